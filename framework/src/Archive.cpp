@@ -1,0 +1,47 @@
+#include "qapf/Archive.h"
+
+#include <vector>
+
+namespace qapf {
+
+void tArchive::put(const void* data, std::size_t size) {
+  if (!out) throw ArchiveException("Archive: writing to an archive without output stream");
+  out->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!*out) throw ArchiveException("Archive: the output stream failed");
+}
+
+void tArchive::get(void* data, std::size_t size) {
+  if (!in) throw ArchiveException("Archive: reading from an archive without input stream");
+  in->read(static_cast<char*>(data), static_cast<std::streamsize>(size));
+  if (static_cast<std::size_t>(in->gcount()) != size)
+    throw ArchiveException("Archive: stream ended early (wanted " + std::to_string(size) +
+                           " bytes, got " + std::to_string(in->gcount()) + ")");
+}
+
+void tArchive::write_string(const std::string& s) {
+  if (s.size() > static_cast<std::size_t>(max_string_length))
+    throw ArchiveException("Archive: string too long to write (" + std::to_string(s.size()) +
+                           " bytes)");
+  write<std::int32_t>(static_cast<std::int32_t>(s.size()));
+  put(s.data(), s.size());
+}
+
+std::string tArchive::read_string() {
+  const std::int32_t length = read<std::int32_t>();
+  if (length < 0 || length > max_string_length)
+    throw ArchiveException("Archive: invalid string length " + std::to_string(length));
+  // Read in bounded chunks so a damaged length cannot force a large
+  // allocation before the bytes are really there.
+  std::string s;
+  char chunk[4096];
+  std::int32_t left = length;
+  while (left > 0) {
+    const std::int32_t n = left < 4096 ? left : 4096;
+    get(chunk, static_cast<std::size_t>(n));
+    s.append(chunk, static_cast<std::size_t>(n));
+    left -= n;
+  }
+  return s;
+}
+
+}  // namespace qapf

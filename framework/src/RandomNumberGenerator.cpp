@@ -1,0 +1,91 @@
+#include "qapf/RandomNumberGenerator.h"
+
+#include <string>
+
+#include "qapf/Archive.h"
+
+namespace qapf {
+
+namespace {
+constexpr int N = 624;
+constexpr int M = 397;
+constexpr std::uint32_t matrix_a = 0x9908b0dfu;
+constexpr std::uint32_t upper_mask = 0x80000000u;
+constexpr std::uint32_t lower_mask = 0x7fffffffu;
+
+inline std::uint32_t mix(std::uint32_t hi, std::uint32_t lo, std::uint32_t far) {
+  const std::uint32_t y = (hi & upper_mask) | (lo & lower_mask);
+  return far ^ (y >> 1) ^ ((y & 1u) ? matrix_a : 0u);
+}
+}  // namespace
+
+void RandomNumberGenerator::seed(unsigned value) {
+  words_[0] = static_cast<std::uint32_t>(value);
+  for (int k = 1; k < N; ++k)
+    words_[k] = 1812433253u * (words_[k - 1] ^ (words_[k - 1] >> 30)) + static_cast<std::uint32_t>(k);
+  for (int k = N; k < state_words; ++k) words_[k] = 0;
+  i_ = N;
+}
+
+// Words 624..1247 from the first half.
+void RandomNumberGenerator::twist_second_half() {
+  for (int j = N; j < 2 * N; ++j)
+    words_[j] = mix(words_[j - N], words_[j - (N - 1)], words_[j - (N - M)]);
+}
+
+// Words 0..623 from the second half.
+void RandomNumberGenerator::twist_first_half() {
+  for (int j = 0; j < N - M; ++j)
+    words_[j] = mix(words_[j + N], words_[j + N + 1], words_[j + N + M]);
+  for (int j = N - M; j < N - 1; ++j)
+    words_[j] = mix(words_[j + N], words_[j + N + 1], words_[j - (N - M)]);
+  words_[N - 1] = mix(words_[2 * N - 1], words_[0], words_[M - 1]);
+}
+
+std::uint32_t RandomNumberGenerator::raw() {
+  if (i_ == N) {
+    twist_second_half();
+  } else if (i_ >= 2 * N) {
+    twist_first_half();
+    i_ = 0;
+  }
+  std::uint32_t z = words_[i_++];
+  z ^= z >> 11;
+  z ^= (z << 7) & 0x9d2c5680u;
+  z ^= (z << 15) & 0xefc60000u;
+  z ^= z >> 18;
+  return z;
+}
+
+std::int32_t RandomNumberGenerator::draw() {
+  for (;;) {
+    const std::uint32_t w = raw();
+    if (w <= static_cast<std::uint32_t>(max_draw)) return static_cast<std::int32_t>(w);
+  }
+}
+
+float RandomNumberGenerator::random_real() {
+  return static_cast<float>(draw() / 2147483647.0);
+}
+
+float RandomNumberGenerator::random_real(float a, float b) {
+  return static_cast<float>(a + draw() / 2147483647.0 * (b - a));
+}
+
+void RandomNumberGenerator::serialize(tArchive& archive) {
+  if (archive.in) {
+    std::uint32_t words[state_words];
+    for (std::uint32_t& w : words) w = archive.read<std::uint32_t>();
+    const std::int32_t i = archive.read<std::int32_t>();
+    if (i < 0 || i > state_words)
+      throw ArchiveException("RandomNumberGenerator: state position out of range: " +
+                             std::to_string(i));
+    for (int k = 0; k < state_words; ++k) words_[k] = words[k];
+    i_ = i;
+  } else if (archive.out) {
+    for (std::uint32_t w : words_) archive.write<std::uint32_t>(w);
+    archive.write<std::int32_t>(i_);
+  }
+}
+
+}  // namespace qapf

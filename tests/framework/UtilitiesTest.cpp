@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "qapf/Csv.h"
+#include "qapf/DateTime.h"
+#include "qapf/Paths.h"
+#include "qapf/RingBuffer.h"
+#include "qapf/StringUtils.h"
+#include "qapf/Utf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DateTimeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    old_tz_ = tz ? tz : "";
+    had_tz_ = tz != nullptr;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (had_tz_) setenv("TZ", old_tz_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  std::string old_tz_;
+  bool had_tz_ = false;
+};
+
+TEST_F(DateTimeTest, FormatCodes) {
+  const qapf::DateTime oct(1317625509);  // 2011-10-03 07:05:09 UTC
+  const qapf::DateTime jan(1295033465);  // 2011-01-14 19:31:05 UTC
+  struct Case { const qapf::DateTime* t; const char* pattern; const char* text; };
+  const Case cases[] = {
+      {&oct, "ex-%Y-%m-%d_%H_%i_%s", "ex-2011-10-03_07_05_09"},
+      {&jan, "%m", "01"},
+      {&oct, "%m", "10"},
+      {&oct, "%A %a", "AM am"},
+      {&jan, "%A %a", "PM pm"},
+      {&oct, "50%", "50"},
+      {&oct, "%%", "? %% not supported yet. Go and extend DateTime on your own! ?"},
+      {&oct, "%q", "? %q not supported yet. Go and extend DateTime on your own! ?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.t->format(c.pattern), c.text) << c.pattern;
+}
+
+TEST(StringUtils, FormatStringHasNoLengthLimit) {
+  const std::string long_text(1000, 'x');
+  EXPECT_EQ(qapf::format_string("%s", long_text.c_str()), long_text);
+  EXPECT_EQ(qapf::format_string("%d-%.2f-%s", 7, 1.5, "z"), "7-1.50-z");
+  EXPECT_EQ(qapf::format_string(nullptr), "");
+}
+
+TEST(StringUtils, Unescape) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"a\\nb", "a\nb"}, {"\\\"q\\\"", "\"q\""}, {"\\r\\t", "\r\t"},
+      {"\\x", "\\x"},     {"end\\", "end\\"},     {"plain", "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qapf::unescape_string(c.in), c.out) << c.in;
+}
+
+TEST(StringUtils, Placeholders) {
+  EXPECT_EQ(qapf::format_placeholders(L"$1 of $2 ($$)", L"3", L"7"), L"3 of 7 ($)");
+  EXPECT_EQ(qapf::format_placeholders(L"$4$3$2$1", L"a", L"b", L"c", L"d"), L"dcba");
+  EXPECT_EQ(qapf::format_placeholders(L"$x and $", L"a"), L"$x and ");
+  EXPECT_EQ(qapf::format_placeholders(L"$2", L"a"), L"");
+}
+
+TEST(StringUtils, Slashes) {
+  EXPECT_EQ(qapf::to_forward_slashes("a\\b\\c/d"), "a/b/c/d");
+  EXPECT_EQ(qapf::to_backslashes("a/b\\c"), "a\\b\\c");
+}
+
+TEST(Utf, RoundTripsAndWideCharacters) {
+  struct Case { std::string utf8; std::wstring utf16; };
+  const Case cases[] = {
+      {"", L""},
+      {"Velmora", L"Velmora"},
+      {"Gr\xc3\xbc\xc3\x9f" "e", std::wstring{L'G', L'r', 0xFC, 0xDF, L'e'}},
+      {"\xe2\x82\xac", std::wstring{wchar_t(0x20AC)}},                     // euro sign
+      {"\xe4\xb8\xad\xe6\x96\x87", std::wstring{wchar_t(0x4E2D), wchar_t(0x6587)}},
+      {"\xf0\x9f\x98\x80", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},  // U+1F600
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qapf::utf8_to_utf16(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(qapf::utf16_to_utf8(c.utf16), c.utf8) << c.utf8;
+  }
+  // A code point held directly in a 32-bit wchar_t is accepted too.
+  EXPECT_EQ(qapf::utf16_to_utf8(std::wstring{wchar_t(0x1F600)}), "\xf0\x9f\x98\x80");
+}
+
+TEST(Utf, MalformedInputRaisesClearErrors) {
+  const std::string bad8[] = {"\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x28\xa1",
+                              "\xf4\x90\x80\x80"};
+  for (const std::string& s : bad8) {
+    try {
+      qapf::utf8_to_utf16(s);
+      ADD_FAILURE() << "accepted malformed UTF-8";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Exception occured by converting utf8 to utf16: ", 0), 0u);
+    }
+  }
+  const std::wstring bad16[] = {std::wstring{wchar_t(0xD800)}, std::wstring{wchar_t(0xDC00), L'a'},
+                                std::wstring{wchar_t(0xD800), L'a'}, std::wstring{wchar_t(0x110000)}};
+  for (const std::wstring& s : bad16) {
+    try {
+      qapf::utf16_to_utf8(s);
+      ADD_FAILURE() << "accepted malformed UTF-16";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Exception occured while converting utf16 to utf8");
+    }
+  }
+}
+
+class PathsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(testing::TempDir()) / "paths_test";
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home");
+    save("HOME");
+    save("XDG_DATA_HOME");
+    save("XDG_CONFIG_HOME");
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    qapf::set_app_folder_name("Quarnel\\Velmora");
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    fs::remove_all(root_);
+  }
+  void save(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    saved_.push_back({name, {v != nullptr, v ? v : ""}});
+  }
+  fs::path root_;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
+};
+
+TEST_F(PathsTest, AppDataPathIsCreatedUnderXdgDataHome) {
+  EXPECT_EQ(qapf::get_app_folder_name(), "Quarnel/Velmora");
+  const std::string base = (root_ / "data").string();
+  EXPECT_EQ(qapf::get_app_data_path(), base + "/Quarnel/Velmora/");
+  const std::string p = qapf::get_app_data_path("logs\\old");
+  EXPECT_EQ(p, base + "/Quarnel/Velmora/logs/old/");
+  EXPECT_TRUE(fs::is_directory(p));
+  EXPECT_EQ(qapf::get_common_app_data_path("input"), base + "/Quarnel/Velmora/input/");
+}
+
+TEST_F(PathsTest, RelativeXdgValueFallsBackToHome) {
+  setenv("XDG_DATA_HOME", "relative/path", 1);
+  EXPECT_EQ(qapf::get_app_data_path(), (root_ / "home").string() + "/.local/share/Quarnel/Velmora/");
+}
+
+TEST_F(PathsTest, UserDirsFileAndFallbacks) {
+  EXPECT_EQ(qapf::get_pictures_path("shots"),
+            (root_ / "home").string() + "/Pictures/Quarnel/Velmora/shots/");
+  fs::create_directories(root_ / "home/.config");
+  std::ofstream(root_ / "home/.config/user-dirs.dirs")
+      << "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+  EXPECT_EQ(qapf::get_documents_path(""),
+            (root_ / "home").string() + "/Dokumente/Quarnel/Velmora/");
+}
+
+TEST_F(PathsTest, FileInTheWayRaises) {
+  fs::create_directories(root_ / "data/Quarnel/Velmora");
+  std::ofstream(root_ / "data/Quarnel/Velmora/blocked") << "x";
+  try {
+    qapf::get_app_data_path("blocked");
+    FAIL() << "a file where the folder should be must raise";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Cannot acces public appdata directory");
+  }
+}
+
+TEST_F(PathsTest, UserCopyIsPreferredOverInstallCopy) {
+  const std::string rel = "data/tweaking.cfg";
+  EXPECT_EQ(qapf::find_user_file(rel), rel);
+  const std::string user = qapf::user_file_path(rel);
+  EXPECT_EQ(user, (root_ / "data").string() + "/Quarnel/Velmora/data/tweaking.cfg");
+  std::ofstream(user) << "a=1\n";
+  EXPECT_EQ(qapf::find_user_file(rel), user);
+}
+
+TEST(Csv, RowsUseCommaDecimalInSecondColumn) {
+  qapf::CsvTable table({{3.0f, 0.033333f}, {4.5f, 12.0f}});
+  qapf::CsvWriter writer(&table, ',', '"');
+  std::ostringstream os;
+  writer.write(os);
+  EXPECT_EQ(os.str(), "\"3\",\"0,033333\"\n\"4.5\",\"12,000000\"\n");
+}
+
+TEST(Csv, FailedStreamRaises) {
+  qapf::CsvTable table({{1.0f, 2.0f}});
+  qapf::CsvWriter writer(&table, ';', '\'');
+  std::ofstream closed;  // never opened
+  EXPECT_THROW(writer.write(closed), std::runtime_error);
+}
+
+TEST(RingBuffer, WrapsAround) {
+  qapf::RingBuffer ring(3);
+  for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) ring.push(x);
+  EXPECT_EQ(ring.get_values(), (std::vector<float>{4.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(ring.get_next(), 1u);
+  EXPECT_THROW(qapf::RingBuffer(0), std::invalid_argument);
+}
+
+}  // namespace
