@@ -1,0 +1,45 @@
+#pragma once
+// Reads a WAV or Ogg Vorbis file as interleaved signed 16-bit samples.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sf_private_tag; // libsndfile's SNDFILE
+
+namespace ov::audio {
+
+class SoundFileReader {
+public:
+    SoundFileReader() = default;
+    ~SoundFileReader();
+    SoundFileReader(const SoundFileReader&) = delete;
+    SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+    // False (and a logged reason) when the file is missing or not audio.
+    bool open(const std::string& path);
+    void close();
+    bool is_open() const { return my_file != nullptr; }
+
+    int get_channels() const { return my_channels; }
+    int get_sample_rate() const { return my_sample_rate; } // Hz
+    std::int64_t get_frames() const { return my_frames; }  // samples per channel
+
+    // Reads up to frame_count frames into out (channels x frames samples);
+    // returns the frames read, 0 at the end, -1 on a decoding error.
+    long read(std::int16_t* out, long frame_count);
+    bool rewind();
+
+    // The whole file; false when it cannot be decoded completely.
+    static bool decode_file(const std::string& path, std::vector<std::int16_t>& samples, int& channels,
+                            int& sample_rate);
+
+private:
+    sf_private_tag* my_file = nullptr;
+    std::string my_path;
+    int my_channels = 0;
+    int my_sample_rate = 0;
+    std::int64_t my_frames = 0;
+};
+
+} // namespace ov::audio
