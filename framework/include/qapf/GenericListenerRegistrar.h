@@ -1,0 +1,40 @@
+#pragma once
+// A list of listeners of type L (not owned, in registration order).
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace qapf {
+
+template <class L>
+class GenericListenerRegistrar {
+ public:
+  virtual ~GenericListenerRegistrar() { listeners_.clear(); }
+
+  // Raises std::logic_error when the listener is already registered.
+  void add_listener(L* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+      throw std::logic_error("GenericListenerRegistrar: A listener is about to be added twice!");
+    listeners_.push_back(listener);
+  }
+  void remove_listener(L* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) listeners_.erase(it);
+  }
+  const std::vector<L*>& get_listeners() const { return listeners_; }
+
+  // Calls f(listener) in registration order over a copy of the list, so a
+  // listener may add or remove listeners while it is called; one removed
+  // during the walk is not called any more.
+  template <class F>
+  void for_each_listener(F&& f) {
+    const std::vector<L*> walk = listeners_;
+    for (L* l : walk)
+      if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) f(l);
+  }
+
+ private:
+  std::vector<L*> listeners_;
+};
+
+}  // namespace qapf

@@ -1,0 +1,73 @@
+#pragma once
+// Models: know their environment, their views (not held, in registration
+// order) and their controllers (held, in the order added).
+#include <vector>
+
+#include "qapf/EnvironmentHolder.h"
+#include "qapf/Notification.h"
+#include "qapf/RefCounted.h"
+#include "qapf/SmartPtr.h"
+
+namespace qapf {
+
+struct tArchive;
+class Game;
+class GenericView;
+class GenericController;
+
+class GenericModel : public GenericEnvironmentHolder, public virtual RefCounted {
+  QAPF_TYPE_RECORD(GenericModel, GenericEnvironmentHolder)
+ public:
+  explicit GenericModel(Environment* environment);
+  ~GenericModel() override;
+
+  virtual void serialize(tArchive&) {}
+  virtual void deserialize(tArchive&) {}
+
+  void add_view(GenericView* view);
+  void remove_view(GenericView* view);
+  // Hands the record to every view in registration order; the record stays
+  // the caller's.
+  void notify_views(tNotifyViewParameter* parameter);
+
+  void add_controller(SmartPtr<GenericController> controller, bool quiet);
+  void remove_controller(SmartPtr<GenericController> controller, bool quiet);
+
+  // Leaves the environment at once; the model lives on while someone holds it.
+  void detach();
+  bool is_detached() const { return detached_; }
+
+  int get_instance_id() const { return instance_id_; }
+  void set_instance_id(int id) { instance_id_ = id; }
+  // Model class id of the dynamic type from the class registry (0 unknown).
+  int get_class_id() const;
+
+  const std::vector<GenericView*>& get_views() const { return views_; }
+  const std::vector<SmartPtr<GenericController>>& get_controllers() const { return controllers_; }
+
+ private:
+  bool detached_ = false;
+  std::vector<GenericView*> views_;
+  std::vector<SmartPtr<GenericController>> controllers_;
+  int instance_id_ = -1;
+};
+
+// A model whose environment is of class G.
+template <class G>
+class SpecializedModel : public GenericModel {
+  QAPF_TYPE_RECORD(SpecializedModel, GenericModel)
+ public:
+  using environment_type = G;
+  explicit SpecializedModel(Environment* environment) : GenericModel(environment) {}
+  G* get_specialized_environment() const { return dynamic_cast<G*>(get_environment()); }
+};
+
+// A model of a game: updated once per fixed step.
+class GameModel : public SpecializedModel<Game> {
+  QAPF_TYPE_RECORD(GameModel, SpecializedModel<Game>)
+ public:
+  explicit GameModel(Environment* environment) : SpecializedModel<Game>(environment) {}
+  virtual void update(float /*dt*/) {}
+};
+
+}  // namespace qapf

@@ -1,0 +1,53 @@
+#include "qapf/GenericModel.h"
+
+#include <algorithm>
+
+#include "qapf/ClassRegistry.h"
+#include "qapf/Environment.h"
+
+namespace qapf {
+
+GenericModel::GenericModel(Environment* environment) : GenericEnvironmentHolder(environment) {}
+
+GenericModel::~GenericModel() = default;
+
+void GenericModel::add_view(GenericView* view) {
+  if (view) views_.push_back(view);
+}
+
+void GenericModel::remove_view(GenericView* view) {
+  auto it = std::find(views_.begin(), views_.end(), view);
+  if (it != views_.end()) views_.erase(it);
+}
+
+void GenericModel::notify_views(tNotifyViewParameter* parameter) {
+  // By index: a view that unregisters during the walk does not invalidate it.
+  for (std::size_t k = 0; k < views_.size(); ++k) views_[k]->notify(parameter);
+}
+
+void GenericModel::add_controller(SmartPtr<GenericController> controller, bool quiet) {
+  if (!controller) return;
+  if (std::find(controllers_.begin(), controllers_.end(), controller) != controllers_.end()) return;
+  controllers_.push_back(controller);
+  if (Environment* env = get_environment()) env->add_controller(controller.get());
+  if (!quiet) controller->set_model(SmartPtr<GenericModel>(this), true);
+}
+
+void GenericModel::remove_controller(SmartPtr<GenericController> controller, bool quiet) {
+  auto it = std::find(controllers_.begin(), controllers_.end(), controller);
+  if (it == controllers_.end()) return;
+  controllers_.erase(it);
+  if (!quiet) controller->set_model(nullptr, true);
+}
+
+void GenericModel::detach() {
+  SmartPtr<GenericModel> keep(this);  // alive until the end of this call
+  if (Environment* env = get_environment()) env->remove_model(this);
+  controllers_.clear();
+  views_.clear();
+  detached_ = true;
+}
+
+int GenericModel::get_class_id() const { return ClassRegistry::get_instance().get_model_class_id(typeid(*this)); }
+
+}  // namespace qapf

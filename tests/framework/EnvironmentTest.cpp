@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MvcFixtures.h"
+#include "qapf/Fault.h"
+#include "qapf/GenericListenerRegistrar.h"
+#include "qapf/ViewFactory.h"
+
+using namespace fwtest;
+using qapf::SmartPtr;
+
+namespace {
+
+struct GameFixture : testing::Test {
+  Journal journal;
+  SmartPtr<qapf::Game> game{new qapf::Game()};
+  SmartPtr<TestModel> add(const std::string& name) {
+    return game->create_model<TestModel>(&journal, name);
+  }
+};
+
+TEST_F(GameFixture, InstanceIdsCountUpAndAreNeverReused) {
+  auto a = add("a");
+  auto b = add("b");
+  EXPECT_EQ(a->get_instance_id(), 0);
+  EXPECT_EQ(b->get_instance_id(), 1);
+  a->detach();
+  EXPECT_TRUE(a->is_detached());
+  EXPECT_EQ(a->get_instance_id(), 0);
+  EXPECT_EQ(game->get_model(0), nullptr);
+  auto c = add("c");
+  EXPECT_EQ(c->get_instance_id(), 2);
+  EXPECT_EQ(game->get_model(2), c.get());
+}
+
+TEST_F(GameFixture, UpdatesRunInInsertionOrderNotAddressOrder) {
+  // Construct first, add in reverse: address order and insertion order differ.
+  std::vector<TestModel*> raw;
+  for (const char* n : {"a", "b", "c", "d"}) raw.push_back(new TestModel(game.get(), &journal, n));
+  std::vector<TestModel*> order = raw;
+  std::reverse(order.begin(), order.end());
+  std::swap(order[1], order[2]);
+  for (TestModel* m : order) game->add_model(m);
+  journal.lines.clear();
+  game->update(1.0f / 30);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"update d", "update b", "update c", "update a"}));
+}
+
+TEST_F(GameFixture, ModelsMayDetachOrBeAddedDuringAStep) {
+  auto a = add("a");
+  auto b = add("b");
+  TestModel* b_raw = b.get();
+  a->on_update = [&](TestModel*) {
+    b_raw->detach();
+    add("late");
+  };
+  b.reset();  // only the game holds b now
+  journal.lines.clear();
+  game->update(0.1f);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"update a", "~b"}));
+  journal.lines.clear();
+  a->on_update = nullptr;
+  game->update(0.1f);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"update a", "update late"}));
+}
+
+TEST_F(GameFixture, ViewSpaceCreatesAndDestroysViews) {
+  auto a = add("a");
+  auto b = add("b");
+  auto c = add("c");
+  SmartPtr<TestViewSpace> space(new TestViewSpace(&journal));
+  journal.lines.clear();
+  game->attach_view_space(space.get());
+  EXPECT_EQ(game->get_views().size(), 3u);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"create a", "create b", "create c"}));
+  EXPECT_NE(space->find_view(b.get()), nullptr);
+
+  auto d = add("d");  // a model added later gets its view at once
+  EXPECT_EQ(game->get_views().size(), 4u);
+
+  journal.lines.clear();
+  game->update_views(0.5f);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"view update a", "view update b",
+                                                     "view update c", "view update d"}));
+  journal.lines.clear();
+  EXPECT_TRUE(game->detach_view_space(space.get()));
+  EXPECT_TRUE(game->get_views().empty());
+  EXPECT_EQ(journal.lines.front(), "destroy a");
+  EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "~view c"), 1);
+  EXPECT_FALSE(game->detach_view_space(space.get()));
+  EXPECT_TRUE(a->get_views().empty());
+}
+
+TEST_F(GameFixture, NotifyReachesViewsInRegistrationOrder) {
+  auto a = add("a");
+  SmartPtr<TestViewSpace> s1(new TestViewSpace(&journal));
+  game->attach_view_space(s1.get());
+  SmartPtr<qapf::GenericView> extra(new TestView(SmartPtr<qapf::GenericModel>(a.get()), &journal, "x"));
+  journal.lines.clear();
+  tPing ping;
+  ping.value = 7;
+  a->notify_views(&ping);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"notify a 7", "notify x 7"}));
+  game->detach_view_space(s1.get());
+  extra.reset();
+  journal.lines.clear();
+  a->notify_views(&ping);  // no views: nothing
+  EXPECT_TRUE(journal.lines.empty());
+}
+
+TEST_F(GameFixture, RemovingAModelDropsItsViewsAndControllers) {
+  auto a = add("a");
+  SmartPtr<TestViewSpace> space(new TestViewSpace(&journal));
+  game->attach_view_space(space.get());
+  SmartPtr<TestController> c(new TestController());
+  a->add_controller(c, false);
+  EXPECT_EQ(game->get_controllers().size(), 1u);
+  EXPECT_EQ(c->get_model(), a.get());
+  a->detach();
+  EXPECT_TRUE(game->get_controllers().empty());
+  EXPECT_TRUE(game->get_views().empty());
+  EXPECT_TRUE(a->get_controllers().empty());
+  game->detach_view_space(space.get());
+}
+
+TEST_F(GameFixture, GameDiesWithViewSpaceLeftOverReportsAndCleansUp) {
+  std::vector<std::string> faults;
+  auto old = qapf::set_fault_handler([&](const std::exception& e) { faults.push_back(e.what()); });
+  {
+    SmartPtr<TestViewSpace> space(new TestViewSpace(&journal));
+    add("a");
+    game->attach_view_space(space.get());
+    game.reset();  // last holder: the game dies here
+  }
+  qapf::set_fault_handler(old);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "Environment got view spaces left over - these should have been detached!");
+  EXPECT_NE(std::find(journal.lines.begin(), journal.lines.end(), "~view a"), journal.lines.end());
+  EXPECT_NE(std::find(journal.lines.begin(), journal.lines.end(), "~a"), journal.lines.end());
+}
+
+TEST_F(GameFixture, ModelOutlivingItsGameLosesTheEnvironment) {
+  auto a = add("a");
+  game.reset();
+  EXPECT_TRUE(a->is_detached());
+  EXPECT_EQ(a->get_environment(), nullptr);
+}
+
+TEST_F(GameFixture, CreateModelPassesTheGameToGameOnlyConstructors) {
+  auto m = game->create_model<GameOnlyModel>(42);
+  EXPECT_EQ(m->value, 42);
+  EXPECT_EQ(m->get_environment(), game.get());
+  EXPECT_EQ(m->get_specialized_environment(), game.get());
+  SmartPtr<qapf::Environment> plain(new qapf::Environment());
+  EXPECT_THROW(plain->create_model<GameOnlyModel>(1), qapf::EnvironmentException);
+}
+
+TEST_F(GameFixture, ParametersAreKept) {
+  game->initialize({{"seed", "17"}, {"working_dir", "/tmp"}});
+  EXPECT_EQ(game->get_parameter("seed"), "17");
+  EXPECT_EQ(game->get_parameter("missing", "x"), "x");
+}
+
+TEST_F(GameFixture, ViewFactoryCreatesViewsByModelType) {
+  qapf::ViewFactory::get_instance().register_view<TestModel>([this](SmartPtr<qapf::GenericModel> m) {
+    return SmartPtr<qapf::GenericView>(new TestView(m, &journal, "factory"));
+  });
+  auto a = add("a");
+  game->use_view_factory(true);
+  game->use_view_factory(true);  // no second attach
+  EXPECT_EQ(game->get_views().size(), 1u);
+  game->create_model<GameOnlyModel>(1);  // no creator for this type
+  EXPECT_EQ(game->get_views().size(), 1u);
+  game->use_view_factory(false);
+  EXPECT_TRUE(game->get_views().empty());
+  qapf::ViewFactory::get_instance().unregister_view(typeid(TestModel));
+}
+
+TEST(Controller, SetModelMovesBetweenModels) {
+  SmartPtr<qapf::Game> game(new qapf::Game());
+  auto n = game->create_model<TestModel>(nullptr, "n");
+  auto m = game->create_model<TestModel>(nullptr, "m");
+  SmartPtr<TestController> c(new TestController());
+  n->add_controller(c, false);
+  n->add_controller(c, false);  // second call does nothing
+  EXPECT_EQ(n->get_controllers().size(), 1u);
+  c->set_model(SmartPtr<qapf::GenericModel>(m.get()), false);
+  EXPECT_TRUE(n->get_controllers().empty());
+  EXPECT_EQ(m->get_controllers().size(), 1u);
+  EXPECT_EQ(game->get_controllers().size(), 1u);
+  EXPECT_EQ(c->get_model(), m.get());
+  c->set_model(SmartPtr<qapf::GenericModel>(m.get()), false);  // unchanged
+  EXPECT_EQ(m->get_controllers().size(), 1u);
+  game->remove_controller(c.get());
+  EXPECT_EQ(c->get_model(), nullptr);
+  EXPECT_TRUE(m->get_controllers().empty());
+  EXPECT_TRUE(game->get_controllers().empty());
+}
+
+TEST(View, NullModelGivesNoEnvironment) {
+  SmartPtr<TestView> v(new TestView(nullptr, nullptr, "v"));
+  EXPECT_EQ(v->get_environment(), nullptr);
+  EXPECT_EQ(v->get_model(), nullptr);
+}
+
+TEST(ModelCommand, ExecutePassesTheSamePointer) {
+  SmartPtr<qapf::Game> game(new qapf::Game());
+  auto m = game->create_model<TestModel>(nullptr, "m");
+  SmartPtr<TestCommand> cmd(new TestCommand());
+  cmd->execute(m.get());
+  EXPECT_EQ(cmd->received, m.get());
+  auto other = game->create_model<GameOnlyModel>(3);
+  cmd->execute(other.get());  // wrong class: skipped, not cast
+  EXPECT_EQ(cmd->calls, 1);
+}
+
+struct Listener {};
+TEST(ListenerRegistrar, AddTwiceRaisesRemoveAbsentIsQuiet) {
+  qapf::GenericListenerRegistrar<Listener> reg;
+  Listener a, b;
+  reg.add_listener(&a);
+  try {
+    reg.add_listener(&a);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "GenericListenerRegistrar: A listener is about to be added twice!");
+  }
+  reg.remove_listener(&b);
+  reg.add_listener(&b);
+  std::vector<Listener*> seen;
+  reg.for_each_listener([&](Listener* l) {
+    seen.push_back(l);
+    reg.remove_listener(&b);  // removal during the walk
+  });
+  EXPECT_EQ(seen, (std::vector<Listener*>{&a}));
+}
+
+}  // namespace
