@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include "FakeDevices.h"
+#include "Recorder.h"
+
+using namespace qInput;
+using namespace qInput::test;
+
+
+TEST(GamepadProxy, UnboundProxyAnswersWithTheEmptyPad)
+{
+    FakeManager manager;
+    manager.initialize();
+    const GamepadProxy proxy = manager.get_gamepad(0);
+    EXPECT_FALSE(proxy.is_bound());
+    Gamepad* pad = proxy.get_gamepad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->get_name(), "Dummy");
+    EXPECT_EQ(pad->get_id().str(), "dummy");
+    EXPECT_EQ(pad->get_button_count(), 0);
+    EXPECT_EQ(pad->get_axis_count(), 0);
+    EXPECT_EQ(pad->get_pov_count(), 0);
+    EXPECT_EQ(pad->get_axis_value(0), 0.0f);
+    EXPECT_EQ(pad->get_pov_angle(0), -1);
+    EXPECT_FALSE(pad->has_pov_changed(0));
+    EXPECT_EQ(pad->get_axis_negative_button(0), -1);
+    EXPECT_EQ(pad->get_axis_positive_button(0), -1);
+    EXPECT_FALSE(pad->is_button_held(0));
+    EXPECT_EQ(pad->get_tables().size(), 32u);
+    ASSERT_NE(pad->get_pov(0), nullptr);
+    EXPECT_EQ(pad->get_pov(0)->pad, pad);
+    EXPECT_EQ(pad->get_pov(0)->directions, 0);
+    EXPECT_EQ(GamepadProxy().get_id().str(), "dummy");
+    EXPECT_EQ(GamepadProxy().get_manager(), nullptr);
+}
+
+TEST(GamepadProxy, ProxiesRegisterWhileTheyLive)
+{
+    FakeManager manager;
+    manager.initialize();
+    FakePad* pad = manager.plug("a");
+    {
+        GamepadProxy p = manager.get_gamepad(0);
+        GamepadProxy copy(p);
+        GamepadProxy assigned;
+        assigned = copy;
+        EXPECT_EQ(assigned.get_manager(), &manager);
+        // Registered: adding again is refused.
+        EXPECT_FALSE(manager.add_device_listener(&p));
+        EXPECT_FALSE(manager.add_device_listener(&copy));
+        EXPECT_FALSE(manager.add_device_listener(&assigned));
+        pad->attached = false;
+        manager.update();
+        EXPECT_FALSE(p.is_bound());
+        EXPECT_FALSE(copy.is_bound());
+        EXPECT_FALSE(assigned.is_bound());
+    }
+    // A proxy in a scope registers and unregisters with it; announcing a pad
+    // afterwards reaches no dead proxy.
+    manager.plug("c");
+    {
+        GamepadProxy scoped = manager.get_gamepad(0);
+        ASSERT_TRUE(scoped.is_bound());
+        EXPECT_TRUE(manager.remove_device_listener(&scoped));
+        EXPECT_TRUE(manager.add_device_listener(&scoped));
+    }
+    Recorder rec;
+    manager.add_device_listener(&rec);
+    manager.plug("b");
+    EXPECT_EQ(rec.take(), (Lines{"connected b"}));
+}
+
+TEST(GamepadProxy, RebindTakesOnlyThePadWithTheSameId)
+{
+    FakeManager manager;
+    manager.initialize();
+    FakePad* first = manager.plug("a");
+    GamepadProxy proxy = manager.get_gamepad(0);
+    first->attached = false;
+    manager.update();
+    ASSERT_FALSE(proxy.is_bound());
+
+    FakePad* stranger = manager.plug("b");
+    proxy.rebind(stranger);
+    EXPECT_FALSE(proxy.is_bound());
+    FakePad* back = manager.plug("a");
+    proxy.rebind(back);
+    EXPECT_EQ(proxy.get_gamepad(), back);
+    proxy.unbind(stranger);
+    EXPECT_EQ(proxy.get_gamepad(), back);
+    proxy.unbind(back);
+    EXPECT_FALSE(proxy.is_bound());
+}
