@@ -1,0 +1,1 @@
+"""Helpers on players shared by the rating, agent and camera scripts."""

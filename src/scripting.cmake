@@ -1,0 +1,10 @@
+# Scripting: the embedded Python 3 interpreter and the script modules.
+add_library(ov_scripting STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/PythonBinding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PythonInterpreter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptModules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptModuleMyerr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptModuleOgre.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptModuleStd.cpp)
+target_link_libraries(ov_scripting PUBLIC ov_core qapf Boost::python311 PkgConfig::PYTHON_EMBED)
+velmora_warnings(ov_scripting)
