@@ -166,15 +166,23 @@ void PythonBinding::setup(const std::string& working_folder, const std::string& 
 
 void PythonBinding::release_namespace()
 {
-    m_script_stdout.reset();
-    m_script_stderr.reset();
     if (m_namespace)
     {
         // Script functions refer back to their namespace; clearing it breaks
         // those cycles, so what the scripts held goes now.
-        m_namespace->clear();
+        try
+        {
+            StreamScope streams(*this);
+            m_namespace->clear();
+        }
+        catch (const bp::error_already_set&)
+        {
+            print_script_error();
+        }
         m_namespace.reset();
     }
+    m_script_stdout.reset();
+    m_script_stderr.reset();
 }
 
 void PythonBinding::start_interpreter()

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace bp = boost::python;
@@ -69,7 +71,43 @@ TEST(PythonBinding, SetupRunsInitAndTheFourFilesInOrder)
         ASSERT_GE(at, 0) << file << " missing or out of order in\n" << join_lines(log);
     }
     EXPECT_EQ(find_line(log, "ran init.py"), -1) << "init.py prints before it has the log's streams";
+
+    // The log lives in the per-user folder, never in the game's folders.
+    const std::string per_user = std::string(std::getenv("XDG_DATA_HOME")) + "/Quarnel/Velmora/python.log";
+    EXPECT_TRUE(std::filesystem::exists(per_user)) << per_user;
+    EXPECT_FALSE(std::filesystem::exists(folder.working_folder() + "python.log"));
+    EXPECT_FALSE(std::filesystem::exists(folder.script_path() + "python.log"));
     EXPECT_EQ(count_lines(log, "[ERROR]"), 0) << join_lines(log);
+}
+
+TEST(PythonBinding, LiveBindingsShareOneLog)
+{
+    ScriptFolder folder;
+    PythonBinding first;
+    first.setup(folder.working_folder(), ScriptFolder::scripts_folder());
+    PythonBinding second;
+    second.setup(folder.working_folder(), ScriptFolder::scripts_folder());
+    EXPECT_EQ(first.get_log(), second.get_log());
+    EXPECT_EQ(count_lines(read_script_log(), "Python: ran agent_ai.py"), 2)
+        << "the second start-up must not truncate the first one's records";
+}
+
+TEST(PythonBinding, RunsAScriptInAGivenNamespace)
+{
+    ScriptFolder folder;
+    folder.write("extra.py", "value = 6 * 7\n");
+    PythonBinding binding;
+    binding.setup(folder.working_folder(), ScriptFolder::scripts_folder());
+    bp::dict own;
+    own["__builtins__"] = bp::import("builtins");
+    EXPECT_TRUE(binding.run_script("extra.py", own));
+    EXPECT_EQ(bp::extract<int>(own["value"])(), 42);
+    EXPECT_FALSE(bp::extract<bp::dict>(binding.get_namespace())().has_key("value"));
+    EXPECT_TRUE(binding.run_script("extra.py"));
+    EXPECT_EQ(bp::extract<int>(binding.get_namespace()["value"])(), 42);
+    EXPECT_FALSE(binding.run_script("missing.py"));
+    EXPECT_GE(find_line(read_script_log(), "A C++ Exception occured: " + folder.script_path() + "missing.py : no such file"),
+              0);
 }
 
 TEST(PythonBinding, ScriptPathJoinsFoldersWithOneSlash)
