@@ -9,8 +9,15 @@ namespace qInput
 InputManager::InputManager() = default;
 
 // Derived back-ends release their own devices in their destructors; this
-// catches whatever is left.
-InputManager::~InputManager() { InputManager::release(); }
+// catches whatever is left and cuts the proxies still registered loose.
+InputManager::~InputManager()
+{
+    InputManager::release();
+    device_listeners_.for_each([](InputDeviceListener& l) {
+        if (auto* proxy = dynamic_cast<GamepadProxy*>(&l))
+            proxy->forget_manager();
+    });
+}
 
 void InputManager::update()
 {
@@ -38,6 +45,11 @@ bool InputManager::release()
     while (!gamepads_.empty())
     {
         Gamepad* pad = gamepads_.front();
+        // No announcement at shut-down, but no proxy keeps the deleted pad.
+        device_listeners_.for_each([pad](InputDeviceListener& l) {
+            if (auto* proxy = dynamic_cast<GamepadProxy*>(&l))
+                proxy->unbind(pad);
+        });
         pad->release();
         gamepads_.erase(gamepads_.begin());
         delete pad;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include "FakeDevices.h"
 #include "Recorder.h"
 
@@ -89,4 +90,21 @@ TEST(GamepadProxy, RebindTakesOnlyThePadWithTheSameId)
     EXPECT_EQ(proxy.get_gamepad(), back);
     proxy.unbind(back);
     EXPECT_FALSE(proxy.is_bound());
+}
+
+TEST(GamepadProxy, ReleaseAndManagerEndLeaveNoDanglingPad)
+{
+    auto manager = std::make_unique<FakeManager>();
+    manager->initialize();
+    manager->plug("a");
+    GamepadProxy proxy = manager->get_gamepad(0);
+    ASSERT_TRUE(proxy.is_bound());
+    manager->release();
+    EXPECT_FALSE(proxy.is_bound());
+    EXPECT_EQ(proxy.get_gamepad()->get_name(), "Dummy");
+    EXPECT_EQ(proxy.get_manager(), manager.get());
+
+    manager.reset();
+    EXPECT_EQ(proxy.get_manager(), nullptr);
+    EXPECT_EQ(proxy.get_id(), GamepadId::for_device("a"));
 }

@@ -10,7 +10,9 @@ class InputManager;
 // A handle that names a pad by its id and always yields a usable pad: the
 // bound one, or an empty stand-in once the pad is gone. A proxy with a
 // manager stays registered as its device listener while it lives, so it must
-// not outlive the manager. It does not rebind by itself when the pad returns.
+// not outlive the manager; if one does, it is left unbound and without a
+// manager rather than dangling. It does not rebind by itself when the pad
+// returns.
 class GamepadProxy : public InputDeviceListener
 {
 public:
@@ -57,8 +59,15 @@ public:
     InputManager* get_manager() const { return manager_; }
 
 private:
+    friend class InputManager;
     void attach(InputManager* manager);
     void detach();
+    // The manager is going away: no pad, no manager, nothing to unregister.
+    void forget_manager()
+    {
+        pad_ = nullptr;
+        manager_ = nullptr;
+    }
 
     mutable DummyPad dummy_;
     Gamepad* pad_ = nullptr;
