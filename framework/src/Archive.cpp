@@ -5,7 +5,7 @@
 namespace qapf {
 
 void tArchive::put(const void* data, std::size_t size) {
-  if (!out) throw ArchiveException("Archive: writing to an archive without output stream");
+  if (!out) return;  // a reading archive ignores writes
   out->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!*out) throw ArchiveException("Archive: the output stream failed");
 }

@@ -63,6 +63,19 @@ TEST(Archive, DamagedStreamsAreRefused) {
   }
 }
 
+TEST(Archive, DirectionNotSetIsHandled) {
+  std::istringstream is(std::string("\x07\x00\x00\x00", 4));
+  qapf::tArchive r(is);
+  r.write<std::int32_t>(5);  // ignored by a reading archive
+  EXPECT_EQ(r.read<std::int32_t>(), 7);
+  std::ostringstream os;
+  qapf::tArchive w(os);
+  EXPECT_THROW(w.read<std::int32_t>(), qapf::ArchiveException);
+  std::int32_t v = 3;
+  w.io(v);
+  EXPECT_EQ(os.str().size(), 4u);
+}
+
 TEST(RandomNumberGenerator, RawWordsFollowTheStandardSequence) {
   qapf::RandomNumberGenerator rng;
   std::mt19937 reference(5489u);

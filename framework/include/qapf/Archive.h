@@ -3,6 +3,8 @@
 // written fixed-width little-endian; strings as an int32 length followed by
 // the bytes. A read past the end of the stream, a negative or oversized
 // string length raises ArchiveException and leaves the target unchanged.
+// Writes to an archive without output stream do nothing; reads from one
+// without input stream raise.
 #include <cstdint>
 #include <cstring>
 #include <istream>
