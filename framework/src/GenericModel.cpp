@@ -41,7 +41,9 @@ void GenericModel::remove_controller(SmartPtr<GenericController> controller, boo
 }
 
 void GenericModel::detach() {
-  SmartPtr<GenericModel> keep(this);  // alive until the end of this call
+  // Alive until the end of this call; a model nobody holds is not grabbed
+  // (its release would delete it under the caller).
+  SmartPtr<GenericModel> keep(get_ref_count() > 1 ? this : nullptr);
   if (Environment* env = get_environment()) env->remove_model(this);
   controllers_.clear();
   views_.clear();

@@ -198,6 +198,22 @@ TEST(Controller, SetModelMovesBetweenModels) {
   EXPECT_TRUE(game->get_controllers().empty());
 }
 
+TEST(Controller, UnheldControllerAndModelSurviveTheirCalls) {
+  SmartPtr<qapf::Game> game(new qapf::Game());
+  auto n = game->create_model<TestModel>(nullptr, "n");
+  auto m = game->create_model<TestModel>(nullptr, "m");
+  auto* c = new TestController(SmartPtr<qapf::GenericModel>(n.get()));  // holds n, unregistered
+  c->set_model(SmartPtr<qapf::GenericModel>(m.get()), false);
+  ASSERT_EQ(m->get_controllers().size(), 1u);  // alive, now held by m
+  EXPECT_EQ(m->get_controllers()[0].get(), c);
+  Journal j;
+  auto* loose = new TestModel(game.get(), &j, "loose");  // never added, nobody holds it
+  loose->detach();
+  EXPECT_TRUE(j.lines.empty());
+  EXPECT_TRUE(loose->is_detached());
+  delete loose;
+}
+
 TEST(View, NullModelGivesNoEnvironment) {
   SmartPtr<TestView> v(new TestView(nullptr, nullptr, "v"));
   EXPECT_EQ(v->get_environment(), nullptr);

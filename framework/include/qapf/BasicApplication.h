@@ -29,7 +29,7 @@ class NoStateOnStackException : public std::runtime_error {
 class BasicApplication : public ConstantUpdateVariableFPSGameLoop {
   QAPF_TYPE_RECORD(BasicApplication, ConstantUpdateVariableFPSGameLoop)
  public:
-  explicit BasicApplication(int updates_per_second = 60, int max_updates_per_pass = 30,
+  explicit BasicApplication(int updates_per_second = 30, int max_updates_per_pass = 30,
                             CounterSource counter = nullptr, std::int64_t counter_frequency = 0);
   // Pops and deletes every state (see release_states).
   ~BasicApplication() override;
