@@ -57,6 +57,8 @@ public:
     Keyboard* get_keyboard() const { return keyboard_; }
     Mouse* get_mouse() const { return mouse_; }
     unsigned get_gamepad_count() const { return static_cast<unsigned>(gamepads_.size()); }
+    // The connected pads in connection order.
+    const std::vector<Gamepad*>& get_gamepads() const { return gamepads_; }
 
 protected:
     // The four dispatch steps, in this order.
@@ -68,7 +70,6 @@ protected:
     void set_keyboard(Keyboard* keyboard) { keyboard_ = keyboard; }
     void set_mouse(Mouse* mouse) { mouse_ = mouse; }
     void push_character(const tCharEvent& event) { characters_.push_back(event); }
-    const std::vector<Gamepad*>& get_gamepads() const { return gamepads_; }
 
     std::atomic<bool> scanning_{false};
     std::mutex mutex_;  // guards the back-end's pending pads
