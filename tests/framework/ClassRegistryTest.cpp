@@ -28,6 +28,16 @@ class ThirdModel : public TestModel {
   explicit ThirdModel(qapf::Environment* env) : TestModel(env) {}
 };
 
+class AbstractModel : public qapf::GameModel {
+ public:
+  explicit AbstractModel(qapf::Environment* env) : qapf::GameModel(env) {}
+  virtual void must_implement() = 0;
+};
+class NeedsArgumentModel : public qapf::GameModel {
+ public:
+  NeedsArgumentModel(qapf::Environment* env, int) : qapf::GameModel(env) {}
+};
+
 struct RegistryFixture : testing::Test {
   void SetUp() override {
     ClassRegistry& r = ClassRegistry::get_instance();
@@ -75,6 +85,15 @@ TEST_F(RegistryFixture, UnknownIdsRaiseClearErrors) {
   EXPECT_THROW(r.create_command(r.get_command_class_id("nope")), qapf::ClassRegistryException);
   EXPECT_THROW(r.create_model(999, game.get()), qapf::ClassRegistryException);
   EXPECT_THROW(r.create_model(888, nullptr), qapf::ClassRegistryException);
+  EXPECT_TRUE(game->get_models().empty());
+}
+
+TEST_F(RegistryFixture, ClassesThatCannotBeBuiltAloneAreNumberedButRefuseCreation) {
+  EXPECT_EQ(r.register_model<AbstractModel>(".?AVAbstractModel@fw@@"), 891);
+  EXPECT_EQ(r.register_model<NeedsArgumentModel>(".?AVNeedsArgumentModel@fw@@"), 892);
+  SmartPtr<qapf::Game> game(new qapf::Game());
+  EXPECT_THROW(r.create_model(891, game.get()), qapf::ClassRegistryException);
+  EXPECT_THROW(r.create_model(892, game.get()), qapf::ClassRegistryException);
   EXPECT_TRUE(game->get_models().empty());
 }
 

@@ -85,9 +85,22 @@ class ClassRegistry {
 
 template <class T>
 int ClassRegistry::register_model(const std::string& class_name) {
-  const int id = add_model(typeid(T), class_name, [](Environment* environment) {
-    return SmartPtr<GenericModel>(environment->create_model<T>());
-  });
+  ModelCreator creator;
+  if constexpr (!std::is_abstract<T>::value &&
+                (std::is_constructible<T, Environment*>::value ||
+                 std::is_constructible<T, typename details::EnvironmentOf<T>::type*>::value)) {
+    creator = [](Environment* environment) {
+      return SmartPtr<GenericModel>(environment->create_model<T>());
+    };
+  } else {
+    // Abstract, or needs more than the environment: numbered and named, but
+    // not creatable by id.
+    creator = [class_name](Environment*) -> SmartPtr<GenericModel> {
+      throw ClassRegistryException("ClassRegistry: model class " + class_name +
+                                   " cannot be created from an environment alone");
+    };
+  }
+  const int id = add_model(typeid(T), class_name, std::move(creator));
   if constexpr (details::HasCommands<T>::value) T::register_commands(*this);
   return id;
 }
