@@ -15,6 +15,10 @@ protected:
     void SetUp() override
     {
         drain_events();
+        // The tests count pads: a real one plugged into this machine would
+        // be counted too.
+        if (SDL_NumJoysticks() > 0)
+            GTEST_SKIP() << "a real pad is attached";
         manager.add_input_listener(&rec);
         manager.add_device_listener(&rec);
     }
@@ -236,4 +240,21 @@ TEST_F(SdlPadTest, ForeignPadIsRefused)
     start();
     GamepadProxy::DummyPad foreign(&manager);
     EXPECT_THROW(manager.check_gamepad_backend(&foreign), std::runtime_error);
+}
+
+// Announcing holds no lock, so a device listener may look pads up.
+TEST_F(SdlPadTest, DeviceListenerMayLookUpPadsWhileOneIsAnnounced)
+{
+    start();
+    Gamepad* found = nullptr;
+    bool scanned = true;
+    rec.on_connect = [&](const GamepadProxy& p) {
+        found = manager.find_gamepad(p.get_id());
+        scanned = manager.scan_devices();
+    };
+    VirtualPad a;
+    frame();
+    ASSERT_EQ(manager.get_gamepad_count(), 1u);
+    EXPECT_EQ(found, pad(0));
+    EXPECT_FALSE(scanned);
 }
