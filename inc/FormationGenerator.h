@@ -19,8 +19,8 @@ public:
 
     // mode 0 or 1 fills the attack first, mode 2 the defence first; mode 0
     // completes the squad by attack_second_priority, modes 1 and 2 by
-    // defence_second_priority. The game's screens use mode 1 (their
-    // "defence tactic 1 with the flag set").
+    // defence_second_priority. Start-up, the set-up screens and the
+    // tournament all use mode 1.
     FormationGenerator(const db::TeamEntry& team, int mode, tCoinToss coin_toss = tCoinToss());
 
     // Fills the line-up, which must already carry the identifiers of its
