@@ -18,6 +18,9 @@ namespace {
 
 constexpr float MAX_DISTANCE = 3.0f; // metres; below every minimum distance, so no attenuation beyond it
 constexpr float FADE_PER_SECOND = 0.5f;
+// A fade ends at this volume (-80 dB): summed float steps of dt * 0.5 stop a
+// hair above zero, and a sound at full volume must be gone after 2 s.
+constexpr float SILENT_VOLUME = 1e-4f;
 
 bool has_sound_extension(const std::string& name)
 {
@@ -230,7 +233,7 @@ void Sound::update(float dt)
         } else if (entry.fading) {
             const float volume = sound.get_volume() - dt * FADE_PER_SECOND;
             sound.set_volume(std::max(0.0f, volume));
-            if (volume <= 0.0f) {
+            if (volume <= SILENT_VOLUME) {
                 sound.stop();
                 remove_active(entry.sound);
                 on_sound_stopped(sound, SSC_STOPPED, entry.tag);

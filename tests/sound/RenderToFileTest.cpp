@@ -1,0 +1,115 @@
+// A sound really reaches the output: a child run of this binary plays a
+// referee whistle through OpenAL Soft's wave-file writer, and the file it
+// leaves holds the whistle, neither silent nor cut short.
+
+#include "SoundManager.h"
+#include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* CHILD_SWITCH = "VELMORA_SOUND_RENDER_CHILD";
+
+// Runs in the child only: the output is the wave writer there.
+TEST(RenderToFile, ChildPlaysAWhistle)
+{
+    if (!std::getenv(CHILD_SWITCH))
+        GTEST_SKIP() << "runs inside RenderToFile.WhistleReachesTheOutput";
+    Sound sound;
+    ASSERT_EQ(sound.get_engine().get_driver_name().rfind("OpenAL Soft", 0), 0u) << sound.get_engine().get_driver_name();
+    std::this_thread::sleep_for(300ms); // leading silence
+    sound.play_menu_sound(MUSIC_MENU, 0.0f); // a streamed sound at volume 0 must stay silent
+    sound.play_sound_group(21, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+    ASSERT_EQ(sound.get_active_sound_count(), 2);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (sound.get_active_sound_count() > 1 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+        sound.update(0.01f);
+    }
+    EXPECT_EQ(sound.get_active_sound_count(), 1) << "the whistle did not finish";
+    std::this_thread::sleep_for(300ms); // trailing silence
+}
+
+TEST(RenderToFile, WhistleReachesTheOutput)
+{
+    const auto folder = test::temp_sounds().parent_path();
+    const auto wave = folder / "render.wav";
+    const auto config = folder / "alsoft.conf";
+    std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+                          << "[wave]\nfile = " << wave.string() << "\n";
+
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_", 0) != 0)
+            env_strings.push_back(entry);
+    }
+    env_strings.push_back("ALSOFT_DRIVERS=wave");
+    env_strings.push_back("ALSOFT_CONF=" + config.string());
+    env_strings.push_back(std::string(CHILD_SWITCH) + "=1");
+    std::vector<char*> env;
+    for (auto& s : env_strings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=RenderToFile.ChildPlaysAWhistle";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wave.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << "no wave file written";
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * info.channels);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    ASSERT_GT(info.frames, 0);
+
+    // Loud stretch: first and last 10 ms window above -30 dBFS RMS.
+    const int window = info.samplerate / 100;
+    int first = -1, last = -1;
+    double loud_energy = 0.0;
+    for (std::size_t w = 0; (w + 1) * window * info.channels <= samples.size(); ++w) {
+        double sum = 0.0;
+        for (int i = 0; i < window * info.channels; ++i) {
+            const float s = samples[w * window * info.channels + i];
+            sum += s * s;
+        }
+        const double rms = std::sqrt(sum / (window * info.channels));
+        if (rms > 0.0316) {
+            if (first < 0)
+                first = static_cast<int>(w);
+            last = static_cast<int>(w);
+            loud_energy += rms;
+        }
+    }
+    ASSERT_GE(first, 0) << "the output stayed silent";
+    const double loud_seconds = (last - first + 1) / 100.0;
+    const double total_seconds = static_cast<double>(info.frames) / info.samplerate;
+    // shiri_pfiff_normal1..3 last 0.5 to 0.6 s; the whistle fades at its end.
+    EXPECT_GT(loud_seconds, 0.35);
+    EXPECT_LT(loud_seconds, 0.75);
+    EXPECT_GT(first / 100.0, 0.2) << "sound before it was played";
+    EXPECT_GT(total_seconds, loud_seconds + 0.4);
+}
+
+} // namespace
+} // namespace ov
