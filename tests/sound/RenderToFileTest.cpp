@@ -1,6 +1,7 @@
 // A sound really reaches the output: a child run of this binary plays a
 // referee whistle through OpenAL Soft's wave-file writer, and the file it
-// leaves holds the whistle, neither silent nor cut short.
+// leaves holds the whistle, neither silent nor cut short. A second child
+// run has no usable device and must fall back to the null output.
 
 #include "SoundManager.h"
 #include "SoundTestSupport.h"
@@ -45,6 +46,65 @@ TEST(RenderToFile, ChildPlaysAWhistle)
     std::this_thread::sleep_for(300ms); // trailing silence
 }
 
+// Runs one test of this binary in a child process with the given OpenAL
+// settings (the library reads them once per process); true when it passed.
+bool run_child(const std::string& test, const std::vector<std::string>& alsoft_settings)
+{
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_", 0) != 0)
+            env_strings.push_back(entry);
+    }
+    env_strings.insert(env_strings.end(), alsoft_settings.begin(), alsoft_settings.end());
+    env_strings.push_back(std::string(CHILD_SWITCH) + "=1");
+    std::vector<char*> env;
+    for (auto& s : env_strings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=" + test;
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs in the child only: no backend of that name exists.
+TEST(RenderToFile, ChildWithoutDeviceUsesTheNullOutput)
+{
+    if (!std::getenv(CHILD_SWITCH))
+        GTEST_SKIP() << "runs inside RenderToFile.NoDeviceFallsBackToTheNullOutput";
+    test::LogCapture log;
+    Sound sound;
+    EXPECT_EQ(sound.get_engine().get_driver_name(), "null");
+    EXPECT_TRUE(log.contains("no audio device"));
+    test::RecordingListener listener;
+    sound.add_listener(&listener);
+    sound.play_sound_group(20, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+    sound.play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
+    EXPECT_EQ(sound.get_active_sound_count(), 2);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (listener.events.empty() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+        sound.update(0.01f);
+    }
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].sound_group, 20);
+    EXPECT_EQ(listener.events[0].cause, SSC_FINISHED);
+    sound.fade_out("the_one");
+    for (int i = 0; i < 60; ++i)
+        sound.update(1.0f / 30.0f);
+    EXPECT_EQ(sound.get_active_sound_count(), 0);
+}
+
+TEST(RenderToFile, NoDeviceFallsBackToTheNullOutput)
+{
+    EXPECT_TRUE(run_child("RenderToFile.ChildWithoutDeviceUsesTheNullOutput", {"ALSOFT_DRIVERS=nosuchdriver"}));
+}
+
 TEST(RenderToFile, WhistleReachesTheOutput)
 {
     const auto folder = test::temp_sounds().parent_path();
@@ -52,28 +112,8 @@ TEST(RenderToFile, WhistleReachesTheOutput)
     const auto config = folder / "alsoft.conf";
     std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
                           << "[wave]\nfile = " << wave.string() << "\n";
-
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("ALSOFT_", 0) != 0)
-            env_strings.push_back(entry);
-    }
-    env_strings.push_back("ALSOFT_DRIVERS=wave");
-    env_strings.push_back("ALSOFT_CONF=" + config.string());
-    env_strings.push_back(std::string(CHILD_SWITCH) + "=1");
-    std::vector<char*> env;
-    for (auto& s : env_strings)
-        env.push_back(s.data());
-    env.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=RenderToFile.ChildPlaysAWhistle";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
+    ASSERT_TRUE(run_child("RenderToFile.ChildPlaysAWhistle", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config.string()}))
+        << "child run failed";
 
     SF_INFO info{};
     SNDFILE* file = sf_open(wave.c_str(), SFM_READ, &info);

@@ -1,5 +1,6 @@
 #include "SoundTestSupport.h"
 
+#include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ public:
     void SetUp() override
     {
         std::filesystem::create_directories(temp_sounds());
-        my_root = std::make_unique<Ogre::Root>("", "", (temp_sounds().parent_path() / "ogre.log").string());
+        // OGRE's log goes to a file only, not to the test output.
+        my_logs = std::make_unique<Ogre::LogManager>();
+        my_logs->createLog((temp_sounds().parent_path() / "ogre.log").string(), true, false, false);
+        my_root = std::make_unique<Ogre::Root>("", "", "");
         auto& groups = Ogre::ResourceGroupManager::getSingleton();
         const std::pair<const char*, std::filesystem::path> locations[] = {
             {"SoundFiles", staged_sfx()},
@@ -35,10 +39,12 @@ public:
     void TearDown() override
     {
         my_root.reset();
+        my_logs.reset();
         std::filesystem::remove_all(temp_sounds().parent_path());
     }
 
 private:
+    std::unique_ptr<Ogre::LogManager> my_logs;
     std::unique_ptr<Ogre::Root> my_root;
 };
 
