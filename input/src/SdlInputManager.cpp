@@ -8,7 +8,7 @@
 #include "SdlKeyboard.h"
 #include "SdlMouse.h"
 #include "SdlScancodes.h"
-#include "Utf8.h"
+#include "qapf/Utf.h"
 
 namespace qInput
 {
@@ -308,8 +308,7 @@ void SdlInputManager::take_events()
         case SDL_TEXTINPUT:
             if (!keyboard || !impl_->is_ours(e.text.windowID))
                 break;
-            for (char16_t unit : utf8_to_utf16(e.text.text))
-                push_character(tCharEvent{keyboard, impl_->last_key, unit});
+            push_text(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (mouse && impl_->is_ours(e.motion.windowID))
@@ -357,6 +356,21 @@ void SdlInputManager::take_events()
             break;
         }
     }
+}
+
+void SdlInputManager::push_text(const char* utf8)
+{
+    std::wstring units;  // UTF-16 code units
+    try
+    {
+        units = qapf::utf8_to_utf16(utf8);
+    }
+    catch (const std::exception&)
+    {
+        return;  // malformed text from the system gives no characters
+    }
+    for (wchar_t unit : units)
+        push_character(tCharEvent{impl_->keyboard, impl_->last_key, static_cast<char16_t>(unit)});
 }
 
 void SdlInputManager::confine_cursor(bool confine)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include "SdlScancodes.h"
-#include "Utf8.h"
 #include "qInput/KeyNames.h"
 
 using namespace qInput;
@@ -65,14 +64,4 @@ TEST(SdlScancodes, EveryMappedCodeHasAName)
             EXPECT_NE(get_key_name(code), "???") << SDL_GetScancodeName(static_cast<SDL_Scancode>(sc));
         }
     }
-}
-
-TEST(Utf8, DecodesToUtf16Units)
-{
-    EXPECT_EQ(utf8_to_utf16("a"), u"a");
-    EXPECT_EQ(utf8_to_utf16(""), u"");
-    EXPECT_EQ(utf8_to_utf16("\xc3\xa4\xe2\x82\xac"), u"\u00e4\u20ac");
-    EXPECT_EQ(utf8_to_utf16("\xf0\x9f\x98\x80"), std::u16string({0xD83D, 0xDE00}));
-    EXPECT_EQ(utf8_to_utf16("\xff" "b"), std::u16string({0xFFFD, u'b'}));
-    EXPECT_EQ(utf8_to_utf16("\xc3"), std::u16string({0xFFFD}));
 }

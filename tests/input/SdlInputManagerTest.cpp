@@ -70,6 +70,9 @@ TEST_F(SdlInputManagerTest, TextBecomesUtf16CharactersAfterKeys)
     push_text("\xe2\x82\xac\xf0\x9f\x98\x80");  // euro sign, then a character beyond U+FFFF
     EXPECT_EQ(frame(), (Lines{"key+ 18", "char 97 255", "char 8364 18", "char 55357 18",
                               "char 56832 18"}));
+    push_text("\xff\xfe");  // not UTF-8: dropped
+    push_text("b");
+    EXPECT_EQ(frame(), (Lines{"char 98 18"}));
 }
 
 TEST_F(SdlInputManagerTest, MouseMotionIsSummedAndButtonsAreNotLost)

@@ -41,6 +41,8 @@ private:
     struct Impl;
     void take_events();
     void move_pending_pads();
+    // Queues the UTF-16 units of a typed text as characters.
+    void push_text(const char* utf8);
     void confine_cursor(bool confine);
 
     std::unique_ptr<Impl> impl_;
