@@ -16,20 +16,20 @@ constexpr std::uint64_t FRAME_RECORD_SIZE = 1768;
 constexpr std::uint64_t MIN_ANNOTATION_SIZE = 16;
 constexpr std::uint64_t KEYFRAME_SIZE = 28;
 
-Ogre::Quaternion read_quaternion(ByteReader& r)
+Ogre::Quaternion read_quaternion(ByteReader& r, const char* what)
 {
-    const float w = r.f32("a frame");
-    const float x = r.f32("a frame");
-    const float y = r.f32("a frame");
-    const float z = r.f32("a frame");
+    const float w = r.f32(what);
+    const float x = r.f32(what);
+    const float y = r.f32(what);
+    const float z = r.f32(what);
     return Ogre::Quaternion(w, x, y, z);
 }
 
-Ogre::Vector3 read_vector(ByteReader& r)
+Ogre::Vector3 read_vector(ByteReader& r, const char* what)
 {
-    const float x = r.f32("a frame");
-    const float y = r.f32("a frame");
-    const float z = r.f32("a frame");
+    const float x = r.f32(what);
+    const float y = r.f32(what);
+    const float z = r.f32(what);
     return Ogre::Vector3(x, y, z);
 }
 
@@ -77,11 +77,11 @@ std::unique_ptr<AnimationTrack> AnimationTrackSerializer::read(std::istream& in)
     for (tPose& pose : track->poses) {
         if (r.u32("a frame") != POSE_BONE_COUNT)
             throw std::runtime_error("Cannot load QANI: Animation track covers a different bone count.");
-        pose.root_orientation = read_quaternion(r);
-        pose.root_position = read_vector(r);
+        pose.root_orientation = read_quaternion(r, "a frame");
+        pose.root_position = read_vector(r, "a frame");
         for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {
-            pose.bone_orientations[k] = read_quaternion(r);
-            pose.bone_positions[k] = read_vector(r);
+            pose.bone_orientations[k] = read_quaternion(r, "a frame");
+            pose.bone_positions[k] = read_vector(r, "a frame");
         }
     }
 
@@ -110,8 +110,8 @@ std::unique_ptr<AnimationTrack> AnimationTrackSerializer::read(std::istream& in)
                                                    "qomgal::AnimationTrackSerializer::read",
                                                    "AnimationTrackSerializer", 187);
         for (tTransform& key : simple->keyframes) {
-            key.orientation = read_quaternion(r);
-            key.position = read_vector(r);
+            key.orientation = read_quaternion(r, "a simple track");
+            key.position = read_vector(r, "a simple track");
         }
     }
 

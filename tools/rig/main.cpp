@@ -33,8 +33,8 @@ const char* const GROUP = "rig";
 struct tHeadlessOgre
 {
     Ogre::LogManager log;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers; // outlives the meshes of root
     std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
 
     tHeadlessOgre()
     {
@@ -42,6 +42,12 @@ struct tHeadlessOgre
         root = std::make_unique<Ogre::Root>("", "", "");
         buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(GROUP);
+    }
+
+    ~tHeadlessOgre()
+    {
+        root.reset();
+        buffers.reset();
     }
 };
 

@@ -1,0 +1,130 @@
+// Sampling, blending and applying poses allocate nothing per tick: global
+// operator new counts the allocations made while a test is counting.
+
+#include "TestSupport.h"
+
+#include <qomgal/AnimationPlayback.h>
+#include <qomgal/AnimationPlaybackResource.h>
+#include <qomgal/ChainPlayback.h>
+#include <qomgal/Skeleton.h>
+#include <qomgal/SlideController.h>
+
+#include <OgreBone.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool g_counting = false;
+thread_local long g_allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+using namespace qomgal;
+
+namespace {
+
+class AllocationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        skeleton = std::make_unique<Skeleton>("player.skeleton");
+        for (const char* name : {"idle", "walk", "run"}) {
+            AnimationTrack* track = repository.get_track(name);
+            ASSERT_NE(track, nullptr) << name;
+            resources.push_back(std::make_unique<AnimationPlaybackResource>(track, skeleton->getBone(static_cast<unsigned short>(0))));
+        }
+    }
+
+    // Allocations made by `tick` over 90 calls, after one warm-up call.
+    template <class F>
+    long count(F tick)
+    {
+        tick();
+        g_allocations = 0;
+        g_counting = true;
+        for (int i = 0; i < 90; ++i)
+            tick();
+        g_counting = false;
+        return g_allocations;
+    }
+
+    FileAnimationRepository repository{"data/motion"};
+    std::unique_ptr<Skeleton> skeleton;
+    std::vector<std::unique_ptr<AnimationPlaybackResource>> resources;
+};
+
+} // namespace
+
+TEST_F(AllocationTest, CounterSeesAllocations)
+{
+    std::vector<int> sink;
+    EXPECT_GT(count([&] { sink.assign(100, 1); sink.shrink_to_fit(); sink.clear(); sink.shrink_to_fit(); }), 0);
+}
+
+TEST_F(AllocationTest, SamplingBlendingAndApplyingAllocateNothing)
+{
+    AnimationTrack* walk = repository.get_track("walk");
+    float time = 0.0f;
+    tPose pose;
+    EXPECT_EQ(count([&] { walk->sample_pose(time += 1.0f / 30.0f, pose); }), 0) << "sampling";
+
+    AnimationPlayback idle(resources[0].get()), walking(resources[1].get()), running(resources[2].get());
+    CompositePlayback blend;
+    blend.start_playback(&idle, 0.0f);
+    blend.start_playback(&walking, 5.0f);
+    blend.start_playback(&running, 5.0f);
+    EXPECT_EQ(count([&] {
+                  blend.advance(1.0f / 30.0f);
+                  tPose p;
+                  blend.evaluate(p, 1.0f);
+              }),
+              0)
+        << "blending three";
+
+    AnimationPlayback single(resources[1].get());
+    EXPECT_EQ(count([&] {
+                  single.advance(1.0f / 30.0f);
+                  single.apply_to_skeleton(*skeleton, 1.0f);
+              }),
+              0)
+        << "applying to the skeleton";
+
+    SlideController slide(&single);
+    slide.slide_to(tTransform(Ogre::Vector3(2, 0, 2), Ogre::Quaternion::IDENTITY), 1.0f);
+    ChainPlayback chain;
+    chain.queue(&slide, 0.2f);
+    EXPECT_EQ(count([&] {
+                  chain.advance(1.0f / 30.0f);
+                  tPose p;
+                  chain.evaluate(p, 1.0f);
+                  tTransform root;
+                  apply_pose_split_root(p, *skeleton, root);
+              }),
+              0)
+        << "a looping chain around a slide";
+}
