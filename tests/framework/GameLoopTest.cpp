@@ -141,8 +141,11 @@ TEST(GameLoop, RealClockKeeps30UpdatesPerSecond) {
   loop.reset_timer();
   loop.start = std::chrono::steady_clock::now();
   EXPECT_TRUE(loop.run(false));
-  EXPECT_GE(loop.updates, 16);
-  EXPECT_LE(loop.updates, 19);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - loop.start).count();
+  // Steps due by the end: floor(seconds x 30), give or take the last one.
+  EXPECT_NEAR(loop.updates, seconds * 30.0, 1.5);
+  EXPECT_GE(loop.updates, 17);
 }
 
 }  // namespace
