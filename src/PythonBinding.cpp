@@ -6,7 +6,6 @@
 #include <qapf/Paths.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace bp = boost::python;
