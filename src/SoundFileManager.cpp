@@ -1,5 +1,7 @@
 #include "SoundFileManager.h"
 
+#include "Exceptions.h"
+
 #include <OgreResourceGroupManager.h>
 
 namespace ov {
@@ -8,9 +10,12 @@ SoundFileManager::SoundFileManager(const std::string& group_name, audio::ISoundE
                                    const std::string& streaming_settings)
     : my_engine(engine), my_streaming_settings(streaming_settings)
 {
+    auto* groups = Ogre::ResourceGroupManager::getSingletonPtr();
+    if (!groups)
+        raise_invalid_state(__LINE__, __FILE__, "OGRE's resource groups are not set up", "SoundFileManager");
     mResourceType = group_name;
     mLoadOrder = 30.0f;
-    Ogre::ResourceGroupManager::getSingleton()._registerResourceManager(mResourceType, this);
+    groups->_registerResourceManager(mResourceType, this);
 }
 
 SoundFileManager::~SoundFileManager()

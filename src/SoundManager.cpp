@@ -36,7 +36,8 @@ bool has_sound_extension(const std::string& name)
 Sound::Sound() : Sound(audio::create_sound_engine()) {}
 
 Sound::Sound(std::unique_ptr<audio::ISoundEngine> engine, tVariantDraw draw)
-    : my_table(make_sound_table()), my_engine(std::move(engine)), my_draw(std::move(draw))
+    : my_table(make_sound_table()), my_engine(engine ? std::move(engine) : audio::create_null_sound_engine()),
+      my_draw(std::move(draw))
 {
     if (!my_draw)
         my_draw = [this] { return my_random.draw(); };

@@ -47,13 +47,18 @@ public:
     // Advances the play position by dt seconds of wall-clock time.
     void advance(double dt)
     {
-        if (my_cause != SC_PLAYING || my_paused)
+        if (my_cause != SC_PLAYING || my_paused || !my_source)
             return;
         my_played += dt * my_speed;
         if (!my_looped && my_played >= my_source->get_play_length())
             my_cause = SC_FINISHED;
     }
-    void release_source() { stop(); }
+    // The source is going away: stop and forget it.
+    void release_source()
+    {
+        stop();
+        my_source = nullptr;
+    }
 
     ISoundSource* get_sound_source() const override { return my_source; }
     void set_is_paused(bool paused) override

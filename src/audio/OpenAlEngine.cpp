@@ -71,7 +71,7 @@ void OpenAlEngine::remove_sound_source(const std::string& path)
         return;
     for (auto& weak : my_all_sounds)
         if (auto sound = weak.lock(); sound && sound->get_sound_source() == found->second.get())
-            sound->release_voice();
+            sound->detach_source();
     my_sources.erase(found);
 }
 

@@ -30,6 +30,12 @@ public:
     // Stops and gives the voice back (the output is closing or the source
     // is removed); the sound is then stopped for good.
     void release_voice();
+    // Like release_voice, and forgets the source, which is going away.
+    void detach_source()
+    {
+        release_voice();
+        my_source = nullptr;
+    }
 
     ISoundSource* get_sound_source() const override { return my_source; }
     void set_is_paused(bool paused) override;

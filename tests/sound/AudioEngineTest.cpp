@@ -163,6 +163,19 @@ TEST_P(AudioEngineTest, VolumeSpeedAndDistancesAreKept)
     sound->stop();
 }
 
+TEST_P(AudioEngineTest, RemovingASourceStopsItsSounds)
+{
+    ISoundSource* source = engine->add_sound_source_from_file(long_tone, SM_PRELOADED);
+    SoundPtr sound = engine->play_2d(source, {});
+    ASSERT_NE(sound, nullptr);
+    engine->remove_sound_source(long_tone);
+    EXPECT_EQ(engine->get_sound_source(long_tone), nullptr);
+    EXPECT_EQ(sound->get_stop_cause(), SC_STOPPED);
+    EXPECT_EQ(sound->get_sound_source(), nullptr);
+    engine->update();
+    EXPECT_EQ(engine->get_playing_sound_count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioEngineTest, ::testing::Values(OUTPUT_OPENAL, OUTPUT_NULL),
                          [](const auto& info) { return info.param == OUTPUT_OPENAL ? "OpenAl" : "Null"; });
 
