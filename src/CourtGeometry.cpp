@@ -85,7 +85,9 @@ bool zone_contains(const std::vector<Ogre::Vector2>& vertices, const Ogre::Vecto
             } else if (px < a.x && px < b.x) {
                 ++crossings;
             } else if (!(px > a.x && px > b.x)) {
-                const double x_at = std::trunc(a.x + (pz - a.z) * (b.x - a.x) / (b.z - a.z));
+                // Exact crossing: a truncated one would put points within a
+                // metre left of a slanted edge on its other side.
+                const double x_at = a.x + (pz - a.z) * (b.x - a.x) / (b.z - a.z);
                 if (px < x_at)
                     ++crossings;
             }

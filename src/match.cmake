@@ -13,6 +13,7 @@ set(OV_MATCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Goal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleManager.cpp

@@ -96,6 +96,10 @@ TEST(ZoneContains, RaysThroughVertices)
     EXPECT_TRUE(zone_contains(notch, {5.0f, 2.0f}));
     EXPECT_FALSE(zone_contains(notch, {3.0f, 3.0f}));
     EXPECT_TRUE(zone_contains(notch, {3.0f, 1.0f}));
+    // Close to a slanted edge: the crossing is not rounded.
+    const std::vector<Ogre::Vector2> triangle = {{8, 20}, {10, 20}, {8, 16}};
+    EXPECT_TRUE(zone_contains(triangle, {9.5f, 19.5f}));
+    EXPECT_FALSE(zone_contains(triangle, {9.8f, 19.5f}));
 }
 
 TEST(CircleIntersection, RayTowardsTheGoal)

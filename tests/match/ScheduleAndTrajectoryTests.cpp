@@ -60,7 +60,7 @@ TEST(StringRecord, RoundTripsAndRejectsDamage)
     }
     // A length far beyond the bytes that follow.
     std::stringstream damaged;
-    qapf::tArchive(damaged).write<std::int32_t>(1000);
+    qapf::tArchive(static_cast<std::ostream&>(damaged)).write<std::int32_t>(1000);
     damaged << "abc";
     std::string kept = "kept";
     EXPECT_THROW(ov::read_string(damaged, kept), qapf::ArchiveException);
