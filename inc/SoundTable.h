@@ -24,6 +24,37 @@ enum eMusicTrack {
     MUSIC_MATCH = 88,       // tag "the_one"
 };
 
+// Sound groups ("rows") by index; playing one plays a random variant.
+enum eSoundRow {
+    SR_STEPS = 0,
+    SR_SQUEAKS = 1,
+    SR_LANDING = 2,
+    SR_BALL_POST = 3,
+    SR_BALL_BOARDS = 4,
+    SR_BALL_LEG_2 = 5,
+    SR_BALL_LEG = 6,
+    SR_BALL_FLOOR = 7,
+    SR_BALL_CATCH = 8,
+    SR_BALL_HAND = 9,
+    SR_BALL_BODY = 10,
+    SR_BALL_NET = 11,
+    SR_CROWD_AMBIENCE = 12,
+    SR_CROWD_DISAPPOINTED = 13,
+    SR_CROWD_ANGRY = 14,
+    SR_CROWD_SHORT_CHEER = 15,
+    SR_CROWD_LONG_CHEER = 16,
+    SR_CROWD_CLAPPING = 17,
+    SR_CROWD_WHISTLING = 18,
+    SR_CROWD_DRUMS = 19,
+    SR_WHISTLE_SHORT = 20,
+    SR_WHISTLE_NORMAL = 21,
+    SR_WHISTLE_LONG = 22,
+    SR_GROAN = 23,
+    SR_CROWD_HORNS = 24,
+    SR_SIREN = 25,
+    // 26..28 are empty and play nothing.
+};
+
 struct tSoundRow {
     std::vector<int> ids;    // variants; empty rows play nothing
     int resource_group = 0;  // eSoundResourceGroup the row's sounds play in

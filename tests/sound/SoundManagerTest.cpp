@@ -2,6 +2,7 @@
 // failures that are logged and skipped, and preloading.
 
 #include "SoundManager.h"
+#include "SoundTags.h"
 #include "SoundTestSupport.h"
 #include "audio/ISoundEffectControl.h"
 
@@ -401,6 +402,49 @@ TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne)
         ASSERT_EQ(listener.events.size(), 1u);
         EXPECT_EQ(listener.events[0].cause, reported) << given;
     }
+}
+
+TEST_F(SoundManagerTest, MenuPlaylistGoesOnOnlyAfterATrackEndsByItself)
+{
+    // The menu music rules: an ended track is followed by the other menu
+    // track; a faded or stopped one is followed by nothing.
+    struct MenuPlaylist : SoundListener {
+        Sound* manager = nullptr;
+        std::vector<int> started;
+        void on_sound_stopped(const tSoundEvent& e) override
+        {
+            if (e.cause == SSC_STOPPED)
+                return;
+            if (e.tag == sound_tags::MUSIC_MIRANO)
+                start(MUSIC_SECOND, sound_tags::MUSIC_BUY_MY);
+            else if (e.tag == sound_tags::MUSIC_BUY_MY)
+                start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+        }
+        void start(int id, const std::string& tag)
+        {
+            started.push_back(id);
+            manager->play_menu_sound(id, 1.0f, tag);
+        }
+    } playlist;
+    playlist.manager = sound.get();
+    sound->add_listener(&playlist);
+
+    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+    sound->fade_out(std::string("mir") + "ano"); // another string with the same text
+    update_for(2.0f);
+    EXPECT_EQ(sound->get_active_sound_count(), 0);
+
+    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+    sound->get_engine().stop_all_sounds(); // silence while the options are applied
+    sound->update(0.0f);
+    EXPECT_EQ(sound->get_active_sound_count(), 0);
+    EXPECT_EQ(playlist.started, (std::vector<int>{MUSIC_MENU, MUSIC_MENU}));
+
+    // A track that played to its end.
+    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+    sound->on_sound_stopped(*engine->played.back(), SSC_FINISHED, sound_tags::MUSIC_MIRANO);
+    EXPECT_EQ(playlist.started.back(), MUSIC_SECOND);
+    sound->remove_listener(&playlist);
 }
 
 TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone)

@@ -56,6 +56,26 @@ TEST(SoundTable, RowsHoldTheirIdRangesAndGroups)
     }
 }
 
+TEST(SoundTable, NamedRowsHoldWhatTheyName)
+{
+    const tSoundTable table = make_sound_table();
+    auto first_file = [&](eSoundRow row) { return table.files.at(table.rows.at(row).ids.front()); };
+    const std::pair<eSoundRow, const char*> cases[] = {
+        {SR_STEPS, "spieler_rennen_"},       {SR_SQUEAKS, "spieler_quietschen_"}, {SR_LANDING, "spieler_landen_"},
+        {SR_BALL_POST, "ball_pfosten_"},     {SR_BALL_BOARDS, "ball_bande"},      {SR_BALL_LEG_2, "ball_bein2_"},
+        {SR_BALL_LEG, "ball_bein_"},         {SR_BALL_FLOOR, "ball_boden_"},      {SR_BALL_CATCH, "ball_fangen_"},
+        {SR_BALL_HAND, "ball_hand_"},        {SR_BALL_BODY, "ball_koerper_"},     {SR_BALL_NET, "ball_netz_"},
+        {SR_CROWD_AMBIENCE, "fan_ambient_"}, {SR_CROWD_DISAPPOINTED, "fan_entt"}, {SR_CROWD_ANGRY, "fan_erbost"},
+        {SR_CROWD_SHORT_CHEER, "fan_jubel_kurz"}, {SR_CROWD_LONG_CHEER, "fan_jubel_lang"},
+        {SR_CROWD_CLAPPING, "fan_klatschen_"}, {SR_CROWD_WHISTLING, "fan_pfiffe_"}, {SR_CROWD_DRUMS, "fan_trommeln"},
+        {SR_WHISTLE_SHORT, "shiri_pfiff_kurz"}, {SR_WHISTLE_NORMAL, "shiri_pfiff_normal"},
+        {SR_WHISTLE_LONG, "shiri_pfiff_lang"}, {SR_GROAN, "spieler_wurf_stoehnen"}, {SR_CROWD_HORNS, "Fan_Troeten_"},
+        {SR_SIREN, "Hallensirene"},
+    };
+    for (const auto& [row, prefix] : cases)
+        EXPECT_EQ(first_file(row).rfind(prefix, 0), 0u) << "row " << row << ": " << first_file(row);
+}
+
 TEST(SoundTable, ResourceGroupNames)
 {
     EXPECT_EQ(sound_resource_group_name(0), "SoundFiles");
