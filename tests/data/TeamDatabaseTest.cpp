@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using datatest::Definition;
@@ -37,6 +39,28 @@ TEST(TeamDatabase, MissingFileGivesAnEmptyDatabaseAndALoggedError)
     EXPECT_EQ(teams.get_load_result(), ov::DFR_MISSING);
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_NE(log.records[0].text.find("no_such_teams.db"), std::string::npos);
+}
+
+TEST(TeamDatabase, DamagedFileGivesThePartBeforeTheFault)
+{
+    proto::Database database;
+    *database.add_teams() = datatest::make_team("CRO", 2, 12);
+    *database.add_teams() = datatest::make_team("SRB", 2, 12);
+    const std::string bytes = database.SerializeAsString();
+    const std::string file = ::testing::TempDir() + "cut_teams.db";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes.substr(0, bytes.size() - 30);
+    }
+    datatest::LogCapture log;
+    const TeamDatabase teams(file);
+    EXPECT_EQ(teams.get_load_result(), ov::DFR_DAMAGED);
+    ASSERT_NE(teams.get_team("CRO"), nullptr);
+    EXPECT_EQ(teams.get_team("CRO")->get_players().size(), 14u);
+    EXPECT_EQ(log.records.size(), 1u);
+    for (const TeamEntry* team : teams.get_teams()) {
+        EXPECT_GE(team->get_overall_rating(), 0); // whatever survived rates without faults
+    }
 }
 
 TEST(TeamEntry, PlayersByLastNameAndKeepersInFileOrder)
