@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace ov {
 
@@ -64,7 +65,15 @@ void BasicGame::initialize(const std::map<std::string, std::string>& parameters)
 
 int BasicGame::to_ticks(float seconds) const
 {
-    return static_cast<int>(std::ceil(seconds / seconds_per_tick));
+    const float ticks = std::ceil(seconds / seconds_per_tick);
+    // Out-of-range values (a damaged delay) are clamped, not undefined.
+    if (std::isnan(ticks))
+        return 0;
+    if (ticks >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (ticks <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(ticks);
 }
 
 void BasicGame::update(float dt)

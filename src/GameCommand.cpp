@@ -5,6 +5,8 @@
 
 #include <qapf/Archive.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,13 +20,17 @@ ICommand::ICommand(Model* target, float delay)
              << " Sekunden später stattfinden (negativ (Vergangenheit) nicht möglich)";
         throw std::runtime_error(text.str());
     }
+    if (!std::isfinite(delay))
+        raise_invalid_parameters(__LINE__, __FILE__, "A game command needs a finite delay", "Commando-System");
     BasicGame* game = target ? target->get_game() : nullptr;
     if (!game)
         raise_invalid_parameters(__LINE__, __FILE__, "A game command needs a model of a running game",
                                  "Commando-System");
     model = target;
     model_id = target->get_instance_id();
-    tick = delay == 0.0f ? game->get_tick() : game->get_tick() + static_cast<std::uint32_t>(game->to_ticks(delay));
+    const std::uint64_t later = static_cast<std::uint64_t>(game->get_tick()) + static_cast<std::uint32_t>(game->to_ticks(delay));
+    // A delay beyond the tick counter's range never comes.
+    tick = delay == 0.0f ? game->get_tick() : static_cast<std::uint32_t>(std::min<std::uint64_t>(later, NO_TICK - 1));
 }
 
 void ICommand::serialize(qapf::tArchive& archive)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,8 +193,10 @@ TEST_F(GameFixture, DamagedCommandsFailWithTheirMessage)
     EXPECT_FALSE(raise(new MarkCommand()));
     EXPECT_TRUE(log.has_warning("was dropped"));
     EXPECT_TRUE(model->dispatched_at.empty());
-    // A command without a model outside a game.
+    // A command without a model outside a game, or with a delay that is no number.
     EXPECT_THROW(MarkCommand(nullptr, 0.0f), Ogre::InvalidParametersException);
+    EXPECT_THROW(MarkCommand(model.get(), std::nanf("")), Ogre::InvalidParametersException);
+    EXPECT_GT(MarkCommand(model.get(), 1e30f).tick, 2000000000u);
 }
 
 TEST_F(GameFixture, CommandsForModelsThatLeftAreDropped)
@@ -385,4 +388,38 @@ TEST(Model, RandomHelpersStayInRange)
     ov::Model loose(nullptr);
     EXPECT_EQ(&loose.get_random_generator(), &loose.get_random_generator());
     EXPECT_NE(&other->get_random_generator(), &model->get_random_generator());
+}
+
+// --- Class registry ------------------------------------------------------------
+
+#include "BallModel.h"
+#include "ModelClasses.h"
+
+#include <qapf/ClassRegistry.h>
+
+TEST(ModelClasses, FixedNamesAndNumbers)
+{
+    ov::register_model_classes();
+    ov::register_model_classes(); // once only
+    qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
+    struct tCase {
+        int id;
+        const char* name;
+    } cases[] = {
+        {888, ".?AVSkeletonAnimatedModel@ov@@"}, {889, ".?AVModel@ov@@"},      {891, ".?AVGoal@ov@@"},
+        {893, ".?AVMatchModel@ov@@"},            {895, ".?AVBallModel@ov@@"},  {897, ".?AVPlayerModel@ov@@"},
+        {898, ".?AVRecordHelper@ov@@"},          {900, ".?AVFreeGroundModel@ov@@"},
+        {902, ".?AVPlayerBallCollisionModel@ov@@"},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(registry.get_model_class_id(c.name), c.id);
+        EXPECT_EQ(registry.get_model_class_name(c.id), c.name);
+    }
+    EXPECT_EQ(registry.get_model_class_id(".?AVNoSuchModel@ov@@"), 0);
+
+    qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+    qapf::SmartPtr<qapf::GenericModel> ball = registry.create_model(895, game.get());
+    ASSERT_NE(dynamic_cast<ov::BallModel*>(ball.get()), nullptr);
+    EXPECT_EQ(game->get_model(ball->get_instance_id()), ball.get());
+    EXPECT_EQ(ball->get_class_id(), 895);
 }
