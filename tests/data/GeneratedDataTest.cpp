@@ -29,9 +29,10 @@ class GeneratedData : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        teams = new ov::db::TeamDatabase("data/teams.db");
+        const std::string folder = std::string(VELMORA_STAGE_DIR) + "/";
+        teams = new ov::db::TeamDatabase(folder + "data/teams.db");
         formations = new proto::FormationList;
-        formations_result = ov::read_data_file("data/formations.for", *formations);
+        formations_result = ov::read_data_file(folder + "data/formations.for", *formations);
     }
     static void TearDownTestSuite()
     {
