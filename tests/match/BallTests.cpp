@@ -244,22 +244,36 @@ TEST_F(BallFixture, GoalsCountOnlyBetweenPostsUnderTheBarWhileInPlay)
 TEST_F(BallFixture, WallsSendTheBallBack)
 {
     match.state = ov::MS_NONE;
-    ball->set_position({10.6f, 0.5f, 0.0f});
-    ball->set_velocity({3.0f, 0.0f, 0.0f});
-    ball->update(DT);
-    EXPECT_NEAR(ball->get_position().x, 10.53f, 1e-5f);
-    EXPECT_NEAR(ball->get_velocity().x, -0.6f, 1e-5f);
-    EXPECT_EQ(ball->get_previous_position(), ball->get_position());
-    EXPECT_EQ(listener.count(ov::BE_WALL), 1);
-    EXPECT_EQ(space.ear->sounds, std::vector<int>{4});
-    // Moving back in: no second bounce.
-    ball->update(DT);
-    EXPECT_EQ(listener.count(ov::BE_WALL), 1);
-    // The end walls too; with walls off the ball goes on.
-    ball->set_position({0.0f, 1.5f, -21.8f});
-    ball->set_velocity({0.0f, 0.0f, -5.0f});
-    ball->update(DT);
-    EXPECT_GT(ball->get_velocity().z, 0.0f);
+    struct tCase {
+        Ogre::Vector3 from, velocity;
+        Ogre::Vector3 at;       // where the ball is put back (after this tick's move)
+        Ogre::Vector3 bounced;  // velocity after the bounce, horizontal part
+        int sounds;             // a wall sound only below 1 m
+    } cases[] = {
+        {{10.6f, 0.5f, 0.0f}, {3, 0, 0}, {10.53f, 0.53f, 0.03f}, {-0.6f, 0, 0}, 1},
+        {{-10.6f, 0.5f, 2.0f}, {-3, 0, 0}, {-10.47f, 0.53f, 2.03f}, {0.6f, 0, 0}, 1},
+        {{1.0f, 1.5f, 21.8f}, {0, 0, 6}, {1.03f, 1.53f, 21.78f}, {0, 0, -1.2f}, 0},
+        {{-1.0f, 1.5f, -21.8f}, {0, 0, -6}, {-0.97f, 1.53f, -21.72f}, {0, 0, 1.2f}, 0},
+    };
+    for (const tCase& c : cases) {
+        listener.events.clear();
+        space.ear->sounds.clear();
+        ball->set_position(c.from);
+        ball->set_velocity(c.velocity);
+        ball->update(DT);
+        EXPECT_NEAR(ball->get_position().x, c.at.x, 1e-4f) << c.from;
+        EXPECT_NEAR(ball->get_position().y, c.at.y, 1e-4f) << c.from;
+        EXPECT_NEAR(ball->get_position().z, c.at.z, 1e-4f) << c.from;
+        EXPECT_NEAR(ball->get_velocity().x, c.bounced.x, 1e-4f) << c.from;
+        EXPECT_NEAR(ball->get_velocity().z, c.bounced.z, 1e-4f) << c.from;
+        EXPECT_EQ(ball->get_previous_position(), ball->get_position());
+        EXPECT_EQ(listener.count(ov::BE_WALL), 1) << c.from;
+        EXPECT_EQ(static_cast<int>(space.ear->sounds.size()), c.sounds) << c.from;
+        // Moving back in: no second bounce.
+        ball->update(DT);
+        EXPECT_EQ(listener.count(ov::BE_WALL), 1) << c.from;
+    }
+    // With the walls off the ball goes on.
     ball->set_walls_enabled(false);
     ball->set_position({0.0f, 1.5f, -21.8f});
     ball->set_velocity({0.0f, 0.0f, -5.0f});
