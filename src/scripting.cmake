@@ -8,3 +8,5 @@ add_library(ov_scripting STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ScriptModuleStd.cpp)
 target_link_libraries(ov_scripting PUBLIC ov_core qapf Boost::python311 PkgConfig::PYTHON_EMBED)
 velmora_warnings(ov_scripting)
+# Boost.Python 1.74 includes headers that newer Boost marks deprecated.
+target_compile_definitions(ov_scripting PUBLIC BOOST_BIND_GLOBAL_PLACEHOLDERS BOOST_ALLOW_DEPRECATED_HEADERS)
