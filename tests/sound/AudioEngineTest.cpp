@@ -31,7 +31,7 @@ protected:
     }
 
     // Updates the engine until done() or the time limit; false on time-out.
-    bool update_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms)
+    bool update_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {

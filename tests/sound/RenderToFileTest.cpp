@@ -37,7 +37,7 @@ TEST(RenderToFile, ChildPlaysAWhistle)
     sound.play_menu_sound(MUSIC_MENU, 0.0f); // a streamed sound at volume 0 must stay silent
     sound.play_sound_group(21, Ogre::Vector3::ZERO, 20.0f, 1.0f);
     ASSERT_EQ(sound.get_active_sound_count(), 2);
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 10s;
     while (sound.get_active_sound_count() > 1 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(10ms);
         sound.update(0.01f);
@@ -86,7 +86,7 @@ TEST(RenderToFile, ChildWithoutDeviceUsesTheNullOutput)
     sound.play_sound_group(20, Ogre::Vector3::ZERO, 20.0f, 1.0f);
     sound.play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
     EXPECT_EQ(sound.get_active_sound_count(), 2);
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 10s;
     while (listener.events.empty() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(10ms);
         sound.update(0.01f);

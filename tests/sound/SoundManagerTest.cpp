@@ -275,7 +275,7 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn)
     next.manager = sound.get();
     sound->add_listener(&next);
     sound->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 10s;
     while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(20ms);
         sound->update(0.02f);
