@@ -195,6 +195,29 @@ TEST(PythonBinding, ReloadRunsEverythingAgainInAFreshNamespace)
     EXPECT_EQ(bp::extract<int>(*answer)(), 42);
 }
 
+TEST(PythonBinding, ReloadPicksUpAFixedInit)
+{
+    ScriptFolder folder;
+    folder.write("init.py", "def change_stdcout_stream(:\n");
+    PythonBinding binding;
+    binding.setup(folder.working_folder(), ScriptFolder::scripts_folder());
+    EXPECT_EQ(find_line(read_script_log(), "Python: ran agent_ai.py"), -1);
+
+    folder.write("init.py", R"(import sys
+loaded = []
+def change_stdcout_stream(stream):
+    sys.stdout = stream
+def change_stdcerr_stream(stream):
+    sys.stderr = stream
+def init_working_dir(path):
+    pass
+loaded.append("init.py")
+)");
+    ASSERT_TRUE(binding.reload());
+    EXPECT_EQ(loaded_files(binding), ALL_FILES);
+    EXPECT_GE(find_line(read_script_log(), "Python: ran agent_ai.py"), 0);
+}
+
 TEST(PythonBinding, BindingsComeAndGoAnyNumberOfTimes)
 {
     ScriptFolder folder;
