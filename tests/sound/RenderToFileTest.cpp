@@ -1,6 +1,7 @@
 // A sound really reaches the output: a child run of this binary plays a
 // referee whistle through OpenAL Soft's wave-file writer, and the file it
-// leaves holds the whistle, neither silent nor cut short. A second child
+// leaves holds the whistle, neither silent nor cut short, and on the side
+// where it was placed. A second child
 // run has no usable device and must fall back to the null output.
 
 #include "SoundManager.h"
@@ -35,7 +36,9 @@ TEST(RenderToFile, ChildPlaysAWhistle)
     ASSERT_EQ(sound.get_engine().get_driver_name().rfind("OpenAL Soft", 0), 0u) << sound.get_engine().get_driver_name();
     std::this_thread::sleep_for(300ms); // leading silence
     sound.play_menu_sound(MUSIC_MENU, 0.0f); // a streamed sound at volume 0 must stay silent
-    sound.play_sound_group(21, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+    // Listener at the origin looking along -z: +x is to the right.
+    sound.set_listener_position(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, -1));
+    sound.play_sound_group(SR_WHISTLE_NORMAL, Ogre::Vector3(8, 0, 0), 20.0f, 1.0f);
     ASSERT_EQ(sound.get_active_sound_count(), 2);
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (sound.get_active_sound_count() > 1 && std::chrono::steady_clock::now() < end) {
@@ -110,7 +113,7 @@ TEST(RenderToFile, WhistleReachesTheOutput)
     const auto folder = test::temp_sounds().parent_path();
     const auto wave = folder / "render.wav";
     const auto config = folder / "alsoft.conf";
-    std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+    std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
                           << "[wave]\nfile = " << wave.string() << "\n";
     ASSERT_TRUE(run_child("RenderToFile.ChildPlaysAWhistle", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config.string()}))
         << "child run failed";
@@ -123,23 +126,28 @@ TEST(RenderToFile, WhistleReachesTheOutput)
     sf_close(file);
     ASSERT_GT(info.frames, 0);
 
+    ASSERT_EQ(info.channels, 2);
+
     // Loud stretch: first and last 10 ms window above -30 dBFS RMS.
     const int window = info.samplerate / 100;
     int first = -1, last = -1;
-    double loud_energy = 0.0;
-    for (std::size_t w = 0; (w + 1) * window * info.channels <= samples.size(); ++w) {
-        double sum = 0.0;
-        for (int i = 0; i < window * info.channels; ++i) {
-            const float s = samples[w * window * info.channels + i];
-            sum += s * s;
+    double left = 0.0, right = 0.0;
+    for (std::size_t w = 0; (w + 1) * window * 2 <= samples.size(); ++w) {
+        double sum_left = 0.0, sum_right = 0.0;
+        for (int i = 0; i < window; ++i) {
+            const float l = samples[(w * window + i) * 2];
+            const float r = samples[(w * window + i) * 2 + 1];
+            sum_left += l * l;
+            sum_right += r * r;
         }
-        const double rms = std::sqrt(sum / (window * info.channels));
+        const double rms = std::sqrt((sum_left + sum_right) / (window * 2));
         if (rms > 0.0316) {
             if (first < 0)
                 first = static_cast<int>(w);
             last = static_cast<int>(w);
-            loud_energy += rms;
         }
+        left += sum_left;
+        right += sum_right;
     }
     ASSERT_GE(first, 0) << "the output stayed silent";
     const double loud_seconds = (last - first + 1) / 100.0;
@@ -149,6 +157,7 @@ TEST(RenderToFile, WhistleReachesTheOutput)
     EXPECT_LT(loud_seconds, 0.75);
     EXPECT_GT(first / 100.0, 0.2) << "sound before it was played";
     EXPECT_GT(total_seconds, loud_seconds + 0.4);
+    EXPECT_GT(right, 4.0 * left) << "a sound to the listener's right must sound from the right";
 }
 
 } // namespace
