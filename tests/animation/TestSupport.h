@@ -50,7 +50,6 @@ public:
     void add(std::unique_ptr<qomgal::AnimationTrack> track);
     std::map<std::string, int> loads;
 
-protected:
     std::unique_ptr<qomgal::AnimationTrack> load_track(const std::string& name) override;
 
 private:

@@ -24,8 +24,7 @@ public:
     // cached for such a name, so each call tries again).
     AnimationTrack* get_track(const std::string& name);
 
-protected:
-    // A new track for the name, or none.
+    // A new track for the name, or none; supplied by the derived repository.
     virtual std::unique_ptr<AnimationTrack> load_track(const std::string& name) = 0;
 
 private:
@@ -39,7 +38,6 @@ class FileAnimationRepository : public AnimationRepository
 public:
     explicit FileAnimationRepository(std::string folder);
 
-protected:
     std::unique_ptr<AnimationTrack> load_track(const std::string& name) override;
 
 private:
