@@ -18,6 +18,18 @@ using namespace matchtest;
 
 namespace {
 
+// A shot, raised as a game command for a later tick.
+class ShotCommand : public ov::GameCommand {
+public:
+    ShotCommand(ov::Model* ball, float delay, Ogre::Vector3 from, Ogre::Vector3 to, float speed)
+        : GameCommand(ball, delay), from(from), to(to), speed(speed)
+    {
+    }
+    void Dispatch(ov::Model* model) override { throw_ball(*dynamic_cast<ov::BallModel*>(model), from, to, speed); }
+    Ogre::Vector3 from, to;
+    float speed;
+};
+
 // FNV-1a over the ball's stored state after every tick.
 std::uint64_t play(unsigned seed, int ticks)
 {
@@ -35,7 +47,9 @@ std::uint64_t play(unsigned seed, int ticks)
                                      random.random_range(-18.0f, 18.0f));
             const Ogre::Vector3 to(random.random_range(-3.0f, 3.0f), random.random_range(0.0f, 3.0f),
                                    random.random(0, 1) ? 21.0f : -21.0f);
-            throw_ball(ball, from, to, random.random_range(8.0f, 25.0f));
+            const float speed = random.random_range(8.0f, 25.0f);
+            qapf::SmartPtr<ov::GameCommand> shot(new ShotCommand(&ball, 0.1f * random.random(0, 3), from, to, speed));
+            game->raise_command(shot, false);
         }
         game->update(game->get_seconds_per_tick());
         std::stringstream state;
