@@ -168,11 +168,13 @@ TEST_F(BallFixture, ReboundsFromPostsAndBar)
     match.state = ov::MS_NONE;
     struct tCase {
         Ogre::Vector3 from, to;
+        float time; // flight time to the goal line, seconds
     } cases[] = {
-        {{-1.55f, 1.0f, 14.0f}, {-1.55f, 1.0f, 20.0f}}, // left post, head-on
-        {{1.55f, 0.6f, 14.0f}, {1.55f, 0.6f, 20.0f}},   // right post
-        {{0.0f, 1.92f, 14.0f}, {0.0f, 1.92f, 20.0f}},   // crossbar (the arc arrives 0.13 higher)
-        {{1.55f, 1.0f, -14.0f}, {1.55f, 1.0f, -20.0f}}, // the other goal
+        {{-1.55f, 1.0f, 14.0f}, {-1.55f, 1.0f, 20.0f}, 0.3f}, // left post, head-on
+        {{1.55f, 0.6f, 14.0f}, {1.55f, 0.6f, 20.0f}, 0.3f},   // right post
+        {{0.0f, 1.92f, 14.0f}, {0.0f, 1.92f, 20.0f}, 0.3f},   // crossbar (the arc arrives 0.13 higher)
+        {{1.55f, 1.0f, -14.0f}, {1.55f, 1.0f, -20.0f}, 0.3f}, // the other goal
+        {{-1.55f, 1.0f, 12.0f}, {-1.55f, 1.0f, 20.0f}, 0.2f}, // 40 m/s: 1.3 m a tick, swept in sub-steps
     };
     for (const tCase& c : cases) {
         listener.events.clear();
@@ -180,7 +182,7 @@ TEST_F(BallFixture, ReboundsFromPostsAndBar)
         ov::tThrowToParameter p;
         ball->set_position(c.from);
         p.target = c.to;
-        p.time = 0.3f;
+        p.time = c.time;
         ball->throw_to(p, true);
         const float incoming = ball->get_velocity().z;
         float after = 0.0f;
