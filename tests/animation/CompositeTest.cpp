@@ -187,3 +187,16 @@ TEST(ChainPlayback, ACompositeCurrentNeverSwitchesByTime)
         chain.advance(0.5f);
     EXPECT_EQ(chain.current, &inner);
 }
+
+TEST(PlaybackTypes, TypeRecordsNameTheirParents)
+{
+    const qapf::tTypeRecord& chain = AutoChainPlayback::static_type();
+    ASSERT_NE(chain.parent, nullptr);
+    EXPECT_EQ(chain.parent, &ChainPlayback::static_type());
+    EXPECT_EQ(chain.parent->parent, &CompositePlayback::static_type());
+    EXPECT_EQ(chain.parent->parent->parent, &Playback::static_type());
+    EXPECT_EQ(Playback::static_type().parent, nullptr);
+    AutoChainPlayback instance;
+    const Playback& base = instance;
+    EXPECT_EQ(&base.get_type(), &chain);
+}

@@ -83,6 +83,11 @@ TEST(PlayerRig, CollisionBodyIsSkinnedAndFineEnough)
         ASSERT_EQ(assignment.second.weight, 1.0f);
     }
 
+    // Software skinning needs blend indices, which compiling the assignments adds.
+    mesh->_updateCompiledBoneAssignments();
+    EXPECT_NE(data->vertexDeclaration->findElementBySemantic(Ogre::VES_BLEND_INDICES), nullptr);
+    EXPECT_FALSE(sub->blendIndexToBoneIndexMap.empty());
+
     // Positions, normals and triangle centres.
     const Ogre::VertexElement* pos = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
     const Ogre::VertexElement* nrm = data->vertexDeclaration->findElementBySemantic(Ogre::VES_NORMAL);

@@ -159,7 +159,7 @@ Ogre::MeshPtr build_collision_mesh(const tRigDescription& rig, const std::string
     mesh->setSkeletonName(rig.skeleton_name);
     mesh->_setBounds(bounds);
     mesh->_setBoundingSphereRadius(radius);
-    mesh->_compileBoneAssignments();
+    // The file keeps the assignments; whoever loads the mesh compiles them.
     return mesh;
 }
 
