@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the playback stream format: marker, transforms (position x y z,
+// Building blocks of the playback stream format: marker, transforms (position x y z,
 // then orientation w x y z) and names (int32 length + bytes, bounded).
 
 #include "qomgal/Transform.h"

@@ -185,7 +185,7 @@ TEST(BoneTable, ChainsThatNeverReachTheRootAreRejected)
 
 TEST(BoneTable, SkeletonsOutsideTheLimitsAreRejected)
 {
-    std::vector<anim_test::tBoneSpec> too_many;
+    std::vector<anim_test::tBoneSetup> too_many;
     static std::vector<std::string> names;
     for (int i = 0; i < 63; ++i)
         names.push_back("b" + std::to_string(i));

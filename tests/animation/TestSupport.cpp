@@ -53,7 +53,7 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Headle
 
 } // namespace
 
-Ogre::SkeletonPtr make_skeleton(const std::string& name, const std::vector<tBoneSpec>& bones)
+Ogre::SkeletonPtr make_skeleton(const std::string& name, const std::vector<tBoneSetup>& bones)
 {
     Ogre::SkeletonManager& manager = Ogre::SkeletonManager::getSingleton();
     if (manager.resourceExists(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the animation tests: OgreMain without a render system,
+// Shared helpers of the animation tests: OgreMain without a render system,
 // small skeletons and clips built in code, and a repository over tracks in
 // memory.
 
@@ -19,7 +19,7 @@ namespace anim_test {
 // Resource group of the generated player skeleton and collision body.
 extern const char* const PLAYER_GROUP;
 
-struct tBoneSpec
+struct tBoneSetup
 {
     const char* name;
     int parent; // -1: no parent
@@ -29,7 +29,7 @@ struct tBoneSpec
 
 // A manual skeleton known to OGRE's skeleton manager under `name` (replaced
 // when it exists already).
-Ogre::SkeletonPtr make_skeleton(const std::string& name, const std::vector<tBoneSpec>& bones);
+Ogre::SkeletonPtr make_skeleton(const std::string& name, const std::vector<tBoneSetup>& bones);
 
 // Root at the origin, "Hips" at (0, 1, 0), "Spine" at (0, 0.5, 0) above it,
 // "Arm" at (0.3, 0, 0) from the spine, turned 90 degrees about Y.
