@@ -13,3 +13,15 @@ endfunction()
 
 # Simulation results must not depend on the optimiser fusing multiply-adds.
 add_compile_options(-ffp-contract=off)
+
+# velmora_add_subfolders(): adds every subfolder of the current folder that
+# holds a CMakeLists.txt, in name order.
+function(velmora_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
