@@ -1,4 +1,5 @@
 #include "ButtonEventQueue.h"
+#include <algorithm>
 
 namespace qInput
 {
@@ -9,7 +10,7 @@ void ButtonEventQueue::apply(ButtonTables& tables)
     std::fill(tables.released.begin(), tables.released.end(), 0);
     touched_.assign(n, 0);
 
-    std::deque<tChange> waiting;
+    waiting_.clear();
     for (const tChange& c : events_)
     {
         if (c.button < 0 || static_cast<std::size_t>(c.button) >= n)
@@ -18,7 +19,7 @@ void ButtonEventQueue::apply(ButtonTables& tables)
         if (touched_[b])
         {
             // The button changed already this frame: keep order, try next frame.
-            waiting.push_back(c);
+            waiting_.push_back(c);
             continue;
         }
         if (c.down && !tables.held[b])
@@ -34,7 +35,7 @@ void ButtonEventQueue::apply(ButtonTables& tables)
             touched_[b] = 1;
         }
     }
-    events_.swap(waiting);
+    events_.swap(waiting_);
 }
 
 } // namespace qInput

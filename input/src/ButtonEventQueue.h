@@ -31,7 +31,8 @@ private:
         bool down;
     };
     std::deque<tChange> events_;
-    std::vector<unsigned char> touched_;
+    std::deque<tChange> waiting_;         // reused every frame, kept to avoid allocating
+    std::vector<unsigned char> touched_;  // buttons changed in the frame being applied
 };
 
 } // namespace qInput

@@ -57,7 +57,9 @@ GamepadProxy::~GamepadProxy() { detach(); }
 
 void GamepadProxy::attach(InputManager* manager)
 {
+    // The empty pad has the proxy's manager.
     manager_ = manager;
+    dummy_.set_manager(manager);
     if (manager_)
         manager_->add_device_listener(this);
 }
@@ -67,10 +69,15 @@ void GamepadProxy::detach()
     if (manager_)
         manager_->remove_device_listener(this);
     manager_ = nullptr;
+    dummy_.set_manager(nullptr);
 }
 
 void GamepadProxy::on_gamepad_disconnected(const GamepadProxy& proxy)
 {
+    // The announcing proxy is registered too; it stays bound for the
+    // listeners after it.
+    if (&proxy == this)
+        return;
     unbind(proxy.pad_);
 }
 

@@ -1,4 +1,5 @@
 #include "SdlGamepad.h"
+#include <algorithm>
 
 namespace qInput
 {
@@ -63,7 +64,9 @@ bool SdlGamepad::initialize()
     }
     axes_.assign(static_cast<std::size_t>(axis_count_), 0.0f);
     angles_.assign(static_cast<std::size_t>(pov_count_), -1);
+    previous_angles_.assign(static_cast<std::size_t>(pov_count_), -1);
     changed_.assign(static_cast<std::size_t>(pov_count_), false);
+    buttons_.assign(static_cast<std::size_t>(button_count_), 0);
     return true;
 }
 
@@ -76,20 +79,21 @@ bool SdlGamepad::update()
 {
     if (!is_attached())
         return false;
-    std::vector<bool> buttons(static_cast<std::size_t>(button_count_), false);
-    const std::vector<int> previous = angles_;
+    // Members reused every frame: polling allocates nothing.
+    std::fill(buttons_.begin(), buttons_.end(), 0);
+    std::copy(angles_.begin(), angles_.end(), previous_angles_.begin());
     if (controller_)
-        read_mapped(buttons);
+        read_mapped();
     else
-        read_plain(buttons);
+        read_plain();
 
     for (int h = 0; h < pov_count_; ++h)
     {
-        changed_[h] = angles_[h] != previous[h];
+        changed_[h] = angles_[h] != previous_angles_[h];
         povs_[h].directions = pov_directions(angles_[h]);
     }
     for (int b = 0; b < button_count_; ++b)
-        tables_.set_state(static_cast<std::size_t>(b), buttons[b]);
+        tables_.set_state(static_cast<std::size_t>(b), buttons_[b] != 0);
     const float threshold = axis_button_threshold;
     for (int i = 0; i < axis_count_; ++i)
     {
@@ -100,7 +104,7 @@ bool SdlGamepad::update()
     return true;
 }
 
-void SdlGamepad::read_mapped(std::vector<bool>& buttons)
+void SdlGamepad::read_mapped()
 {
     for (int i = 0; i < MAPPED_AXES; ++i)
     {
@@ -114,10 +118,10 @@ void SdlGamepad::read_mapped(std::vector<bool>& buttons)
     {
         const SDL_GameControllerButton sb = MAPPED_BUTTON_ORDER[b];
         if (sb != SDL_CONTROLLER_BUTTON_INVALID)
-            buttons[b] = SDL_GameControllerGetButton(controller_, sb) != 0;
+            buttons_[b] = SDL_GameControllerGetButton(controller_, sb) != 0;
     }
-    buttons[6] = axes_[LEFT_TRIGGER_AXIS] > axis_button_threshold;
-    buttons[7] = axes_[RIGHT_TRIGGER_AXIS] > axis_button_threshold;
+    buttons_[6] = axes_[LEFT_TRIGGER_AXIS] > axis_button_threshold;
+    buttons_[7] = axes_[RIGHT_TRIGGER_AXIS] > axis_button_threshold;
 
     int hat = SDL_HAT_CENTERED;
     if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_UP))
@@ -131,12 +135,12 @@ void SdlGamepad::read_mapped(std::vector<bool>& buttons)
     angles_[0] = angle_from_hat(hat);
 }
 
-void SdlGamepad::read_plain(std::vector<bool>& buttons)
+void SdlGamepad::read_plain()
 {
     for (int i = 0; i < axis_count_; ++i)
         axes_[i] = axis_value_from_range(SDL_JoystickGetAxis(joystick_, i), STICK_MIN, STICK_MAX);
     for (int b = 0; b < button_count_; ++b)
-        buttons[b] = SDL_JoystickGetButton(joystick_, b) != 0;
+        buttons_[b] = SDL_JoystickGetButton(joystick_, b) != 0;
     for (int h = 0; h < pov_count_; ++h)
         angles_[h] = angle_from_hat(SDL_JoystickGetHat(joystick_, h));
 }

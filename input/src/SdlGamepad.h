@@ -49,14 +49,17 @@ public:
     static int angle_from_hat(int hat);
 
 private:
-    void read_mapped(std::vector<bool>& buttons);
-    void read_plain(std::vector<bool>& buttons);
+    // Read this frame's axes, real buttons and hat angles.
+    void read_mapped();
+    void read_plain();
 
     SDL_Joystick* joystick_;
     SDL_GameController* controller_;
     SDL_JoystickID instance_id_;
     std::vector<float> axes_;     // this frame's values
     std::vector<int> angles_;     // this frame's hat angles
+    std::vector<int> previous_angles_;     // the previous frame's
+    std::vector<unsigned char> buttons_;   // this frame's real buttons, 1 when down
     std::vector<bool> changed_;   // hat angle differs from the previous frame
 };
 

@@ -16,6 +16,9 @@ namespace
 {
 constexpr Uint32 SUBSYSTEMS = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
 constexpr int NO_KEY = 255;
+// Events kept between two updates at most, as many as SDL's own queue holds;
+// beyond that a stalled game drops them instead of growing without bound.
+constexpr std::size_t MAX_PENDING_EVENTS = 65535;
 
 bool is_input_event(Uint32 type)
 {
@@ -77,6 +80,9 @@ struct SdlInputManager::Impl
     // event; emptied by update on the main thread.
     std::mutex events_mutex;
     std::vector<SDL_Event> events;
+    // The events being handled; swapped with the above, so both keep their
+    // room and a frame allocates nothing.
+    std::vector<SDL_Event> taken;
     std::atomic<bool> devices_changed{true};
 
     static int SDLCALL watch(void* userdata, SDL_Event* event)
@@ -90,7 +96,8 @@ struct SdlInputManager::Impl
             return 0;
         }
         std::lock_guard<std::mutex> lock(self->events_mutex);
-        self->events.push_back(*event);
+        if (self->events.size() < MAX_PENDING_EVENTS)
+            self->events.push_back(*event);
         return 0;
     }
 
@@ -162,6 +169,7 @@ bool SdlInputManager::release()
         impl_->pending.clear();
     }
     impl_->events.clear();
+    impl_->taken.clear();
     impl_->devices_changed = true;
     impl_->last_key = NO_KEY;
     SDL_QuitSubSystem(SUBSYSTEMS);
@@ -283,7 +291,8 @@ void SdlInputManager::move_pending_pads()
 
 void SdlInputManager::take_events()
 {
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event>& events = impl_->taken;
+    events.clear();
     {
         std::lock_guard<std::mutex> lock(impl_->events_mutex);
         events.swap(impl_->events);

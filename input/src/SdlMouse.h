@@ -5,7 +5,8 @@
 namespace qInput
 {
 // The mouse fed by SDL mouse events. Motion and wheel are summed between two
-// updates; an update replaces the values of the previous frame.
+// updates, and an update adds them to whatever the manager has not delivered
+// yet (it delivers only while an input listener is registered).
 class SdlMouse : public Mouse
 {
 public:
@@ -20,19 +21,16 @@ public:
     void show_cursor(bool show) override;
 
     void on_button(int button, bool down) { queue_.push(button, down); }
-    void on_motion(int dx, int dy)
-    {
-        pending_dx_ += dx;
-        pending_dy_ += dy;
-    }
-    // Notches, positive away from the user; fractions from smooth wheels add up.
-    void on_wheel(float notches) { pending_wheel_ += notches * WHEEL_STEP; }
+    void on_motion(int dx, int dy);
+    // Notches, positive away from the user; fractions from smooth wheels add
+    // up. A value that is not a number is ignored.
+    void on_wheel(float notches);
 
 private:
     ButtonEventQueue queue_;
-    int pending_dx_ = 0;
-    int pending_dy_ = 0;
-    float pending_wheel_ = 0.0f;
+    long long pending_dx_ = 0;  // since the last update, device units
+    long long pending_dy_ = 0;
+    float pending_wheel_ = 0.0f;  // since the last update, 120 per notch
 };
 
 } // namespace qInput

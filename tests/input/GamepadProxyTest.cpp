@@ -32,6 +32,7 @@ TEST(GamepadProxy, UnboundProxyAnswersWithTheEmptyPad)
     EXPECT_EQ(pad->get_pov(0)->directions, 0);
     EXPECT_EQ(GamepadProxy().get_id().str(), "dummy");
     EXPECT_EQ(GamepadProxy().get_manager(), nullptr);
+    EXPECT_EQ(GamepadProxy().get_gamepad()->get_manager(), nullptr);
 }
 
 TEST(GamepadProxy, ProxiesRegisterWhileTheyLive)
@@ -103,8 +104,38 @@ TEST(GamepadProxy, ReleaseAndManagerEndLeaveNoDanglingPad)
     EXPECT_FALSE(proxy.is_bound());
     EXPECT_EQ(proxy.get_gamepad()->get_name(), "Dummy");
     EXPECT_EQ(proxy.get_manager(), manager.get());
+    // The empty pad has the proxy's manager, where a device map registers.
+    EXPECT_EQ(proxy.get_gamepad()->get_manager(), manager.get());
 
     manager.reset();
     EXPECT_EQ(proxy.get_manager(), nullptr);
+    EXPECT_EQ(proxy.get_gamepad()->get_manager(), nullptr);
     EXPECT_EQ(proxy.get_id(), GamepadId::for_device("a"));
+}
+
+// The empty pad follows the proxy's manager through copies and assignment.
+TEST(GamepadProxy, EmptyPadFollowsTheProxysManager)
+{
+    FakeManager first, second;
+    first.initialize();
+    second.initialize();
+    first.plug("a");
+    second.plug("b");
+    GamepadProxy proxy = first.get_gamepad(0);
+    first.release();
+    ASSERT_EQ(proxy.get_gamepad()->get_manager(), &first);
+
+    GamepadProxy other = second.get_gamepad(0);
+    second.release();
+    proxy = other;
+    EXPECT_EQ(proxy.get_manager(), &second);
+    EXPECT_EQ(proxy.get_gamepad()->get_manager(), &second);
+    EXPECT_TRUE(first.add_device_listener(&proxy));  // no longer first's listener
+    EXPECT_TRUE(first.remove_device_listener(&proxy));
+
+    proxy = GamepadProxy();
+    EXPECT_EQ(proxy.get_manager(), nullptr);
+    EXPECT_EQ(proxy.get_gamepad()->get_manager(), nullptr);
+    EXPECT_TRUE(second.add_device_listener(&proxy));
+    EXPECT_TRUE(second.remove_device_listener(&proxy));
 }

@@ -41,7 +41,16 @@ protected:
         drain_events();
         return rec.take();
     }
-    Gamepad* pad(unsigned i) { return manager.get_gamepad(i).get_gamepad(); }
+    // The i-th connected pad; fails the test rather than hand out a
+    // temporary proxy's empty pad.
+    Gamepad* pad(unsigned i)
+    {
+        const auto& pads = manager.get_gamepads();
+        EXPECT_LT(i, pads.size());
+        return i < pads.size() ? pads[i] : &missing;
+    }
+
+    GamepadProxy::DummyPad missing{nullptr};
 
     SdlInputManager manager;
     Recorder rec;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "Recorder.h"
 #include "SdlTestSupport.h"
 #include "qInput/Keyboard.h"
@@ -112,6 +113,36 @@ TEST_F(SdlInputManagerTest, WheelStepsOf120)
         push_wheel(1, 1.0f);
         EXPECT_EQ(frame(), (Lines{"wheel 120"}));
     }
+}
+
+// A wheel event whose value is not a number changes nothing.
+TEST_F(SdlInputManagerTest, WheelIgnoresValuesThatAreNotNumbers)
+{
+    push_wheel(0, std::numeric_limits<float>::quiet_NaN());
+    push_wheel(0, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(frame(), Lines{});
+    push_wheel(1, 1.0f);
+    EXPECT_EQ(frame(), (Lines{"wheel 120"}));
+}
+
+// Without an input listener motion and wheel are kept, not cleared, and
+// reach the first listener that comes.
+TEST_F(SdlInputManagerTest, MotionWaitsForAListener)
+{
+    manager.remove_input_listener(&rec);
+    push_mouse_motion(5, -2);
+    push_wheel(1, 1.0f);
+    manager.update();
+    drain_events();
+    push_mouse_motion(1, 1);
+    manager.update();
+    drain_events();
+    EXPECT_EQ(manager.get_mouse()->get_dx(), 6);
+    manager.update();
+    drain_events();
+    manager.add_input_listener(&rec);
+    EXPECT_EQ(frame(), (Lines{"move 6 -1", "wheel 120"}));
+    EXPECT_EQ(frame(), Lines{});
 }
 
 TEST_F(SdlInputManagerTest, WorksWithoutAWindow)

@@ -33,6 +33,7 @@ public:
         bool has_pov_changed(int) const override { return false; }
 
     private:
+        friend class GamepadProxy;
         tPovState pov_;
     };
 
@@ -67,6 +68,7 @@ private:
     {
         pad_ = nullptr;
         manager_ = nullptr;
+        dummy_.set_manager(nullptr);
     }
 
     mutable DummyPad dummy_;

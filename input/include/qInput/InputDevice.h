@@ -26,6 +26,9 @@ public:
     const std::string& get_name() const { return name_; }
     InputManager* get_manager() const { return manager_; }
 
+protected:
+    void set_manager(InputManager* manager) { manager_ = manager; }
+
 private:
     std::string name_;
     InputManager* manager_;
