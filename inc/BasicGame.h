@@ -26,6 +26,17 @@ namespace ov {
 class BallModel;
 class MatchModel;
 class PlayerCollision;
+class Separable;
+
+namespace helper {
+// A copy of one of the game's lists for one walk, kept between ticks so that
+// a tick does not allocate; busy while a walk uses it.
+template <typename T>
+struct tWalkBuffer {
+    std::vector<T> items;
+    bool busy = false;
+};
+} // namespace helper
 
 class BasicGame : public qapf::Game {
     QAPF_TYPE_RECORD(BasicGame, qapf::Game)
@@ -82,6 +93,14 @@ private:
     std::unique_ptr<collision::CollisionManager> collision_manager;
     helper::ScheduleManager schedule_manager;
     std::unique_ptr<ScriptHost> script_binding;
+
+    // Copies of the lists a tick walks (a step may add or remove models,
+    // views or controllers); kept between ticks so that a tick does not
+    // allocate, emptied after each walk so that they hold nothing alive.
+    helper::tWalkBuffer<qapf::GenericView*> view_walk;
+    helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk;
+    helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk;
+    std::vector<Separable*> separation_walk;
 };
 
 } // namespace ov

@@ -31,6 +31,8 @@ public:
     void update(float dt);
 
     std::size_t size() const { return entries.size(); }
+    // Drops every entry without firing it.
+    void clear() { entries.clear(); }
 
 private:
     std::list<tEntry> entries; // stable references while callbacks append

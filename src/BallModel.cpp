@@ -306,7 +306,15 @@ bool BallModel::is_in_goal_area(int side)
 
 int BallModel::get_substep_count()
 {
-    return 1 + static_cast<int>(previous_position.distance(position) / court::BALL_RADIUS);
+    // A way of more than 120 m in one tick (or no number at all, from a
+    // damaged state) is not a flight; the count stays bounded and defined.
+    constexpr int MAX_SUBSTEPS = 1000;
+    const float steps = previous_position.distance(position) / court::BALL_RADIUS;
+    if (std::isnan(steps))
+        return 1;
+    if (steps >= static_cast<float>(MAX_SUBSTEPS - 1))
+        return MAX_SUBSTEPS;
+    return 1 + static_cast<int>(steps);
 }
 
 void BallModel::set_substep_position(int step, int steps)

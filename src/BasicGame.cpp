@@ -17,6 +17,37 @@ namespace ov {
 
 namespace {
 
+// A walk over a copy of one of the game's lists, in the game's buffer for
+// it (no allocation once the buffer has grown); the buffer is emptied when
+// the walk ends, also by an exception, so that it keeps nothing alive. A
+// nested walk while the buffer is busy copies into a list of its own.
+template <typename T>
+class tWalk {
+public:
+    tWalk(helper::tWalkBuffer<T>& buffer, const std::vector<T>& list)
+        : owner(buffer.busy ? nullptr : &buffer), items(owner ? buffer.items : local)
+    {
+        if (owner)
+            owner->busy = true;
+        items.assign(list.begin(), list.end());
+    }
+    tWalk(const tWalk&) = delete;
+    tWalk& operator=(const tWalk&) = delete;
+    ~tWalk()
+    {
+        items.clear();
+        if (owner)
+            owner->busy = false;
+    }
+    typename std::vector<T>::const_iterator begin() const { return items.begin(); }
+    typename std::vector<T>::const_iterator end() const { return items.end(); }
+
+private:
+    helper::tWalkBuffer<T>* owner;
+    std::vector<T> local;
+    std::vector<T>& items;
+};
+
 bool command_later(const qapf::SmartPtr<GameCommand>& a, const qapf::SmartPtr<GameCommand>& b)
 {
     return a->tick > b->tick;
@@ -36,6 +67,7 @@ BasicGame::~BasicGame()
     script_binding.reset();
     command_queue.clear();
     collision_manager.reset();
+    schedule_manager.clear();
     record_helper = nullptr;
     release_contents();
 }
@@ -83,15 +115,14 @@ void BasicGame::update(float dt)
         record_helper->update(dt);
 
     // Walk copies: a step may add or remove models or views.
-    const std::vector<qapf::GenericView*> views = get_views();
-    for (qapf::GenericView* view : views)
+    for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
         if (View* v = dynamic_cast<View*>(view))
             v->pre_update(dt);
 
-    const std::vector<qapf::SmartPtr<qapf::GenericModel>> models = get_models();
-    for (const auto& model : models)
-        if (Model* m = dynamic_cast<Model*>(model.get()))
-            m->begin_tick();
+    for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk, get_models()))
+        if (!model->is_detached())
+            if (Model* m = dynamic_cast<Model*>(model.get()))
+                m->begin_tick();
 
     separate_players();
     collision_manager->update(dt);
@@ -107,15 +138,15 @@ void BasicGame::update(float dt)
     qapf::Game::update(dt);
     schedule_manager.update(dt);
 
-    const std::vector<qapf::GenericView*> views_after = get_views();
-    for (qapf::GenericView* view : views_after)
+    for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
         if (View* v = dynamic_cast<View*>(view))
             v->post_update(dt);
 }
 
 void BasicGame::separate_players()
 {
-    std::vector<Separable*> bodies;
+    std::vector<Separable*>& bodies = separation_walk;
+    bodies.clear();
     bodies.reserve(20);
     for (const auto& model : get_models())
         if (Separable* body = dynamic_cast<Separable*>(model.get()))
@@ -175,8 +206,7 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
 
 void BasicGame::update_controllers(float dt)
 {
-    const std::vector<qapf::SmartPtr<qapf::GenericController>> controllers = get_controllers();
-    for (const auto& controller : controllers) {
+    for (const auto& controller : tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk, get_controllers())) {
         IGameController* game_controller = dynamic_cast<IGameController*>(controller.get());
         if (!game_controller)
             raise_internal_error(__LINE__, __FILE__,

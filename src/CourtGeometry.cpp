@@ -41,21 +41,23 @@ bool zone_contains(const std::vector<Ogre::Vector2>& vertices, const Ogre::Vecto
     const std::size_t n = vertices.size();
     if (n < 3)
         return false;
-    std::vector<tVertex> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = {std::trunc(static_cast<double>(vertices[i].x)), std::trunc(static_cast<double>(vertices[i].y))};
+    // Whole-metre vertices, truncated on the fly: zone tests run every tick
+    // and must not allocate.
+    const auto v = [&vertices](std::size_t i) -> tVertex {
+        return {std::trunc(static_cast<double>(vertices[i].x)), std::trunc(static_cast<double>(vertices[i].y))};
+    };
     const double px = p.x;
     const double pz = p.y;
 
     for (std::size_t i = 0; i < n; ++i)
-        if (on_segment(v[(i + n - 1) % n], v[i], px, pz))
+        if (on_segment(v((i + n - 1) % n), v(i), px, pz))
             return false;
 
     // Start the walk at a vertex off the line, so that every run of vertices
     // on the line is seen whole, between the sides it came from and left to.
     std::size_t start = n;
     for (std::size_t i = 0; i < n; ++i)
-        if (side_of(v[i], pz) != 0) {
+        if (side_of(v(i), pz) != 0) {
             start = i;
             break;
         }
@@ -68,16 +70,17 @@ bool zone_contains(const std::vector<Ogre::Vector2>& vertices, const Ogre::Vecto
     bool in_run = false;
     for (std::size_t k = 1; k <= n; ++k) {
         const std::size_t i = (start + k) % n;
-        const int side = side_of(v[i], pz);
+        const tVertex current = v(i);
+        const int side = side_of(current, pz);
         if (side == 0) {
             // Points on an edge are excluded above, so a run lies wholly on one side of p.
             if (!in_run)
-                run_right = v[i].x >= px;
+                run_right = current.x >= px;
             in_run = true;
             continue;
         }
-        const tVertex& a = v[last_off];
-        const tVertex& b = v[i];
+        const tVertex a = v(last_off);
+        const tVertex& b = current;
         if (side != side_of(a, pz)) {
             if (in_run) {
                 if (run_right)

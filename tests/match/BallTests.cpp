@@ -474,6 +474,24 @@ TEST_F(BallFixture, PredictionAndSubSteps)
     EXPECT_NEAR(predicted.x, ball->get_trajectory()[9].position.x, 1e-4f);
     EXPECT_EQ(ball->predict_position(0.0f), ball->get_position());
     EXPECT_NEAR(ball->get_distance_to_flight_segment({0.1f, 3, 0}), 1.0f, 0.02f);
+
+    // A damaged position (no number, or far beyond the hall) keeps the
+    // sub-step count defined and bounded.
+    const Ogre::Vector3 from = ball->get_previous_position();
+    struct tCase {
+        Ogre::Vector3 to;
+        int steps;
+    } cases[] = {
+        {from, 1},
+        {from + Ogre::Vector3(0.5f, 0, 0), 5},
+        {from + Ogre::Vector3(5000.0f, 0, 0), 1000},
+        {Ogre::Vector3(std::numeric_limits<float>::quiet_NaN(), 1, 0), 1},
+        {Ogre::Vector3(std::numeric_limits<float>::infinity(), 1, 0), 1000},
+    };
+    for (const tCase& c : cases) {
+        ball->set_position(c.to);
+        EXPECT_EQ(ball->get_substep_count(), c.steps) << c.to;
+    }
 }
 
 TEST_F(BallFixture, StoredStateRoundTrips)

@@ -220,6 +220,38 @@ TEST_F(GameFixture, CommandsForModelsThatLeftAreDropped)
     (void)gone;
 }
 
+namespace {
+
+// Detaches another model in its per-tick hook.
+class DetachingModel : public ov::Model {
+public:
+    explicit DetachingModel(qapf::Environment* game) : Model(game) {}
+    void begin_tick() override
+    {
+        if (victim) {
+            victim->detach();
+            victim = nullptr;
+        }
+    }
+    ov::Model* victim = nullptr;
+};
+
+} // namespace
+
+TEST_F(GameFixture, ModelDetachedDuringTheTickIsNotVisitedAnyMore)
+{
+    // Added before the traced model, it takes the traced one out at once.
+    qapf::SmartPtr<ov::BasicGame> other(new ov::BasicGame());
+    auto remover = other->create_model<DetachingModel>();
+    auto traced = other->create_model<TracingModel>();
+    remover->victim = traced.get();
+    std::vector<std::string> steps;
+    g_trace = &steps;
+    other->update(1.0f / 30.0f);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(other->get_model(traced->get_instance_id()), nullptr);
+}
+
 TEST_F(GameFixture, ResolvingFindsTheModelById)
 {
     qapf::SmartPtr<ov::GameCommand> command(new MarkCommand());
