@@ -13,6 +13,8 @@
 #include "audio/ISoundEngine.h"
 
 #include <OgreSingleton.h>
+#include <OgreVector.h>
+#include <qapf/Notification.h>
 #include <qapf/RandomNumberGenerator.h>
 
 #include <array>
@@ -33,6 +35,26 @@ public:
         SE_COMPRESSOR, SE_FLANGER, SE_I3DL2_REVERB, SE_PARAM_EQ, SE_COUNT
     };
     using tEffectFlags = std::array<bool, SE_COUNT>;
+
+    // View notification: play a random variant of a sound group at a
+    // position (sent by the match models, played by the sound view).
+    struct tSoundGroupNotifyParameter : public qapf::tNotifyViewParameter {
+        Ogre::Vector3 position = Ogre::Vector3::ZERO;
+        std::int32_t sound_group = -1; // row; -1 plays nothing
+        float parameter = 20.0f;       // minimum distance, metres
+        float volume = 1.0f;           // 0..1
+        // Effect flags in eSoundEffect order, all off by default (the
+        // second selects the chorus).
+        std::uint8_t effects[SE_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+        tEffectFlags effect_flags() const
+        {
+            tEffectFlags flags{};
+            for (int i = 0; i < SE_COUNT; ++i)
+                flags[i] = effects[i] != 0;
+            return flags;
+        }
+    };
 
     // One draw of a uniform generator over [0, 2147483647]; picks variants.
     // By default the manager's own generator with its default seed, so the
@@ -113,6 +135,12 @@ private:
         bool fading = false;
     };
 
+    struct tStoppedSound {
+        audio::SoundPtr sound;
+        std::string tag;
+        int cause;
+    };
+
     // Loads the file; null (logged once) when it cannot be had.
     audio::ISoundSource* find_source(const std::string& file_name, int resource_group);
     // Speed and volume of a new sound; false (logged, sound stopped) when
@@ -120,17 +148,18 @@ private:
     bool set_up_sound(audio::ISound& sound, int resource_group, float volume);
     void enable_effect(audio::ISound& sound, const tEffectFlags& effects);
     void warn_once(const std::string& key, const std::string& text);
-    void remove_active(const audio::SoundPtr& sound);
 
     tSoundTable my_table;
     std::unique_ptr<audio::ISoundEngine> my_engine;
     std::vector<std::unique_ptr<SoundFileManager>> my_file_managers; // by resource group index
     std::vector<tActiveSound> my_active;   // in start order
+    std::vector<tStoppedSound> my_stopped; // scratch of update(), reported after the pass
     std::vector<SoundListener*> my_listeners; // not owned, registration order
     qapf::RandomNumberGenerator my_random;
     tVariantDraw my_draw;
     std::set<std::string> my_failed_files; // "<group>/<file>", skipped after the first failure
     std::set<std::string> my_warnings;     // logged once each
+    bool my_updating = false;
     float my_playback_speed = 1.0f;
     float my_game_volume = 1.0f;
     float my_menu_volume = 1.0f;

@@ -89,15 +89,19 @@ audio::ISoundSource* Sound::find_source(const std::string& file_name, int resour
         return nullptr;
     }
     const std::string group = sound_resource_group_name(resource_group);
-    const std::string key = group + "/" + file_name;
-    if (my_failed_files.count(key))
+    if (!my_failed_files.empty() && my_failed_files.count(group + "/" + file_name))
         return nullptr;
+    std::string reason;
     try {
         return manager->load(file_name, group)->get_sound_source();
     } catch (const Ogre::Exception& e) {
-        my_failed_files.insert(key);
-        log_sound(audio::LL_ERROR, "skipping " + key + ": " + e.getDescription());
+        reason = e.getDescription();
+    } catch (const std::exception& e) {
+        reason = e.what(); // e.g. a damaged header asking for more memory than there is
     }
+    const std::string key = group + "/" + file_name;
+    my_failed_files.insert(key);
+    log_sound(audio::LL_ERROR, "skipping " + key + ": " + reason);
     return nullptr;
 }
 
@@ -213,34 +217,43 @@ void Sound::set_listener_position(const Ogre::Vector3& position, const Ogre::Vec
     my_engine->set_listener_position(position, look_direction, Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_Y);
 }
 
-void Sound::remove_active(const audio::SoundPtr& sound)
-{
-    auto found = std::find_if(my_active.begin(), my_active.end(), [&](const auto& a) { return a.sound == sound; });
-    if (found != my_active.end())
-        my_active.erase(found);
-}
-
 void Sound::update(float dt)
 {
+    if (my_updating)
+        return; // called again by a listener while it is told: the running pass goes on
+    struct tUpdating {
+        bool& flag;
+        explicit tUpdating(bool& f) : flag(f) { flag = true; }
+        ~tUpdating() { flag = false; }
+    } updating(my_updating);
     my_engine->update();
-    // Listeners may start or fade sounds while they are told; work on a copy.
-    const std::vector<tActiveSound> active = my_active;
-    for (const tActiveSound& entry : active) {
-        audio::ISound& sound = *entry.sound;
+    // Take the stopped sounds out first and tell the listeners afterwards:
+    // they may start or fade sounds while they are told. The list keeps its
+    // capacity, so a tick allocates nothing.
+    my_stopped.clear();
+    for (auto entry = my_active.begin(); entry != my_active.end();) {
+        audio::ISound& sound = *entry->sound;
+        int cause = SSC_UNKNOWN;
         if (sound.is_finished()) {
-            const int cause = sound.get_stop_cause() == audio::SC_FINISHED ? SSC_FINISHED : SSC_STOPPED;
-            remove_active(entry.sound);
-            on_sound_stopped(sound, cause, entry.tag);
-        } else if (entry.fading) {
+            cause = sound.get_stop_cause() == audio::SC_FINISHED ? SSC_FINISHED : SSC_STOPPED;
+        } else if (entry->fading) {
             const float volume = sound.get_volume() - dt * FADE_PER_SECOND;
             sound.set_volume(std::max(0.0f, volume));
             if (volume <= SILENT_VOLUME) {
                 sound.stop();
-                remove_active(entry.sound);
-                on_sound_stopped(sound, SSC_STOPPED, entry.tag);
+                cause = SSC_STOPPED;
             }
         }
+        if (cause == SSC_UNKNOWN) {
+            ++entry;
+            continue;
+        }
+        my_stopped.push_back({std::move(entry->sound), std::move(entry->tag), cause});
+        entry = my_active.erase(entry);
     }
+    for (const tStoppedSound& stopped : my_stopped)
+        on_sound_stopped(*stopped.sound, stopped.cause, stopped.tag);
+    my_stopped.clear();
 }
 
 void Sound::fade_out(const std::string& tag)

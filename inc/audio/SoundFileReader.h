@@ -30,7 +30,12 @@ public:
     long read(std::int16_t* out, long frame_count);
     bool rewind();
 
-    // The whole file; false when it cannot be decoded completely.
+    // Most samples decode_file takes (256 MiB of 16-bit samples, about 25
+    // minutes of 44.1 kHz stereo); longer files must be streamed.
+    static constexpr std::int64_t MAX_DECODED_SAMPLES = std::int64_t{128} << 20;
+
+    // The whole file; false when it cannot be decoded completely or is
+    // longer than MAX_DECODED_SAMPLES.
     static bool decode_file(const std::string& path, std::vector<std::int16_t>& samples, int& channels,
                             int& sample_rate);
 

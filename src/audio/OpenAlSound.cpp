@@ -37,6 +37,7 @@ void OpenAlSound::release_voice()
         alDeleteBuffers(STREAM_BUFFERS, my_stream_buffers.data());
         my_stream_buffers.fill(0);
         my_reader.close();
+        my_stream_samples = {};
     }
     my_effects.reset();
 }
@@ -65,6 +66,8 @@ bool OpenAlSound::start()
         alSourcei(my_voice, AL_LOOPING, AL_FALSE); // looping is done by rewinding the file
         if (!my_reader.open(my_source->get_name()))
             return false;
+        // One piece of samples, reused by every refill.
+        my_stream_samples.assign(static_cast<std::size_t>(STREAM_FRAMES) * my_reader.get_channels(), 0);
         alGetError();
         alGenBuffers(STREAM_BUFFERS, my_stream_buffers.data());
         if (alGetError() != AL_NO_ERROR) {
@@ -89,22 +92,25 @@ bool OpenAlSound::fill_stream_buffer(ALuint buffer)
     if (my_stream_done)
         return false;
     const int channels = my_reader.get_channels();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(STREAM_FRAMES) * channels);
     long filled = 0;
+    bool rewound = false; // a rewind that yields nothing ends the stream (damaged file)
     while (filled < STREAM_FRAMES) {
-        const long got = my_reader.read(samples.data() + filled * channels, STREAM_FRAMES - filled);
+        const long got = my_reader.read(my_stream_samples.data() + filled * channels, STREAM_FRAMES - filled);
         if (got > 0) {
             filled += got;
+            rewound = false;
             continue;
         }
-        if (got == 0 && my_looped && my_reader.rewind() && my_reader.get_frames() > 0)
+        if (got == 0 && my_looped && !rewound && my_reader.rewind()) {
+            rewound = true;
             continue;
+        }
         my_stream_done = true; // end of file, or a decoding error
         break;
     }
     if (filled == 0)
         return false;
-    alBufferData(buffer, my_source->get_format(), samples.data(),
+    alBufferData(buffer, my_source->get_format(), my_stream_samples.data(),
                  static_cast<ALsizei>(filled * channels * sizeof(std::int16_t)), my_reader.get_sample_rate());
     return true;
 }

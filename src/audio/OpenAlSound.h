@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ov::audio {
 
@@ -84,6 +85,7 @@ private:
     bool my_stream_done = false; // the whole file has been queued
     SoundFileReader my_reader;
     std::array<ALuint, STREAM_BUFFERS> my_stream_buffers{};
+    std::vector<std::int16_t> my_stream_samples; // STREAM_FRAMES x channels
 };
 
 } // namespace ov::audio

@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 namespace ov::audio {
 
 SoundFileReader::~SoundFileReader()
@@ -68,21 +70,34 @@ bool SoundFileReader::decode_file(const std::string& path, std::vector<std::int1
         return false;
     channels = reader.get_channels();
     sample_rate = reader.get_sample_rate();
-    samples.assign(static_cast<std::size_t>(reader.get_frames()) * channels, 0);
-    long total = 0;
-    while (total < reader.get_frames()) {
-        const long got = reader.read(samples.data() + total * channels, static_cast<long>(reader.get_frames() - total));
+    // The header's length is not trusted with the allocation: a damaged
+    // file may claim any length. Decode in blocks up to a fixed limit.
+    if (reader.get_frames() > MAX_DECODED_SAMPLES / channels) {
+        log_sound(LL_WARNING, path + " is too long to be decoded in advance");
+        return false;
+    }
+    constexpr long BLOCK_FRAMES = 16384;
+    samples.clear();
+    samples.reserve(static_cast<std::size_t>(std::min<std::int64_t>(reader.get_frames(), 1 << 20)) * channels);
+    std::int64_t total = 0;
+    for (;;) {
+        samples.resize(static_cast<std::size_t>(total + BLOCK_FRAMES) * channels);
+        const long got = reader.read(samples.data() + total * channels, BLOCK_FRAMES);
         if (got < 0)
             return false;
-        if (got == 0)
-            break;
         total += got;
+        if (got == 0 || total * channels > MAX_DECODED_SAMPLES)
+            break;
     }
+    samples.resize(static_cast<std::size_t>(total) * channels);
     if (total == 0) {
         log_sound(LL_WARNING, "no samples in " + path);
         return false;
     }
-    samples.resize(static_cast<std::size_t>(total) * channels);
+    if (total * channels > MAX_DECODED_SAMPLES) {
+        log_sound(LL_WARNING, path + " is too long to be decoded in advance");
+        return false;
+    }
     return true;
 }
 

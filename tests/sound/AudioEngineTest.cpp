@@ -4,6 +4,7 @@
 #include "SoundTestSupport.h"
 #include "audio/ISoundEffectControl.h"
 #include "audio/ISoundEngine.h"
+#include "audio/SoundFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,22 @@ TEST_P(AudioEngineTest, SourcesAreAddedOnceAndMissingOrDamagedFilesGiveNone)
     const auto damaged = test::temp_sounds() / "engine_damaged.wav";
     std::ofstream(damaged) << "RIFF\x10\0\0\0WAVEfmt this is not audio";
     EXPECT_EQ(engine->add_sound_source_from_file(damaged.string(), SM_PRELOADED), nullptr);
+}
+
+TEST_P(AudioEngineTest, CutFileGivesWhatIsThere)
+{
+    // A one-second tone cut after a quarter of its samples: the header
+    // still claims one second.
+    const auto cut = test::temp_sounds() / "engine_cut.wav";
+    test::write_tone(cut, 1.0f);
+    std::filesystem::resize_file(cut, 44 + 22050 / 4 * 2);
+    std::vector<std::int16_t> samples;
+    int channels = 0, rate = 0;
+    ASSERT_TRUE(SoundFileReader::decode_file(cut.string(), samples, channels, rate));
+    EXPECT_EQ(samples.size(), 22050u / 4);
+    ISoundSource* source = engine->add_sound_source_from_file(cut.string(), SM_PRELOADED);
+    ASSERT_NE(source, nullptr);
+    EXPECT_NEAR(source->get_play_length(), 0.25, 0.001);
 }
 
 TEST_P(AudioEngineTest, ASoundFinishesByItselfAfterItsLength)

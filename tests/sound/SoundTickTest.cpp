@@ -1,0 +1,142 @@
+// What the match tick relies on: the group notification record the models
+// send, and a manager update that allocates nothing while sounds play,
+// fade and stream.
+
+#include "SoundGroupNotifyParameter.h"
+#include "SoundManager.h"
+#include "SoundTags.h"
+#include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+
+namespace {
+thread_local bool g_counting = false;
+thread_local long g_allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SoundGroupNotification, DefaultsAndEffectFlags)
+{
+    Sound::tSoundGroupNotifyParameter record;
+    EXPECT_EQ(record.sound_group, -1);
+    EXPECT_FLOAT_EQ(record.parameter, 20.0f);
+    EXPECT_FLOAT_EQ(record.volume, 1.0f);
+    EXPECT_EQ(record.position, Ogre::Vector3::ZERO);
+    EXPECT_EQ(record.effect_flags(), Sound::tEffectFlags{});
+
+    record.effects[1] = 1;
+    Sound::tEffectFlags chorus{};
+    chorus[Sound::SE_CHORUS] = true;
+    EXPECT_EQ(record.effect_flags(), chorus);
+
+    // Views tell the records apart by their dynamic type.
+    std::unique_ptr<qapf::tNotifyViewParameter> base = std::make_unique<Sound::tSoundGroupNotifyParameter>(record);
+    auto* back = dynamic_cast<Sound::tSoundGroupNotifyParameter*>(base.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->effects[1], 1);
+}
+
+TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView)
+{
+    Sound sound(audio::create_null_sound_engine(), [] { return 0; });
+    test::RecordingListener listener;
+    sound.add_listener(&listener);
+    Sound::tSoundGroupNotifyParameter record;
+    record.position = Ogre::Vector3(2, 0, 7);
+    record.sound_group = SR_BALL_NET;
+    sound.play_sound_group(record.sound_group, record.position, record.parameter, record.volume, {},
+                           record.effect_flags());
+    Sound::tSoundGroupNotifyParameter unset; // row -1: logged, nothing plays
+    sound.play_sound_group(unset.sound_group, unset.position, unset.parameter, unset.volume, {}, unset.effect_flags());
+    EXPECT_EQ(sound.get_active_sound_count(), 1);
+    sound.get_engine().stop_all_sounds();
+    sound.update(0.0f);
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].sound_id, 42);
+    EXPECT_EQ(listener.events[0].position, Ogre::Vector3(2, 0, 7));
+}
+
+TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream)
+{
+    Sound sound; // the default output: OpenAL Soft on its null backend in tests
+    test::RecordingListener listener;
+    sound.add_listener(&listener);
+    sound.preload_sounds();
+    sound.play_sound_group(SR_CROWD_AMBIENCE, Ogre::Vector3(0, 5, 20), 20.0f, 1.0f, sound_tags::BACKGROUND_NOISE);
+    sound.play_sound_group(SR_CROWD_DRUMS, Ogre::Vector3(0, 5, -20), 20.0f, 1.0f, sound_tags::FAILURE_ATTACK_SOUNDS);
+    sound.play_menu_sound(MUSIC_MATCH, 1.0f, sound_tags::MUSIC_THE_ONE);
+    ASSERT_EQ(sound.get_active_sound_count(), 3);
+    sound.fade_out(sound_tags::FAILURE_ATTACK_SOUNDS);
+    sound.update(1.0f / 30.0f); // first pass may size the scratch list
+
+    long allocations = 0;
+    for (int tick = 0; tick < 30; ++tick) {
+        std::this_thread::sleep_for(10ms); // let the output consume stream pieces
+        g_allocations = 0;
+        g_counting = true;
+        sound.set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
+        sound.update(1.0f / 30.0f);
+        g_counting = false;
+        allocations += g_allocations;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(sound.get_active_sound_count(), 3) << "nothing should have ended yet";
+    EXPECT_TRUE(listener.events.empty());
+}
+
+TEST(SoundTick, ListenerUpdatingTheManagerWhileToldIsIgnored)
+{
+    struct Reentrant : SoundListener {
+        Sound* manager = nullptr;
+        std::vector<int> heard;
+        void on_sound_stopped(const tSoundEvent& event) override
+        {
+            heard.push_back(event.sound_id);
+            manager->update(1.0f);
+        }
+    } listener;
+    Sound sound(audio::create_null_sound_engine());
+    listener.manager = &sound;
+    sound.add_listener(&listener);
+    for (int id : {16, 17, 18})
+        sound.play_sound(Ogre::Vector3::ZERO, id, 20.0f, 1.0f, SRG_GAME);
+    sound.get_engine().stop_all_sounds();
+    sound.update(0.0f);
+    EXPECT_EQ(listener.heard, (std::vector<int>{16, 17, 18}));
+    EXPECT_EQ(sound.get_active_sound_count(), 0);
+}
+
+} // namespace
+} // namespace ov
