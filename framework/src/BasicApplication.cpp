@@ -124,23 +124,22 @@ void BasicApplication::pop_all_states() {
 
 bool BasicApplication::update(float dt) {
   pre_update(dt);
-  // Take the request out of the slot before applying it, so a request made
-  // while it is applied (by on_activate, say) waits for the next update.
-  const tStateRequest request = pending_;
-  pending_.kind = SR_NONE;
-  switch (request.kind) {
+  // The slot is cleared after the request has been applied, so a request
+  // made while it is applied (by on_activate, say) is dropped.
+  switch (pending_.kind) {
     case SR_CHANGE:
-      if (request.state_name.empty()) {
+      if (pending_.state_name.empty()) {
         pop_all_states();
         return false;
       }
-      do_change_state(request.state_name);
+      do_change_state(pending_.state_name);
       break;
-    case SR_PUSH: do_push_state(request.state_name); break;
+    case SR_PUSH: do_push_state(pending_.state_name); break;
     case SR_POP: do_pop_state(); break;
     case SR_QUIT:  // a quit from pre_update: the loop still ends after this pass
     case SR_NONE: break;
   }
+  pending_.kind = SR_NONE;
   if (BasicApplicationState* top = get_current_state()) top->update(dt);
   post_update(dt);
   if (pending_.kind == SR_QUIT) {

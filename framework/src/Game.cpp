@@ -27,12 +27,25 @@ std::string Game::get_parameter(const std::string& name, const std::string& fall
 
 void Game::update(float dt) {
   // A copy: models may be added or detached while the step runs; each
-  // stays alive until its update returns.
-  const std::vector<SmartPtr<GenericModel>> models = get_models();
-  for (const SmartPtr<GenericModel>& m : models) {
-    if (m->is_detached()) continue;
-    if (auto* game_model = dynamic_cast<GameModel*>(m.get())) game_model->update(dt);
+  // stays alive until its update returns. The copy reuses one buffer, so a
+  // step allocates nothing once the buffer has grown; a nested step (a model
+  // that steps its own game) takes a buffer of its own.
+  std::vector<SmartPtr<GenericModel>> nested;
+  std::vector<SmartPtr<GenericModel>>& models = update_depth_ == 0 ? update_walk_ : nested;
+  models.assign(get_models().begin(), get_models().end());
+  ++update_depth_;
+  try {
+    for (const SmartPtr<GenericModel>& m : models) {
+      if (m->is_detached()) continue;
+      if (auto* game_model = dynamic_cast<GameModel*>(m.get())) game_model->update(dt);
+    }
+  } catch (...) {
+    --update_depth_;
+    models.clear();
+    throw;
   }
+  --update_depth_;
+  models.clear();
 }
 
 void Game::update_views(float interpolation) {

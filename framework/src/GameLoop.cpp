@@ -60,8 +60,9 @@ bool ConstantUpdateVariableFPSGameLoop::run(bool single_pass) {
   std::int64_t frame_mark = clock_.read_raw();
   while (running_) {
     // Fixed steps that are due by the game clock.
-    for (int passes = 0; passes < max_updates_per_pass_; ++passes) {
-      if (clock_.now() <= next_update_) break;
+    // The clock is read before the count is tested, also on the last round.
+    for (int passes = 0;; ++passes) {
+      if (clock_.now() <= next_update_ || passes >= max_updates_per_pass_) break;
       if (!update(update_interval_)) return false;
       next_update_ += ticks_per_update_;
     }

@@ -59,8 +59,8 @@ std::string xdg_user_dir(const std::string& key, const char* fallback_under_home
 
 std::string system_folder(eSpecialFolder folder) {
   switch (folder) {
-    case SF_APP_DATA:
-    case SF_COMMON_APP_DATA: return xdg_base("XDG_DATA_HOME", ".local/share");
+    case SF_APP_DATA: return xdg_base("XDG_DATA_HOME", ".local/share");
+    case SF_COMMON_APP_DATA: return xdg_base("XDG_CONFIG_HOME", ".config");
     case SF_DOCUMENTS: return xdg_user_dir("DOCUMENTS", "Documents");
     case SF_PICTURES: return xdg_user_dir("PICTURES", "Pictures");
   }

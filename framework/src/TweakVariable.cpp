@@ -67,8 +67,10 @@ int load_tweak_variables(const std::string& file) {
       ov::g_log << path << " line " << line_number << ": no separator, line skipped" << logging::warn;
       continue;
     }
+    // A run of separators ("key\t=\tvalue") is one separator.
+    const auto value_start = t.find_first_not_of("\t:=", sep);
     const std::string key = trim(t.substr(0, sep));
-    const std::string value = trim(t.substr(sep + 1));
+    const std::string value = value_start == std::string::npos ? std::string() : trim(t.substr(value_start));
     for (TweakVariable* v = TweakVariable::get_first(); v; v = v->get_next()) {
       if (v->get_name() != key) continue;
       v->set_value(value);

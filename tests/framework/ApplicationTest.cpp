@@ -153,10 +153,42 @@ TEST_F(AppFixture, UnknownNamesAndEmptyStackRaise) {
   EXPECT_EQ(app.get_pending_request().kind, qapf::SR_PUSH);  // unchanged
 }
 
-TEST_F(AppFixture, RequestMadeWhileActivatingWaitsForTheNextUpdate) {
-  a->on_activate_hook = [&] { app.push_state("B"); };
-  app.change_state("A");
+// The slot is cleared after a request has been applied: a request made
+// while it is applied is dropped, whatever its kind.
+TEST_F(AppFixture, RequestMadeWhileApplyingIsDropped) {
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+  };
+  const Case cases[] = {
+      {"push", [&] { app.push_state("B"); }},
+      {"change", [&] { app.change_state("C"); }},
+      {"quit", [&] { app.change_state(""); }},
+  };
+  for (const Case& entry : cases) {
+    app.release_states();
+    ASSERT_TRUE(app.register_state<TestState>("A", &j));
+    ASSERT_TRUE(app.register_state<TestState>("B", &j));
+    ASSERT_TRUE(app.register_state<OtherState>("C", &j));
+    auto* fresh = static_cast<TestState*>(app.find_state("A"));
+    fresh->on_activate_hook = entry.request;
+    app.change_state("A");
+    EXPECT_TRUE(step()) << entry.what;
+    EXPECT_EQ(app.get_pending_request().kind, qapf::SR_NONE) << entry.what;
+    EXPECT_TRUE(step()) << entry.what;
+    EXPECT_EQ(stack_names(), (std::vector<std::string>{"A"})) << entry.what;
+  }
+}
+
+// A request made by the top state's update waits for the next update.
+TEST_F(AppFixture, RequestMadeByTheTopUpdateIsAppliedNext) {
+  app.do_push_state("A");
+  bool asked = false;
+  a->on_update = [&] {
+    if (!asked) asked = app.push_state("B");
+  };
   step();
+  EXPECT_EQ(app.get_pending_request().kind, qapf::SR_PUSH);
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"A"}));
   step();
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"A", "B"}));

@@ -196,14 +196,19 @@ TEST(TweakVariable, ListIsInRegistrationOrderAndFindTakesTheNewest) {
 TEST_F(TweakFixture, ConfigFileRoundTrip) {
   TweakVariable speed("player.stats.speed", "1");
   TweakVariable fail("player.stats.always_fail_goals", "0");
+  TweakVariable aligned("player.stats.aligned", "0");
+  TweakVariable cleared("player.stats.cleared", "5");
   EXPECT_EQ(load_tweak_variables(), 0);  // no file: no error
   std::ofstream(root / "install/data/tweaking.cfg")
       << "# defaults\n[section]\nplayer.stats.speed\t 2.5 \n"
-      << "player.stats.always_fail_goals: 1\nunknown=7\nno separator here\n";
+      << "player.stats.always_fail_goals: 1\nunknown=7\nno separator here\n"
+      << "player.stats.aligned\t=\t3:2:1\nplayer.stats.cleared=\n";
   LogRecorder log;
-  EXPECT_EQ(load_tweak_variables(), 2);
+  EXPECT_EQ(load_tweak_variables(), 4);
   EXPECT_EQ(speed.get_value(), "2.5");
   EXPECT_EQ(fail.get_value(), "1");
+  EXPECT_EQ(aligned.get_value(), "3:2:1");  // separators inside the value stay
+  EXPECT_EQ(cleared.get_value(), "");
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_NE(log.records[0].text.find("line 6"), std::string::npos);
 

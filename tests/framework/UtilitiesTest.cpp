@@ -156,7 +156,17 @@ TEST_F(PathsTest, AppDataPathIsCreatedUnderXdgDataHome) {
   const std::string p = qapf::get_app_data_path("logs\\old");
   EXPECT_EQ(p, base + "/Quarnel/Velmora/logs/old/");
   EXPECT_TRUE(fs::is_directory(p));
-  EXPECT_EQ(qapf::get_common_app_data_path("input"), base + "/Quarnel/Velmora/input/");
+}
+
+// The machine-wide folder of the key maps is the per-user configuration folder.
+TEST_F(PathsTest, CommonAppDataIsTheXdgConfigFolder) {
+  const std::string home = (root_ / "home").string();
+  EXPECT_EQ(qapf::get_common_app_data_path("input"), home + "/.config/Quarnel/Velmora/input/");
+  EXPECT_TRUE(fs::is_directory(home + "/.config/Quarnel/Velmora/input"));
+  setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  EXPECT_EQ(qapf::get_common_app_data_path("input"),
+            (root_ / "config").string() + "/Quarnel/Velmora/input/");
+  EXPECT_EQ(qapf::get_app_data_path(), (root_ / "data").string() + "/Quarnel/Velmora/");
 }
 
 TEST_F(PathsTest, RelativeXdgValueFallsBackToHome) {

@@ -3,6 +3,7 @@
 // initialisation.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "qapf/Environment.h"
 
@@ -31,6 +32,8 @@ class Game : public Environment {
 
  private:
   std::map<std::string, std::string> parameters_;
+  std::vector<SmartPtr<GenericModel>> update_walk_;  // reused by update
+  int update_depth_ = 0;
 };
 
 }  // namespace qapf

@@ -9,7 +9,8 @@ namespace qapf {
 enum eSpecialFolder {
   SF_APP_DATA = 0,         // $XDG_DATA_HOME (default ~/.local/share)
   SF_DOCUMENTS = 1,        // XDG documents folder (default ~/Documents)
-  SF_COMMON_APP_DATA = 2,  // no machine-wide writable place: same as SF_APP_DATA
+  SF_COMMON_APP_DATA = 2,  // no machine-wide writable place: $XDG_CONFIG_HOME
+                           // (default ~/.config), where the key maps live
   SF_PICTURES = 3,         // XDG pictures folder (default ~/Pictures)
 };
 

@@ -30,8 +30,8 @@ class TweakVariable {
   TweakVariable* next_ = nullptr;
 };
 
-// Reads "key<sep>value" lines (sep: tab, ':' or '='; blanks trimmed; '#'
-// comments and "[section]" lines skipped) from the per-user copy of `file`,
+// Reads "key<sep>value" lines (sep: a run of tab, ':' or '='; blanks
+// trimmed; '#' comments and "[section]" lines skipped) from the per-user copy of `file`,
 // else the installation copy, and sets every variable of that name. A
 // missing file is no error; a line without separator is logged and skipped.
 // Returns the number of settings applied.
