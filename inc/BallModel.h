@@ -39,7 +39,8 @@ public:
     // The not-running value of the still timer.
     static constexpr float STILL_TIMER_OFF = std::numeric_limits<float>::lowest();
 
-    explicit BallModel(qapf::Environment* game);
+    // Without a game (null) the ball stands outside any game.
+    explicit BallModel(qapf::Environment* game = nullptr);
     BallModel(qapf::Environment* game, IBallMatch* match);
     ~BallModel() override;
 
@@ -93,6 +94,10 @@ public:
     void set_in_play(bool value) { in_play = value; }
     bool are_walls_enabled() const { return walls_enabled; }
     void set_walls_enabled(bool value) { walls_enabled = value; }
+    // Whether the ball asks its views for sounds (on unless switched off,
+    // as a sandbox without sound does).
+    bool get_sound_flag() const { return sound_flag; }
+    void set_sound_flag(bool value) { sound_flag = value; }
     bool get_caught_mark() const { return caught_mark; }
     void set_caught_mark(bool value) { caught_mark = value; }
     const Ogre::Quaternion& get_orientation() const { return orientation; }
@@ -131,6 +136,7 @@ private:
     float net_cooldown = 0.0f;
     float post_cooldown = 0.0f;
     bool collided_this_tick = false;
+    bool sound_flag = true; // not stored: snapshots carry no sound state
     tBallTrajectory trajectory;
     bool trajectory_dirty = true;
     bool caught_mark = false;

@@ -45,6 +45,8 @@ constexpr float SOUND_COOLDOWN = 0.5f; // seconds
 
 void BallModel::play_sound(std::int32_t group)
 {
+    if (!sound_flag)
+        return;
     Sound::tSoundGroupNotifyParameter sound;
     sound.position = position;
     sound.sound_group = group;

@@ -517,3 +517,34 @@ TEST_F(BallFixture, StoredStateRoundTrips)
     EXPECT_EQ(copy->get_spin(), ball->get_spin());
     EXPECT_FLOAT_EQ(copy->get_flight_time_left(), ball->get_flight_time_left());
 }
+
+TEST_F(BallFixture, SoundFlagSilencesTheBallButNotItsEvents)
+{
+    EXPECT_TRUE(ball->get_sound_flag());
+    ball->set_sound_flag(false);
+    ball->play_touch_sound(defender.get());
+    ball->set_position({10.6f, 0.5f, 0.0f}); // behind the wall, low: a wall sound when on
+    ball->set_velocity({3, 0, 0});
+    ball->update(DT);
+    EXPECT_TRUE(space.ear->sounds.empty());
+    EXPECT_EQ(listener.count(ov::BE_PLAYER), 1);
+    EXPECT_EQ(listener.count(ov::BE_WALL), 1);
+}
+
+TEST(BallOutsideAGame, FliesAndTakesAHolderWithoutAGameOrMatch)
+{
+    qapf::SmartPtr<ov::BallModel> ball(new ov::BallModel());
+    EXPECT_EQ(ball->get_game(), nullptr);
+    ball->set_position({0, 2, 0});
+    ball->set_velocity({3, 0, 0});
+    ball->update(DT);
+    EXPECT_NEAR(ball->get_position().x, 3 * DT, 1e-6f);
+    EXPECT_NEAR(ball->get_velocity().y, -9.81f * DT, 1e-5f);
+
+    qapf::SmartPtr<ov::BallCollector> hand(new ov::BallCollector(nullptr, ball.get()));
+    LogCapture log;
+    ball->set_ball_holder(hand.get());
+    EXPECT_TRUE(log.has_warning("BM391 Ball Collector belongs to no match"));
+    EXPECT_EQ(ball->get_last_toucher(), hand.get());
+    EXPECT_EQ(ball->get_velocity(), Ogre::Vector3::ZERO);
+}
