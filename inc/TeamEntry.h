@@ -19,6 +19,8 @@ public:
     // Binds the entry to a definition that outlives it and creates one player
     // entry per player definition, in file order.
     explicit TeamEntry(const Definition& definition);
+    // The entry keeps pointers into the definition: a temporary would dangle.
+    explicit TeamEntry(Definition&&) = delete;
     virtual ~TeamEntry() = default;
 
     TeamEntry(const TeamEntry&) = delete;

@@ -200,26 +200,30 @@ int MetaTeamFormation::validate() const
     return LC_VALID;
 }
 
+// The rating sums are taken in 64 bits so that twelve ratings near the 32-bit
+// limit cannot overflow; each mean fits in 32 bits again.
 std::int32_t MetaTeamFormation::get_attack_rating() const
 {
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;
     for (const tFormationSlot& slot : attack_slots) {
         for (const db::PlayerEntry* player : {slot.first, slot.second}) {
             sum += player ? player->get_attack_rating() / 10 : 0;
         }
     }
-    return attack_slots.empty() ? 0 : sum / (2 * static_cast<std::int32_t>(attack_slots.size()));
+    const auto places = 2 * static_cast<std::int64_t>(attack_slots.size());
+    return places == 0 ? 0 : static_cast<std::int32_t>(sum / places);
 }
 
 std::int32_t MetaTeamFormation::get_defence_rating() const
 {
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;
     for (const tFormationSlot& slot : defence_slots) {
         for (const db::PlayerEntry* player : {slot.first, slot.second}) {
             sum += player ? player->get_defence_rating() / 9 : 0;
         }
     }
-    return defence_slots.empty() ? 0 : sum / (2 * static_cast<std::int32_t>(defence_slots.size()));
+    const auto places = 2 * static_cast<std::int64_t>(defence_slots.size());
+    return places == 0 ? 0 : static_cast<std::int32_t>(sum / places);
 }
 
 std::int32_t MetaTeamFormation::get_overall_rating() const
@@ -230,14 +234,14 @@ std::int32_t MetaTeamFormation::get_overall_rating() const
         }
         return player->get_overall_rating() / (player->is_keeper() ? 9 : 14);
     };
-    std::int32_t sum = part(keeper_slot.first) + part(keeper_slot.second);
+    std::int64_t sum = std::int64_t{part(keeper_slot.first)} + part(keeper_slot.second);
     for (const auto* slots : {&attack_slots, &defence_slots}) {
         for (const tFormationSlot& slot : *slots) {
             sum += part(slot.first) + part(slot.second);
         }
     }
-    const auto places = 2 * static_cast<std::int32_t>(attack_slots.size() + defence_slots.size()) + 2;
-    return sum / places;
+    const auto places = 2 * static_cast<std::int64_t>(attack_slots.size() + defence_slots.size()) + 2;
+    return static_cast<std::int32_t>(sum / places);
 }
 
 } // namespace ov

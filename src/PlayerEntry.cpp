@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ov {
 namespace db {
@@ -15,33 +16,45 @@ namespace {
 // Largest value of one draw of the game's generator.
 constexpr double DRAW_MAX = 2147483647.0;
 
-std::int32_t scaled(float factor, std::int32_t sum)
+// Attribute sums are taken in 64 bits: the file's values are not bounded,
+// and a 32-bit sum of them could overflow.
+using Sum = std::int64_t;
+
+std::int32_t scaled(float factor, Sum sum)
 {
-    // trunc(factor * sum), in 32-bit float arithmetic.
-    return static_cast<std::int32_t>(factor * static_cast<float>(sum));
+    // trunc(factor * sum), in 32-bit float arithmetic; results beyond the
+    // 32-bit range (possible only with attributes far above 100) saturate.
+    const float product = factor * static_cast<float>(sum);
+    if (!(product > -2147483648.0f)) {
+        return product < 0.0f ? std::numeric_limits<std::int32_t>::min() : 0; // NaN gives 0
+    }
+    if (!(product < 2147483648.0f)) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(product);
 }
 
-std::int32_t keeper_sum(const PlayerEntry::StatusValues& s)
+Sum keeper_sum(const PlayerEntry::StatusValues& s)
 {
-    return s.velocity() + s.acceleration() + s.left_hand() + s.left_leg() + s.right_hand() + s.right_leg() +
+    return Sum{s.velocity()} + s.acceleration() + s.left_hand() + s.left_leg() + s.right_hand() + s.right_leg() +
            s.reaction() + s.stamina() + s.regeneration();
 }
 
-std::int32_t attack_sum(const PlayerEntry::StatusValues& s)
+Sum attack_sum(const PlayerEntry::StatusValues& s)
 {
-    return s.velocity() + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.pass() +
+    return Sum{s.velocity()} + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.pass() +
            s.attack_pass() + s.throw_strength() + s.throw_accuracy() + s.jump_strength();
 }
 
-std::int32_t defence_sum(const PlayerEntry::StatusValues& s)
+Sum defence_sum(const PlayerEntry::StatusValues& s)
 {
-    return s.velocity() + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.block() + s.hold() +
-           s.pass_interception() + s.interrupt();
+    return Sum{s.velocity()} + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.block() +
+           s.hold() + s.pass_interception() + s.interrupt();
 }
 
-std::int32_t field_overall_sum(const PlayerEntry::StatusValues& s)
+Sum field_overall_sum(const PlayerEntry::StatusValues& s)
 {
-    return s.velocity() + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.pass() +
+    return Sum{s.velocity()} + s.acceleration() + s.mobility() + s.stamina() + s.regeneration() + s.pass() +
            s.attack_pass() + s.throw_strength() + s.throw_accuracy() + s.block() + s.hold() +
            s.pass_interception() + s.interrupt() + s.jump_strength();
 }

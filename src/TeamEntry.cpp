@@ -43,10 +43,11 @@ std::vector<PlayerEntry*> TeamEntry::get_keepers() const
 
 std::int32_t TeamEntry::get_overall_rating() const
 {
-    std::int32_t field_sum = 0;
-    std::int32_t field_count = 0;
-    std::int32_t keeper_sum = 0;
-    std::int32_t keeper_count = 0;
+    // 64-bit sums: twenty ratings near the 32-bit limit must not overflow.
+    std::int64_t field_sum = 0;
+    std::int64_t field_count = 0;
+    std::int64_t keeper_sum = 0;
+    std::int64_t keeper_count = 0;
     for (const PlayerEntry* player : m_player_list) {
         if (player->is_keeper()) {
             keeper_sum += player->get_overall_rating();
@@ -60,51 +61,51 @@ std::int32_t TeamEntry::get_overall_rating() const
         return 0;
     }
     if (keeper_count == 0) {
-        return field_sum / (14 * field_count);
+        return static_cast<std::int32_t>(field_sum / (14 * field_count));
     }
     if (field_count == 0) {
-        return keeper_sum / (9 * keeper_count);
+        return static_cast<std::int32_t>(keeper_sum / (9 * keeper_count));
     }
-    return (field_sum / (14 * field_count) + keeper_sum / (9 * keeper_count)) / 2;
+    return static_cast<std::int32_t>((field_sum / (14 * field_count) + keeper_sum / (9 * keeper_count)) / 2);
 }
 
 std::int32_t TeamEntry::get_attack_rating() const
 {
-    std::int32_t sum = 0;
-    std::int32_t count = 0;
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
     for (const PlayerEntry* player : m_player_list) {
         if (!player->is_keeper()) {
             sum += player->get_attack_rating();
             ++count;
         }
     }
-    return count == 0 ? 0 : sum / (10 * count);
+    return count == 0 ? 0 : static_cast<std::int32_t>(sum / (10 * count));
 }
 
 std::int32_t TeamEntry::get_defence_rating() const
 {
-    std::int32_t sum = 0;
-    std::int32_t count = 0;
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
     for (const PlayerEntry* player : m_player_list) {
         if (!player->is_keeper()) {
             sum += player->get_defence_rating();
             ++count;
         }
     }
-    return count == 0 ? 0 : sum / (9 * count);
+    return count == 0 ? 0 : static_cast<std::int32_t>(sum / (9 * count));
 }
 
 std::int32_t TeamEntry::get_keeper_rating() const
 {
-    std::int32_t sum = 0;
-    std::int32_t count = 0;
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
     for (const PlayerEntry* player : m_player_list) {
         if (player->is_keeper()) {
             sum += player->get_overall_rating();
             ++count;
         }
     }
-    return count == 0 ? 0 : sum / (9 * count);
+    return count == 0 ? 0 : static_cast<std::int32_t>(sum / (9 * count));
 }
 
 void TeamEntry::set_strength(float level)

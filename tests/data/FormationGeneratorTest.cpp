@@ -241,6 +241,31 @@ TEST_F(Generator, LineUpWithoutAPriorityPositionRaises)
                  Ogre::InvalidParametersException);
 }
 
+TEST_F(Generator, SlotWithoutAFieldPositionNeverHandsItsPlayerToTheKeeper)
+{
+    // A five-position attack leaves its last slot at TH; that slot has no
+    // counterpart, and its player must not become the first keeper.
+    const proto::TeamDefinition definition = datatest::make_team("FRA", 2, 12);
+    const ov::db::TeamEntry team(definition);
+    proto::Formation five;
+    for (proto::ePosition p : {proto::LA, proto::RL, proto::RM, proto::RR, proto::KM}) {
+        five.add_positions()->set_pos(p);
+    }
+    for (int coin : {0, 1}) {
+        MetaTeamFormation line_up;
+        MetaTeamFormation::apply_formation(line_up.attack_slots, five);
+        MetaTeamFormation::apply_formation(line_up.defence_slots, datatest::defence_formation());
+        ASSERT_EQ(line_up.attack_slots[5].identifier, proto::TH);
+        FormationGenerator(team, 1, toss(coin)).generate_default_formation(line_up);
+        EXPECT_EQ(line_up.keeper_slot.first, player(team, "Keeper0")) << "toss " << coin;
+        EXPECT_EQ(line_up.keeper_slot.second, player(team, "Keeper1")) << "toss " << coin;
+        // The right wing, left without his lane, takes that slot and covers it alone.
+        EXPECT_EQ(line_up.attack_slots[5].first, player(team, "Field4"));
+        EXPECT_EQ(line_up.attack_slots[5].second, player(team, "Field4"));
+        EXPECT_EQ(line_up.validate(), ov::LC_VALID) << "toss " << coin;
+    }
+}
+
 TEST_F(Generator, PreviousPlayersAreDiscarded)
 {
     const proto::TeamDefinition a = datatest::make_team("AAA", 2, 12);

@@ -105,7 +105,15 @@ TEST_F(GeneratedData, SixteenNationsWithSquadsFitForAMatch)
         const auto& players = team->get_players();
         EXPECT_GE(players.size(), 16u) << code;
         EXPECT_LE(players.size(), 20u) << code;
+        // Two or three keepers and at most 17 field players fit the screens'
+        // tables; the shoot-out takes its five throwers from the PT_FIELD players.
         EXPECT_GE(team->get_keepers().size(), 2u) << code;
+        EXPECT_LE(team->get_keepers().size(), 3u) << code;
+        EXPECT_LE(players.size() - team->get_keepers().size(), 17u) << code;
+        const auto field_task = std::count_if(players.begin(), players.end(), [](const ov::db::PlayerEntry* p) {
+            return p->get_definition().standard_task() == proto::TeamDefinition_PlayerDefinition::PT_FIELD;
+        });
+        EXPECT_GE(field_task, 5) << code;
 
         std::set<std::string> last_names;
         std::set<std::int32_t> attack_lanes;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -188,6 +189,16 @@ TEST_F(LineUp, RatingsDivideEachPlayerBeforeSumming)
     line_up.clear_players();
     EXPECT_EQ(line_up.get_attack_rating(), 0) << "empty places add nothing";
     EXPECT_EQ(line_up.get_overall_rating(), 0);
+
+    // Ratings near the 32-bit limit on every place sum without overflow.
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    for (int i = 0; i < definition.players_size(); ++i) {
+        datatest::set_all_skills(*definition.mutable_players(i), MAX);
+    }
+    fill();
+    EXPECT_EQ(line_up.get_attack_rating(), MAX / 10);
+    EXPECT_EQ(line_up.get_defence_rating(), MAX / 9);
+    EXPECT_EQ(line_up.get_overall_rating(), (2 * std::int64_t{MAX / 9} + 24 * std::int64_t{MAX / 14}) / 26);
 }
 
 } // namespace

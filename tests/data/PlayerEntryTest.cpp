@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -81,6 +82,29 @@ TEST(PlayerEntry, RatingsSumTheirAttributesTimesTheFactor)
     PlayerEntry strong(&sum);
     strong.set_factor(1.2f);
     EXPECT_EQ(strong.get_attack_rating(), 548);
+}
+
+TEST(PlayerEntry, RatingsOfAttributesFarBeyondTheScaleSaturate)
+{
+    // The file's values are not bounded: sums beyond 32 bits must neither
+    // overflow nor wrap round.
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    struct tCase {
+        std::int32_t skill;
+        float factor;
+        std::int32_t expected;
+    } cases[] = {{MAX, 1.0f, MAX}, {MAX, 0.8f, MAX}, {MIN, 1.0f, MIN}, {200000000, 1.0f, 2000000000},
+                 {-200000000, 1.0f, -2000000000}};
+    for (const auto& c : cases) {
+        Definition d = field_player(0);
+        datatest::set_all_skills(d, c.skill);
+        PlayerEntry player(&d);
+        player.set_factor(c.factor);
+        EXPECT_EQ(player.get_attack_rating(), c.expected) << c.skill;
+        EXPECT_EQ(player.get_overall_rating(), c.skill > 0 ? MAX : MIN) << c.skill;
+        EXPECT_EQ(player.get_stamina_capacity(), c.skill > 0 ? c.skill : 1) << c.skill;
+    }
 }
 
 TEST(PlayerEntry, EntryWithoutDefinitionReadsTheDefaultPlayer)

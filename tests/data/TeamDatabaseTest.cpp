@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -135,6 +136,17 @@ TEST(TeamEntry, TeamsWithoutKeepersOrFieldPlayersRateWithoutDividingByZero)
         EXPECT_EQ(team.get_defence_rating(), c.defence) << c.name;
         EXPECT_EQ(team.get_keeper_rating(), c.keeper) << c.name;
     }
+}
+
+TEST(TeamEntry, TeamRatingsOfHugeAttributesDoNotOverflow)
+{
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    const proto::TeamDefinition definition = datatest::make_team("XXX", 2, 12, MAX);
+    const TeamEntry team(definition);
+    EXPECT_EQ(team.get_attack_rating(), MAX / 10);
+    EXPECT_EQ(team.get_defence_rating(), MAX / 9);
+    EXPECT_EQ(team.get_keeper_rating(), MAX / 9);
+    EXPECT_EQ(team.get_overall_rating(), (MAX / 14 + MAX / 9) / 2);
 }
 
 } // namespace
