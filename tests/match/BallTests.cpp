@@ -359,6 +359,15 @@ TEST_F(BallFixture, ThrowToComputesTheFlight)
     EXPECT_EQ(ball->get_last_thrower(), attacker.get());
     EXPECT_EQ(ball->get_trajectory()[0].position, ball->get_position());
 
+    // A target at another height: the speed from the horizontal distance is
+    // laid along the slanted direction (not d / T), plus the lift.
+    ball->set_position({0, 1, 0});
+    p.target = {10, 3, 0};
+    ball->throw_to(p, false);
+    const Ogre::Vector3 along = Ogre::Vector3(10, 2, 0).normalisedCopy() * 20.0f;
+    EXPECT_NEAR(ball->get_velocity().x, along.x, 1e-4f);
+    EXPECT_NEAR(ball->get_velocity().y, along.y + 2.4525f, 1e-4f);
+
     struct tBad {
         float time, velocity;
         bool thrower;
