@@ -80,6 +80,7 @@ TEST(Logging, ManipulatorOnPlainStreamDoesNothing) {
 TEST(Logging, TextAndDebugLineFormats) {
   const std::string file = testing::TempDir() + "logging_test.log";
   std::ostringstream debug;
+  std::ofstream(file) << "left over from the last run\n";  // truncated at opening
   {
     LogStream log;
     log.set_clock([] { return utc(2011, 2, 3, 9, 5, 7, 4); });
@@ -97,6 +98,8 @@ TEST(Logging, TextAndDebugLineFormats) {
   EXPECT_EQ(l1, "2011-02-03 09:05:07:004 [INFO]\thello");
   EXPECT_EQ(l2, "2011-02-03 09:05:07:004 [WARN]\tcareful");
   EXPECT_EQ(l3, "2011-02-03 09:05:07:004 [ERROR]\tbroken");
+  std::string rest;
+  EXPECT_FALSE(std::getline(in, rest));
   EXPECT_EQ(debug.str(),
             "[I] 2011-02-03 09:05:07:004 hello\n"
             "[W] 2011-02-03 09:05:07:004 careful\n"
