@@ -145,6 +145,21 @@ TEST_F(SdlInputManagerTest, MotionWaitsForAListener)
     EXPECT_EQ(frame(), Lines{});
 }
 
+// Events wait for the next update up to as many as SDL's own queue holds;
+// a game that pumps but stops updating does not grow without bound.
+TEST_F(SdlInputManagerTest, WaitingEventsAreBounded)
+{
+    for (int i = 0; i < 70000; ++i)
+    {
+        push_mouse_motion(1, 0);
+        if (i % 1000 == 999)
+            drain_events();
+    }
+    EXPECT_EQ(frame(), (Lines{"move 65535 0"}));
+    push_mouse_motion(2, 0);
+    EXPECT_EQ(frame(), (Lines{"move 2 0"}));
+}
+
 TEST_F(SdlInputManagerTest, WorksWithoutAWindow)
 {
     EXPECT_FALSE(manager.is_cursor_confined());
