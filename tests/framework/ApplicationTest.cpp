@@ -114,6 +114,8 @@ TEST_F(AppFixture, ChangeToEmptyNameQuitsWithoutTopUpdate) {
   EXPECT_FALSE(step());
   EXPECT_EQ(j, (Journal{"pre_update", "deactivate B", "resume A", "deactivate A"}));
   EXPECT_TRUE(app.get_stack().empty());
+  app.do_pop_state();  // an empty stack has nothing to pop
+  EXPECT_EQ(j.size(), 4u);
 }
 
 TEST_F(AppFixture, OnlyTheLaterRequestIsApplied) {
@@ -132,6 +134,19 @@ TEST_F(AppFixture, PushingAStateAlreadyOnTheStackIsRefused) {
   EXPECT_EQ(app.get_pending_request().kind, qapf::SR_NONE);
   step();
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"A", "B"}));
+}
+
+// Pushing a state that is already on the stack at once would put it there
+// twice: it is refused without any callback.
+TEST_F(AppFixture, DirectPushOfAStateOnTheStackIsRefused) {
+  app.do_push_state("A");
+  app.do_push_state("B");
+  j.clear();
+  app.do_push_state("A");
+  app.do_push_state("B");
+  EXPECT_TRUE(j.empty());
+  EXPECT_EQ(stack_names(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(a->get_status(), qapf::SS_PAUSED);
 }
 
 TEST_F(AppFixture, UnknownNamesAndEmptyStackRaise) {

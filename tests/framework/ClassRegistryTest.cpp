@@ -97,4 +97,13 @@ TEST_F(RegistryFixture, ClassesThatCannotBeBuiltAloneAreNumberedButRefuseCreatio
   EXPECT_TRUE(game->get_models().empty());
 }
 
+// A class registered twice gets a second id; its name then answers the later one.
+TEST_F(RegistryFixture, RegisteringTwiceGivesASecondId) {
+  EXPECT_EQ(r.register_model<FirstModel>(".?AVFirstModel@fw@@"), 891);
+  EXPECT_EQ(r.get_model_class_id(".?AVFirstModel@fw@@"), 891);
+  EXPECT_EQ(r.get_model_class_name(888), ".?AVFirstModel@fw@@");
+  EXPECT_EQ(r.register_command<SecondModel::StepCommand>(".?AVStepCommand@SecondModel@fw@@"), 890);
+  EXPECT_EQ(r.get_command_class_id(".?AVStepCommand@SecondModel@fw@@"), 890);
+}
+
 }  // namespace
