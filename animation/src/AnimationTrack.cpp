@@ -74,8 +74,6 @@ void AnimationTrack::sample_root_continuous(float time, tTransform& out) const
     const float last = static_cast<float>(n - 1) * frame_time;
     if (n < 2 || !(time > 0.0f)) {
         out = tTransform(poses[0].root_position, poses[0].root_orientation);
-        if (n >= 2 && time > 0.0f)
-            sample_root(time, out);
         return;
     }
     if (time < last) {

@@ -47,7 +47,7 @@ float ChainPlayback::advance(float dt)
 
 void ChainPlayback::notify_child_finished(Playback* child)
 {
-    if (child != current)
+    if (child != current && !releasing_owned_)
         dispose(child);
 }
 

@@ -34,16 +34,21 @@ float CompositePlayback::advance(float dt)
     time += dt;
     root_transform = tTransform();
     float given = 0.0f;
-    // By index: a handler may start new children while we walk.
+    // By index, and the entry is looked up again after the child's advance:
+    // a handler reached from it (an end event) may start new children, which
+    // can move the list.
     for (std::size_t i = 0; i < children.size();) {
+        children[i].child->advance(dt);
         tChildEntry& entry = children[i];
-        entry.child->advance(dt);
         const float d = time - entry.fade_start;
         if (d >= entry.fade_duration) {
             Playback* child = entry.child;
             const bool owned = entry.owned;
             children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            // An owned child is deleted here, never by a chain's dispose.
+            releasing_owned_ = owned;
             notify_child_finished(child);
+            releasing_owned_ = false;
             if (owned)
                 delete child;
             continue;

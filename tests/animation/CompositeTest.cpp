@@ -93,6 +93,54 @@ TEST(CompositePlayback, DestructionReportsRunningChildren)
     EXPECT_FALSE(deleted);
 }
 
+TEST(CompositePlayback, AHandlerMayStartChildrenWhileTheCompositeAdvances)
+{
+    // A child that reports its end on its first advance, as a clip does.
+    struct tEndingPlayback : StubPlayback
+    {
+        using StubPlayback::StubPlayback;
+        float advance(float dt) override
+        {
+            StubPlayback::advance(dt);
+            send_event(PE_ANIMATION_END, this);
+            return time;
+        }
+    };
+    struct tStarter : PlaybackEventHandler
+    {
+        CompositePlayback* composite = nullptr;
+        StubPlayback* next = nullptr;
+        void on_playback_event(const tPlaybackEvent& e) override
+        {
+            if (e.type == PE_ANIMATION_END && next) {
+                StubPlayback* p = next;
+                next = nullptr;
+                composite->start_playback(p, 0.2f);
+            }
+        }
+    } starter;
+    StubPlayback later(5.0f, Ogre::Vector3(0, 0, 4));
+    tEndingPlayback first(5.0f, Ogre::Vector3(2, 0, 0));
+    CompositePlayback composite;
+    starter.composite = &composite;
+    starter.next = &later;
+    first.event_handler = &starter;
+    composite.start_playback(&first, 0.2f);
+    composite.children.shrink_to_fit(); // the start below must move the list
+
+    composite.advance(0.05f);
+    ASSERT_EQ(composite.children.size(), 2u);
+    EXPECT_FLOAT_EQ(weight_of(composite, &first), 1.0f) << "fading from now, so still full";
+    EXPECT_FLOAT_EQ(weight_of(composite, &later), 0.0f);
+    EXPECT_EQ(later.advances, 1) << "the new child runs in the same pass";
+    EXPECT_TRUE(near(composite.get_ground_transform().position, Ogre::Vector3(2, 0, 0)));
+
+    composite.advance(0.1f);
+    const float fade = smooth_falloff(0.2f, 0.1f);
+    EXPECT_NEAR(weight_of(composite, &first), fade, 1e-5f);
+    EXPECT_NEAR(weight_of(composite, &later), 1.0f - fade, 1e-5f);
+}
+
 TEST(ChainPlayback, SwitchesToTheQueuedPlaybackBeforeTheEnd)
 {
     StubPlayback a(1.0f, Ogre::Vector3(0, 0, 3)), b(1.0f, Ogre::Vector3::ZERO);

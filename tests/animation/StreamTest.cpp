@@ -2,6 +2,7 @@
 
 #include <qomgal/AnimationPlayback.h>
 #include <qomgal/AnimationPlaybackResource.h>
+#include <qomgal/ChainPlayback.h>
 #include <qomgal/CompositePlayback.h>
 #include <qomgal/PlaybackFactory.h>
 #include <qomgal/Skeleton.h>
@@ -186,4 +187,23 @@ TEST_F(StreamTest, AFailedReadLeavesTheCompositeAsItWas)
     EXPECT_THROW(read(composite, bytes), std::runtime_error);
     ASSERT_EQ(composite.children.size(), 1u);
     EXPECT_EQ(composite.children[0].child, &kept);
+}
+
+TEST_F(StreamTest, ChildrenReadIntoAChainAreDeletedOnceWhenTheyFinish)
+{
+    AnimationPlayback first(resource.get()), second(resource.get());
+    CompositePlayback source;
+    source.start_playback(&first, 0.0f);
+    source.start_playback(&second, 0.2f); // first fades out over 0.2 s
+    const std::string bytes = write(source);
+
+    anim_test::tEventLog log;
+    AutoChainPlayback chain;
+    chain.event_handler = &log;
+    read(chain, bytes);
+    ASSERT_EQ(chain.children.size(), 2u);
+    for (int i = 0; i < 10; ++i)
+        chain.advance(0.05f);
+    ASSERT_EQ(chain.children.size(), 1u) << "the faded child is gone, deleted by its reader alone";
+    EXPECT_EQ(chain.children[0].child->get_stream_type(), PST_ANIMATION);
 }

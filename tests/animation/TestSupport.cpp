@@ -67,6 +67,8 @@ Ogre::SkeletonPtr make_skeleton(const std::string& name, const std::vector<tBone
         bone->setOrientation(bones[h].orientation);
     }
     skeleton->setBindingPose();
+    // Loaded, so that its manager unloads it (and frees its bones) when it goes.
+    skeleton->load();
     return skeleton;
 }
 

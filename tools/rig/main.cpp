@@ -72,6 +72,10 @@ int build_body(const std::string& source, const std::string& skeleton_out, const
     std::cout << "rig: " << skeleton_out << " (" << desc.bones.size() << " bones), " << mesh_out << " ("
               << mesh->getSubMesh(0)->vertexData->vertexCount << " vertices, "
               << mesh->getSubMesh(0)->indexData->indexCount / 3 << " triangles)\n";
+    // A manual mesh that was never loaded is not unloaded by its manager, so
+    // its sub-meshes would outlive it: free them here.
+    while (mesh->getNumSubMeshes() > 0)
+        mesh->destroySubMesh(0);
     return 0;
 }
 

@@ -22,7 +22,8 @@ public:
     ChainPlayback() = default;
 
     float advance(float dt) override;
-    // A finished child other than the current one is disposed of.
+    // A finished child other than the current one is disposed of, unless the
+    // chain holds it from a stream read (then the composite deletes it).
     void notify_child_finished(Playback* child) override;
 
     virtual void clear_queue();

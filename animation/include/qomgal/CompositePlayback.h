@@ -52,6 +52,10 @@ public:
 protected:
     // Deletes owned children and empties the list.
     void drop_children();
+
+    // True while notify_child_finished runs for a child this composite owns
+    // (read from a stream) and is about to delete.
+    bool releasing_owned_ = false;
 };
 
 } // namespace qomgal
