@@ -5,6 +5,7 @@
 #include "MatchTestSupport.h"
 #include "SoundGroupNotifyParameter.h"
 #include "View.h"
+#include "collision/Contact.h"
 
 #include <OgreException.h>
 #include <qapf/Archive.h>
@@ -556,4 +557,50 @@ TEST(BallOutsideAGame, FliesAndTakesAHolderWithoutAGameOrMatch)
     EXPECT_TRUE(log.has_warning("BM391 Ball Collector belongs to no match"));
     EXPECT_EQ(ball->get_last_toucher(), hand.get());
     EXPECT_EQ(ball->get_velocity(), Ogre::Vector3::ZERO);
+}
+
+TEST_F(BallFixture, OnlyTheFirstSolidContactOfATickCounts)
+{
+    match.state = ov::MS_NONE;
+    ball->set_position({0, 1, 10});
+    ball->set_velocity({0, 0, 10});
+    ov::collision::tContact contact;
+    contact.other = game->field->get_first_goal();
+    contact.normal = {0, 0, -1};
+    // Contacts with the inside of the goal do not end the tick's contacts.
+    contact.other_group = ov::collision::CG_GOALAREA;
+    for (int i = 0; i < 2; ++i) {
+        ball->set_in_play(true);
+        ball->on_collision(contact);
+    }
+    ASSERT_EQ(listener.goals.size(), 2u);
+    EXPECT_EQ(listener.goals.front(), game->field->get_first_goal());
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(ball->get_velocity(), Ogre::Vector3(0, 0, 10));
+
+    contact.other_group = ov::collision::CG_POLE;
+    ball->on_collision(contact);
+    const Ogre::Vector3 after = ball->get_velocity();
+    EXPECT_LE(after.z, -4.0f);
+    EXPECT_GE(after.z, -5.0f);
+    // After a solid contact nothing else of this tick is handled or heard.
+    for (std::uint16_t group : {ov::collision::CG_NET, ov::collision::CG_GOALAREA}) {
+        ball->set_in_play(true);
+        contact.other_group = group;
+        ball->on_collision(contact);
+    }
+    EXPECT_EQ(ball->get_velocity(), after);
+    EXPECT_EQ(listener.count(ov::BE_POLE), 1);
+    EXPECT_EQ(listener.count(ov::BE_NET), 0);
+    EXPECT_EQ(listener.goals.size(), 2u);
+    // The next update clears the mark: a net contact is handled again.
+    ball->update(DT);
+    contact.other_group = ov::collision::CG_NET;
+    ball->on_collision(contact);
+    EXPECT_EQ(listener.count(ov::BE_NET), 1);
+    // A held ball ignores contacts.
+    ball->set_ball_holder(attacker.get());
+    ball->update(DT);
+    ball->on_collision(contact);
+    EXPECT_EQ(listener.count(ov::BE_NET), 1);
 }

@@ -5,6 +5,8 @@
 #include "collision/CollisionManager.h"
 #include "collision/Contact.h"
 
+#include "MatchTestSupport.h"
+
 #include <OgreException.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -73,6 +75,24 @@ public:
     btCollisionObject object;
     Ogre::Vector3 centre;
     std::vector<tSeen> seen;
+};
+
+// A sphere entered as a goal part: a shape pair the manager has no normal for.
+class FixedSphere : public Collidable {
+public:
+    explicit FixedSphere(Ogre::Vector3 centre) : centre(centre)
+    {
+        object.setCollisionShape(&shape);
+        object.getWorldTransform().setOrigin(btVector3(centre.x, centre.y, centre.z));
+        add_collision_object(CollisionObject(&object, CG_POLE, CG_BALL));
+    }
+    Ogre::Vector4 get_collision_position() override { return Ogre::Vector4(centre.x, centre.y, centre.z, 0); }
+    void on_collision(const tContact&) override { ++seen; }
+
+    btSphereShape shape{0.2f};
+    btCollisionObject object;
+    Ogre::Vector3 centre;
+    int seen = 0;
 };
 
 // The bodies outlive the manager, as the models outlive it in a game.
@@ -177,4 +197,20 @@ TEST_F(CollisionFixture, DeepestContactWinsAndIsNotRepeated)
     EXPECT_EQ(ball.seen.front().other_group, CG_POLE);
     EXPECT_TRUE(shallow.seen.empty());
     EXPECT_FALSE(deep.seen.empty());
+}
+
+TEST_F(CollisionFixture, UnsupportedShapePairIsOnlyLogged)
+{
+    // Two spheres overlap: no normal can be made, nothing is delivered and
+    // the sweep goes on.
+    auto& ball = sphere({0, 1, 0}, {0, 1, 0}, 3);
+    bodies.push_back(std::make_unique<FixedSphere>(Ogre::Vector3(0.1f, 1, 0)));
+    auto& other = static_cast<FixedSphere&>(*bodies.back());
+    manager.add_object(&ball);
+    manager.add_object(&other);
+    matchtest::LogCapture log;
+    EXPECT_EQ(manager.update(1.0f / 30), 3);
+    EXPECT_TRUE(ball.seen.empty());
+    EXPECT_EQ(other.seen, 0);
+    EXPECT_TRUE(log.has_warning("Collision Shape Normal not supported, cobj1=8 cobj2=8"));
 }
