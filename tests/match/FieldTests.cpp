@@ -30,8 +30,15 @@ struct CourtFixture : ::testing::Test {
 TEST_F(CourtFixture, LayoutHasTheZonesOfFixedMeaning)
 {
     ASSERT_GE(field->get_zones().size(), 22u);
-    for (std::size_t k = 0; k < field->get_zones().size(); ++k)
+    for (std::size_t k = 0; k < field->get_zones().size(); ++k) {
         EXPECT_EQ(field->get_zones()[k].id, static_cast<int>(k) + 1);
+        EXPECT_GE(field->get_zones()[k].points.size(), 3u) << k;
+    }
+    // Whole-metre vertices: the zone test truncates them.
+    for (const Ogre::Vector2& p : field->get_points()) {
+        EXPECT_EQ(p.x, std::trunc(p.x)) << p;
+        EXPECT_EQ(p.y, std::trunc(p.y)) << p;
+    }
     // Goal areas, free-throw band, back court, the other half.
     struct tCase {
         Ogre::Vector2 p;
