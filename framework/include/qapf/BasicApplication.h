@@ -73,8 +73,11 @@ class BasicApplication : public ConstantUpdateVariableFPSGameLoop {
   const std::deque<BasicApplicationState*>& get_stack() const { return stack_; }
   const tStateRequest& get_pending_request() const { return pending_; }
 
-  // Requests for the next update. An unknown non-empty name raises
-  // StateNotFoundException; change_state("") requests quitting.
+  // Requests for the next update (one slot; a later request overwrites an
+  // earlier one, and the slot is cleared after a request has been applied,
+  // so a request made while one is applied is dropped). An unknown
+  // non-empty name raises StateNotFoundException; change_state("") requests
+  // quitting.
   bool change_state(const std::string& name);
   // False (nothing stored) when the state is already on the stack.
   bool push_state(const std::string& name);
