@@ -13,6 +13,8 @@
 #include <boost/python/object.hpp>
 #include <boost/python/tuple.hpp>
 
+#include "ScriptMethods.h"
+
 #include <qapf/LogStream.h>
 
 #include <memory>
@@ -99,6 +101,10 @@ public:
     const std::string& get_scripts_folder() const { return m_scripts_folder; }
     const std::shared_ptr<qapf::logging::LogStream>& get_log() const { return m_log; }
 
+    // The gateway through which the game calls this binding's scripts.
+    tScriptMethods& get_script_methods() { return m_script_methods; }
+    const tScriptMethods& get_script_methods() const { return m_script_methods; }
+
     // Number of bindings alive in the process.
     static int get_live_count();
 
@@ -121,6 +127,7 @@ private:
     std::string m_script_path;
     std::string m_working_folder;
     std::string m_scripts_folder;
+    tScriptMethods m_script_methods{this};
 };
 
 } // namespace bind

@@ -84,6 +84,21 @@ bool PythonInterpreter::start(std::string* failure_text)
     if (!register_modules(failure_text))
         return false;
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the interpreter allocates with plain malloc, so
+    // the leak check sees what its objects refer to.
+    PyPreConfig preconfig;
+    PyPreConfig_InitIsolatedConfig(&preconfig);
+    preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+    const PyStatus preinit = Py_PreInitialize(&preconfig);
+    if (PyStatus_Exception(preinit))
+    {
+        if (failure_text)
+            *failure_text = std::string("the interpreter did not start: ")
+                            + (preinit.err_msg ? preinit.err_msg : "unknown error");
+        return false;
+    }
+#endif
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.install_signal_handlers = 0;
