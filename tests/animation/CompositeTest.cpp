@@ -224,6 +224,28 @@ TEST(ChainPlayback, PlainKeepsFinishedChildrenAutoDeletesThem)
     EXPECT_TRUE(queued_deleted) << "queued playbacks go with the chain";
 }
 
+TEST(ChainPlayback, StopClearsTheQueueAutoChainsDeleteIt)
+{
+    bool plain_queued_deleted = false, auto_queued_deleted = false;
+    StubPlayback a(1.0f, Ogre::Vector3::ZERO), b(1.0f, Ogre::Vector3::ZERO);
+    StubPlayback* plain_queued = new StubPlayback(1.0f, Ogre::Vector3::ZERO, &plain_queued_deleted);
+    ChainPlayback chain;
+    chain.queue(&a, 0.2f);
+    chain.queue(plain_queued, 0.2f);
+    chain.stop();
+    EXPECT_TRUE(chain.queued.empty());
+    EXPECT_FALSE(plain_queued_deleted);
+    delete plain_queued;
+    EXPECT_FLOAT_EQ(chain.children.back().fade_duration, 0.2f) << "fades out over the chain's blend time";
+
+    AutoChainPlayback auto_chain;
+    auto_chain.queue(&b, 0.2f);
+    auto_chain.queue(new StubPlayback(1.0f, Ogre::Vector3::ZERO, &auto_queued_deleted), 0.2f);
+    auto_chain.clear_queue();
+    EXPECT_TRUE(auto_queued_deleted);
+    EXPECT_EQ(auto_chain.current, &b) << "the current playback is not queued";
+}
+
 TEST(ChainPlayback, ACompositeCurrentNeverSwitchesByTime)
 {
     CompositePlayback inner;

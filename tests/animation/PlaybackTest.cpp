@@ -171,6 +171,31 @@ TEST_F(PlaybackTest, ClipRangeStartingLaterSamplesInsideIt)
     EXPECT_TRUE(near(pose.bone_orientations[0], expected.bone_orientations[0]));
 }
 
+TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether)
+{
+    // Track seconds 0.2 to 1.0 played twice as fast: 0.4 s of playback.
+    AnimationPlaybackResource range(track.get(), root_bone());
+    range.start_time = 0.2f;
+    range.time_scale = 2.0f;
+    EXPECT_FLOAT_EQ(range.get_length(), 0.4f);
+    AnimationPlayback playback(&range);
+    playback.advance(0.125f); // track time 0.2 + 0.25
+    EXPECT_FLOAT_EQ(playback.get_resource_time(), 0.325f);
+
+    tPose pose, expected;
+    playback.evaluate(pose, 1.0f);
+    track->sample_pose(0.45f, expected);
+    EXPECT_TRUE(near(pose.bone_orientations[0], expected.bone_orientations[0]));
+    // The root moves 3 m/s in track time; it starts where the range starts.
+    EXPECT_NEAR(playback.get_current_root_transform().position.z, 3.0f * 0.45f, 1e-4f);
+    EXPECT_NEAR(playback.get_ground_transform().position.z - range.get_ground_transform(0.2f).position.z, 0.75f, 1e-4f);
+
+    // The annotation window is the last tick of track time: [0.416..., 0.45].
+    track->annotations = {{6, 0.44f, 0.44f, {}}, {7, 0.41f, 0.41f, {}}};
+    EXPECT_TRUE(playback.has_annotation_fired(6));
+    EXPECT_FALSE(playback.has_annotation_fired(7));
+}
+
 TEST_F(PlaybackTest, ApplyToSkeletonPosesTheBones)
 {
     AnimationPlayback playback(resource.get());
