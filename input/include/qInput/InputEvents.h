@@ -39,7 +39,7 @@ struct tCharEvent
 
 struct tMouseMoveEvent
 {
-    int dx;  // relative motion in device units since the last frame
+    int dx;  // relative motion in device units since the last delivery
     int dy;
 };
 
