@@ -36,8 +36,11 @@ float ChainPlayback::advance(float dt)
             // it a second time would advance one object twice per tick.
             remaining += current->get_length();
         } else {
-            // Faded out by stop: start it over.
+            // Faded out by stop: start it over from where its root is now
+            // (set_time alone would throw its root motion back).
+            const tTransform ground = current->get_ground_transform();
             current->set_time(0.0f);
+            current->continue_from(ground);
             remaining = std::max(current->get_length() - blend_time, 0.0f);
             start_playback(current, blend_time);
         }

@@ -171,7 +171,7 @@ TEST(ChainPlayback, WithNothingQueuedTheCurrentPlaybackKeepsLooping)
 
 TEST(ChainPlayback, StopFadesOutAndTheCurrentStartsOverLater)
 {
-    StubPlayback a(1.0f, Ogre::Vector3::ZERO);
+    StubPlayback a(1.0f, Ogre::Vector3(2, 0, 5));
     ChainPlayback chain;
     chain.queue(&a, 0.2f);
     chain.advance(0.1f);
@@ -184,6 +184,8 @@ TEST(ChainPlayback, StopFadesOutAndTheCurrentStartsOverLater)
         chain.advance(0.1f); // 0.9 s: past 0.8
     ASSERT_EQ(chain.children.size(), 1u);
     EXPECT_EQ(chain.children[0].child, &a);
+    EXPECT_LT(a.time, 0.25f) << "started over at 0 (at 0.8 s), then advanced";
+    EXPECT_TRUE(near(a.continued_from.position, Ogre::Vector3(2, 0, 5))) << "its root stays where it was";
 }
 
 TEST(ChainPlayback, PlainKeepsFinishedChildrenAutoDeletesThem)
