@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+struct _object;
+typedef struct _object PyObject;
+
 namespace ov {
 namespace bind {
 
@@ -31,6 +34,11 @@ public:
     // traceback as text, one line per '\n', ending in '\n'. Empty when no
     // error is pending. Never exits the process, not even for SystemExit.
     static std::string take_error_text();
+
+    // A script str as UTF-8 text: escaped file-name bytes (os.fsdecode) turn
+    // back into their bytes, other unencodable characters into backslash
+    // escapes. False (no error left pending) for anything but a str.
+    static bool text_to_utf8(PyObject* text, std::string& out);
 };
 
 } // namespace bind

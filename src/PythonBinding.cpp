@@ -62,6 +62,13 @@ bp::object get_sys_stream(const char* name)
     return stream ? bp::object(bp::handle<>(bp::borrowed(stream))) : bp::object();
 }
 
+// A file system path as a Python str: bytes that are no UTF-8 survive as
+// escapes (os.fsdecode), so a folder name in another encoding still works.
+bp::object path_to_python(const std::string& path)
+{
+    return bp::object(bp::handle<>(PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size()))));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -210,7 +217,7 @@ void PythonBinding::start_interpreter()
         const bp::object scope = *m_namespace;
         scope["change_stdcout_stream"](bp::object(m_output_stream));
         scope["change_stdcerr_stream"](bp::object(m_error_stream));
-        scope["init_working_dir"](m_script_path);
+        scope["init_working_dir"](path_to_python(m_script_path));
     }
     catch (const bp::error_already_set&)
     {

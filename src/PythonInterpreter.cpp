@@ -29,6 +29,26 @@ bool register_modules(std::string* failure_text)
     return true;
 }
 
+bool to_utf8(PyObject* text, std::string& out)
+{
+    if (!text || !PyUnicode_Check(text))
+        return false;
+    PyObject* bytes = PyUnicode_AsEncodedString(text, "utf-8", "surrogateescape");
+    if (!bytes)
+    {
+        PyErr_Clear();
+        bytes = PyUnicode_AsEncodedString(text, "utf-8", "backslashreplace");
+    }
+    if (!bytes)
+    {
+        PyErr_Clear();
+        return false;
+    }
+    out.assign(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+    Py_DECREF(bytes);
+    return true;
+}
+
 // Fallback when the traceback module itself fails: "<type>: <text>".
 std::string describe_plainly(PyObject* type, PyObject* value)
 {
@@ -39,8 +59,9 @@ std::string describe_plainly(PyObject* type, PyObject* value)
     {
         if (PyObject* str = PyObject_Str(value))
         {
-            if (const char* utf8 = PyUnicode_AsUTF8(str))
-                text += std::string(": ") + utf8;
+            std::string utf8;
+            if (to_utf8(str, utf8))
+                text += ": " + utf8;
             Py_DECREF(str);
         }
         PyErr_Clear();
@@ -124,6 +145,11 @@ bool PythonInterpreter::start(std::string* failure_text)
     return true;
 }
 
+bool PythonInterpreter::text_to_utf8(PyObject* text, std::string& out)
+{
+    return to_utf8(text, out);
+}
+
 bool PythonInterpreter::is_running()
 {
     return Py_IsInitialized() != 0;
@@ -167,11 +193,7 @@ std::string PythonInterpreter::take_error_text()
             Py_XDECREF(separator);
             if (joined)
             {
-                if (const char* utf8 = PyUnicode_AsUTF8(joined))
-                {
-                    text = utf8;
-                    formatted = true;
-                }
+                formatted = to_utf8(joined, text);
                 Py_DECREF(joined);
             }
             Py_DECREF(lines);

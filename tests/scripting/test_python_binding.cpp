@@ -121,6 +121,34 @@ TEST(PythonBinding, ScriptPathJoinsFoldersWithOneSlash)
     EXPECT_EQ(loaded_files(binding), ALL_FILES);
 }
 
+TEST(PythonBinding, FoldersNamedInAnotherEncodingWork)
+{
+    ScriptFolder folder;
+    const std::string latin1 = "scripts-caf\xe9";
+    std::filesystem::create_directory_symlink(folder.script_path(), folder.working_folder() + latin1);
+    folder.write("agent_ai.py", "loaded.append('agent_ai.py')\n"
+                                "print('working in', working_dir)\n"
+                                "def write_bytes():\n"
+                                "    import sys\n"
+                                "    sys.stdout.write(b'raw')\n"
+                                "raise ValueError('caf\\u00e9')\n");
+    PythonBinding binding;
+    binding.setup(folder.working_folder(), latin1 + "/");
+    const std::string path = folder.working_folder() + latin1 + "/";
+    EXPECT_EQ(loaded_files(binding), ALL_FILES) << "init_working_dir takes the path";
+    EXPECT_TRUE(python_check(binding.get_namespace(),
+                             "import os\nresult = os.fsencode(working_dir) == b'" + folder.working_folder() +
+                                 "scripts-caf\\xe9/'\n"));
+
+    EXPECT_FALSE(binding.call_function("write_bytes", bp::tuple()).has_value());
+    const auto log = read_script_log();
+    EXPECT_GE(find_line(log, "[INFO]\tPython: working in " + path), 0) << join_lines(log);
+    EXPECT_GE(find_line(log, "File \"" + path + "agent_ai.py\", line 6, in <module>"), 0) << join_lines(log);
+    EXPECT_GE(find_line(log, "[ERROR]\tPython: ValueError: caf\xc3\xa9"), 0) << join_lines(log);
+    EXPECT_GE(find_line(log, "[ERROR]\tPython: TypeError: write() argument must be str, not bytes"), 0)
+        << join_lines(log);
+}
+
 TEST(PythonBinding, CallsScriptFunctionsAndSurvivesTheirFailures)
 {
     ScriptFolder folder;
