@@ -184,6 +184,30 @@ TEST_F(InputManagerTest, AddingAPadTwiceAndForeignPads)
     EXPECT_THROW(manager.check_gamepad_backend(&foreign), std::runtime_error);
 }
 
+// A lost pad of another back-end is a programming error: the manager has
+// released it and let go of it, and the refusal leaves update.
+TEST_F(InputManagerTest, LostForeignPadThrowsOutOfUpdate)
+{
+    struct LostPad : GamepadProxy::DummyPad
+    {
+        using DummyPad::DummyPad;
+        bool update() override { return false; }
+        bool release() override
+        {
+            ++releases;
+            return true;
+        }
+        int releases = 0;
+    };
+    LostPad foreign(&manager);  // owned here, so nothing leaks when update throws
+    ASSERT_TRUE(manager.add_gamepad(&foreign));
+    rec.take();
+    EXPECT_THROW(manager.update(), std::runtime_error);
+    EXPECT_EQ(foreign.releases, 1);
+    EXPECT_EQ(manager.get_gamepad_count(), 0u);
+    EXPECT_TRUE(rec.take().empty());  // not announced
+}
+
 TEST_F(InputManagerTest, ReleaseFreesEveryDevice)
 {
     FakePad* pad = manager.plug("a");
