@@ -24,12 +24,11 @@ void BM_TickWithFlyingBall(benchmark::State& state)
     const float dt = game->get_seconds_per_tick();
     int ticks = 0;
     for (auto _ : state) {
-        if (ticks++ % 15 == 0) {
-            // A new shot every half second: the ball is always in flight, 20 m/s.
-            state.PauseTiming();
+        // A new shot every half second: the ball is always in flight, 20 m/s.
+        // The throw stays inside the timing: pausing the clock costs more
+        // than the throw itself.
+        if (ticks++ % 15 == 0)
             throw_ball(ball, {4.0f, 1.8f, 8.0f}, {-0.5f, 1.2f, 21.0f}, 20.0f);
-            state.ResumeTiming();
-        }
         game->update(dt);
     }
     benchmark::DoNotOptimize(ball.get_position());
