@@ -122,6 +122,20 @@ TEST_P(AudioEngineTest, PausedSoundsWaitAndStoppedSoundsEndWithStopCause)
     EXPECT_EQ(waiting->get_stop_cause(), SC_FINISHED);
 }
 
+TEST_P(AudioEngineTest, PauseAllHoldsSoundsPastTheirLength)
+{
+    // The pause menu pauses every sound; one shorter than the pause must
+    // not count as finished, or the music would move on while paused.
+    SoundPtr sound = engine->play_2d(engine->add_sound_source_from_file(short_tone, SM_PRELOADED), {});
+    ASSERT_NE(sound, nullptr);
+    engine->set_all_sounds_paused(true);
+    EXPECT_FALSE(update_until([&] { return sound->is_finished(); }, 500ms));
+    EXPECT_EQ(engine->get_playing_sound_count(), 1);
+    engine->set_all_sounds_paused(false);
+    EXPECT_TRUE(update_until([&] { return sound->is_finished(); }));
+    EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);
+}
+
 TEST_P(AudioEngineTest, StopAllAndPauseAllReachEverySound)
 {
     ISoundSource* source = engine->add_sound_source_from_file(long_tone, SM_PRELOADED);
