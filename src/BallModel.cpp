@@ -321,7 +321,8 @@ void BallModel::set_substep_position(int step, int steps)
 {
     const Ogre::Vector3 p =
         previous_position + (position - previous_position) * (static_cast<float>(step) / static_cast<float>(steps));
-    collision_object->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) // damaged states stay out of the world
+        collision_object->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
 }
 
 Ogre::Vector3 BallModel::collision_object_position() const

@@ -44,7 +44,8 @@ public:
     void set_collidable_flag(bool flag) { collidable_flag = flag; }
 
 protected:
-    // Translation of every entry's object := p (x, y, z).
+    // Translation of every entry's object := p (x, y, z); a position that is
+    // not a number leaves the objects where they are.
     void place_collision_objects(const Ogre::Vector4& p);
 
 private:

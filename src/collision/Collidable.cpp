@@ -4,6 +4,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cmath>
+
 namespace ov {
 namespace collision {
 
@@ -27,6 +29,10 @@ void Collidable::on_collision(const tContact&) {}
 
 void Collidable::place_collision_objects(const Ogre::Vector4& p)
 {
+    // A damaged position (no number) never reaches the collision world; the
+    // objects keep their last placement.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return;
     for (CollisionObject& entry : collision_objects)
         entry.object->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
 }

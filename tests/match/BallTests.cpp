@@ -502,6 +502,11 @@ TEST_F(BallFixture, PredictionAndSubSteps)
         ball->set_position(c.to);
         EXPECT_EQ(ball->get_substep_count(), c.steps) << c.to;
     }
+    // Such a ball ticks on without reaching the collision world.
+    const btVector3 placed = ball->get_collision_object()->getWorldTransform().getOrigin();
+    ball->set_position(Ogre::Vector3(std::numeric_limits<float>::quiet_NaN(), 1, 0));
+    game->run(2);
+    EXPECT_EQ(ball->get_collision_object()->getWorldTransform().getOrigin(), placed);
 }
 
 TEST_F(BallFixture, StoredStateRoundTrips)
