@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 
 #include "BasicGame.h"
+#include "Model.h"
 #include "PythonBinding.h"
 #include "PythonScriptHost.h"
 #include "ScriptTestSupport.h"
@@ -62,6 +63,10 @@ TEST_F(ScriptHostTest, AGameWithBothFoldersRunsItsScripts)
         ASSERT_NE(methods, nullptr);
         ASSERT_NE(methods->binding, nullptr);
         EXPECT_EQ(methods->binding->get_script_path(), folder.script_path());
+        {
+            qapf::SmartPtr<ov::Model> model(new ov::Model(game.get()));
+            EXPECT_EQ(model->get_script_methods(), methods) << "models reach the scripts through their game";
+        }
         const auto doubled = methods->binding->call_function("twice", bp::make_tuple(21));
         ASSERT_TRUE(doubled.has_value());
         EXPECT_EQ(bp::extract<int>(*doubled)(), 42);
