@@ -210,6 +210,27 @@ TEST_P(AudioEngineTest, RemovingASourceStopsItsSounds)
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioEngineTest, ::testing::Values(OUTPUT_OPENAL, OUTPUT_NULL),
                          [](const auto& info) { return info.param == OUTPUT_OPENAL ? "OpenAl" : "Null"; });
 
+TEST(OpenAlStreams, LoopedStreamEndsWhenItsFileLosesItsSamples)
+{
+    // The file is cut to its header while a looped stream plays from it:
+    // the stream runs out instead of rewinding forever.
+    auto engine = create_sound_engine();
+    const auto tone = test::temp_sounds() / "stream_cut.wav";
+    test::write_tone(tone, 0.2f);
+    tPlayOptions looped;
+    looped.looped = true;
+    SoundPtr sound = engine->play_2d(engine->add_sound_source_from_file(tone.string(), SM_STREAMED), looped);
+    ASSERT_NE(sound, nullptr);
+    std::filesystem::resize_file(tone, 44);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!sound->is_finished() && std::chrono::steady_clock::now() < end) {
+        engine->update();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(sound->is_finished());
+    EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);
+}
+
 TEST(OpenAlEffects, EveryEffectKindCanBeEnabled)
 {
     auto engine = create_sound_engine();
