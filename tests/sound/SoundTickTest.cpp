@@ -116,6 +116,65 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream)
     EXPECT_TRUE(listener.events.empty());
 }
 
+// The null output, except that adding one file fails with a standard
+// exception, as a header asking for more memory than there is would.
+class FailingEngine : public audio::ISoundEngine {
+public:
+    explicit FailingEngine(std::string failing) : my_failing(std::move(failing)) {}
+    std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+    audio::ISoundSource* add_sound_source_from_file(const std::string& path, audio::eStreamMode mode) override
+    {
+        if (path.find(my_failing) != std::string::npos)
+            throw std::bad_alloc();
+        return my_inner->add_sound_source_from_file(path, mode);
+    }
+    audio::ISoundSource* get_sound_source(const std::string& path) const override
+    {
+        return my_inner->get_sound_source(path);
+    }
+    void remove_sound_source(const std::string& path) override { my_inner->remove_sound_source(path); }
+    audio::SoundPtr play_2d(audio::ISoundSource* source, const audio::tPlayOptions& options) override
+    {
+        return my_inner->play_2d(source, options);
+    }
+    audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
+                            const audio::tPlayOptions& options) override
+    {
+        return my_inner->play_3d(source, position, options);
+    }
+    void stop_all_sounds() override { my_inner->stop_all_sounds(); }
+    void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
+    int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+    void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
+                               const Ogre::Vector3& u) override
+    {
+        my_inner->set_listener_position(p, l, v, u);
+    }
+    void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
+    float get_sound_volume() const override { return my_inner->get_sound_volume(); }
+    void update() override { my_inner->update(); }
+
+private:
+    std::string my_failing;
+    std::unique_ptr<audio::ISoundEngine> my_inner = audio::create_null_sound_engine();
+};
+
+TEST(SoundTick, FileFailingWithAStandardExceptionIsLoggedAndSkipped)
+{
+    test::LogCapture log;
+    Sound sound(std::make_unique<FailingEngine>("ball_netz_b.wav"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NO_THROW(sound.play_sound(Ogre::Vector3::ZERO, 43, 20.0f, 1.0f, SRG_GAME));
+    EXPECT_NO_THROW(sound.preload_sounds());
+    EXPECT_EQ(sound.get_active_sound_count(), 0);
+    int reports = 0;
+    for (const auto& line : log.lines)
+        reports += line.find("skipping GameSound/ball_netz_b.wav") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    sound.play_sound(Ogre::Vector3::ZERO, 42, 20.0f, 1.0f, SRG_GAME);
+    EXPECT_EQ(sound.get_active_sound_count(), 1) << "other files still play";
+}
+
 TEST(SoundTick, ListenerUpdatingTheManagerWhileToldIsIgnored)
 {
     struct Reentrant : SoundListener {
