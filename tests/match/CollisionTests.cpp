@@ -214,3 +214,29 @@ TEST_F(CollisionFixture, UnsupportedShapePairIsOnlyLogged)
     EXPECT_EQ(other.seen, 0);
     EXPECT_TRUE(log.has_warning("Collision Shape Normal not supported, cobj1=8 cobj2=8"));
 }
+
+TEST_F(CollisionFixture, EqualDepthsGoToTheManifoldListedFirst)
+{
+    // The sphere sits exactly between two posts and overlaps both by the same depth.
+    auto& ball = sphere({0, 1, 0}, {0, 1, 0}, 1);
+    auto& left = box({-0.2f, 1, 0}, {0.1f, 1, 1}, CG_POLE);
+    auto& right = box({0.2f, 1, 0}, {0.1f, 1, 1}, CG_POLE);
+    manager.add_object(&ball);
+    manager.add_object(&left);
+    manager.add_object(&right);
+    manager.update(1.0f / 30);
+    ASSERT_EQ(ball.seen.size(), 1u);
+    EXPECT_NE(left.seen.empty(), right.seen.empty());
+
+    const btCollisionObject* first = nullptr;
+    btDispatcher* dispatcher = manager.get_world()->getDispatcher();
+    for (int m = 0; m < dispatcher->getNumManifolds() && !first; ++m) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (manifold->getBody0() == &ball.object)
+            first = manifold->getBody1();
+        else if (manifold->getBody1() == &ball.object)
+            first = manifold->getBody0();
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first == &left.object, !left.seen.empty());
+}
