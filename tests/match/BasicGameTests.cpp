@@ -152,6 +152,18 @@ TEST_F(GameFixture, TickRunsItsStepsInOrder)
     EXPECT_EQ(model->dispatched_at, (std::vector<std::uint32_t>{2}));
 }
 
+TEST_F(GameFixture, CommandWithoutDelayFromAControllerRunsAtOnce)
+{
+    qapf::SmartPtr<RaisingController> controller(new RaisingController(model.get(), 0.0f));
+    model->add_controller(controller.get(), false);
+    std::vector<std::string> steps;
+    g_trace = &steps;
+    game->update(1.0f / 30.0f);
+    EXPECT_EQ(steps, (std::vector<std::string>{"begin_tick", "controller", "dispatch", "update"}));
+    EXPECT_EQ(model->dispatched_at, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(game->get_queued_command_count(), 0u);
+}
+
 TEST_F(GameFixture, CommandsRunNowOrAtTheirTick)
 {
     game->update(1.0f / 30.0f); // tick 1
