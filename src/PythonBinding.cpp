@@ -5,6 +5,7 @@
 
 #include <qapf/Paths.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -254,8 +255,12 @@ bool PythonBinding::run_script(const std::string& file_name, const bp::object& n
     const std::string path = m_script_path + file_name;
     try
     {
-        std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (!file)
+        // A folder opens as a stream too, and reads as an empty script.
+        std::error_code ignored;
+        std::ifstream file;
+        if (!std::filesystem::is_directory(path, ignored))
+            file.open(path, std::ios::in | std::ios::binary);
+        if (!file.is_open())
         {
             log_cpp_exception(path + " : no such file");
             return false;

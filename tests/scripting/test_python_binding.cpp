@@ -105,9 +105,15 @@ TEST(PythonBinding, RunsAScriptInAGivenNamespace)
     EXPECT_FALSE(bp::extract<bp::dict>(binding.get_namespace())().has_key("value"));
     EXPECT_TRUE(binding.run_script("extra.py"));
     EXPECT_EQ(bp::extract<int>(binding.get_namespace()["value"])(), 42);
-    EXPECT_FALSE(binding.run_script("missing.py"));
-    EXPECT_GE(find_line(read_script_log(), "A C++ Exception occured: " + folder.script_path() + "missing.py : no such file"),
-              0);
+    std::filesystem::create_directory(folder.script_path() + "folder.py");
+    for (const std::string name : {"missing.py", "folder.py"})
+    {
+        EXPECT_FALSE(binding.run_script(name)) << name;
+        EXPECT_GE(find_line(read_script_log(), "[ERROR]\tPython: A C++ Exception occured: " + folder.script_path() +
+                                                   name + " : no such file"),
+                  0)
+            << name;
+    }
 }
 
 TEST(PythonBinding, ScriptPathJoinsFoldersWithOneSlash)
