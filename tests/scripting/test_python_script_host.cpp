@@ -81,10 +81,19 @@ TEST_F(ScriptHostTest, AGameMissingAFolderHasNoInterpreter)
     for (const auto& parameters : {std::map<std::string, std::string>{{"working_dir", folder.working_folder()}},
                                    std::map<std::string, std::string>{{"scripts_folder", "scripts/"}}})
     {
+        scripting_test::RecordingOutputter recorder;
+        ov::g_log.add_outputter(&recorder, false);
         qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
         game->initialize(parameters);
+        ov::g_log.remove_outputter(&recorder);
         EXPECT_EQ(game->get_script_host(), nullptr);
         EXPECT_EQ(PythonBinding::get_live_count(), before);
+        int warnings = 0;
+        for (const auto& record : recorder.records)
+            if (record.type == qapf::logging::LT_WARN &&
+                record.text == "Parameters scripts_folder or/and working_dir arent set, so no intepreter is initialised.")
+                ++warnings;
+        EXPECT_EQ(warnings, 1);
     }
 }
 
