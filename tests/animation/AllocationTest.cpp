@@ -1,6 +1,7 @@
 // Sampling, blending and applying poses allocate nothing per tick: global
 // operator new counts the allocations made while a test is counting.
 
+#include "AllocationCounter.h"
 #include "TestSupport.h"
 
 #include <qomgal/AnimationPlayback.h>
@@ -12,82 +13,6 @@
 #include <OgreBone.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-} // namespace
-
-// Every plain and array form is replaced, so that no allocation made by one
-// allocator is freed by another (sanitizer builds check the pairing).
-namespace {
-void* counted_alloc(std::size_t size) noexcept
-{
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = counted_alloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = counted_alloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted_alloc(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted_alloc(size);
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace qomgal;
 
@@ -111,12 +36,10 @@ protected:
     long count(F tick)
     {
         tick();
-        g_allocations = 0;
-        g_counting = true;
+        velmora::test::start_counting_allocations();
         for (int i = 0; i < 90; ++i)
             tick();
-        g_counting = false;
-        return g_allocations;
+        return velmora::test::stop_counting_allocations();
     }
 
     FileAnimationRepository repository{"data/motion"};

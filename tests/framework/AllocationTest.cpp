@@ -3,42 +3,16 @@
 // while counting is switched on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
+
+#include "AllocationCounter.h"
 
 #include "MvcFixtures.h"
 #include "qapf/BasicApplication.h"
 
 namespace {
-bool g_counting = false;
-long g_allocations = 0;
 
-void* counted_alloc(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-// Allocations made by f.
-template <class F>
-long allocations_in(F&& f) {
-  g_allocations = 0;
-  g_counting = true;
-  f();
-  g_counting = false;
-  return g_allocations;
-}
+using velmora::test::allocations_in;
 
 TEST(Allocations, CounterSeesAllocations) {
   std::string* volatile text = nullptr;

@@ -1,31 +1,10 @@
 // One input update allocates nothing once the devices have warmed up: global
 // operator new counts the allocations made while a test is counting.
-#include <gtest/gtest.h>
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
 #include "SdlTestSupport.h"
 #include "qInput/SdlInputManager.h"
 
-namespace
-{
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include <gtest/gtest.h>
 
 using namespace qInput;
 using namespace qInput::test;
@@ -86,12 +65,10 @@ TEST(InputAllocations, AnUpdateWithKeysMouseAndPadsAllocatesNothing)
         frame(n);
 
     counter.events = 0;
-    g_allocations = 0;
-    g_counting = true;
+    velmora::test::start_counting_allocations();
     for (int n = 0; n < 40; ++n)
         frame(n);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(velmora::test::stop_counting_allocations(), 0);
     // The frames were not empty: keys, mouse and both pads spoke each time.
     EXPECT_GT(counter.events, 40 * 10);
 

@@ -2,51 +2,12 @@
 // nothing once warmed up: global operator new counts the allocations made
 // while a test is counting.
 
+#include "AllocationCounter.h"
 #include "IGameController.h"
 #include "MatchTestSupport.h"
 #include "View.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-
-template <typename F>
-long allocations_of(F&& f)
-{
-    g_allocations = 0;
-    g_counting = true;
-    f();
-    g_counting = false;
-    return g_allocations;
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace matchtest;
 
@@ -90,7 +51,7 @@ TEST(Allocations, ZoneQueriesAllocateNothing)
     auto field = game->create_model<ov::Field>(ov::Field::read_layout("test.sit"), 0);
     ASSERT_GE(field->get_zones().size(), 22u);
     int hits = field->is_in_zone_set(0, {0.5f, 12.5f}) ? 1 : 0; // the set's table is built on first use
-    const long allocations = allocations_of([&] {
+    const long allocations = velmora::test::allocations_in([&] {
         for (float x = -9.5f; x < 10.0f; x += 1.0f)
             for (float z = -19.5f; z < 20.0f; z += 1.0f) {
                 hits += field->is_in_zone_set(0, {x, z}) ? 1 : 0;
@@ -119,15 +80,15 @@ TEST(Allocations, FlyingBallAndTickStepsAllocateNothing)
     throw_ball(ball, {4.0f, 1.8f, -2.0f}, {-0.5f, 1.5f, 8.0f}, 15.0f);
     game->run(2); // the walk buffers grow once
 
-    EXPECT_EQ(allocations_of([&] {
+    EXPECT_EQ(velmora::test::allocations_in([&] {
                   for (int i = 0; i < 3; ++i)
                       ball.update(dt);
               }),
               0);
     // The basic game's steps add nothing to what the framework's model
     // update itself allocates.
-    const long framework = allocations_of([&] { game->qapf::Game::update(dt); });
-    const long tick = allocations_of([&] { game->update(dt); });
+    const long framework = velmora::test::allocations_in([&] { game->qapf::Game::update(dt); });
+    const long tick = velmora::test::allocations_in([&] { game->update(dt); });
     EXPECT_EQ(tick, framework);
     EXPECT_GT(ball.get_position().y, 0.5f);
     EXPECT_EQ(space.view->pre, 3);

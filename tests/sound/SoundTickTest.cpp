@@ -2,6 +2,7 @@
 // send, and a manager update that allocates nothing while sounds play,
 // fade and stream.
 
+#include "AllocationCounter.h"
 #include "SoundGroupNotifyParameter.h"
 #include "SoundManager.h"
 #include "SoundTags.h"
@@ -10,37 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <thread>
-
-namespace {
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace ov {
 namespace {
@@ -104,12 +76,10 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream)
     long allocations = 0;
     for (int tick = 0; tick < 30; ++tick) {
         std::this_thread::sleep_for(10ms); // let the output consume stream pieces
-        g_allocations = 0;
-        g_counting = true;
+        velmora::test::start_counting_allocations();
         sound.set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
         sound.update(1.0f / 30.0f);
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += velmora::test::stop_counting_allocations();
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(sound.get_active_sound_count(), 3) << "nothing should have ended yet";

@@ -1,0 +1,21 @@
+#pragma once
+// Counts the global operator new calls made on this thread while counting is
+// on. Linking the allocation_counter target replaces every plain and array
+// form of operator new and delete in the test binary.
+
+namespace velmora::test {
+
+void start_counting_allocations();
+// Stops counting; returns the allocations since the last start.
+long stop_counting_allocations();
+
+// Allocations made by f().
+template <class F>
+long allocations_in(F&& f)
+{
+    start_counting_allocations();
+    f();
+    return stop_counting_allocations();
+}
+
+} // namespace velmora::test
