@@ -17,8 +17,8 @@ constexpr float BALL_TICK = 0.033333335f;
 constexpr float BALL_GRAVITY_PER_TICK = 0.327f;
 
 struct tBallState {
-    Ogre::Vector3 position = Ogre::Vector3::ZERO; // metres
-    Ogre::Vector3 velocity = Ogre::Vector3::ZERO; // metres per second
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;  // metres
+  Ogre::Vector3 velocity = Ogre::Vector3::ZERO;  // metres per second
 };
 
 // A vector counts as zero below this squared length.
@@ -30,23 +30,23 @@ constexpr float BALL_ZERO_SQUARED = 1e-12f;
 void ball_flight_step(tBallState& state);
 
 class tBallTrajectory {
-public:
-    static constexpr int COUNT = 60;
+ public:
+  static constexpr int COUNT = 60;
 
-    explicit tBallTrajectory(BallModel* ball = nullptr);
+  explicit tBallTrajectory(BallModel* ball = nullptr);
 
-    // Entry 0 := the state; entry i := flight step of entry i-1.
-    void recompute(const Ogre::Vector3& position, const Ogre::Vector3& velocity);
-    // Every entry moves one place to the front; the last is stepped anew.
-    void advance();
+  // Entry 0 := the state; entry i := flight step of entry i-1.
+  void recompute(const Ogre::Vector3& position, const Ogre::Vector3& velocity);
+  // Every entry moves one place to the front; the last is stepped anew.
+  void advance();
 
-    const tBallState& operator[](int i) const { return states[static_cast<std::size_t>(i)]; }
-    int size() const { return COUNT; }
-    BallModel* get_ball() const { return ball; }
+  const tBallState& operator[](int i) const { return states[static_cast<std::size_t>(i)]; }
+  int size() const { return COUNT; }
+  BallModel* get_ball() const { return ball; }
 
-private:
-    std::vector<tBallState> states; // allocated once, COUNT entries
-    BallModel* ball;
+ private:
+  std::vector<tBallState> states;  // allocated once, COUNT entries
+  BallModel* ball;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -32,8 +32,8 @@ constexpr float GRAVITY = 9.81f;
 
 // Where a point on a goal-area line is anchored.
 enum ePositionAnchor : int {
-    PA_LEFT_GOAL = 1,  // the goal at z = +20
-    PA_RIGHT_GOAL = 2, // the goal at z = -20
+  PA_LEFT_GOAL = 1,   // the goal at z = +20
+  PA_RIGHT_GOAL = 2,  // the goal at z = -20
 };
 
 // Even-odd containment along the ray from p towards +x. Vertices are
@@ -55,14 +55,15 @@ Ogre::Vector2 goal_area_line_point(float s, int anchor);
 float line_distance_in_front(float x, float r);
 
 struct tCircleHit {
-    bool found = false;
-    float x = 0.0f;
-    float z = 0.0f;
+  bool found = false;
+  float x = 0.0f;
+  float z = 0.0f;
 };
 
 // Where the ray from `position` towards `goal_position` enters one of the two
 // circles of radius 6 around the posts (a start inside hits at once).
-tCircleHit intersect_goal_area_circles(const Ogre::Vector3& position, const Ogre::Vector3& goal_position);
+tCircleHit intersect_goal_area_circles(const Ogre::Vector3& position,
+                                       const Ogre::Vector3& goal_position);
 
-} // namespace court
-} // namespace ov
+}  // namespace court
+}  // namespace ov

@@ -10,13 +10,14 @@ namespace ov {
 class Game;
 
 class IGameController : public qapf::SpecializedController<Model, Game> {
-    using Base = qapf::SpecializedController<Model, Game>;
-    QAPF_TYPE_RECORD(IGameController, Base)
-public:
-    explicit IGameController(qapf::SmartPtr<qapf::GenericModel> model = nullptr) : Base(std::move(model)) {}
-    ~IGameController() override = default;
-    // dt in seconds; nothing here.
-    virtual void update(float) {}
+  using Base = qapf::SpecializedController<Model, Game>;
+  QAPF_TYPE_RECORD(IGameController, Base)
+ public:
+  explicit IGameController(qapf::SmartPtr<qapf::GenericModel> model = nullptr)
+      : Base(std::move(model)) {}
+  ~IGameController() override = default;
+  // dt in seconds; nothing here.
+  virtual void update(float) {}
 };
 
-} // namespace ov
+}  // namespace ov

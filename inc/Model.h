@@ -17,35 +17,35 @@ struct tScriptMethods;
 class BasicGame;
 
 class Model : public qapf::GameModel {
-    QAPF_TYPE_RECORD(Model, qapf::GameModel)
-public:
-    explicit Model(qapf::Environment* game);
-    ~Model() override;
+  QAPF_TYPE_RECORD(Model, qapf::GameModel)
+ public:
+  explicit Model(qapf::Environment* game);
+  ~Model() override;
 
-    // Nothing of a plain model is stored.
-    void serialize(qapf::tArchive& archive) override;
-    void deserialize(qapf::tArchive& archive) override;
-    // dt in seconds.
-    void update(float dt) override;
-    // Called for every model at the start of each tick, before collision and commands.
-    virtual void begin_tick();
-    virtual void write_debug_text(std::ostream& out);
-    virtual void set_active(bool active);
-    bool is_active() const { return active; }
+  // Nothing of a plain model is stored.
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive) override;
+  // dt in seconds.
+  void update(float dt) override;
+  // Called for every model at the start of each tick, before collision and commands.
+  virtual void begin_tick();
+  virtual void write_debug_text(std::ostream& out);
+  virtual void set_active(bool active);
+  bool is_active() const { return active; }
 
-    // The game this model belongs to, or null.
-    BasicGame* get_game() const;
-    // The game's generator; a process-wide one for a model outside a game.
-    qapf::RandomNumberGenerator& get_random_generator() const;
-    // a + trunc(r / 2147483647 * (b - a + 1)), never above b.
-    int random(int a, int b) const;
-    // a + r / 2147483647 * (b - a), in double precision rounded to float.
-    float random_range(float a, float b) const;
-    // The game's script methods; null while the game runs without scripts.
-    bind::tScriptMethods* get_script_methods() const;
+  // The game this model belongs to, or null.
+  BasicGame* get_game() const;
+  // The game's generator; a process-wide one for a model outside a game.
+  qapf::RandomNumberGenerator& get_random_generator() const;
+  // a + trunc(r / 2147483647 * (b - a + 1)), never above b.
+  int random(int a, int b) const;
+  // a + r / 2147483647 * (b - a), in double precision rounded to float.
+  float random_range(float a, float b) const;
+  // The game's script methods; null while the game runs without scripts.
+  bind::tScriptMethods* get_script_methods() const;
 
-private:
-    bool active = true;
+ private:
+  bool active = true;
 };
 
-} // namespace ov
+}  // namespace ov

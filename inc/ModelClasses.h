@@ -7,4 +7,4 @@ namespace ov {
 // Registers the table once; later calls do nothing.
 void register_model_classes();
 
-} // namespace ov
+}  // namespace ov

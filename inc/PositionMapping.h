@@ -27,5 +27,5 @@ proto::ePosition to_position(proto::TeamDefinition_PlayerDefinition_eDefensePos 
 // True for DP_AR to DP_AL: a field player's default defence position.
 bool has_defence_position(proto::TeamDefinition_PlayerDefinition_eDefensePos position);
 
-} // namespace db
-} // namespace ov
+}  // namespace db
+}  // namespace ov

@@ -9,22 +9,21 @@
 namespace ov {
 namespace bind {
 
-class PythonScriptHost : public ScriptHost
-{
-public:
-    // Runs setup of the binding: "python.log", the interpreter, the scripts.
-    void setup(const std::string& working_dir, const std::string& scripts_folder) override;
-    tScriptMethods* get_script_methods() override;
+class PythonScriptHost : public ScriptHost {
+ public:
+  // Runs setup of the binding: "python.log", the interpreter, the scripts.
+  void setup(const std::string& working_dir, const std::string& scripts_folder) override;
+  tScriptMethods* get_script_methods() override;
 
-    PythonBinding& get_binding() { return m_binding; }
+  PythonBinding& get_binding() { return binding_; }
 
-private:
-    PythonBinding m_binding;
+ private:
+  PythonBinding binding_;
 };
 
 // Makes PythonScriptHost the interpreter factory of the match games.
 // Main thread, at start-up.
 void install_python_script_host();
 
-} // namespace bind
-} // namespace ov
+}  // namespace bind
+}  // namespace ov

@@ -10,16 +10,16 @@ namespace ov {
 class HumanPlayerController;
 
 class RecordHelper : public Model {
-    QAPF_TYPE_RECORD(RecordHelper, Model)
-public:
-    explicit RecordHelper(qapf::Environment* game);
+  QAPF_TYPE_RECORD(RecordHelper, Model)
+ public:
+  explicit RecordHelper(qapf::Environment* game);
 
-    // Adds dt to hold_time while a holder is set.
-    void update(float dt) override;
+  // Adds dt to hold_time while a holder is set.
+  void update(float dt) override;
 
-    HumanPlayerController* holder = nullptr; // not held
-    float hold_time = 0.0f;                  // seconds
-    int hold_kind = 0;
+  HumanPlayerController* holder = nullptr;  // not held
+  float hold_time = 0.0f;                   // seconds
+  int hold_kind = 0;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -9,34 +9,34 @@ namespace ov {
 namespace helper {
 
 class ScheduleManager {
-public:
-    struct tEntry {
-        bool active = true;
-        float seconds_left = 0.0f; // seconds, single precision
-        std::function<void()> callback;
-    };
+ public:
+  struct tEntry {
+    bool active = true;
+    float seconds_left = 0.0f;  // seconds, single precision
+    std::function<void()> callback;
+  };
 
-    ScheduleManager() = default;
-    ScheduleManager(const ScheduleManager&) = delete;
-    ScheduleManager& operator=(const ScheduleManager&) = delete;
-    virtual ~ScheduleManager() = default;
+  ScheduleManager() = default;
+  ScheduleManager(const ScheduleManager&) = delete;
+  ScheduleManager& operator=(const ScheduleManager&) = delete;
+  virtual ~ScheduleManager() = default;
 
-    // Appends an entry; the reference stays valid until the entry has fired
-    // (clearing `active` cancels it).
-    tEntry& schedule(float delay_seconds, std::function<void()> callback);
+  // Appends an entry; the reference stays valid until the entry has fired
+  // (clearing `active` cancels it).
+  tEntry& schedule(float delay_seconds, std::function<void()> callback);
 
-    // Counts every active entry down by dt and fires those that reach 0 or
-    // below, in the order scheduled. Entries scheduled by a callback are
-    // visited in the same walk.
-    void update(float dt);
+  // Counts every active entry down by dt and fires those that reach 0 or
+  // below, in the order scheduled. Entries scheduled by a callback are
+  // visited in the same walk.
+  void update(float dt);
 
-    std::size_t size() const { return entries.size(); }
-    // Drops every entry without firing it.
-    void clear() { entries.clear(); }
+  std::size_t size() const { return entries.size(); }
+  // Drops every entry without firing it.
+  void clear() { entries.clear(); }
 
-private:
-    std::list<tEntry> entries; // stable references while callbacks append
+ private:
+  std::list<tEntry> entries;  // stable references while callbacks append
 };
 
-} // namespace helper
-} // namespace ov
+}  // namespace helper
+}  // namespace ov

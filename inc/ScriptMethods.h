@@ -8,11 +8,10 @@ namespace bind {
 
 class PythonBinding;
 
-struct tScriptMethods
-{
-    // Not owned; null for a gateway that belongs to no binding.
-    PythonBinding* binding = nullptr;
+struct tScriptMethods {
+  // Not owned; null for a gateway that belongs to no binding.
+  PythonBinding* binding = nullptr;
 };
 
-} // namespace bind
-} // namespace ov
+}  // namespace bind
+}  // namespace ov

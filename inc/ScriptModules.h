@@ -15,14 +15,13 @@ extern "C" PyObject* PyInit_std();
 namespace ov {
 namespace bind {
 
-struct tScriptModule
-{
-    const char* name;
-    PyObject* (*init)();
+struct tScriptModule {
+  const char* name;
+  PyObject* (*init)();
 };
 
 // myerr, ogre, std (the game module ov follows them once it exists).
 const std::vector<tScriptModule>& get_script_modules();
 
-} // namespace bind
-} // namespace ov
+}  // namespace bind
+}  // namespace ov

@@ -7,16 +7,16 @@
 namespace ov {
 
 class Separable {
-public:
-    virtual ~Separable() = default;
-    // Takes part in this tick's separation.
-    virtual bool is_in_separation() const = 0;
-    // Is never moved by the separation.
-    virtual bool is_separation_fixed() const = 0;
-    virtual Ogre::Vector3 get_separation_position() = 0;
-    virtual void set_separation_position(const Ogre::Vector3& p) = 0;
-    // Closer than 1 m to the partner this tick (moved or not).
-    virtual void on_separation_contact(Separable* partner) = 0;
+ public:
+  virtual ~Separable() = default;
+  // Takes part in this tick's separation.
+  virtual bool is_in_separation() const = 0;
+  // Is never moved by the separation.
+  virtual bool is_separation_fixed() const = 0;
+  virtual Ogre::Vector3 get_separation_position() = 0;
+  virtual void set_separation_position(const Ogre::Vector3& p) = 0;
+  // Closer than 1 m to the partner this tick (moved or not).
+  virtual void on_separation_contact(Separable* partner) = 0;
 };
 
-} // namespace ov
+}  // namespace ov

@@ -16,4 +16,4 @@ void write_string(const std::string& text, std::ostream& out);
 // qapf::ArchiveException and leaves `text` unchanged.
 void read_string(std::istream& in, std::string& text);
 
-} // namespace ov
+}  // namespace ov

@@ -4,10 +4,8 @@ namespace ov {
 
 RecordHelper::RecordHelper(qapf::Environment* game) : Model(game) {}
 
-void RecordHelper::update(float dt)
-{
-    if (holder)
-        hold_time += dt;
+void RecordHelper::update(float dt) {
+  if (holder) hold_time += dt;
 }
 
-} // namespace ov
+}  // namespace ov

@@ -4,6 +4,4 @@
 
 #include <boost/python.hpp>
 
-BOOST_PYTHON_MODULE(std)
-{
-}
+BOOST_PYTHON_MODULE(std) {}

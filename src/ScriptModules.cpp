@@ -3,15 +3,14 @@
 namespace ov {
 namespace bind {
 
-const std::vector<tScriptModule>& get_script_modules()
-{
-    static const std::vector<tScriptModule> modules = {
-        {"myerr", &PyInit_myerr},
-        {"ogre", &PyInit_ogre},
-        {"std", &PyInit_std},
-    };
-    return modules;
+const std::vector<tScriptModule>& get_script_modules() {
+  static const std::vector<tScriptModule> modules = {
+      {"myerr", &PyInit_myerr},
+      {"ogre", &PyInit_ogre},
+      {"std", &PyInit_std},
+  };
+  return modules;
 }
 
-} // namespace bind
-} // namespace ov
+}  // namespace bind
+}  // namespace ov

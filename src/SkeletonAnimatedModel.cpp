@@ -6,16 +6,14 @@ SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game) : Physical
 
 SkeletonAnimatedModel::~SkeletonAnimatedModel() = default;
 
-std::uint16_t SkeletonAnimatedModel::find_bone_handle(const std::string&) const
-{
-    return 0;
+std::uint16_t SkeletonAnimatedModel::find_bone_handle(const std::string&) const {
+  return 0;
 }
 
-Ogre::Vector3 SkeletonAnimatedModel::get_bone_position(std::uint16_t)
-{
-    return get_position();
+Ogre::Vector3 SkeletonAnimatedModel::get_bone_position(std::uint16_t) {
+  return get_position();
 }
 
 void SkeletonAnimatedModel::set_locomotion_request(int) {}
 
-} // namespace ov
+}  // namespace ov

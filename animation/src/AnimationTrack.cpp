@@ -7,125 +7,114 @@
 
 namespace qomgal {
 
-SimpleTrack::SimpleTrack(std::uint32_t uid_, std::size_t frame_count) : keyframes(frame_count), uid(uid_) {}
+SimpleTrack::SimpleTrack(std::uint32_t uid_, std::size_t frame_count)
+    : keyframes(frame_count), uid(uid_) {}
 
-const tTransform& SimpleTrack::get_keyframe(std::size_t index) const
-{
-    if (index >= keyframes.size())
-        Ogre::ExceptionFactory::throwException(Ogre::Exception::ERR_INVALIDPARAMS,
-                                               "Cannot access non-existing keyframe in SimpleTrack",
-                                               "qomgal::SimpleTrack::get_keyframe", "animationtrack", 236);
-    return keyframes[index];
+const tTransform& SimpleTrack::get_keyframe(std::size_t index) const {
+  if (index >= keyframes.size())
+    Ogre::ExceptionFactory::throwException(
+        Ogre::Exception::ERR_INVALIDPARAMS, "Cannot access non-existing keyframe in SimpleTrack",
+        "qomgal::SimpleTrack::get_keyframe", "animationtrack", 236);
+  return keyframes[index];
 }
 
-tTransform& SimpleTrack::get_keyframe(std::size_t index)
-{
-    return const_cast<tTransform&>(static_cast<const SimpleTrack*>(this)->get_keyframe(index));
+tTransform& SimpleTrack::get_keyframe(std::size_t index) {
+  return const_cast<tTransform&>(static_cast<const SimpleTrack*>(this)->get_keyframe(index));
 }
 
 AnimationTrack::AnimationTrack(const std::string& name_, std::size_t frame_count, float fps_)
-    : poses(frame_count), fps(fps_), length(static_cast<float>(frame_count) / fps_), frame_time(1.0f / fps_),
-      name(name_)
-{
-    if (frame_count == 0 || !(fps_ > 0.0f) || !std::isfinite(fps_))
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "An animation track needs frames and a frame rate above 0",
-                    "qomgal::AnimationTrack");
+    : poses(frame_count),
+      fps(fps_),
+      length(static_cast<float>(frame_count) / fps_),
+      frame_time(1.0f / fps_),
+      name(name_) {
+  if (frame_count == 0 || !(fps_ > 0.0f) || !std::isfinite(fps_))
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                "An animation track needs frames and a frame rate above 0",
+                "qomgal::AnimationTrack");
 }
 
-void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const
-{
-    // Frame position modulo the frame count, always in [0, N): negative and
-    // huge times wrap like any other, and frame and fraction come from the
-    // same number, so t stays within [0, 1].
-    const double n = static_cast<double>(poses.size());
-    double u = std::fmod(static_cast<double>(time) * static_cast<double>(fps), n);
-    if (!(u >= 0.0))
-        u = std::isnan(u) ? 0.0 : u + n;
-    if (u >= n)
-        u = 0.0;
-    const double whole = std::floor(u);
-    a = static_cast<std::size_t>(whole);
-    if (a >= poses.size())
-        a = poses.size() - 1;
-    b = a + 1 == poses.size() ? 0 : a + 1;
-    t = std::clamp(static_cast<float>(u - whole), 0.0f, 1.0f);
+void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const {
+  // Frame position modulo the frame count, always in [0, N): negative and
+  // huge times wrap like any other, and frame and fraction come from the
+  // same number, so t stays within [0, 1].
+  const double n = static_cast<double>(poses.size());
+  double u = std::fmod(static_cast<double>(time) * static_cast<double>(fps), n);
+  if (!(u >= 0.0)) u = std::isnan(u) ? 0.0 : u + n;
+  if (u >= n) u = 0.0;
+  const double whole = std::floor(u);
+  a = static_cast<std::size_t>(whole);
+  if (a >= poses.size()) a = poses.size() - 1;
+  b = a + 1 == poses.size() ? 0 : a + 1;
+  t = std::clamp(static_cast<float>(u - whole), 0.0f, 1.0f);
 }
 
-void AnimationTrack::sample_pose(float time, tPose& out) const
-{
-    std::size_t a, b;
-    float t;
-    locate(time, a, b, t);
-    interpolate_poses(out, poses[a], poses[b], t);
+void AnimationTrack::sample_pose(float time, tPose& out) const {
+  std::size_t a, b;
+  float t;
+  locate(time, a, b, t);
+  interpolate_poses(out, poses[a], poses[b], t);
 }
 
-void AnimationTrack::sample_root(float time, tTransform& out) const
-{
-    std::size_t a, b;
-    float t;
-    locate(time, a, b, t);
-    out.orientation = Ogre::Quaternion::Slerp(t, poses[a].root_orientation, poses[b].root_orientation, true);
-    out.position = poses[a].root_position * (1.0f - t) + poses[b].root_position * t;
+void AnimationTrack::sample_root(float time, tTransform& out) const {
+  std::size_t a, b;
+  float t;
+  locate(time, a, b, t);
+  out.orientation =
+      Ogre::Quaternion::Slerp(t, poses[a].root_orientation, poses[b].root_orientation, true);
+  out.position = poses[a].root_position * (1.0f - t) + poses[b].root_position * t;
 }
 
-void AnimationTrack::sample_root_continuous(float time, tTransform& out) const
-{
-    const std::size_t n = poses.size();
-    const float last = static_cast<float>(n - 1) * frame_time;
-    if (n < 2 || !(time > 0.0f)) {
-        out = tTransform(poses[0].root_position, poses[0].root_orientation);
-        return;
-    }
-    if (time < last) {
-        sample_root(time, out);
-        return;
-    }
-    const tPose& p = poses[n - 2];
-    const tPose& q = poses[n - 1];
-    const float u = (time - last) * fps; // frame intervals past the last frame
-    out.position = q.root_position + (q.root_position - p.root_position) * u;
-    const Ogre::Quaternion step = p.root_orientation.Inverse() * q.root_orientation;
-    Ogre::Quaternion turn = Ogre::Quaternion::Slerp(u, Ogre::Quaternion::IDENTITY, step, true);
-    turn.normalise();
-    out.orientation = q.root_orientation * turn;
+void AnimationTrack::sample_root_continuous(float time, tTransform& out) const {
+  const std::size_t n = poses.size();
+  const float last = static_cast<float>(n - 1) * frame_time;
+  if (n < 2 || !(time > 0.0f)) {
+    out = tTransform(poses[0].root_position, poses[0].root_orientation);
+    return;
+  }
+  if (time < last) {
+    sample_root(time, out);
+    return;
+  }
+  const tPose& p = poses[n - 2];
+  const tPose& q = poses[n - 1];
+  const float u = (time - last) * fps;  // frame intervals past the last frame
+  out.position = q.root_position + (q.root_position - p.root_position) * u;
+  const Ogre::Quaternion step = p.root_orientation.Inverse() * q.root_orientation;
+  Ogre::Quaternion turn = Ogre::Quaternion::Slerp(u, Ogre::Quaternion::IDENTITY, step, true);
+  turn.normalise();
+  out.orientation = q.root_orientation * turn;
 }
 
-const tAnnotation* AnimationTrack::find_annotation(std::int32_t type, float from, float to) const
-{
-    for (const tAnnotation& an : annotations) {
-        if (an.type != type)
-            continue;
-        const bool from_inside = from >= an.start && from <= an.end;
-        const bool to_inside = to >= an.start && to <= an.end;
-        const bool around = an.start >= from && an.end <= to;
-        if (from_inside || to_inside || around)
-            return &an;
-    }
-    return nullptr;
+const tAnnotation* AnimationTrack::find_annotation(std::int32_t type, float from, float to) const {
+  for (const tAnnotation& an : annotations) {
+    if (an.type != type) continue;
+    const bool from_inside = from >= an.start && from <= an.end;
+    const bool to_inside = to >= an.start && to <= an.end;
+    const bool around = an.start >= from && an.end <= to;
+    if (from_inside || to_inside || around) return &an;
+  }
+  return nullptr;
 }
 
-void AnimationTrack::sort_annotations()
-{
-    std::stable_sort(annotations.begin(), annotations.end(),
-                     [](const tAnnotation& x, const tAnnotation& y) { return x.start < y.start; });
+void AnimationTrack::sort_annotations() {
+  std::stable_sort(annotations.begin(), annotations.end(),
+                   [](const tAnnotation& x, const tAnnotation& y) { return x.start < y.start; });
 }
 
-SimpleTrack* AnimationTrack::add_simple_track(std::uint32_t uid)
-{
-    auto inserted = simple_tracks.emplace(uid, SimpleTrack(uid, poses.size()));
-    return inserted.second ? &inserted.first->second : nullptr;
+SimpleTrack* AnimationTrack::add_simple_track(std::uint32_t uid) {
+  auto inserted = simple_tracks.emplace(uid, SimpleTrack(uid, poses.size()));
+  return inserted.second ? &inserted.first->second : nullptr;
 }
 
-SimpleTrack* AnimationTrack::get_simple_track(std::uint32_t uid)
-{
-    auto it = simple_tracks.find(uid);
-    return it == simple_tracks.end() ? nullptr : &it->second;
+SimpleTrack* AnimationTrack::get_simple_track(std::uint32_t uid) {
+  auto it = simple_tracks.find(uid);
+  return it == simple_tracks.end() ? nullptr : &it->second;
 }
 
-const SimpleTrack* AnimationTrack::get_simple_track(std::uint32_t uid) const
-{
-    auto it = simple_tracks.find(uid);
-    return it == simple_tracks.end() ? nullptr : &it->second;
+const SimpleTrack* AnimationTrack::get_simple_track(std::uint32_t uid) const {
+  auto it = simple_tracks.find(uid);
+  return it == simple_tracks.end() ? nullptr : &it->second;
 }
 
-} // namespace qomgal
+}  // namespace qomgal

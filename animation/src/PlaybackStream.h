@@ -30,14 +30,13 @@ void write_name(qapf::tArchive& archive, const std::string& name);
 std::string read_name(qapf::tArchive& archive);
 
 // Counts the nesting of playback reads on this thread; raises beyond MAX_DEPTH.
-class DepthGuard
-{
-public:
-    DepthGuard();
-    ~DepthGuard();
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
+class DepthGuard {
+ public:
+  DepthGuard();
+  ~DepthGuard();
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-} // namespace stream
-} // namespace qomgal
+}  // namespace stream
+}  // namespace qomgal

@@ -13,7 +13,8 @@ constexpr std::int64_t kFrequency = 30000;
 class EmptyApp : public qapf::BasicApplication {
  public:
   explicit EmptyApp(std::int64_t* counter)
-      : BasicApplication(30, 30, [counter] { return *counter; }, kFrequency) {}
+      : BasicApplication(
+            30, 30, [counter] { return *counter; }, kFrequency) {}
 };
 
 class EmptyState : public qapf::BasicApplicationState {

@@ -7,20 +7,31 @@ namespace qapf {
 void BasicApplicationState::apply_request() {
   if (!application_) return;
   switch (request_.kind) {
-    case SR_CHANGE: application_->change_state(request_.state_name); break;
-    case SR_PUSH: application_->push_state(request_.state_name); break;
-    case SR_POP: application_->pop_state(); break;
-    case SR_QUIT: application_->change_state(""); break;
-    case SR_NONE: break;
+    case SR_CHANGE:
+      application_->change_state(request_.state_name);
+      break;
+    case SR_PUSH:
+      application_->push_state(request_.state_name);
+      break;
+    case SR_POP:
+      application_->pop_state();
+      break;
+    case SR_QUIT:
+      application_->change_state("");
+      break;
+    case SR_NONE:
+      break;
   }
 }
 
 BasicApplication::BasicApplication(int updates_per_second, int max_updates_per_pass,
                                    CounterSource counter, std::int64_t counter_frequency)
-    : ConstantUpdateVariableFPSGameLoop(updates_per_second, max_updates_per_pass, std::move(counter),
-                                        counter_frequency) {}
+    : ConstantUpdateVariableFPSGameLoop(updates_per_second, max_updates_per_pass,
+                                        std::move(counter), counter_frequency) {}
 
-BasicApplication::~BasicApplication() { release_states(); }
+BasicApplication::~BasicApplication() {
+  release_states();
+}
 
 void BasicApplication::release_states() noexcept {
   try {
@@ -134,10 +145,15 @@ bool BasicApplication::update(float dt) {
       }
       do_change_state(pending_.state_name);
       break;
-    case SR_PUSH: do_push_state(pending_.state_name); break;
-    case SR_POP: do_pop_state(); break;
+    case SR_PUSH:
+      do_push_state(pending_.state_name);
+      break;
+    case SR_POP:
+      do_pop_state();
+      break;
     case SR_QUIT:  // a quit from pre_update: the loop still ends after this pass
-    case SR_NONE: break;
+    case SR_NONE:
+      break;
   }
   pending_.kind = SR_NONE;
   if (BasicApplicationState* top = get_current_state()) top->update(dt);

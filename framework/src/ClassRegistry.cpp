@@ -7,7 +7,8 @@ ClassRegistry& ClassRegistry::get_instance() {
   return instance;
 }
 
-int ClassRegistry::add_model(const std::type_info& type, const std::string& name, ModelCreator creator) {
+int ClassRegistry::add_model(const std::type_info& type, const std::string& name,
+                             ModelCreator creator) {
   const int id = next_model_id_++;
   model_factories_[id] = std::move(creator);
   model_names_[id] = name;
@@ -34,7 +35,9 @@ V lookup(const std::map<K, V>& map, const K& key, V fallback) {
 }
 }  // namespace
 
-int ClassRegistry::get_model_class_id(const std::string& name) const { return lookup(model_ids_, name, 0); }
+int ClassRegistry::get_model_class_id(const std::string& name) const {
+  return lookup(model_ids_, name, 0);
+}
 std::string ClassRegistry::get_model_class_name(int id) const {
   return lookup(model_names_, id, std::string());
 }
@@ -62,10 +65,13 @@ SmartPtr<GenericModel> ClassRegistry::create_model(int id, Environment* environm
   auto it = model_factories_.find(id);
   if (it == model_factories_.end())
     throw ClassRegistryException("ClassRegistry: no model class with id " + std::to_string(id));
-  if (!environment) throw ClassRegistryException("ClassRegistry: create_model needs an environment");
+  if (!environment)
+    throw ClassRegistryException("ClassRegistry: create_model needs an environment");
   return it->second(environment);
 }
 
-void ClassRegistry::clear() { *this = ClassRegistry(); }
+void ClassRegistry::clear() {
+  *this = ClassRegistry();
+}
 
 }  // namespace qapf

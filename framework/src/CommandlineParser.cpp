@@ -8,10 +8,13 @@
 namespace qapf {
 
 namespace {
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 template <class T>
-T convert_option(const CommandlineParser& parser, const std::string& name, T fallback, const char* type) {
+T convert_option(const CommandlineParser& parser, const std::string& name, T fallback,
+                 const char* type) {
   const std::string text = parser.get_option(name, boost::lexical_cast<std::string>(fallback));
   T value;
   if (!boost::conversion::try_lexical_convert(text, value))
@@ -51,9 +54,12 @@ void CommandlineParser::parse(const std::string& line) {
         } else {
           name.clear();
           value.clear();
-          if (dashes == 1) state = 4;
-          else if (dashes == 2) state = 3;
-          else ++k;
+          if (dashes == 1)
+            state = 4;
+          else if (dashes == 2)
+            state = 3;
+          else
+            ++k;
         }
         dashes = 0;
         break;
@@ -99,11 +105,14 @@ void CommandlineParser::parse(const std::string& line) {
         throw std::logic_error("Unknown parser state");
     }
   }
-  if (state == 3) options_[name] = "1";
-  else if (state == 2) options_[name] = value;
+  if (state == 3)
+    options_[name] = "1";
+  else if (state == 2)
+    options_[name] = value;
 }
 
-std::string CommandlineParser::get_option(const std::string& name, const std::string& default_text) const {
+std::string CommandlineParser::get_option(const std::string& name,
+                                          const std::string& default_text) const {
   auto it = options_.find(name);
   return it == options_.end() ? default_text : it->second;
 }

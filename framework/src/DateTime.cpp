@@ -17,7 +17,9 @@ DateTime::DateTime() {
           .count());
 }
 
-DateTime::DateTime(std::int64_t seconds) { set(seconds); }
+DateTime::DateTime(std::int64_t seconds) {
+  set(seconds);
+}
 
 void DateTime::set(std::int64_t seconds) {
   time_ = seconds;
@@ -41,14 +43,30 @@ std::string DateTime::format(const std::string& pattern) const {
     }
     if (++k >= pattern.size()) break;  // a trailing '%' writes nothing
     switch (pattern[k]) {
-      case 'Y': out += std::to_string(local_.tm_year + 1900); break;
-      case 'm': append2(out, local_.tm_mon + 1); break;
-      case 'd': append2(out, local_.tm_mday); break;
-      case 'H': append2(out, local_.tm_hour); break;
-      case 'i': append2(out, local_.tm_min); break;
-      case 's': append2(out, local_.tm_sec); break;
-      case 'A': out += local_.tm_hour >= 12 ? "PM" : "AM"; break;
-      case 'a': out += local_.tm_hour >= 12 ? "pm" : "am"; break;
+      case 'Y':
+        out += std::to_string(local_.tm_year + 1900);
+        break;
+      case 'm':
+        append2(out, local_.tm_mon + 1);
+        break;
+      case 'd':
+        append2(out, local_.tm_mday);
+        break;
+      case 'H':
+        append2(out, local_.tm_hour);
+        break;
+      case 'i':
+        append2(out, local_.tm_min);
+        break;
+      case 's':
+        append2(out, local_.tm_sec);
+        break;
+      case 'A':
+        out += local_.tm_hour >= 12 ? "PM" : "AM";
+        break;
+      case 'a':
+        out += local_.tm_hour >= 12 ? "pm" : "am";
+        break;
       default:
         out += "? %";
         out += pattern[k];

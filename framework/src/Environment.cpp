@@ -16,7 +16,8 @@ SmartPtr<GenericView> Environment::ViewSpace::create_view_for(Environment* envir
   return view;
 }
 
-GenericView* Environment::ViewSpace::destroy_view_for(Environment* environment, GenericModel* model) {
+GenericView* Environment::ViewSpace::destroy_view_for(Environment* environment,
+                                                      GenericModel* model) {
   auto it = views_.find(model);
   if (it == views_.end()) return nullptr;
   GenericView* view = it->second.get();
@@ -30,7 +31,9 @@ GenericView* Environment::ViewSpace::find_view(GenericModel* model) const {
   return it == views_.end() ? nullptr : it->second.get();
 }
 
-Environment::~Environment() { release_contents(); }
+Environment::~Environment() {
+  release_contents();
+}
 
 void Environment::release_contents() noexcept {
   try {
@@ -123,8 +126,10 @@ bool Environment::detach_view_space(ViewSpace* view_space) {
 
 void Environment::use_view_factory(bool use) {
   if (use == view_factory_attached_) return;
-  if (use) attach_view_space(&ViewFactory::get_instance());
-  else detach_view_space(&ViewFactory::get_instance());
+  if (use)
+    attach_view_space(&ViewFactory::get_instance());
+  else
+    detach_view_space(&ViewFactory::get_instance());
   view_factory_attached_ = use;
 }
 

@@ -18,7 +18,9 @@ void Game::remove_view(GenericView* view) {
   Environment::remove_view(view);
 }
 
-void Game::initialize(const std::map<std::string, std::string>& parameters) { parameters_ = parameters; }
+void Game::initialize(const std::map<std::string, std::string>& parameters) {
+  parameters_ = parameters;
+}
 
 std::string Game::get_parameter(const std::string& name, const std::string& fallback) const {
   auto it = parameters_.find(name);

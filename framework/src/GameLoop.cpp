@@ -36,16 +36,18 @@ ConstantUpdateVariableFPSGameLoop::ConstantUpdateVariableFPSGameLoop(int updates
       clock_(std::move(counter)) {
   if (counter_frequency_ <= 0)
     throw std::runtime_error(
-        "Could not find a PerformanceCounter in your system! This Application requires\na PC to run.");
+        "Could not find a PerformanceCounter in your system! This Application requires\na PC to "
+        "run.");
   set_update_rate(updates_per_second, max_updates_per_pass);
   next_update_ = clock_.now();
 }
 
-void ConstantUpdateVariableFPSGameLoop::set_update_rate(int updates_per_second, int max_updates_per_pass) {
+void ConstantUpdateVariableFPSGameLoop::set_update_rate(int updates_per_second,
+                                                        int max_updates_per_pass) {
   if (updates_per_second < 1 || max_updates_per_pass < 1)
-    throw std::invalid_argument("Update rate and maximum updates per pass must be at least 1 (got " +
-                                std::to_string(updates_per_second) + ", " +
-                                std::to_string(max_updates_per_pass) + ")");
+    throw std::invalid_argument(
+        "Update rate and maximum updates per pass must be at least 1 (got " +
+        std::to_string(updates_per_second) + ", " + std::to_string(max_updates_per_pass) + ")");
   updates_per_second_ = updates_per_second;
   max_updates_per_pass_ = max_updates_per_pass;
   ticks_per_update_ = counter_frequency_ / updates_per_second;
@@ -53,7 +55,9 @@ void ConstantUpdateVariableFPSGameLoop::set_update_rate(int updates_per_second, 
   update_interval_ = 1.0f / static_cast<float>(updates_per_second);
 }
 
-void ConstantUpdateVariableFPSGameLoop::reset_timer() { next_update_ = clock_.now(); }
+void ConstantUpdateVariableFPSGameLoop::reset_timer() {
+  next_update_ = clock_.now();
+}
 
 bool ConstantUpdateVariableFPSGameLoop::run(bool single_pass) {
   running_ = true;

@@ -50,6 +50,8 @@ void GenericModel::detach() {
   detached_ = true;
 }
 
-int GenericModel::get_class_id() const { return ClassRegistry::get_instance().get_model_class_id(typeid(*this)); }
+int GenericModel::get_class_id() const {
+  return ClassRegistry::get_instance().get_model_class_id(typeid(*this));
+}
 
 }  // namespace qapf

@@ -8,17 +8,23 @@ namespace logging {
 namespace {
 const char* file_tag(eLogType type) {
   switch (type) {
-    case LT_INFO: return " [INFO]\t";
-    case LT_WARN: return " [WARN]\t";
-    case LT_ERROR: return " [ERROR]\t";
+    case LT_INFO:
+      return " [INFO]\t";
+    case LT_WARN:
+      return " [WARN]\t";
+    case LT_ERROR:
+      return " [ERROR]\t";
   }
   return "";
 }
 const char* debug_tag(eLogType type) {
   switch (type) {
-    case LT_INFO: return "[I] ";
-    case LT_WARN: return "[W] ";
-    case LT_ERROR: return "[E] ";
+    case LT_INFO:
+      return "[I] ";
+    case LT_WARN:
+      return "[W] ";
+    case LT_ERROR:
+      return "[E] ";
   }
   return "";
 }
@@ -30,7 +36,9 @@ TextOutputter::TextOutputter(const std::string& file_name) : LogOutputter(file_n
     std::cerr << "Log file could not be opened for writing: " << file_name << '\n';
 }
 
-TextOutputter::~TextOutputter() { file_.close(); }
+TextOutputter::~TextOutputter() {
+  file_.close();
+}
 
 void TextOutputter::write(const tLogRecord& record) {
   if (!file_.is_open()) return;

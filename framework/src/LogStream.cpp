@@ -97,11 +97,19 @@ void LogStream::remove_outputter(LogOutputter* outputter) {
   }
 }
 
-void LogStream::set_clock(Clock clock) { clock_ = std::move(clock); }
+void LogStream::set_clock(Clock clock) {
+  clock_ = std::move(clock);
+}
 
-std::ostream& info(std::ostream& os) { return end_message(os, LT_INFO); }
-std::ostream& warn(std::ostream& os) { return end_message(os, LT_WARN); }
-std::ostream& error(std::ostream& os) { return end_message(os, LT_ERROR); }
+std::ostream& info(std::ostream& os) {
+  return end_message(os, LT_INFO);
+}
+std::ostream& warn(std::ostream& os) {
+  return end_message(os, LT_WARN);
+}
+std::ostream& error(std::ostream& os) {
+  return end_message(os, LT_ERROR);
+}
 
 }  // namespace logging
 }  // namespace qapf

@@ -59,10 +59,14 @@ std::string xdg_user_dir(const std::string& key, const char* fallback_under_home
 
 std::string system_folder(eSpecialFolder folder) {
   switch (folder) {
-    case SF_APP_DATA: return xdg_base("XDG_DATA_HOME", ".local/share");
-    case SF_COMMON_APP_DATA: return xdg_base("XDG_CONFIG_HOME", ".config");
-    case SF_DOCUMENTS: return xdg_user_dir("DOCUMENTS", "Documents");
-    case SF_PICTURES: return xdg_user_dir("PICTURES", "Pictures");
+    case SF_APP_DATA:
+      return xdg_base("XDG_DATA_HOME", ".local/share");
+    case SF_COMMON_APP_DATA:
+      return xdg_base("XDG_CONFIG_HOME", ".config");
+    case SF_DOCUMENTS:
+      return xdg_user_dir("DOCUMENTS", "Documents");
+    case SF_PICTURES:
+      return xdg_user_dir("PICTURES", "Pictures");
   }
   throw std::invalid_argument("Unknown special folder id " + std::to_string(int(folder)));
 }
@@ -73,9 +77,13 @@ std::string with_app_folder(const std::string& sub_path) {
 
 }  // namespace
 
-void set_app_folder_name(const std::string& name) { app_folder_name() = to_forward_slashes(name); }
+void set_app_folder_name(const std::string& name) {
+  app_folder_name() = to_forward_slashes(name);
+}
 
-const std::string& get_app_folder_name() { return app_folder_name(); }
+const std::string& get_app_folder_name() {
+  return app_folder_name();
+}
 
 std::string get_special_folder_path(eSpecialFolder folder, const std::string& sub_path) {
   std::string path = system_folder(folder);
@@ -83,7 +91,8 @@ std::string get_special_folder_path(eSpecialFolder folder, const std::string& su
   if (!sub.empty()) path += (sub.front() == '/' ? "" : "/") + sub;
   std::error_code ec;
   if (fs::exists(path, ec)) {
-    if (!fs::is_directory(path, ec)) throw std::runtime_error("Cannot acces public appdata directory");
+    if (!fs::is_directory(path, ec))
+      throw std::runtime_error("Cannot acces public appdata directory");
   } else {
     fs::create_directories(path, ec);
     if (ec || !fs::is_directory(path))
@@ -95,7 +104,9 @@ std::string get_special_folder_path(eSpecialFolder folder, const std::string& su
 std::string get_app_data_path(const std::string& sub_path) {
   return get_special_folder_path(SF_APP_DATA, with_app_folder(sub_path));
 }
-std::string get_app_data_path() { return get_app_data_path(std::string()); }
+std::string get_app_data_path() {
+  return get_app_data_path(std::string());
+}
 std::string get_documents_path(const std::string& sub_path) {
   return get_special_folder_path(SF_DOCUMENTS, with_app_folder(sub_path));
 }

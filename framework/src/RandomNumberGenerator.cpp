@@ -22,7 +22,8 @@ inline std::uint32_t mix(std::uint32_t hi, std::uint32_t lo, std::uint32_t far) 
 void RandomNumberGenerator::seed(unsigned value) {
   words_[0] = static_cast<std::uint32_t>(value);
   for (int k = 1; k < N; ++k)
-    words_[k] = 1812433253u * (words_[k - 1] ^ (words_[k - 1] >> 30)) + static_cast<std::uint32_t>(k);
+    words_[k] =
+        1812433253u * (words_[k - 1] ^ (words_[k - 1] >> 30)) + static_cast<std::uint32_t>(k);
   for (int k = N; k < state_words; ++k) words_[k] = 0;
   i_ = N;
 }

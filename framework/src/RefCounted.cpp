@@ -34,7 +34,9 @@ const tTypeRecord& build_type_record(tTypeRecord& record, ParentRecordFn parent,
   return record;
 }
 
-std::int32_t last_type_id() { return g_type_counter; }
+std::int32_t last_type_id() {
+  return g_type_counter;
+}
 
 }  // namespace details
 }  // namespace qapf

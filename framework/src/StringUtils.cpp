@@ -40,11 +40,22 @@ std::string unescape_string(const std::string& text) {
     }
     const char next = text[k + 1];
     switch (next) {
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      default: out += '\\'; out += next; break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      default:
+        out += '\\';
+        out += next;
+        break;
     }
     ++k;
   }
@@ -63,12 +74,25 @@ std::wstring format_placeholders(const std::wstring& text, const std::wstring& a
     if (k + 1 >= text.size()) break;  // a final '$' is dropped
     const wchar_t next = text[++k];
     switch (next) {
-      case L'$': out += L'$'; break;
-      case L'1': out += a1; break;
-      case L'2': out += a2; break;
-      case L'3': out += a3; break;
-      case L'4': out += a4; break;
-      default: out += L'$'; out += next; break;
+      case L'$':
+        out += L'$';
+        break;
+      case L'1':
+        out += a1;
+        break;
+      case L'2':
+        out += a2;
+        break;
+      case L'3':
+        out += a3;
+        break;
+      case L'4':
+        out += a4;
+        break;
+      default:
+        out += L'$';
+        out += next;
+        break;
     }
   }
   return out;

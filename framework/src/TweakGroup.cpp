@@ -10,7 +10,9 @@ namespace qapf {
 namespace tweaking {
 
 namespace {
-bool is_absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool is_absolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
 }  // namespace
 
 TweakGroup::TweakGroup(std::string file_name, bool skip_load) : file_name_(std::move(file_name)) {
@@ -41,8 +43,10 @@ TweakValue* TweakGroup::get_value(const std::string& name, const std::string& de
 
 void TweakGroup::sync(bool push) {
   for (auto& entry : values_) {
-    if (push) entry.second->set(entry.second->get_value());
-    else entry.second->refresh();
+    if (push)
+      entry.second->set(entry.second->get_value());
+    else
+      entry.second->refresh();
   }
 }
 
@@ -57,7 +61,8 @@ void TweakGroup::load() {
   }
   TiXmlElement* root = doc.RootElement();
   if (!root) return;
-  for (TiXmlElement* e = root->FirstChildElement("tweakable"); e; e = e->NextSiblingElement("tweakable")) {
+  for (TiXmlElement* e = root->FirstChildElement("tweakable"); e;
+       e = e->NextSiblingElement("tweakable")) {
     const char* name = e->Attribute("name");
     const char* value = e->Attribute("value");
     if (!name || !value) {
@@ -83,7 +88,8 @@ void TweakGroup::save() {
     root->LinkEndChild(e);
   }
   const std::string path = get_write_path();
-  if (!doc.SaveFile(path.c_str())) throw std::runtime_error("Could not write the tweak file " + path);
+  if (!doc.SaveFile(path.c_str()))
+    throw std::runtime_error("Could not write the tweak file " + path);
 }
 
 }  // namespace tweaking

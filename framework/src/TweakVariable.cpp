@@ -21,13 +21,17 @@ std::string trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-bool is_absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool is_absolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
 }  // namespace
 
 TweakVariable::TweakVariable(std::string name, std::string default_text)
     : value_(std::move(default_text)), name_(std::move(name)) {
-  if (g_last) g_last->next_ = this;
-  else g_first = this;
+  if (g_last)
+    g_last->next_ = this;
+  else
+    g_first = this;
   g_last = this;
 }
 
@@ -35,8 +39,10 @@ TweakVariable::~TweakVariable() {
   TweakVariable* prev = nullptr;
   for (TweakVariable* v = g_first; v; prev = v, v = v->next_) {
     if (v != this) continue;
-    if (prev) prev->next_ = next_;
-    else g_first = next_;
+    if (prev)
+      prev->next_ = next_;
+    else
+      g_first = next_;
     if (g_last == this) g_last = prev;
     return;
   }
@@ -49,7 +55,9 @@ TweakVariable* TweakVariable::find(const std::string& name) {
   return found;
 }
 
-TweakVariable* TweakVariable::get_first() { return g_first; }
+TweakVariable* TweakVariable::get_first() {
+  return g_first;
+}
 
 int load_tweak_variables(const std::string& file) {
   const std::string path = is_absolute(file) ? file : find_user_file(file);
@@ -64,13 +72,15 @@ int load_tweak_variables(const std::string& file) {
     if (t.empty() || t[0] == '#' || t[0] == '[') continue;
     const auto sep = t.find_first_of("\t:=");
     if (sep == std::string::npos) {
-      ov::g_log << path << " line " << line_number << ": no separator, line skipped" << logging::warn;
+      ov::g_log << path << " line " << line_number << ": no separator, line skipped"
+                << logging::warn;
       continue;
     }
     // A run of separators ("key\t=\tvalue") is one separator.
     const auto value_start = t.find_first_not_of("\t:=", sep);
     const std::string key = trim(t.substr(0, sep));
-    const std::string value = value_start == std::string::npos ? std::string() : trim(t.substr(value_start));
+    const std::string value =
+        value_start == std::string::npos ? std::string() : trim(t.substr(value_start));
     for (TweakVariable* v = TweakVariable::get_first(); v; v = v->get_next()) {
       if (v->get_name() != key) continue;
       v->set_value(value);

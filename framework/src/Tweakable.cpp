@@ -39,7 +39,8 @@ bool TweakValue::refresh() {
 }
 
 void TweakValue::add_tweakable(ITweakable* tweakable) {
-  if (tweakable && std::find(tweakables_.begin(), tweakables_.end(), tweakable) == tweakables_.end())
+  if (tweakable &&
+      std::find(tweakables_.begin(), tweakables_.end(), tweakable) == tweakables_.end())
     tweakables_.push_back(tweakable);
 }
 

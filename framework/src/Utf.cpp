@@ -22,11 +22,20 @@ std::wstring utf8_to_utf16(const std::string& text) {
     const unsigned char b0 = static_cast<unsigned char>(text[k]);
     std::uint32_t cp;
     std::size_t len;
-    if (b0 < 0x80) { cp = b0; len = 1; }
-    else if (b0 >= 0xC2 && b0 <= 0xDF) { cp = b0 & 0x1Fu; len = 2; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { cp = b0 & 0x0Fu; len = 3; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { cp = b0 & 0x07u; len = 4; }
-    else bad_utf8(k);
+    if (b0 < 0x80) {
+      cp = b0;
+      len = 1;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+      cp = b0 & 0x1Fu;
+      len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      cp = b0 & 0x0Fu;
+      len = 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      cp = b0 & 0x07u;
+      len = 4;
+    } else
+      bad_utf8(k);
     if (k + len > n) bad_utf8(k);
     for (std::size_t j = 1; j < len; ++j) {
       const unsigned char b = static_cast<unsigned char>(text[k + j]);

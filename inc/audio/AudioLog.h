@@ -9,4 +9,4 @@ enum eLogLevel { LL_INFO, LL_WARNING, LL_ERROR };
 
 void log_sound(eLogLevel level, const std::string& text);
 
-} // namespace ov::audio
+}  // namespace ov::audio

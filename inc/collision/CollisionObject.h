@@ -12,31 +12,29 @@ namespace collision {
 
 // Collision groups (bit flags).
 enum eCollisionGroup : std::uint16_t {
-    CG_BALL = 2,          // the ball's sphere
-    CG_POLE = 4,          // goal posts and crossbar
-    CG_GOALAREA = 0x1000, // the box filling the inside of a goal
-    CG_NET = 0x2000,      // the net boxes of a goal
+  CG_BALL = 2,           // the ball's sphere
+  CG_POLE = 4,           // goal posts and crossbar
+  CG_GOALAREA = 0x1000,  // the box filling the inside of a goal
+  CG_NET = 0x2000,       // the net boxes of a goal
 };
 
 // The mask the ball carries: posts, goal insides and nets.
 constexpr std::uint16_t BALL_MASK = CG_POLE | CG_GOALAREA | CG_NET;
 
 class CollisionObject {
-public:
-    CollisionObject() = default;
-    CollisionObject(btCollisionObject* object, std::uint16_t group, std::uint16_t mask)
-        : object(object), group(group), mask(mask)
-    {
-    }
-    CollisionObject(const CollisionObject&) = default;
-    CollisionObject& operator=(const CollisionObject&) = default;
-    virtual ~CollisionObject() = default;
+ public:
+  CollisionObject() = default;
+  CollisionObject(btCollisionObject* object, std::uint16_t group, std::uint16_t mask)
+      : object(object), group(group), mask(mask) {}
+  CollisionObject(const CollisionObject&) = default;
+  CollisionObject& operator=(const CollisionObject&) = default;
+  virtual ~CollisionObject() = default;
 
-    // Owned by the collidable that created it, not by this entry.
-    btCollisionObject* object = nullptr;
-    std::uint16_t group = 0;
-    std::uint16_t mask = 0;
+  // Owned by the collidable that created it, not by this entry.
+  btCollisionObject* object = nullptr;
+  std::uint16_t group = 0;
+  std::uint16_t mask = 0;
 };
 
-} // namespace collision
-} // namespace ov
+}  // namespace collision
+}  // namespace ov

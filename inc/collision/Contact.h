@@ -15,18 +15,18 @@ namespace collision {
 class Collidable;
 
 struct tContact {
-    // Signed distance of the contact point, negative while the shapes overlap (metres).
-    float distance = 0.0f;
-    Collidable* other = nullptr;
-    const btCollisionObject* other_object = nullptr;
-    std::uint16_t other_group = 0;
-    // Unit vector from the box's contact point towards the sphere's centre,
-    // sign flipped for the first body of the pair.
-    Ogre::Vector3 normal = Ogre::Vector3::ZERO;
-    btVector3 normal_on_b{0, 0, 0};
-    btVector3 point_on_a{0, 0, 0};
-    btManifoldPoint point;
+  // Signed distance of the contact point, negative while the shapes overlap (metres).
+  float distance = 0.0f;
+  Collidable* other = nullptr;
+  const btCollisionObject* other_object = nullptr;
+  std::uint16_t other_group = 0;
+  // Unit vector from the box's contact point towards the sphere's centre,
+  // sign flipped for the first body of the pair.
+  Ogre::Vector3 normal = Ogre::Vector3::ZERO;
+  btVector3 normal_on_b{0, 0, 0};
+  btVector3 point_on_a{0, 0, 0};
+  btManifoldPoint point;
 };
 
-} // namespace collision
-} // namespace ov
+}  // namespace collision
+}  // namespace ov

@@ -12,123 +12,111 @@ using anim_test::near;
 namespace {
 
 // 30 frames at 30 fps; frame f has root x = f and bone element 0 at y = f.
-AnimationTrack numbered_track()
-{
-    AnimationTrack track("numbered", 30, 30.0f);
-    for (std::size_t f = 0; f < 30; ++f) {
-        track.poses[f].root_position = Ogre::Vector3(float(f), 0, 0);
-        track.poses[f].bone_positions[0] = Ogre::Vector3(0, float(f), 0);
-    }
-    return track;
+AnimationTrack numbered_track() {
+  AnimationTrack track("numbered", 30, 30.0f);
+  for (std::size_t f = 0; f < 30; ++f) {
+    track.poses[f].root_position = Ogre::Vector3(float(f), 0, 0);
+    track.poses[f].bone_positions[0] = Ogre::Vector3(0, float(f), 0);
+  }
+  return track;
 }
 
-} // namespace
+}  // namespace
 
-TEST(AnimationTrack, TimingOfAConstructedTrack)
-{
-    const AnimationTrack track("t", 30, 30.0f);
-    EXPECT_FLOAT_EQ(track.length, 1.0f);
-    EXPECT_FLOAT_EQ(track.frame_time, 1.0f / 30.0f);
-    EXPECT_EQ(track.poses.size(), 30u);
-    EXPECT_THROW(AnimationTrack("none", 0, 30.0f), Ogre::InvalidParametersException);
-    EXPECT_THROW(AnimationTrack("still", 10, 0.0f), Ogre::InvalidParametersException);
+TEST(AnimationTrack, TimingOfAConstructedTrack) {
+  const AnimationTrack track("t", 30, 30.0f);
+  EXPECT_FLOAT_EQ(track.length, 1.0f);
+  EXPECT_FLOAT_EQ(track.frame_time, 1.0f / 30.0f);
+  EXPECT_EQ(track.poses.size(), 30u);
+  EXPECT_THROW(AnimationTrack("none", 0, 30.0f), Ogre::InvalidParametersException);
+  EXPECT_THROW(AnimationTrack("still", 10, 0.0f), Ogre::InvalidParametersException);
 }
 
-TEST(AnimationTrack, SamplingInterpolatesAndLoops)
-{
-    const AnimationTrack track = numbered_track();
-    struct
-    {
-        float time;
-        float expected; // interpolated frame number
-    } cases[] = {
-        {0.0f, 0.0f},
-        {0.5f + 1.0f / 60.0f, 15.5f}, // halfway between frames 15 and 16
-        {1.0f, 0.0f},                 // the clip loops
-        {2.25f, 7.5f},
-        {29.5f / 30.0f, 14.5f},       // last interval: frame 29 towards frame 0
-    };
-    for (const auto& c : cases) {
-        tPose pose;
-        track.sample_pose(c.time, pose);
-        EXPECT_NEAR(pose.bone_positions[0].y, c.expected, 1e-3f) << c.time;
-        tTransform root;
-        track.sample_root(c.time, root);
-        EXPECT_NEAR(root.position.x, c.expected, 1e-3f) << c.time;
-    }
-}
-
-TEST(AnimationTrack, SamplingStaysInsideTheFramesForAnyTime)
-{
-    const AnimationTrack track = numbered_track();
-    for (float time : {-0.75f, -1e-7f, 0.9999999f, 1e7f, 123456.789f}) {
-        tPose pose;
-        track.sample_pose(time, pose);
-        EXPECT_GE(pose.bone_positions[0].y, 0.0f) << time;
-        EXPECT_LE(pose.bone_positions[0].y, 29.0f) << time;
-    }
-}
-
-TEST(AnimationTrack, ContinuousRootGoesOnPastTheLastFrame)
-{
-    const AnimationTrack track = numbered_track();
+TEST(AnimationTrack, SamplingInterpolatesAndLoops) {
+  const AnimationTrack track = numbered_track();
+  struct {
+    float time;
+    float expected;  // interpolated frame number
+  } cases[] = {
+      {0.0f, 0.0f},  {0.5f + 1.0f / 60.0f, 15.5f},  // halfway between frames 15 and 16
+      {1.0f, 0.0f},                                 // the clip loops
+      {2.25f, 7.5f}, {29.5f / 30.0f, 14.5f},        // last interval: frame 29 towards frame 0
+  };
+  for (const auto& c : cases) {
+    tPose pose;
+    track.sample_pose(c.time, pose);
+    EXPECT_NEAR(pose.bone_positions[0].y, c.expected, 1e-3f) << c.time;
     tTransform root;
-    track.sample_root_continuous(29.5f / 30.0f, root);
-    EXPECT_NEAR(root.position.x, 29.5f, 1e-3f);
-    track.sample_root_continuous(1.0f, root);
-    EXPECT_NEAR(root.position.x, 30.0f, 1e-3f);
-    track.sample_root_continuous(0.5f, root);
-    EXPECT_NEAR(root.position.x, 15.0f, 1e-3f);
+    track.sample_root(c.time, root);
+    EXPECT_NEAR(root.position.x, c.expected, 1e-3f) << c.time;
+  }
 }
 
-TEST(AnimationTrack, FindAnnotationOverlaps)
-{
-    AnimationTrack track("t", 30, 30.0f);
-    track.annotations = {{6, 0.6f, 0.8f, {}}, {2, 0.2f, 0.4f, {}}, {2, 0.5f, 0.5f, {}}};
-    track.sort_annotations();
-    ASSERT_EQ(track.annotations.front().start, 0.2f);
-
-    struct
-    {
-        std::int32_t type;
-        float from, to;
-        float expected_start; // -1: none
-    } cases[] = {
-        {2, 0.25f, 0.3f, 0.2f},  // inside
-        {2, 0.1f, 0.45f, 0.2f},  // around
-        {2, 0.1f, 0.2f, 0.2f},   // touching the start
-        {2, 0.4f, 0.42f, 0.2f},  // touching the end
-        {2, 0.45f, 0.49f, -1},   // between
-        {2, 0.45f, 0.55f, 0.5f}, // around a point
-        {6, 0.0f, 0.59f, -1},    // other type only later
-        {6, 0.7f, 2.0f, 0.6f},
-        {9, 0.0f, 1.0f, -1},
-    };
-    for (const auto& c : cases) {
-        const tAnnotation* found = track.find_annotation(c.type, c.from, c.to);
-        if (c.expected_start < 0) {
-            EXPECT_EQ(found, nullptr) << c.type << " " << c.from << " " << c.to;
-        } else {
-            ASSERT_NE(found, nullptr) << c.type << " " << c.from << " " << c.to;
-            EXPECT_EQ(found->start, c.expected_start);
-        }
-    }
+TEST(AnimationTrack, SamplingStaysInsideTheFramesForAnyTime) {
+  const AnimationTrack track = numbered_track();
+  for (float time : {-0.75f, -1e-7f, 0.9999999f, 1e7f, 123456.789f}) {
+    tPose pose;
+    track.sample_pose(time, pose);
+    EXPECT_GE(pose.bone_positions[0].y, 0.0f) << time;
+    EXPECT_LE(pose.bone_positions[0].y, 29.0f) << time;
+  }
 }
 
-TEST(AnimationTrack, SimpleTracks)
-{
-    AnimationTrack track("t", 4, 30.0f);
-    SimpleTrack* simple = track.add_simple_track(7);
-    ASSERT_NE(simple, nullptr);
-    EXPECT_EQ(simple->keyframes.size(), 4u);
-    EXPECT_EQ(track.add_simple_track(7), nullptr);
-    EXPECT_EQ(track.get_simple_track(7), simple);
-    EXPECT_EQ(track.get_simple_track(8), nullptr);
-    EXPECT_EQ(simple->get_keyframe(3).position, Ogre::Vector3::ZERO);
-    try {
-        simple->get_keyframe(4);
-        FAIL() << "no exception";
-    } catch (const Ogre::InvalidParametersException& e) {
-        EXPECT_EQ(e.getDescription(), "Cannot access non-existing keyframe in SimpleTrack");
+TEST(AnimationTrack, ContinuousRootGoesOnPastTheLastFrame) {
+  const AnimationTrack track = numbered_track();
+  tTransform root;
+  track.sample_root_continuous(29.5f / 30.0f, root);
+  EXPECT_NEAR(root.position.x, 29.5f, 1e-3f);
+  track.sample_root_continuous(1.0f, root);
+  EXPECT_NEAR(root.position.x, 30.0f, 1e-3f);
+  track.sample_root_continuous(0.5f, root);
+  EXPECT_NEAR(root.position.x, 15.0f, 1e-3f);
+}
+
+TEST(AnimationTrack, FindAnnotationOverlaps) {
+  AnimationTrack track("t", 30, 30.0f);
+  track.annotations = {{6, 0.6f, 0.8f, {}}, {2, 0.2f, 0.4f, {}}, {2, 0.5f, 0.5f, {}}};
+  track.sort_annotations();
+  ASSERT_EQ(track.annotations.front().start, 0.2f);
+
+  struct {
+    std::int32_t type;
+    float from, to;
+    float expected_start;  // -1: none
+  } cases[] = {
+      {2, 0.25f, 0.3f, 0.2f},   // inside
+      {2, 0.1f, 0.45f, 0.2f},   // around
+      {2, 0.1f, 0.2f, 0.2f},    // touching the start
+      {2, 0.4f, 0.42f, 0.2f},   // touching the end
+      {2, 0.45f, 0.49f, -1},    // between
+      {2, 0.45f, 0.55f, 0.5f},  // around a point
+      {6, 0.0f, 0.59f, -1},     // other type only later
+      {6, 0.7f, 2.0f, 0.6f},   {9, 0.0f, 1.0f, -1},
+  };
+  for (const auto& c : cases) {
+    const tAnnotation* found = track.find_annotation(c.type, c.from, c.to);
+    if (c.expected_start < 0) {
+      EXPECT_EQ(found, nullptr) << c.type << " " << c.from << " " << c.to;
+    } else {
+      ASSERT_NE(found, nullptr) << c.type << " " << c.from << " " << c.to;
+      EXPECT_EQ(found->start, c.expected_start);
     }
+  }
+}
+
+TEST(AnimationTrack, SimpleTracks) {
+  AnimationTrack track("t", 4, 30.0f);
+  SimpleTrack* simple = track.add_simple_track(7);
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(simple->keyframes.size(), 4u);
+  EXPECT_EQ(track.add_simple_track(7), nullptr);
+  EXPECT_EQ(track.get_simple_track(7), simple);
+  EXPECT_EQ(track.get_simple_track(8), nullptr);
+  EXPECT_EQ(simple->get_keyframe(3).position, Ogre::Vector3::ZERO);
+  try {
+    simple->get_keyframe(4);
+    FAIL() << "no exception";
+  } catch (const Ogre::InvalidParametersException& e) {
+    EXPECT_EQ(e.getDescription(), "Cannot access non-existing keyframe in SimpleTrack");
+  }
 }

@@ -16,8 +16,9 @@ using Definition = proto::TeamDefinition_PlayerDefinition;
 void set_all_skills(Definition& player, int value);
 
 // Appends a player with every skill at `skill`.
-Definition& add_player(proto::TeamDefinition& team, const std::string& last_name, Definition::ePlayerTask task,
-                       Definition::eAttackPos attack, Definition::eDefensePos defence, int skill = 70);
+Definition& add_player(proto::TeamDefinition& team, const std::string& last_name,
+                       Definition::ePlayerTask task, Definition::eAttackPos attack,
+                       Definition::eDefensePos defence, int skill = 70);
 
 // A team with `keepers` keepers and `field` field players whose positions go
 // round the six lanes (LA/AL, RL/HL, RM/HMR, RR/HR, RA/AR, KM/HML).
@@ -29,11 +30,11 @@ proto::Formation defence_formation(const std::string& name = "6:0");
 
 // Collects the messages written to the game log while it lives.
 class LogCapture : public qapf::logging::LogOutputter {
-public:
-    LogCapture();
-    ~LogCapture() override;
-    void write(const qapf::logging::tLogRecord& record) override;
-    std::vector<qapf::logging::tLogRecord> records;
+ public:
+  LogCapture();
+  ~LogCapture() override;
+  void write(const qapf::logging::tLogRecord& record) override;
+  std::vector<qapf::logging::tLogRecord> records;
 };
 
-} // namespace datatest
+}  // namespace datatest

@@ -13,124 +13,119 @@ namespace {
 
 using Definition = proto::TeamDefinition_PlayerDefinition;
 
-datagen::tDatabaseSource read(const std::string& text)
-{
-    std::istringstream in(text);
-    return datagen::read_team_source(in);
+datagen::tDatabaseSource read(const std::string& text) {
+  std::istringstream in(text);
+  return datagen::read_team_source(in);
 }
 
 datagen::tPlayerSource player_source(const std::string& task, const std::string& attack,
-                                     const std::string& defence, int quality)
-{
-    datagen::tPlayerSource s;
-    s.shirt = 7;
-    s.first_name = "Ormo";
-    s.last_name = "Vassel";
-    s.task = task;
-    s.attack = attack;
-    s.defence = defence;
-    s.quality = quality;
-    s.line = 12;
-    return s;
+                                     const std::string& defence, int quality) {
+  datagen::tPlayerSource s;
+  s.shirt = 7;
+  s.first_name = "Ormo";
+  s.last_name = "Vassel";
+  s.task = task;
+  s.attack = attack;
+  s.defence = defence;
+  s.quality = quality;
+  s.line = 12;
+  return s;
 }
 
-TEST(DataGen, ReadsTeamsAndPlayersSkippingComments)
-{
-    const auto source = read("# comment\n"
-                             "seed 42\n"
-                             "\n"
-                             "team GER 3 Land of Tests   # trailing comment\n"
-                             " 1 Arno Kettel keeper - - 80\n"
-                             "24 Jesko Brall field RL HL 77\n");
-    EXPECT_EQ(source.seed, 42u);
-    ASSERT_EQ(source.teams.size(), 1u);
-    const auto& team = source.teams[0];
-    EXPECT_EQ(team.code, "GER");
-    EXPECT_EQ(team.group, 3);
-    EXPECT_EQ(team.name, "Land of Tests");
-    ASSERT_EQ(team.players.size(), 2u);
-    EXPECT_EQ(team.players[1].shirt, 24);
-    EXPECT_EQ(team.players[1].last_name, "Brall");
-    EXPECT_EQ(team.players[1].attack, "RL");
-    EXPECT_EQ(team.players[1].defence, "HL");
-    EXPECT_EQ(team.players[1].quality, 77);
-    EXPECT_EQ(team.players[1].line, 6);
+TEST(DataGen, ReadsTeamsAndPlayersSkippingComments) {
+  const auto source = read(
+      "# comment\n"
+      "seed 42\n"
+      "\n"
+      "team GER 3 Land of Tests   # trailing comment\n"
+      " 1 Arno Kettel keeper - - 80\n"
+      "24 Jesko Brall field RL HL 77\n");
+  EXPECT_EQ(source.seed, 42u);
+  ASSERT_EQ(source.teams.size(), 1u);
+  const auto& team = source.teams[0];
+  EXPECT_EQ(team.code, "GER");
+  EXPECT_EQ(team.group, 3);
+  EXPECT_EQ(team.name, "Land of Tests");
+  ASSERT_EQ(team.players.size(), 2u);
+  EXPECT_EQ(team.players[1].shirt, 24);
+  EXPECT_EQ(team.players[1].last_name, "Brall");
+  EXPECT_EQ(team.players[1].attack, "RL");
+  EXPECT_EQ(team.players[1].defence, "HL");
+  EXPECT_EQ(team.players[1].quality, 77);
+  EXPECT_EQ(team.players[1].line, 6);
 }
 
-TEST(DataGen, SourceFaultsNameTheirLine)
-{
-    struct tCase {
-        const char* text;
-        const char* line;
-    } cases[] = {
-        {"1 Arno Kettel keeper - - 80\n", "line 1"},
-        {"seed many\n", "line 1"},
-        {"team GER\n", "line 1"},
-        {"team GER 1\n", "line 1"},
-        {"team GER 1 Land\n\n1 Arno Kettel keeper - -\n", "line 3"},
-        {"team GER 1 Land\n1 Arno Kettel keeper - - 101\n", "line 2"},
-        {"team GER 1 Land\n1 Arno Kettel keeper - - -1\n", "line 2"},
-        {"team GER 1 Land\nplayer Arno Kettel keeper - - 80\n", "line 2"},
-    };
-    for (const auto& c : cases) {
-        try {
-            read(c.text);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.line, 0), 0u) << e.what();
-        }
+TEST(DataGen, SourceFaultsNameTheirLine) {
+  struct tCase {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"1 Arno Kettel keeper - - 80\n", "line 1"},
+      {"seed many\n", "line 1"},
+      {"team GER\n", "line 1"},
+      {"team GER 1\n", "line 1"},
+      {"team GER 1 Land\n\n1 Arno Kettel keeper - -\n", "line 3"},
+      {"team GER 1 Land\n1 Arno Kettel keeper - - 101\n", "line 2"},
+      {"team GER 1 Land\n1 Arno Kettel keeper - - -1\n", "line 2"},
+      {"team GER 1 Land\nplayer Arno Kettel keeper - - 80\n", "line 2"},
+  };
+  for (const auto& c : cases) {
+    try {
+      read(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.line, 0), 0u) << e.what();
     }
+  }
 }
 
-TEST(DataGen, PlayerCodesMustBeKnownAndKeepersHaveNoDefencePosition)
-{
-    struct tCase {
-        const char* task;
-        const char* attack;
-        const char* defence;
-    } cases[] = {
-        {"captain", "RL", "HL"}, {"field", "XX", "HL"}, {"field", "RL", "HM"},
-        {"keeper", "-", "HL"},   {"field", "RL", "-"},
-    };
-    for (const auto& c : cases) {
-        qapf::RandomNumberGenerator random;
-        Definition player;
-        try {
-            datagen::make_player(player_source(c.task, c.attack, c.defence, 70), random, player);
-            ADD_FAILURE() << "accepted " << c.task << " " << c.attack << " " << c.defence;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("line 12", 0), 0u) << e.what();
-        }
+TEST(DataGen, PlayerCodesMustBeKnownAndKeepersHaveNoDefencePosition) {
+  struct tCase {
+    const char* task;
+    const char* attack;
+    const char* defence;
+  } cases[] = {
+      {"captain", "RL", "HL"}, {"field", "XX", "HL"}, {"field", "RL", "HM"},
+      {"keeper", "-", "HL"},   {"field", "RL", "-"},
+  };
+  for (const auto& c : cases) {
+    qapf::RandomNumberGenerator random;
+    Definition player;
+    try {
+      datagen::make_player(player_source(c.task, c.attack, c.defence, 70), random, player);
+      ADD_FAILURE() << "accepted " << c.task << " " << c.attack << " " << c.defence;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("line 12", 0), 0u) << e.what();
     }
+  }
 }
 
-TEST(DataGen, SkillDrawsAreReproducibleAndStayOnTheScale)
-{
-    const auto* status = Definition::StatusValues::descriptor();
-    for (int quality : {0, 50, 100}) {
-        for (const char* task : {"keeper", "field"}) {
-            const bool keeper = std::string(task) == "keeper";
-            const auto source = player_source(task, keeper ? "-" : "KM", keeper ? "-" : "HML", quality);
-            qapf::RandomNumberGenerator a;
-            qapf::RandomNumberGenerator b;
-            a.seed(9);
-            b.seed(9);
-            Definition first;
-            Definition second;
-            datagen::make_player(source, a, first);
-            datagen::make_player(source, b, second);
-            EXPECT_EQ(first.SerializeAsString(), second.SerializeAsString()) << task << " " << quality;
-            EXPECT_TRUE(first.IsInitialized());
-            EXPECT_EQ(first.standard_task() == Definition::PT_KEEPER, keeper);
+TEST(DataGen, SkillDrawsAreReproducibleAndStayOnTheScale) {
+  const auto* status = Definition::StatusValues::descriptor();
+  for (int quality : {0, 50, 100}) {
+    for (const char* task : {"keeper", "field"}) {
+      const bool keeper = std::string(task) == "keeper";
+      const auto source = player_source(task, keeper ? "-" : "KM", keeper ? "-" : "HML", quality);
+      qapf::RandomNumberGenerator a;
+      qapf::RandomNumberGenerator b;
+      a.seed(9);
+      b.seed(9);
+      Definition first;
+      Definition second;
+      datagen::make_player(source, a, first);
+      datagen::make_player(source, b, second);
+      EXPECT_EQ(first.SerializeAsString(), second.SerializeAsString()) << task << " " << quality;
+      EXPECT_TRUE(first.IsInitialized());
+      EXPECT_EQ(first.standard_task() == Definition::PT_KEEPER, keeper);
 
-            const auto& values = first.status_values();
-            for (int i = 0; i < status->field_count(); ++i) {
-                const auto value = values.GetReflection()->GetInt32(values, status->field(i));
-                EXPECT_GE(value, 5) << status->field(i)->name() << " at " << quality;
-                EXPECT_LE(value, 99) << status->field(i)->name() << " at " << quality;
-            }
-        }
+      const auto& values = first.status_values();
+      for (int i = 0; i < status->field_count(); ++i) {
+        const auto value = values.GetReflection()->GetInt32(values, status->field(i));
+        EXPECT_GE(value, 5) << status->field(i)->name() << " at " << quality;
+        EXPECT_LE(value, 99) << status->field(i)->name() << " at " << quality;
+      }
     }
+  }
 }
 
-} // namespace
+}  // namespace

@@ -13,172 +13,169 @@ namespace {
 
 using ov::MetaTeamFormation;
 
-const std::vector<proto::ePosition> ATTACK{proto::LA, proto::RL, proto::RM, proto::RR, proto::RA, proto::KM};
-const std::vector<proto::ePosition> DEFENCE{proto::AR, proto::HR, proto::HML, proto::HMR, proto::HL, proto::AL};
+const std::vector<proto::ePosition> ATTACK{proto::LA, proto::RL, proto::RM,
+                                           proto::RR, proto::RA, proto::KM};
+const std::vector<proto::ePosition> DEFENCE{proto::AR,  proto::HR, proto::HML,
+                                            proto::HMR, proto::HL, proto::AL};
 
-std::set<std::int32_t> identifiers(const proto::Formation& formation)
-{
-    std::set<std::int32_t> ids;
-    for (const auto& p : formation.positions()) {
-        ids.insert(p.pos());
-    }
-    return ids;
+std::set<std::int32_t> identifiers(const proto::Formation& formation) {
+  std::set<std::int32_t> ids;
+  for (const auto& p : formation.positions()) {
+    ids.insert(p.pos());
+  }
+  return ids;
 }
 
 class GeneratedData : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        const std::string folder = std::string(VELMORA_STAGE_DIR) + "/";
-        teams = new ov::db::TeamDatabase(folder + "data/teams.db");
-        formations = new proto::FormationList;
-        formations_result = ov::read_data_file(folder + "data/formations.for", *formations);
-    }
-    static void TearDownTestSuite()
-    {
-        delete teams;
-        delete formations;
-    }
+ protected:
+  static void SetUpTestSuite() {
+    const std::string folder = std::string(VELMORA_STAGE_DIR) + "/";
+    teams = new ov::db::TeamDatabase(folder + "data/teams.db");
+    formations = new proto::FormationList;
+    formations_result = ov::read_data_file(folder + "data/formations.for", *formations);
+  }
+  static void TearDownTestSuite() {
+    delete teams;
+    delete formations;
+  }
 
-    // The last attack formation of the file, as the game takes it.
-    static const proto::Formation* attack_formation()
-    {
-        const proto::Formation* attack = nullptr;
-        for (const auto& f : formations->formations()) {
-            if (f.typ() == proto::Formation::FT_ATTACK) {
-                attack = &f;
-            }
-        }
-        return attack;
+  // The last attack formation of the file, as the game takes it.
+  static const proto::Formation* attack_formation() {
+    const proto::Formation* attack = nullptr;
+    for (const auto& f : formations->formations()) {
+      if (f.typ() == proto::Formation::FT_ATTACK) {
+        attack = &f;
+      }
     }
+    return attack;
+  }
 
-    static ov::db::TeamDatabase* teams;
-    static proto::FormationList* formations;
-    static ov::eDataFileResult formations_result;
+  static ov::db::TeamDatabase* teams;
+  static proto::FormationList* formations;
+  static ov::eDataFileResult formations_result;
 };
 
 ov::db::TeamDatabase* GeneratedData::teams = nullptr;
 proto::FormationList* GeneratedData::formations = nullptr;
 ov::eDataFileResult GeneratedData::formations_result = ov::DFR_MISSING;
 
-TEST_F(GeneratedData, FormationsHoldTheThreeDefenceSystemsThenTheAttack)
-{
-    ASSERT_EQ(formations_result, ov::DFR_OK);
-    ASSERT_GE(formations->formations_size(), 4);
-    const char* names[] = {"6:0", "5:1", "3:2:1"};
-    for (int i = 0; i < 3; ++i) {
-        const auto& f = formations->formations(i);
-        EXPECT_EQ(f.name(), names[i]);
-        EXPECT_EQ(f.typ(), proto::Formation::FT_DEFENSE);
-        EXPECT_EQ(f.positions_size(), 6);
-        EXPECT_EQ(identifiers(f), std::set<std::int32_t>(DEFENCE.begin(), DEFENCE.end())) << f.name();
-    }
-    const proto::Formation* attack = attack_formation();
-    ASSERT_NE(attack, nullptr);
-    EXPECT_EQ(attack->positions_size(), 6);
-    EXPECT_EQ(identifiers(*attack), std::set<std::int32_t>(ATTACK.begin(), ATTACK.end()));
+TEST_F(GeneratedData, FormationsHoldTheThreeDefenceSystemsThenTheAttack) {
+  ASSERT_EQ(formations_result, ov::DFR_OK);
+  ASSERT_GE(formations->formations_size(), 4);
+  const char* names[] = {"6:0", "5:1", "3:2:1"};
+  for (int i = 0; i < 3; ++i) {
+    const auto& f = formations->formations(i);
+    EXPECT_EQ(f.name(), names[i]);
+    EXPECT_EQ(f.typ(), proto::Formation::FT_DEFENSE);
+    EXPECT_EQ(f.positions_size(), 6);
+    EXPECT_EQ(identifiers(f), std::set<std::int32_t>(DEFENCE.begin(), DEFENCE.end())) << f.name();
+  }
+  const proto::Formation* attack = attack_formation();
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(attack->positions_size(), 6);
+  EXPECT_EQ(identifiers(*attack), std::set<std::int32_t>(ATTACK.begin(), ATTACK.end()));
 
-    for (const auto& f : formations->formations()) {
-        for (const auto& p : f.positions()) {
-            ASSERT_TRUE(p.has_playfield_pos()) << f.name() << " " << p.pos();
-            const float x = p.playfield_pos().x();
-            const float z = p.playfield_pos().y();
-            EXPECT_LE(std::abs(x), 10.0f) << f.name() << " " << p.pos();
-            EXPECT_LE(std::abs(z), 20.0f) << f.name() << " " << p.pos();
-            // Own half for the defence, the opponent's half for the attack.
-            EXPECT_EQ(z > 0.0f, f.typ() == proto::Formation::FT_ATTACK) << f.name() << " " << p.pos();
-        }
+  for (const auto& f : formations->formations()) {
+    for (const auto& p : f.positions()) {
+      ASSERT_TRUE(p.has_playfield_pos()) << f.name() << " " << p.pos();
+      const float x = p.playfield_pos().x();
+      const float z = p.playfield_pos().y();
+      EXPECT_LE(std::abs(x), 10.0f) << f.name() << " " << p.pos();
+      EXPECT_LE(std::abs(z), 20.0f) << f.name() << " " << p.pos();
+      // Own half for the defence, the opponent's half for the attack.
+      EXPECT_EQ(z > 0.0f, f.typ() == proto::Formation::FT_ATTACK) << f.name() << " " << p.pos();
     }
+  }
 }
 
-TEST_F(GeneratedData, SixteenNationsWithSquadsFitForAMatch)
-{
-    ASSERT_EQ(teams->get_load_result(), ov::DFR_OK);
-    const std::set<std::string> codes{"CRO", "RUS", "NOR", "UKR", "DEN", "ISL", "AUT", "SRB",
-                                      "GER", "SWE", "POL", "SLO", "FRA", "ESP", "HUN", "CZE"};
-    ASSERT_EQ(teams->get_teams().size(), 16u);
-    for (const ov::db::TeamEntry* team : teams->get_teams()) {
-        const std::string code = team->get_country_code();
-        EXPECT_EQ(codes.count(code), 1u) << code;
-        EXPECT_EQ(teams->get_team(code), team) << code << " appears once";
-        EXPECT_FALSE(team->get_name().empty());
-        const auto& players = team->get_players();
-        EXPECT_GE(players.size(), 16u) << code;
-        EXPECT_LE(players.size(), 20u) << code;
-        // Two or three keepers and at most 17 field players fit the screens'
-        // tables; the shoot-out takes its five throwers from the PT_FIELD players.
-        EXPECT_GE(team->get_keepers().size(), 2u) << code;
-        EXPECT_LE(team->get_keepers().size(), 3u) << code;
-        EXPECT_LE(players.size() - team->get_keepers().size(), 17u) << code;
-        const auto field_task = std::count_if(players.begin(), players.end(), [](const ov::db::PlayerEntry* p) {
-            return p->get_definition().standard_task() == proto::TeamDefinition_PlayerDefinition::PT_FIELD;
+TEST_F(GeneratedData, SixteenNationsWithSquadsFitForAMatch) {
+  ASSERT_EQ(teams->get_load_result(), ov::DFR_OK);
+  const std::set<std::string> codes{"CRO", "RUS", "NOR", "UKR", "DEN", "ISL", "AUT", "SRB",
+                                    "GER", "SWE", "POL", "SLO", "FRA", "ESP", "HUN", "CZE"};
+  ASSERT_EQ(teams->get_teams().size(), 16u);
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    const std::string code = team->get_country_code();
+    EXPECT_EQ(codes.count(code), 1u) << code;
+    EXPECT_EQ(teams->get_team(code), team) << code << " appears once";
+    EXPECT_FALSE(team->get_name().empty());
+    const auto& players = team->get_players();
+    EXPECT_GE(players.size(), 16u) << code;
+    EXPECT_LE(players.size(), 20u) << code;
+    // Two or three keepers and at most 17 field players fit the screens'
+    // tables; the shoot-out takes its five throwers from the PT_FIELD players.
+    EXPECT_GE(team->get_keepers().size(), 2u) << code;
+    EXPECT_LE(team->get_keepers().size(), 3u) << code;
+    EXPECT_LE(players.size() - team->get_keepers().size(), 17u) << code;
+    const auto field_task =
+        std::count_if(players.begin(), players.end(), [](const ov::db::PlayerEntry* p) {
+          return p->get_definition().standard_task() ==
+                 proto::TeamDefinition_PlayerDefinition::PT_FIELD;
         });
-        EXPECT_GE(field_task, 5) << code;
+    EXPECT_GE(field_task, 5) << code;
 
-        std::set<std::string> last_names;
-        std::set<std::int32_t> attack_lanes;
-        std::set<std::int32_t> defence_lanes;
-        for (const ov::db::PlayerEntry* player : players) {
-            const auto& d = player->get_definition();
-            EXPECT_TRUE(d.IsInitialized()) << code << " " << d.last_name();
-            EXPECT_FALSE(d.first_name().empty()) << code;
-            EXPECT_TRUE(last_names.insert(d.last_name()).second) << code << " has two " << d.last_name();
-            EXPECT_GT(d.status_values().stamina(), 0) << code << " " << d.last_name();
-            EXPECT_GT(d.status_values().velocity(), 0) << code << " " << d.last_name();
-            EXPECT_EQ(team->get_player(d.last_name()), player);
-            EXPECT_LE(player->get_overall_rating(), 100 * (player->is_keeper() ? 9 : 14));
-            if (!player->is_keeper()) {
-                attack_lanes.insert(player->get_attack_position());
-                defence_lanes.insert(player->get_defence_position());
-            } else {
-                EXPECT_EQ(player->get_defence_position(), proto::TH) << code << " " << d.last_name();
-            }
-        }
-        EXPECT_EQ(attack_lanes, std::set<std::int32_t>(ATTACK.begin(), ATTACK.end())) << code;
-        EXPECT_EQ(defence_lanes, std::set<std::int32_t>(DEFENCE.begin(), DEFENCE.end())) << code;
+    std::set<std::string> last_names;
+    std::set<std::int32_t> attack_lanes;
+    std::set<std::int32_t> defence_lanes;
+    for (const ov::db::PlayerEntry* player : players) {
+      const auto& d = player->get_definition();
+      EXPECT_TRUE(d.IsInitialized()) << code << " " << d.last_name();
+      EXPECT_FALSE(d.first_name().empty()) << code;
+      EXPECT_TRUE(last_names.insert(d.last_name()).second) << code << " has two " << d.last_name();
+      EXPECT_GT(d.status_values().stamina(), 0) << code << " " << d.last_name();
+      EXPECT_GT(d.status_values().velocity(), 0) << code << " " << d.last_name();
+      EXPECT_EQ(team->get_player(d.last_name()), player);
+      EXPECT_LE(player->get_overall_rating(), 100 * (player->is_keeper() ? 9 : 14));
+      if (!player->is_keeper()) {
+        attack_lanes.insert(player->get_attack_position());
+        defence_lanes.insert(player->get_defence_position());
+      } else {
+        EXPECT_EQ(player->get_defence_position(), proto::TH) << code << " " << d.last_name();
+      }
     }
+    EXPECT_EQ(attack_lanes, std::set<std::int32_t>(ATTACK.begin(), ATTACK.end())) << code;
+    EXPECT_EQ(defence_lanes, std::set<std::int32_t>(DEFENCE.begin(), DEFENCE.end())) << code;
+  }
 }
 
-TEST_F(GeneratedData, TeamsDifferInStrength)
-{
-    std::vector<std::int32_t> ratings;
-    for (const ov::db::TeamEntry* team : teams->get_teams()) {
-        ratings.push_back(team->get_overall_rating());
-        EXPECT_GT(team->get_overall_rating(), 40) << team->get_country_code();
-        EXPECT_LT(team->get_overall_rating(), 95) << team->get_country_code();
-    }
-    ASSERT_FALSE(ratings.empty());
-    const auto [low, high] = std::minmax_element(ratings.begin(), ratings.end());
-    EXPECT_GE(*high - *low, 10);
-    EXPECT_GE(std::set<std::int32_t>(ratings.begin(), ratings.end()).size(), 8u);
+TEST_F(GeneratedData, TeamsDifferInStrength) {
+  std::vector<std::int32_t> ratings;
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    ratings.push_back(team->get_overall_rating());
+    EXPECT_GT(team->get_overall_rating(), 40) << team->get_country_code();
+    EXPECT_LT(team->get_overall_rating(), 95) << team->get_country_code();
+  }
+  ASSERT_FALSE(ratings.empty());
+  const auto [low, high] = std::minmax_element(ratings.begin(), ratings.end());
+  EXPECT_GE(*high - *low, 10);
+  EXPECT_GE(std::set<std::int32_t>(ratings.begin(), ratings.end()).size(), 8u);
 }
 
-TEST_F(GeneratedData, EveryTeamGeneratesAValidLineUpInEveryDefence)
-{
-    const proto::Formation* attack = attack_formation();
-    ASSERT_NE(attack, nullptr);
-    for (const ov::db::TeamEntry* team : teams->get_teams()) {
-        for (const auto& defence : formations->formations()) {
-            if (defence.typ() != proto::Formation::FT_DEFENSE) {
-                continue;
-            }
-            for (int coin : {0, 1}) {
-                MetaTeamFormation line_up;
-                MetaTeamFormation::apply_formation(line_up.attack_slots, *attack);
-                MetaTeamFormation::apply_formation(line_up.defence_slots, defence);
-                line_up.attack_formation_name = attack->name();
-                line_up.defence_formation_name = defence.name();
-                ov::FormationGenerator generator(*team, 1, [coin]() { return coin; });
-                ASSERT_NO_THROW(generator.generate_default_formation(line_up))
-                    << team->get_country_code() << " " << defence.name();
-                EXPECT_EQ(line_up.validate(), ov::LC_VALID) << team->get_country_code() << " " << defence.name();
-                EXPECT_EQ(line_up.count_players(), 14) << team->get_country_code();
-                const auto keepers = team->get_keepers();
-                EXPECT_TRUE(line_up.keeper_slot.first->is_keeper());
-                EXPECT_TRUE(line_up.keeper_slot.second->is_keeper());
-            }
-        }
+TEST_F(GeneratedData, EveryTeamGeneratesAValidLineUpInEveryDefence) {
+  const proto::Formation* attack = attack_formation();
+  ASSERT_NE(attack, nullptr);
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    for (const auto& defence : formations->formations()) {
+      if (defence.typ() != proto::Formation::FT_DEFENSE) {
+        continue;
+      }
+      for (int coin : {0, 1}) {
+        MetaTeamFormation line_up;
+        MetaTeamFormation::apply_formation(line_up.attack_slots, *attack);
+        MetaTeamFormation::apply_formation(line_up.defence_slots, defence);
+        line_up.attack_formation_name = attack->name();
+        line_up.defence_formation_name = defence.name();
+        ov::FormationGenerator generator(*team, 1, [coin]() { return coin; });
+        ASSERT_NO_THROW(generator.generate_default_formation(line_up))
+            << team->get_country_code() << " " << defence.name();
+        EXPECT_EQ(line_up.validate(), ov::LC_VALID)
+            << team->get_country_code() << " " << defence.name();
+        EXPECT_EQ(line_up.count_players(), 14) << team->get_country_code();
+        const auto keepers = team->get_keepers();
+        EXPECT_TRUE(line_up.keeper_slot.first->is_keeper());
+        EXPECT_TRUE(line_up.keeper_slot.second->is_keeper());
+      }
     }
+  }
 }
 
-} // namespace
+}  // namespace

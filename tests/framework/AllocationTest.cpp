@@ -46,7 +46,9 @@ class LongNamedState : public qapf::BasicApplicationState {
 
 class QuietApp : public qapf::BasicApplication {
  public:
-  explicit QuietApp(std::int64_t* counter) : BasicApplication(30, 30, [counter] { return *counter; }, 3000) {}
+  explicit QuietApp(std::int64_t* counter)
+      : BasicApplication(
+            30, 30, [counter] { return *counter; }, 3000) {}
 };
 
 TEST(Allocations, ApplicationUpdateAndLoopPassAllocateNothing) {

@@ -13,14 +13,24 @@ using Journal = std::vector<std::string>;
 
 class TestState : public qapf::BasicApplicationState {
  public:
-  TestState(std::string name, Journal* journal) : BasicApplicationState(std::move(name)), j_(journal) {}
+  TestState(std::string name, Journal* journal)
+      : BasicApplicationState(std::move(name)), j_(journal) {}
   ~TestState() override { j_->push_back("delete " + get_name()); }
-  void on_activate() override { log("activate"); if (on_activate_hook) on_activate_hook(); }
+  void on_activate() override {
+    log("activate");
+    if (on_activate_hook) on_activate_hook();
+  }
   void on_deactivate() override { log("deactivate"); }
   void on_pause() override { log("pause"); }
   void on_resume() override { log("resume"); }
-  void update(float) override { log("update"); if (on_update) on_update(); }
-  void render(float) override { log("render"); if (on_render) on_render(); }
+  void update(float) override {
+    log("update");
+    if (on_update) on_update();
+  }
+  void render(float) override {
+    log("render");
+    if (on_render) on_render();
+  }
   std::function<void()> on_update, on_render, on_activate_hook;
 
  private:
@@ -36,10 +46,15 @@ class OtherState : public TestState {
 class TestApp : public qapf::BasicApplication {
  public:
   explicit TestApp(Journal* j, std::int64_t* counter)
-      : BasicApplication(30, 30, [counter] { return *counter; }, 3000), j_(j) {}
+      : BasicApplication(
+            30, 30, [counter] { return *counter; }, 3000),
+        j_(j) {}
   void initialize() override { j_->push_back("initialize"); }
   void shutdown() override { j_->push_back("shutdown"); }
-  void pre_update(float) override { j_->push_back("pre_update"); if (on_pre_update) on_pre_update(); }
+  void pre_update(float) override {
+    j_->push_back("pre_update");
+    if (on_pre_update) on_pre_update();
+  }
   void post_update(float) override { j_->push_back("post_update"); }
   std::function<void()> on_pre_update;
   using BasicApplication::release_states;
@@ -257,7 +272,8 @@ TEST_F(AppFixture, ReleaseStatesPopsThenDeletesLastRegisteredFirst) {
   app.do_push_state("C");
   j.clear();
   app.release_states();
-  EXPECT_EQ(j, (Journal{"deactivate C", "resume A", "deactivate A", "delete C", "delete B", "delete A"}));
+  EXPECT_EQ(
+      j, (Journal{"deactivate C", "resume A", "deactivate A", "delete C", "delete B", "delete A"}));
   app.release_states();  // idempotent
   EXPECT_EQ(j.size(), 6u);
 }

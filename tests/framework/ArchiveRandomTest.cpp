@@ -47,12 +47,18 @@ TEST(Archive, FixedWidthLittleEndianRoundTrip) {
 }
 
 TEST(Archive, DamagedStreamsAreRefused) {
-  struct Case { std::string bytes; const char* what; };
+  struct Case {
+    std::string bytes;
+    const char* what;
+  };
   const Case cases[] = {
       {std::string("\x01\x02", 2), "short int"},
       {std::string("\xff\xff\xff\xff", 4), "negative length"},
       {std::string("\xff\xff\xff\x7f", 4), "huge length"},
-      {std::string("\x10\x00\x00\x00" "abc", 7), "length past the end"},
+      {std::string("\x10\x00\x00\x00"
+                   "abc",
+                   7),
+       "length past the end"},
   };
   for (const Case& c : cases) {
     std::istringstream is(c.bytes);
@@ -92,7 +98,8 @@ TEST(RandomNumberGenerator, DrawRejectsWordsWithTopBitSet) {
   qapf::RandomNumberGenerator again;
   for (int k = 0; k < 3000; ++k) {
     std::uint32_t w;
-    do w = reference(); while (w > 2147483647u);
+    do w = reference();
+    while (w > 2147483647u);
     ASSERT_EQ(again.draw(), static_cast<std::int32_t>(w));
   }
 }

@@ -52,8 +52,12 @@ struct RegistryFixture : testing::Test {
 };
 
 TEST_F(RegistryFixture, TableOrderGivesTheIds) {
-  struct Case { int id; const char* name; };
-  const Case models[] = {{888, ".?AVFirstModel@fw@@"}, {889, ".?AVSecondModel@fw@@"}, {890, ".?AVThirdModel@fw@@"}};
+  struct Case {
+    int id;
+    const char* name;
+  };
+  const Case models[] = {
+      {888, ".?AVFirstModel@fw@@"}, {889, ".?AVSecondModel@fw@@"}, {890, ".?AVThirdModel@fw@@"}};
   for (const Case& c : models) {
     EXPECT_EQ(r.get_model_class_id(c.name), c.id);
     EXPECT_EQ(r.get_model_class_name(c.id), c.name);

@@ -9,7 +9,10 @@ namespace {
 using Options = std::map<std::string, std::string>;
 
 TEST(CommandlineParser, SyntaxTable) {
-  struct Case { const char* line; Options expected; };
+  struct Case {
+    const char* line;
+    Options expected;
+  };
   const Case cases[] = {
       {"--verbose", {{"verbose", "1"}}},
       {"--screen.width=1024", {{"screen.width", "1024"}}},
@@ -41,7 +44,8 @@ TEST(CommandlineParser, TypedReads) {
   EXPECT_EQ(none.get_option("replay", "none"), "none");
   EXPECT_FALSE(none.has_option("replay"));
 
-  qapf::CommandlineParser p("--screen.width=abc --h=600 --fullscreen --speed=0.5", "velmora", "/x/");
+  qapf::CommandlineParser p("--screen.width=abc --h=600 --fullscreen --speed=0.5", "velmora",
+                            "/x/");
   EXPECT_EQ(qapf::get_option_int(p, "h", 0), 600);
   EXPECT_TRUE(qapf::get_option_bool(p, "fullscreen", false));
   EXPECT_FLOAT_EQ(qapf::get_option_float(p, "speed", 1.0f), 0.5f);
@@ -54,8 +58,8 @@ TEST(CommandlineParser, TypedReads) {
 }
 
 TEST(CommandlineParser, ArgumentsAreJoinedSoValuesKeepTheirBlanks) {
-  const char* argv[] = {"velmora", "--replay=my match.rsrs", "-v", "--language=en", "--empty=",
-                        "--name=\"quoted\""};
+  const char* argv[] = {"velmora",  "--replay=my match.rsrs", "-v", "--language=en",
+                        "--empty=", "--name=\"quoted\""};
   const std::string line = qapf::CommandlineParser::join_arguments(6, argv);
   EXPECT_EQ(line, "--replay=\"my match.rsrs\" -v --language=en --empty= --name=\"quoted\"");
   qapf::CommandlineParser p(line, "velmora", "/x/");

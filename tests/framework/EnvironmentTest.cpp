@@ -44,7 +44,8 @@ TEST_F(GameFixture, UpdatesRunInInsertionOrderNotAddressOrder) {
   for (TestModel* m : order) game->add_model(m);
   journal.lines.clear();
   game->update(1.0f / 30);
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{"update d", "update b", "update c", "update a"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"update d", "update b", "update c", "update a"}));
 }
 
 TEST_F(GameFixture, ModelsMayDetachOrBeAddedDuringAStep) {
@@ -96,7 +97,8 @@ TEST_F(GameFixture, NotifyReachesViewsInRegistrationOrder) {
   auto a = add("a");
   SmartPtr<TestViewSpace> s1(new TestViewSpace(&journal));
   game->attach_view_space(s1.get());
-  SmartPtr<qapf::GenericView> extra(new TestView(SmartPtr<qapf::GenericModel>(a.get()), &journal, "x"));
+  SmartPtr<qapf::GenericView> extra(
+      new TestView(SmartPtr<qapf::GenericModel>(a.get()), &journal, "x"));
   journal.lines.clear();
   tPing ping;
   ping.value = 7;
@@ -163,9 +165,10 @@ TEST_F(GameFixture, ParametersAreKept) {
 }
 
 TEST_F(GameFixture, ViewFactoryCreatesViewsByModelType) {
-  qapf::ViewFactory::get_instance().register_view<TestModel>([this](SmartPtr<qapf::GenericModel> m) {
-    return SmartPtr<qapf::GenericView>(new TestView(m, &journal, "factory"));
-  });
+  qapf::ViewFactory::get_instance().register_view<TestModel>(
+      [this](SmartPtr<qapf::GenericModel> m) {
+        return SmartPtr<qapf::GenericView>(new TestView(m, &journal, "factory"));
+      });
   auto a = add("a");
   game->use_view_factory(true);
   game->use_view_factory(true);  // no second attach

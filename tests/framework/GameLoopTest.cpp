@@ -12,7 +12,8 @@ constexpr std::int64_t kFrequency = 3000;
 
 struct RecordingLoop : qapf::ConstantUpdateVariableFPSGameLoop {
   explicit RecordingLoop(std::int64_t* counter)
-      : ConstantUpdateVariableFPSGameLoop(30, 30, [counter] { return *counter; }, kFrequency),
+      : ConstantUpdateVariableFPSGameLoop(
+            30, 30, [counter] { return *counter; }, kFrequency),
         counter_(counter) {}
   bool update(float dt) override {
     dts.push_back(dt);
@@ -42,8 +43,7 @@ TEST_F(LoopFixture, RateSetsTicksAndInterval) {
   EXPECT_EQ(loop.get_ticks_per_update(), 100);
   EXPECT_FLOAT_EQ(loop.get_update_interval(), 1.0f / 30);
   EXPECT_THROW(loop.set_update_rate(0, 30), std::invalid_argument);
-  EXPECT_THROW(loop.set_update_rate(30, 0),
-               std::invalid_argument);
+  EXPECT_THROW(loop.set_update_rate(30, 0), std::invalid_argument);
 }
 
 TEST_F(LoopFixture, StallRunsAtMostMaxPerPassAndKeepsTheBacklog) {
@@ -114,11 +114,13 @@ TEST(GameLoop, MissingCounterFrequencyRaises) {
     void render(float) override {}
   };
   try {
-    Loop loop(30, 30, [&] { return counter; }, 0);
+    Loop loop(
+        30, 30, [&] { return counter; }, 0);
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
-                 "Could not find a PerformanceCounter in your system! This Application requires\na PC to run.");
+                 "Could not find a PerformanceCounter in your system! This Application requires\na "
+                 "PC to run.");
   }
 }
 

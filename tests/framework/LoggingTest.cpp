@@ -30,7 +30,10 @@ struct Recorder : LogOutputter {
 };
 
 TEST(Logging, TimeStampPadsEveryField) {
-  struct Case { std::chrono::system_clock::time_point t; const char* text; };
+  struct Case {
+    std::chrono::system_clock::time_point t;
+    const char* text;
+  };
   const Case cases[] = {
       {utc(2011, 1, 14, 19, 31, 5, 42), "2011-01-14 19:31:05:042"},
       {utc(2011, 2, 3, 9, 5, 7, 4), "2011-02-03 09:05:07:004"},

@@ -95,7 +95,10 @@ class TestController : public qapf::SpecializedController<TestModel, qapf::Game>
 
 class TestCommand : public qapf::ModelCommand<TestModel> {
  public:
-  void Dispatch(TestModel* model) override { received = model; ++calls; }
+  void Dispatch(TestModel* model) override {
+    received = model;
+    ++calls;
+  }
   TestModel* received = nullptr;
   int calls = 0;
 };

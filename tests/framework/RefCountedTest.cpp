@@ -19,7 +19,8 @@ struct Tracked : virtual qapf::RefCounted {
 // Collects reported faults for the duration of a test.
 struct FaultCollector {
   FaultCollector() {
-    old = qapf::set_fault_handler([this](const std::exception& e) { messages.push_back(e.what()); });
+    old =
+        qapf::set_fault_handler([this](const std::exception& e) { messages.push_back(e.what()); });
   }
   ~FaultCollector() { qapf::set_fault_handler(old); }
   std::vector<std::string> messages;

@@ -43,8 +43,10 @@ struct TweakFixture : testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_cwd);
-    if (had_data) setenv("XDG_DATA_HOME", old_data.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (had_data)
+      setenv("XDG_DATA_HOME", old_data.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     fs::remove_all(root);
   }
   fs::path user_dir() const { return root / "user/Quarnel/Velmora"; }
@@ -54,8 +56,10 @@ TEST(TweakValue, AdaptersDecideTogether) {
   TweakValue value("1");
   std::string s;
   int i = 0;
-  EncapsulatedTweakable<std::string> text(&value, [&](std::string v) { s = v; }, [&] { return s; });
-  EncapsulatedTweakable<int> number(&value, [&](int v) { i = v; }, [&] { return i; });
+  EncapsulatedTweakable<std::string> text(
+      &value, [&](std::string v) { s = v; }, [&] { return s; });
+  EncapsulatedTweakable<int> number(
+      &value, [&](int v) { i = v; }, [&] { return i; });
   EXPECT_EQ(s, "1");  // applied at construction
   EXPECT_EQ(i, 1);
   EXPECT_FALSE(value.set("abc"));
@@ -78,12 +82,14 @@ TEST(TweakValue, AdaptersUnregisterAndOutliveValues) {
   float f = 0.5f;
   auto value = std::make_unique<TweakValue>("0.25");
   {
-    EncapsulatedTweakable<float> t(value.get(), [&](float v) { f = v; }, [&] { return f; });
+    EncapsulatedTweakable<float> t(
+        value.get(), [&](float v) { f = v; }, [&] { return f; });
     EXPECT_FLOAT_EQ(f, 0.25f);
     EXPECT_EQ(value->get_tweakables().size(), 1u);
   }
   EXPECT_TRUE(value->get_tweakables().empty());
-  EncapsulatedTweakable<float> late(value.get(), [&](float v) { f = v; }, [&] { return f; });
+  EncapsulatedTweakable<float> late(
+      value.get(), [&](float v) { f = v; }, [&] { return f; });
   value.reset();  // the adapter forgets its value instead of touching freed memory
   EXPECT_EQ(late.get_tweak_value(), nullptr);
 }
@@ -103,7 +109,8 @@ TEST_F(TweakFixture, GroupSavesToUserFolderAndReadsItBack) {
   {
     TweakGroup group("Sandbox_tweaks.xml", false);
     TweakValue* v = group.get_value("speed", "3");
-    EncapsulatedTweakable<int> t(v, [&](int x) { speed = x; }, [&] { return speed; });
+    EncapsulatedTweakable<int> t(
+        v, [&](int x) { speed = x; }, [&] { return speed; });
     group.get_value("label", "plain text & <more>");  // no adapter: saved unchanged
     speed = 9;
   }  // saved by the destructor after the adapter left, so "speed" keeps its text
@@ -137,19 +144,21 @@ TEST_F(TweakFixture, UserCopyWinsOverInstallCopy) {
 TEST_F(TweakFixture, UnknownValuesAreCreatedAndMismatchesRaise) {
   fs::create_directories(user_dir());
   std::ofstream(user_dir() / "T_tweaks.xml") << "<tweaking>"
-                                              << "<tweakable name=\"first\" value=\"1\"/>"
-                                              << "<tweakable name=\"count\" value=\"many\"/>"
-                                              << "<tweakable name=\"last\" value=\"2\"/>"
-                                              << "</tweaking>";
+                                             << "<tweakable name=\"first\" value=\"1\"/>"
+                                             << "<tweakable name=\"count\" value=\"many\"/>"
+                                             << "<tweakable name=\"last\" value=\"2\"/>"
+                                             << "</tweaking>";
   TweakGroup g("T_tweaks.xml", true);
   int count = 0;
-  EncapsulatedTweakable<int> t(g.get_value("count", "5"), [&](int v) { count = v; }, [&] { return count; });
+  EncapsulatedTweakable<int> t(
+      g.get_value("count", "5"), [&](int v) { count = v; }, [&] { return count; });
   try {
     g.load();
     FAIL();
   } catch (const TweakTypeMismatchException& e) {
-    EXPECT_STREQ(e.what(),
-                 "Could not set a tweakable because the datatype does not match. Tweakable name=count");
+    EXPECT_STREQ(
+        e.what(),
+        "Could not set a tweakable because the datatype does not match. Tweakable name=count");
   }
   EXPECT_EQ(g.get_value("first", "")->get_value(), "1");  // applied before the failure
   EXPECT_EQ(count, 5);
@@ -187,9 +196,7 @@ TEST(TweakVariable, ListIsInRegistrationOrderAndFindTakesTheNewest) {
   EXPECT_EQ(mine, (std::vector<TweakVariable*>{&a, &b, &a2}));
   EXPECT_EQ(TweakVariable::find("test.a"), &a2);
   EXPECT_EQ(TweakVariable::find("test.none"), nullptr);
-  {
-    TweakVariable temp("test.temp", "");
-  }
+  { TweakVariable temp("test.temp", ""); }
   EXPECT_EQ(TweakVariable::find("test.temp"), nullptr);
 }
 

@@ -26,8 +26,10 @@ class DateTimeTest : public testing::Test {
     tzset();
   }
   void TearDown() override {
-    if (had_tz_) setenv("TZ", old_tz_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_tz_)
+      setenv("TZ", old_tz_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   std::string old_tz_;
@@ -37,7 +39,11 @@ class DateTimeTest : public testing::Test {
 TEST_F(DateTimeTest, FormatCodes) {
   const qapf::DateTime oct(1317625509);  // 2011-10-03 07:05:09 UTC
   const qapf::DateTime jan(1295033465);  // 2011-01-14 19:31:05 UTC
-  struct Case { const qapf::DateTime* t; const char* pattern; const char* text; };
+  struct Case {
+    const qapf::DateTime* t;
+    const char* pattern;
+    const char* text;
+  };
   const Case cases[] = {
       {&oct, "ex-%Y-%m-%d_%H_%i_%s", "ex-2011-10-03_07_05_09"},
       {&jan, "%m", "01"},
@@ -59,10 +65,13 @@ TEST(StringUtils, FormatStringHasNoLengthLimit) {
 }
 
 TEST(StringUtils, Unescape) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"a\\nb", "a\nb"}, {"\\\"q\\\"", "\"q\""}, {"\\r\\t", "\r\t"},
-      {"\\x", "\\x"},     {"end\\", "end\\"},     {"plain", "plain"},
+      {"\\x", "\\x"},    {"end\\", "end\\"},     {"plain", "plain"},
   };
   for (const Case& c : cases) EXPECT_EQ(qapf::unescape_string(c.in), c.out) << c.in;
 }
@@ -80,12 +89,17 @@ TEST(StringUtils, Slashes) {
 }
 
 TEST(Utf, RoundTripsAndWideCharacters) {
-  struct Case { std::string utf8; std::wstring utf16; };
+  struct Case {
+    std::string utf8;
+    std::wstring utf16;
+  };
   const Case cases[] = {
       {"", L""},
       {"Velmora", L"Velmora"},
-      {"Gr\xc3\xbc\xc3\x9f" "e", std::wstring{L'G', L'r', 0xFC, 0xDF, L'e'}},
-      {"\xe2\x82\xac", std::wstring{wchar_t(0x20AC)}},                     // euro sign
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e",
+       std::wstring{L'G', L'r', 0xFC, 0xDF, L'e'}},
+      {"\xe2\x82\xac", std::wstring{wchar_t(0x20AC)}},  // euro sign
       {"\xe4\xb8\xad\xe6\x96\x87", std::wstring{wchar_t(0x4E2D), wchar_t(0x6587)}},
       {"\xf0\x9f\x98\x80", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},  // U+1F600
   };
@@ -98,18 +112,20 @@ TEST(Utf, RoundTripsAndWideCharacters) {
 }
 
 TEST(Utf, MalformedInputRaisesClearErrors) {
-  const std::string bad8[] = {"\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x28\xa1",
-                              "\xf4\x90\x80\x80"};
+  const std::string bad8[] = {"\xff",         "abc\xc3",      "\xc0\xaf",
+                              "\xed\xa0\x80", "\xe2\x28\xa1", "\xf4\x90\x80\x80"};
   for (const std::string& s : bad8) {
     try {
       qapf::utf8_to_utf16(s);
       ADD_FAILURE() << "accepted malformed UTF-8";
     } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Exception occured by converting utf8 to utf16: ", 0), 0u);
+      EXPECT_EQ(std::string(e.what()).rfind("Exception occured by converting utf8 to utf16: ", 0),
+                0u);
     }
   }
   const std::wstring bad16[] = {std::wstring{wchar_t(0xD800)}, std::wstring{wchar_t(0xDC00), L'a'},
-                                std::wstring{wchar_t(0xD800), L'a'}, std::wstring{wchar_t(0x110000)}};
+                                std::wstring{wchar_t(0xD800), L'a'},
+                                std::wstring{wchar_t(0x110000)}};
   for (const std::wstring& s : bad16) {
     try {
       qapf::utf16_to_utf8(s);
@@ -136,8 +152,10 @@ class PathsTest : public testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
-      if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value.first)
+        setenv(name.c_str(), value.second.c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     fs::remove_all(root_);
   }
@@ -171,7 +189,8 @@ TEST_F(PathsTest, CommonAppDataIsTheXdgConfigFolder) {
 
 TEST_F(PathsTest, RelativeXdgValueFallsBackToHome) {
   setenv("XDG_DATA_HOME", "relative/path", 1);
-  EXPECT_EQ(qapf::get_app_data_path(), (root_ / "home").string() + "/.local/share/Quarnel/Velmora/");
+  EXPECT_EQ(qapf::get_app_data_path(),
+            (root_ / "home").string() + "/.local/share/Quarnel/Velmora/");
 }
 
 TEST_F(PathsTest, UserDirsFileAndFallbacks) {

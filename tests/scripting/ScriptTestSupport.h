@@ -14,7 +14,7 @@ namespace ov {
 namespace bind {
 class PythonBinding;
 }
-} // namespace ov
+}  // namespace ov
 
 namespace scripting_test {
 
@@ -22,26 +22,25 @@ namespace scripting_test {
 // end. The default files make a complete, working script set: init.py with
 // the three set-up functions and a list "loaded" of the files that ran; each
 // of the four game files appends its name and prints "ran <name>".
-class ScriptFolder
-{
-public:
-    ScriptFolder();
-    ~ScriptFolder();
-    ScriptFolder(const ScriptFolder&) = delete;
-    ScriptFolder& operator=(const ScriptFolder&) = delete;
+class ScriptFolder {
+ public:
+  ScriptFolder();
+  ~ScriptFolder();
+  ScriptFolder(const ScriptFolder&) = delete;
+  ScriptFolder& operator=(const ScriptFolder&) = delete;
 
-    void write(const std::string& file_name, const std::string& text) const;
-    void remove(const std::string& file_name) const;
+  void write(const std::string& file_name, const std::string& text) const;
+  void remove(const std::string& file_name) const;
 
-    // With a trailing '/'.
-    std::string working_folder() const { return m_root.string() + "/"; }
-    static std::string scripts_folder() { return "scripts/"; }
-    std::string script_path() const { return working_folder() + scripts_folder(); }
+  // With a trailing '/'.
+  std::string working_folder() const { return root_.string() + "/"; }
+  static std::string scripts_folder() { return "scripts/"; }
+  std::string script_path() const { return working_folder() + scripts_folder(); }
 
-    static const std::vector<std::string>& game_files();
+  static const std::vector<std::string>& game_files();
 
-private:
-    std::filesystem::path m_root;
+ private:
+  std::filesystem::path root_;
 };
 
 // The lines of the per-user "python.log".
@@ -53,18 +52,15 @@ std::string join_lines(const std::vector<std::string>& lines);
 
 // Runs the code in a copy of the namespace and returns bool(result); a
 // script error fails the calling test with its traceback.
-bool python_check(const boost::python::object& name_space, const std::string& code, std::string* error = nullptr);
+bool python_check(const boost::python::object& name_space, const std::string& code,
+                  std::string* error = nullptr);
 
 // An outputter that keeps the records it is given.
-class RecordingOutputter : public qapf::logging::LogOutputter
-{
-public:
-    RecordingOutputter()
-        : LogOutputter("recording")
-    {
-    }
-    void write(const qapf::logging::tLogRecord& record) override { records.push_back(record); }
-    std::vector<qapf::logging::tLogRecord> records;
+class RecordingOutputter : public qapf::logging::LogOutputter {
+ public:
+  RecordingOutputter() : LogOutputter("recording") {}
+  void write(const qapf::logging::tLogRecord& record) override { records.push_back(record); }
+  std::vector<qapf::logging::tLogRecord> records;
 };
 
-} // namespace scripting_test
+}  // namespace scripting_test

@@ -12,95 +12,89 @@ namespace ov {
 namespace {
 
 class SoundFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        engine = audio::create_null_sound_engine();
-        settings = test::temp_sounds().parent_path() / "streaming_test.ini";
-        std::ofstream(settings) << "# test settings\n"
-                                << "file_exact.wav = yes\n"
-                                << "file_upper.wav\t Yes\n"
-                                << "file_colon.wav:yes\n";
-        for (const char* name : {"file_exact.wav", "file_upper.wav", "file_colon.wav", "file_plain.wav"})
-            test::write_tone(test::temp_sounds() / name, 0.1f);
-        manager = std::make_unique<SoundFileManager>("TempSounds", *engine, settings.string());
-    }
-    void TearDown() override
-    {
-        manager.reset();
-        engine.reset();
-    }
+ protected:
+  void SetUp() override {
+    engine = audio::create_null_sound_engine();
+    settings = test::temp_sounds().parent_path() / "streaming_test.ini";
+    std::ofstream(settings) << "# test settings\n"
+                            << "file_exact.wav = yes\n"
+                            << "file_upper.wav\t Yes\n"
+                            << "file_colon.wav:yes\n";
+    for (const char* name :
+         {"file_exact.wav", "file_upper.wav", "file_colon.wav", "file_plain.wav"})
+      test::write_tone(test::temp_sounds() / name, 0.1f);
+    manager = std::make_unique<SoundFileManager>("TempSounds", *engine, settings.string());
+  }
+  void TearDown() override {
+    manager.reset();
+    engine.reset();
+  }
 
-    std::unique_ptr<audio::ISoundEngine> engine;
-    std::filesystem::path settings;
-    std::unique_ptr<SoundFileManager> manager;
+  std::unique_ptr<audio::ISoundEngine> engine;
+  std::filesystem::path settings;
+  std::unique_ptr<SoundFileManager> manager;
 };
 
-TEST_F(SoundFileTest, StreamedOnlyWhenTheSettingIsExactlyYes)
-{
-    const std::pair<const char*, audio::eStreamMode> cases[] = {
-        {"file_exact.wav", audio::SM_STREAMED},
-        {"file_colon.wav", audio::SM_STREAMED},
-        {"file_upper.wav", audio::SM_PRELOADED},
-        {"file_plain.wav", audio::SM_PRELOADED},
-    };
-    for (const auto& [name, mode] : cases) {
-        SoundFilePtr file = manager->load(name, "TempSounds");
-        ASSERT_TRUE(file && file->get_sound_source()) << name;
-        EXPECT_EQ(file->get_sound_source()->get_stream_mode(), mode) << name;
-    }
+TEST_F(SoundFileTest, StreamedOnlyWhenTheSettingIsExactlyYes) {
+  const std::pair<const char*, audio::eStreamMode> cases[] = {
+      {"file_exact.wav", audio::SM_STREAMED},
+      {"file_colon.wav", audio::SM_STREAMED},
+      {"file_upper.wav", audio::SM_PRELOADED},
+      {"file_plain.wav", audio::SM_PRELOADED},
+  };
+  for (const auto& [name, mode] : cases) {
+    SoundFilePtr file = manager->load(name, "TempSounds");
+    ASSERT_TRUE(file && file->get_sound_source()) << name;
+    EXPECT_EQ(file->get_sound_source()->get_stream_mode(), mode) << name;
+  }
 }
 
-TEST_F(SoundFileTest, WithoutSettingsFileNothingStreams)
-{
-    manager.reset();
-    manager = std::make_unique<SoundFileManager>("TempSounds", *engine, "no/such/streaming.ini");
-    EXPECT_EQ(manager->load("file_exact.wav", "TempSounds")->get_sound_source()->get_stream_mode(), audio::SM_PRELOADED);
+TEST_F(SoundFileTest, WithoutSettingsFileNothingStreams) {
+  manager.reset();
+  manager = std::make_unique<SoundFileManager>("TempSounds", *engine, "no/such/streaming.ini");
+  EXPECT_EQ(manager->load("file_exact.wav", "TempSounds")->get_sound_source()->get_stream_mode(),
+            audio::SM_PRELOADED);
 }
 
-TEST_F(SoundFileTest, SecondRequestReturnsTheSameResource)
-{
-    SoundFilePtr first = manager->load("file_plain.wav", "TempSounds");
-    SoundFilePtr second = manager->load("file_plain.wav", "TempSounds");
-    EXPECT_EQ(first, second);
-    int count = 0;
-    for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
-        ++count;
-    EXPECT_EQ(count, 1);
-    EXPECT_TRUE(first->isLoaded());
-    EXPECT_EQ(first->getSize(), 10u);
-    EXPECT_EQ(manager->getResourceType(), "TempSounds");
-    EXPECT_FLOAT_EQ(manager->getLoadingOrder(), 30.0f);
+TEST_F(SoundFileTest, SecondRequestReturnsTheSameResource) {
+  SoundFilePtr first = manager->load("file_plain.wav", "TempSounds");
+  SoundFilePtr second = manager->load("file_plain.wav", "TempSounds");
+  EXPECT_EQ(first, second);
+  int count = 0;
+  for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext()) ++count;
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(first->isLoaded());
+  EXPECT_EQ(first->getSize(), 10u);
+  EXPECT_EQ(manager->getResourceType(), "TempSounds");
+  EXPECT_FLOAT_EQ(manager->getLoadingOrder(), 30.0f);
 }
 
-TEST_F(SoundFileTest, UnloadingLeavesTheSourceInPlace)
-{
-    SoundFilePtr file = manager->load("file_plain.wav", "TempSounds");
-    audio::ISoundSource* source = file->get_sound_source();
-    const std::string path = source->get_name();
-    file->unload();
-    EXPECT_EQ(engine->get_sound_source(path), source);
-    EXPECT_EQ(path, (test::temp_sounds() / "file_plain.wav").string());
+TEST_F(SoundFileTest, UnloadingLeavesTheSourceInPlace) {
+  SoundFilePtr file = manager->load("file_plain.wav", "TempSounds");
+  audio::ISoundSource* source = file->get_sound_source();
+  const std::string path = source->get_name();
+  file->unload();
+  EXPECT_EQ(engine->get_sound_source(path), source);
+  EXPECT_EQ(path, (test::temp_sounds() / "file_plain.wav").string());
 }
 
-TEST_F(SoundFileTest, MissingOrDamagedFileRaisesAndKeepsNothing)
-{
-    try {
-        manager->load("nowhere.wav", "TempSounds");
-        FAIL() << "no exception";
-    } catch (const Ogre::IOException& e) {
-        EXPECT_EQ(e.getDescription(), "file nowhere.wav not found");
-    }
-    EXPECT_FALSE(manager->getResourceByName("nowhere.wav", "TempSounds"));
+TEST_F(SoundFileTest, MissingOrDamagedFileRaisesAndKeepsNothing) {
+  try {
+    manager->load("nowhere.wav", "TempSounds");
+    FAIL() << "no exception";
+  } catch (const Ogre::IOException& e) {
+    EXPECT_EQ(e.getDescription(), "file nowhere.wav not found");
+  }
+  EXPECT_FALSE(manager->getResourceByName("nowhere.wav", "TempSounds"));
 
-    std::ofstream(test::temp_sounds() / "file_damaged.wav") << "not a sound at all";
-    EXPECT_THROW(manager->load("file_damaged.wav", "TempSounds"), Ogre::IOException);
-    EXPECT_FALSE(manager->getResourceByName("file_damaged.wav", "TempSounds"));
+  std::ofstream(test::temp_sounds() / "file_damaged.wav") << "not a sound at all";
+  EXPECT_THROW(manager->load("file_damaged.wav", "TempSounds"), Ogre::IOException);
+  EXPECT_FALSE(manager->getResourceByName("file_damaged.wav", "TempSounds"));
 
-    // Once the file is there, the next request finds it.
-    test::write_tone(test::temp_sounds() / "nowhere.wav", 0.1f);
-    EXPECT_NE(manager->load("nowhere.wav", "TempSounds")->get_sound_source(), nullptr);
+  // Once the file is there, the next request finds it.
+  test::write_tone(test::temp_sounds() / "nowhere.wav", 0.1f);
+  EXPECT_NE(manager->load("nowhere.wav", "TempSounds")->get_sound_source(), nullptr);
 }
 
-} // namespace
-} // namespace ov
+}  // namespace
+}  // namespace ov

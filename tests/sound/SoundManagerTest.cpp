@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <deque>
-#include <set>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace ov {
@@ -21,450 +21,424 @@ using namespace std::chrono_literals;
 
 // Forwards to a real output and keeps every sound it started.
 class RecordingEngine : public audio::ISoundEngine {
-public:
-    explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner) : my_inner(std::move(inner)) {}
-    std::string get_driver_name() const override { return my_inner->get_driver_name(); }
-    audio::ISoundSource* add_sound_source_from_file(const std::string& path, audio::eStreamMode mode) override
-    {
-        ++files_read;
-        return my_inner->add_sound_source_from_file(path, mode);
-    }
-    audio::ISoundSource* get_sound_source(const std::string& path) const override
-    {
-        return my_inner->get_sound_source(path);
-    }
-    void remove_sound_source(const std::string& path) override { my_inner->remove_sound_source(path); }
-    audio::SoundPtr play_2d(audio::ISoundSource* source, const audio::tPlayOptions& options) override
-    {
-        return record(my_inner->play_2d(source, options));
-    }
-    audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
-                            const audio::tPlayOptions& options) override
-    {
-        return record(my_inner->play_3d(source, position, options));
-    }
-    void stop_all_sounds() override { my_inner->stop_all_sounds(); }
-    void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
-    int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
-    void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
-                               const Ogre::Vector3& u) override
-    {
-        listener = {p, l, v, u};
-        my_inner->set_listener_position(p, l, v, u);
-    }
-    void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
-    float get_sound_volume() const override { return my_inner->get_sound_volume(); }
-    void update() override { my_inner->update(); }
+ public:
+  explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner)
+      : my_inner(std::move(inner)) {}
+  std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+  audio::ISoundSource* add_sound_source_from_file(const std::string& path,
+                                                  audio::eStreamMode mode) override {
+    ++files_read;
+    return my_inner->add_sound_source_from_file(path, mode);
+  }
+  audio::ISoundSource* get_sound_source(const std::string& path) const override {
+    return my_inner->get_sound_source(path);
+  }
+  void remove_sound_source(const std::string& path) override {
+    my_inner->remove_sound_source(path);
+  }
+  audio::SoundPtr play_2d(audio::ISoundSource* source,
+                          const audio::tPlayOptions& options) override {
+    return record(my_inner->play_2d(source, options));
+  }
+  audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
+                          const audio::tPlayOptions& options) override {
+    return record(my_inner->play_3d(source, position, options));
+  }
+  void stop_all_sounds() override { my_inner->stop_all_sounds(); }
+  void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
+  int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+  void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
+                             const Ogre::Vector3& u) override {
+    listener = {p, l, v, u};
+    my_inner->set_listener_position(p, l, v, u);
+  }
+  void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
+  float get_sound_volume() const override { return my_inner->get_sound_volume(); }
+  void update() override { my_inner->update(); }
 
-    std::vector<audio::SoundPtr> played;
-    std::array<Ogre::Vector3, 4> listener{};
-    int files_read = 0;
+  std::vector<audio::SoundPtr> played;
+  std::array<Ogre::Vector3, 4> listener{};
+  int files_read = 0;
 
-private:
-    audio::SoundPtr record(audio::SoundPtr sound)
-    {
-        if (sound)
-            played.push_back(sound);
-        return sound;
-    }
-    std::unique_ptr<audio::ISoundEngine> my_inner;
+ private:
+  audio::SoundPtr record(audio::SoundPtr sound) {
+    if (sound) played.push_back(sound);
+    return sound;
+  }
+  std::unique_ptr<audio::ISoundEngine> my_inner;
 };
 
 // Exposes the stop report to test its cause mapping.
 class ReportingSound : public Sound {
-public:
-    using Sound::Sound;
-    using Sound::on_sound_stopped;
+ public:
+  using Sound::on_sound_stopped;
+  using Sound::Sound;
 };
 
 class SoundManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto recording = std::make_unique<RecordingEngine>(audio::create_sound_engine());
-        engine = recording.get();
-        sound = std::make_unique<ReportingSound>(std::move(recording), [this] {
-            ++draws_taken;
-            if (draws.empty())
-                return 0;
-            const std::int32_t d = draws.front();
-            draws.pop_front();
-            return d;
-        });
-        sound->add_listener(&listener);
-    }
-    void TearDown() override { sound.reset(); }
+ protected:
+  void SetUp() override {
+    auto recording = std::make_unique<RecordingEngine>(audio::create_sound_engine());
+    engine = recording.get();
+    sound = std::make_unique<ReportingSound>(std::move(recording), [this] {
+      ++draws_taken;
+      if (draws.empty()) return 0;
+      const std::int32_t d = draws.front();
+      draws.pop_front();
+      return d;
+    });
+    sound->add_listener(&listener);
+  }
+  void TearDown() override { sound.reset(); }
 
-    // The id of the last sound the manager played, read back from a stop
-    // event: stops every sound and reports them.
-    int stop_all_and_report()
-    {
-        listener.events.clear();
-        sound->get_engine().stop_all_sounds();
-        sound->update(0.0f);
-        return listener.events.empty() ? -100 : listener.events.back().sound_id;
-    }
+  // The id of the last sound the manager played, read back from a stop
+  // event: stops every sound and reports them.
+  int stop_all_and_report() {
+    listener.events.clear();
+    sound->get_engine().stop_all_sounds();
+    sound->update(0.0f);
+    return listener.events.empty() ? -100 : listener.events.back().sound_id;
+  }
 
-    void update_for(float seconds)
-    {
-        for (int tick = 0; tick < static_cast<int>(seconds * 30.0f + 0.5f); ++tick)
-            sound->update(1.0f / 30.0f);
-    }
+  void update_for(float seconds) {
+    for (int tick = 0; tick < static_cast<int>(seconds * 30.0f + 0.5f); ++tick)
+      sound->update(1.0f / 30.0f);
+  }
 
-    test::LogCapture log;
-    test::RecordingListener listener;
-    RecordingEngine* engine = nullptr;
-    std::unique_ptr<ReportingSound> sound;
-    std::deque<std::int32_t> draws;
-    int draws_taken = 0;
+  test::LogCapture log;
+  test::RecordingListener listener;
+  RecordingEngine* engine = nullptr;
+  std::unique_ptr<ReportingSound> sound;
+  std::deque<std::int32_t> draws;
+  int draws_taken = 0;
 };
 
-TEST_F(SoundManagerTest, IsTheSingleton)
-{
-    EXPECT_EQ(Sound::getSingletonPtr(), sound.get());
-    EXPECT_EQ(sound->get_resource_group_name(2), "GameSound");
+TEST_F(SoundManagerTest, IsTheSingleton) {
+  EXPECT_EQ(Sound::getSingletonPtr(), sound.get());
+  EXPECT_EQ(sound->get_resource_group_name(2), "GameSound");
 }
 
 struct tVariantCase {
-    int row;
-    std::int32_t draw;
-    int expected_id;
-    int draws_used;
+  int row;
+  std::int32_t draw;
+  int expected_id;
+  int draws_used;
 };
 
-TEST_F(SoundManagerTest, GroupVariantsFollowTheDraws)
-{
-    const tVariantCase cases[] = {
-        {0, 0, 0, 1},                   // u = 0: first variant
-        {0, 2147483647, 5, 1},          // u = 1: clamped to the last variant
-        {0, 1073741824, 3, 1},          // u = 0.5: floor(3.0)
-        {4, 1000000000, 23, 1},         // u = 0.466, 9 variants: index 4
-        {22, 400000000, 71, 1},         // u = 0.186: index 1 of 70..75
-        {18, 123, 61, 0},               // one id: always it, no draw
-        {25, 123, 85, 0},
-    };
-    for (const tVariantCase& c : cases) {
-        draws = {c.draw};
-        draws_taken = 0;
-        sound->play_sound_group(c.row, Ogre::Vector3(1, 0, 2), 20.0f, 1.0f);
-        EXPECT_EQ(stop_all_and_report(), c.expected_id) << "row " << c.row << " draw " << c.draw;
-        EXPECT_EQ(draws_taken, c.draws_used) << "row " << c.row;
-        EXPECT_EQ(listener.events.back().sound_group, c.row);
-        EXPECT_EQ(listener.events.back().position, Ogre::Vector3(1, 0, 2));
-    }
+TEST_F(SoundManagerTest, GroupVariantsFollowTheDraws) {
+  const tVariantCase cases[] = {
+      {0, 0, 0, 1},            // u = 0: first variant
+      {0, 2147483647, 5, 1},   // u = 1: clamped to the last variant
+      {0, 1073741824, 3, 1},   // u = 0.5: floor(3.0)
+      {4, 1000000000, 23, 1},  // u = 0.466, 9 variants: index 4
+      {22, 400000000, 71, 1},  // u = 0.186: index 1 of 70..75
+      {18, 123, 61, 0},        // one id: always it, no draw
+      {25, 123, 85, 0},
+  };
+  for (const tVariantCase& c : cases) {
+    draws = {c.draw};
+    draws_taken = 0;
+    sound->play_sound_group(c.row, Ogre::Vector3(1, 0, 2), 20.0f, 1.0f);
+    EXPECT_EQ(stop_all_and_report(), c.expected_id) << "row " << c.row << " draw " << c.draw;
+    EXPECT_EQ(draws_taken, c.draws_used) << "row " << c.row;
+    EXPECT_EQ(listener.events.back().sound_group, c.row);
+    EXPECT_EQ(listener.events.back().position, Ogre::Vector3(1, 0, 2));
+  }
 }
 
-TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun)
-{
-    auto play_ten = [](Sound& manager) {
-        std::vector<int> ids;
-        test::RecordingListener heard;
-        manager.add_listener(&heard);
-        for (int i = 0; i < 10; ++i) {
-            manager.play_sound_group(4, Ogre::Vector3::ZERO, 20.0f, 1.0f);
-            manager.get_engine().stop_all_sounds();
-            manager.update(0.0f);
-        }
-        for (const auto& e : heard.events)
-            ids.push_back(e.sound_id);
-        manager.remove_listener(&heard);
-        return ids;
-    };
-    sound.reset();
-    std::vector<int> first, second;
-    {
-        Sound manager(audio::create_null_sound_engine());
-        first = play_ten(manager);
+TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun) {
+  auto play_ten = [](Sound& manager) {
+    std::vector<int> ids;
+    test::RecordingListener heard;
+    manager.add_listener(&heard);
+    for (int i = 0; i < 10; ++i) {
+      manager.play_sound_group(4, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+      manager.get_engine().stop_all_sounds();
+      manager.update(0.0f);
     }
-    {
-        Sound manager(audio::create_null_sound_engine());
-        second = play_ten(manager);
-    }
-    ASSERT_EQ(first.size(), 10u);
-    EXPECT_EQ(first, second);
-    EXPECT_GT(std::set<int>(first.begin(), first.end()).size(), 2u) << "variants should differ";
+    for (const auto& e : heard.events) ids.push_back(e.sound_id);
+    manager.remove_listener(&heard);
+    return ids;
+  };
+  sound.reset();
+  std::vector<int> first, second;
+  {
+    Sound manager(audio::create_null_sound_engine());
+    first = play_ten(manager);
+  }
+  {
+    Sound manager(audio::create_null_sound_engine());
+    second = play_ten(manager);
+  }
+  ASSERT_EQ(first.size(), 10u);
+  EXPECT_EQ(first, second);
+  EXPECT_GT(std::set<int>(first.begin(), first.end()).size(), 2u) << "variants should differ";
 }
 
-TEST_F(SoundManagerTest, EmptyAndUnknownRowsPlayNothingAndNeverThrow)
-{
-    for (int row : {26, 27, 28})
-        EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
-    EXPECT_FALSE(log.contains("unknown sound group"));
-    for (int row : {-1, 29, 1000})
-        EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
-    for (int id : {-5, 89})
-        EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, id, 20.0f, 1.0f, SRG_GAME));
-    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, 7));
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
-    EXPECT_TRUE(engine->played.empty());
-    EXPECT_TRUE(log.contains("unknown sound group -1"));
-    EXPECT_TRUE(log.contains("unknown sound group 29"));
-    EXPECT_TRUE(log.contains("unknown sound id 89"));
-    EXPECT_TRUE(log.contains("unknown sound resource group 7"));
+TEST_F(SoundManagerTest, EmptyAndUnknownRowsPlayNothingAndNeverThrow) {
+  for (int row : {26, 27, 28})
+    EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+  EXPECT_FALSE(log.contains("unknown sound group"));
+  for (int row : {-1, 29, 1000})
+    EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+  for (int id : {-5, 89})
+    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, id, 20.0f, 1.0f, SRG_GAME));
+  EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, 7));
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  EXPECT_TRUE(engine->played.empty());
+  EXPECT_TRUE(log.contains("unknown sound group -1"));
+  EXPECT_TRUE(log.contains("unknown sound group 29"));
+  EXPECT_TRUE(log.contains("unknown sound id 89"));
+  EXPECT_TRUE(log.contains("unknown sound resource group 7"));
 }
 
-TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped)
-{
-    // The step files are not in the scratch group, and a damaged one is.
-    std::ofstream(test::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
-        EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
-    }
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
-    int missing = 0, damaged = 0;
-    for (const auto& line : log.lines) {
-        missing += line.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") != std::string::npos;
-        damaged += line.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
-    }
-    EXPECT_EQ(missing, 1);
-    EXPECT_EQ(damaged, 1);
-    // The same file plays from its own group.
-    sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_GAME);
-    EXPECT_EQ(sound->get_active_sound_count(), 1);
+TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped) {
+  // The step files are not in the scratch group, and a damaged one is.
+  std::ofstream(test::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
+    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
+  }
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  int missing = 0, damaged = 0;
+  for (const auto& line : log.lines) {
+    missing += line.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
+               std::string::npos;
+    damaged += line.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
+  }
+  EXPECT_EQ(missing, 1);
+  EXPECT_EQ(damaged, 1);
+  // The same file plays from its own group.
+  sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_GAME);
+  EXPECT_EQ(sound->get_active_sound_count(), 1);
 }
 
-TEST_F(SoundManagerTest, FadingSoundAtFullVolumeStopsAfterTwoSeconds)
-{
-    sound->play_sound(Ogre::Vector3(3, 0, -4), 85, 20.0f, 1.0f, SRG_GAME, "goal_sounds");
-    sound->fade_out("goal_sounds");
-    update_for(59.0f / 30.0f);
-    EXPECT_EQ(sound->get_active_sound_count(), 1);
-    EXPECT_TRUE(listener.events.empty());
-    sound->update(1.0f / 30.0f);
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
+TEST_F(SoundManagerTest, FadingSoundAtFullVolumeStopsAfterTwoSeconds) {
+  sound->play_sound(Ogre::Vector3(3, 0, -4), 85, 20.0f, 1.0f, SRG_GAME, "goal_sounds");
+  sound->fade_out("goal_sounds");
+  update_for(59.0f / 30.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), 1);
+  EXPECT_TRUE(listener.events.empty());
+  sound->update(1.0f / 30.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  ASSERT_EQ(listener.events.size(), 1u);
+  const tSoundEvent& e = listener.events[0];
+  EXPECT_EQ(e.sound_id, 85);
+  EXPECT_EQ(e.sound_group, 25);
+  EXPECT_EQ(e.position, Ogre::Vector3(3, 0, -4));
+  EXPECT_EQ(e.cause, SSC_STOPPED);
+  EXPECT_EQ(e.tag, "goal_sounds");
+  EXPECT_TRUE(engine->played[0]->is_finished());
+}
+
+TEST_F(SoundManagerTest, TagsCompareByTextAndAnEmptyTagFadesNothing) {
+  const std::string goal_a("goal_sounds"), goal_b(std::string("goal_") + "sounds");
+  sound->play_sound(Ogre::Vector3::ZERO, 62, 20.0f, 1.0f, SRG_GAME, goal_a);
+  sound->play_sound(Ogre::Vector3::ZERO, 63, 20.0f, 1.0f, SRG_GAME, goal_b);
+  sound->play_sound(Ogre::Vector3::ZERO, 64, 20.0f, 1.0f, SRG_GAME, "cheer_sounds");
+  sound->play_sound(Ogre::Vector3::ZERO, 65, 20.0f, 1.0f, SRG_GAME);
+  sound->fade_out("");
+  sound->fade_out(std::string("goal_sounds"));
+  update_for(2.0f);
+  ASSERT_EQ(listener.events.size(), 2u);
+  EXPECT_EQ(listener.events[0].sound_id, 62);
+  EXPECT_EQ(listener.events[1].sound_id, 63);
+  EXPECT_EQ(sound->get_active_sound_count(), 2);
+}
+
+TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
+  // A playlist-like listener: starts the next track when one ends by itself.
+  struct NextTrack : SoundListener {
+    Sound* manager = nullptr;
+    std::vector<tSoundEvent> heard;
+    void on_sound_stopped(const tSoundEvent& event) override {
+      heard.push_back(event);
+      if (event.cause == SSC_FINISHED) manager->play_menu_sound(MUSIC_SECOND, 1.0f, "buy_my");
+    }
+  } next;
+  next.manager = sound.get();
+  sound->add_listener(&next);
+  sound->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(20ms);
+    sound->update(0.02f);
+  }
+  ASSERT_EQ(next.heard.size(), 1u);
+  EXPECT_EQ(next.heard[0].cause, SSC_FINISHED);
+  EXPECT_EQ(next.heard[0].sound_id, 0);
+  EXPECT_EQ(next.heard[0].tag, "steps");
+  EXPECT_EQ(sound->get_active_sound_count(), 1) << "the next track plays";
+  EXPECT_EQ(stop_all_and_report(), MUSIC_SECOND);
+  EXPECT_EQ(listener.events.back().cause, SSC_STOPPED) << "stop-all is a stop, not an end";
+  EXPECT_EQ(listener.events.back().sound_group, 0);
+  EXPECT_EQ(listener.events.back().tag, "buy_my");
+  sound->remove_listener(&next);
+}
+
+TEST_F(SoundManagerTest, SoundsOutsideTheTableReportIdMinusOne) {
+  test::write_tone(test::temp_sounds() / "extra_sound.wav", 0.5f);
+  EXPECT_NE(sound->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
+  EXPECT_EQ(stop_all_and_report(), -1);
+  EXPECT_EQ(listener.events.back().sound_group, 0);
+  EXPECT_EQ(listener.events.back().position, Ogre::Vector3::ZERO);
+}
+
+TEST_F(SoundManagerTest, FindsIdsInSourceNamesAndGroupsOfIds) {
+  const std::pair<const char*, int> names[] = {
+      {"./media/sfx/game/ball_netz_c.wav", 44},
+      {"/opt/velmora/media/sfx/game/fan_ambient_spiel2.wav", 47},
+      {"fan_ambient_spiel.wav", 46},
+      {"media/sfx/menu/kelvo_dran_-_the_one_(120bpm)_tessa_audio.OGG", 88},
+      {"media/sfx/game/fan_enttäuscht3.wav", 52},
+      {"media/sfx/temp/extra.wav", -1},
+  };
+  for (const auto& [name, id] : names) EXPECT_EQ(sound->find_sound_id(name), id) << name;
+  const std::pair<int, int> groups[] = {{44, 11}, {61, 18}, {70, 22}, {76, 21},
+                                        {85, 25}, {86, 0},  {-1, 0}};
+  for (const auto& [id, row] : groups) EXPECT_EQ(sound->find_sound_group(id), row) << id;
+}
+
+TEST_F(SoundManagerTest, VolumesDistancesAndEffectsOfNewSounds) {
+  sound->set_game_volume(0.5f);
+  sound->set_menu_volume(0.25f);
+  sound->set_master_volume(0.8f);
+  EXPECT_FLOAT_EQ(engine->get_sound_volume(), 0.8f);
+
+  Sound::tEffectFlags chorus{};
+  chorus[Sound::SE_CHORUS] = true;
+  sound->play_sound(Ogre::Vector3(5, 0, 5), 6, 20.0f, 0.4f, SRG_GAME, "", chorus);
+  sound->play_menu_sound(MUSIC_MENU, 1.0f, "mirano");
+  sound->play_sound(Ogre::Vector3::ZERO, 70, 10.0f, 1.0f, SRG_GAME);
+  ASSERT_EQ(engine->played.size(), 3u);
+
+  const audio::SoundPtr& effect = engine->played[0];
+  EXPECT_FLOAT_EQ(effect->get_volume(), 0.2f);
+  EXPECT_TRUE(effect->is_3d());
+  EXPECT_FALSE(effect->get_is_paused());
+  EXPECT_FLOAT_EQ(effect->get_min_distance(), 20.0f);
+  EXPECT_FLOAT_EQ(effect->get_max_distance(), 3.0f);
+  EXPECT_FLOAT_EQ(effect->get_playback_speed(), 1.0f);
+  ASSERT_NE(effect->get_sound_effect_control(), nullptr);
+  EXPECT_TRUE(effect->get_sound_effect_control()->is_effect_enabled());
+
+  const audio::SoundPtr& music = engine->played[1];
+  EXPECT_FLOAT_EQ(music->get_volume(), 0.25f);
+  EXPECT_FALSE(music->is_3d());
+  EXPECT_FALSE(music->is_looped());
+  EXPECT_EQ(music->get_sound_source()->get_stream_mode(), audio::SM_STREAMED);
+
+  EXPECT_FALSE(engine->played[2]->get_sound_effect_control()->is_effect_enabled());
+
+  sound->set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
+  EXPECT_EQ(engine->listener[0], Ogre::Vector3(0, 10, 30));
+  EXPECT_EQ(engine->listener[1], Ogre::Vector3(0, 0, -1));
+  EXPECT_EQ(engine->listener[2], Ogre::Vector3::ZERO);
+  EXPECT_EQ(engine->listener[3], Ogre::Vector3::UNIT_Y);
+}
+
+TEST_F(SoundManagerTest, RefusedPlaybackSpeedIsLoggedAndSkipped) {
+  sound->set_playback_speed(0.0f);
+  EXPECT_NO_THROW(sound->play_sound_group(3, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+  EXPECT_EQ(sound->start_2d_sound("Hallensirene.wav", 1.0f, SRG_GAME, false, false), nullptr);
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  EXPECT_TRUE(log.contains("Playback Speed error"));
+}
+
+TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
+  struct Ordered : SoundListener {
+    std::vector<int>* order;
+    int name;
+    void on_sound_stopped(const tSoundEvent&) override { order->push_back(name); }
+  };
+  std::vector<int> order;
+  Ordered first, second;
+  first.order = second.order = &order;
+  first.name = 1;
+  second.name = 2;
+  sound->remove_listener(&listener);
+  sound->add_listener(&first);
+  sound->add_listener(&second);
+  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  stop_all_and_report();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  sound->remove_listener(&first);
+  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  stop_all_and_report();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
+}
+
+TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne) {
+  test::write_tone(test::temp_sounds() / "cause.wav", 0.5f);
+  sound->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
+  const audio::SoundPtr played = engine->played.back();
+  const std::pair<int, int> causes[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {-7, -1}};
+  for (const auto& [given, reported] : causes) {
+    listener.events.clear();
+    sound->on_sound_stopped(*played, given, "t");
     ASSERT_EQ(listener.events.size(), 1u);
-    const tSoundEvent& e = listener.events[0];
-    EXPECT_EQ(e.sound_id, 85);
-    EXPECT_EQ(e.sound_group, 25);
-    EXPECT_EQ(e.position, Ogre::Vector3(3, 0, -4));
-    EXPECT_EQ(e.cause, SSC_STOPPED);
-    EXPECT_EQ(e.tag, "goal_sounds");
-    EXPECT_TRUE(engine->played[0]->is_finished());
+    EXPECT_EQ(listener.events[0].cause, reported) << given;
+  }
 }
 
-TEST_F(SoundManagerTest, TagsCompareByTextAndAnEmptyTagFadesNothing)
-{
-    const std::string goal_a("goal_sounds"), goal_b(std::string("goal_") + "sounds");
-    sound->play_sound(Ogre::Vector3::ZERO, 62, 20.0f, 1.0f, SRG_GAME, goal_a);
-    sound->play_sound(Ogre::Vector3::ZERO, 63, 20.0f, 1.0f, SRG_GAME, goal_b);
-    sound->play_sound(Ogre::Vector3::ZERO, 64, 20.0f, 1.0f, SRG_GAME, "cheer_sounds");
-    sound->play_sound(Ogre::Vector3::ZERO, 65, 20.0f, 1.0f, SRG_GAME);
-    sound->fade_out("");
-    sound->fade_out(std::string("goal_sounds"));
-    update_for(2.0f);
-    ASSERT_EQ(listener.events.size(), 2u);
-    EXPECT_EQ(listener.events[0].sound_id, 62);
-    EXPECT_EQ(listener.events[1].sound_id, 63);
-    EXPECT_EQ(sound->get_active_sound_count(), 2);
-}
-
-TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn)
-{
-    // A playlist-like listener: starts the next track when one ends by itself.
-    struct NextTrack : SoundListener {
-        Sound* manager = nullptr;
-        std::vector<tSoundEvent> heard;
-        void on_sound_stopped(const tSoundEvent& event) override
-        {
-            heard.push_back(event);
-            if (event.cause == SSC_FINISHED)
-                manager->play_menu_sound(MUSIC_SECOND, 1.0f, "buy_my");
-        }
-    } next;
-    next.manager = sound.get();
-    sound->add_listener(&next);
-    sound->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(20ms);
-        sound->update(0.02f);
+TEST_F(SoundManagerTest, MenuPlaylistGoesOnOnlyAfterATrackEndsByItself) {
+  // The menu music rules: an ended track is followed by the other menu
+  // track; a faded or stopped one is followed by nothing.
+  struct MenuPlaylist : SoundListener {
+    Sound* manager = nullptr;
+    std::vector<int> started;
+    void on_sound_stopped(const tSoundEvent& e) override {
+      if (e.cause == SSC_STOPPED) return;
+      if (e.tag == sound_tags::MUSIC_MIRANO)
+        start(MUSIC_SECOND, sound_tags::MUSIC_BUY_MY);
+      else if (e.tag == sound_tags::MUSIC_BUY_MY)
+        start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
     }
-    ASSERT_EQ(next.heard.size(), 1u);
-    EXPECT_EQ(next.heard[0].cause, SSC_FINISHED);
-    EXPECT_EQ(next.heard[0].sound_id, 0);
-    EXPECT_EQ(next.heard[0].tag, "steps");
-    EXPECT_EQ(sound->get_active_sound_count(), 1) << "the next track plays";
-    EXPECT_EQ(stop_all_and_report(), MUSIC_SECOND);
-    EXPECT_EQ(listener.events.back().cause, SSC_STOPPED) << "stop-all is a stop, not an end";
-    EXPECT_EQ(listener.events.back().sound_group, 0);
-    EXPECT_EQ(listener.events.back().tag, "buy_my");
-    sound->remove_listener(&next);
-}
-
-TEST_F(SoundManagerTest, SoundsOutsideTheTableReportIdMinusOne)
-{
-    test::write_tone(test::temp_sounds() / "extra_sound.wav", 0.5f);
-    EXPECT_NE(sound->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
-    EXPECT_EQ(stop_all_and_report(), -1);
-    EXPECT_EQ(listener.events.back().sound_group, 0);
-    EXPECT_EQ(listener.events.back().position, Ogre::Vector3::ZERO);
-}
-
-TEST_F(SoundManagerTest, FindsIdsInSourceNamesAndGroupsOfIds)
-{
-    const std::pair<const char*, int> names[] = {
-        {"./media/sfx/game/ball_netz_c.wav", 44},
-        {"/opt/velmora/media/sfx/game/fan_ambient_spiel2.wav", 47},
-        {"fan_ambient_spiel.wav", 46},
-        {"media/sfx/menu/kelvo_dran_-_the_one_(120bpm)_tessa_audio.OGG", 88},
-        {"media/sfx/game/fan_enttäuscht3.wav", 52},
-        {"media/sfx/temp/extra.wav", -1},
-    };
-    for (const auto& [name, id] : names)
-        EXPECT_EQ(sound->find_sound_id(name), id) << name;
-    const std::pair<int, int> groups[] = {{44, 11}, {61, 18}, {70, 22}, {76, 21}, {85, 25}, {86, 0}, {-1, 0}};
-    for (const auto& [id, row] : groups)
-        EXPECT_EQ(sound->find_sound_group(id), row) << id;
-}
-
-TEST_F(SoundManagerTest, VolumesDistancesAndEffectsOfNewSounds)
-{
-    sound->set_game_volume(0.5f);
-    sound->set_menu_volume(0.25f);
-    sound->set_master_volume(0.8f);
-    EXPECT_FLOAT_EQ(engine->get_sound_volume(), 0.8f);
-
-    Sound::tEffectFlags chorus{};
-    chorus[Sound::SE_CHORUS] = true;
-    sound->play_sound(Ogre::Vector3(5, 0, 5), 6, 20.0f, 0.4f, SRG_GAME, "", chorus);
-    sound->play_menu_sound(MUSIC_MENU, 1.0f, "mirano");
-    sound->play_sound(Ogre::Vector3::ZERO, 70, 10.0f, 1.0f, SRG_GAME);
-    ASSERT_EQ(engine->played.size(), 3u);
-
-    const audio::SoundPtr& effect = engine->played[0];
-    EXPECT_FLOAT_EQ(effect->get_volume(), 0.2f);
-    EXPECT_TRUE(effect->is_3d());
-    EXPECT_FALSE(effect->get_is_paused());
-    EXPECT_FLOAT_EQ(effect->get_min_distance(), 20.0f);
-    EXPECT_FLOAT_EQ(effect->get_max_distance(), 3.0f);
-    EXPECT_FLOAT_EQ(effect->get_playback_speed(), 1.0f);
-    ASSERT_NE(effect->get_sound_effect_control(), nullptr);
-    EXPECT_TRUE(effect->get_sound_effect_control()->is_effect_enabled());
-
-    const audio::SoundPtr& music = engine->played[1];
-    EXPECT_FLOAT_EQ(music->get_volume(), 0.25f);
-    EXPECT_FALSE(music->is_3d());
-    EXPECT_FALSE(music->is_looped());
-    EXPECT_EQ(music->get_sound_source()->get_stream_mode(), audio::SM_STREAMED);
-
-    EXPECT_FALSE(engine->played[2]->get_sound_effect_control()->is_effect_enabled());
-
-    sound->set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
-    EXPECT_EQ(engine->listener[0], Ogre::Vector3(0, 10, 30));
-    EXPECT_EQ(engine->listener[1], Ogre::Vector3(0, 0, -1));
-    EXPECT_EQ(engine->listener[2], Ogre::Vector3::ZERO);
-    EXPECT_EQ(engine->listener[3], Ogre::Vector3::UNIT_Y);
-}
-
-TEST_F(SoundManagerTest, RefusedPlaybackSpeedIsLoggedAndSkipped)
-{
-    sound->set_playback_speed(0.0f);
-    EXPECT_NO_THROW(sound->play_sound_group(3, Ogre::Vector3::ZERO, 20.0f, 1.0f));
-    EXPECT_EQ(sound->start_2d_sound("Hallensirene.wav", 1.0f, SRG_GAME, false, false), nullptr);
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
-    EXPECT_TRUE(log.contains("Playback Speed error"));
-}
-
-TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved)
-{
-    struct Ordered : SoundListener {
-        std::vector<int>* order;
-        int name;
-        void on_sound_stopped(const tSoundEvent&) override { order->push_back(name); }
-    };
-    std::vector<int> order;
-    Ordered first, second;
-    first.order = second.order = &order;
-    first.name = 1;
-    second.name = 2;
-    sound->remove_listener(&listener);
-    sound->add_listener(&first);
-    sound->add_listener(&second);
-    sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
-    stop_all_and_report();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    sound->remove_listener(&first);
-    sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
-    stop_all_and_report();
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
-}
-
-TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne)
-{
-    test::write_tone(test::temp_sounds() / "cause.wav", 0.5f);
-    sound->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
-    const audio::SoundPtr played = engine->played.back();
-    const std::pair<int, int> causes[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {-7, -1}};
-    for (const auto& [given, reported] : causes) {
-        listener.events.clear();
-        sound->on_sound_stopped(*played, given, "t");
-        ASSERT_EQ(listener.events.size(), 1u);
-        EXPECT_EQ(listener.events[0].cause, reported) << given;
+    void start(int id, const std::string& tag) {
+      started.push_back(id);
+      manager->play_menu_sound(id, 1.0f, tag);
     }
+  } playlist;
+  playlist.manager = sound.get();
+  sound->add_listener(&playlist);
+
+  playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+  sound->fade_out(std::string("mir") + "ano");  // another string with the same text
+  update_for(2.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+
+  playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+  sound->get_engine().stop_all_sounds();  // silence while the options are applied
+  sound->update(0.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  EXPECT_EQ(playlist.started, (std::vector<int>{MUSIC_MENU, MUSIC_MENU}));
+
+  // A track that played to its end.
+  playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
+  sound->on_sound_stopped(*engine->played.back(), SSC_FINISHED, sound_tags::MUSIC_MIRANO);
+  EXPECT_EQ(playlist.started.back(), MUSIC_SECOND);
+  sound->remove_listener(&playlist);
 }
 
-TEST_F(SoundManagerTest, MenuPlaylistGoesOnOnlyAfterATrackEndsByItself)
-{
-    // The menu music rules: an ended track is followed by the other menu
-    // track; a faded or stopped one is followed by nothing.
-    struct MenuPlaylist : SoundListener {
-        Sound* manager = nullptr;
-        std::vector<int> started;
-        void on_sound_stopped(const tSoundEvent& e) override
-        {
-            if (e.cause == SSC_STOPPED)
-                return;
-            if (e.tag == sound_tags::MUSIC_MIRANO)
-                start(MUSIC_SECOND, sound_tags::MUSIC_BUY_MY);
-            else if (e.tag == sound_tags::MUSIC_BUY_MY)
-                start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-        }
-        void start(int id, const std::string& tag)
-        {
-            started.push_back(id);
-            manager->play_menu_sound(id, 1.0f, tag);
-        }
-    } playlist;
-    playlist.manager = sound.get();
-    sound->add_listener(&playlist);
-
-    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-    sound->fade_out(std::string("mir") + "ano"); // another string with the same text
-    update_for(2.0f);
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
-
-    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-    sound->get_engine().stop_all_sounds(); // silence while the options are applied
-    sound->update(0.0f);
-    EXPECT_EQ(sound->get_active_sound_count(), 0);
-    EXPECT_EQ(playlist.started, (std::vector<int>{MUSIC_MENU, MUSIC_MENU}));
-
-    // A track that played to its end.
-    playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-    sound->on_sound_stopped(*engine->played.back(), SSC_FINISHED, sound_tags::MUSIC_MIRANO);
-    EXPECT_EQ(playlist.started.back(), MUSIC_SECOND);
-    sound->remove_listener(&playlist);
+TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
+  sound->preload_sounds();
+  const tSoundTable& table = sound->get_table();
+  for (const auto& [id, name] : table.files) {
+    const auto folder = test::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
+    audio::ISoundSource* source = engine->get_sound_source((folder / name).string());
+    ASSERT_NE(source, nullptr) << name;
+    EXPECT_EQ(source->get_stream_mode(),
+              id >= MUSIC_MENU ? audio::SM_STREAMED : audio::SM_PRELOADED)
+        << name;
+  }
+  const int read = engine->files_read;
+  for (int row = 0; row <= 25; ++row)
+    sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+  sound->play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
+  EXPECT_EQ(engine->files_read, read) << "no file is read after preloading";
+  EXPECT_EQ(sound->get_active_sound_count(), 27);
+  EXPECT_TRUE(listener.events.empty());
 }
 
-TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone)
-{
-    sound->preload_sounds();
-    const tSoundTable& table = sound->get_table();
-    for (const auto& [id, name] : table.files) {
-        const auto folder = test::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
-        audio::ISoundSource* source = engine->get_sound_source((folder / name).string());
-        ASSERT_NE(source, nullptr) << name;
-        EXPECT_EQ(source->get_stream_mode(), id >= MUSIC_MENU ? audio::SM_STREAMED : audio::SM_PRELOADED) << name;
-    }
-    const int read = engine->files_read;
-    for (int row = 0; row <= 25; ++row)
-        sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f);
-    sound->play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
-    EXPECT_EQ(engine->files_read, read) << "no file is read after preloading";
-    EXPECT_EQ(sound->get_active_sound_count(), 27);
-    EXPECT_TRUE(listener.events.empty());
-}
-
-} // namespace
-} // namespace ov
+}  // namespace
+}  // namespace ov

@@ -19,22 +19,23 @@ std::filesystem::path staged_sfx();
 std::filesystem::path temp_sounds();
 
 // Writes a short mono 16-bit WAV (sine at frequency Hz) to path.
-void write_tone(const std::filesystem::path& path, float seconds, float frequency = 440.0f, int rate = 22050);
+void write_tone(const std::filesystem::path& path, float seconds, float frequency = 440.0f,
+                int rate = 22050);
 
 // Collects the lines written to the global log while it lives.
 class LogCapture : public qapf::logging::LogOutputter {
-public:
-    LogCapture();
-    ~LogCapture() override;
-    void write(const qapf::logging::tLogRecord& record) override { lines.push_back(record.text); }
-    bool contains(const std::string& text) const;
-    std::vector<std::string> lines;
+ public:
+  LogCapture();
+  ~LogCapture() override;
+  void write(const qapf::logging::tLogRecord& record) override { lines.push_back(record.text); }
+  bool contains(const std::string& text) const;
+  std::vector<std::string> lines;
 };
 
 class RecordingListener : public SoundListener {
-public:
-    void on_sound_stopped(const tSoundEvent& event) override { events.push_back(event); }
-    std::vector<tSoundEvent> events;
+ public:
+  void on_sound_stopped(const tSoundEvent& event) override { events.push_back(event); }
+  std::vector<tSoundEvent> events;
 };
 
-} // namespace ov::test
+}  // namespace ov::test

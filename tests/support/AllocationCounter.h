@@ -11,11 +11,10 @@ long stop_counting_allocations();
 
 // Allocations made by f().
 template <class F>
-long allocations_in(F&& f)
-{
-    start_counting_allocations();
-    f();
-    return stop_counting_allocations();
+long allocations_in(F&& f) {
+  start_counting_allocations();
+  f();
+  return stop_counting_allocations();
 }
 
-} // namespace velmora::test
+}  // namespace velmora::test

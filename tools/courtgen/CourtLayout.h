@@ -22,4 +22,4 @@ constexpr int BAND_COLUMNS = 10;
 
 proto::DataModel build_court_layout();
 
-} // namespace courtgen
+}  // namespace courtgen

@@ -15,156 +15,173 @@ using Status = proto::TeamDefinition_PlayerDefinition_StatusValues;
 constexpr int SKILL_MIN = 5;
 constexpr int SKILL_MAX = 99;
 
-[[noreturn]] void fail(const tPlayerSource& source, const std::string& what)
-{
-    throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);
+[[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
+  throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);
 }
 
 // Uniform integer in [lo, hi] from the game's generator.
-int uniform(qapf::RandomNumberGenerator& random, int lo, int hi)
-{
-    return lo + static_cast<int>(random.draw() % (hi - lo + 1));
+int uniform(qapf::RandomNumberGenerator& random, int lo, int hi) {
+  return lo + static_cast<int>(random.draw() % (hi - lo + 1));
 }
 
 enum eSkill {
-    ACC, APASS, BLOCK, HOLD, INTR, JUMP, LHAND, LLEG, MOB, PASS,
-    PINT, REACT, REGEN, RHAND, RLEG, STAM, TACC, TSTR, VEL, SKILL_COUNT
+  ACC,
+  APASS,
+  BLOCK,
+  HOLD,
+  INTR,
+  JUMP,
+  LHAND,
+  LLEG,
+  MOB,
+  PASS,
+  PINT,
+  REACT,
+  REGEN,
+  RHAND,
+  RLEG,
+  STAM,
+  TACC,
+  TSTR,
+  VEL,
+  SKILL_COUNT
 };
 
 // Offsets from the player's quality by role; keeper skills of field players
 // and field skills of keepers come from fixed low bases instead.
 struct tProfile {
-    int offset[SKILL_COUNT];
+  int offset[SKILL_COUNT];
 };
 
-const tProfile& profile_of(const std::string& attack)
-{
-    //                          ACC APS BLK HLD INT JMP LH  LL  MOB PAS PIN RCT RGN RH  RL  STA TAC TST VEL
-    static const tProfile wing{{ 7,  0, -8, -8, -2,  3,  0,  0,  5,  0,  2,  0,  2,  0,  0,  3,  4, -6,  8}};
-    static const tProfile back{{-1,  2,  3,  2,  0,  6,  0,  0,  0,  2,  0,  0,  0,  0,  0,  0,  1,  8, -2}};
-    static const tProfile centre{{ 2,  8, -2, -2,  0,  0,  0,  0,  4,  8,  3,  0,  0,  0,  0,  0,  2,  0,  0}};
-    static const tProfile pivot{{-4, -4,  6,  8,  4, -3,  0,  0, -2, -4,  0,  0,  0,  0,  0,  2,  3,  0, -6}};
-    if (attack == "LA" || attack == "RA") {
-        return wing;
-    }
-    if (attack == "RM") {
-        return centre;
-    }
-    if (attack == "KM") {
-        return pivot;
-    }
-    return back;
+const tProfile& profile_of(const std::string& attack) {
+  //                          ACC APS BLK HLD INT JMP LH  LL  MOB PAS PIN RCT RGN RH  RL  STA TAC
+  //                          TST VEL
+  static const tProfile wing{{7, 0, -8, -8, -2, 3, 0, 0, 5, 0, 2, 0, 2, 0, 0, 3, 4, -6, 8}};
+  static const tProfile back{{-1, 2, 3, 2, 0, 6, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 8, -2}};
+  static const tProfile centre{{2, 8, -2, -2, 0, 0, 0, 0, 4, 8, 3, 0, 0, 0, 0, 0, 2, 0, 0}};
+  static const tProfile pivot{{-4, -4, 6, 8, 4, -3, 0, 0, -2, -4, 0, 0, 0, 0, 0, 2, 3, 0, -6}};
+  if (attack == "LA" || attack == "RA") {
+    return wing;
+  }
+  if (attack == "RM") {
+    return centre;
+  }
+  if (attack == "KM") {
+    return pivot;
+  }
+  return back;
 }
 
-Definition::eAttackPos attack_code(const tPlayerSource& s)
-{
-    static const std::map<std::string, Definition::eAttackPos> codes{
-        {"-", Definition::AP_NONE}, {"LA", Definition::AP_LA}, {"RL", Definition::AP_RL}, {"RM", Definition::AP_RM},
-        {"RR", Definition::AP_RR}, {"RA", Definition::AP_RA}, {"KM", Definition::AP_KM}};
-    const auto found = codes.find(s.attack);
-    if (found == codes.end()) {
-        fail(s, "unknown attack position \"" + s.attack + "\"");
+Definition::eAttackPos attack_code(const tPlayerSource& s) {
+  static const std::map<std::string, Definition::eAttackPos> codes{
+      {"-", Definition::AP_NONE}, {"LA", Definition::AP_LA}, {"RL", Definition::AP_RL},
+      {"RM", Definition::AP_RM},  {"RR", Definition::AP_RR}, {"RA", Definition::AP_RA},
+      {"KM", Definition::AP_KM}};
+  const auto found = codes.find(s.attack);
+  if (found == codes.end()) {
+    fail(s, "unknown attack position \"" + s.attack + "\"");
+  }
+  return found->second;
+}
+
+Definition::eDefensePos defence_code(const tPlayerSource& s) {
+  static const std::map<std::string, Definition::eDefensePos> codes{
+      {"-", Definition::DP_NONE},  {"AR", Definition::DP_AR},   {"HR", Definition::DP_HR},
+      {"HMR", Definition::DP_HMR}, {"HML", Definition::DP_HML}, {"HL", Definition::DP_HL},
+      {"AL", Definition::DP_AL}};
+  const auto found = codes.find(s.defence);
+  if (found == codes.end()) {
+    fail(s, "unknown defence position \"" + s.defence + "\"");
+  }
+  return found->second;
+}
+
+Definition::ePlayerTask task_code(const tPlayerSource& s) {
+  static const std::map<std::string, Definition::ePlayerTask> codes{
+      {"keeper", Definition::PT_KEEPER},
+      {"field", Definition::PT_FIELD},
+      {"substitute", Definition::PT_SUBSTITUTE},
+      {"reserve", Definition::PT_RESERVE}};
+  const auto found = codes.find(s.task);
+  if (found == codes.end()) {
+    fail(s, "unknown task \"" + s.task + "\"");
+  }
+  return found->second;
+}
+
+void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerator& random,
+                 Status& status) {
+  static const bool keeper_skill[SKILL_COUNT] = {false, false, false, false, false, false, true,
+                                                 true,  false, false, false, true,  false, true,
+                                                 true,  false, false, false, false};
+  static const bool athletic[SKILL_COUNT] = {true,  false, false, false, false, false, false,
+                                             false, false, false, false, false, true,  false,
+                                             false, true,  false, false, true};
+  const tProfile& profile = profile_of(s.attack);
+  int value[SKILL_COUNT];
+  for (int k = 0; k < SKILL_COUNT; ++k) {
+    int v = 0;
+    if (keeper) {
+      if (keeper_skill[k]) {
+        v = s.quality + uniform(random, -5, 5);
+      } else if (athletic[k]) {
+        v = s.quality - 8 + uniform(random, -6, 6);
+      } else {
+        v = 30 + uniform(random, 0, 15);
+      }
+    } else if (keeper_skill[k] && k != REACT) {
+      v = 20 + uniform(random, 0, 15);
+    } else {
+      v = s.quality + profile.offset[k] + uniform(random, -6, 6);
     }
-    return found->second;
+    value[k] = std::min(SKILL_MAX, std::max(SKILL_MIN, v));
+  }
+  status.set_acceleration(value[ACC]);
+  status.set_attack_pass(value[APASS]);
+  status.set_block(value[BLOCK]);
+  status.set_hold(value[HOLD]);
+  status.set_interrupt(value[INTR]);
+  status.set_jump_strength(value[JUMP]);
+  status.set_left_hand(value[LHAND]);
+  status.set_left_leg(value[LLEG]);
+  status.set_mobility(value[MOB]);
+  status.set_pass(value[PASS]);
+  status.set_pass_interception(value[PINT]);
+  status.set_reaction(value[REACT]);
+  status.set_regeneration(value[REGEN]);
+  status.set_right_hand(value[RHAND]);
+  status.set_right_leg(value[RLEG]);
+  status.set_stamina(value[STAM]);
+  status.set_throw_accuracy(value[TACC]);
+  status.set_throw_strength(value[TSTR]);
+  status.set_velocity(value[VEL]);
 }
 
-Definition::eDefensePos defence_code(const tPlayerSource& s)
-{
-    static const std::map<std::string, Definition::eDefensePos> codes{
-        {"-", Definition::DP_NONE}, {"AR", Definition::DP_AR}, {"HR", Definition::DP_HR},
-        {"HMR", Definition::DP_HMR}, {"HML", Definition::DP_HML}, {"HL", Definition::DP_HL},
-        {"AL", Definition::DP_AL}};
-    const auto found = codes.find(s.defence);
-    if (found == codes.end()) {
-        fail(s, "unknown defence position \"" + s.defence + "\"");
-    }
-    return found->second;
+void draw_look(bool keeper, qapf::RandomNumberGenerator& random,
+               Definition::VisualDefinition& look) {
+  look.set_eye_color(static_cast<Definition::eEyeColor>(uniform(random, 1, 4)));
+  look.set_beard(static_cast<Definition::eBeardKind>(uniform(random, 0, 4)));
+  look.set_body_scale(0.82f + 0.01f * static_cast<float>(uniform(random, 0, 6)));
+  look.set_left_knee_schoner(keeper);
+  look.set_right_knee_schoner(keeper);
 }
 
-Definition::ePlayerTask task_code(const tPlayerSource& s)
-{
-    static const std::map<std::string, Definition::ePlayerTask> codes{{"keeper", Definition::PT_KEEPER},
-                                                                      {"field", Definition::PT_FIELD},
-                                                                      {"substitute", Definition::PT_SUBSTITUTE},
-                                                                      {"reserve", Definition::PT_RESERVE}};
-    const auto found = codes.find(s.task);
-    if (found == codes.end()) {
-        fail(s, "unknown task \"" + s.task + "\"");
-    }
-    return found->second;
+}  // namespace
+
+void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& random,
+                 Definition& player) {
+  player.set_first_name(source.first_name);
+  player.set_last_name(source.last_name);
+  player.set_trikot_number(source.shirt);
+  player.set_standard_task(task_code(source));
+  player.set_default_attack_pos(attack_code(source));
+  player.set_default_defend_pos(defence_code(source));
+  const bool keeper = player.standard_task() == Definition::PT_KEEPER;
+  if (keeper != (player.default_defend_pos() == Definition::DP_NONE)) {
+    fail(source, "a keeper has no defence position and a field player needs one");
+  }
+  draw_skills(source, keeper, random, *player.mutable_status_values());
+  draw_look(keeper, random, *player.mutable_visual_definition());
 }
 
-void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerator& random, Status& status)
-{
-    static const bool keeper_skill[SKILL_COUNT] = {false, false, false, false, false, false, true,  true,  false, false,
-                                                   false, true,  false, true,  true,  false, false, false, false};
-    static const bool athletic[SKILL_COUNT] = {true,  false, false, false, false, false, false, false, false, false,
-                                               false, false, true,  false, false, true,  false, false, true};
-    const tProfile& profile = profile_of(s.attack);
-    int value[SKILL_COUNT];
-    for (int k = 0; k < SKILL_COUNT; ++k) {
-        int v = 0;
-        if (keeper) {
-            if (keeper_skill[k]) {
-                v = s.quality + uniform(random, -5, 5);
-            } else if (athletic[k]) {
-                v = s.quality - 8 + uniform(random, -6, 6);
-            } else {
-                v = 30 + uniform(random, 0, 15);
-            }
-        } else if (keeper_skill[k] && k != REACT) {
-            v = 20 + uniform(random, 0, 15);
-        } else {
-            v = s.quality + profile.offset[k] + uniform(random, -6, 6);
-        }
-        value[k] = std::min(SKILL_MAX, std::max(SKILL_MIN, v));
-    }
-    status.set_acceleration(value[ACC]);
-    status.set_attack_pass(value[APASS]);
-    status.set_block(value[BLOCK]);
-    status.set_hold(value[HOLD]);
-    status.set_interrupt(value[INTR]);
-    status.set_jump_strength(value[JUMP]);
-    status.set_left_hand(value[LHAND]);
-    status.set_left_leg(value[LLEG]);
-    status.set_mobility(value[MOB]);
-    status.set_pass(value[PASS]);
-    status.set_pass_interception(value[PINT]);
-    status.set_reaction(value[REACT]);
-    status.set_regeneration(value[REGEN]);
-    status.set_right_hand(value[RHAND]);
-    status.set_right_leg(value[RLEG]);
-    status.set_stamina(value[STAM]);
-    status.set_throw_accuracy(value[TACC]);
-    status.set_throw_strength(value[TSTR]);
-    status.set_velocity(value[VEL]);
-}
-
-void draw_look(bool keeper, qapf::RandomNumberGenerator& random, Definition::VisualDefinition& look)
-{
-    look.set_eye_color(static_cast<Definition::eEyeColor>(uniform(random, 1, 4)));
-    look.set_beard(static_cast<Definition::eBeardKind>(uniform(random, 0, 4)));
-    look.set_body_scale(0.82f + 0.01f * static_cast<float>(uniform(random, 0, 6)));
-    look.set_left_knee_schoner(keeper);
-    look.set_right_knee_schoner(keeper);
-}
-
-} // namespace
-
-void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& random, Definition& player)
-{
-    player.set_first_name(source.first_name);
-    player.set_last_name(source.last_name);
-    player.set_trikot_number(source.shirt);
-    player.set_standard_task(task_code(source));
-    player.set_default_attack_pos(attack_code(source));
-    player.set_default_defend_pos(defence_code(source));
-    const bool keeper = player.standard_task() == Definition::PT_KEEPER;
-    if (keeper != (player.default_defend_pos() == Definition::DP_NONE)) {
-        fail(source, "a keeper has no defence position and a field player needs one");
-    }
-    draw_skills(source, keeper, random, *player.mutable_status_values());
-    draw_look(keeper, random, *player.mutable_visual_definition());
-}
-
-} // namespace datagen
+}  // namespace datagen

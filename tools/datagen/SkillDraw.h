@@ -15,4 +15,4 @@ namespace datagen {
 void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& random,
                  proto::TeamDefinition_PlayerDefinition& player);
 
-} // namespace datagen
+}  // namespace datagen

@@ -12,4 +12,4 @@ namespace rig {
 // (changes against the binding pose) with the events as annotations.
 std::unique_ptr<qomgal::AnimationTrack> build_clip(const tClipDescription& clip);
 
-} // namespace rig
+}  // namespace rig

@@ -15,6 +15,7 @@ constexpr float BODY_EDGE_LENGTH = 0.06f;
 
 // Needs a hardware buffer manager (DefaultHardwareBufferManager headless) and
 // the skeleton `rig.skeleton_name` known to the skeleton manager.
-Ogre::MeshPtr build_collision_mesh(const tRigDescription& rig, const std::string& mesh_name, const std::string& group);
+Ogre::MeshPtr build_collision_mesh(const tRigDescription& rig, const std::string& mesh_name,
+                                   const std::string& group);
 
-} // namespace rig
+}  // namespace rig

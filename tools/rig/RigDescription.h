@@ -9,33 +9,30 @@
 
 namespace rig {
 
-struct tBodyShape
-{
-    enum eKind { BS_CAPSULE, BS_SPHERE };
-    eKind kind = BS_CAPSULE;
-    Ogre::Vector3 from = Ogre::Vector3::ZERO; // capsule axis start, bone space
-    Ogre::Vector3 to = Ogre::Vector3::ZERO;   // capsule axis end, bone space
-    Ogre::Vector3 centre = Ogre::Vector3::ZERO; // sphere centre, bone space
-    float radius = 0.0f;                      // metres
+struct tBodyShape {
+  enum eKind { BS_CAPSULE, BS_SPHERE };
+  eKind kind = BS_CAPSULE;
+  Ogre::Vector3 from = Ogre::Vector3::ZERO;    // capsule axis start, bone space
+  Ogre::Vector3 to = Ogre::Vector3::ZERO;      // capsule axis end, bone space
+  Ogre::Vector3 centre = Ogre::Vector3::ZERO;  // sphere centre, bone space
+  float radius = 0.0f;                         // metres
 };
 
-struct tRigBone
-{
-    std::string name;
-    int parent = -1;                          // handle, -1 for the root
-    Ogre::Vector3 position = Ogre::Vector3::ZERO; // binding position in the parent's space
-    std::vector<tBodyShape> shapes;
+struct tRigBone {
+  std::string name;
+  int parent = -1;                               // handle, -1 for the root
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;  // binding position in the parent's space
+  std::vector<tBodyShape> shapes;
 };
 
-struct tRigDescription
-{
-    std::string skeleton_name;
-    std::vector<tRigBone> bones; // index = handle
+struct tRigDescription {
+  std::string skeleton_name;
+  std::vector<tRigBone> bones;  // index = handle
 
-    // Handle of the named bone, or -1.
-    int find_bone(const std::string& name) const;
-    // Binding position of a bone in model space (binding orientations are identity).
-    Ogre::Vector3 model_position(int handle) const;
+  // Handle of the named bone, or -1.
+  int find_bone(const std::string& name) const;
+  // Binding position of a bone in model space (binding orientations are identity).
+  Ogre::Vector3 model_position(int handle) const;
 };
 
 // Reads and checks the description: at most 62 bones, the first one the only
@@ -45,4 +42,4 @@ tRigDescription load_rig_description(const std::string& path);
 // "x y z" -> vector; raises std::runtime_error naming `what` when malformed.
 Ogre::Vector3 parse_vector(const char* text, const std::string& what);
 
-} // namespace rig
+}  // namespace rig

@@ -10,4 +10,4 @@ namespace rig {
 // their handles, parents and binding positions, identity orientations.
 Ogre::SkeletonPtr build_skeleton(const tRigDescription& rig, const std::string& group);
 
-} // namespace rig
+}  // namespace rig

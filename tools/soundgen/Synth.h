@@ -9,22 +9,22 @@
 
 namespace soundgen {
 
-constexpr int EFFECT_RATE = 22050; // Hz, mono effects
-constexpr int MUSIC_RATE = 44100;  // Hz, stereo music
+constexpr int EFFECT_RATE = 22050;  // Hz, mono effects
+constexpr int MUSIC_RATE = 44100;   // Hz, stereo music
 
 // One section of the recipe file: the output file and its settings.
 struct tRecipe {
-    std::string file;                          // file name, exact case
-    std::map<std::string, std::string> values; // kind, folder, seed, length, ...
-    float num(const std::string& key, float fallback) const;
-    std::string text(const std::string& key, const std::string& fallback) const;
-    Rng rng() const { return Rng(static_cast<std::uint32_t>(num("seed", 1))); }
+  std::string file;                           // file name, exact case
+  std::map<std::string, std::string> values;  // kind, folder, seed, length, ...
+  float num(const std::string& key, float fallback) const;
+  std::string text(const std::string& key, const std::string& fallback) const;
+  Rng rng() const { return Rng(static_cast<std::uint32_t>(num("seed", 1))); }
 };
 
 struct tSound {
-    std::vector<float> samples; // interleaved, -1..1
-    int channels = 1;
-    int rate = EFFECT_RATE;
+  std::vector<float> samples;  // interleaved, -1..1
+  int channels = 1;
+  int rate = EFFECT_RATE;
 };
 
 // Dispatches on the recipe's kind; throws std::runtime_error for an
@@ -49,7 +49,7 @@ std::vector<float> synth_siren(const tRecipe& r);
 
 // Crowd sounds (Crowd.cpp).
 std::vector<float> synth_crowd_ambience(const tRecipe& r);
-std::vector<float> synth_crowd_voices(const tRecipe& r); // cheer, disappointment, anger
+std::vector<float> synth_crowd_voices(const tRecipe& r);  // cheer, disappointment, anger
 std::vector<float> synth_clapping(const tRecipe& r);
 std::vector<float> synth_whistling(const tRecipe& r);
 std::vector<float> synth_drums(const tRecipe& r);
@@ -57,4 +57,4 @@ std::vector<float> synth_drums(const tRecipe& r);
 // Music (Music.cpp): stereo, MUSIC_RATE.
 std::vector<float> synth_music(const tRecipe& r);
 
-} // namespace soundgen
+}  // namespace soundgen

@@ -12,67 +12,64 @@
 
 namespace qomgal {
 
-struct tAnnotation
-{
-    // Event kind (the game's animation event numbering).
-    std::int32_t type = 0;
-    float start = 0.0f; // seconds
-    float end = 0.0f;   // seconds
-    std::map<std::string, std::string> properties;
+struct tAnnotation {
+  // Event kind (the game's animation event numbering).
+  std::int32_t type = 0;
+  float start = 0.0f;  // seconds
+  float end = 0.0f;    // seconds
+  std::map<std::string, std::string> properties;
 };
 
-class SimpleTrack
-{
-public:
-    SimpleTrack(std::uint32_t uid, std::size_t frame_count);
+class SimpleTrack {
+ public:
+  SimpleTrack(std::uint32_t uid, std::size_t frame_count);
 
-    // Raises InvalidParametersException for an index at or beyond the count.
-    const tTransform& get_keyframe(std::size_t index) const;
-    tTransform& get_keyframe(std::size_t index);
+  // Raises InvalidParametersException for an index at or beyond the count.
+  const tTransform& get_keyframe(std::size_t index) const;
+  tTransform& get_keyframe(std::size_t index);
 
-    std::vector<tTransform> keyframes;
-    std::uint32_t uid;
+  std::vector<tTransform> keyframes;
+  std::uint32_t uid;
 };
 
-class AnimationTrack
-{
-public:
-    // frame_count identity poses at fps frames per second; both must be above 0.
-    AnimationTrack(const std::string& name, std::size_t frame_count, float fps);
+class AnimationTrack {
+ public:
+  // frame_count identity poses at fps frames per second; both must be above 0.
+  AnimationTrack(const std::string& name, std::size_t frame_count, float fps);
 
-    // The pose at `time` seconds, interpolated between the two frames around it.
-    void sample_pose(float time, tPose& out) const;
-    // The root alone, interpolated the same way.
-    void sample_root(float time, tTransform& out) const;
-    // The root for root motion: as sample_root within [0, length - frame_time],
-    // but from the last frame on it goes on with the motion of the last frame
-    // interval instead of swinging back to frame 0, so that a looping clip's
-    // root motion can continue from its end. Negative times give frame 0.
-    void sample_root_continuous(float time, tTransform& out) const;
+  // The pose at `time` seconds, interpolated between the two frames around it.
+  void sample_pose(float time, tPose& out) const;
+  // The root alone, interpolated the same way.
+  void sample_root(float time, tTransform& out) const;
+  // The root for root motion: as sample_root within [0, length - frame_time],
+  // but from the last frame on it goes on with the motion of the last frame
+  // interval instead of swinging back to frame 0, so that a looping clip's
+  // root motion can continue from its end. Negative times give frame 0.
+  void sample_root_continuous(float time, tTransform& out) const;
 
-    // First annotation (in sorted order) of the type whose [start, end]
-    // overlaps [from, to], bounds inclusive; none when there is no such one.
-    const tAnnotation* find_annotation(std::int32_t type, float from, float to) const;
-    void sort_annotations();
+  // First annotation (in sorted order) of the type whose [start, end]
+  // overlaps [from, to], bounds inclusive; none when there is no such one.
+  const tAnnotation* find_annotation(std::int32_t type, float from, float to) const;
+  void sort_annotations();
 
-    // New track with one default transform per frame; none when the UID exists.
-    SimpleTrack* add_simple_track(std::uint32_t uid);
-    SimpleTrack* get_simple_track(std::uint32_t uid);
-    const SimpleTrack* get_simple_track(std::uint32_t uid) const;
+  // New track with one default transform per frame; none when the UID exists.
+  SimpleTrack* add_simple_track(std::uint32_t uid);
+  SimpleTrack* get_simple_track(std::uint32_t uid);
+  const SimpleTrack* get_simple_track(std::uint32_t uid) const;
 
-    std::size_t frame_count() const { return poses.size(); }
+  std::size_t frame_count() const { return poses.size(); }
 
-    std::vector<tPose> poses;
-    float fps;
-    float length;     // seconds: frames / fps
-    float frame_time; // seconds: 1 / fps
-    std::string name;
-    std::vector<tAnnotation> annotations;
-    std::map<std::uint32_t, SimpleTrack> simple_tracks;
+  std::vector<tPose> poses;
+  float fps;
+  float length;      // seconds: frames / fps
+  float frame_time;  // seconds: 1 / fps
+  std::string name;
+  std::vector<tAnnotation> annotations;
+  std::map<std::uint32_t, SimpleTrack> simple_tracks;
 
-private:
-    // Frames a and b around `time` and the position t in [0, 1] between them.
-    void locate(float time, std::size_t& a, std::size_t& b, float& t) const;
+ private:
+  // Frames a and b around `time` and the position t in [0, 1] between them.
+  void locate(float time, std::size_t& a, std::size_t& b, float& t) const;
 };
 
-} // namespace qomgal
+}  // namespace qomgal

@@ -13,14 +13,13 @@ namespace qomgal {
 
 class AnimationTrack;
 
-class AnimationTrackSerializer
-{
-public:
-    // Reads one clip from the rest of the stream. Damaged input raises
-    // std::runtime_error ("Cannot load QANI: ..."): counts or lengths the
-    // file cannot hold, a frame count or rate of zero, a bone count other
-    // than 62. A repeated simple-track UID raises InvalidStateException.
-    static std::unique_ptr<AnimationTrack> read(std::istream& in);
+class AnimationTrackSerializer {
+ public:
+  // Reads one clip from the rest of the stream. Damaged input raises
+  // std::runtime_error ("Cannot load QANI: ..."): counts or lengths the
+  // file cannot hold, a frame count or rate of zero, a bone count other
+  // than 62. A repeated simple-track UID raises InvalidStateException.
+  static std::unique_ptr<AnimationTrack> read(std::istream& in);
 };
 
-} // namespace qomgal
+}  // namespace qomgal

@@ -8,12 +8,11 @@ namespace qomgal {
 
 class AnimationTrack;
 
-class AnimationTrackWriter
-{
-public:
-    // Writes the track with its annotations (in their order) and simple tracks
-    // (by ascending UID). Raises std::runtime_error when the stream fails.
-    static void write(const AnimationTrack& track, std::ostream& out);
+class AnimationTrackWriter {
+ public:
+  // Writes the track with its annotations (in their order) and simple tracks
+  // (by ascending UID). Raises std::runtime_error when the stream fails.
+  static void write(const AnimationTrack& track, std::ostream& out);
 };
 
-} // namespace qomgal
+}  // namespace qomgal

@@ -11,4 +11,4 @@ namespace qomgal {
 // wrapped playback; none for any other type.
 std::unique_ptr<Playback> create_playback(std::uint32_t stream_type);
 
-} // namespace qomgal
+}  // namespace qomgal

@@ -6,4 +6,4 @@ namespace qomgal {
 // when b > a or a = 0; else 2c^3 - 3c^2 + 1 with c = b / a.
 float smooth_falloff(float a, float b);
 
-} // namespace qomgal
+}  // namespace qomgal

@@ -37,12 +37,16 @@ struct tArchive {
   // Writes or reads one value depending on the direction.
   template <class T>
   void io(T& value) {
-    if (in) value = read<T>();
-    else if (out) write<T>(value);
+    if (in)
+      value = read<T>();
+    else if (out)
+      write<T>(value);
   }
   void io(std::string& value) {
-    if (in) value = read_string();
-    else if (out) write_string(value);
+    if (in)
+      value = read_string();
+    else if (out)
+      write_string(value);
   }
 
   template <class T>
@@ -83,19 +87,34 @@ struct tArchive {
 };
 
 namespace details {
-template <std::size_t N> struct UIntOf;
-template <> struct UIntOf<1> { using type = std::uint8_t; };
-template <> struct UIntOf<2> { using type = std::uint16_t; };
-template <> struct UIntOf<4> { using type = std::uint32_t; };
-template <> struct UIntOf<8> { using type = std::uint64_t; };
+template <std::size_t N>
+struct UIntOf;
+template <>
+struct UIntOf<1> {
+  using type = std::uint8_t;
+};
+template <>
+struct UIntOf<2> {
+  using type = std::uint16_t;
+};
+template <>
+struct UIntOf<4> {
+  using type = std::uint32_t;
+};
+template <>
+struct UIntOf<8> {
+  using type = std::uint64_t;
+};
 }  // namespace details
 
 template <class T>
 void tArchive::to_bytes(T value, unsigned char* bytes) {
   using U = typename details::UIntOf<sizeof(T)>::type;
   U u;
-  if constexpr (std::is_same<T, bool>::value) u = value ? 1 : 0;
-  else std::memcpy(&u, &value, sizeof(T));
+  if constexpr (std::is_same<T, bool>::value)
+    u = value ? 1 : 0;
+  else
+    std::memcpy(&u, &value, sizeof(T));
   for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
 }
 

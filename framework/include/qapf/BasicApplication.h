@@ -69,7 +69,9 @@ class BasicApplication : public ConstantUpdateVariableFPSGameLoop {
   }
   bool has_state(const std::string& name) const { return by_name_.count(name) != 0; }
   BasicApplicationState* find_state(const std::string& name) const;
-  BasicApplicationState* get_current_state() const { return stack_.empty() ? nullptr : stack_.back(); }
+  BasicApplicationState* get_current_state() const {
+    return stack_.empty() ? nullptr : stack_.back();
+  }
   const std::deque<BasicApplicationState*>& get_stack() const { return stack_; }
   const tStateRequest& get_pending_request() const { return pending_; }
 

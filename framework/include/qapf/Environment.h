@@ -107,7 +107,8 @@ SmartPtr<T> Environment::create_model(Args&&... args) {
     using E = typename details::EnvironmentOf<T>::type;
     E* environment = dynamic_cast<E*>(this);
     if (!environment)
-      throw EnvironmentException("create_model: the environment is not of the model's environment class");
+      throw EnvironmentException(
+          "create_model: the environment is not of the model's environment class");
     raw = new T(environment, std::forward<Args>(args)...);
   }
   SmartPtr<T> model(raw);

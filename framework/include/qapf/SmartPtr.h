@@ -14,19 +14,35 @@ class SmartPtr {
  public:
   SmartPtr() = default;
   SmartPtr(std::nullptr_t) {}
-  SmartPtr(T* p) : p_(p) { if (p_) p_->grab(); }
-  SmartPtr(const SmartPtr& o) : p_(o.p_) { if (p_) p_->grab(); }
+  SmartPtr(T* p) : p_(p) {
+    if (p_) p_->grab();
+  }
+  SmartPtr(const SmartPtr& o) : p_(o.p_) {
+    if (p_) p_->grab();
+  }
   SmartPtr(SmartPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U>
-  SmartPtr(const SmartPtr<U>& o) : p_(o.get()) { if (p_) p_->grab(); }
+  SmartPtr(const SmartPtr<U>& o) : p_(o.get()) {
+    if (p_) p_->grab();
+  }
   ~SmartPtr() { release(); }
 
-  SmartPtr& operator=(const SmartPtr& o) { reset(o.p_); return *this; }
-  SmartPtr& operator=(SmartPtr&& o) noexcept {
-    if (this != &o) { release(); p_ = o.p_; o.p_ = nullptr; }
+  SmartPtr& operator=(const SmartPtr& o) {
+    reset(o.p_);
     return *this;
   }
-  SmartPtr& operator=(T* p) { reset(p); return *this; }
+  SmartPtr& operator=(SmartPtr&& o) noexcept {
+    if (this != &o) {
+      release();
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  SmartPtr& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
 
   // Grabs the new object before dropping the old one (safe for self-reset).
   void reset(T* p = nullptr) {
@@ -59,18 +75,32 @@ class SmartPtr {
 };
 
 template <class T, class U>
-bool operator==(const SmartPtr<T>& a, const SmartPtr<U>& b) { return a.get() == b.get(); }
+bool operator==(const SmartPtr<T>& a, const SmartPtr<U>& b) {
+  return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const SmartPtr<T>& a, const SmartPtr<U>& b) { return a.get() != b.get(); }
+bool operator!=(const SmartPtr<T>& a, const SmartPtr<U>& b) {
+  return a.get() != b.get();
+}
 template <class T>
-bool operator==(const SmartPtr<T>& a, const T* b) { return a.get() == b; }
+bool operator==(const SmartPtr<T>& a, const T* b) {
+  return a.get() == b;
+}
 template <class T>
-bool operator!=(const SmartPtr<T>& a, const T* b) { return a.get() != b; }
+bool operator!=(const SmartPtr<T>& a, const T* b) {
+  return a.get() != b;
+}
 template <class T>
-bool operator==(const SmartPtr<T>& a, std::nullptr_t) { return !a; }
+bool operator==(const SmartPtr<T>& a, std::nullptr_t) {
+  return !a;
+}
 template <class T>
-bool operator!=(const SmartPtr<T>& a, std::nullptr_t) { return bool(a); }
+bool operator!=(const SmartPtr<T>& a, std::nullptr_t) {
+  return bool(a);
+}
 template <class T, class U>
-bool operator<(const SmartPtr<T>& a, const SmartPtr<U>& b) { return a.get() < b.get(); }
+bool operator<(const SmartPtr<T>& a, const SmartPtr<U>& b) {
+  return a.get() < b.get();
+}
 
 }  // namespace qapf

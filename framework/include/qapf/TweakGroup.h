@@ -17,7 +17,8 @@ class TweakTypeMismatchException : public std::runtime_error {
  public:
   explicit TweakTypeMismatchException(const std::string& name)
       : std::runtime_error(
-            "Could not set a tweakable because the datatype does not match. Tweakable name=" + name) {}
+            "Could not set a tweakable because the datatype does not match. Tweakable name=" +
+            name) {}
 };
 
 class TweakGroup {

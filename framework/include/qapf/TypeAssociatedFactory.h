@@ -13,9 +13,13 @@ class TypeAssociatedFactory {
  public:
   using Creator = std::function<Signature>;
 
-  void set(const std::type_info& type, Creator creator) { creators_[std::type_index(type)] = std::move(creator); }
+  void set(const std::type_info& type, Creator creator) {
+    creators_[std::type_index(type)] = std::move(creator);
+  }
   template <class T>
-  void set(Creator creator) { set(typeid(T), std::move(creator)); }
+  void set(Creator creator) {
+    set(typeid(T), std::move(creator));
+  }
   void remove(const std::type_info& type) { creators_.erase(std::type_index(type)); }
 
   Creator get(const std::type_info& type) const {

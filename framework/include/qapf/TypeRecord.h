@@ -26,20 +26,23 @@ std::int32_t last_type_id();
 }  // namespace qapf
 
 // Inside a root class: static_type() plus the virtual get_type().
-#define QAPF_ROOT_TYPE_RECORD(Class)                                              \
- public:                                                                          \
-  static const ::qapf::tTypeRecord& static_type() {                               \
-    static ::qapf::tTypeRecord record;                                            \
-    return ::qapf::details::build_type_record(record, nullptr, typeid(Class));    \
-  }                                                                               \
-  virtual const ::qapf::tTypeRecord& get_type() const { return static_type(); }
+#define QAPF_ROOT_TYPE_RECORD(Class)                                           \
+ public:                                                                       \
+  static const ::qapf::tTypeRecord& static_type() {                            \
+    static ::qapf::tTypeRecord record;                                         \
+    return ::qapf::details::build_type_record(record, nullptr, typeid(Class)); \
+  }                                                                            \
+  virtual const ::qapf::tTypeRecord& get_type() const {                        \
+    return static_type();                                                      \
+  }
 
 // Inside a derived class: record with Parent's record as parent.
-#define QAPF_TYPE_RECORD(Class, Parent)                                           \
- public:                                                                          \
-  static const ::qapf::tTypeRecord& static_type() {                               \
-    static ::qapf::tTypeRecord record;                                            \
-    return ::qapf::details::build_type_record(record, &Parent::static_type,       \
-                                              typeid(Class));                     \
-  }                                                                               \
-  const ::qapf::tTypeRecord& get_type() const override { return static_type(); }
+#define QAPF_TYPE_RECORD(Class, Parent)                                                     \
+ public:                                                                                    \
+  static const ::qapf::tTypeRecord& static_type() {                                         \
+    static ::qapf::tTypeRecord record;                                                      \
+    return ::qapf::details::build_type_record(record, &Parent::static_type, typeid(Class)); \
+  }                                                                                         \
+  const ::qapf::tTypeRecord& get_type() const override {                                    \
+    return static_type();                                                                   \
+  }

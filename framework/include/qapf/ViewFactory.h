@@ -14,7 +14,9 @@ class ViewFactory : public Environment::ViewSpace {
 
   // Creator for models whose dynamic type is exactly T.
   template <class T>
-  void register_view(std::function<Creator> creator) { factory_.set<T>(std::move(creator)); }
+  void register_view(std::function<Creator> creator) {
+    factory_.set<T>(std::move(creator));
+  }
   void unregister_view(const std::type_info& model_type) { factory_.remove(model_type); }
 
   SmartPtr<GenericView> create_view(SmartPtr<GenericModel> model) override;

@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-namespace qInput
-{
+namespace qInput {
 // Display name of a DirectInput scan code; "???" for a code without one.
 std::string get_key_name(int scan_code);
 
@@ -10,4 +9,4 @@ std::string get_key_name(int scan_code);
 // Kept for key maps written with virtual-key codes; SDL input does not use it.
 int virtual_key_to_scan_code(int virtual_key);
 
-} // namespace qInput
+}  // namespace qInput
