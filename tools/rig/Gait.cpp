@@ -56,7 +56,11 @@ tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& 
   // The foot leaves and lands with the ground's speed under the body: it
   // rises and sets down moving with the floor, and swings in between.
   const Ogre::Vector3 m = -stride * (1.0f - beta);
-  const float rise = 0.1f, set = 0.85f;
+  // About one and two frames' time; in between the foot swings through
+  // with a gentle start and end so that it does not overshoot backwards.
+  const float swing_time = (1.0f - beta) * static_cast<float>(r.frames) / 30.0f;
+  const float rise = std::min(0.15f, 0.035f / swing_time);
+  const float set = 1.0f - std::min(0.2f, 0.06f / swing_time);
   tFootState st;
   Ogre::Vector3 flat;
   if (u < rise) {
@@ -66,14 +70,14 @@ tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& 
   } else {
     const float w = (u - rise) / (set - rise);
     const Ogre::Vector3 a = off.ankle + m * rise, b = on.ankle + m * (set - 1.0f);
-    const Ogre::Vector3 mt = m * (set - rise);
+    const Ogre::Vector3 mt = m * (set - rise) * (beta < 0.5f ? 0.0f : 0.3f);
     flat.x = hermite(a.x, mt.x, b.x, mt.x, w);
     flat.z = hermite(a.z, mt.z, b.z, mt.z, w);
   }
   st.ankle.x = flat.x;
   st.ankle.z = flat.z;
   st.ankle.y = off.ankle.y + (on.ankle.y - off.ankle.y) * smooth(u) +
-               r.swing_height * std::sin(3.1415927f * u);
+               r.swing_height * std::sin(3.1415927f * (beta < 0.5f ? std::pow(u, 0.75f) : u));
   st.pitch = off.pitch + (on.pitch - off.pitch) * smooth(u * 1.4f);
   st.toe = std::max(st.pitch, 0.0f);
   return st;

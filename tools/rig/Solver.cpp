@@ -92,7 +92,10 @@ float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float
   const float reach = body.leg_reach() - margin;
   const float dx = hip.x - a.x, dz = hip.z - a.z;
   const float h2 = reach * reach - dx * dx - dz * dz;
-  if (h2 <= 0.0f) return -std::numeric_limits<float>::infinity();
+  // A foot in the air needs no reach; one too far along the floor cannot be
+  // helped by the pelvis (the solver reports the miss).
+  if (a.y > body.ankle_height() + 0.06f || h2 <= 0.0f)
+    return std::numeric_limits<float>::infinity();
   return a.y + std::sqrt(h2) - hip.y;
 }
 

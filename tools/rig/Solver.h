@@ -46,7 +46,8 @@ struct tSolveReport {
 };
 
 // Largest hips height offset at which the ankle target stays reachable from
-// the hip (with `margin` of the leg left); +inf when the leg hangs free.
+// the hip (with `margin` of the leg left); +inf for a foot in the air or out
+// of reach along the floor.
 float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin);
 
 tLocalPose solve(const Body& body, const tBodyTargets& targets, tSolveReport* report = nullptr);
