@@ -33,7 +33,9 @@ qapf::RandomNumberGenerator& Model::get_random_generator() const {
   return fallback;
 }
 
-int Model::random(int a, int b) const { return map_draw(get_random_generator().draw(), a, b); }
+int Model::random(int a, int b) const {
+  return map_draw(get_random_generator().draw(), a, b);
+}
 
 float Model::random_range(float a, float b) const {
   return map_draw_range(get_random_generator().draw(), a, b);
@@ -47,7 +49,8 @@ int Model::map_draw(std::int32_t r, int a, int b) {
 }
 
 float Model::map_draw_range(std::int32_t r, float a, float b) {
-  return static_cast<float>(a + static_cast<double>(r) / 2147483647.0 * (static_cast<double>(b) - a));
+  return static_cast<float>(a +
+                            static_cast<double>(r) / 2147483647.0 * (static_cast<double>(b) - a));
 }
 
 bind::tScriptMethods* Model::get_script_methods() const {

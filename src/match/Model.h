@@ -2,10 +2,10 @@
 // Base of every model of a match game. Models are updated once per tick in
 // the order they were added: begin_tick early in the tick, update later.
 
-#include <cstdint>
 #include <qapf/Game.h>
 #include <qapf/GenericModel.h>
 #include <qapf/RandomNumberGenerator.h>
+#include <cstdint>
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 // The data schema: its shape against a golden description, its encoding
 // against protoc's, and the position codes the game relies on.
 
-#include "Paths.h"
+#include "TestPaths.h"
 #include "data/PositionMapping.h"
 #include "data/TeamDatabase.h"
 

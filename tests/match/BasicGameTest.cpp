@@ -406,7 +406,8 @@ TEST(Model, DrawsMapOntoTheWholeRange) {
       {2147483647, 7, 7, 7}, {357913941, 0, 5, 0},   {357913942, 0, 5, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ov::Model::map_draw(c.r, c.a, c.b), c.expected) << c.r << " in " << c.a << ".." << c.b;
+    EXPECT_EQ(ov::Model::map_draw(c.r, c.a, c.b), c.expected)
+        << c.r << " in " << c.a << ".." << c.b;
   EXPECT_FLOAT_EQ(ov::Model::map_draw_range(0, 2.0f, 4.0f), 2.0f);
   EXPECT_FLOAT_EQ(ov::Model::map_draw_range(2147483647, 2.0f, 4.0f), 4.0f);
   EXPECT_NEAR(ov::Model::map_draw_range(1073741824, -1.0f, 1.0f), 0.0f, 1e-6f);
