@@ -1,10 +1,10 @@
 // The sound manager: variants, tags and fading, stop events, volumes,
 // failures that are logged and skipped, and preloading.
 
-#include "SoundManager.h"
-#include "SoundTags.h"
 #include "SoundTestSupport.h"
-#include "audio/ISoundEffectControl.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundTags.h"
+#include "sound/audio/ISoundEffectControl.h"
 
 #include <gtest/gtest.h>
 
@@ -22,39 +22,36 @@ using namespace std::chrono_literals;
 // Forwards to a real output and keeps every sound it started.
 class RecordingEngine : public audio::ISoundEngine {
  public:
-  explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner)
-      : my_inner(std::move(inner)) {}
-  std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+  explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner) : inner_(std::move(inner)) {}
+  std::string get_driver_name() const override { return inner_->get_driver_name(); }
   audio::ISoundSource* add_sound_source_from_file(const std::string& path,
                                                   audio::eStreamMode mode) override {
     ++files_read;
-    return my_inner->add_sound_source_from_file(path, mode);
+    return inner_->add_sound_source_from_file(path, mode);
   }
   audio::ISoundSource* get_sound_source(const std::string& path) const override {
-    return my_inner->get_sound_source(path);
+    return inner_->get_sound_source(path);
   }
-  void remove_sound_source(const std::string& path) override {
-    my_inner->remove_sound_source(path);
-  }
+  void remove_sound_source(const std::string& path) override { inner_->remove_sound_source(path); }
   audio::SoundPtr play_2d(audio::ISoundSource* source,
                           const audio::tPlayOptions& options) override {
-    return record(my_inner->play_2d(source, options));
+    return record(inner_->play_2d(source, options));
   }
   audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
                           const audio::tPlayOptions& options) override {
-    return record(my_inner->play_3d(source, position, options));
+    return record(inner_->play_3d(source, position, options));
   }
-  void stop_all_sounds() override { my_inner->stop_all_sounds(); }
-  void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
-  int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+  void stop_all_sounds() override { inner_->stop_all_sounds(); }
+  void set_all_sounds_paused(bool paused) override { inner_->set_all_sounds_paused(paused); }
+  int get_playing_sound_count() const override { return inner_->get_playing_sound_count(); }
   void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
                              const Ogre::Vector3& u) override {
     listener = {p, l, v, u};
-    my_inner->set_listener_position(p, l, v, u);
+    inner_->set_listener_position(p, l, v, u);
   }
-  void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
-  float get_sound_volume() const override { return my_inner->get_sound_volume(); }
-  void update() override { my_inner->update(); }
+  void set_sound_volume(float volume) override { inner_->set_sound_volume(volume); }
+  float get_sound_volume() const override { return inner_->get_sound_volume(); }
+  void update() override { inner_->update(); }
 
   std::vector<audio::SoundPtr> played;
   std::array<Ogre::Vector3, 4> listener{};
@@ -65,7 +62,7 @@ class RecordingEngine : public audio::ISoundEngine {
     if (sound) played.push_back(sound);
     return sound;
   }
-  std::unique_ptr<audio::ISoundEngine> my_inner;
+  std::unique_ptr<audio::ISoundEngine> inner_;
 };
 
 // Exposes the stop report to test its cause mapping.
@@ -105,8 +102,8 @@ class SoundManagerTest : public ::testing::Test {
       sound->update(1.0f / 30.0f);
   }
 
-  test::LogCapture log;
-  test::RecordingListener listener;
+  vtest::LogCapture log;
+  vtest::RecordingListener listener;
   RecordingEngine* engine = nullptr;
   std::unique_ptr<ReportingSound> sound;
   std::deque<std::int32_t> draws;
@@ -149,7 +146,7 @@ TEST_F(SoundManagerTest, GroupVariantsFollowTheDraws) {
 TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun) {
   auto play_ten = [](Sound& manager) {
     std::vector<int> ids;
-    test::RecordingListener heard;
+    vtest::RecordingListener heard;
     manager.add_listener(&heard);
     for (int i = 0; i < 10; ++i) {
       manager.play_sound_group(4, Ogre::Vector3::ZERO, 20.0f, 1.0f);
@@ -194,17 +191,18 @@ TEST_F(SoundManagerTest, EmptyAndUnknownRowsPlayNothingAndNeverThrow) {
 
 TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped) {
   // The step files are not in the scratch group, and a damaged one is.
-  std::ofstream(test::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
+  std::ofstream(vtest::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
   for (int i = 0; i < 3; ++i) {
     EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
     EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
   }
   EXPECT_EQ(sound->get_active_sound_count(), 0);
   int missing = 0, damaged = 0;
-  for (const auto& line : log.lines) {
-    missing += line.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
-               std::string::npos;
-    damaged += line.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
+  for (const auto& record : log.records) {
+    missing +=
+        record.text.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
+        std::string::npos;
+    damaged += record.text.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
   }
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(damaged, 1);
@@ -277,7 +275,7 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
 }
 
 TEST_F(SoundManagerTest, SoundsOutsideTheTableReportIdMinusOne) {
-  test::write_tone(test::temp_sounds() / "extra_sound.wav", 0.5f);
+  vtest::write_tone(vtest::temp_sounds() / "extra_sound.wav", 0.5f);
   EXPECT_NE(sound->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
   EXPECT_EQ(stop_all_and_report(), -1);
   EXPECT_EQ(listener.events.back().sound_group, 0);
@@ -369,7 +367,7 @@ TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
 }
 
 TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne) {
-  test::write_tone(test::temp_sounds() / "cause.wav", 0.5f);
+  vtest::write_tone(vtest::temp_sounds() / "cause.wav", 0.5f);
   sound->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
   const audio::SoundPtr played = engine->played.back();
   const std::pair<int, int> causes[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {-7, -1}};
@@ -424,7 +422,7 @@ TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
   sound->preload_sounds();
   const tSoundTable& table = sound->get_table();
   for (const auto& [id, name] : table.files) {
-    const auto folder = test::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
+    const auto folder = vtest::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
     audio::ISoundSource* source = engine->get_sound_source((folder / name).string());
     ASSERT_NE(source, nullptr) << name;
     EXPECT_EQ(source->get_stream_mode(),

@@ -3,10 +3,10 @@
 // fade and stream.
 
 #include "AllocationCounter.h"
-#include "SoundGroupNotifyParameter.h"
-#include "SoundManager.h"
-#include "SoundTags.h"
 #include "SoundTestSupport.h"
+#include "match/SoundGroupNotify.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundTags.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(SoundGroupNotification, DefaultsAndEffectFlags) {
 
 TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView) {
   Sound sound(audio::create_null_sound_engine(), [] { return 0; });
-  test::RecordingListener listener;
+  vtest::RecordingListener listener;
   sound.add_listener(&listener);
   Sound::tSoundGroupNotifyParameter record;
   record.position = Ogre::Vector3(2, 0, 7);
@@ -62,7 +62,7 @@ TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView) {
 
 TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
   Sound sound;  // the default output: OpenAL Soft on its null backend in tests
-  test::RecordingListener listener;
+  vtest::RecordingListener listener;
   sound.add_listener(&listener);
   sound.preload_sounds();
   sound.play_sound_group(SR_CROWD_AMBIENCE, Ogre::Vector3(0, 5, 20), 20.0f, 1.0f,
@@ -77,10 +77,10 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
   long allocations = 0;
   for (int tick = 0; tick < 30; ++tick) {
     std::this_thread::sleep_for(10ms);  // let the output consume stream pieces
-    velmora::test::start_counting_allocations();
+    vtest::start_counting_allocations();
     sound.set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
     sound.update(1.0f / 30.0f);
-    allocations += velmora::test::stop_counting_allocations();
+    allocations += vtest::stop_counting_allocations();
   }
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(sound.get_active_sound_count(), 3) << "nothing should have ended yet";
@@ -91,53 +91,51 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
 // exception, as a header asking for more memory than there is would.
 class FailingEngine : public audio::ISoundEngine {
  public:
-  explicit FailingEngine(std::string failing) : my_failing(std::move(failing)) {}
-  std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+  explicit FailingEngine(std::string failing) : failing_(std::move(failing)) {}
+  std::string get_driver_name() const override { return inner_->get_driver_name(); }
   audio::ISoundSource* add_sound_source_from_file(const std::string& path,
                                                   audio::eStreamMode mode) override {
-    if (path.find(my_failing) != std::string::npos) throw std::bad_alloc();
-    return my_inner->add_sound_source_from_file(path, mode);
+    if (path.find(failing_) != std::string::npos) throw std::bad_alloc();
+    return inner_->add_sound_source_from_file(path, mode);
   }
   audio::ISoundSource* get_sound_source(const std::string& path) const override {
-    return my_inner->get_sound_source(path);
+    return inner_->get_sound_source(path);
   }
-  void remove_sound_source(const std::string& path) override {
-    my_inner->remove_sound_source(path);
-  }
+  void remove_sound_source(const std::string& path) override { inner_->remove_sound_source(path); }
   audio::SoundPtr play_2d(audio::ISoundSource* source,
                           const audio::tPlayOptions& options) override {
-    return my_inner->play_2d(source, options);
+    return inner_->play_2d(source, options);
   }
   audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
                           const audio::tPlayOptions& options) override {
-    return my_inner->play_3d(source, position, options);
+    return inner_->play_3d(source, position, options);
   }
-  void stop_all_sounds() override { my_inner->stop_all_sounds(); }
-  void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
-  int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+  void stop_all_sounds() override { inner_->stop_all_sounds(); }
+  void set_all_sounds_paused(bool paused) override { inner_->set_all_sounds_paused(paused); }
+  int get_playing_sound_count() const override { return inner_->get_playing_sound_count(); }
   void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
                              const Ogre::Vector3& u) override {
-    my_inner->set_listener_position(p, l, v, u);
+    inner_->set_listener_position(p, l, v, u);
   }
-  void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
-  float get_sound_volume() const override { return my_inner->get_sound_volume(); }
-  void update() override { my_inner->update(); }
+  void set_sound_volume(float volume) override { inner_->set_sound_volume(volume); }
+  float get_sound_volume() const override { return inner_->get_sound_volume(); }
+  void update() override { inner_->update(); }
 
  private:
-  std::string my_failing;
-  std::unique_ptr<audio::ISoundEngine> my_inner = audio::create_null_sound_engine();
+  std::string failing_;
+  std::unique_ptr<audio::ISoundEngine> inner_ = audio::create_null_sound_engine();
 };
 
 TEST(SoundTick, FileFailingWithAStandardExceptionIsLoggedAndSkipped) {
-  test::LogCapture log;
+  vtest::LogCapture log;
   Sound sound(std::make_unique<FailingEngine>("ball_netz_b.wav"));
   for (int i = 0; i < 2; ++i)
     EXPECT_NO_THROW(sound.play_sound(Ogre::Vector3::ZERO, 43, 20.0f, 1.0f, SRG_GAME));
   EXPECT_NO_THROW(sound.preload_sounds());
   EXPECT_EQ(sound.get_active_sound_count(), 0);
   int reports = 0;
-  for (const auto& line : log.lines)
-    reports += line.find("skipping GameSound/ball_netz_b.wav") != std::string::npos;
+  for (const auto& record : log.records)
+    reports += record.text.find("skipping GameSound/ball_netz_b.wav") != std::string::npos;
   EXPECT_EQ(reports, 1);
   sound.play_sound(Ogre::Vector3::ZERO, 42, 20.0f, 1.0f, SRG_GAME);
   EXPECT_EQ(sound.get_active_sound_count(), 1) << "other files still play";
