@@ -158,8 +158,10 @@ struct Generator::tImpl {
     if (const qomgal::tAnnotation* release = first_event(track, THROW_BALL)) {
       r.throw_time = release->start;
       const float t = release->start;
-      const Ogre::Vector3 a = probe.point(probe.pose_at(std::max(0.0f, t - dt)), B_BALL);
-      const Ogre::Vector3 b = probe.point(probe.pose_at(t), B_BALL);
+      // The ball's travel over the frame interval that holds the release.
+      const std::size_t k = std::min(static_cast<std::size_t>(t * 30.0f), track.frame_count() - 2);
+      const Ogre::Vector3 a = probe.point(track.poses[k], B_BALL);
+      const Ogre::Vector3 b = probe.point(track.poses[k + 1], B_BALL);
       Ogre::Vector3 ball = b - a;
       ball.y = 0.0f;
       // The movement: the root's travel over the last 0.2 s before the
