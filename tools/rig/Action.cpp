@@ -114,7 +114,7 @@ tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name
         v[0] = -v[0];
         v[2] = -v[2];
       } else if (channel == "pelvis" || channel == "look" || channel == "ball" ||
-                 channel == "lball" || channel == "opponent") {
+                 channel == "lball" || channel == "lhand" || channel == "opponent") {
         v[0] = -v[0];
       } else if (channel == "lfoot" || channel == "rfoot") {
         v[0] = -v[0];
@@ -276,7 +276,7 @@ std::vector<tMotionClip> build_pair(const Body& body, const tPairRecipe& r) {
 }
 
 float half_tick(float t) {
-  return (std::floor(t * 30.0f + 1e-4f) + 0.5f) / 30.0f;
+  return std::max(0.5f, std::ceil(t * 30.0f - 1e-3f) - 0.5f) / 30.0f;
 }
 
 }  // namespace rig

@@ -48,7 +48,7 @@ struct tPairRecipe {
 };
 
 // Mirror image: x and yaws negate, left and right feet swap, the ball stays
-// in the right hand; the free left hand keeps its own side.
+// in the right hand (solved again on the other side).
 tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name);
 
 tMotionClip build_action(const Body& body, const tActionRecipe& recipe);

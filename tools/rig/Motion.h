@@ -45,7 +45,8 @@ struct tMotionClip {
   float length() const { return static_cast<float>(frames.size()) / 30.0f; }
 };
 
-// Seconds of the half tick that holds `t`: (floor(30 t) + 0.5) / 30.
+// The middle of the tick that ends at or after `t` (the tick leading up to a
+// key on a tick boundary), in seconds; at least half a tick.
 float half_tick(float t);
 
 }  // namespace rig

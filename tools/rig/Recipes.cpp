@@ -168,6 +168,7 @@ struct tReader {
           fail(k, "keys must come in rising time");
         a.keys.push_back(key);
       } else if (kind == "event") {
+        if (!flag(k, "when", true)) continue;  // a sweep's row may leave it out
         tClipEvent ev;
         const std::string type = text(k, "type", "");
         ev.type = animation_event_id(type);
@@ -183,13 +184,13 @@ struct tReader {
     }
   }
 
-  tActionRecipe action_body(const TiXmlElement* e, const std::string& name) {
+  tActionRecipe action_body(const TiXmlElement* e, const std::string& name, bool keys = true) {
     tActionRecipe a;
     a.name = name;
     a.length = number(e, "length", 1.0f);
     if (!(a.length >= 0.2f && a.length <= 10.0f)) fail(e, "length must be 0.2 to 10 s");
     read_meta(e, a.meta);
-    if (e->Attribute("flight")) {
+    if (e->Attribute("flight") && !text(e, "flight", "").empty()) {
       const auto v = numbers(e, "flight", 2, 2);
       a.jump = true;
       a.takeoff = v[0];
@@ -198,7 +199,7 @@ struct tReader {
         fail(e, "flight needs take-off < landing within the clip");
     }
     a.contact = number(e, "contact", -1.0f);
-    read_keys(e, a);
+    if (keys) read_keys(e, a);
     return a;
   }
 
@@ -229,15 +230,11 @@ struct tReader {
     const TiXmlElement* h = e->FirstChildElement("holder");
     const TiXmlElement* d = e->FirstChildElement("held");
     if (!h || !d) fail(e, "needs <holder> and <held>");
-    p.reach = number(e, "reach", p.reach);
-    p.holder = action_body(e, holder);
-    p.holder.keys.clear();
-    p.holder.events.clear();
+    p.reach = number(e, "hold_reach", p.reach);
+    p.holder = action_body(e, holder, false);
     read_keys(h, p.holder);
     p.holder.meta.space = "holding";
-    p.held = action_body(e, held);
-    p.held.keys.clear();
-    p.held.events.clear();
+    p.held = action_body(e, held, false);
     read_keys(d, p.held);
     p.held.meta.space = "";
     set.pairs.push_back(p);
