@@ -85,9 +85,9 @@ tFootMeasure measure_feet(const ClipProbe& probe, const Body& body, const Ogre::
       const bool down = low(f) < touch;
       const bool was = f > 0 ? low(f - 1) < touch : false;
       if (down && !was && f > 0) {
-        float t = (static_cast<float>(f % n) - 0.5f) / track.fps;
-        if (t < 0.0f) t += track.length;
-        m.touchdowns[side].push_back(t);
+        // The middle of the first tick with the foot down, so that the event
+        // lies inside the clip (never on its seam) and a tick sees it once.
+        m.touchdowns[side].push_back((static_cast<float>(f % n) + 0.5f) / track.fps);
       }
     }
     std::sort(m.touchdowns[side].begin(), m.touchdowns[side].end());

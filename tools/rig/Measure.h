@@ -38,7 +38,7 @@ class ClipProbe {
 struct tFootMeasure {
   float worst_slip = 0.0f;           // largest travel of a sole point during one floor contact
   float worst_sink = 0.0f;           // deepest point under the floor (positive down)
-  std::vector<float> touchdowns[2];  // seconds, per foot, half-tick times
+  std::vector<float> touchdowns[2];  // seconds, per foot: the middle of the first tick down
   int contacts = 0;
 };
 
