@@ -100,7 +100,7 @@ float jump_height(const tActionRecipe& r, float t, float* share) {
 
 }  // namespace
 
-tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name) {
+tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name, bool swap_hands) {
   tActionRecipe m = source;
   m.name = name;
   for (tActionKey& k : m.keys) {
@@ -123,6 +123,17 @@ tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name
         continue;
       }
       out[channel] = v;
+    }
+    // Without a ball the other hand takes the mirrored hand's part.
+    if (swap_hands) {
+      auto ball = out.find("ball"), left = out.find("lhand");
+      std::vector<float> b, l;
+      if (ball != out.end()) b = ball->second;
+      if (left != out.end()) l = left->second;
+      out.erase("ball");
+      out.erase("lhand");
+      if (!b.empty()) out["lhand"] = b;
+      if (!l.empty()) out["ball"] = l;
     }
     k.values = out;
   }

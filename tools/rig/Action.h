@@ -48,8 +48,10 @@ struct tPairRecipe {
 };
 
 // Mirror image: x and yaws negate, left and right feet swap, the ball stays
-// in the right hand (solved again on the other side).
-tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name);
+// in the right hand (solved again on the other side) unless `swap_hands`,
+// for clips without the ball, gives each hand the other's part.
+tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name,
+                            bool swap_hands = false);
 
 tMotionClip build_action(const Body& body, const tActionRecipe& recipe);
 

@@ -214,7 +214,7 @@ struct tReader {
     if (const char* source = e->Attribute("mirror")) {
       const tActionRecipe* s = find_action(source);
       if (!s) fail(e, std::string("mirror of an unknown action ") + source + " (define it first)");
-      tActionRecipe m = mirror_recipe(*s, name);
+      tActionRecipe m = mirror_recipe(*s, name, flag(e, "swap_hands", false));
       read_meta(e, m.meta);
       set.actions.push_back(m);
       return;
