@@ -42,23 +42,6 @@ int count(const qomgal::AnimationTrack& t, int type) {
                     [type](const qomgal::tAnnotation& a) { return a.type == type; }));
 }
 
-// Sole points of a foot (rig units): heel in the ankle's frame, toe pad and
-// toe tip in the toe's frame, from the skeleton's binding.
-struct tSole {
-  Ogre::Vector3 heel, pad, tip;
-};
-
-tSole sole() {
-  const Ogre::Skeleton& s = *parametrics().skeleton;
-  float ankle = 0.0f;
-  for (const Ogre::Node* b = s.getBone(LEFT_FOOT_BONE); b; b = b->getParent())
-    ankle += b->getInitialPosition().y;
-  const float toe = s.getBone(LEFT_FOOT_BONE + 1)->getInitialPosition().y;
-  const float k = 1.0f / vtest::REFERENCE_SCALE;
-  return {Ogre::Vector3(0, -ankle, -0.06f * k), Ogre::Vector3(0, -ankle - toe, 0),
-          Ogre::Vector3(0, -ankle - toe, 0.07f * k)};
-}
-
 struct tFeet {
   float slip = 0.0f;  // worst travel of a sole point during one floor contact
   float sink = 0.0f;  // deepest sole point under the floor
@@ -67,7 +50,6 @@ struct tFeet {
 // The feet over a clip; a looping clip's root moves on at `velocity` (the
 // mover's) and contacts starting in its second of three cycles count.
 tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocity, bool loop) {
-  static const tSole s = sole();
   const int n = static_cast<int>(t.frame_count());
   const int total = loop ? 3 * n : n, from = loop ? n : 0, to = loop ? 2 * n : n;
   tFeet m;
@@ -76,9 +58,8 @@ tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocit
     for (int f = 0; f < total; ++f) {
       const qomgal::tPose& pose = t.poses[static_cast<std::size_t>(f % n)];
       const Ogre::Vector3 drift = velocity * (static_cast<float>(f) * TICK);
-      p[static_cast<std::size_t>(f)] = {vtest::scaled_point(pose, foot, s.heel) + drift,
-                                        vtest::scaled_point(pose, foot + 1, s.pad) + drift,
-                                        vtest::scaled_point(pose, foot + 1, s.tip) + drift};
+      p[static_cast<std::size_t>(f)] = vtest::sole_points(pose, foot);
+      for (Ogre::Vector3& q : p[static_cast<std::size_t>(f)]) q += drift;
       for (const Ogre::Vector3& q : p[static_cast<std::size_t>(f)]) m.sink = std::max(m.sink, -q.y);
     }
     for (std::size_t k = 0; k < 3; ++k) {

@@ -77,6 +77,22 @@ Ogre::Vector3 scaled_point(const qomgal::tPose& pose, int handle, const Ogre::Ve
   return pose.root_position + (p - pose.root_position) * REFERENCE_SCALE;
 }
 
+std::array<Ogre::Vector3, 3> sole_points(const qomgal::tPose& pose, int ankle) {
+  static const std::array<Ogre::Vector3, 3> local = [] {
+    const Ogre::Skeleton& s = *staged_parametrics().skeleton;
+    float height = 0.0f;  // the ankle above the floor in the binding pose
+    for (const Ogre::Node* b = s.getBone(5); b; b = b->getParent())
+      height += b->getInitialPosition().y;
+    const float toe = s.getBone(6)->getInitialPosition().y;
+    const float k = 1.0f / REFERENCE_SCALE;
+    return std::array<Ogre::Vector3, 3>{Ogre::Vector3(0, -height, -0.06f * k),
+                                        Ogre::Vector3(0, -height - toe, 0),
+                                        Ogre::Vector3(0, -height - toe, 0.07f * k)};
+  }();
+  return {scaled_point(pose, ankle, local[0]), scaled_point(pose, ankle + 1, local[1]),
+          scaled_point(pose, ankle + 1, local[2])};
+}
+
 std::string write_parametrics(const std::string& name, const std::string& sections) {
   static const char* const ALL[] = {"free_kick_throw", "blocking", "throwing", "string_select",
                                     "baselocomotion",  "holding",  "catching", "def-blocking"};

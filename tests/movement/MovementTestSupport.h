@@ -8,6 +8,7 @@
 #include <qomgal/AnimationTrack.h>
 #include <qomgal/BoneTable.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,10 @@ const qomgal::tBoneTable& player_bone_table();
 // the clip-start frame: the game's forward kinematics scaled about the root.
 Ogre::Vector3 scaled_point(const qomgal::tPose& pose, int handle,
                            const Ogre::Vector3& local = Ogre::Vector3::ZERO);
+
+// Heel, toe pad and toe tip of a foot (its ankle bone's handle) at the
+// reference scale, from the staged skeleton's binding.
+std::array<Ogre::Vector3, 3> sole_points(const qomgal::tPose& pose, int ankle);
 
 // A parametrics file with every section (empty unless given) written into
 // the test's temporary folder; returns its path.
