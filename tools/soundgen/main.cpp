@@ -65,6 +65,8 @@ tSound synthesise(const tRecipe& r) {
   auto found = kinds.find(kind);
   if (found == kinds.end()) throw std::runtime_error("unknown kind '" + kind + "'");
   sound.samples = found->second(r);
+  // One-shots end on silence; the crowd ambience runs into its own start.
+  if (kind != "ambience") fade_tail(sound.samples, 1, 0.02f, EFFECT_RATE);
   normalise(sound.samples, r.num("peak", 0.89f));
   return sound;
 }
