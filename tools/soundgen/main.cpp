@@ -5,6 +5,7 @@
 // mono 16-bit WAV at 22.05 kHz, music stereo Ogg Vorbis at 44.1 kHz. The
 // output depends only on the recipes.
 
+#include "OggSerial.h"
 #include "Synth.h"
 
 #include <sndfile.h>
@@ -124,6 +125,7 @@ void write_sound(const std::filesystem::path& path, const tSound& sound, bool og
   }
   sf_close(file);
   if (written != frames) throw std::runtime_error("short write to " + path.string());
+  if (ogg) set_ogg_serial(path, ogg_serial_for(path.filename().string()));
 }
 
 }  // namespace
