@@ -49,7 +49,11 @@ TEST(PlayerEntry, DisplayNames) {
     const char* short_name;
     const char* full_name;
   } cases[] = {{"Arvid", "Quellmark", "A. Quellmark", "Arvid Quellmark"},
-               {"", "Quellmark", "Quellmark", " Quellmark"}};
+               {"", "Quellmark", "Quellmark", " Quellmark"},
+               // The initial is the whole first character, not its first byte.
+               {"\xC3\x93lafur", "Brandsson", "\xC3\x93. Brandsson", "\xC3\x93lafur Brandsson"},
+               {"\xC5\x81ukasz", "Wr\xC3\xB3bel", "\xC5\x81. Wr\xC3\xB3bel",
+                "\xC5\x81ukasz Wr\xC3\xB3bel"}};
   for (const auto& c : cases) {
     Definition d;
     d.set_first_name(c.first);
