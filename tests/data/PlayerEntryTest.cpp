@@ -51,9 +51,8 @@ TEST(PlayerEntry, DisplayNames) {
   } cases[] = {{"Arvid", "Quellmark", "A. Quellmark", "Arvid Quellmark"},
                {"", "Quellmark", "Quellmark", " Quellmark"},
                // The initial is the whole first character, not its first byte.
-               {"\xC3\x93lafur", "Brandsson", "\xC3\x93. Brandsson", "\xC3\x93lafur Brandsson"},
-               {"\xC5\x81ukasz", "Wr\xC3\xB3bel", "\xC5\x81. Wr\xC3\xB3bel",
-                "\xC5\x81ukasz Wr\xC3\xB3bel"}};
+               {"Ólafur", "Brandsson", "Ó. Brandsson", "Ólafur Brandsson"},
+               {"Łukasz", "Wróbel", "Ł. Wróbel", "Łukasz Wróbel"}};
   for (const auto& c : cases) {
     Definition d;
     d.set_first_name(c.first);
