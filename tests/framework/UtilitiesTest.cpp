@@ -281,22 +281,23 @@ TEST(XmlBounds, DepthScanFollowsWhatTheParserTakesForElements) {
   EXPECT_EQ(qapf::scan_xml_depth(deep, 10), 11u);
 }
 
-// Random texts of XML pieces: the parser's tree, which holds every element
+// Random texts of XML fragments: the parser's tree, which holds every element
 // it entered even when it gave up, is never deeper than the scan says.
 TEST(XmlBounds, DepthScanNeverCountsLessThanTheParserEnters) {
-  const char* const pieces[] = {"<a>",        "</a>", "<b/>",          "<c x='1'>", "<d y=\"/>\">",
-                                "<e z='>'",   "<!--", "-->",           "<![CDATA[", "]]>",
-                                "'",          "\"",   "<?xml ?>",      "<!DOCTYPE", ">",
-                                "/>",         "<",    "text",          " ",         "<_u>",
-                                "<\xc3\xa9>", "</",   "<f\n\tg='h'\n>"};
-  const int count = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+  const char* const fragments[] = {
+      "<a>",        "</a>", "<b/>",          "<c x='1'>", "<d y=\"/>\">",
+      "<e z='>'",   "<!--", "-->",           "<![CDATA[", "]]>",
+      "'",          "\"",   "<?xml ?>",      "<!DOCTYPE", ">",
+      "/>",         "<",    "text",          " ",         "<_u>",
+      "<\xc3\xa9>", "</",   "<f\n\tg='h'\n>"};
+  const int count = static_cast<int>(sizeof fragments / sizeof fragments[0]);
   qapf::RandomNumberGenerator random;
   random.seed(20240611u);
   int parsed_deep = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     const int length = 1 + random.draw() % 40;
-    for (int k = 0; k < length; ++k) text += pieces[random.draw() % count];
+    for (int k = 0; k < length; ++k) text += fragments[random.draw() % count];
     TiXmlDocument doc;
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     std::function<std::size_t(const TiXmlNode*)> depth = [&](const TiXmlNode* node) {
