@@ -130,7 +130,7 @@ TEST(Qani, DamagedFilesAreRejected) {
 // A clip written for a skeleton of another size has shorter or longer frame
 // records; it is refused for its bone count, not as a cut-off file.
 TEST(Qani, FramesOfAnotherBoneCountAreRefusedForTheirBoneCount) {
-  const std::string good = anim_test::qani_bytes(sample_clip());
+  const std::string good = vtest::qani_bytes(sample_clip());
   const std::string tail = good.substr(FRAMES_AT + 2 * 1768);
   // The sample clip with frame records of the given bone counts.
   auto with_bones = [&](std::vector<std::uint32_t> counts, const std::string& rest) {
