@@ -125,3 +125,13 @@ TEST(ParametricsLoader, ReadsSectionsSkippingIncompleteSamples) {
   p.reset();
   EXPECT_EQ(ov::PlayerAnimationRepository::holders(), before);
 }
+
+TEST(PlayerAnimationRepository, ReadsClipsOnceFromTheMotionFolder) {
+  ov::PlayerAnimationRepository& repository = ov::PlayerAnimationRepository::acquire();
+  qomgal::AnimationTrack* walk = repository.get_track("run_walk_fwd");
+  ASSERT_NE(walk, nullptr) << "run from the staged game folder";
+  EXPECT_EQ(repository.get_track("run_walk_fwd"), walk) << "read once, then shared";
+  for (const char* name : {"../motion/run_walk_fwd", "/etc/passwd", ".hidden", "", "nosuch"})
+    EXPECT_EQ(repository.get_track(name), nullptr) << name;
+  ov::PlayerAnimationRepository::release();
+}
