@@ -263,7 +263,13 @@ void Sound::add_listener(SoundListener* listener) {
 
 void Sound::remove_listener(SoundListener* listener) {
   auto found = std::find(my_listeners.begin(), my_listeners.end(), listener);
-  if (found != my_listeners.end()) my_listeners.erase(found);
+  if (found == my_listeners.end()) return;
+  // While listeners are told the slot is only emptied, so the running
+  // report skips it and keeps its place; the list is tidied afterwards.
+  if (my_telling > 0)
+    *found = nullptr;
+  else
+    my_listeners.erase(found);
 }
 
 int Sound::find_sound_id(const std::string& name) const {
@@ -289,8 +295,21 @@ void Sound::on_sound_stopped(const audio::ISound& sound, int cause, const std::s
   event.cause =
       (cause == SSC_FINISHED || cause == SSC_STOPPED || cause == SSC_OTHER) ? cause : SSC_UNKNOWN;
   event.tag = tag;
-  const std::vector<SoundListener*> listeners = my_listeners;
-  for (SoundListener* listener : listeners) listener->on_sound_stopped(event);
+  // Walk the list itself, not a copy: a listener removed by another one is
+  // not told; one added while telling lies beyond `count`.
+  struct tTelling {
+    Sound& sound;
+    explicit tTelling(Sound& s) : sound(s) { ++sound.my_telling; }
+    ~tTelling() {
+      if (--sound.my_telling == 0)
+        sound.my_listeners.erase(
+            std::remove(sound.my_listeners.begin(), sound.my_listeners.end(), nullptr),
+            sound.my_listeners.end());
+    }
+  } telling(*this);
+  const std::size_t count = my_listeners.size();
+  for (std::size_t i = 0; i < count && i < my_listeners.size(); ++i)
+    if (SoundListener* listener = my_listeners[i]) listener->on_sound_stopped(event);
 }
 
 }  // namespace ov

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 using namespace vtest;
 
@@ -401,6 +402,28 @@ TEST_F(BallFixture, HoldersAndOwners) {
   EXPECT_GE(updates, 31);
   EXPECT_LE(updates, 33);
   EXPECT_EQ(space.ear->kinds.back(), 0);
+}
+
+TEST_F(BallFixture, AListenerTakenOutDuringAnEventIsNotToldIt) {
+  // The first listener takes the second out when it hears the touch.
+  struct Remover : RecordingListener {
+    ov::BallModel* ball = nullptr;
+    ov::BallListener* victim = nullptr;
+    void on_ball_event(std::int32_t event, ov::BallCollector* collector) override {
+      RecordingListener::on_ball_event(event, collector);
+      if (victim) ball->remove_listener(std::exchange(victim, nullptr));
+    }
+  } remover;
+  RecordingListener removed;
+  ball->remove_listener(&listener);
+  ball->add_listener(&remover);
+  ball->add_listener(&removed);
+  remover.ball = ball;
+  remover.victim = &removed;
+  ball->play_touch_sound(defender.get());
+  EXPECT_EQ(remover.count(ov::BE_PLAYER), 1);
+  EXPECT_TRUE(removed.events.empty());
+  ball->remove_listener(&remover);
 }
 
 TEST_F(BallFixture, TouchSoundsHaveACoolDown) {
