@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,32 +149,45 @@ TEST(GoalNets, NoShotLeavesAGoalThroughItsNet) {
   int shots = 0;
   int entered = 0;
   std::vector<std::string> escapes;
+  auto shoot = [&](float s, const Ogre::Vector3& from, const Ogre::Vector3& to, float speed) {
+    GoalScene scene;
+    throw_ball(*scene.ball, from, to, speed);
+    bool inside = false;
+    bool was_inside = false;
+    for (int t = 0; t < 60; ++t) {
+      scene.tick();
+      const Ogre::Vector3 p = scene.ball->get_position();
+      if (s * p.z < 20.0f) inside = false;  // back out through the mouth
+      if (inside_goal(p, s)) inside = was_inside = true;
+      if (inside && behind_line_outside_goal(p, s)) {
+        std::ostringstream text;
+        text << describe(from, to, speed) << ": at " << p << " after tick " << t;
+        escapes.push_back(text.str());
+        break;
+      }
+    }
+    ++shots;
+    entered += was_inside ? 1 : 0;
+  };
+  // A table of shots...
   for (float s : {1.0f, -1.0f})
     for (const Ogre::Vector3& o : origins)
       for (float x : {-1.25f, -0.6f, 0.0f, 0.6f, 1.25f})
         for (float y : {0.3f, 1.0f, 1.7f})
-          for (float speed : SPEEDS) {
-            GoalScene scene;
-            const Ogre::Vector3 from(o.x, o.y, s * o.z);
-            const Ogre::Vector3 to(x, y, s * 20.6f);
-            throw_ball(*scene.ball, from, to, speed);
-            bool inside = false;
-            bool was_inside = false;
-            for (int t = 0; t < 60; ++t) {
-              scene.tick();
-              const Ogre::Vector3 p = scene.ball->get_position();
-              if (s * p.z < 20.0f) inside = false;  // back out through the mouth
-              if (inside_goal(p, s)) inside = was_inside = true;
-              if (inside && behind_line_outside_goal(p, s)) {
-                std::ostringstream text;
-                text << describe(from, to, speed) << ": at " << p << " after tick " << t;
-                escapes.push_back(text.str());
-                break;
-              }
-            }
-            ++shots;
-            entered += was_inside ? 1 : 0;
-          }
+          for (float speed : SPEEDS) shoot(s, {o.x, o.y, s * o.z}, {x, y, s * 20.6f}, speed);
+  // ... and shots from anywhere in front of a goal, at any point of its
+  // mouth and behind it, drawn from a fixed sequence.
+  std::uint32_t state = 2024u;
+  auto draw = [&state](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const float s = i % 2 == 0 ? 1.0f : -1.0f;
+    const Ogre::Vector3 from(draw(-9.5f, 9.5f), draw(0.3f, 2.5f), s * draw(6.0f, 19.5f));
+    const Ogre::Vector3 to(draw(-1.35f, 1.35f), draw(0.15f, 1.85f), s * draw(20.1f, 21.0f));
+    shoot(s, from, to, draw(10.0f, 40.0f));
+  }
   std::ostringstream examples;
   for (std::size_t i = 0; i < escapes.size() && i < 5; ++i) examples << "\n  " << escapes[i];
   EXPECT_TRUE(escapes.empty()) << escapes.size() << " of " << shots
