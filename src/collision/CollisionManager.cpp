@@ -43,8 +43,8 @@ CollisionManager::CollisionManager() {
                                           box_sphere.get());
   broadphase = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100), 16384);
   world = new btCollisionWorld(dispatcher, broadphase, configuration);
-  // Static objects keep the bounds they were registered with; only moving
-  // (active) ones are brought up to date before each detection.
+  // Fixed objects keep the bounds they were registered with (they sleep);
+  // only moving (active) ones are brought up to date before each detection.
   world->setForceUpdateAllAabbs(false);
 }
 
