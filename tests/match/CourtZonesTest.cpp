@@ -119,13 +119,20 @@ TEST_F(CourtZones, LinesBetweenZonesBelongToTheSideOfTheGoal) {
       {{0.0f, 0.0f}, 25},  // the centre spot: the half of the goal at +20
       {{4.0f, 0.0f}, 25},  // the half-way line
       {{0.0f, 14.0f}, 0},  // the goal-area line belongs to the goal area
-      {{0.0f, -14.0f}, 1},    {{2.5f, 14.0f}, 0},   {{0.0f, 11.0f}, 17},  // the free-throw line to
-                                                                          // the free-throw zones
-      {{0.0f, 12.0f}, 17},                          // x = 0 between two columns: the +x column
-      {{0.0f, 13.5f}, 7},     {{2.0f, 12.0f}, 17},  // a column's outer edge: the column nearer the
-                                                    // middle
-      {{-2.0f, 12.0f}, 16},   {{10.0f, 3.0f}, 25},  // side lines and goal lines belong to the court
-      {{-10.0f, -10.0f}, 26}, {{10.0f, 20.0f}, 21}, {{0.0f, 20.0f}, 0},  {{-10.0f, -20.0f}, 26},
+      {{0.0f, -14.0f}, 1},
+      {{2.5f, 14.0f}, 0},
+      {{0.0f, 11.0f}, 17},  // the free-throw line to
+                            // the free-throw zones
+      {{0.0f, 12.0f}, 17},  // x = 0 between two columns: the +x column
+      {{0.0f, 13.5f}, 7},
+      {{2.0f, 12.0f}, 17},  // a column's outer edge: the column nearer the
+                            // middle
+      {{-2.0f, 12.0f}, 16},
+      {{10.0f, 3.0f}, 25},  // side lines and goal lines belong to the court
+      {{-10.0f, -10.0f}, 26},
+      {{10.0f, 20.0f}, 21},
+      {{0.0f, 20.0f}, 0},
+      {{-10.0f, -20.0f}, 26},
   };
   for (const tCase& c : cases) EXPECT_EQ(field->find_zone(c.p, false), c.zone) << at(c.p);
 }
