@@ -33,6 +33,13 @@ class CollisionManager {
   // One collision pass; dt is not used. Returns the number of sub-steps run.
   virtual int update(float dt);
 
+  // Takes every object out of the world and enters it again, in
+  // registration order: the world forgets its pairs and cached contact
+  // points, so that what it finds from now on depends only on where the
+  // objects stand. A game that restores a snapshot does this, and does it
+  // at the moments its snapshots are taken.
+  void reset_contacts();
+
   // Largest sub-step count asked for by a registered collidable, at least 1.
   int get_max_substep_count() const;
   // 0 outside update, 1..n while sub-step i runs.
