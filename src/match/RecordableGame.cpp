@@ -128,17 +128,9 @@ void RecordableGame::prepare_playback_tick(bool verify) {
 
 void RecordableGame::update_controllers(float dt) {
   tFlagScope step(in_controller_step_);
-  if (!replaying_) {
-    BasicGame::update_controllers(dt);
-    return;
-  }
-  const qapf::SmartPtr<StoredReplay> replay = replay_;
-  for (const StoredReplay::tCommandEntry& entry : replay->get_commands(get_tick())) {
-    if (entry.slot != StoredReplay::CS_CONTROLLER) continue;
-    qapf::SmartPtr<GameCommand> command = entry.command;
-    tDepthScope depth(dispatch_depth_);
-    BasicGame::raise_command(command, false);
-  }
+  // Controllers rest while replaying: what they raised live is in the
+  // replay, and it was dispatched right before this step.
+  if (!replaying_) BasicGame::update_controllers(dt);
 }
 
 bool RecordableGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve_model) {
@@ -159,15 +151,12 @@ bool RecordableGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool re
     tDepthScope depth(dispatch_depth_);
     raised = BasicGame::raise_command(command, resolve_model);
   }
-  if (raised && recording_ && (!immediate || from_controller))
-    recording_->add_command(command,
-                            immediate ? StoredReplay::CS_CONTROLLER : StoredReplay::CS_QUEUED);
+  if (raised && recording_ && (!immediate || from_controller)) recording_->add_command(command);
   return raised;
 }
 
 void RecordableGame::execute_commands(const StoredReplay::tCommandList& commands) {
-  for (const StoredReplay::tCommandEntry& entry : commands)
-    if (entry.slot == StoredReplay::CS_QUEUED) push_command(entry.command);
+  for (const qapf::SmartPtr<GameCommand>& command : commands) push_command(command);
 }
 
 // --- Recording -------------------------------------------------------------------

@@ -10,9 +10,11 @@
 // What keeps a playback exact:
 // - Commands raised between ticks execute in the next tick's command step;
 //   commands of one tick keep the order they were raised in.
-// - A playback dispatches a recorded command where it was dispatched live:
-//   queued ones in the command step, a controller's own-tick command in the
-//   controller step (controllers themselves rest during a playback). Commands
+// - A recording keeps the commands that waited in the queue and those the
+//   controllers raised for their own tick; a playback dispatches them all in
+//   the tick's command step, in the order they were raised. Controllers
+//   raise theirs right after that step, with nothing between, so the order
+//   of events is the live one; controllers rest during a playback. Commands
 //   the simulation raises for its current tick are dispatched as live.
 // - The collision world forgets its cached contacts whenever a snapshot is
 //   due (once per second and after a model was added) and whenever a
@@ -89,7 +91,7 @@ class RecordableGame : public BasicGame {
   // (error level): the generator, the first differing model with its first
   // differing value and a byte dump, the scheduled calls. Play goes on.
   bool verify_state(const std::string& snapshot);
-  // Queues the list's queued commands for their ticks.
+  // Queues the commands for their ticks, in list order.
   void execute_commands(const StoredReplay::tCommandList& commands);
 
  protected:
@@ -97,8 +99,7 @@ class RecordableGame : public BasicGame {
   // nothing here.
   virtual void serialize_replay_state(qapf::tArchive& archive);
   virtual void deserialize_replay_state(qapf::tArchive& archive);
-  // Live: the controllers' updates. Replaying: the recorded commands that
-  // controllers raised for this tick, in their order.
+  // Live: the controllers' updates; nothing while replaying.
   void update_controllers(float dt) override;
 
  private:

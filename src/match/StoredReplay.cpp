@@ -36,11 +36,9 @@ void put_string(std::string& out, std::string_view text) {
 }
 
 // Reads one command record of a group of `tick`.
-StoredReplay::tCommandEntry read_command(tByteReader& in, std::uint32_t tick) {
+qapf::SmartPtr<GameCommand> read_command(tByteReader& in, std::uint32_t tick) {
   in.expect(std::string_view(StoredReplay::COMMAND_TAG, 4), "a command's tag \"sdmc\"");
-  const std::uint32_t slot = in.u32("a command's slot");
-  if (slot != StoredReplay::CS_QUEUED && slot != StoredReplay::CS_CONTROLLER)
-    in.fail("a command's slot " + std::to_string(slot) + " is unknown");
+  in.u32("a command record");  // written as 0, not used
   const std::uint32_t stored_class = in.u32("a command's class number");
   const std::string name(in.string_record(snapshot::MAX_CLASS_NAME, "a command's class name"));
   const std::string_view data =
@@ -75,7 +73,7 @@ StoredReplay::tCommandEntry read_command(tByteReader& in, std::uint32_t tick) {
             " is stored under tick " + std::to_string(tick));
   const std::string fault = command->validate();
   if (!fault.empty()) in.fail("a command of " + name + " is not valid: " + fault);
-  return {command, static_cast<StoredReplay::eCommandSlot>(slot)};
+  return command;
 }
 
 }  // namespace
@@ -96,11 +94,11 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
   snapshots_.emplace(tick, std::move(snapshot));
 }
 
-void StoredReplay::add_command(qapf::SmartPtr<GameCommand> command, eCommandSlot slot) {
+void StoredReplay::add_command(qapf::SmartPtr<GameCommand> command) {
   if (!command) return;
   const std::uint32_t tick = command->tick;
   widen(tick);
-  commands_[tick].push_back({std::move(command), slot});
+  commands_[tick].push_back(std::move(command));
   ++command_count_;
 }
 
@@ -203,8 +201,7 @@ void StoredReplay::read_bytes(std::string_view bytes) {
     const std::uint32_t k = in.count(MIN_COMMAND_RECORD, "a command group's count");
     if (k == 0) in.fail("a command group holds no command");
     for (std::uint32_t i = 0; i < k; ++i) {
-      tCommandEntry entry = read_command(in, tick);
-      read.add_command(std::move(entry.command), entry.slot);
+      read.add_command(read_command(in, tick));
       ++commands;
     }
   }
@@ -245,8 +242,8 @@ std::string StoredReplay::write_bytes() const {
   for (const auto& [tick, list] : commands_) {
     put_u32(out, tick);
     put_u32(out, static_cast<std::uint32_t>(list.size()));
-    for (const tCommandEntry& entry : list) {
-      GameCommand& command = *entry.command;
+    for (const qapf::SmartPtr<GameCommand>& entry : list) {
+      GameCommand& command = *entry;
       const int class_id = registry.get_command_class_id(typeid(command));
       if (class_id == 0)
         raise_invalid_state(__LINE__, __FILE__,
@@ -259,7 +256,7 @@ std::string StoredReplay::write_bytes() const {
       qapf::tArchive archive(stream);
       command.serialize(archive);
       out.append(COMMAND_TAG, 4);
-      put_u32(out, entry.slot);
+      put_u32(out, 0);
       put_u32(out, static_cast<std::uint32_t>(class_id));
       put_string(out, registry.get_command_class_name(class_id));
       put_string(out, data);

@@ -8,10 +8,9 @@
 //   "RSRS", u32 min tick, u32 max tick,
 //   u32 snapshot count S, S x (u32 tick, snapshot string) in ascending tick,
 //   u32 command tick count G, G groups in ascending tick:
-//     u32 tick, u32 command count K, K x ("sdmc", u32 slot, u32 class number,
-//     class name string, command data string),
+//     u32 tick, u32 command count K, K x ("sdmc", u32 0 (not read), u32 class
+//     number, class name string, command data string),
 //   u32 command count, u32 snapshot count, u32 snapshot bytes.
-// The slot tells how the command was dispatched live (eCommandSlot).
 
 #include "match/GameCommand.h"
 
@@ -34,17 +33,7 @@ namespace ov {
 
 class StoredReplay : public virtual qapf::RefCounted {
  public:
-  // How a recorded command met its tick live; a playback dispatches it the
-  // same way.
-  enum eCommandSlot : std::uint32_t {
-    CS_QUEUED = 0,      // waited in the queue for the tick's command step
-    CS_CONTROLLER = 1,  // raised by a controller for its own tick, dispatched at once
-  };
-  struct tCommandEntry {
-    qapf::SmartPtr<GameCommand> command;
-    eCommandSlot slot = CS_QUEUED;
-  };
-  using tCommandList = std::vector<tCommandEntry>;
+  using tCommandList = std::vector<qapf::SmartPtr<GameCommand>>;
 
   static constexpr char TAG[] = "RSRS";
   static constexpr char COMMAND_TAG[] = "sdmc";
@@ -62,7 +51,7 @@ class StoredReplay : public virtual qapf::RefCounted {
   // the tick already (the first stays); counts it in either case.
   void add_snapshot(std::string snapshot, std::uint32_t tick);
   // Appends the command to the list of its tick and widens the tick range.
-  void add_command(qapf::SmartPtr<GameCommand> command, eCommandSlot slot = CS_QUEUED);
+  void add_command(qapf::SmartPtr<GameCommand> command);
   // Widens the largest tick (a recording game after each tick).
   void extend_max_tick(std::uint32_t tick);
 
