@@ -156,7 +156,12 @@ bool RecordableGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool re
 }
 
 void RecordableGame::execute_commands(const StoredReplay::tCommandList& commands) {
-  for (const qapf::SmartPtr<GameCommand>& command : commands) push_command(command);
+  for (const qapf::SmartPtr<GameCommand>& command : commands) {
+    // The replay may come from another game: the target is found by its id
+    // in this one when the command is dispatched.
+    command->model = nullptr;
+    push_command(command);
+  }
 }
 
 // --- Recording -------------------------------------------------------------------
