@@ -1,5 +1,6 @@
-// Recording and playback: a directed scene's tick live and while recording
-// (the difference is recording's share of a tick, a snapshot each second
+// Recording and playback: a directed scene's tick live and while recording,
+// the same five minutes each time (recording changes nothing in the game,
+// so the difference is recording's share of a tick, a snapshot each second
 // included), a snapshot alone, and seeks in a recorded ten-minute match.
 
 #include "ReplayScene.h"
@@ -81,7 +82,8 @@ void BM_SeekInTenMinuteMatch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SceneTickLive);
-BENCHMARK(BM_SceneTickRecording);
+constexpr int FIVE_MINUTES = 5 * 60 * 30;
+BENCHMARK(BM_SceneTickLive)->Iterations(FIVE_MINUTES);
+BENCHMARK(BM_SceneTickRecording)->Iterations(FIVE_MINUTES);
 BENCHMARK(BM_WriteSnapshot);
 BENCHMARK(BM_SeekInTenMinuteMatch)->Unit(benchmark::kMillisecond);
