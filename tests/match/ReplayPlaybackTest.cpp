@@ -6,9 +6,12 @@
 #include "LogCapture.h"
 #include "ReplayTestSupport.h"
 
+#include "match/ReplayFiles.h"
+
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace vtest;
@@ -47,14 +50,17 @@ TEST(ReplayPlayback, TheRecordedMatchHasPlayersPassingCatchingAndShooting) {
   EXPECT_EQ(live.replay->get_snapshot_count(), static_cast<std::uint32_t>(SECONDS));
 }
 
-TEST(ReplayPlayback, PlayedFromTheStartEveryTickEqualsTheLiveOne) {
+TEST(ReplayPlayback, StoredAndPlayedFromTheStartEveryTickEqualsTheLiveOne) {
   const tLiveRecording& live = match_recording();
+  const std::string path = ov::get_replay_path("playback test");
+  ov::save_replay(*live.replay, path);
   LogCapture log;
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
-  game->start_playback(through_stream(*live.replay), 0, TICKS);
+  game->start_playback(ov::load_replay(path), 0, TICKS);
   EXPECT_TRUE(game->is_replaying());
   EXPECT_EQ(first_divergence(*game, live, 0, TICKS), -1);
   EXPECT_FALSE(check_failed(log));
+  std::remove(path.c_str());
 }
 
 TEST(ReplayPlayback, AfterASeekToAnyPointEveryLaterTickEqualsTheLiveOne) {
