@@ -252,7 +252,7 @@ void RecordableGame::deserialize_replay_state(qapf::tArchive&) {}
 void RecordableGame::load_state(const std::string& bytes, bool restore_schedule,
                                 std::list<helper::ScheduleManager::tEntry>* replaced) {
   // Everything that can be checked is checked before anything changes.
-  const snapshot::tSnapshotView view = snapshot::parse(bytes);
+  const snapshot::tSnapshotView view = snapshot::parse_snapshot(bytes);
   if (view.models.size() != get_models().size())
     throw qapf::EnvironmentException(
         "Cannot set game state from snapshot: Number of models are divergent (no support for "
@@ -360,14 +360,14 @@ bool RecordableGame::verify_state(const std::string& stored_bytes) {
   const std::uint32_t now = get_tick();
   snapshot::tSnapshotView stored;
   try {
-    stored = snapshot::parse(stored_bytes);
+    stored = snapshot::parse_snapshot(stored_bytes);
   } catch (const Ogre::Exception& e) {
     ov::g_log << "Snapshot check at tick " << now
               << " failed: the recorded snapshot is damaged: " << e.getDescription()
               << qapf::logging::error;
     return false;
   }
-  const snapshot::tSnapshotView current = snapshot::parse(current_bytes);
+  const snapshot::tSnapshotView current = snapshot::parse_snapshot(current_bytes);
   bool equal = true;
   if (stored.generator != current.generator) {
     std::size_t at = 0;

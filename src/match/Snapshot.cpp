@@ -65,7 +65,7 @@ void write_replay_part(Model& model, qapf::tArchive& archive) {
 
 }  // namespace
 
-tSnapshotView parse(std::string_view bytes) {
+tSnapshotView parse_snapshot(std::string_view bytes) {
   tByteReader in(bytes, CONTEXT);
   tSnapshotView view;
   in.expect(STATE_TAG, "the tag \"STATE-UPDATE\"");

@@ -58,7 +58,7 @@ struct tSnapshotView {
 // after the game record. A damaged frame raises InvalidStateException
 // "Cannot read snapshot: ..." (place "Replay-System"). The models' data is
 // checked when a model reads it.
-tSnapshotView parse(std::string_view bytes);
+tSnapshotView parse_snapshot(std::string_view bytes);
 
 // Appends the model's data (see above) to `out`. With `starts`, the offset
 // of every value written is noted (relative to the data's first byte).

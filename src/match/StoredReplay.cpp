@@ -178,7 +178,7 @@ void StoredReplay::read_bytes(std::string_view bytes) {
     const std::string_view snapshot = in.string_record(MAX_STREAM_BYTES, "a snapshot");
     std::uint32_t header_tick = 0;
     try {
-      header_tick = snapshot::parse(snapshot).tick;
+      header_tick = snapshot::parse_snapshot(snapshot).tick;
     } catch (const Ogre::Exception& e) {
       in.fail("the snapshot of tick " + std::to_string(tick) +
               " is damaged: " + e.getDescription());

@@ -148,7 +148,7 @@ TEST(Recording, SnapshotsAtTheFirstUpdateEverySecondAndAfterEachNewModel) {
   live.run(21);
   EXPECT_EQ(snapshot_ticks(*recording), (std::vector<std::uint32_t>{0, 30, 40, 60}));
   EXPECT_EQ(recording->get_max_tick(), 61u);
-  EXPECT_EQ(ov::snapshot::parse(*recording->get_snapshot(40)).models.size(), 3u);
+  EXPECT_EQ(ov::snapshot::parse_snapshot(*recording->get_snapshot(40)).models.size(), 3u);
 }
 
 TEST(Recording, ACommandRaisedBetweenTicksRunsInTheNextTicksCommandStep) {

@@ -80,7 +80,7 @@ std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
 
 // Offset of the first data byte of the model record with that instance id.
 std::size_t data_offset(const std::string& snapshot, std::uint32_t instance_id) {
-  const ov::snapshot::tSnapshotView view = ov::snapshot::parse(snapshot);
+  const ov::snapshot::tSnapshotView view = ov::snapshot::parse_snapshot(snapshot);
   for (const auto& record : view.models)
     if (record.instance_id == instance_id)
       return static_cast<std::size_t>(record.data.data() - snapshot.data());
@@ -104,7 +104,7 @@ TEST(Snapshot, LayoutOfAGameOfPlainModels) {
   EXPECT_EQ(bytes.substr(first, 16), std::string("MODEL-STATE\0\0\0\0\0", 16));
   EXPECT_EQ(u32_at(bytes, first + 16), 0u);    // the record helper's instance id
   EXPECT_EQ(u32_at(bytes, first + 20), 898u);  // and class number
-  const ov::snapshot::tSnapshotView view = ov::snapshot::parse(bytes);
+  const ov::snapshot::tSnapshotView view = ov::snapshot::parse_snapshot(bytes);
   ASSERT_EQ(view.models.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(view.models[i].instance_id, i);
