@@ -12,12 +12,11 @@
 #include <OgreException.h>
 #include <qapf/Environment.h>
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -40,8 +39,15 @@ void check(bool property, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    // The court layout is staged beside the target's working folder.
-    if (const char* stage = std::getenv("VELMORA_STAGE_DIR")) (void)!chdir(stage);
+    // The court layout of the scene lives in the staged game folder:
+    // VELMORA_STAGE_DIR, else <build>/stage beside <build>/fuzz/.
+    std::error_code error;
+    const char* stage = std::getenv("VELMORA_STAGE_DIR");
+    const std::filesystem::path folder =
+        stage ? std::filesystem::path(stage)
+              : std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() /
+                    "stage";
+    std::filesystem::current_path(folder, error);
     scene::register_replay_scene_classes();
     return true;
   }();
