@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <fstream>
+
 #include "qapf/Fault.h"
 #include "qapf/LogStream.h"
 #include "qapf/Paths.h"
@@ -12,6 +14,43 @@ namespace tweaking {
 namespace {
 bool is_absolute(const std::string& path) {
   return !path.empty() && path[0] == '/';
+}
+
+// Attribute text that TinyXML reads back byte for byte: markup characters
+// and control characters as references, every other byte as it is.
+std::string escape_attribute(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          const char* digits = "0123456789ABCDEF";
+          out += "&#x";
+          out += digits[(c >> 4) & 0xf];
+          out += digits[c & 0xf];
+          out += ';';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
 }
 }  // namespace
 
@@ -76,20 +115,22 @@ void TweakGroup::load() {
 
 void TweakGroup::save() {
   sync(false);
-  TiXmlDocument doc;
-  doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-  auto* root = new TiXmlElement("tweaking");
-  doc.LinkEndChild(root);
+  // Written by hand: TinyXML's printer passes "&#x..." through unescaped
+  // (so the text would come back decoded), and a UTF-8 declaration makes it
+  // read bytes that are no UTF-8 differently from how a file without one was
+  // read. Without a declaration every byte comes back as it was.
+  std::string text = "<tweaking>\n";
   for (auto& entry : values_) {
     entry.second->refresh();
-    auto* e = new TiXmlElement("tweakable");
-    e->SetAttribute("name", entry.first.c_str());
-    e->SetAttribute("value", entry.second->get_value().c_str());
-    root->LinkEndChild(e);
+    text += "    <tweakable name=\"" + escape_attribute(entry.first) + "\" value=\"" +
+            escape_attribute(entry.second->get_value()) + "\" />\n";
   }
+  text += "</tweaking>\n";
   const std::string path = get_write_path();
-  if (!doc.SaveFile(path.c_str()))
-    throw std::runtime_error("Could not write the tweak file " + path);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("Could not write the tweak file " + path);
 }
 
 }  // namespace tweaking
