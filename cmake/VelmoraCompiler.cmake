@@ -6,22 +6,22 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+option(VELMORA_WERROR "Treat warnings of our own code as errors" OFF)
+option(VELMORA_SANITIZE "Build everything with AddressSanitizer and UBSan" OFF)
+
 # velmora_warnings(target): warnings on for our own code.
 function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VELMORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Simulation results must not depend on the optimiser fusing multiply-adds.
 add_compile_options(-ffp-contract=off)
 
-# velmora_add_subfolders(): adds every subfolder of the current folder that
-# holds a CMakeLists.txt, in name order.
-function(velmora_add_subfolders)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
-  endforeach()
-endfunction()
+if(VELMORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,15 +1,14 @@
-# velmora_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [WINDOW])
+# velmora_add_test(NAME <name> [SOURCES <files...>] LIBS <targets...> [WINDOW])
+# (folders of one binary add their sources with target_sources).
 # One GoogleTest binary per library; CTest runs each binary once, in a
 # throwaway HOME and XDG folders, from the staged game folder. WINDOW runs it
 # under xvfb-run with Mesa's software GL.
 function(velmora_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vtest_support GTest::gtest GTest::gtest_main
+                                          GTest::gmock)
   velmora_warnings(${T_NAME})
-  target_compile_definitions(${T_NAME} PRIVATE
-    VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VELMORA_STAGE_DIR="${VELMORA_STAGE_DIR}")
   add_dependencies(${T_NAME} content)
   set(runner ${PROJECT_SOURCE_DIR}/tools/run-test.sh)
   if(T_WINDOW)
@@ -17,7 +16,10 @@ function(velmora_add_test)
   else()
     add_test(NAME ${T_NAME} COMMAND ${runner} $<TARGET_FILE:${T_NAME}>)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES WORKING_DIRECTORY ${VELMORA_STAGE_DIR} TIMEOUT 900)
+  # Folders reach the tests through the environment, never compiled in, so
+  # objects are the same in every checkout (and ccache hits across them).
+  set_tests_properties(${T_NAME} PROPERTIES WORKING_DIRECTORY ${VELMORA_STAGE_DIR} TIMEOUT 900
+    ENVIRONMENT "VELMORA_STAGE_DIR=${VELMORA_STAGE_DIR};VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # velmora_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>)

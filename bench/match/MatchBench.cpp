@@ -1,12 +1,12 @@
 // One tick of a game with the court, both goals and a flying ball.
 
-#include "MatchTestSupport.h"
+#include "BallScene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-using namespace matchtest;
+using namespace scene;
 
 namespace {
 

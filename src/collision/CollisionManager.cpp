@@ -1,8 +1,8 @@
 #include "collision/CollisionManager.h"
 
-#include "Exceptions.h"
 #include "collision/Collidable.h"
 #include "collision/Contact.h"
+#include "common/Exceptions.h"
 
 #include <btBulletCollisionCommon.h>
 #include <qapf/LogStream.h>

@@ -34,9 +34,9 @@ class AllocationTest : public ::testing::Test {
   template <class F>
   long count(F tick) {
     tick();
-    velmora::test::start_counting_allocations();
+    vtest::start_counting_allocations();
     for (int i = 0; i < 90; ++i) tick();
-    return velmora::test::stop_counting_allocations();
+    return vtest::stop_counting_allocations();
   }
 
   FileAnimationRepository repository{"data/motion"};

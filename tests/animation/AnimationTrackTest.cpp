@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace qomgal;
-using anim_test::near;
+using vtest::near;
 
 namespace {
 

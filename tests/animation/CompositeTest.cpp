@@ -9,9 +9,9 @@
 #include <cfloat>
 
 using namespace qomgal;
-using anim_test::near;
-using anim_test::StubPlayback;
-using anim_test::tEventLog;
+using vtest::near;
+using vtest::StubPlayback;
+using vtest::tEventLog;
 
 namespace {
 

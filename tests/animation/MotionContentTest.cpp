@@ -27,7 +27,7 @@ constexpr std::int32_t LEFT_FOOT = 2, RIGHT_FOOT = 3;
 tBoneTable player_table() {
   tBoneTable table;
   build_bone_table(
-      *Ogre::SkeletonManager::getSingleton().getByName("player.skeleton", anim_test::PLAYER_GROUP),
+      *Ogre::SkeletonManager::getSingleton().getByName("player.skeleton", vtest::PLAYER_GROUP),
       table);
   return table;
 }
@@ -68,7 +68,7 @@ TEST(PlayerRig, SkeletonServesItsUsers) {
 
 TEST(PlayerRig, CollisionBodyIsSkinnedAndFineEnough) {
   Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(
-      "player_body_collision.mesh", anim_test::PLAYER_GROUP,
+      "player_body_collision.mesh", vtest::PLAYER_GROUP,
       Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
       true, true);
   ASSERT_TRUE(mesh);

@@ -12,17 +12,17 @@
 #include <cfloat>
 
 using namespace qomgal;
-using anim_test::near;
-using anim_test::tEventLog;
+using vtest::near;
+using vtest::tEventLog;
 
 namespace {
 
 class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    anim_test::make_small_skeleton("playback_test.skeleton");
+    vtest::make_small_skeleton("playback_test.skeleton");
     skeleton = std::make_unique<Skeleton>("playback_test.skeleton");
-    track = anim_test::make_moving_track("move", 30, 30.0f, 3.0f);
+    track = vtest::make_moving_track("move", 30, 30.0f, 3.0f);
     track->annotations = {{2, 0.0f, 0.005f, {}}, {3, 0.47f, 0.47f, {}}, {6, 0.46f, 0.46f, {}}};
     resource = std::make_unique<AnimationPlaybackResource>(track.get(), root_bone());
   }
@@ -199,8 +199,8 @@ TEST_F(PlaybackTest, ApplyToSkeletonPosesTheBones) {
 }
 
 TEST(AnimationRepository, LoadsOnceAndNeverCachesFailures) {
-  anim_test::MemoryRepository repository;
-  repository.add(anim_test::make_moving_track("walk", 4, 30.0f, 1.0f));
+  vtest::MemoryRepository repository;
+  repository.add(vtest::make_moving_track("walk", 4, 30.0f, 1.0f));
   AnimationTrack* first = repository.get_track("walk");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(repository.get_track("walk"), first);

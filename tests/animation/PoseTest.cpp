@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace qomgal;
-using anim_test::near;
+using vtest::near;
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST(Pose, InterpolationEndsMiddleAndEqualPoses) {
 
 class SkeletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { anim_test::make_small_skeleton("pose_test.skeleton"); }
+  void SetUp() override { vtest::make_small_skeleton("pose_test.skeleton"); }
 };
 
 TEST_F(SkeletonTest, ConstructionMakesBonesManualInBindingPose) {
@@ -178,16 +178,15 @@ TEST(BoneTable, ChainsThatNeverReachTheRootAreRejected) {
 }
 
 TEST(BoneTable, SkeletonsOutsideTheLimitsAreRejected) {
-  std::vector<anim_test::tBoneSetup> too_many;
+  std::vector<vtest::tBoneSetup> too_many;
   static std::vector<std::string> names;
   for (int i = 0; i < 63; ++i) names.push_back("b" + std::to_string(i));
   for (int i = 0; i < 63; ++i)
     too_many.push_back(
         {names[static_cast<std::size_t>(i)].c_str(), i == 0 ? -1 : 0, Ogre::Vector3::ZERO});
-  auto big = anim_test::make_skeleton("too_many.skeleton", too_many);
-  auto two_roots = anim_test::make_skeleton(
-      "two_roots.skeleton",
-      {{"Root", -1, Ogre::Vector3::ZERO}, {"Other", -1, Ogre::Vector3::ZERO}});
+  auto big = vtest::make_skeleton("too_many.skeleton", too_many);
+  auto two_roots = vtest::make_skeleton("two_roots.skeleton", {{"Root", -1, Ogre::Vector3::ZERO},
+                                                               {"Other", -1, Ogre::Vector3::ZERO}});
   tBoneTable table;
   EXPECT_THROW(build_bone_table(*big, table), Ogre::InvalidParametersException);
   EXPECT_THROW(build_bone_table(*two_roots, table), Ogre::InvalidParametersException);

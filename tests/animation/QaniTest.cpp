@@ -33,7 +33,7 @@ std::string append_u32(std::string s, std::uint32_t v) {
 
 // A clip of 2 frames named "ab" with one annotation and one simple track.
 AnimationTrack sample_clip() {
-  AnimationTrack track = std::move(*anim_test::make_moving_track("ab", 2, 30.0f, 3.0f));
+  AnimationTrack track = std::move(*vtest::make_moving_track("ab", 2, 30.0f, 3.0f));
   track.annotations = {{3, 0.01f, 0.02f, {{"side", "left"}, {"k", "v"}}}};
   track.add_simple_track(42)->get_keyframe(1).position = Ogre::Vector3(1, 2, 3);
   return track;
@@ -47,7 +47,7 @@ constexpr std::size_t COUNT_N = 6, COUNT_A = 10, COUNT_S = 14, FPS_AT = 18;
 
 TEST(Qani, RoundTripGivesTheSameTrack) {
   const AnimationTrack original = sample_clip();
-  const std::string bytes = anim_test::qani_bytes(original);
+  const std::string bytes = vtest::qani_bytes(original);
   // Annotation: 16 + (4 + 1 + 4 + 1) + (4 + 4 + 4 + 4); simple track: 4 + 2 * 28.
   ASSERT_EQ(bytes.size(), FRAMES_AT + 2 * 1768 + 42 + 60);
   const auto copy = read_bytes(bytes);
@@ -63,20 +63,20 @@ TEST(Qani, RoundTripGivesTheSameTrack) {
   EXPECT_EQ(copy->annotations[0].properties, original.annotations[0].properties);
   ASSERT_NE(copy->get_simple_track(42), nullptr);
   EXPECT_EQ(copy->get_simple_track(42)->get_keyframe(1).position, Ogre::Vector3(1, 2, 3));
-  EXPECT_EQ(anim_test::qani_bytes(*copy), bytes) << "written again byte for byte";
+  EXPECT_EQ(vtest::qani_bytes(*copy), bytes) << "written again byte for byte";
 }
 
 TEST(Qani, AnnotationsComeBackSortedAndValuesStopAtZero) {
   AnimationTrack track("z", 1, 30.0f);
   track.annotations = {{1, 0.5f, 0.6f, {{"key", std::string("ab\0cd", 5)}}}, {2, 0.1f, 0.2f, {}}};
-  const auto copy = read_bytes(anim_test::qani_bytes(track));
+  const auto copy = read_bytes(vtest::qani_bytes(track));
   ASSERT_EQ(copy->annotations.size(), 2u);
   EXPECT_EQ(copy->annotations[0].type, 2);
   EXPECT_EQ(copy->annotations[1].properties.at("key"), "ab");
 }
 
 TEST(Qani, DamagedFilesAreRejected) {
-  const std::string good = anim_test::qani_bytes(sample_clip());
+  const std::string good = vtest::qani_bytes(sample_clip());
   struct tCase {
     const char* what;
     std::string bytes;
@@ -130,7 +130,7 @@ TEST(Qani, DamagedFilesAreRejected) {
 TEST(Qani, ARepeatedSimpleTrackUidFails) {
   AnimationTrack track("u", 1, 30.0f);
   track.add_simple_track(5);
-  std::string bytes = anim_test::qani_bytes(track);
+  std::string bytes = vtest::qani_bytes(track);
   put_u32(bytes, COUNT_S - 1, 2);  // name "u" is one byte shorter
   bytes = append_u32(bytes, 5);
   bytes.append(28, '\0');

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace qomgal;
-using anim_test::near;
-using anim_test::StubPlayback;
+using vtest::near;
+using vtest::StubPlayback;
 
 TEST(SlideController, SlidesSmoothlyThenHandsOver) {
   StubPlayback wrapped(2.0f, Ogre::Vector3(1, 0, 1));

@@ -16,16 +16,16 @@
 #include <sstream>
 
 using namespace qomgal;
-using anim_test::near;
+using vtest::near;
 
 namespace {
 
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = anim_test::make_small_skeleton("stream_test.skeleton");
+    master = vtest::make_small_skeleton("stream_test.skeleton");
     skeleton = std::make_unique<Skeleton>("stream_test.skeleton");
-    repository.add(anim_test::make_moving_track("abc", 30, 30.0f, 2.0f));
+    repository.add(vtest::make_moving_track("abc", 30, 30.0f, 2.0f));
     track = repository.get_track("abc");
     resource = std::make_unique<AnimationPlaybackResource>(track, skeleton->getBone("Hips"));
   }
@@ -45,7 +45,7 @@ class StreamTest : public ::testing::Test {
 
   Ogre::SkeletonPtr master;
   std::unique_ptr<Skeleton> skeleton;
-  anim_test::MemoryRepository repository;
+  vtest::MemoryRepository repository;
   AnimationTrack* track = nullptr;
   std::unique_ptr<AnimationPlaybackResource> resource;
 };
@@ -191,7 +191,7 @@ TEST_F(StreamTest, ChildrenReadIntoAChainAreDeletedOnceWhenTheyFinish) {
   source.start_playback(&second, 0.2f);  // first fades out over 0.2 s
   const std::string bytes = write(source);
 
-  anim_test::tEventLog log;
+  vtest::tEventLog log;
   AutoChainPlayback chain;
   chain.event_handler = &log;
   read(chain, bytes);

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Paths.h"
 
 #include <qomgal/AnimationTrackSerializer.h>
 #include <qomgal/AnimationTrackWriter.h>
@@ -14,7 +15,7 @@
 
 #include <sstream>
 
-namespace anim_test {
+namespace vtest {
 
 const char* const PLAYER_GROUP = "player";
 
@@ -29,10 +30,10 @@ class HeadlessOgre : public ::testing::Environment {
     root_ = std::make_unique<Ogre::Root>("", "", "");
     buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(std::string(VELMORA_STAGE_DIR) + "/media/skel_info", "FileSystem",
+    groups.addResourceLocation(vtest::stage_dir().string() + "/media/skel_info", "FileSystem",
                                PLAYER_GROUP);
-    groups.addResourceLocation(std::string(VELMORA_STAGE_DIR) + "/media/meshes/player",
-                               "FileSystem", PLAYER_GROUP);
+    groups.addResourceLocation(vtest::stage_dir().string() + "/media/meshes/player", "FileSystem",
+                               PLAYER_GROUP);
     groups.initialiseResourceGroup(PLAYER_GROUP);
   }
 
@@ -119,4 +120,4 @@ bool near(const Ogre::Quaternion& a, const Ogre::Quaternion& b, float tolerance)
   return std::abs(std::abs(a.Dot(b)) - 1.0f) <= tolerance;
 }
 
-}  // namespace anim_test
+}  // namespace vtest

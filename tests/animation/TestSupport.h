@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace anim_test {
+namespace vtest {
 
 // Resource group of the generated player skeleton and collision body.
 extern const char* const PLAYER_GROUP;
@@ -97,4 +97,4 @@ bool near(const Ogre::Vector3& a, const Ogre::Vector3& b, float tolerance = 1e-4
 // Same rotation (q and -q are the same).
 bool near(const Ogre::Quaternion& a, const Ogre::Quaternion& b, float tolerance = 1e-6f);
 
-}  // namespace anim_test
+}  // namespace vtest

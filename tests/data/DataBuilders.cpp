@@ -2,7 +2,7 @@
 
 #include <qapf/LogStream.h>
 
-namespace datatest {
+namespace vtest {
 
 void set_all_skills(Definition& player, int value) {
   auto* skills = player.mutable_status_values();
@@ -79,16 +79,4 @@ proto::Formation defence_formation(const std::string& name) {
                         {proto::AR, proto::HR, proto::HML, proto::HMR, proto::HL, proto::AL});
 }
 
-LogCapture::LogCapture() : LogOutputter("capture") {
-  ov::g_log.add_outputter(this, false);
-}
-
-LogCapture::~LogCapture() {
-  ov::g_log.remove_outputter(this);
-}
-
-void LogCapture::write(const qapf::logging::tLogRecord& record) {
-  records.push_back(record);
-}
-
-}  // namespace datatest
+}  // namespace vtest

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders of team definitions and formations for the data tests.
 
+#include "LogCapture.h"
 #include "protofileformats.pb.h"
 
 #include <qapf/LogOutputter.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace datatest {
+namespace vtest {
 
 using Definition = proto::TeamDefinition_PlayerDefinition;
 
@@ -28,13 +29,4 @@ proto::TeamDefinition make_team(const std::string& code, int keepers, int field,
 proto::Formation attack_formation();
 proto::Formation defence_formation(const std::string& name = "6:0");
 
-// Collects the messages written to the game log while it lives.
-class LogCapture : public qapf::logging::LogOutputter {
- public:
-  LogCapture();
-  ~LogCapture() override;
-  void write(const qapf::logging::tLogRecord& record) override;
-  std::vector<qapf::logging::tLogRecord> records;
-};
-
-}  // namespace datatest
+}  // namespace vtest

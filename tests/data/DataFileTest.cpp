@@ -1,7 +1,7 @@
 // Reading and writing data files: missing, damaged and incomplete files.
 
 #include "DataBuilders.h"
-#include "DataFile.h"
+#include "data/DataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class DataFileTest : public ::testing::Test {
     out << bytes;
   }
 
-  datatest::LogCapture log;
+  vtest::LogCapture log;
 };
 
 TEST_F(DataFileTest, MissingFileGivesEmptyMessageAndLogsTheName) {
@@ -44,7 +44,7 @@ TEST_F(DataFileTest, MissingFileGivesEmptyMessageAndLogsTheName) {
 
 TEST_F(DataFileTest, WrittenFileReadsBackWhole) {
   proto::Database database;
-  *database.add_teams() = datatest::make_team("GER", 2, 12);
+  *database.add_teams() = vtest::make_team("GER", 2, 12);
   ASSERT_TRUE(ov::write_data_file(path("round.db"), database));
 
   proto::Database read;
@@ -74,8 +74,8 @@ TEST_F(DataFileTest, MessageWithoutRequiredFieldIsWrittenAndReadAsItIs) {
 
 TEST_F(DataFileTest, DamagedFilesKeepWhatParsedBeforeTheFault) {
   proto::Database database;
-  *database.add_teams() = datatest::make_team("AAA", 2, 12);
-  *database.add_teams() = datatest::make_team("BBB", 2, 12);
+  *database.add_teams() = vtest::make_team("AAA", 2, 12);
+  *database.add_teams() = vtest::make_team("BBB", 2, 12);
   const std::string whole = database.SerializeAsString();
   const std::size_t first_team = database.teams(0).ByteSizeLong() + 3;  // tag and length prefix
 

@@ -2,7 +2,7 @@
 // teams it cannot fill.
 
 #include "DataBuilders.h"
-#include "FormationGenerator.h"
+#include "data/FormationGenerator.h"
 
 #include <OgreException.h>
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-using datatest::Definition;
 using ov::FormationGenerator;
 using ov::MetaTeamFormation;
+using vtest::Definition;
 
 // Raises only the defence attributes of a player.
 void make_defender(Definition& player, int value) {
@@ -27,8 +27,8 @@ class Generator : public ::testing::Test {
  protected:
   MetaTeamFormation line_up_for(const std::string& defence = "6:0") const {
     MetaTeamFormation line_up;
-    MetaTeamFormation::apply_formation(line_up.attack_slots, datatest::attack_formation());
-    MetaTeamFormation::apply_formation(line_up.defence_slots, datatest::defence_formation(defence));
+    MetaTeamFormation::apply_formation(line_up.attack_slots, vtest::attack_formation());
+    MetaTeamFormation::apply_formation(line_up.defence_slots, vtest::defence_formation(defence));
     return line_up;
   }
 
@@ -59,7 +59,7 @@ class Generator : public ::testing::Test {
 };
 
 TEST_F(Generator, TwelveFieldPlayersAreAllUsed) {
-  const proto::TeamDefinition definition = datatest::make_team("AUT", 2, 12);
+  const proto::TeamDefinition definition = vtest::make_team("AUT", 2, 12);
   const ov::db::TeamEntry team(definition);
   for (int mode : {0, 1, 2}) {
     for (int coin : {0, 1}) {
@@ -74,9 +74,9 @@ TEST_F(Generator, TwelveFieldPlayersAreAllUsed) {
 }
 
 TEST_F(Generator, LargerSquadsNameFourteenPlayersInEveryDefence) {
-  proto::TeamDefinition definition = datatest::make_team("HUN", 3, 17);
+  proto::TeamDefinition definition = vtest::make_team("HUN", 3, 17);
   for (int i = 0; i < definition.players_size(); ++i) {
-    datatest::set_all_skills(*definition.mutable_players(i), 55 + (i * 7) % 30);
+    vtest::set_all_skills(*definition.mutable_players(i), 55 + (i * 7) % 30);
   }
   const ov::db::TeamEntry team(definition);
   for (const char* defence : {"6:0", "5:1", "3:2:1"}) {
@@ -87,13 +87,13 @@ TEST_F(Generator, LargerSquadsNameFourteenPlayersInEveryDefence) {
 }
 
 TEST_F(Generator, KeepersByOverallRatingTiesKeepDatabaseOrder) {
-  proto::TeamDefinition definition = datatest::make_team("POL", 0, 12);
-  datatest::add_player(definition, "Low", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE, 60);
-  datatest::add_player(definition, "TieA", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE, 80);
-  datatest::add_player(definition, "TieB", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE, 80);
+  proto::TeamDefinition definition = vtest::make_team("POL", 0, 12);
+  vtest::add_player(definition, "Low", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE, 60);
+  vtest::add_player(definition, "TieA", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE, 80);
+  vtest::add_player(definition, "TieB", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE, 80);
   const ov::db::TeamEntry team(definition);
   MetaTeamFormation line_up = line_up_for();
   FormationGenerator(team, 1, toss(0)).generate_default_formation(line_up);
@@ -103,7 +103,7 @@ TEST_F(Generator, KeepersByOverallRatingTiesKeepDatabaseOrder) {
 
 TEST_F(Generator, CoinTossDecidesWhetherTheRightBackDefendsHisLane) {
   // Field8 (RM/HMR) and Field9 (RR/HR) are the better defenders.
-  proto::TeamDefinition definition = datatest::make_team("ISL", 2, 12);
+  proto::TeamDefinition definition = vtest::make_team("ISL", 2, 12);
   make_defender(*definition.mutable_players(2 + 8), 95);
   make_defender(*definition.mutable_players(2 + 9), 95);
   const ov::db::TeamEntry team(definition);
@@ -130,7 +130,7 @@ TEST_F(Generator, CoinTossDecidesWhetherTheRightBackDefendsHisLane) {
 }
 
 TEST_F(Generator, WingsCoverTheirSlotAloneInTheHalfFilledFirst) {
-  const proto::TeamDefinition definition = datatest::make_team("SLO", 2, 12);
+  const proto::TeamDefinition definition = vtest::make_team("SLO", 2, 12);
   const ov::db::TeamEntry team(definition);
   struct tCase {
     int mode;
@@ -147,7 +147,7 @@ TEST_F(Generator, WingsCoverTheirSlotAloneInTheHalfFilledFirst) {
 }
 
 TEST_F(Generator, ModeTwoFillsTheDefenceFirst) {
-  proto::TeamDefinition definition = datatest::make_team("CZE", 2, 12);
+  proto::TeamDefinition definition = vtest::make_team("CZE", 2, 12);
   make_defender(*definition.mutable_players(2 + 8), 95);
   const ov::db::TeamEntry team(definition);
   struct tCase {
@@ -164,9 +164,9 @@ TEST_F(Generator, ModeTwoFillsTheDefenceFirst) {
 }
 
 TEST_F(Generator, ModesZeroAndOneShareFirstPlayersAndKeepers) {
-  proto::TeamDefinition definition = datatest::make_team("ESP", 3, 16);
+  proto::TeamDefinition definition = vtest::make_team("ESP", 3, 16);
   for (int i = 0; i < definition.players_size(); ++i) {
-    datatest::set_all_skills(*definition.mutable_players(i), 60 + (i * 11) % 35);
+    vtest::set_all_skills(*definition.mutable_players(i), 60 + (i * 11) % 35);
   }
   const ov::db::TeamEntry team(definition);
   MetaTeamFormation zero = line_up_for();
@@ -185,15 +185,15 @@ TEST_F(Generator, ModesZeroAndOneShareFirstPlayersAndKeepers) {
 
 TEST_F(Generator, BestFreePlayerTakesASlotNobodyIsMadeFor) {
   // No pivot in the team: the best-rated free field player plays KM.
-  proto::TeamDefinition definition = datatest::make_team("UKR", 2, 0);
+  proto::TeamDefinition definition = vtest::make_team("UKR", 2, 0);
   const Definition::eAttackPos attack[] = {Definition::AP_LA, Definition::AP_RL, Definition::AP_RM,
                                            Definition::AP_RR, Definition::AP_RA};
   const Definition::eDefensePos defence[] = {Definition::DP_AL, Definition::DP_HL,
                                              Definition::DP_HMR, Definition::DP_HR,
                                              Definition::DP_AR};
   for (int i = 0; i < 12; ++i) {
-    datatest::add_player(definition, "P" + std::to_string(i), Definition::PT_FIELD, attack[i % 5],
-                         defence[i % 5], i == 6 ? 90 : (i == 11 ? 80 : 70));
+    vtest::add_player(definition, "P" + std::to_string(i), Definition::PT_FIELD, attack[i % 5],
+                      defence[i % 5], i == 6 ? 90 : (i == 11 ? 80 : 70));
   }
   // P1, P6 and P11 are left backs; the best of them takes his lane.
   const ov::db::TeamEntry team(definition);
@@ -211,7 +211,7 @@ TEST_F(Generator, TeamsTooSmallRaiseInsteadOfReadingPastTheirLists) {
   } cases[] = {
       {"no keeper", 0, 14}, {"one keeper", 1, 14}, {"five field players", 2, 5}, {"nobody", 0, 0}};
   for (const auto& c : cases) {
-    const proto::TeamDefinition definition = datatest::make_team("XXX", c.keepers, c.field);
+    const proto::TeamDefinition definition = vtest::make_team("XXX", c.keepers, c.field);
     const ov::db::TeamEntry team(definition);
     MetaTeamFormation line_up = line_up_for();
     try {
@@ -225,7 +225,7 @@ TEST_F(Generator, TeamsTooSmallRaiseInsteadOfReadingPastTheirLists) {
 }
 
 TEST_F(Generator, LineUpWithoutAPriorityPositionRaises) {
-  const proto::TeamDefinition definition = datatest::make_team("SRB", 2, 12);
+  const proto::TeamDefinition definition = vtest::make_team("SRB", 2, 12);
   const ov::db::TeamEntry team(definition);
   MetaTeamFormation line_up = line_up_for();
   line_up.defence_slots[2].identifier = proto::AR;  // no HML for the pivot to defend
@@ -236,7 +236,7 @@ TEST_F(Generator, LineUpWithoutAPriorityPositionRaises) {
 TEST_F(Generator, SlotWithoutAFieldPositionNeverHandsItsPlayerToTheKeeper) {
   // A five-position attack leaves its last slot at TH; that slot has no
   // counterpart, and its player must not become the first keeper.
-  const proto::TeamDefinition definition = datatest::make_team("FRA", 2, 12);
+  const proto::TeamDefinition definition = vtest::make_team("FRA", 2, 12);
   const ov::db::TeamEntry team(definition);
   proto::Formation five;
   for (proto::ePosition p : {proto::LA, proto::RL, proto::RM, proto::RR, proto::KM}) {
@@ -245,7 +245,7 @@ TEST_F(Generator, SlotWithoutAFieldPositionNeverHandsItsPlayerToTheKeeper) {
   for (int coin : {0, 1}) {
     MetaTeamFormation line_up;
     MetaTeamFormation::apply_formation(line_up.attack_slots, five);
-    MetaTeamFormation::apply_formation(line_up.defence_slots, datatest::defence_formation());
+    MetaTeamFormation::apply_formation(line_up.defence_slots, vtest::defence_formation());
     ASSERT_EQ(line_up.attack_slots[5].identifier, proto::TH);
     FormationGenerator(team, 1, toss(coin)).generate_default_formation(line_up);
     EXPECT_EQ(line_up.keeper_slot.first, player(team, "Keeper0")) << "toss " << coin;
@@ -258,8 +258,8 @@ TEST_F(Generator, SlotWithoutAFieldPositionNeverHandsItsPlayerToTheKeeper) {
 }
 
 TEST_F(Generator, PreviousPlayersAreDiscarded) {
-  const proto::TeamDefinition a = datatest::make_team("AAA", 2, 12);
-  const proto::TeamDefinition b = datatest::make_team("BBB", 2, 12);
+  const proto::TeamDefinition a = vtest::make_team("AAA", 2, 12);
+  const proto::TeamDefinition b = vtest::make_team("BBB", 2, 12);
   const ov::db::TeamEntry first(a);
   const ov::db::TeamEntry second(b);
   MetaTeamFormation line_up = line_up_for();

@@ -1,8 +1,9 @@
 // The generated data files of the staged game folder, read with the game's
 // own readers: every team gives a valid line-up in every defence system.
 
-#include "FormationGenerator.h"
-#include "TeamDatabase.h"
+#include "Paths.h"
+#include "data/FormationGenerator.h"
+#include "data/TeamDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ std::set<std::int32_t> identifiers(const proto::Formation& formation) {
 class GeneratedData : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string folder = std::string(VELMORA_STAGE_DIR) + "/";
+    const std::string folder = vtest::stage_dir().string() + "/";
     teams = new ov::db::TeamDatabase(folder + "data/teams.db");
     formations = new proto::FormationList;
     formations_result = ov::read_data_file(folder + "data/formations.for", *formations);

@@ -1,8 +1,8 @@
 // Line-ups: slots, lookups, validation codes and ratings.
 
 #include "DataBuilders.h"
-#include "MetaTeamFormation.h"
-#include "TeamEntry.h"
+#include "data/MetaTeamFormation.h"
+#include "data/TeamEntry.h"
 
 #include <OgreException.h>
 
@@ -18,9 +18,9 @@ using ov::tFormationSlot;
 
 class LineUp : public ::testing::Test {
  public:
-  LineUp() : definition(datatest::make_team("GER", 2, 14)), team(definition) {
-    MetaTeamFormation::apply_formation(line_up.attack_slots, datatest::attack_formation());
-    MetaTeamFormation::apply_formation(line_up.defence_slots, datatest::defence_formation());
+  LineUp() : definition(vtest::make_team("GER", 2, 14)), team(definition) {
+    MetaTeamFormation::apply_formation(line_up.attack_slots, vtest::attack_formation());
+    MetaTeamFormation::apply_formation(line_up.defence_slots, vtest::defence_formation());
   }
 
   const ov::db::PlayerEntry* keeper(int i) const {
@@ -82,7 +82,7 @@ TEST(MetaTeamFormation, ApplyFormationWritesIdentifiersInOrder) {
   EXPECT_EQ(line_up.attack_slots[2].identifier, proto::TH)
       << "slots beyond the formation keep theirs";
 
-  proto::Formation long_formation = datatest::attack_formation();
+  proto::Formation long_formation = vtest::attack_formation();
   long_formation.add_positions()->set_pos(proto::AL);
   MetaTeamFormation::apply_formation(line_up.defence_slots, long_formation);
   EXPECT_EQ(line_up.defence_slots.size(), 6u);
@@ -193,7 +193,7 @@ TEST_F(LineUp, RatingsDivideEachPlayerBeforeSumming) {
   // Ratings near the 32-bit limit on every place sum without overflow.
   constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
   for (int i = 0; i < definition.players_size(); ++i) {
-    datatest::set_all_skills(*definition.mutable_players(i), MAX);
+    vtest::set_all_skills(*definition.mutable_players(i), MAX);
   }
   fill();
   EXPECT_EQ(line_up.get_attack_rating(), MAX / 10);

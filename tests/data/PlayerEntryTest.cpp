@@ -1,7 +1,7 @@
 // Player entries: names, ratings and the skill formulas.
 
 #include "DataBuilders.h"
-#include "PlayerEntry.h"
+#include "data/PlayerEntry.h"
 
 #include <qapf/RandomNumberGenerator.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using datatest::Definition;
 using ov::db::PlayerEntry;
+using vtest::Definition;
 
 constexpr std::int32_t DRAW_MAX = 2147483647;
 
@@ -24,7 +24,7 @@ Definition field_player(int skill) {
   d.set_standard_task(Definition::PT_FIELD);
   d.set_default_attack_pos(Definition::AP_RL);
   d.set_default_defend_pos(Definition::DP_HMR);
-  datatest::set_all_skills(d, skill);
+  vtest::set_all_skills(d, skill);
   return d;
 }
 
@@ -98,7 +98,7 @@ TEST(PlayerEntry, RatingsOfAttributesFarBeyondTheScaleSaturate) {
                {-200000000, 1.0f, -2000000000}};
   for (const auto& c : cases) {
     Definition d = field_player(0);
-    datatest::set_all_skills(d, c.skill);
+    vtest::set_all_skills(d, c.skill);
     PlayerEntry player(&d);
     player.set_factor(c.factor);
     EXPECT_EQ(player.get_attack_rating(), c.expected) << c.skill;

@@ -1,7 +1,7 @@
 // The data schema: values, defaults and declaration order that the data
 // files depend on.
 
-#include "PositionMapping.h"
+#include "data/PositionMapping.h"
 
 #include "protofileformats.pb.h"
 

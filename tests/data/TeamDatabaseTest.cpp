@@ -1,7 +1,7 @@
 // The team database: lookups, team ratings and strength.
 
 #include "DataBuilders.h"
-#include "TeamDatabase.h"
+#include "data/TeamDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 
 namespace {
 
-using datatest::Definition;
 using ov::db::TeamDatabase;
 using ov::db::TeamEntry;
+using vtest::Definition;
 
 TEST(TeamDatabase, LooksTeamsUpByCodeFirstOneWins) {
   proto::Database database;
-  *database.add_teams() = datatest::make_team("GER", 2, 12);
-  *database.add_teams() = datatest::make_team("FRA", 2, 12);
-  *database.add_teams() = datatest::make_team("GER", 2, 14);
+  *database.add_teams() = vtest::make_team("GER", 2, 12);
+  *database.add_teams() = vtest::make_team("FRA", 2, 12);
+  *database.add_teams() = vtest::make_team("GER", 2, 14);
   const TeamDatabase teams(database);
 
   ASSERT_EQ(teams.get_teams().size(), 3u);
@@ -31,7 +31,7 @@ TEST(TeamDatabase, LooksTeamsUpByCodeFirstOneWins) {
 }
 
 TEST(TeamDatabase, MissingFileGivesAnEmptyDatabaseAndALoggedError) {
-  datatest::LogCapture log;
+  vtest::LogCapture log;
   const TeamDatabase teams(::testing::TempDir() + "no_such_teams.db");
   EXPECT_TRUE(teams.get_teams().empty());
   EXPECT_EQ(teams.get_team("GER"), nullptr);
@@ -42,15 +42,15 @@ TEST(TeamDatabase, MissingFileGivesAnEmptyDatabaseAndALoggedError) {
 
 TEST(TeamDatabase, DamagedFileGivesThePartBeforeTheFault) {
   proto::Database database;
-  *database.add_teams() = datatest::make_team("CRO", 2, 12);
-  *database.add_teams() = datatest::make_team("SRB", 2, 12);
+  *database.add_teams() = vtest::make_team("CRO", 2, 12);
+  *database.add_teams() = vtest::make_team("SRB", 2, 12);
   const std::string bytes = database.SerializeAsString();
   const std::string file = ::testing::TempDir() + "cut_teams.db";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes.substr(0, bytes.size() - 30);
   }
-  datatest::LogCapture log;
+  vtest::LogCapture log;
   const TeamDatabase teams(file);
   EXPECT_EQ(teams.get_load_result(), ov::DFR_DAMAGED);
   ASSERT_NE(teams.get_team("CRO"), nullptr);
@@ -62,13 +62,13 @@ TEST(TeamDatabase, DamagedFileGivesThePartBeforeTheFault) {
 }
 
 TEST(TeamEntry, PlayersByLastNameAndKeepersInFileOrder) {
-  proto::TeamDefinition definition = datatest::make_team("SWE", 0, 12);
-  datatest::add_player(definition, "Hallvik", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE);
-  datatest::add_player(definition, "Field3", Definition::PT_FIELD, Definition::AP_KM,
-                       Definition::DP_HML);
-  datatest::add_player(definition, "Borrud", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE);
+  proto::TeamDefinition definition = vtest::make_team("SWE", 0, 12);
+  vtest::add_player(definition, "Hallvik", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE);
+  vtest::add_player(definition, "Field3", Definition::PT_FIELD, Definition::AP_KM,
+                    Definition::DP_HML);
+  vtest::add_player(definition, "Borrud", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE);
   const TeamEntry team(definition);
 
   ASSERT_NE(team.get_player("Field3"), nullptr);
@@ -91,7 +91,7 @@ TEST(TeamEntry, SetStrengthClampsTheFactorsButKeepsTheLevel) {
                {0.5f, 1.0f, 0.5f},
                {0.0f, 0.8f, 0.0f},
                {-1.0f, 0.8f, 0.0f}};
-  const proto::TeamDefinition definition = datatest::make_team("NOR", 2, 12);
+  const proto::TeamDefinition definition = vtest::make_team("NOR", 2, 12);
   TeamEntry team(definition);
   EXPECT_FLOAT_EQ(team.get_strength(), 1.0f);
   for (const auto& c : cases) {
@@ -107,11 +107,11 @@ TEST(TeamEntry, SetStrengthClampsTheFactorsButKeepsTheLevel) {
 }
 
 TEST(TeamEntry, TeamRatingsAverageFieldPlayersAndKeepers) {
-  proto::TeamDefinition definition = datatest::make_team("DEN", 0, 12, 71);
-  datatest::add_player(definition, "KeeperA", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE, 60);
-  datatest::add_player(definition, "KeeperB", Definition::PT_KEEPER, Definition::AP_NONE,
-                       Definition::DP_NONE, 60);
+  proto::TeamDefinition definition = vtest::make_team("DEN", 0, 12, 71);
+  vtest::add_player(definition, "KeeperA", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE, 60);
+  vtest::add_player(definition, "KeeperB", Definition::PT_KEEPER, Definition::AP_NONE,
+                    Definition::DP_NONE, 60);
   TeamEntry team(definition);
   EXPECT_EQ(team.get_attack_rating(), 71);
   EXPECT_EQ(team.get_defence_rating(), 71);
@@ -132,7 +132,7 @@ TEST(TeamEntry, TeamsWithoutKeepersOrFieldPlayersRateWithoutDividingByZero) {
       {"field players only", 0, 7, 70, 70, 70, 0},
   };
   for (const auto& c : cases) {
-    const proto::TeamDefinition definition = datatest::make_team("XXX", c.keepers, c.field, 70);
+    const proto::TeamDefinition definition = vtest::make_team("XXX", c.keepers, c.field, 70);
     const TeamEntry team(definition);
     EXPECT_EQ(team.get_overall_rating(), c.overall) << c.name;
     EXPECT_EQ(team.get_attack_rating(), c.attack) << c.name;
@@ -143,7 +143,7 @@ TEST(TeamEntry, TeamsWithoutKeepersOrFieldPlayersRateWithoutDividingByZero) {
 
 TEST(TeamEntry, TeamRatingsOfHugeAttributesDoNotOverflow) {
   constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
-  const proto::TeamDefinition definition = datatest::make_team("XXX", 2, 12, MAX);
+  const proto::TeamDefinition definition = vtest::make_team("XXX", 2, 12, MAX);
   const TeamEntry team(definition);
   EXPECT_EQ(team.get_attack_rating(), MAX / 10);
   EXPECT_EQ(team.get_defence_rating(), MAX / 9);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using velmora::test::allocations_in;
+using vtest::allocations_in;
 
 TEST(Allocations, CounterSeesAllocations) {
   std::string* volatile text = nullptr;
@@ -21,11 +21,11 @@ TEST(Allocations, CounterSeesAllocations) {
 }
 
 TEST(Allocations, GameStepAndViewUpdateAllocateNothing) {
-  fwtest::Journal* no_journal = nullptr;
+  vtest::Journal* no_journal = nullptr;
   qapf::SmartPtr<qapf::Game> game(new qapf::Game());
-  fwtest::TestViewSpace space(no_journal);
+  vtest::TestViewSpace space(no_journal);
   game->attach_view_space(&space);
-  for (int k = 0; k < 5; ++k) game->create_model<fwtest::TestModel>(no_journal, "model");
+  for (int k = 0; k < 5; ++k) game->create_model<vtest::TestModel>(no_journal, "model");
   game->update(1.0f / 30);  // warm-up: the step's buffer grows once
   EXPECT_EQ(allocations_in([&] {
               for (int k = 0; k < 10; ++k) {

@@ -3,7 +3,7 @@
 #include "MvcFixtures.h"
 #include "qapf/ClassRegistry.h"
 
-using namespace fwtest;
+using namespace vtest;
 using qapf::ClassRegistry;
 using qapf::SmartPtr;
 

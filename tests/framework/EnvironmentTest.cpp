@@ -7,7 +7,7 @@
 #include "qapf/GenericListenerRegistrar.h"
 #include "qapf/ViewFactory.h"
 
-using namespace fwtest;
+using namespace vtest;
 using qapf::SmartPtr;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "qapf/GenericController.h"
 #include "qapf/ModelCommand.h"
 
-namespace fwtest {
+namespace vtest {
 
 // Log of events in the order they happened.
 struct Journal {
@@ -103,4 +103,4 @@ class TestCommand : public qapf::ModelCommand<TestModel> {
   int calls = 0;
 };
 
-}  // namespace fwtest
+}  // namespace vtest

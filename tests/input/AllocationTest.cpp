@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 namespace {
 // Counts events without keeping anything.
@@ -60,9 +60,9 @@ TEST(InputAllocations, AnUpdateWithKeysMouseAndPadsAllocatesNothing) {
   for (int n = 0; n < 4; ++n) frame(n);
 
   counter.events = 0;
-  velmora::test::start_counting_allocations();
+  vtest::start_counting_allocations();
   for (int n = 0; n < 40; ++n) frame(n);
-  EXPECT_EQ(velmora::test::stop_counting_allocations(), 0);
+  EXPECT_EQ(vtest::stop_counting_allocations(), 0);
   // The frames were not empty: keys, mouse and both pads spoke each time.
   EXPECT_GT(counter.events, 40 * 10);
 

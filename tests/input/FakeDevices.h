@@ -8,7 +8,8 @@
 #include "qInput/Keyboard.h"
 #include "qInput/Mouse.h"
 
-namespace qInput::test {
+namespace vtest {
+using namespace qInput;
 class FakeKeyboard : public Keyboard {
  public:
   explicit FakeKeyboard(InputManager* m) : Keyboard("Keyboard", m) {}
@@ -127,4 +128,4 @@ class FakeManager : public InputManager {
   FakeMouse* mouse = nullptr;
 };
 
-}  // namespace qInput::test
+}  // namespace vtest

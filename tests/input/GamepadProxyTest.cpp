@@ -4,7 +4,7 @@
 #include "Recorder.h"
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 TEST(GamepadProxy, UnboundProxyAnswersWithTheEmptyPad) {
   FakeManager manager;

@@ -3,7 +3,7 @@
 #include "FakeDevices.h"
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 namespace {
 // Restores the library-wide pad settings after each test.

@@ -3,7 +3,7 @@
 #include "Recorder.h"
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 namespace {
 class InputManagerTest : public ::testing::Test {

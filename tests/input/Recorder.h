@@ -9,7 +9,8 @@
 #include "qInput/GamepadProxy.h"
 #include "qInput/InputListener.h"
 
-namespace qInput::test {
+namespace vtest {
+using namespace qInput;
 class Recorder : public InputListener, public InputDeviceListener {
  public:
   explicit Recorder(std::string tag = "") : tag_(std::move(tag)) {}
@@ -71,4 +72,4 @@ class Recorder : public InputListener, public InputDeviceListener {
 
 using Lines = std::vector<std::string>;
 
-}  // namespace qInput::test
+}  // namespace vtest

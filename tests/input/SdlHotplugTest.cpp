@@ -5,7 +5,7 @@
 #include "qInput/SdlInputManager.h"
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 namespace {
 class SdlPadTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "qInput/SdlInputManager.h"
 
 using namespace qInput;
-using namespace qInput::test;
+using namespace vtest;
 
 namespace {
 class SdlInputManagerTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
-namespace qInput::test {
+namespace vtest {
 namespace {
 // SDL once for the whole binary, with the dummy video driver.
 class SdlEnvironment : public ::testing::Environment {
@@ -131,4 +131,4 @@ void drain_events() {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-}  // namespace qInput::test
+}  // namespace vtest

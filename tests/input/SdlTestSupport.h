@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <string>
 
-namespace qInput::test {
+namespace vtest {
 // A virtual pad attached for the life of the object (or until unplug).
 class VirtualPad {
  public:
@@ -39,4 +39,4 @@ void push_window_event(SDL_Window* window, Uint8 what);
 // Empties SDL's own queue (nobody else drains it in the tests).
 void drain_events();
 
-}  // namespace qInput::test
+}  // namespace vtest

@@ -1,6 +1,6 @@
 #include "ScriptTestSupport.h"
 
-#include "PythonInterpreter.h"
+#include "scripting/PythonInterpreter.h"
 
 #include <qapf/Paths.h>
 
@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 namespace bp = boost::python;
 
-namespace scripting_test {
+namespace vtest {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool python_check(const bp::object& name_space, const std::string& code, std::st
   }
 }
 
-}  // namespace scripting_test
+}  // namespace vtest

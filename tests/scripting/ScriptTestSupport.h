@@ -16,7 +16,7 @@ class PythonBinding;
 }
 }  // namespace ov
 
-namespace scripting_test {
+namespace vtest {
 
 // A temporary working folder with a "scripts/" folder inside; removed at the
 // end. The default files make a complete, working script set: init.py with
@@ -63,4 +63,4 @@ class RecordingOutputter : public qapf::logging::LogOutputter {
   std::vector<qapf::logging::tLogRecord> records;
 };
 
-}  // namespace scripting_test
+}  // namespace vtest

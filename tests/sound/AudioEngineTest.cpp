@@ -2,9 +2,9 @@
 // and the null output behave alike for everything the manager relies on.
 
 #include "SoundTestSupport.h"
-#include "audio/ISoundEffectControl.h"
-#include "audio/ISoundEngine.h"
-#include "audio/SoundFileReader.h"
+#include "sound/audio/ISoundEffectControl.h"
+#include "sound/audio/ISoundEngine.h"
+#include "sound/audio/SoundFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ class AudioEngineTest : public ::testing::TestWithParam<eOutput> {
  protected:
   void SetUp() override {
     engine = GetParam() == OUTPUT_OPENAL ? create_sound_engine() : create_null_sound_engine();
-    short_tone = (test::temp_sounds() / "engine_short.wav").string();
-    long_tone = (test::temp_sounds() / "engine_long.wav").string();
-    test::write_tone(short_tone, 0.2f);
-    test::write_tone(long_tone, 5.0f);
+    short_tone = (vtest::temp_sounds() / "engine_short.wav").string();
+    long_tone = (vtest::temp_sounds() / "engine_long.wav").string();
+    vtest::write_tone(short_tone, 0.2f);
+    vtest::write_tone(long_tone, 5.0f);
   }
 
   // Updates the engine until done() or the time limit; false on time-out.
@@ -61,10 +61,10 @@ TEST_P(AudioEngineTest, SourcesAreAddedOnceAndMissingOrDamagedFilesGiveNone) {
   EXPECT_NEAR(source->get_play_length(), 0.2, 0.001);
   EXPECT_EQ(source->get_channel_count(), 1);
 
-  EXPECT_EQ(engine->add_sound_source_from_file((test::temp_sounds() / "absent.wav").string(),
+  EXPECT_EQ(engine->add_sound_source_from_file((vtest::temp_sounds() / "absent.wav").string(),
                                                SM_PRELOADED),
             nullptr);
-  const auto damaged = test::temp_sounds() / "engine_damaged.wav";
+  const auto damaged = vtest::temp_sounds() / "engine_damaged.wav";
   std::ofstream(damaged) << "RIFF\x10\0\0\0WAVEfmt this is not audio";
   EXPECT_EQ(engine->add_sound_source_from_file(damaged.string(), SM_PRELOADED), nullptr);
 }
@@ -72,8 +72,8 @@ TEST_P(AudioEngineTest, SourcesAreAddedOnceAndMissingOrDamagedFilesGiveNone) {
 TEST_P(AudioEngineTest, CutFileGivesWhatIsThere) {
   // A one-second tone cut after a quarter of its samples: the header
   // still claims one second.
-  const auto cut = test::temp_sounds() / "engine_cut.wav";
-  test::write_tone(cut, 1.0f);
+  const auto cut = vtest::temp_sounds() / "engine_cut.wav";
+  vtest::write_tone(cut, 1.0f);
   std::filesystem::resize_file(cut, 44 + 22050 / 4 * 2);
   std::vector<std::int16_t> samples;
   int channels = 0, rate = 0;
@@ -149,7 +149,7 @@ TEST_P(AudioEngineTest, StopAllAndPauseAllReachEverySound) {
 }
 
 TEST_P(AudioEngineTest, StreamedMusicPlaysOnAcrossUpdatesAndLoops) {
-  const auto music = (test::staged_sfx() / "menu" / "buy_my_heart_tessa_audio.OGG").string();
+  const auto music = (vtest::staged_sfx() / "menu" / "buy_my_heart_tessa_audio.OGG").string();
   ISoundSource* source = engine->add_sound_source_from_file(music, SM_STREAMED);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->get_stream_mode(), SM_STREAMED);
@@ -210,8 +210,8 @@ TEST(OpenAlStreams, LoopedStreamEndsWhenItsFileLosesItsSamples) {
   // The file is cut to its header while a looped stream plays from it:
   // the stream runs out instead of rewinding forever.
   auto engine = create_sound_engine();
-  const auto tone = test::temp_sounds() / "stream_cut.wav";
-  test::write_tone(tone, 0.2f);
+  const auto tone = vtest::temp_sounds() / "stream_cut.wav";
+  vtest::write_tone(tone, 0.2f);
   tPlayOptions looped;
   looped.looped = true;
   SoundPtr sound =
@@ -229,8 +229,8 @@ TEST(OpenAlStreams, LoopedStreamEndsWhenItsFileLosesItsSamples) {
 
 TEST(OpenAlEffects, EveryEffectKindCanBeEnabled) {
   auto engine = create_sound_engine();
-  const auto tone = (test::temp_sounds() / "effects.wav").string();
-  test::write_tone(tone, 1.0f);
+  const auto tone = (vtest::temp_sounds() / "effects.wav").string();
+  vtest::write_tone(tone, 1.0f);
   tPlayOptions options;
   options.enable_effects = true;
   SoundPtr sound = engine->play_2d(engine->add_sound_source_from_file(tone, SM_PRELOADED), options);

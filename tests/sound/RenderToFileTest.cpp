@@ -4,8 +4,8 @@
 // where it was placed. A second child
 // run has no usable device and must fall back to the null output.
 
-#include "SoundManager.h"
 #include "SoundTestSupport.h"
+#include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -75,11 +75,11 @@ bool run_child(const std::string& test, const std::vector<std::string>& alsoft_s
 TEST(RenderToFile, ChildWithoutDeviceUsesTheNullOutput) {
   if (!std::getenv(CHILD_SWITCH))
     GTEST_SKIP() << "runs inside RenderToFile.NoDeviceFallsBackToTheNullOutput";
-  test::LogCapture log;
+  vtest::LogCapture log;
   Sound sound;
   EXPECT_EQ(sound.get_engine().get_driver_name(), "null");
   EXPECT_TRUE(log.contains("no audio device"));
-  test::RecordingListener listener;
+  vtest::RecordingListener listener;
   sound.add_listener(&listener);
   sound.play_sound_group(20, Ogre::Vector3::ZERO, 20.0f, 1.0f);
   sound.play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
@@ -103,7 +103,7 @@ TEST(RenderToFile, NoDeviceFallsBackToTheNullOutput) {
 }
 
 TEST(RenderToFile, WhistleReachesTheOutput) {
-  const auto folder = test::temp_sounds().parent_path();
+  const auto folder = vtest::temp_sounds().parent_path();
   const auto wave = folder / "render.wav";
   const auto config = folder / "alsoft.conf";
   std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"

@@ -1,8 +1,8 @@
 // The build's sound files: every file of the table under its exact name,
 // in the folder of the group it plays in, and not silent.
 
-#include "SoundTable.h"
 #include "SoundTestSupport.h"
+#include "sound/SoundTable.h"
 
 #include <OgreConfigFile.h>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(SoundContent, EveryTableFileIsBuiltInItsGroupFolder) {
   const tSoundTable table = make_sound_table();
   for (const auto& [id, name] : table.files) {
     const bool music = id >= MUSIC_MENU;
-    const auto path = test::staged_sfx() / (music ? "menu" : "game") / name;
+    const auto path = vtest::staged_sfx() / (music ? "menu" : "game") / name;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     const tFileFacts facts = read_facts(path);
     EXPECT_GT(facts.rms, 0.01) << name << " is silent";
@@ -61,13 +61,13 @@ TEST(SoundContent, EveryTableFileIsBuiltInItsGroupFolder) {
       EXPECT_LT(facts.seconds, 15.0) << name;
     }
   }
-  EXPECT_TRUE(std::filesystem::is_directory(test::staged_sfx() / "temp"));
+  EXPECT_TRUE(std::filesystem::is_directory(vtest::staged_sfx() / "temp"));
 }
 
 TEST(SoundContent, RefereeWhistlesGetLongerFromShortToLong) {
   const tSoundTable table = make_sound_table();
   auto length = [&](int id) {
-    return read_facts(test::staged_sfx() / "game" / table.files.at(id)).seconds;
+    return read_facts(vtest::staged_sfx() / "game" / table.files.at(id)).seconds;
   };
   for (int shortId = 66; shortId <= 69; ++shortId) {
     EXPECT_LT(length(shortId), 0.35) << shortId;
@@ -79,7 +79,7 @@ TEST(SoundContent, RefereeWhistlesGetLongerFromShortToLong) {
 
 TEST(SoundContent, StreamingSettingsMarkTheMusicOnly) {
   Ogre::ConfigFile settings;
-  settings.load((test::staged_sfx() / "streaming.ini").string(), "\t:=", true);
+  settings.load((vtest::staged_sfx() / "streaming.ini").string(), "\t:=", true);
   const tSoundTable table = make_sound_table();
   for (const auto& [id, name] : table.files)
     EXPECT_EQ(settings.getSetting(name) == "yes", id >= MUSIC_MENU) << name;

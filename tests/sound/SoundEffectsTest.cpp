@@ -1,9 +1,9 @@
 // Effects of new 3-D sounds: of the flags set, the first in the manager's
 // order wins, with its fixed parameters.
 
-#include "SoundManager.h"
 #include "SoundTestSupport.h"
-#include "audio/ISoundEffectControl.h"
+#include "sound/SoundManager.h"
+#include "sound/audio/ISoundEffectControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sound files as OGRE resources and the streaming settings.
 
-#include "SoundFileManager.h"
 #include "SoundTestSupport.h"
+#include "sound/SoundFileManager.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@ class SoundFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = audio::create_null_sound_engine();
-    settings = test::temp_sounds().parent_path() / "streaming_test.ini";
+    settings = vtest::temp_sounds().parent_path() / "streaming_test.ini";
     std::ofstream(settings) << "# test settings\n"
                             << "file_exact.wav = yes\n"
                             << "file_upper.wav\t Yes\n"
                             << "file_colon.wav:yes\n";
     for (const char* name :
          {"file_exact.wav", "file_upper.wav", "file_colon.wav", "file_plain.wav"})
-      test::write_tone(test::temp_sounds() / name, 0.1f);
+      vtest::write_tone(vtest::temp_sounds() / name, 0.1f);
     manager = std::make_unique<SoundFileManager>("TempSounds", *engine, settings.string());
   }
   void TearDown() override {
@@ -75,7 +75,7 @@ TEST_F(SoundFileTest, UnloadingLeavesTheSourceInPlace) {
   const std::string path = source->get_name();
   file->unload();
   EXPECT_EQ(engine->get_sound_source(path), source);
-  EXPECT_EQ(path, (test::temp_sounds() / "file_plain.wav").string());
+  EXPECT_EQ(path, (vtest::temp_sounds() / "file_plain.wav").string());
 }
 
 TEST_F(SoundFileTest, MissingOrDamagedFileRaisesAndKeepsNothing) {
@@ -87,12 +87,12 @@ TEST_F(SoundFileTest, MissingOrDamagedFileRaisesAndKeepsNothing) {
   }
   EXPECT_FALSE(manager->getResourceByName("nowhere.wav", "TempSounds"));
 
-  std::ofstream(test::temp_sounds() / "file_damaged.wav") << "not a sound at all";
+  std::ofstream(vtest::temp_sounds() / "file_damaged.wav") << "not a sound at all";
   EXPECT_THROW(manager->load("file_damaged.wav", "TempSounds"), Ogre::IOException);
   EXPECT_FALSE(manager->getResourceByName("file_damaged.wav", "TempSounds"));
 
   // Once the file is there, the next request finds it.
-  test::write_tone(test::temp_sounds() / "nowhere.wav", 0.1f);
+  vtest::write_tone(vtest::temp_sounds() / "nowhere.wav", 0.1f);
   EXPECT_NE(manager->load("nowhere.wav", "TempSounds")->get_sound_source(), nullptr);
 }
 

@@ -1,10 +1,10 @@
 // The sound manager: variants, tags and fading, stop events, volumes,
 // failures that are logged and skipped, and preloading.
 
-#include "SoundManager.h"
-#include "SoundTags.h"
 #include "SoundTestSupport.h"
-#include "audio/ISoundEffectControl.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundTags.h"
+#include "sound/audio/ISoundEffectControl.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +105,8 @@ class SoundManagerTest : public ::testing::Test {
       sound->update(1.0f / 30.0f);
   }
 
-  test::LogCapture log;
-  test::RecordingListener listener;
+  vtest::LogCapture log;
+  vtest::RecordingListener listener;
   RecordingEngine* engine = nullptr;
   std::unique_ptr<ReportingSound> sound;
   std::deque<std::int32_t> draws;
@@ -149,7 +149,7 @@ TEST_F(SoundManagerTest, GroupVariantsFollowTheDraws) {
 TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun) {
   auto play_ten = [](Sound& manager) {
     std::vector<int> ids;
-    test::RecordingListener heard;
+    vtest::RecordingListener heard;
     manager.add_listener(&heard);
     for (int i = 0; i < 10; ++i) {
       manager.play_sound_group(4, Ogre::Vector3::ZERO, 20.0f, 1.0f);
@@ -194,17 +194,18 @@ TEST_F(SoundManagerTest, EmptyAndUnknownRowsPlayNothingAndNeverThrow) {
 
 TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped) {
   // The step files are not in the scratch group, and a damaged one is.
-  std::ofstream(test::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
+  std::ofstream(vtest::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
   for (int i = 0; i < 3; ++i) {
     EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
     EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
   }
   EXPECT_EQ(sound->get_active_sound_count(), 0);
   int missing = 0, damaged = 0;
-  for (const auto& line : log.lines) {
-    missing += line.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
-               std::string::npos;
-    damaged += line.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
+  for (const auto& record : log.records) {
+    missing +=
+        record.text.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
+        std::string::npos;
+    damaged += record.text.find("TempSounds/spieler_rennen_b.wav") != std::string::npos;
   }
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(damaged, 1);
@@ -277,7 +278,7 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
 }
 
 TEST_F(SoundManagerTest, SoundsOutsideTheTableReportIdMinusOne) {
-  test::write_tone(test::temp_sounds() / "extra_sound.wav", 0.5f);
+  vtest::write_tone(vtest::temp_sounds() / "extra_sound.wav", 0.5f);
   EXPECT_NE(sound->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
   EXPECT_EQ(stop_all_and_report(), -1);
   EXPECT_EQ(listener.events.back().sound_group, 0);
@@ -369,7 +370,7 @@ TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
 }
 
 TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne) {
-  test::write_tone(test::temp_sounds() / "cause.wav", 0.5f);
+  vtest::write_tone(vtest::temp_sounds() / "cause.wav", 0.5f);
   sound->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
   const audio::SoundPtr played = engine->played.back();
   const std::pair<int, int> causes[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {-7, -1}};
@@ -424,7 +425,7 @@ TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
   sound->preload_sounds();
   const tSoundTable& table = sound->get_table();
   for (const auto& [id, name] : table.files) {
-    const auto folder = test::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
+    const auto folder = vtest::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
     audio::ISoundSource* source = engine->get_sound_source((folder / name).string());
     ASSERT_NE(source, nullptr) << name;
     EXPECT_EQ(source->get_stream_mode(),

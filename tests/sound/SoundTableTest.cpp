@@ -1,6 +1,6 @@
 // The sound table and its rows.
 
-#include "SoundTable.h"
+#include "sound/SoundTable.h"
 
 #include <gtest/gtest.h>
 

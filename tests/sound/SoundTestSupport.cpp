@@ -1,4 +1,5 @@
 #include "SoundTestSupport.h"
+#include "Paths.h"
 
 #include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
@@ -11,7 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace ov::test {
+namespace vtest {
+using namespace ov;
 
 namespace {
 
@@ -51,7 +53,7 @@ class OgreEnvironment : public ::testing::Environment {
 }  // namespace
 
 std::filesystem::path staged_sfx() {
-  return std::filesystem::path(VELMORA_STAGE_DIR) / "media" / "sfx";
+  return vtest::stage_dir() / "media" / "sfx";
 }
 
 std::filesystem::path temp_sounds() {
@@ -78,18 +80,4 @@ void write_tone(const std::filesystem::path& path, float seconds, float frequenc
   sf_close(file);
 }
 
-LogCapture::LogCapture() : qapf::logging::LogOutputter("capture") {
-  ov::g_log.add_outputter(this, false);
-}
-
-LogCapture::~LogCapture() {
-  ov::g_log.remove_outputter(this);
-}
-
-bool LogCapture::contains(const std::string& text) const {
-  for (const auto& line : lines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-}  // namespace ov::test
+}  // namespace vtest

@@ -3,7 +3,8 @@
 // sound resource groups (set up once per run), log capture, a recording
 // listener and small file helpers.
 
-#include "SoundListener.h"
+#include "LogCapture.h"
+#include "sound/SoundListener.h"
 
 #include <qapf/LogOutputter.h>
 
@@ -11,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace ov::test {
+namespace vtest {
+using namespace ov;
 
 // media/sfx of the staged game folder.
 std::filesystem::path staged_sfx();
@@ -22,20 +24,10 @@ std::filesystem::path temp_sounds();
 void write_tone(const std::filesystem::path& path, float seconds, float frequency = 440.0f,
                 int rate = 22050);
 
-// Collects the lines written to the global log while it lives.
-class LogCapture : public qapf::logging::LogOutputter {
- public:
-  LogCapture();
-  ~LogCapture() override;
-  void write(const qapf::logging::tLogRecord& record) override { lines.push_back(record.text); }
-  bool contains(const std::string& text) const;
-  std::vector<std::string> lines;
-};
-
 class RecordingListener : public SoundListener {
  public:
   void on_sound_stopped(const tSoundEvent& event) override { events.push_back(event); }
   std::vector<tSoundEvent> events;
 };
 
-}  // namespace ov::test
+}  // namespace vtest

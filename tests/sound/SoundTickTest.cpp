@@ -3,10 +3,10 @@
 // fade and stream.
 
 #include "AllocationCounter.h"
-#include "SoundGroupNotifyParameter.h"
-#include "SoundManager.h"
-#include "SoundTags.h"
 #include "SoundTestSupport.h"
+#include "match/SoundGroupNotify.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundTags.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(SoundGroupNotification, DefaultsAndEffectFlags) {
 
 TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView) {
   Sound sound(audio::create_null_sound_engine(), [] { return 0; });
-  test::RecordingListener listener;
+  vtest::RecordingListener listener;
   sound.add_listener(&listener);
   Sound::tSoundGroupNotifyParameter record;
   record.position = Ogre::Vector3(2, 0, 7);
@@ -62,7 +62,7 @@ TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView) {
 
 TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
   Sound sound;  // the default output: OpenAL Soft on its null backend in tests
-  test::RecordingListener listener;
+  vtest::RecordingListener listener;
   sound.add_listener(&listener);
   sound.preload_sounds();
   sound.play_sound_group(SR_CROWD_AMBIENCE, Ogre::Vector3(0, 5, 20), 20.0f, 1.0f,
@@ -77,10 +77,10 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
   long allocations = 0;
   for (int tick = 0; tick < 30; ++tick) {
     std::this_thread::sleep_for(10ms);  // let the output consume stream pieces
-    velmora::test::start_counting_allocations();
+    vtest::start_counting_allocations();
     sound.set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
     sound.update(1.0f / 30.0f);
-    allocations += velmora::test::stop_counting_allocations();
+    allocations += vtest::stop_counting_allocations();
   }
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(sound.get_active_sound_count(), 3) << "nothing should have ended yet";
@@ -129,15 +129,15 @@ class FailingEngine : public audio::ISoundEngine {
 };
 
 TEST(SoundTick, FileFailingWithAStandardExceptionIsLoggedAndSkipped) {
-  test::LogCapture log;
+  vtest::LogCapture log;
   Sound sound(std::make_unique<FailingEngine>("ball_netz_b.wav"));
   for (int i = 0; i < 2; ++i)
     EXPECT_NO_THROW(sound.play_sound(Ogre::Vector3::ZERO, 43, 20.0f, 1.0f, SRG_GAME));
   EXPECT_NO_THROW(sound.preload_sounds());
   EXPECT_EQ(sound.get_active_sound_count(), 0);
   int reports = 0;
-  for (const auto& line : log.lines)
-    reports += line.find("skipping GameSound/ball_netz_b.wav") != std::string::npos;
+  for (const auto& record : log.records)
+    reports += record.text.find("skipping GameSound/ball_netz_b.wav") != std::string::npos;
   EXPECT_EQ(reports, 1);
   sound.play_sound(Ogre::Vector3::ZERO, 42, 20.0f, 1.0f, SRG_GAME);
   EXPECT_EQ(sound.get_active_sound_count(), 1) << "other files still play";

@@ -18,7 +18,7 @@ void* counted_alloc_or_throw(std::size_t size) {
 }
 }  // namespace
 
-namespace velmora::test {
+namespace vtest {
 
 void start_counting_allocations() {
   g_allocations = 0;
@@ -30,7 +30,7 @@ long stop_counting_allocations() {
   return g_allocations;
 }
 
-}  // namespace velmora::test
+}  // namespace vtest
 
 // Every plain and array form is replaced, so that no allocation made by one
 // allocator is freed by another (sanitizer builds check the pairing).

@@ -3,7 +3,7 @@
 // on. Linking the allocation_counter target replaces every plain and array
 // form of operator new and delete in the test binary.
 
-namespace velmora::test {
+namespace vtest {
 
 void start_counting_allocations();
 // Stops counting; returns the allocations since the last start.
@@ -17,4 +17,4 @@ long allocations_in(F&& f) {
   return stop_counting_allocations();
 }
 
-}  // namespace velmora::test
+}  // namespace vtest

@@ -1,6 +1,6 @@
 #include "CourtLayout.h"
 
-#include "CourtGeometry.h"
+#include "match/CourtGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "SkillDraw.h"
 #include "TeamSource.h"
 
-#include "DataFile.h"
+#include "data/DataFile.h"
 
 #include <google/protobuf/text_format.h>
 

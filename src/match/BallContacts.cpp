@@ -1,0 +1,216 @@
+// The ball's rules of contact: goal parts, the hall's walls, leaving the
+// court, ball sounds and the goal-line queries.
+
+#include "collision/Contact.h"
+#include "common/Exceptions.h"
+#include "match/BallCollector.h"
+#include "match/BallModel.h"
+#include "match/BasicGame.h"
+#include "match/CourtGeometry.h"
+#include "match/Goal.h"
+#include "match/SoundGroupNotify.h"
+
+#include <cmath>
+
+namespace ov {
+
+namespace {
+
+Ogre::Vector3 reflect(const Ogre::Vector3& v, const Ogre::Vector3& n) {
+  return v - 2.0f * v.dotProduct(n) * n;
+}
+
+struct tWall {
+  Ogre::Vector3 normal;  // points into the hall
+  Ogre::Vector3 point;
+};
+
+const tWall WALLS[4] = {
+    {{1, 0, 0}, {-court::WALL_X, 0, 0}},
+    {{-1, 0, 0}, {court::WALL_X, 0, 0}},
+    {{0, 0, 1}, {0, 0, -court::WALL_Z}},
+    {{0, 0, -1}, {0, 0, court::WALL_Z}},
+};
+
+constexpr float SOUND_COOLDOWN = 0.5f;  // seconds
+
+}  // namespace
+
+void BallModel::play_sound(std::int32_t group) {
+  if (!sound_flag) return;
+  tSoundGroupNotifyParameter sound;
+  sound.position = position;
+  sound.sound_group = group;
+  sound.parameter = 20.0f;
+  sound.volume = 1.0f;
+  notify_views(&sound);
+}
+
+void BallModel::step_back_to_previous_substep() {
+  BasicGame* game = get_game();
+  collision::CollisionManager* manager = game ? game->get_collision_manager() : nullptr;
+  if (manager)
+    set_substep_position(manager->get_current_substep() - 1, manager->get_max_substep_count());
+  position = collision_object_position();
+  previous_position = position;
+}
+
+void BallModel::on_collision(const collision::tContact& contact) {
+  if (holder || collided_this_tick || velocity.squaredLength() < BALL_ZERO_SQUARED) return;
+  const bool goal_inside = contact.other_group == collision::CG_GOALAREA;
+  if (!goal_inside) collided_this_tick = true;
+
+  switch (contact.other_group) {
+    case collision::CG_NET:
+      step_back_to_previous_substep();
+      set_velocity(reflect(velocity, contact.normal) * 0.15f);
+      set_ball_owner(nullptr);
+      if (net_cooldown <= 0.0f) {
+        play_sound(SR_BALL_NET);
+        net_cooldown = SOUND_COOLDOWN;
+      }
+      collision_object->getWorldTransform().setOrigin(
+          btVector3(position.x, position.y, position.z));
+      break;
+    case collision::CG_GOALAREA:
+      if (in_play) {
+        Goal* goal = dynamic_cast<Goal*>(contact.other);
+        for_each_listener([&](BallListener* l) { l->on_goal(this, goal); });
+      }
+      break;
+    case collision::CG_POLE: {
+      step_back_to_previous_substep();
+      const float f = random_range(0.4f, 0.5f);
+      velocity = reflect(velocity, contact.normal) * f;
+      set_ball_owner(nullptr);
+      if (post_cooldown <= 0.0f) {
+        play_sound(SR_BALL_POST);
+        post_cooldown = SOUND_COOLDOWN;
+      }
+      collision_object->getWorldTransform().setOrigin(
+          btVector3(position.x, position.y, position.z));
+      break;
+    }
+    default:
+      break;
+  }
+  if (!goal_inside)
+    for_each_listener([&](BallListener* l) { l->on_ball_event(contact.other_group, nullptr); });
+}
+
+void BallModel::bounce_off_walls() {
+  Ogre::Vector3 dir = get_velocity();
+  dir.normalise();
+  for (const tWall& wall : WALLS) {
+    const float distance = wall.normal.dotProduct(position - wall.point);
+    if (distance >= 0.0f || wall.normal.dotProduct(dir) > 0.0f) continue;
+    if (position.y < 1.0f) play_sound(SR_BALL_BOARDS);
+    position += wall.normal * std::fabs(distance);
+    position += Ogre::Vector3(0.03f, 0.03f, 0.03f);
+    previous_position = position;
+    velocity = reflect(velocity, wall.normal) * 0.2f;
+    trajectory_dirty = true;
+    for_each_listener([&](BallListener* l) { l->on_ball_event(BE_WALL, nullptr); });
+  }
+}
+
+void BallModel::check_out_of_play() {
+  if (!match || match->get_current_state_id() != MS_PLAYING ||
+      match->get_requested_state_id() != MS_PLAYING)
+    return;
+  const Ogre::Vector2 p = get_position_2d();
+  const float x = p.x;
+  const float z = p.y;
+  // A ball nobody has touched gives no set piece; the walls keep it in the hall.
+  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher);
+  IBallTeam* team = toucher ? toucher->get_team() : nullptr;
+
+  if (x < -court::OUT_X || x > court::OUT_X) {
+    if (team) on_out(nullptr, false, Ogre::Vector2(x < 0.0f ? -court::WALL_X : court::WALL_X, z));
+    return;
+  }
+  if ((z > court::OUT_Z || z < -court::OUT_Z) &&
+      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position.y > court::OUT_MOUTH_HEIGHT)) {
+    if (!team) return;
+    const bool own_line = team->get_side() == FS_LEFT ? z >= 0.0f : z < 0.0f;
+    const Ogre::Vector2 side_spot(x < 0.0f ? -court::WALL_X : court::WALL_X, z);
+    if (own_line && !toucher->is_keeper())
+      on_out(nullptr, false, side_spot);  // corner throw-in for the attackers
+    else if (own_line)
+      on_out(team, true, side_spot);
+    else
+      on_out(team->get_enemy_team(), true, side_spot);
+  }
+}
+
+void BallModel::on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spot) {
+  if (!last_toucher)
+    raise_invalid_state(__LINE__, __FILE__, "on_out was called althought my_last_toucher is null",
+                        "BallModel::on_out");
+  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher);
+  IBallTeam* toucher_team = toucher ? toucher->get_team() : nullptr;
+  if (!team) team = toucher_team ? toucher_team->get_enemy_team() : nullptr;
+  if (!team || !match)
+    raise_invalid_state(__LINE__, __FILE__, "on_out: no team can take the set piece",
+                        "BallModel::on_out");
+
+  match->set_standard_situation_team(team);
+  if (team != toucher_team) {
+    if (holder) holder->on_ball_lost();
+    holder = nullptr;
+    trajectory_dirty = true;
+  }
+  if (goal_line) {
+    match->request_state(MS_GOALTHROW);
+    return;
+  }
+  Ogre::Vector2 throw_spot = spot;
+  if (throw_spot.x >= 0.0f && throw_spot.x < court::SIDE_LINE_X)
+    throw_spot.x = court::SIDE_LINE_X;
+  else if (throw_spot.x > -court::SIDE_LINE_X && throw_spot.x < 0.0f)
+    throw_spot.x = -court::SIDE_LINE_X;
+  match->set_throwin_spot(throw_spot);
+  match->request_state(MS_THROWIN);
+}
+
+void BallModel::play_touch_sound(BallCollector* player) {
+  if (touch_cooldown > 0.0f) return;
+  const int k = static_cast<int>(random_range(1.0f, 4.0f));
+  const std::int32_t group = k == 1 ? 6 : k == 2 ? 5 : k == 3 ? 9 : 10;
+  play_sound(group);
+  touch_cooldown = SOUND_COOLDOWN;
+  for_each_listener([&](BallListener* l) { l->on_ball_event(BE_PLAYER, player); });
+}
+
+void BallModel::check_bounce_sound() {
+  if (position.y > 2.0f * court::BALL_RADIUS || bounce_cooldown > 0.0f) return;
+  const bool dribbling = holder && holder->is_field_player();
+  if (dribbling || position.y < previous_position.y) {
+    play_sound(SR_BALL_FLOOR);
+    bounce_cooldown = SOUND_COOLDOWN;
+  }
+}
+
+bool BallModel::is_near_goal_line(IBallTeam* team, float d) {
+  if (!team) return false;
+  const float z0 = team->get_side() == FS_LEFT ? court::GOAL_LINE_Z : -court::GOAL_LINE_Z;
+  const Ogre::Vector3 p(position.x, 0.0f, position.z);
+  if (p.distance(Ogre::Vector3(1.5f, 0.0f, z0)) < d ||
+      p.distance(Ogre::Vector3(-1.5f, 0.0f, z0)) < d)
+    return true;
+  if (std::fabs(p.x) <= 1.5f)
+    return z0 > 0.0f ? (p.z >= z0 && p.z <= z0 + d) : (p.z >= z0 - d && p.z <= z0);
+  return false;
+}
+
+float BallModel::get_distance_to_goal_line(IBallTeam* team) {
+  if (!team) return 0.0f;
+  const float z0 = team->get_side() == FS_LEFT ? court::GOAL_LINE_Z : -court::GOAL_LINE_Z;
+  const Ogre::Vector3 p(position.x, 0.0f, position.z);
+  float best = std::min(p.distance(Ogre::Vector3(1.5f, 0.0f, z0)),
+                        p.distance(Ogre::Vector3(-1.5f, 0.0f, z0)));
+  if (std::fabs(p.x) <= 1.5f) best = std::min(best, z0 > 0.0f ? z0 - p.z : p.z - z0);
+  return best;
+}
+
+}  // namespace ov

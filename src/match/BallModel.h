@@ -1,0 +1,149 @@
+#pragma once
+// The match ball: held in a player's hand or flying freely under gravity,
+// bouncing on the floor, spinning, reacting to goal parts and the hall's
+// walls, and telling the match when it leaves the court. Metres, seconds;
+// the ball's centre never goes below the floor height 0.12 (its radius).
+
+#include "match/BallListener.h"
+#include "match/BallParties.h"
+#include "match/BallTrajectory.h"
+#include "match/PhysicalModel.h"
+#include "match/ThrowToParameter.h"
+
+#include <qapf/GenericListenerRegistrar.h>
+#include <qapf/Notification.h>
+
+#include <OgreQuaternion.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <limits>
+#include <memory>
+
+namespace ov {
+
+class BallCollector;
+class Goal;
+
+// A ball's holder changed: kind 1 a new holder (the collector), kind 0 the
+// owner was cleared.
+struct tNotifyBallParameter : public qapf::tNotifyViewParameter {
+  tNotifyBallParameter(std::int32_t kind, BallCollector* collector)
+      : kind(kind), collector(collector) {}
+  std::int32_t kind;
+  BallCollector* collector;
+};
+
+class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<BallListener> {
+  QAPF_TYPE_RECORD(BallModel, PhysicalModel)
+ public:
+  // The not-running value of the still timer.
+  static constexpr float STILL_TIMER_OFF = std::numeric_limits<float>::lowest();
+
+  // Without a game (null) the ball stands outside any game.
+  explicit BallModel(qapf::Environment* game = nullptr);
+  BallModel(qapf::Environment* game, IBallMatch* match);
+  ~BallModel() override;
+
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive) override;
+  void update(float dt) override;
+
+  // While held: the holder's velocity.
+  Ogre::Vector3 get_velocity() override;
+  void set_position(const Ogre::Vector3& p) override;
+  void set_velocity(const Ogre::Vector3& v) override;
+
+  // Collidable part: sub-steps of at most 0.12 m over the last tick's way.
+  void set_substep_position(int step, int steps) override;
+  int get_substep_count() override;
+  void on_collision(const collision::tContact& contact) override;
+
+  void set_ball_holder(BallCollector* collector);
+  BallCollector* get_ball_holder() const { return holder; }
+  BallCollector* get_last_toucher() const { return last_toucher; }
+  BallCollector* get_last_thrower() const { return last_thrower; }
+  // Raises InvalidStateException while a player of another team holds the ball.
+  void set_ball_owner(IBallTeam* team);
+  IBallTeam* get_ball_owner() const { return owner; }
+  IBallMatch* get_match() const { return match; }
+
+  // Releases and throws the ball. Exactly one of time and velocity must be 0
+  // and both finite and not negative (InvalidParametersException); a thrower
+  // is needed unless forced (InvalidStateException).
+  void throw_to(const tThrowToParameter& parameter, bool force);
+  void set_spin();
+  void reset_spin();
+
+  // Position after t seconds of undisturbed flight.
+  Ogre::Vector3 predict_position(float t);
+  // Distance from the point to the way the ball went in the last tick.
+  float get_distance_to_flight_segment(const Ogre::Vector3& point);
+  // Side 1: zone 0 of the match's field, side 0: zone 1; false without a match.
+  bool is_in_goal_area(int side);
+  bool is_near_goal_line(IBallTeam* team, float distance);
+  float get_distance_to_goal_line(IBallTeam* team);
+  const tBallTrajectory& get_trajectory() const { return trajectory; }
+
+  // A player's body touched the free ball (at most one sound and event per 0.5 s).
+  void play_touch_sound(BallCollector* player);
+  // The ball left the court: the set piece for `team` (none: the opponents
+  // of the last toucher), a goal throw or a throw-in at `spot`.
+  void on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spot);
+
+  bool is_in_play() const { return in_play; }
+  void set_in_play(bool value) { in_play = value; }
+  bool are_walls_enabled() const { return walls_enabled; }
+  void set_walls_enabled(bool value) { walls_enabled = value; }
+  // Whether the ball asks its views for sounds (on unless switched off,
+  // as a sandbox without sound does).
+  bool get_sound_flag() const { return sound_flag; }
+  void set_sound_flag(bool value) { sound_flag = value; }
+  bool get_caught_mark() const { return caught_mark; }
+  void set_caught_mark(bool value) { caught_mark = value; }
+  const Ogre::Quaternion& get_orientation() const { return orientation; }
+  const Ogre::Quaternion& get_spin() const { return spin; }
+  const Ogre::Vector3& get_target() const { return target; }
+  float get_flight_time_left() const { return flight_time_left; }
+  float get_still_timer() const { return still_timer; }
+  const Ogre::Vector3& get_tick_start_position() const { return tick_start_position; }
+  btCollisionObject* get_collision_object() const { return collision_object.get(); }
+
+ private:
+  void construct();
+  void bounce_off_walls();
+  void check_out_of_play();
+  void check_bounce_sound();
+  void play_sound(std::int32_t group);
+  void step_back_to_previous_substep();
+  void recompute_trajectory();
+  Ogre::Vector3 collision_object_position() const;
+
+  BallCollector* holder = nullptr;
+  BallCollector* last_toucher = nullptr;
+  IBallTeam* owner = nullptr;
+  IBallMatch* match = nullptr;
+  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+  Ogre::Quaternion spin = Ogre::Quaternion::IDENTITY;  // applied once per tick
+  float flight_time_left = 0.0f;                       // seconds
+  Ogre::Vector3 target = Ogre::Vector3::ZERO;
+  bool in_play = false;
+  bool spare_flag = false;
+  bool walls_enabled = true;
+  BallCollector* last_thrower = nullptr;
+  float still_timer = STILL_TIMER_OFF;  // seconds left before a lying ball loses its owner
+  float touch_cooldown = 0.0f;          // seconds before the next sound of each kind
+  float bounce_cooldown = 0.0f;
+  float net_cooldown = 0.0f;
+  float post_cooldown = 0.0f;
+  bool collided_this_tick = false;
+  bool sound_flag = true;  // not stored: snapshots carry no sound state
+  tBallTrajectory trajectory;
+  bool trajectory_dirty = true;
+  bool caught_mark = false;
+  Ogre::Vector3 tick_start_position = Ogre::Vector3::ZERO;
+  std::unique_ptr<btSphereShape> shape;
+  std::unique_ptr<btCollisionObject> collision_object;
+};
+
+}  // namespace ov

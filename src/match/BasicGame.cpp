@@ -1,0 +1,222 @@
+#include "match/BasicGame.h"
+
+#include "common/Exceptions.h"
+#include "match/IGameController.h"
+#include "match/Separable.h"
+#include "match/View.h"
+
+#include <qapf/LogStream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace ov {
+
+namespace {
+
+// A walk over a copy of one of the game's lists, in the game's buffer for
+// it (no allocation once the buffer has grown); the buffer is emptied when
+// the walk ends, also by an exception, so that it keeps nothing alive. A
+// nested walk while the buffer is busy copies into a list of its own.
+template <typename T>
+class tWalk {
+ public:
+  tWalk(helper::tWalkBuffer<T>& buffer, const std::vector<T>& list)
+      : owner(buffer.busy ? nullptr : &buffer), items(owner ? buffer.items : local) {
+    if (owner) owner->busy = true;
+    items.assign(list.begin(), list.end());
+  }
+  tWalk(const tWalk&) = delete;
+  tWalk& operator=(const tWalk&) = delete;
+  ~tWalk() {
+    items.clear();
+    if (owner) owner->busy = false;
+  }
+  typename std::vector<T>::const_iterator begin() const { return items.begin(); }
+  typename std::vector<T>::const_iterator end() const { return items.end(); }
+
+ private:
+  helper::tWalkBuffer<T>* owner;
+  std::vector<T> local;
+  std::vector<T>& items;
+};
+
+bool command_later(const qapf::SmartPtr<GameCommand>& a, const qapf::SmartPtr<GameCommand>& b) {
+  return a->tick > b->tick;
+}
+
+}  // namespace
+
+BasicGame::BasicGame() : collision_manager(std::make_unique<collision::CollisionManager>()) {
+  use_view_factory(false);
+}
+
+BasicGame::~BasicGame() {
+  // The interpreter ends before any model is released; the collision world
+  // goes before the models that own its objects.
+  script_binding.reset();
+  command_queue.clear();
+  collision_manager.reset();
+  schedule_manager.clear();
+  record_helper = nullptr;
+  release_contents();
+}
+
+void BasicGame::initialize(const std::map<std::string, std::string>& parameters) {
+  qapf::Game::initialize(parameters);
+  auto seed = parameters.find("seed");
+  if (seed != parameters.end())
+    random.seed(static_cast<unsigned>(std::strtoul(seed->second.c_str(), nullptr, 10)));
+
+  auto working_dir = parameters.find("working_dir");
+  auto scripts_folder = parameters.find("scripts_folder");
+  if (working_dir != parameters.end() && scripts_folder != parameters.end()) {
+    script_binding = create_script_host();
+    if (script_binding)
+      script_binding->setup(working_dir->second, scripts_folder->second);
+    else
+      ov::g_log << "No script interpreter is available, so none is initialised."
+                << qapf::logging::warn;
+  } else {
+    ov::g_log << "Parameters scripts_folder or/and working_dir arent set, so no intepreter is "
+                 "initialised."
+              << qapf::logging::warn;
+  }
+
+  record_helper = create_model<RecordHelper>();
+}
+
+int BasicGame::to_ticks(float seconds) const {
+  const float ticks = std::ceil(seconds / seconds_per_tick);
+  // Out-of-range values (a damaged delay) are clamped, not undefined.
+  if (std::isnan(ticks)) return 0;
+  if (ticks >= 2147483647.0f) return std::numeric_limits<int>::max();
+  if (ticks <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(ticks);
+}
+
+void BasicGame::update(float dt) {
+  ++tick;
+  if (record_helper) record_helper->update(dt);
+
+  // Walk copies: a step may add or remove models or views.
+  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
+    if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
+
+  for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk, get_models()))
+    if (!model->is_detached())
+      if (Model* m = dynamic_cast<Model*>(model.get())) m->begin_tick();
+
+  separate_players();
+  collision_manager->update(dt);
+
+  while (!command_queue.empty() && command_queue.front()->tick <= tick) {
+    std::pop_heap(command_queue.begin(), command_queue.end(), command_later);
+    qapf::SmartPtr<GameCommand> command = command_queue.back();
+    command_queue.pop_back();
+    raise_command(command, false);
+  }
+
+  update_controllers(dt);
+  qapf::Game::update(dt);
+  schedule_manager.update(dt);
+
+  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
+    if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
+}
+
+void BasicGame::separate_players() {
+  std::vector<Separable*>& bodies = separation_walk;
+  bodies.clear();
+  bodies.reserve(20);
+  for (const auto& model : get_models())
+    if (Separable* body = dynamic_cast<Separable*>(model.get()))
+      if (body->is_in_separation()) bodies.push_back(body);
+
+  for (Separable* a : bodies)
+    for (Separable* b : bodies) {
+      if (a == b) continue;
+      const Ogre::Vector3 d = a->get_separation_position() - b->get_separation_position();
+      const float distance = std::max(d.length(), 0.1f);
+      if (distance >= 1.0f) continue;
+      const float c = 1.0f - distance;
+      if (!a->is_separation_fixed())
+        a->set_separation_position(a->get_separation_position() + 0.5f * c * d);
+      if (!b->is_separation_fixed())
+        b->set_separation_position(b->get_separation_position() - 0.5f * c * d);
+      a->on_separation_contact(b);
+      b->on_separation_contact(a);
+    }
+}
+
+bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve_model) {
+  if (!command) {
+    ov::g_log << "A null game command was raised and dropped" << qapf::logging::warn;
+    return false;
+  }
+  if (!command->model || resolve_model) {
+    // The model pointer is only compared, never followed, before the look-up.
+    const int id =
+        command->model && resolve_model ? command->model->get_instance_id() : command->model_id;
+    command->model = dynamic_cast<Model*>(get_model(id));
+    if (command->model) command->model_id = command->model->get_instance_id();
+  }
+  // The target must still be this game's model with that id.
+  if (!command->model || get_model(command->model_id) != command->model) {
+    ov::g_log << "A game command for model " << command->model_id << " at tick " << command->tick
+              << " was dropped: the model is not in the game" << qapf::logging::warn;
+    command->model = nullptr;
+    return false;
+  }
+  if (command->tick == tick) {
+    command->execute(command->model);
+    return true;
+  }
+  if (command->tick > tick) {
+    command_queue.push_back(command);
+    std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+    return true;
+  }
+  raise_internal_error(__LINE__, __FILE__,
+                       "A game command was raised that shall execute in the past!",
+                       "Commando-System");
+}
+
+void BasicGame::update_controllers(float dt) {
+  for (const auto& controller :
+       tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk, get_controllers())) {
+    IGameController* game_controller = dynamic_cast<IGameController*>(controller.get());
+    if (!game_controller)
+      raise_internal_error(
+          __LINE__, __FILE__,
+          "A Controller couldnt be cast to IGameController, forgot virtual Dtor somewhere?",
+          "update_controllers");
+    game_controller->update(dt);
+  }
+}
+
+void BasicGame::register_collidables() {
+  for (const auto& model : get_models())
+    if (collision::Collidable* collidable = dynamic_cast<collision::Collidable*>(model.get()))
+      collision_manager->add_object(collidable);
+}
+
+void BasicGame::get_debug_text(std::ostream& out) {
+  char line[128];
+  std::snprintf(line, sizeof(line), "Current tick: % 5d (% 8.3f sec) ", static_cast<int>(tick),
+                static_cast<double>(static_cast<float>(tick) * seconds_per_tick));
+  out << line;
+  std::snprintf(line, sizeof(line), "Command Queue length: % 3d ",
+                static_cast<int>(command_queue.size()));
+  out << line << "\n";
+  for (const auto& model : get_models())
+    if (Model* m = dynamic_cast<Model*>(model.get())) {
+      m->write_debug_text(out);
+      out << "\n";
+    }
+}
+
+}  // namespace ov

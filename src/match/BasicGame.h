@@ -1,0 +1,108 @@
+#pragma once
+// Base of every game that runs a match simulation: fixed-length ticks, the
+// game's random generator, collision manager, command queue, scheduled
+// callbacks and script interpreter, and the fixed order of steps of a tick.
+
+#include "collision/Collidable.h"
+#include "collision/CollisionManager.h"
+#include "match/GameCommand.h"
+#include "match/RecordHelper.h"
+#include "match/ScheduleManager.h"
+#include "match/ScriptHost.h"
+
+#include <qapf/Game.h>
+#include <qapf/RandomNumberGenerator.h>
+#include <qapf/SmartPtr.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+class BallModel;
+class MatchModel;
+class PlayerCollision;
+class Separable;
+
+namespace helper {
+// A copy of one of the game's lists for one walk, kept between ticks so that
+// a tick does not allocate; busy while a walk uses it.
+template <typename T>
+struct tWalkBuffer {
+  std::vector<T> items;
+  bool busy = false;
+};
+}  // namespace helper
+
+class BasicGame : public qapf::Game {
+  QAPF_TYPE_RECORD(BasicGame, qapf::Game)
+ public:
+  BasicGame();
+  ~BasicGame() override;
+
+  // Game parameters: "seed" seeds the generator; "working_dir" with
+  // "scripts_folder" starts the script interpreter; adds the record helper.
+  void initialize(const std::map<std::string, std::string>& parameters) override;
+  // One tick; dt in seconds (the match games pass seconds_per_tick).
+  void update(float dt) override;
+
+  // Dispatches the command now (its tick is this tick) or queues it (a later
+  // tick); a past tick raises InternalErrorException. A command whose target
+  // is not (or no longer) in this game is dropped with a warning; the result
+  // tells whether it was dispatched or queued.
+  virtual bool raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve_model);
+  virtual void get_debug_text(std::ostream& out);
+  virtual MatchModel* get_match_model() { return nullptr; }
+  virtual BallModel* get_ball() { return nullptr; }
+
+  // ceil(seconds / seconds_per_tick) in single precision.
+  int to_ticks(float seconds) const;
+  void update_controllers(float dt);
+  // Every collidable model, in model order, to the collision manager. Called
+  // once at the end of a subclass's initialize.
+  void register_collidables();
+
+  std::uint32_t get_tick() const { return tick; }
+  float get_seconds_per_tick() const { return seconds_per_tick; }
+  void set_seconds_per_tick(float seconds) { seconds_per_tick = seconds; }
+  qapf::RandomNumberGenerator& get_random() { return random; }
+  helper::ScheduleManager& get_schedule_manager() { return schedule_manager; }
+  collision::CollisionManager* get_collision_manager() const { return collision_manager.get(); }
+  RecordHelper* get_record_helper() const { return record_helper.get(); }
+  ScriptHost* get_script_host() const { return script_binding.get(); }
+  std::size_t get_queued_command_count() const { return command_queue.size(); }
+
+  // The player collision body; a pure ball game has none.
+  PlayerCollision* get_player_collision() const { return player_collision.get(); }
+  void set_player_collision(std::shared_ptr<PlayerCollision> body) {
+    player_collision = std::move(body);
+  }
+
+ private:
+  void separate_players();
+
+  float seconds_per_tick = 0.1f;
+  std::uint32_t tick = 0;
+  // Min-heap by tick (push_heap / pop_heap with "a below b when a.tick > b.tick").
+  std::vector<qapf::SmartPtr<GameCommand>> command_queue;
+  qapf::RandomNumberGenerator random;
+  qapf::SmartPtr<RecordHelper> record_helper;
+  std::shared_ptr<PlayerCollision> player_collision;
+  std::unique_ptr<collision::CollisionManager> collision_manager;
+  helper::ScheduleManager schedule_manager;
+  std::unique_ptr<ScriptHost> script_binding;
+
+  // Copies of the lists a tick walks (a step may add or remove models,
+  // views or controllers); kept between ticks so that a tick does not
+  // allocate, emptied after each walk so that they hold nothing alive.
+  helper::tWalkBuffer<qapf::GenericView*> view_walk;
+  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk;
+  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk;
+  std::vector<Separable*> separation_walk;
+};
+
+}  // namespace ov

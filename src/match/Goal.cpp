@@ -1,0 +1,76 @@
+#include "match/Goal.h"
+
+#include "common/Exceptions.h"
+
+namespace ov {
+
+Goal::Goal(qapf::Environment* game) : Model(game) {}
+
+Goal::Goal(qapf::Environment* game, int goal_side)
+    : Model(game), left(goal_side == 1), side(goal_side) {
+  const float s = left ? 1.0f : -1.0f;
+  position = Ogre::Vector3(0.0f, 0.0f, 20.0f * s);
+  const Ogre::Vector3 p = position;
+  using namespace collision;
+
+  auto box = [&](float x, float y, float z) {
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(x, y, z)));
+    return shapes.back().get();
+  };
+  btBoxShape* inside = box(1.45f, 0.95f, 0.55f);
+  btBoxShape* post = box(0.1f, 1.1f, 0.1f);
+  btBoxShape* bar = box(1.7f, 0.1f, 0.1f);
+  btBoxShape* side_net = box(0.1f, 1.1f, 0.7f);
+  btBoxShape* back_net = box(1.6f, 1.1f, 0.1f);
+  btBoxShape* top_net = box(1.7f, 0.1f, 0.7f);
+
+  add_box(inside, p + Ogre::Vector3(0.0f, 1.0f, 0.6f * s), CG_GOALAREA);
+  names[add_box(post, p + Ogre::Vector3(-1.55f, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
+  names[add_box(post, p + Ogre::Vector3(1.55f, 1.0f, 0.0f), CG_POLE)] = "Rechter Pfosten";
+  names[add_box(bar, p + Ogre::Vector3(0.0f, 2.05f, 0.0f), CG_POLE)] = "Latte";
+  names[add_box(side_net, p + Ogre::Vector3(-1.55f, 1.0f, 0.65f * s), CG_NET)] = "Linkes Netz";
+  names[add_box(side_net, p + Ogre::Vector3(1.55f, 1.0f, 0.65f * s), CG_NET)] = "Rechtes Netz";
+  names[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, 1.2f * s), CG_NET)] = "Hinteres Netz";
+  names[add_box(top_net, p + Ogre::Vector3(0.0f, 2.05f, 0.6f * s), CG_NET)] = "Oberes Netz";
+}
+
+Goal::~Goal() = default;
+
+btCollisionObject* Goal::add_box(btBoxShape* shape, const Ogre::Vector3& centre,
+                                 std::uint16_t group) {
+  parts.push_back(std::make_unique<btCollisionObject>());
+  btCollisionObject* object = parts.back().get();
+  object->setCollisionShape(shape);
+  object->getWorldTransform().setIdentity();
+  object->getWorldTransform().setOrigin(btVector3(centre.x, centre.y, centre.z));
+  add_collision_object(collision::CollisionObject(object, group, collision::CG_BALL));
+  return object;
+}
+
+void Goal::update(float) {}
+
+Ogre::Vector4 Goal::get_collision_position() {
+  return Ogre::Vector4(position.x, position.y, position.z, 0.0f);
+}
+
+Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {
+  const float a = aim.x;
+  const float b = aim.y;
+  if (!(a >= -1.0f && a <= 1.0f && b >= -1.0f && b <= 1.0f))
+    raise_invalid_parameters(
+        __LINE__, __FILE__,
+        "To calculate the throw offset a Vector2 with components [-1, 1] is expected",
+        "Goal::to_throw_offset()");
+  Ogre::Vector3 target(position.x - 1.18f * b, position.y + 1.0f - 0.68f * a, position.z);
+  if (bounce) {
+    qapf::RandomNumberGenerator& generator = get_random_generator();
+    const float r1 = static_cast<float>(generator.draw() / 2147483647.0);
+    if (r1 <= 0.2f && target.y <= 0.5f) {
+      const float r2 = static_cast<float>(generator.draw() / 2147483647.0);
+      if (r2 < 0.2f) target.y = -random_range(1.5f, 2.0f);
+    }
+  }
+  return target;
+}
+
+}  // namespace ov

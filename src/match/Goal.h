@@ -1,0 +1,57 @@
+#pragma once
+// One handball goal: posts, crossbar and nets as Bullet boxes the ball bounces
+// off, and a box filling the inside of the goal that scores. The goal of side
+// 1 (FS_LEFT) stands on the goal line z = +20, that of side 0 on z = -20.
+
+#include "collision/Collidable.h"
+#include "match/Model.h"
+
+#include <OgreVector.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+class Goal : public Model, public collision::Collidable {
+  QAPF_TYPE_RECORD(Goal, Model)
+ public:
+  // A goal without parts at the origin (the class registry's factory).
+  explicit Goal(qapf::Environment* game);
+  Goal(qapf::Environment* game, int side);
+  ~Goal() override;
+
+  // Nothing of a goal is stored and it never moves.
+  void update(float dt) override;
+  Ogre::Vector4 get_collision_position() override;
+
+  // Centre of the goal on the goal line.
+  Ogre::Vector3 get_position() const { return position; }
+  Ogre::Vector2 get_position_2d() const { return Ogre::Vector2(position.x, position.z); }
+  int get_side() const { return side; }
+  bool is_left() const { return left; }
+
+  // Throw target for an aim in the goal mouth, aim components in [-1, 1]
+  // (x: height, 1 low; y: across, 1 towards -x). With bounce a low aim now
+  // and then becomes a shot into the floor before the goal.
+  Ogre::Vector3 to_throw_offset(const Ogre::Vector2& aim, bool bounce);
+
+  // The named parts ("Linker Pfosten", "Latte", ...), for display.
+  const std::map<const btCollisionObject*, std::string>& get_names() const { return names; }
+
+ private:
+  btCollisionObject* add_box(btBoxShape* shape, const Ogre::Vector3& centre, std::uint16_t group);
+
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> parts;  // inside box first, then the table order
+  std::map<const btCollisionObject*, std::string> names;
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;
+  bool left = false;
+  int side = 0;
+};
+
+}  // namespace ov

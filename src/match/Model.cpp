@@ -1,0 +1,54 @@
+#include "match/Model.h"
+
+#include "match/BasicGame.h"
+#include "match/ScriptHost.h"
+
+namespace ov {
+
+Model::Model(qapf::Environment* game) : qapf::GameModel(game) {}
+
+Model::~Model() = default;
+
+void Model::serialize(qapf::tArchive&) {}
+
+void Model::deserialize(qapf::tArchive&) {}
+
+void Model::update(float) {}
+
+void Model::begin_tick() {}
+
+void Model::write_debug_text(std::ostream&) {}
+
+void Model::set_active(bool value) {
+  active = value;
+}
+
+BasicGame* Model::get_game() const {
+  return dynamic_cast<BasicGame*>(get_environment());
+}
+
+qapf::RandomNumberGenerator& Model::get_random_generator() const {
+  if (BasicGame* game = get_game()) return game->get_random();
+  static qapf::RandomNumberGenerator fallback;
+  return fallback;
+}
+
+int Model::random(int a, int b) const {
+  const double r = get_random_generator().draw();
+  const int value = a + static_cast<int>(r / 2147483647.0 * (static_cast<double>(b) - a + 1.0));
+  // The top draw would give b + 1.
+  return value > b ? b : value;
+}
+
+float Model::random_range(float a, float b) const {
+  const double r = get_random_generator().draw();
+  return static_cast<float>(a + r / 2147483647.0 * (static_cast<double>(b) - a));
+}
+
+bind::tScriptMethods* Model::get_script_methods() const {
+  BasicGame* game = get_game();
+  ScriptHost* host = game ? game->get_script_host() : nullptr;
+  return host ? host->get_script_methods() : nullptr;
+}
+
+}  // namespace ov

@@ -1,0 +1,49 @@
+#include "match/ModelClasses.h"
+
+#include "match/BallCollector.h"
+#include "match/BallModel.h"
+#include "match/Field.h"
+#include "match/Goal.h"
+#include "match/Model.h"
+#include "match/PhysicalModel.h"
+#include "match/RecordHelper.h"
+#include "movement/SkeletonAnimatedModel.h"
+
+#include <qapf/ClassRegistry.h>
+
+namespace ov {
+
+namespace {
+
+// Holds the number of a match class that is not part of this library yet, so
+// that every later class keeps its fixed number. Creating one by number gives
+// a plain model.
+template <int N>
+class UnbuiltModel : public Model {
+ public:
+  explicit UnbuiltModel(qapf::Environment* game) : Model(game) {}
+};
+
+}  // namespace
+
+void register_model_classes() {
+  qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
+  if (registry.get_model_class_id(".?AVModel@ov@@") != 0) return;
+  registry.register_model<SkeletonAnimatedModel>(".?AVSkeletonAnimatedModel@ov@@");  // 888
+  registry.register_model<Model>(".?AVModel@ov@@");                                  // 889
+  registry.register_model<PhysicalModel>(".?AVPhysicalModel@ov@@");                  // 890
+  registry.register_model<Goal>(".?AVGoal@ov@@");                                    // 891
+  registry.register_model<Field>(".?AVField@ov@@");                                  // 892
+  registry.register_model<UnbuiltModel<893>>(".?AVMatchModel@ov@@");                 // 893
+  registry.register_model<UnbuiltModel<894>>(".?AVTeamModel@ov@@");                  // 894
+  registry.register_model<BallModel>(".?AVBallModel@ov@@");                          // 895
+  registry.register_model<BallCollector>(".?AVBallCollector@ov@@");                  // 896
+  registry.register_model<UnbuiltModel<897>>(".?AVPlayerModel@ov@@");                // 897
+  registry.register_model<RecordHelper>(".?AVRecordHelper@ov@@");                    // 898
+  registry.register_model<UnbuiltModel<899>>(".?AVStadiumModel@ov@@");               // 899
+  registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");              // 900
+  registry.register_model<UnbuiltModel<901>>(".?AVFansModel@ov@@");                  // 901
+  registry.register_model<UnbuiltModel<902>>(".?AVPlayerBallCollisionModel@ov@@");   // 902
+}
+
+}  // namespace ov

@@ -1,0 +1,43 @@
+#pragma once
+// A sound file as an OGRE resource: loading it finds the file in its
+// resource group and hands it to the audio output as a sound source,
+// preloaded unless the streaming settings mark it "yes".
+
+#include "sound/audio/ISoundEngine.h"
+
+#include <OgreResource.h>
+
+#include <memory>
+
+namespace ov {
+
+class SoundFile : public Ogre::Resource {
+ public:
+  SoundFile(Ogre::ResourceManager* creator, const Ogre::String& name, Ogre::ResourceHandle handle,
+            const Ogre::String& group, bool is_manual, Ogre::ManualResourceLoader* loader,
+            audio::ISoundEngine& engine, const std::string& streaming_settings);
+  ~SoundFile() override;
+
+  // The output's source; null until loaded. Owned by the output.
+  audio::ISoundSource* get_sound_source() const { return my_source; }
+
+ protected:
+  // Raises IOException "file <name> not found" when the group has no such
+  // file, and "file <name> cannot be decoded" when it is not audio.
+  void loadImpl() override;
+  // The output's source stays in place.
+  void unloadImpl() override {}
+  // A fixed 10 for OGRE's memory budget, whatever the real size.
+  size_t calculateSize() const override { return 10; }
+
+ private:
+  bool is_streamed() const;
+
+  audio::ISoundEngine& my_engine;
+  std::string my_streaming_settings;  // path of the streaming settings file
+  audio::ISoundSource* my_source = nullptr;
+};
+
+using SoundFilePtr = std::shared_ptr<SoundFile>;
+
+}  // namespace ov

@@ -1,0 +1,296 @@
+#include "sound/SoundManager.h"
+
+#include "sound/audio/AudioLog.h"
+#include "sound/audio/ISoundEffectControl.h"
+
+#include <OgreResourceGroupManager.h>
+
+#include <algorithm>
+#include <cctype>
+
+template <>
+ov::Sound* Ogre::Singleton<ov::Sound>::msSingleton = nullptr;
+
+namespace ov {
+
+using audio::log_sound;
+
+namespace {
+
+constexpr float MAX_DISTANCE =
+    3.0f;  // metres; below every minimum distance, so no attenuation beyond it
+constexpr float FADE_PER_SECOND = 0.5f;
+// A fade ends at this volume (-80 dB): summed float steps of dt * 0.5 stop a
+// hair above zero, and a sound at full volume must be gone after 2 s.
+constexpr float SILENT_VOLUME = 1e-4f;
+
+bool has_sound_extension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".wav" || ext == ".ogg";
+}
+
+}  // namespace
+
+Sound::Sound() : Sound(audio::create_sound_engine()) {}
+
+Sound::Sound(std::unique_ptr<audio::ISoundEngine> engine, tVariantDraw draw)
+    : my_table(make_sound_table()),
+      my_engine(engine ? std::move(engine) : audio::create_null_sound_engine()),
+      my_draw(std::move(draw)) {
+  if (!my_draw) my_draw = [this] { return my_random.draw(); };
+  for (int group = 0; group < SRG_COUNT; ++group)
+    my_file_managers.push_back(
+        std::make_unique<SoundFileManager>(sound_resource_group_name(group), *my_engine));
+  my_engine->set_sound_volume(my_master_volume);
+}
+
+Sound::~Sound() {
+  my_engine->stop_all_sounds();
+  my_active.clear();
+  my_listeners.clear();
+  my_file_managers.clear();
+  my_engine.reset();
+}
+
+void Sound::set_variant_draw(tVariantDraw draw) {
+  if (draw)
+    my_draw = std::move(draw);
+  else
+    my_draw = [this] { return my_random.draw(); };
+}
+
+void Sound::set_master_volume(float volume) {
+  my_master_volume = volume;
+  my_engine->set_sound_volume(volume);
+}
+
+SoundFileManager* Sound::get_file_manager(int resource_group) {
+  return resource_group >= 0 && resource_group < SRG_COUNT ? my_file_managers[resource_group].get()
+                                                           : nullptr;
+}
+
+void Sound::warn_once(const std::string& key, const std::string& text) {
+  if (my_warnings.insert(key).second) log_sound(audio::LL_WARNING, text);
+}
+
+audio::ISoundSource* Sound::find_source(const std::string& file_name, int resource_group) {
+  SoundFileManager* manager = get_file_manager(resource_group);
+  if (!manager) {
+    warn_once("group:" + std::to_string(resource_group),
+              "unknown sound resource group " + std::to_string(resource_group));
+    return nullptr;
+  }
+  const std::string group = sound_resource_group_name(resource_group);
+  if (!my_failed_files.empty() && my_failed_files.count(group + "/" + file_name)) return nullptr;
+  std::string reason;
+  try {
+    return manager->load(file_name, group)->get_sound_source();
+  } catch (const Ogre::Exception& e) {
+    reason = e.getDescription();
+  } catch (const std::exception& e) {
+    reason = e.what();  // e.g. a damaged header asking for more memory than there is
+  }
+  const std::string key = group + "/" + file_name;
+  my_failed_files.insert(key);
+  log_sound(audio::LL_ERROR, "skipping " + key + ": " + reason);
+  return nullptr;
+}
+
+bool Sound::set_up_sound(audio::ISound& sound, int resource_group, float volume) {
+  if (!sound.set_playback_speed(my_playback_speed)) {
+    warn_once("speed", "Playback Speed error");
+    sound.stop();
+    return false;
+  }
+  sound.set_volume((resource_group == SRG_MENU ? my_menu_volume : my_game_volume) * volume);
+  return true;
+}
+
+void Sound::play_sound(const Ogre::Vector3& position, int sound_id, float min_distance,
+                       float volume, int resource_group, const std::string& tag,
+                       const tEffectFlags& effects) {
+  auto file = my_table.files.find(sound_id);
+  if (file == my_table.files.end()) {
+    warn_once("id:" + std::to_string(sound_id), "unknown sound id " + std::to_string(sound_id));
+    return;
+  }
+  audio::ISoundSource* source = find_source(file->second, resource_group);
+  if (!source) return;
+  audio::tPlayOptions options;
+  options.paused = true;
+  options.enable_effects = true;
+  audio::SoundPtr sound = my_engine->play_3d(source, position, options);
+  if (!sound || !set_up_sound(*sound, resource_group, volume)) return;
+  sound->set_min_distance(min_distance);
+  sound->set_max_distance(MAX_DISTANCE);
+  sound->set_is_paused(false);
+  my_active.push_back({sound, tag, false});
+  enable_effect(*sound, effects);
+}
+
+void Sound::enable_effect(audio::ISound& sound, const tEffectFlags& effects) {
+  audio::ISoundEffectControl* control = sound.get_sound_effect_control();
+  if (!control) return;
+  // Tested in this order; the first flag set wins.
+  if (effects[SE_CHORUS])
+    control->enable_chorus_effect({50, 10, 25, 1.1f, true, 16, 90});
+  else if (effects[SE_COMPRESSOR])
+    control->enable_compressor_effect({0, 10, 200, -20, 3, 4});
+  else if (effects[SE_DISTORTION])
+    control->enable_distortion_effect({-18, 15, 2400, 2400, 8000});
+  else if (effects[SE_ECHO])
+    control->enable_echo_effect({50, 50, 500, 500, 0});
+  else if (effects[SE_FLANGER])
+    control->enable_flanger_effect({50, 100, -50, 0.25f, true, 2, 0});
+  else if (effects[SE_GARGLE])
+    control->enable_gargle_effect({20, true});
+  else if (effects[SE_I3DL2_REVERB])
+    control->enable_i3dl2_reverb_effect(
+        {-1000, -100, 0, 1.49f, 0.83f, -2602, 0.007f, 200, 0.011f, 100, 100, 5000});
+  else if (effects[SE_PARAM_EQ])
+    control->enable_param_eq_effect({8000, 12, 0});
+  else if (effects[SE_WAVES_REVERB])
+    control->enable_waves_reverb_effect({0, 0, 1000, 0.001f});
+}
+
+void Sound::play_sound_group(int row, const Ogre::Vector3& position, float min_distance,
+                             float volume, const std::string& tag, const tEffectFlags& effects) {
+  if (row < 0 || row >= static_cast<int>(my_table.rows.size())) {
+    warn_once("row:" + std::to_string(row), "unknown sound group " + std::to_string(row));
+    return;
+  }
+  const tSoundRow& entry = my_table.rows[row];
+  if (entry.ids.empty()) return;
+  std::size_t index = 0;
+  if (entry.ids.size() > 1) {
+    const std::int32_t draw = std::clamp(my_draw(), 0, qapf::RandomNumberGenerator::max_draw);
+    const double u = static_cast<double>(draw) / qapf::RandomNumberGenerator::max_draw;
+    index = std::min(static_cast<std::size_t>(u * entry.ids.size()), entry.ids.size() - 1);
+  }
+  play_sound(position, entry.ids[index], min_distance, volume, entry.resource_group, tag, effects);
+}
+
+void Sound::play_menu_sound(int sound_id, float volume, const std::string& tag) {
+  auto file = my_table.files.find(sound_id);
+  if (file == my_table.files.end()) {
+    warn_once("id:" + std::to_string(sound_id), "unknown sound id " + std::to_string(sound_id));
+    return;
+  }
+  start_2d_sound(file->second, volume, SRG_MENU, false, false, tag);
+}
+
+audio::ISoundEffectControl* Sound::start_2d_sound(const std::string& file_name, float volume,
+                                                  int resource_group, bool looped, bool paused,
+                                                  const std::string& tag) {
+  audio::ISoundSource* source = find_source(file_name, resource_group);
+  if (!source) return nullptr;
+  audio::tPlayOptions options;
+  options.looped = looped;
+  options.paused = paused;
+  options.enable_effects = true;
+  audio::SoundPtr sound = my_engine->play_2d(source, options);
+  if (!sound || !set_up_sound(*sound, resource_group, volume)) return nullptr;
+  my_active.push_back({sound, tag, false});
+  return sound->get_sound_effect_control();
+}
+
+void Sound::set_listener_position(const Ogre::Vector3& position,
+                                  const Ogre::Vector3& look_direction) {
+  my_engine->set_listener_position(position, look_direction, Ogre::Vector3::ZERO,
+                                   Ogre::Vector3::UNIT_Y);
+}
+
+void Sound::update(float dt) {
+  if (my_updating) return;  // called again by a listener while it is told: the running pass goes on
+  struct tUpdating {
+    bool& flag;
+    explicit tUpdating(bool& f) : flag(f) { flag = true; }
+    ~tUpdating() { flag = false; }
+  } updating(my_updating);
+  my_engine->update();
+  // Take the stopped sounds out first and tell the listeners afterwards:
+  // they may start or fade sounds while they are told. The list keeps its
+  // capacity, so a tick allocates nothing.
+  my_stopped.clear();
+  for (auto entry = my_active.begin(); entry != my_active.end();) {
+    audio::ISound& sound = *entry->sound;
+    int cause = SSC_UNKNOWN;
+    if (sound.is_finished()) {
+      cause = sound.get_stop_cause() == audio::SC_FINISHED ? SSC_FINISHED : SSC_STOPPED;
+    } else if (entry->fading) {
+      const float volume = sound.get_volume() - dt * FADE_PER_SECOND;
+      sound.set_volume(std::max(0.0f, volume));
+      if (volume <= SILENT_VOLUME) {
+        sound.stop();
+        cause = SSC_STOPPED;
+      }
+    }
+    if (cause == SSC_UNKNOWN) {
+      ++entry;
+      continue;
+    }
+    my_stopped.push_back({std::move(entry->sound), std::move(entry->tag), cause});
+    entry = my_active.erase(entry);
+  }
+  for (const tStoppedSound& stopped : my_stopped)
+    on_sound_stopped(*stopped.sound, stopped.cause, stopped.tag);
+  my_stopped.clear();
+}
+
+void Sound::fade_out(const std::string& tag) {
+  if (tag.empty()) return;
+  for (tActiveSound& entry : my_active)
+    if (entry.tag == tag) entry.fading = true;
+}
+
+void Sound::preload_sounds() {
+  auto& groups = Ogre::ResourceGroupManager::getSingleton();
+  for (int index = 0; index < SRG_COUNT; ++index) {
+    const std::string group = sound_resource_group_name(index);
+    if (!groups.resourceGroupExists(group)) continue;
+    auto names = groups.listResourceNames(group, false);
+    for (const std::string& name : *names)
+      if (has_sound_extension(name)) find_source(name, index);
+  }
+}
+
+void Sound::add_listener(SoundListener* listener) {
+  if (listener) my_listeners.push_back(listener);
+}
+
+void Sound::remove_listener(SoundListener* listener) {
+  auto found = std::find(my_listeners.begin(), my_listeners.end(), listener);
+  if (found != my_listeners.end()) my_listeners.erase(found);
+}
+
+int Sound::find_sound_id(const std::string& name) const {
+  for (const auto& [id, file] : my_table.files)
+    if (name.find(file) != std::string::npos) return id;
+  return -1;
+}
+
+int Sound::find_sound_group(int sound_id) const {
+  for (std::size_t row = 0; row < my_table.rows.size(); ++row) {
+    const auto& ids = my_table.rows[row].ids;
+    if (std::find(ids.begin(), ids.end(), sound_id) != ids.end()) return static_cast<int>(row);
+  }
+  return 0;
+}
+
+void Sound::on_sound_stopped(const audio::ISound& sound, int cause, const std::string& tag) {
+  tSoundEvent event;
+  const audio::ISoundSource* source = sound.get_sound_source();
+  event.sound_id = source ? find_sound_id(source->get_name()) : -1;
+  event.sound_group = find_sound_group(event.sound_id);
+  event.position = sound.get_position();
+  event.cause =
+      (cause == SSC_FINISHED || cause == SSC_STOPPED || cause == SSC_OTHER) ? cause : SSC_UNKNOWN;
+  event.tag = tag;
+  const std::vector<SoundListener*> listeners = my_listeners;
+  for (SoundListener* listener : listeners) listener->on_sound_stopped(event);
+}
+
+}  // namespace ov

@@ -1,0 +1,48 @@
+#pragma once
+// The silent output used when no audio device opens: sources are checked
+// (header only) and sounds run for their length in wall-clock time, so
+// everything above behaves as with a real device.
+
+#include "sound/audio/ISoundEngine.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ov::audio {
+
+class NullSound;
+
+class NullEngine final : public ISoundEngine {
+ public:
+  NullEngine();
+  ~NullEngine() override;
+
+  std::string get_driver_name() const override { return "null"; }
+  ISoundSource* add_sound_source_from_file(const std::string& path, eStreamMode mode) override;
+  ISoundSource* get_sound_source(const std::string& path) const override;
+  void remove_sound_source(const std::string& path) override;
+  SoundPtr play_2d(ISoundSource* source, const tPlayOptions& options) override;
+  SoundPtr play_3d(ISoundSource* source, const Ogre::Vector3& position,
+                   const tPlayOptions& options) override;
+  void stop_all_sounds() override;
+  void set_all_sounds_paused(bool paused) override;
+  int get_playing_sound_count() const override;
+  void set_listener_position(const Ogre::Vector3&, const Ogre::Vector3&, const Ogre::Vector3&,
+                             const Ogre::Vector3&) override {}
+  void set_sound_volume(float volume) override;
+  float get_sound_volume() const override { return my_volume; }
+  void update() override;
+
+ private:
+  SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
+                const tPlayOptions& options);
+
+  float my_volume = 1.0f;
+  std::chrono::steady_clock::time_point my_last_update;
+  std::map<std::string, std::unique_ptr<ISoundSource>> my_sources;
+  std::vector<std::shared_ptr<NullSound>> my_sounds;
+};
+
+}  // namespace ov::audio

@@ -1,0 +1,59 @@
+#pragma once
+// The audio output over OpenAL Soft: one device and context, sources by
+// path, and every sound that has been started and not yet finished.
+
+#include "sound/audio/ISoundEngine.h"
+#include "sound/audio/OpenAlEfx.h"
+#include "sound/audio/OpenAlSound.h"
+#include "sound/audio/OpenAlSource.h"
+
+#include <AL/alc.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ov::audio {
+
+class OpenAlEngine final : public ISoundEngine {
+ public:
+  OpenAlEngine() = default;
+  ~OpenAlEngine() override;
+
+  // Opens the default device; false when there is none.
+  bool open();
+
+  std::string get_driver_name() const override { return my_driver; }
+  ISoundSource* add_sound_source_from_file(const std::string& path, eStreamMode mode) override;
+  ISoundSource* get_sound_source(const std::string& path) const override;
+  void remove_sound_source(const std::string& path) override;
+  SoundPtr play_2d(ISoundSource* source, const tPlayOptions& options) override;
+  SoundPtr play_3d(ISoundSource* source, const Ogre::Vector3& position,
+                   const tPlayOptions& options) override;
+  void stop_all_sounds() override;
+  void set_all_sounds_paused(bool paused) override;
+  int get_playing_sound_count() const override;
+  void set_listener_position(const Ogre::Vector3& position, const Ogre::Vector3& look_direction,
+                             const Ogre::Vector3& velocity, const Ogre::Vector3& up) override;
+  void set_sound_volume(float volume) override;
+  float get_sound_volume() const override { return my_volume; }
+  void update() override;
+
+ private:
+  SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
+                const tPlayOptions& options);
+
+  ALCdevice* my_device = nullptr;
+  ALCcontext* my_context = nullptr;
+  std::string my_driver;
+  float my_volume = 1.0f;
+  OpenAlEfx my_efx;
+  std::map<std::string, std::unique_ptr<OpenAlSource>> my_sources;
+  // Started and not finished, in start order; the engine keeps them alive
+  // until they finish even when nobody else holds them.
+  std::vector<std::shared_ptr<OpenAlSound>> my_sounds;
+  // Every sound not yet destroyed, so that closing the output frees voices.
+  std::vector<std::weak_ptr<OpenAlSound>> my_all_sounds;
+};
+
+}  // namespace ov::audio
