@@ -3,10 +3,12 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "qapf/Fault.h"
 #include "qapf/LogStream.h"
 #include "qapf/Paths.h"
+#include "qapf/Utf.h"
 
 namespace qapf {
 namespace tweaking {
@@ -14,6 +16,21 @@ namespace tweaking {
 namespace {
 bool is_absolute(const std::string& path) {
   return !path.empty() && path[0] == '/';
+}
+
+// TinyXML's UTF-8 mode trusts every lead byte and reads past the end of its
+// buffer on damaged UTF-8. A file that is no valid UTF-8 is read byte by
+// byte instead (as is any file without declaration); others as TinyXML
+// chooses from the declaration.
+TiXmlEncoding choose_encoding(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    utf8_to_utf16(text);
+  } catch (const UtfConversionException&) {
+    return TIXML_ENCODING_LEGACY;
+  }
+  return TIXML_ENCODING_UNKNOWN;
 }
 
 // Attribute text that TinyXML reads back byte for byte: markup characters
@@ -92,7 +109,7 @@ void TweakGroup::sync(bool push) {
 void TweakGroup::load() {
   const std::string path = get_read_path();
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
+  if (!doc.LoadFile(path.c_str(), choose_encoding(path))) {
     if (doc.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE)
       ov::g_log << "Tweak file " << path << " is malformed and was skipped: " << doc.ErrorDesc()
                 << " (line " << doc.ErrorRow() << ")" << logging::warn;

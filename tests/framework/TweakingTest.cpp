@@ -201,6 +201,21 @@ TEST_F(TweakFixture, HandWrittenLatin1FileSurvivesASave) {
   }
 }
 
+TEST_F(TweakFixture, DeclaredUtf8ThatIsNotIsReadByteByByte) {
+  // TinyXML's UTF-8 mode would take the byte before the closing quote as the
+  // lead of a longer character; it once read past its buffer that way.
+  std::ofstream(root / "install/Mixed_tweaks.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<tweaking>"
+      << "<tweakable name=\"coach\" value=\"Jos\xe9\"/>"
+      << "<tweakable name=\"speed\" value=\"2\"/>"
+      << "<tweakable name=\"end\" value=\"\xfc\xfc\xfc\"/></tweaking>\xfc\xfc";
+  TweakGroup group("Mixed_tweaks.xml", false);
+  ASSERT_EQ(group.get_values().size(), 3u);
+  EXPECT_EQ(group.get_values().at("coach")->get_value(), "Jos\xe9");
+  EXPECT_EQ(group.get_values().at("speed")->get_value(), "2");
+  EXPECT_EQ(group.get_values().at("end")->get_value(), "\xfc\xfc\xfc");
+}
+
 struct LogRecorder : qapf::logging::LogOutputter {
   LogRecorder() : LogOutputter("rec") { ov::g_log.add_outputter(this, false); }
   ~LogRecorder() override { ov::g_log.remove_outputter(this); }
