@@ -1,7 +1,7 @@
 // "data/teams.db" as the game reads it: the data file reader, the team
 // database over it, every team's and player's ratings and skills, and a
 // line-up generated for every team. Nothing but the generator's documented
-// exceptions (a team it cannot fill) may come out; what was read writes
+// exceptions (a team it cannot fill) may come out; a file that parsed writes
 // back and reads the same.
 
 #include "DataFuzzSupport.h"
@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     use_team(*team);
   }
 
+  // A damaged file keeps what protobuf made of it, which need not survive a
+  // second pass (groups nested to the parser's depth limit, say).
+  if (teams.get_load_result() == ov::DFR_DAMAGED) return 0;
   VFUZZ_CHECK(ov::write_data_file(again_path, teams.get_database()));
   ov::db::TeamDatabase again(again_path);
   VFUZZ_CHECK(again.get_teams().size() == teams.get_teams().size());
