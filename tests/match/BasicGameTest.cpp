@@ -18,6 +18,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtest::LogCapture;
@@ -112,9 +113,9 @@ TEST_F(GameFixture, InitialiseSeedsAndAddsTheRecordHelperFirst) {
   ASSERT_NE(game->get_record_helper(), nullptr);
   EXPECT_EQ(game->get_record_helper()->get_instance_id(), 0);
   EXPECT_EQ(model->get_instance_id(), 1);
-  qapf::RandomNumberGenerator expected;
-  expected.seed(42);
-  EXPECT_EQ(game->get_random().draw(), expected.draw());
+  // MT19937 seeded with 42 (reference values), words above 2^31 - 1 rejected.
+  EXPECT_EQ(game->get_random().draw(), 1608637542);
+  EXPECT_EQ(game->get_random().draw(), 787846414);
   EXPECT_EQ(game->get_script_host(), nullptr);
 
   LogCapture log;
@@ -247,6 +248,65 @@ TEST_F(GameFixture, ModelDetachedDuringTheTickIsNotVisitedAnyMore) {
   other->update(1.0f / 30.0f);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(other->get_model(traced->get_instance_id()), nullptr);
+}
+
+namespace {
+
+// Takes another view or controller out of the game when it is called.
+class CountingView : public ov::View {
+ public:
+  explicit CountingView(qapf::SmartPtr<qapf::GenericModel> model) : View(std::move(model)) {}
+  void pre_update(float) override {
+    ++pre;
+    if (victim) game->remove_view(std::exchange(victim, nullptr));
+  }
+  void post_update(float) override { ++post; }
+  void hide() override {}
+  void show() override {}
+  qapf::Environment* game = nullptr;
+  qapf::GenericView* victim = nullptr;
+  int pre = 0;
+  int post = 0;
+};
+
+class CountingController : public ov::IGameController {
+ public:
+  explicit CountingController(qapf::SmartPtr<qapf::GenericModel> model)
+      : IGameController(std::move(model)) {}
+  void update(float) override {
+    ++updates;
+    if (victim) game->remove_controller(std::exchange(victim, nullptr));
+  }
+  qapf::Environment* game = nullptr;
+  qapf::GenericController* victim = nullptr;
+  int updates = 0;
+};
+
+}  // namespace
+
+TEST_F(GameFixture, ViewsAndControllersTakenOutDuringTheTickAreNotCalled) {
+  // Each remover comes first in its list and takes the second one out.
+  qapf::SmartPtr<CountingView> remover(new CountingView(model.get()));
+  qapf::SmartPtr<CountingView> removed(new CountingView(model.get()));
+  remover->game = game.get();
+  remover->victim = removed.get();
+  game->add_view(remover.get());
+  game->add_view(removed.get());
+  qapf::SmartPtr<CountingController> boss(new CountingController(model.get()));
+  qapf::SmartPtr<CountingController> gone(new CountingController(model.get()));
+  boss->game = game.get();
+  boss->victim = gone.get();
+  game->add_controller(boss.get());
+  game->add_controller(gone.get());
+
+  game->update(1.0f / 30.0f);
+  EXPECT_EQ(remover->pre, 1);
+  EXPECT_EQ(remover->post, 1);
+  EXPECT_EQ(removed->pre, 0);
+  EXPECT_EQ(removed->post, 0);
+  EXPECT_EQ(boss->updates, 1);
+  EXPECT_EQ(gone->updates, 0);
+  game->remove_view(remover.get());
 }
 
 TEST_F(GameFixture, ResolvingFindsTheModelById) {
@@ -393,6 +453,24 @@ TEST(PhysicalModel, MovesByVelocityAndStoresItsState) {
   EXPECT_EQ(copy->get_position(), body->get_position());
   EXPECT_EQ(copy->get_velocity(), body->get_velocity());
   EXPECT_EQ(copy->get_previous_position(), body->get_previous_position());
+}
+
+TEST(Model, DrawsMapOntoTheWholeRange) {
+  struct Case {
+    std::int32_t r;
+    int a, b, expected;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 0},          {2147483647, 0, 5, 5},  {1073741823, 0, 5, 2},
+      {1073741824, 0, 5, 3}, {2147483647, -3, 3, 3}, {0, -3, 3, -3},
+      {2147483647, 7, 7, 7}, {357913941, 0, 5, 0},   {357913942, 0, 5, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ov::Model::map_draw(c.r, c.a, c.b), c.expected)
+        << c.r << " in " << c.a << ".." << c.b;
+  EXPECT_FLOAT_EQ(ov::Model::map_draw_range(0, 2.0f, 4.0f), 2.0f);
+  EXPECT_FLOAT_EQ(ov::Model::map_draw_range(2147483647, 2.0f, 4.0f), 4.0f);
+  EXPECT_NEAR(ov::Model::map_draw_range(1073741824, -1.0f, 1.0f), 0.0f, 1e-6f);
 }
 
 TEST(Model, RandomHelpersStayInRange) {
