@@ -15,7 +15,12 @@ Binding::Binding(int id, std::string name, eBindingKind kind, std::string catego
       return_type(return_type),
       needed_context(context),
       description(std::move(description)),
-      parameters(std::move(parameters)) {}
+      parameters(std::move(parameters)),
+      call_fn(find_call(this->name)) {}
+
+tBindingValue Binding::call(Context& context, const tParams& params) const {
+  return call_fn ? call_fn(context, params) : tBindingValue(true);
+}
 
 std::size_t Binding::min_parameters() const {
   std::size_t n = 0;

@@ -4,6 +4,8 @@
 // catalogue entry: name, kind, category, description, the context it reads,
 // its return type and its declared parameters.
 
+#include "bind/BindingCalls.h"
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ class Binding {
   const std::vector<BindingParameter>& get_parameters() const { return parameters; }
   bool is_order() const { return kind == BK_ORDER; }
 
+  // Evaluates (query) or issues (order) the binding for the context.
+  tBindingValue call(Context& context, const tParams& params) const;
+
   // Parameter texts the data must give at least / may give at most.
   std::size_t min_parameters() const;
   std::size_t max_parameters() const { return parameters.size(); }
@@ -76,6 +81,7 @@ class Binding {
   eBindingContext needed_context;
   std::string description;
   std::vector<BindingParameter> parameters;
+  tCall call_fn;
 };
 
 }  // namespace bind

@@ -4,6 +4,7 @@
 // and describes itself in "bindings.lst" for the tools that edit the data.
 
 #include "bind/Binding.h"
+#include "bind/TacticalParties.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ class BindingManager {
   proto::EngineBindingList describe() const;
   bool export_bindings(const std::string& file_name) const;
 
+  // The one evaluation context, written by whoever calls bindings.
+  Context& get_context() const { return context; }
+
   // Where the game writes the description: "bindings.lst" in the per-user folder.
   static std::string default_export_file();
 
@@ -46,6 +50,7 @@ class BindingManager {
   void register_bindings();
 
   std::vector<std::unique_ptr<Binding>> bindings;
+  mutable Context context;
 };
 
 }  // namespace bind
