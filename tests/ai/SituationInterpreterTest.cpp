@@ -114,6 +114,20 @@ TEST_F(SituationInterpreterTest, ChainRunsMoveThenPassThenShot) {
   EXPECT_EQ(catalogue.get_context().situation, nullptr);
 }
 
+TEST_F(SituationInterpreterTest, EndOfMatchClearsTheContext) {
+  build(pass_and_shoot(R"(orders { name: "MoveTo" parameters: "1 12" })", ""));
+  FakePlayer& w = add("W", 0.0f, 8.0f);
+  add("M", 5.0f, 8.0f);
+  give_ball(w);
+  interpreter->tick(DT);
+  // Something wrote the context after the tick; the match ends.
+  catalogue.get_context().agent = &w;
+  catalogue.get_context().match = &match;
+  interpreter.reset();
+  EXPECT_EQ(catalogue.get_context().agent, nullptr);
+  EXPECT_EQ(catalogue.get_context().match, nullptr);
+}
+
 TEST_F(SituationInterpreterTest, OneFrameInBothDirections) {
   // The same data binds mirrored players and sends them to mirrored points.
   for (const bool mirrored : {false, true}) {
