@@ -41,6 +41,11 @@ Action* ActionExecutor::get_action(eActionType id) const {
   return valid_id(id) ? actions_[id].get() : nullptr;
 }
 
+void ActionExecutor::set_action(std::unique_ptr<Action> action) {
+  if (!action || !valid_id(action->get_id()) || action->get_id() == current_) return;
+  actions_[action->get_id()] = std::move(action);
+}
+
 Action* ActionExecutor::get_current_action() const {
   return current_ != action::AT_NONE ? actions_[current_].get() : nullptr;
 }

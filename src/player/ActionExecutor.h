@@ -57,6 +57,8 @@ class ActionExecutor {
   void set_blocking(bool on);
   void stop_current();
 
+  // Replaces the action of that kind (the running one must not be it).
+  void set_action(std::unique_ptr<action::Action> action);
   action::Action* get_current_action() const;
   action::Action* get_action(action::eActionType id) const;
   action::eActionType get_current_action_id() const { return current_; }
@@ -81,7 +83,6 @@ class ActionExecutor {
   void serialize_executor(qapf::tArchive& archive);
   void deserialize_executor(qapf::tArchive& archive, qapf::Environment* game);
 
- protected:
   // A foot touched down: counts the step, plays its sound and applies the
   // goal-area rules. A foot other than left or right raises
   // InvalidParametersException.

@@ -4,12 +4,16 @@
 
 #include "LogCapture.h"
 #include "TeamScene.h"
+#include "match/SoundGroupNotify.h"
 #include "player/PlayerMotion.h"
 #include "player/PlayerScripts.h"
 
+#include <qapf/GenericView.h>
 #include <qomgal/Pose.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vtest {
 
@@ -64,6 +68,29 @@ inline ManualMotion& manual_motion(ov::PlayerModel& player) {
   player.set_motion(std::move(motion));
   return handle;
 }
+
+// Keeps every notification record its model sends (by value of the kinds
+// the tests look at).
+class RecordingView : public qapf::GenericView {
+ public:
+  explicit RecordingView(qapf::SmartPtr<qapf::GenericModel> model)
+      : GenericView(std::move(model)) {}
+  void notify(qapf::tNotifyViewParameter* parameter) override {
+    if (auto* p = dynamic_cast<ov::PlayerModel::tNotifyParameter*>(parameter))
+      player.push_back({p->kind, p->value});
+    if (auto* s = dynamic_cast<ov::tSoundGroupNotifyParameter*>(parameter)) sounds.push_back(*s);
+    if (auto* m = dynamic_cast<ov::tTeamMemberNotifyParameter*>(parameter))
+      member_states.push_back(m->new_team_state);
+    if (auto* t = dynamic_cast<ov::tTeamModelViewParameter*>(parameter))
+      team_states.push_back(t->new_team_state);
+    ++count;
+  }
+  std::vector<std::pair<int, int>> player;  // kind, value
+  std::vector<ov::tSoundGroupNotifyParameter> sounds;
+  std::vector<int> member_states;
+  std::vector<int> team_states;
+  int count = 0;
+};
 
 // Installs script calls for the scope of one test.
 class ScopedScriptCalls {
