@@ -28,6 +28,9 @@ SituationInterpreter::~SituationInterpreter() {
 }
 
 void SituationInterpreter::build(const proto::nDataModel& source) {
+  cancel();
+  situations.clear();  // they refer into the data they were built from
+  meta_roles.clear();
   data = source;
   for (const auto& role : data.roles())
     meta_roles.push_back(std::make_unique<nRole>(role, catalogue));

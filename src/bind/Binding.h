@@ -26,6 +26,7 @@ enum eParamText : int {
   PT_MOVEKIND = 5,    // 1 walk, 2 run, 4 sprint, or empty
   PT_INT = 6,         // a whole number
   PT_ROLE_KEY = 7,    // a bound role's key, "<meta-role> : <role>"
+  PT_THROWKIND = 8,   // 0 none, 1 underarm, 2 jump
 };
 
 class BindingParameter {

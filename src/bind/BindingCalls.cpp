@@ -41,7 +41,8 @@ tParams read_params(const Binding& binding, const std::vector<std::string>& text
       case PT_MOVEKIND:
         if (text == "1" || text == "2" || text == "4") params.movement_kind = text[0] - '0';
         break;
-      case PT_INT: {
+      case PT_INT:
+      case PT_THROWKIND: {
         long whole = 0;
         if (parse_whole(text, whole)) params.whole = static_cast<int>(whole);
         break;

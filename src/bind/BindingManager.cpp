@@ -264,7 +264,7 @@ const std::vector<tBindingRow>& catalogue() {
        VT_EMPTY,
        BC_AGENT,
        "Gibt dem Agent den Befehl ein Torwurf auszuführen.",
-       {{"Wurf-Art", VT_THROWKIND, PT_INT, true, "Die Art des Wurfes"}}},
+       {{"Wurf-Art", VT_THROWKIND, PT_THROWKIND, true, "Die Art des Wurfes"}}},
       {"Wait",
        BK_ORDER,
        3,

@@ -63,6 +63,9 @@ std::string check_param_text(eParamText kind, const std::string& text) {
     case PT_INT:
       if (parse_whole(text, whole)) return {};
       return "\"" + text + "\" is no whole number";
+    case PT_THROWKIND:
+      if (text == "0" || text == "1" || text == "2") return {};
+      return "\"" + text + "\" is no throw kind (0, 1 or 2)";
     case PT_ROLE_KEY:
     case PT_ANY:
       return {};

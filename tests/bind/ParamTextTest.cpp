@@ -27,7 +27,8 @@ TEST(ParamTextTest, TextsByKind) {
       {PT_MOVEKIND, "", true},      {PT_MOVEKIND, "3", false},
       {PT_INT, "2", true},          {PT_INT, "-7", true},
       {PT_INT, "2.5", false},       {PT_INT, "99999999999", false},
-      {PT_INT, "+", false},         {PT_ROLE_KEY, "anything", true},
+      {PT_INT, "+", false},         {PT_THROWKIND, "2", true},
+      {PT_THROWKIND, "3", false},   {PT_ROLE_KEY, "anything", true},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.text);
