@@ -4,6 +4,7 @@
 #include "bind/BindingManager.h"
 #include "bind/BindingValue.h"
 #include "bind/ParamText.h"
+#include "match/Field.h"
 
 #include <qapf/LogStream.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace ov {
@@ -283,6 +285,18 @@ tSituationLoad load_situation_file(const std::string& path, const bind::BindingM
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return load_situations(bytes, catalogue, court, path);
+}
+
+proto::nDataModel load_match_situations(const std::string& situation_file,
+                                        const std::string& layout_file,
+                                        const bind::BindingManager* catalogue) {
+  std::unique_ptr<bind::BindingManager> own;
+  if (!catalogue) {
+    own = std::make_unique<bind::BindingManager>();
+    catalogue = own.get();
+  }
+  const CourtZones court(Field::read_layout(layout_file));
+  return load_situation_file(situation_file, *catalogue, court).data;
 }
 
 }  // namespace ai

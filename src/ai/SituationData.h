@@ -53,5 +53,13 @@ tSituationLoad load_situations(const std::string& bytes, const bind::BindingMana
 tSituationLoad load_situation_file(const std::string& path, const bind::BindingManager& catalogue,
                                    const CourtZones& court);
 
+// What a match plays with: the situation file checked against the court
+// layout file and the catalogue (one of its own when none is given). A
+// missing, damaged or faulty file leaves out what it must; every problem is
+// logged.
+proto::nDataModel load_match_situations(const std::string& situation_file,
+                                        const std::string& layout_file,
+                                        const bind::BindingManager* catalogue);
+
 }  // namespace ai
 }  // namespace ov

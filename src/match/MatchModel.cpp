@@ -1,5 +1,6 @@
 #include "match/MatchModel.h"
 
+#include "ai/SituationData.h"
 #include "common/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/TeamEntry.h"
@@ -70,7 +71,9 @@ MatchModel::~MatchModel() {
 }
 
 void MatchModel::create_states() {
-  if (!setup_.situation_file.empty()) read_data_file(setup_.situation_file, *situations_);
+  if (!setup_.situation_file.empty())
+    *situations_ = ai::load_match_situations(setup_.situation_file, setup_.layout_file,
+                                             setup_.binding_catalogue);
   states_[MS_PLAYING] = std::make_unique<MatchStatePlaying>(this);
   states_[MS_KICKOFF] = std::make_unique<MatchStateKickoff>(this);
   states_[MS_THROWIN] = std::make_unique<MatchStateThrowin>(this);

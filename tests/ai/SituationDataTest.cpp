@@ -4,7 +4,9 @@
 #include "ai/CourtZones.h"
 #include "ai/SituationData.h"
 #include "bind/BindingManager.h"
+#include "match/BasicGame.h"
 #include "match/Field.h"
+#include "match/MatchModel.h"
 
 #include "LogCapture.h"
 
@@ -263,6 +265,36 @@ TEST_F(SituationDataTest, ARequiredNameLeftOutIsAnUnknownBinding) {
   EXPECT_EQ(load.result, SDL_PARTIAL);
   ASSERT_FALSE(load.problems.empty());
   EXPECT_NE(load.problems[0].message.find("unknown binding \"\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchSituationsTest, AMatchPlaysWithTheCheckedData) {
+  vtest::LogCapture log;
+  const proto::nDataModel good =
+      ov::ai::load_match_situations("data/new_approach.sit", "test.sit", nullptr);
+  EXPECT_GE(good.situations_size(), 7);
+  // A court without zones: every zone role is at fault, nothing is kept.
+  const proto::nDataModel no_court =
+      ov::ai::load_match_situations("data/new_approach.sit", "no_such_layout.sit", nullptr);
+  EXPECT_EQ(no_court.situations_size(), 0);
+  EXPECT_TRUE(log.contains("names no zone of the court"));
+  const ov::bind::BindingManager catalogue;
+  EXPECT_EQ(
+      ov::ai::load_match_situations("data/missing.sit", "test.sit", &catalogue).situations_size(),
+      0);
+}
+
+TEST(MatchSituationsTest, TheMatchModelKeepsWhatPassed) {
+  qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+  auto match = game->create_model<ov::MatchModel>();
+  const proto::nDataModel& kept = match->get_situations();
+  EXPECT_GE(kept.situations_size(), 7);
+  const ov::bind::BindingManager catalogue;
+  const ov::ai::CourtZones court(ov::Field::read_layout("test.sit"));
+  EXPECT_TRUE(ov::ai::validate_situations(kept, catalogue, court).empty());
 }
 
 }  // namespace
