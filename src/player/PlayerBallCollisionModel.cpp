@@ -24,6 +24,10 @@ qapf::SmartPtr<PlayerBallCollisionModel> create_player_ball_collision_model(
   return game->create_model<PlayerBallCollisionModel>();
 }
 
+int PlayerBallCollisionModel::substep_count(float length) {
+  return static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
+}
+
 float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
                                                  const Ogre::Vector3& b0, const Ogre::Vector3& b1) {
   const Ogre::Vector3 d1 = a1 - a0;
@@ -87,7 +91,7 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
                          from, flight_end) < NEAR_DISTANCE))
     return false;
 
-  const int n = static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
+  const int n = substep_count(length);
   const Ogre::Vector3 step = way / static_cast<float>(n);
 
   // The body as the player stands, skinned at most once per player and tick.
@@ -109,9 +113,6 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 
   normal.normalise();
   const Ogre::Vector3 velocity = ball.get_velocity();
-  // A ball that already leaves the body (or lies still against it) is not
-  // turned back into it.
-  if (!(velocity.dotProduct(normal) < 0.0f)) return false;
 
   const Ogre::Vector3 reflected = velocity.reflect(normal);
   ball.play_touch_sound(&player);

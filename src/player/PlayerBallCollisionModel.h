@@ -36,6 +36,8 @@ class PlayerBallCollisionModel : public Model {
   // was deflected.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
 
+  // Ball positions tested for a way of that length: ceil(length / 0.05) + 1.
+  static int substep_count(float length);
   // Closest approach of the segments [a0, a1] and [b0, b1]; a degenerate
   // segment counts as its point.
   static float segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
