@@ -69,12 +69,25 @@ void PlayerBallCollisionModel::update(float) {
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  // The game's models in the order they were added.
-  for (const auto& model : game->get_models()) {
-    PlayerModel* player = dynamic_cast<PlayerModel*>(model.get());
-    if (player && !player->is_detached() && player->get_collidable_flag())
-      test_player(*player, *ball, *body);
+  for (PlayerModel* player : players_of(*game))
+    if (!player->is_detached() && player->get_collidable_flag()) test_player(*player, *ball, *body);
+}
+
+const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame& game) {
+  const auto& models = game.get_models();
+  bool same = models.size() == models_seen_.size();
+  for (std::size_t i = 0; same && i < models.size(); ++i)
+    same = models[i]->get_instance_id() == models_seen_[i];
+  if (!same) {
+    // The game's models in the order they were added.
+    models_seen_.clear();
+    players_.clear();
+    for (const auto& model : models) {
+      models_seen_.push_back(model->get_instance_id());
+      if (PlayerModel* player = dynamic_cast<PlayerModel*>(model.get())) players_.push_back(player);
+    }
   }
+  return players_;
 }
 
 bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,

@@ -11,9 +11,12 @@
 
 #include <OgreVector.h>
 
+#include <vector>
+
 namespace ov {
 
 class BallModel;
+class BasicGame;
 class PlayerCollision;
 class PlayerModel;
 
@@ -42,6 +45,14 @@ class PlayerBallCollisionModel : public Model {
   // segment counts as its point.
   static float segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
                                 const Ogre::Vector3& b0, const Ogre::Vector3& b1);
+
+ private:
+  // The game's players in model order, found again when the model list
+  // changes.
+  const std::vector<PlayerModel*>& players_of(BasicGame& game);
+
+  std::vector<int> models_seen_;  // instance ids, in model order
+  std::vector<PlayerModel*> players_;
 };
 
 // Creates the model and adds it to the game.

@@ -215,4 +215,59 @@ class TeamGame : public ov::BasicGame {
   }
 };
 
+// Both teams on court, every field player running or sprinting to a spot
+// drawn every 40 ticks, a free ball shot across them every 25 ticks from a
+// drawn spot at a drawn player's chest; every draw from the game's
+// generator, the match kept in the Playing state. No AI.
+class Scrimmage {
+ public:
+  Scrimmage(TeamGame& game, FakeTeamMatch& match) : game_(game), match_(match) {
+    for (ov::TeamModel* team : {game.home.get(), game.visitor.get()}) {
+      game.take_the_field(*team);
+      for (ov::PlayerModel* p : team->get_players())
+        if (p->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT) players_.push_back(p);
+    }
+  }
+
+  void tick() {
+    ov::BallModel& ball = *game_.ball;
+    match_.state = ov::MS_PLAYING;
+    match_.requested = ov::MS_PLAYING;
+    match_.standard_team = nullptr;
+    if (ticks_ % 40 == 0)
+      for (ov::PlayerModel* p : players_) {
+        if (p->is_keeper()) continue;
+        const Ogre::Vector3 spot(ball.random_range(-9.5f, 9.5f), 0.0f,
+                                 ball.random_range(-18.0f, 18.0f));
+        const int locomotion = ball.random(0, 3) == 0 ? ov::LOC_SPRINT : ov::LOC_RUN;
+        p->get_motion().move_to(qomgal::tTransform(spot, Ogre::Quaternion::IDENTITY), locomotion,
+                                false);
+      }
+    if (ticks_ % 25 == 0) {
+      ov::PlayerModel& target = *players_[static_cast<std::size_t>(
+          ball.random(0, static_cast<int>(players_.size()) - 1))];
+      const Ogre::Vector3 from(ball.random_range(-9.0f, 9.0f), ball.random_range(0.5f, 2.0f),
+                               ball.random_range(-18.0f, 18.0f));
+      const Ogre::Vector3 aim = target.get_position() + Ogre::Vector3(0.0f, 1.2f, 0.0f);
+      Ogre::Vector3 way = aim - from;
+      if (way.squaredLength() < 1.0f) way = Ogre::Vector3(1.0f, 0.0f, 0.0f);
+      way.normalise();
+      ball.set_ball_holder(nullptr);
+      ball.set_ball_owner(nullptr);
+      ball.set_position(from);
+      ball.set_velocity(way * ball.random_range(15.0f, 30.0f));
+    }
+    game_.update(game_.get_seconds_per_tick());
+    ++ticks_;
+  }
+
+  const std::vector<ov::PlayerModel*>& get_players() const { return players_; }
+
+ private:
+  TeamGame& game_;
+  FakeTeamMatch& match_;
+  std::vector<ov::PlayerModel*> players_;
+  int ticks_ = 0;
+};
+
 }  // namespace scene
