@@ -44,8 +44,16 @@ class tWalk {
   std::vector<T>& items;
 };
 
-bool command_later(const qapf::SmartPtr<GameCommand>& a, const qapf::SmartPtr<GameCommand>& b) {
-  return a->tick > b->tick;
+// Whether the item is still in the list: a step may take out an item that
+// a walk over a copy has yet to visit.
+template <typename T, typename U>
+bool still_listed(const std::vector<T>& list, const U& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool command_later(const helper::tQueuedCommand& a, const helper::tQueuedCommand& b) {
+  if (a.command->tick != b.command->tick) return a.command->tick > b.command->tick;
+  return a.order > b.order;
 }
 
 }  // namespace
@@ -102,9 +110,11 @@ void BasicGame::update(float dt) {
   ++tick;
   if (record_helper) record_helper->update(dt);
 
-  // Walk copies: a step may add or remove models or views.
+  // Walk copies: a step may add or remove models, views or controllers;
+  // one taken out is not visited any more, one added waits for the next tick.
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
-    if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
+    if (still_listed(get_views(), view))
+      if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
 
   for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk, get_models()))
     if (!model->is_detached())
@@ -113,11 +123,13 @@ void BasicGame::update(float dt) {
   separate_players();
   collision_manager->update(dt);
 
-  while (!command_queue.empty() && command_queue.front()->tick <= tick) {
+  // Dispatched through this class's raise_command: a due command is not
+  // raised anew (a recording game would record it again).
+  while (!command_queue.empty() && command_queue.front().command->tick <= tick) {
     std::pop_heap(command_queue.begin(), command_queue.end(), command_later);
-    qapf::SmartPtr<GameCommand> command = command_queue.back();
+    qapf::SmartPtr<GameCommand> command = std::move(command_queue.back().command);
     command_queue.pop_back();
-    raise_command(command, false);
+    BasicGame::raise_command(command, false);
   }
 
   update_controllers(dt);
@@ -125,7 +137,8 @@ void BasicGame::update(float dt) {
   schedule_manager.update(dt);
 
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
-    if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
+    if (still_listed(get_views(), view))
+      if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
 }
 
 void BasicGame::separate_players() {
@@ -176,8 +189,7 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
     return true;
   }
   if (command->tick > tick) {
-    command_queue.push_back(command);
-    std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+    push_command(command);
     return true;
   }
   raise_internal_error(__LINE__, __FILE__,
@@ -185,9 +197,46 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
                        "Commando-System");
 }
 
+void BasicGame::push_command(qapf::SmartPtr<GameCommand> command) {
+  command_queue.push_back({std::move(command), next_command_order++});
+  std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+}
+
+std::vector<helper::tQueuedCommand> BasicGame::take_command_queue() {
+  std::vector<helper::tQueuedCommand> taken;
+  taken.swap(command_queue);
+  return taken;
+}
+
+void BasicGame::put_back_command_queue(std::vector<helper::tQueuedCommand> queue) {
+  command_queue = std::move(queue);
+  std::make_heap(command_queue.begin(), command_queue.end(), command_later);
+}
+
+std::function<void()> BasicGame::make_scheduled_call(std::int32_t model_id, std::int32_t kind,
+                                                     const std::string& data) {
+  return [this, model_id, kind, data] {
+    if (Model* model = dynamic_cast<Model*>(get_model(model_id)))
+      model->on_scheduled_call(kind, data);
+    else
+      ov::g_log << "A scheduled call for model " << model_id
+                << " was dropped: the model is not in the game" << qapf::logging::warn;
+  };
+}
+
+helper::ScheduleManager::tEntry& BasicGame::schedule_call(float delay, Model& model,
+                                                          std::int32_t kind, std::string data) {
+  const std::int32_t id = model.get_instance_id();
+  helper::ScheduleManager::tEntry& entry =
+      schedule_manager.schedule(delay, make_scheduled_call(id, kind, data));
+  entry.call = helper::ScheduleManager::tCall{true, id, kind, std::move(data)};
+  return entry;
+}
+
 void BasicGame::update_controllers(float dt) {
   for (const auto& controller :
        tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk, get_controllers())) {
+    if (!still_listed(get_controllers(), controller)) continue;
     IGameController* game_controller = dynamic_cast<IGameController*>(controller.get());
     if (!game_controller)
       raise_internal_error(

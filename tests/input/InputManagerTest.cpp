@@ -15,8 +15,9 @@ class InputManagerTest : public ::testing::Test {
   }
   void TearDown() override { Gamepad::dead_zone = 0.2f; }
 
-  FakeManager manager;
+  // The recorder outlives the manager it listens to.
   Recorder rec;
+  FakeManager manager;
 };
 }  // namespace
 
@@ -159,6 +160,26 @@ TEST_F(InputManagerTest, DeviceListenersMayTakeProxiesWhileAPadIsAnnounced) {
   EXPECT_TRUE(kept.empty());
   EXPECT_EQ(rec.take(), (Lines{"connected a", "connected b", "disconnected a"}));
   manager.remove_device_listener(&keeper);
+}
+
+TEST_F(InputManagerTest, DeviceListenerRemovedDuringAnAnnouncementHearsNoMore) {
+  Recorder first("1:"), second("2:"), third("3:");
+  manager.remove_device_listener(&rec);
+  for (Recorder* r : {&first, &second, &third}) manager.add_device_listener(r);
+  first.on_connect = [&](const GamepadProxy&) { manager.remove_device_listener(&second); };
+  second.on_disconnect = [&](const GamepadProxy&) { ADD_FAILURE() << "removed, still called"; };
+  third.on_disconnect = [&](const GamepadProxy&) {
+    manager.remove_device_listener(&first);
+    manager.remove_device_listener(&third);
+  };
+  FakePad* pad = manager.plug("a");
+  manager.plug("b");
+  pad->attached = false;
+  manager.update();
+  manager.plug("c");
+  EXPECT_EQ(first.take(), (Lines{"1:connected a", "1:connected b", "1:disconnected a"}));
+  EXPECT_TRUE(second.take().empty());
+  EXPECT_EQ(third.take(), (Lines{"3:connected a", "3:connected b", "3:disconnected a"}));
 }
 
 TEST_F(InputManagerTest, AddingAPadTwiceAndForeignPads) {

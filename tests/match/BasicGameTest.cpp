@@ -18,6 +18,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtest::LogCapture;
@@ -167,6 +168,30 @@ TEST_F(GameFixture, CommandsRunNowOrAtTheirTick) {
   EXPECT_EQ(game->get_queued_command_count(), 0u);
 }
 
+// Commands of one tick leave the queue in the order they were raised, also
+// when raised among commands of other ticks (a heap alone reorders them).
+TEST_F(GameFixture, CommandsOfOneTickKeepTheOrderTheyWereRaisedIn) {
+  struct LabelCommand : ov::GameCommand {
+    LabelCommand(ov::Model* m, float delay, int label, std::vector<int>* out)
+        : GameCommand(m, delay), label(label), out(out) {}
+    void Dispatch(ov::Model*) override { out->push_back(label); }
+    int label;
+    std::vector<int>* out;
+  };
+  std::vector<int> order;
+  std::vector<int> expected;
+  const float tick = 1.0f / 30.0f;
+  for (int i = 0; i < 40; ++i) {
+    // Labels 0..39 alternate between the second and the third tick ahead.
+    const int ahead = 2 + i % 2;
+    raise(new LabelCommand(model.get(), ahead * tick, i, &order));
+  }
+  for (int i = 0; i < 40; i += 2) expected.push_back(i);
+  for (int i = 1; i < 40; i += 2) expected.push_back(i);
+  for (int i = 0; i < 4; ++i) game->update(tick);
+  EXPECT_EQ(order, expected);
+}
+
 TEST_F(GameFixture, DamagedCommandsFailWithTheirMessage) {
   game->update(1.0f / 30.0f);
   game->update(1.0f / 30.0f);
@@ -247,6 +272,65 @@ TEST_F(GameFixture, ModelDetachedDuringTheTickIsNotVisitedAnyMore) {
   other->update(1.0f / 30.0f);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(other->get_model(traced->get_instance_id()), nullptr);
+}
+
+namespace {
+
+// Takes another view or controller out of the game when it is called.
+class CountingView : public ov::View {
+ public:
+  explicit CountingView(qapf::SmartPtr<qapf::GenericModel> model) : View(std::move(model)) {}
+  void pre_update(float) override {
+    ++pre;
+    if (victim) game->remove_view(std::exchange(victim, nullptr));
+  }
+  void post_update(float) override { ++post; }
+  void hide() override {}
+  void show() override {}
+  qapf::Environment* game = nullptr;
+  qapf::GenericView* victim = nullptr;
+  int pre = 0;
+  int post = 0;
+};
+
+class CountingController : public ov::IGameController {
+ public:
+  explicit CountingController(qapf::SmartPtr<qapf::GenericModel> model)
+      : IGameController(std::move(model)) {}
+  void update(float) override {
+    ++updates;
+    if (victim) game->remove_controller(std::exchange(victim, nullptr));
+  }
+  qapf::Environment* game = nullptr;
+  qapf::GenericController* victim = nullptr;
+  int updates = 0;
+};
+
+}  // namespace
+
+TEST_F(GameFixture, ViewsAndControllersTakenOutDuringTheTickAreNotCalled) {
+  // Each remover comes first in its list and takes the second one out.
+  qapf::SmartPtr<CountingView> remover(new CountingView(model.get()));
+  qapf::SmartPtr<CountingView> removed(new CountingView(model.get()));
+  remover->game = game.get();
+  remover->victim = removed.get();
+  game->add_view(remover.get());
+  game->add_view(removed.get());
+  qapf::SmartPtr<CountingController> boss(new CountingController(model.get()));
+  qapf::SmartPtr<CountingController> gone(new CountingController(model.get()));
+  boss->game = game.get();
+  boss->victim = gone.get();
+  game->add_controller(boss.get());
+  game->add_controller(gone.get());
+
+  game->update(1.0f / 30.0f);
+  EXPECT_EQ(remover->pre, 1);
+  EXPECT_EQ(remover->post, 1);
+  EXPECT_EQ(removed->pre, 0);
+  EXPECT_EQ(removed->post, 0);
+  EXPECT_EQ(boss->updates, 1);
+  EXPECT_EQ(gone->updates, 0);
+  game->remove_view(remover.get());
 }
 
 TEST_F(GameFixture, ResolvingFindsTheModelById) {
