@@ -34,12 +34,15 @@
 namespace scene {
 
 // OgreMain without a render system, with the player's skeleton and body in
-// resource group "player", for the whole process (started on first use).
+// resource group "player" and a hardware buffer manager in system memory,
+// for the whole process (made on first use). A Root made by someone else
+// (the movement tests') gets what it lacks.
 inline void start_headless_ogre(const std::string& stage_dir = ".") {
   struct tOgre {
     std::unique_ptr<Ogre::LogManager> log;
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    bool ready = false;
     ~tOgre() {
       root.reset();  // its meshes release their buffers into the buffer manager
       buffers.reset();
@@ -47,17 +50,22 @@ inline void start_headless_ogre(const std::string& stage_dir = ".") {
     }
   };
   static tOgre ogre;
-  if (ogre.root || Ogre::Root::getSingletonPtr()) return;
-  if (!Ogre::LogManager::getSingletonPtr()) {
-    ogre.log = std::make_unique<Ogre::LogManager>();
-    ogre.log->createLog("", true, false, true);
+  if (ogre.ready && Ogre::Root::getSingletonPtr()) return;
+  if (!Ogre::Root::getSingletonPtr()) {
+    if (!Ogre::LogManager::getSingletonPtr()) {
+      ogre.log = std::make_unique<Ogre::LogManager>();
+      ogre.log->createLog("", true, false, true);
+    }
+    ogre.root = std::make_unique<Ogre::Root>("", "", "");
   }
-  ogre.root = std::make_unique<Ogre::Root>("", "", "");
-  ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+  if (!Ogre::HardwareBufferManager::getSingletonPtr())
+    ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-  groups.addResourceLocation(stage_dir + "/media/skel_info", "FileSystem", "player");
-  groups.addResourceLocation(stage_dir + "/media/meshes/player", "FileSystem", "player");
-  groups.initialiseResourceGroup("player");
+  for (const char* folder : {"/media/skel_info", "/media/meshes/player"})
+    if (!groups.resourceLocationExists(stage_dir + folder, "player"))
+      groups.addResourceLocation(stage_dir + folder, "FileSystem", "player");
+  if (!groups.isResourceGroupInitialised("player")) groups.initialiseResourceGroup("player");
+  ogre.ready = true;
 }
 
 // What the teams and players ask of a match.
