@@ -5,16 +5,14 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3 clang-format
   # engine and libraries
-  libogre-1.12-dev libmygui-dev libbullet-dev
+  libogre-1.12-dev libbullet-dev
   libprotobuf-dev protobuf-compiler libtinyxml-dev
-  libboost-thread-dev libboost-system-dev libboost-python-dev libpython3.11-dev
+  libboost-dev libboost-python-dev libpython3.11-dev
   libsdl2-dev libopenal-dev libsndfile1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # headless rendering and content checks
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core sox
 )
 
 missing=()

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Runs one test binary with a throwaway HOME and XDG folders, so that no
-# test touches the real home. --window runs it under a virtual X server.
-set -euo pipefail
+# Runs one test binary with a throwaway HOME, XDG folders and TMPDIR, so that
+# no test touches the real home and nothing is left behind. --window runs it
+# under a virtual X server.
+set -uo pipefail
 window=0
 if [ "${1:-}" = "--window" ]; then window=1; shift; fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" \
-       XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+       XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run" TMPDIR="$tmp/tmp"
+export TEST_TMPDIR="$TMPDIR"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 if [ $window -eq 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  xvfb-run -a -s "-screen 0 1024x768x24" "$@"
 else
   export SDL_VIDEODRIVER=dummy
-  exec "$@"
+  "$@"
 fi
+status=$?
+# The trap removes the folder; the test's own status is the script's.
+exit $status

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Fresh machine to green tests: installs the packages, configures, builds and
-# runs every test. BUILD_DIR chooses the build folder (default: build).
+# Fresh machine to green tests: installs the packages, checks the include
+# rules and the format, configures with warnings as errors, builds and runs
+# every test. BUILD_DIR chooses the build folder (default: build); an
+# existing build folder keeps the generator it was made with. Arguments go
+# to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
 
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+python3 "$root/tools/check-includes.py" "$root"
+"$root/tools/format.sh" --check
+
+generator=(-G Ninja)
+if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

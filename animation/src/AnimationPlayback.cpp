@@ -18,12 +18,21 @@ AnimationPlayback::~AnimationPlayback() {
 }
 
 float AnimationPlayback::advance(float dt) {
+  const float from = local_time;
   total_time += dt;
   local_time += dt;
   const float length = get_length();
-  if (local_time > length) {
+  const bool looped = local_time > length;
+  played_from_ = from;
+  played_from_closed_ = start_closed_;
+  played_looped_ = looped;
+  played_whole_ = !(dt < length) || from > length;
+  advanced_ = true;
+  start_closed_ = false;
+  if (looped) {
     const tTransform g = get_ground_transform();  // still at the old position
     local_time -= length;
+    if (local_time > length) played_whole_ = true;
     continue_from(g);
     if (!end_event_sent) {
       end_event_sent = true;
@@ -102,6 +111,8 @@ void AnimationPlayback::set_time(float time) {
     local_time = 0.0f;
   }
   if (get_remaining_time() > 0.0f) end_event_sent = false;
+  advanced_ = false;
+  start_closed_ = true;
 }
 
 float AnimationPlayback::get_remaining_time() const {
@@ -118,9 +129,39 @@ float AnimationPlayback::get_resource_time() const {
 
 bool AnimationPlayback::has_annotation_fired(std::int32_t type) const {
   if (!animation_resource || !animation_resource->track) return false;
-  const float t = animation_resource->track_time(local_time);
-  const float from = t - 0.033333335f > 0.0f ? t - 0.033333335f : 0.0f;
-  return animation_resource->track->find_annotation(type, from, t) != nullptr;
+  const AnimationPlaybackResource& res = *animation_resource;
+  const float length = get_length();
+  if (!advanced_ || !(length > 0.0f) || !(res.time_scale > 0.0f)) {
+    // Nothing played since the playback was placed: the last tick up to now.
+    const float t = res.track_time(local_time);
+    const float from = t - 0.033333335f > 0.0f ? t - 0.033333335f : 0.0f;
+    return res.track->find_annotation(type, from, t) != nullptr;
+  }
+  // Whether the annotation overlaps the local stretch (a, b], or [a, b].
+  auto overlaps = [&res](const tAnnotation& an, float a, bool a_closed, float b) {
+    const float ta = res.track_time(a);
+    return (a_closed ? an.end >= ta : an.end > ta) && an.start <= res.track_time(b);
+  };
+  const float from = played_from_;
+  const bool from_closed = played_from_closed_;
+  for (const tAnnotation& an : res.track->annotations) {
+    if (an.type != type) continue;
+    bool hit;
+    if (played_whole_) {
+      hit = overlaps(an, 0.0f, true, length);
+    } else if (!played_looped_) {
+      // Reaching the end exactly reaches the loop point, time 0 as well.
+      hit = overlaps(an, from, from_closed, local_time) ||
+            (!(local_time < length) && from < length && overlaps(an, 0.0f, true, 0.0f));
+    } else if (from < length) {
+      hit = overlaps(an, from, from_closed, length) || overlaps(an, 0.0f, true, local_time);
+    } else {
+      // The previous advance ended exactly on the loop point and took it.
+      hit = overlaps(an, 0.0f, false, local_time);
+    }
+    if (hit) return true;
+  }
+  return false;
 }
 
 void AnimationPlayback::serialize(qapf::tArchive& archive) {
@@ -157,6 +198,8 @@ void AnimationPlayback::read(qapf::tArchive& archive, const tPlaybackReadContext
   total_time = total;
   local_time = local;
   root_transform = root;
+  advanced_ = false;
+  start_closed_ = false;  // the stream goes on where it was written
 }
 
 AutoAnimationPlayback::AutoAnimationPlayback(AnimationPlaybackResource* res)

@@ -5,6 +5,7 @@
 
 #include <OgreException.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -40,6 +41,10 @@ std::string read_text(ByteReader& r) {
   return text;
 }
 
+[[noreturn]] void fail_bone_count() {
+  throw std::runtime_error("Cannot load QANI: Animation track covers a different bone count.");
+}
+
 }  // namespace
 
 std::unique_ptr<AnimationTrack> AnimationTrackSerializer::read(std::istream& in) {
@@ -55,9 +60,17 @@ std::unique_ptr<AnimationTrack> AnimationTrackSerializer::read(std::istream& in)
   const float fps = r.f32("the header");
   if (frames == 0) r.fail("The frame count is 0.");
   if (!(fps > 0.0f) || !std::isfinite(fps)) r.fail("The frame rate is not a positive number.");
+  // The bone counts of the frame records come first: records of another
+  // bone count have another size, and such a file would otherwise be
+  // refused as cut off. The first record starts here whatever its size;
+  // the others are looked at where whole records of 62 bones would lie.
+  std::uint64_t rest = r.remaining();
+  if (rest >= 4 && r.peek_u32(0) != POSE_BONE_COUNT) fail_bone_count();
+  const std::uint64_t whole_records = std::min<std::uint64_t>(frames, rest / FRAME_RECORD_SIZE);
+  for (std::uint64_t f = 1; f < whole_records; ++f)
+    if (r.peek_u32(f * FRAME_RECORD_SIZE) != POSE_BONE_COUNT) fail_bone_count();
   // Each count against what the file still holds, by division so that no
   // product can overflow.
-  std::uint64_t rest = r.remaining();
   if (frames > rest / FRAME_RECORD_SIZE) r.fail("The frame count does not fit the file.");
   rest -= frames * FRAME_RECORD_SIZE;
   if (annotation_count > rest / MIN_ANNOTATION_SIZE)
@@ -68,8 +81,7 @@ std::unique_ptr<AnimationTrack> AnimationTrackSerializer::read(std::istream& in)
 
   auto track = std::make_unique<AnimationTrack>(name, frames, fps);
   for (tPose& pose : track->poses) {
-    if (r.u32("a frame") != POSE_BONE_COUNT)
-      throw std::runtime_error("Cannot load QANI: Animation track covers a different bone count.");
+    if (r.u32("a frame") != POSE_BONE_COUNT) fail_bone_count();
     pose.root_orientation = read_quaternion(r, "a frame");
     pose.root_position = read_vector(r, "a frame");
     for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {

@@ -33,6 +33,14 @@ class ByteReader {
            std::uint32_t(p[3]) << 24;
   }
 
+  // The u32 `offset` bytes ahead of the current position, which stays;
+  // the caller makes sure the four bytes are there.
+  std::uint32_t peek_u32(std::uint64_t offset) const {
+    const unsigned char* p = bytes_.data() + pos_ + offset;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+  }
+
   std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
 
   float f32(const char* what) {

@@ -9,6 +9,10 @@ namespace qapf {
 
 SmartPtr<GenericView> Environment::ViewSpace::create_view_for(Environment* environment,
                                                               GenericModel* model) {
+  // One view per model: a second would release the first while the
+  // environment still lists it.
+  auto existing = views_.find(model);
+  if (existing != views_.end()) return existing->second;
   SmartPtr<GenericView> view = create_view(SmartPtr<GenericModel>(model));
   if (!view) return view;
   environment->add_view(view.get());
@@ -48,11 +52,21 @@ void Environment::release_contents() noexcept {
       SmartPtr<GenericModel> model = models_.front();
       model->detach();
       if (models_.size() && models_.front() == model) models_.erase(models_.begin());
-      static_cast<GenericEnvironmentHolder*>(model.get())->environment_ = nullptr;
+      model->leave();
     }
   } catch (const std::exception& e) {
     report_fault(e);
   }
+  // Detached models and views that live on must not name this environment.
+  for (GenericEnvironmentHolder* holder : holders_) holder->environment_ = nullptr;
+  holders_.clear();
+}
+
+void Environment::forget_holder(GenericEnvironmentHolder* holder) {
+  auto it = std::find(holders_.begin(), holders_.end(), holder);
+  if (it == holders_.end()) return;
+  *it = holders_.back();
+  holders_.pop_back();
 }
 
 void Environment::add_model(GenericModel* model) {
@@ -104,14 +118,20 @@ void Environment::add_view(GenericView* view) {
 
 void Environment::remove_view(GenericView* view) {
   auto it = std::find(views_.begin(), views_.end(), view);
-  if (it != views_.end()) views_.erase(it);
+  if (it == views_.end()) return;
+  const auto index = static_cast<std::size_t>(it - views_.begin());
+  views_.erase(it);
+  view_walks_.erased(index);
 }
 
-void Environment::attach_view_space(ViewSpace* view_space) {
-  if (!view_space) return;
+bool Environment::attach_view_space(ViewSpace* view_space) {
+  if (!view_space ||
+      std::find(view_spaces_.begin(), view_spaces_.end(), view_space) != view_spaces_.end())
+    return false;
   view_spaces_.push_back(view_space);
   const std::vector<SmartPtr<GenericModel>> models = models_;
   for (const SmartPtr<GenericModel>& m : models) view_space->create_view_for(this, m.get());
+  return true;
 }
 
 bool Environment::detach_view_space(ViewSpace* view_space) {

@@ -51,9 +51,9 @@ void Game::update(float dt) {
 }
 
 void Game::update_views(float interpolation) {
-  const std::vector<GenericView*>& views = get_views();
-  for (std::size_t k = 0; k < views.size(); ++k)
-    if (auto* game_view = dynamic_cast<GameView*>(views[k])) game_view->update(interpolation);
+  for_each_view([interpolation](GenericView* view) {
+    if (auto* game_view = dynamic_cast<GameView*>(view)) game_view->update(interpolation);
+  });
 }
 
 }  // namespace qapf

@@ -17,12 +17,18 @@ void GenericModel::add_view(GenericView* view) {
 
 void GenericModel::remove_view(GenericView* view) {
   auto it = std::find(views_.begin(), views_.end(), view);
-  if (it != views_.end()) views_.erase(it);
+  if (it == views_.end()) return;
+  const auto index = static_cast<std::size_t>(it - views_.begin());
+  views_.erase(it);
+  view_walks_.erased(index);
 }
 
 void GenericModel::notify_views(tNotifyViewParameter* parameter) {
-  // By index: a view that unregisters during the walk does not invalidate it.
-  for (std::size_t k = 0; k < views_.size(); ++k) views_[k]->notify(parameter);
+  // Alive until the walk ends, should a view let go of the last hold; a
+  // model nobody holds is not grabbed (its release would delete it).
+  SmartPtr<GenericModel> keep(get_ref_count() > 1 ? this : nullptr);
+  WalkCursors::Walk walk(view_walks_);
+  while (walk.goes_on(views_.size())) views_[walk.next++]->notify(parameter);
 }
 
 void GenericModel::add_controller(SmartPtr<GenericController> controller, bool quiet) {

@@ -63,6 +63,7 @@ LogStream::~LogStream() {
   for (const tEntry& e : outputters_)
     if (e.owned) delete e.outputter;
   outputters_.clear();
+  for (LogOutputter* o : retired_) delete o;
 }
 
 void LogStream::flush() {
@@ -72,7 +73,17 @@ void LogStream::flush() {
   str("");
   clear();
   record.type = type_;
-  for (const tEntry& e : outputters_) e.outputter->write(record);
+  {
+    // Outputters added meanwhile hear the next message, not this one.
+    WalkCursors::Walk walk(walks_);
+    walk.end = outputters_.size();
+    while (walk.goes_on(outputters_.size())) outputters_[walk.next++].outputter->write(record);
+  }
+  if (!walks_.walking()) {
+    std::vector<LogOutputter*> retired;
+    retired.swap(retired_);
+    for (LogOutputter* o : retired) delete o;
+  }
 }
 
 void LogStream::add_text_outputter(const std::string& file_name) {
@@ -90,8 +101,16 @@ void LogStream::add_outputter(LogOutputter* outputter, bool owned) {
 void LogStream::remove_outputter(LogOutputter* outputter) {
   for (auto it = outputters_.begin(); it != outputters_.end(); ++it) {
     if (it->outputter == outputter) {
-      if (it->owned) delete it->outputter;
+      const tEntry entry = *it;
+      const auto index = static_cast<std::size_t>(it - outputters_.begin());
       outputters_.erase(it);
+      walks_.erased(index);
+      if (entry.owned) {
+        if (walks_.walking())
+          retired_.push_back(entry.outputter);  // it may be the one writing now
+        else
+          delete entry.outputter;
+      }
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include "qapf/Fault.h"
 #include "qapf/LogStream.h"
 #include "qapf/Paths.h"
+#include "qapf/XmlBounds.h"
 
 namespace qapf {
 namespace tweaking {
@@ -12,6 +13,21 @@ namespace tweaking {
 namespace {
 bool is_absolute(const std::string& path) {
   return !path.empty() && path[0] == '/';
+}
+
+// "\r\n" and a lone "\r" become "\n", as the parser's own file loading does.
+std::string normalise_line_ends(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\r') {
+      out += text[k];
+      continue;
+    }
+    out += '\n';
+    if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+  }
+  return out;
 }
 }  // namespace
 
@@ -52,11 +68,23 @@ void TweakGroup::sync(bool push) {
 
 void TweakGroup::load() {
   const std::string path = get_read_path();
+  // Read and bounded before parsing: the parser recurses once per level of
+  // nesting and would overflow the stack on a deep enough file.
+  std::string text, reason;
+  switch (read_bounded_xml_file(path, tXmlBounds(), text, reason)) {
+    case XFR_NOT_OPENED:
+      return;
+    case XFR_REFUSED:
+      ov::g_log << "Tweak file " << path << " was skipped: " << reason << logging::warn;
+      return;
+    case XFR_READ:
+      break;
+  }
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
-    if (doc.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE)
-      ov::g_log << "Tweak file " << path << " is malformed and was skipped: " << doc.ErrorDesc()
-                << " (line " << doc.ErrorRow() << ")" << logging::warn;
+  doc.Parse(normalise_line_ends(text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  if (doc.Error()) {
+    ov::g_log << "Tweak file " << path << " is malformed and was skipped: " << doc.ErrorDesc()
+              << " (line " << doc.ErrorRow() << ")" << logging::warn;
     return;
   }
   TiXmlElement* root = doc.RootElement();

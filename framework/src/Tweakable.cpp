@@ -27,9 +27,11 @@ void TweakValue::assign(const std::string& text) {
 bool TweakValue::set(const std::string& text) {
   value_ = text;
   bool all = true;
-  const std::vector<ITweakable*> walk = tweakables_;
-  for (ITweakable* t : walk)
-    if (!t->set_value_string(text)) all = false;
+  // An adapter bound meanwhile took the text when it was made.
+  WalkCursors::Walk walk(walks_);
+  walk.end = tweakables_.size();
+  while (walk.goes_on(tweakables_.size()))
+    if (!tweakables_[walk.next++]->set_value_string(text)) all = false;
   return all;
 }
 
@@ -46,7 +48,10 @@ void TweakValue::add_tweakable(ITweakable* tweakable) {
 
 void TweakValue::remove_tweakable(ITweakable* tweakable) {
   auto it = std::find(tweakables_.begin(), tweakables_.end(), tweakable);
-  if (it != tweakables_.end()) tweakables_.erase(it);
+  if (it == tweakables_.end()) return;
+  const auto index = static_cast<std::size_t>(it - tweakables_.begin());
+  tweakables_.erase(it);
+  walks_.erased(index);
 }
 
 bool parse_bool(const std::string& text, bool fallback) {

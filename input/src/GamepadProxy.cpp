@@ -26,7 +26,10 @@ GamepadProxy::GamepadProxy(Gamepad* pad) : dummy_(pad ? pad->get_manager() : nul
 }
 
 GamepadProxy::GamepadProxy(const GamepadProxy& other)
-    : InputDeviceListener(other), dummy_(other.manager_), pad_(other.pad_), id_(other.id_) {
+    : InputDeviceListener(other),
+      dummy_(other.manager_),
+      pad_(other.leaving_ ? nullptr : other.pad_),
+      id_(other.id_) {
   attach(other.manager_);
 }
 
@@ -36,7 +39,7 @@ GamepadProxy& GamepadProxy::operator=(const GamepadProxy& other) {
     detach();
     attach(other.manager_);
   }
-  pad_ = other.pad_;
+  pad_ = other.leaving_ ? nullptr : other.pad_;
   id_ = other.id_;
   return *this;
 }

@@ -38,15 +38,19 @@ bool InputManager::release() {
   while (!gamepads_.empty()) {
     Gamepad* pad = gamepads_.front();
     // No announcement at shut-down, but no proxy keeps the deleted pad.
-    device_listeners_.for_each([pad](InputDeviceListener& l) {
-      if (auto* proxy = dynamic_cast<GamepadProxy*>(&l)) proxy->unbind(pad);
-    });
+    unbind_proxies(pad);
     pad->release();
     gamepads_.erase(gamepads_.begin());
     delete pad;
   }
   characters_.clear();
   return true;
+}
+
+void InputManager::unbind_proxies(const Gamepad* pad) {
+  device_listeners_.for_each([pad](InputDeviceListener& l) {
+    if (auto* proxy = dynamic_cast<GamepadProxy*>(&l)) proxy->forget_pad(pad);
+  });
 }
 
 Gamepad* InputManager::find_gamepad(const GamepadId& id) {
@@ -119,10 +123,12 @@ void InputManager::dispatch_gamepads() {
       gamepads_.erase(gamepads_.begin() + static_cast<std::ptrdiff_t>(i));
       check_gamepad_backend(pad);
       {
-        const GamepadProxy proxy(pad);
+        GamepadProxy proxy(pad);
+        proxy.leaving_ = true;
         device_listeners_.for_each(
             [&](InputDeviceListener& l) { l.on_gamepad_disconnected(proxy); });
       }
+      unbind_proxies(pad);  // those made during the announcement from the pad itself
       delete pad;
       continue;
     }

@@ -147,6 +147,7 @@ bool SdlInputManager::release() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (SdlGamepad* pad : impl_->pending) {
+      unbind_proxies(pad);  // find_gamepad hands out pending pads too
       pad->release();
       delete pad;
     }

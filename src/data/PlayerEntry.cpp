@@ -83,7 +83,12 @@ std::string PlayerEntry::get_short_name() const {
   if (d.first_name().empty()) {
     return d.last_name();
   }
-  return d.first_name().substr(0, 1) + ". " + d.last_name();
+  // The first character, with its UTF-8 continuation bytes.
+  const std::string& first = d.first_name();
+  size_t length = 1;
+  while (length < first.size() && (static_cast<unsigned char>(first[length]) & 0xC0) == 0x80)
+    ++length;
+  return first.substr(0, length) + ". " + d.last_name();
 }
 
 std::string PlayerEntry::get_full_name() const {

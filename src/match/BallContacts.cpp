@@ -145,7 +145,7 @@ void BallModel::check_out_of_play() {
 
 void BallModel::on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spot) {
   if (!last_toucher)
-    raise_invalid_state(__LINE__, __FILE__, "on_out was called althought my_last_toucher is null",
+    raise_invalid_state(__LINE__, __FILE__, "on_out was called althought last_toucher_ is null",
                         "BallModel::on_out");
   const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher);
   IBallTeam* toucher_team = toucher ? toucher->get_team() : nullptr;

@@ -31,21 +31,6 @@ void write_id(qapf::tArchive& archive, const void* model_pointer, const qapf::Ge
   archive.write<std::int32_t>(model_pointer && model ? model->get_instance_id() : -1);
 }
 
-void write_quaternion(qapf::tArchive& archive, const Ogre::Quaternion& q) {
-  archive.write<float>(q.w);
-  archive.write<float>(q.x);
-  archive.write<float>(q.y);
-  archive.write<float>(q.z);
-}
-
-Ogre::Quaternion read_quaternion(qapf::tArchive& archive) {
-  const float w = archive.read<float>();
-  const float x = archive.read<float>();
-  const float y = archive.read<float>();
-  const float z = archive.read<float>();
-  return Ogre::Quaternion(w, x, y, z);
-}
-
 }  // namespace
 
 BallModel::BallModel(qapf::Environment* game) : PhysicalModel(game), trajectory(this) {

@@ -34,15 +34,23 @@ qapf::RandomNumberGenerator& Model::get_random_generator() const {
 }
 
 int Model::random(int a, int b) const {
-  const double r = get_random_generator().draw();
-  const int value = a + static_cast<int>(r / 2147483647.0 * (static_cast<double>(b) - a + 1.0));
+  return map_draw(get_random_generator().draw(), a, b);
+}
+
+float Model::random_range(float a, float b) const {
+  return map_draw_range(get_random_generator().draw(), a, b);
+}
+
+int Model::map_draw(std::int32_t r, int a, int b) {
+  const double scaled = static_cast<double>(r) / 2147483647.0;
+  const int value = a + static_cast<int>(scaled * (static_cast<double>(b) - a + 1.0));
   // The top draw would give b + 1.
   return value > b ? b : value;
 }
 
-float Model::random_range(float a, float b) const {
-  const double r = get_random_generator().draw();
-  return static_cast<float>(a + r / 2147483647.0 * (static_cast<double>(b) - a));
+float Model::map_draw_range(std::int32_t r, float a, float b) {
+  return static_cast<float>(a +
+                            static_cast<double>(r) / 2147483647.0 * (static_cast<double>(b) - a));
 }
 
 bind::tScriptMethods* Model::get_script_methods() const {

@@ -5,6 +5,7 @@
 #include <qapf/Game.h>
 #include <qapf/GenericModel.h>
 #include <qapf/RandomNumberGenerator.h>
+#include <cstdint>
 
 #include <ostream>
 
@@ -37,10 +38,15 @@ class Model : public qapf::GameModel {
   BasicGame* get_game() const;
   // The game's generator; a process-wide one for a model outside a game.
   qapf::RandomNumberGenerator& get_random_generator() const;
-  // a + trunc(r / 2147483647 * (b - a + 1)), never above b.
+  // An integer in [a, b] from the game's generator (see map_draw).
   int random(int a, int b) const;
-  // a + r / 2147483647 * (b - a), in double precision rounded to float.
+  // A number in [a, b] from the game's generator (see map_draw_range).
   float random_range(float a, float b) const;
+  // The mapping of one draw r in [0, 2147483647] onto [a, b]:
+  // a + trunc(r / 2147483647 * (b - a + 1)), never above b.
+  static int map_draw(std::int32_t r, int a, int b);
+  // a + r / 2147483647 * (b - a), in double precision rounded to float.
+  static float map_draw_range(std::int32_t r, float a, float b);
   // The game's script methods; null while the game runs without scripts.
   bind::tScriptMethods* get_script_methods() const;
 

@@ -8,19 +8,6 @@ Ogre::Vector2 to_2d_position(const Ogre::Vector3& p) {
   return Ogre::Vector2(p.x, p.z);
 }
 
-void write_vector(qapf::tArchive& archive, const Ogre::Vector3& v) {
-  archive.write<float>(v.x);
-  archive.write<float>(v.y);
-  archive.write<float>(v.z);
-}
-
-Ogre::Vector3 read_vector(qapf::tArchive& archive) {
-  const float x = archive.read<float>();
-  const float y = archive.read<float>();
-  const float z = archive.read<float>();
-  return Ogre::Vector3(x, y, z);
-}
-
 PhysicalModel::PhysicalModel(qapf::Environment* game) : Model(game) {}
 
 PhysicalModel::~PhysicalModel() = default;

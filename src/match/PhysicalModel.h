@@ -3,6 +3,7 @@
 // start of the last update and a collision part. Metres, seconds.
 
 #include "collision/Collidable.h"
+#include "match/ArchiveMath.h"
 #include "match/Model.h"
 
 #include <OgreVector.h>
@@ -44,9 +45,5 @@ class PhysicalModel : public Model, public collision::Collidable {
 
 // Court position (x, z) of a point (x, y, z).
 Ogre::Vector2 to_2d_position(const Ogre::Vector3& p);
-
-// Three little-endian floats.
-void write_vector(qapf::tArchive& archive, const Ogre::Vector3& v);
-Ogre::Vector3 read_vector(qapf::tArchive& archive);
 
 }  // namespace ov

@@ -12,8 +12,8 @@ SoundFile::SoundFile(Ogre::ResourceManager* creator, const Ogre::String& name,
                      Ogre::ManualResourceLoader* loader, audio::ISoundEngine& engine,
                      const std::string& streaming_settings)
     : Ogre::Resource(creator, name, handle, group, is_manual, loader),
-      my_engine(engine),
-      my_streaming_settings(streaming_settings) {}
+      engine_(engine),
+      streaming_settings_(streaming_settings) {}
 
 SoundFile::~SoundFile() = default;
 
@@ -21,7 +21,7 @@ bool SoundFile::is_streamed() const {
   // Read anew for every file; a missing settings file streams nothing.
   Ogre::ConfigFile settings;
   try {
-    settings.load(my_streaming_settings, "\t:=", true);
+    settings.load(streaming_settings_, "\t:=", true);
   } catch (const Ogre::Exception&) {
     return false;
   }
@@ -37,10 +37,10 @@ void SoundFile::loadImpl() {
   // The streaming choice is made before the source is created, so that a
   // streamed file is never decoded completely.
   const auto mode = is_streamed() ? audio::SM_STREAMED : audio::SM_PRELOADED;
-  my_source = my_engine.add_sound_source_from_file(path, mode);
-  if (!my_source)
+  source_ = engine_.add_sound_source_from_file(path, mode);
+  if (!source_)
     raise_io(__LINE__, __FILE__, "file " + mName + " cannot be decoded", "SoundFile::loadImpl");
-  if (my_source->get_stream_mode() != mode) my_source->set_stream_mode(mode);
+  if (source_->get_stream_mode() != mode) source_->set_stream_mode(mode);
 }
 
 }  // namespace ov

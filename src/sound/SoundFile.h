@@ -19,7 +19,7 @@ class SoundFile : public Ogre::Resource {
   ~SoundFile() override;
 
   // The output's source; null until loaded. Owned by the output.
-  audio::ISoundSource* get_sound_source() const { return my_source; }
+  audio::ISoundSource* get_sound_source() const { return source_; }
 
  protected:
   // Raises IOException "file <name> not found" when the group has no such
@@ -33,9 +33,9 @@ class SoundFile : public Ogre::Resource {
  private:
   bool is_streamed() const;
 
-  audio::ISoundEngine& my_engine;
-  std::string my_streaming_settings;  // path of the streaming settings file
-  audio::ISoundSource* my_source = nullptr;
+  audio::ISoundEngine& engine_;
+  std::string streaming_settings_;  // path of the streaming settings file
+  audio::ISoundSource* source_ = nullptr;
 };
 
 using SoundFilePtr = std::shared_ptr<SoundFile>;

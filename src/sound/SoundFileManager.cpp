@@ -8,7 +8,7 @@ namespace ov {
 
 SoundFileManager::SoundFileManager(const std::string& group_name, audio::ISoundEngine& engine,
                                    const std::string& streaming_settings)
-    : my_engine(engine), my_streaming_settings(streaming_settings) {
+    : engine_(engine), streaming_settings_(streaming_settings) {
   auto* groups = Ogre::ResourceGroupManager::getSingletonPtr();
   if (!groups)
     raise_invalid_state(__LINE__, __FILE__, "OGRE's resource groups are not set up",
@@ -39,8 +39,7 @@ Ogre::Resource* SoundFileManager::createImpl(const Ogre::String& name, Ogre::Res
                                              const Ogre::String& group, bool is_manual,
                                              Ogre::ManualResourceLoader* loader,
                                              const Ogre::NameValuePairList*) {
-  return new SoundFile(this, name, handle, group, is_manual, loader, my_engine,
-                       my_streaming_settings);
+  return new SoundFile(this, name, handle, group, is_manual, loader, engine_, streaming_settings_);
 }
 
 }  // namespace ov

@@ -28,8 +28,8 @@ class SoundFileManager : public Ogre::ResourceManager {
                              const Ogre::NameValuePairList* params) override;
 
  private:
-  audio::ISoundEngine& my_engine;
-  std::string my_streaming_settings;
+  audio::ISoundEngine& engine_;
+  std::string streaming_settings_;
 };
 
 }  // namespace ov

@@ -37,43 +37,43 @@ bool has_sound_extension(const std::string& name) {
 Sound::Sound() : Sound(audio::create_sound_engine()) {}
 
 Sound::Sound(std::unique_ptr<audio::ISoundEngine> engine, tVariantDraw draw)
-    : my_table(make_sound_table()),
-      my_engine(engine ? std::move(engine) : audio::create_null_sound_engine()),
-      my_draw(std::move(draw)) {
-  if (!my_draw) my_draw = [this] { return my_random.draw(); };
+    : table_(make_sound_table()),
+      engine_(engine ? std::move(engine) : audio::create_null_sound_engine()),
+      draw_(std::move(draw)) {
+  if (!draw_) draw_ = [this] { return random_.draw(); };
   for (int group = 0; group < SRG_COUNT; ++group)
-    my_file_managers.push_back(
-        std::make_unique<SoundFileManager>(sound_resource_group_name(group), *my_engine));
-  my_engine->set_sound_volume(my_master_volume);
+    file_managers_.push_back(
+        std::make_unique<SoundFileManager>(sound_resource_group_name(group), *engine_));
+  engine_->set_sound_volume(master_volume_);
 }
 
 Sound::~Sound() {
-  my_engine->stop_all_sounds();
-  my_active.clear();
-  my_listeners.clear();
-  my_file_managers.clear();
-  my_engine.reset();
+  engine_->stop_all_sounds();
+  active_.clear();
+  listeners_.clear();
+  file_managers_.clear();
+  engine_.reset();
 }
 
 void Sound::set_variant_draw(tVariantDraw draw) {
   if (draw)
-    my_draw = std::move(draw);
+    draw_ = std::move(draw);
   else
-    my_draw = [this] { return my_random.draw(); };
+    draw_ = [this] { return random_.draw(); };
 }
 
 void Sound::set_master_volume(float volume) {
-  my_master_volume = volume;
-  my_engine->set_sound_volume(volume);
+  master_volume_ = volume;
+  engine_->set_sound_volume(volume);
 }
 
 SoundFileManager* Sound::get_file_manager(int resource_group) {
-  return resource_group >= 0 && resource_group < SRG_COUNT ? my_file_managers[resource_group].get()
+  return resource_group >= 0 && resource_group < SRG_COUNT ? file_managers_[resource_group].get()
                                                            : nullptr;
 }
 
 void Sound::warn_once(const std::string& key, const std::string& text) {
-  if (my_warnings.insert(key).second) log_sound(audio::LL_WARNING, text);
+  if (warnings_.insert(key).second) log_sound(audio::LL_WARNING, text);
 }
 
 audio::ISoundSource* Sound::find_source(const std::string& file_name, int resource_group) {
@@ -84,7 +84,7 @@ audio::ISoundSource* Sound::find_source(const std::string& file_name, int resour
     return nullptr;
   }
   const std::string group = sound_resource_group_name(resource_group);
-  if (!my_failed_files.empty() && my_failed_files.count(group + "/" + file_name)) return nullptr;
+  if (!failed_files_.empty() && failed_files_.count(group + "/" + file_name)) return nullptr;
   std::string reason;
   try {
     return manager->load(file_name, group)->get_sound_source();
@@ -94,26 +94,26 @@ audio::ISoundSource* Sound::find_source(const std::string& file_name, int resour
     reason = e.what();  // e.g. a damaged header asking for more memory than there is
   }
   const std::string key = group + "/" + file_name;
-  my_failed_files.insert(key);
+  failed_files_.insert(key);
   log_sound(audio::LL_ERROR, "skipping " + key + ": " + reason);
   return nullptr;
 }
 
 bool Sound::set_up_sound(audio::ISound& sound, int resource_group, float volume) {
-  if (!sound.set_playback_speed(my_playback_speed)) {
+  if (!sound.set_playback_speed(playback_speed_)) {
     warn_once("speed", "Playback Speed error");
     sound.stop();
     return false;
   }
-  sound.set_volume((resource_group == SRG_MENU ? my_menu_volume : my_game_volume) * volume);
+  sound.set_volume((resource_group == SRG_MENU ? menu_volume_ : game_volume_) * volume);
   return true;
 }
 
 void Sound::play_sound(const Ogre::Vector3& position, int sound_id, float min_distance,
                        float volume, int resource_group, const std::string& tag,
                        const tEffectFlags& effects) {
-  auto file = my_table.files.find(sound_id);
-  if (file == my_table.files.end()) {
+  auto file = table_.files.find(sound_id);
+  if (file == table_.files.end()) {
     warn_once("id:" + std::to_string(sound_id), "unknown sound id " + std::to_string(sound_id));
     return;
   }
@@ -122,12 +122,12 @@ void Sound::play_sound(const Ogre::Vector3& position, int sound_id, float min_di
   audio::tPlayOptions options;
   options.paused = true;
   options.enable_effects = true;
-  audio::SoundPtr sound = my_engine->play_3d(source, position, options);
+  audio::SoundPtr sound = engine_->play_3d(source, position, options);
   if (!sound || !set_up_sound(*sound, resource_group, volume)) return;
   sound->set_min_distance(min_distance);
   sound->set_max_distance(MAX_DISTANCE);
   sound->set_is_paused(false);
-  my_active.push_back({sound, tag, false});
+  active_.push_back({sound, tag, false});
   enable_effect(*sound, effects);
 }
 
@@ -158,15 +158,15 @@ void Sound::enable_effect(audio::ISound& sound, const tEffectFlags& effects) {
 
 void Sound::play_sound_group(int row, const Ogre::Vector3& position, float min_distance,
                              float volume, const std::string& tag, const tEffectFlags& effects) {
-  if (row < 0 || row >= static_cast<int>(my_table.rows.size())) {
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) {
     warn_once("row:" + std::to_string(row), "unknown sound group " + std::to_string(row));
     return;
   }
-  const tSoundRow& entry = my_table.rows[row];
+  const tSoundRow& entry = table_.rows[row];
   if (entry.ids.empty()) return;
   std::size_t index = 0;
   if (entry.ids.size() > 1) {
-    const std::int32_t draw = std::clamp(my_draw(), 0, qapf::RandomNumberGenerator::max_draw);
+    const std::int32_t draw = std::clamp(draw_(), 0, qapf::RandomNumberGenerator::max_draw);
     const double u = static_cast<double>(draw) / qapf::RandomNumberGenerator::max_draw;
     index = std::min(static_cast<std::size_t>(u * entry.ids.size()), entry.ids.size() - 1);
   }
@@ -174,8 +174,8 @@ void Sound::play_sound_group(int row, const Ogre::Vector3& position, float min_d
 }
 
 void Sound::play_menu_sound(int sound_id, float volume, const std::string& tag) {
-  auto file = my_table.files.find(sound_id);
-  if (file == my_table.files.end()) {
+  auto file = table_.files.find(sound_id);
+  if (file == table_.files.end()) {
     warn_once("id:" + std::to_string(sound_id), "unknown sound id " + std::to_string(sound_id));
     return;
   }
@@ -191,31 +191,31 @@ audio::ISoundEffectControl* Sound::start_2d_sound(const std::string& file_name, 
   options.looped = looped;
   options.paused = paused;
   options.enable_effects = true;
-  audio::SoundPtr sound = my_engine->play_2d(source, options);
+  audio::SoundPtr sound = engine_->play_2d(source, options);
   if (!sound || !set_up_sound(*sound, resource_group, volume)) return nullptr;
-  my_active.push_back({sound, tag, false});
+  active_.push_back({sound, tag, false});
   return sound->get_sound_effect_control();
 }
 
 void Sound::set_listener_position(const Ogre::Vector3& position,
                                   const Ogre::Vector3& look_direction) {
-  my_engine->set_listener_position(position, look_direction, Ogre::Vector3::ZERO,
-                                   Ogre::Vector3::UNIT_Y);
+  engine_->set_listener_position(position, look_direction, Ogre::Vector3::ZERO,
+                                 Ogre::Vector3::UNIT_Y);
 }
 
 void Sound::update(float dt) {
-  if (my_updating) return;  // called again by a listener while it is told: the running pass goes on
+  if (updating_) return;  // called again by a listener while it is told: the running pass goes on
   struct tUpdating {
     bool& flag;
     explicit tUpdating(bool& f) : flag(f) { flag = true; }
     ~tUpdating() { flag = false; }
-  } updating(my_updating);
-  my_engine->update();
+  } updating(updating_);
+  engine_->update();
   // Take the stopped sounds out first and tell the listeners afterwards:
   // they may start or fade sounds while they are told. The list keeps its
   // capacity, so a tick allocates nothing.
-  my_stopped.clear();
-  for (auto entry = my_active.begin(); entry != my_active.end();) {
+  stopped_.clear();
+  for (auto entry = active_.begin(); entry != active_.end();) {
     audio::ISound& sound = *entry->sound;
     int cause = SSC_UNKNOWN;
     if (sound.is_finished()) {
@@ -232,17 +232,17 @@ void Sound::update(float dt) {
       ++entry;
       continue;
     }
-    my_stopped.push_back({std::move(entry->sound), std::move(entry->tag), cause});
-    entry = my_active.erase(entry);
+    stopped_.push_back({std::move(entry->sound), std::move(entry->tag), cause});
+    entry = active_.erase(entry);
   }
-  for (const tStoppedSound& stopped : my_stopped)
+  for (const tStoppedSound& stopped : stopped_)
     on_sound_stopped(*stopped.sound, stopped.cause, stopped.tag);
-  my_stopped.clear();
+  stopped_.clear();
 }
 
 void Sound::fade_out(const std::string& tag) {
   if (tag.empty()) return;
-  for (tActiveSound& entry : my_active)
+  for (tActiveSound& entry : active_)
     if (entry.tag == tag) entry.fading = true;
 }
 
@@ -258,23 +258,23 @@ void Sound::preload_sounds() {
 }
 
 void Sound::add_listener(SoundListener* listener) {
-  if (listener) my_listeners.push_back(listener);
+  if (listener) listeners_.push_back(listener);
 }
 
 void Sound::remove_listener(SoundListener* listener) {
-  auto found = std::find(my_listeners.begin(), my_listeners.end(), listener);
-  if (found != my_listeners.end()) my_listeners.erase(found);
+  auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (found != listeners_.end()) listeners_.erase(found);
 }
 
 int Sound::find_sound_id(const std::string& name) const {
-  for (const auto& [id, file] : my_table.files)
+  for (const auto& [id, file] : table_.files)
     if (name.find(file) != std::string::npos) return id;
   return -1;
 }
 
 int Sound::find_sound_group(int sound_id) const {
-  for (std::size_t row = 0; row < my_table.rows.size(); ++row) {
-    const auto& ids = my_table.rows[row].ids;
+  for (std::size_t row = 0; row < table_.rows.size(); ++row) {
+    const auto& ids = table_.rows[row].ids;
     if (std::find(ids.begin(), ids.end(), sound_id) != ids.end()) return static_cast<int>(row);
   }
   return 0;
@@ -289,7 +289,7 @@ void Sound::on_sound_stopped(const audio::ISound& sound, int cause, const std::s
   event.cause =
       (cause == SSC_FINISHED || cause == SSC_STOPPED || cause == SSC_OTHER) ? cause : SSC_UNKNOWN;
   event.tag = tag;
-  const std::vector<SoundListener*> listeners = my_listeners;
+  const std::vector<SoundListener*> listeners = listeners_;
   for (SoundListener* listener : listeners) listener->on_sound_stopped(event);
 }
 

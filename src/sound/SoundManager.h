@@ -100,23 +100,23 @@ class Sound : public Ogre::Singleton<Sound> {
 
   // Volumes 0..1. Game volume ("effects") scales every group but 1, menu
   // volume ("music") group 1; the master volume is the output's.
-  void set_game_volume(float volume) { my_game_volume = volume; }
-  float get_game_volume() const { return my_game_volume; }
-  void set_menu_volume(float volume) { my_menu_volume = volume; }
-  float get_menu_volume() const { return my_menu_volume; }
+  void set_game_volume(float volume) { game_volume_ = volume; }
+  float get_game_volume() const { return game_volume_; }
+  void set_menu_volume(float volume) { menu_volume_ = volume; }
+  float get_menu_volume() const { return menu_volume_; }
   void set_master_volume(float volume);
-  float get_master_volume() const { return my_master_volume; }
-  void set_playback_speed(float speed) { my_playback_speed = speed; }
-  float get_playback_speed() const { return my_playback_speed; }
+  float get_master_volume() const { return master_volume_; }
+  void set_playback_speed(float speed) { playback_speed_ = speed; }
+  float get_playback_speed() const { return playback_speed_; }
   // Another source of variant draws; an empty one restores the own generator.
   void set_variant_draw(tVariantDraw draw);
-  qapf::RandomNumberGenerator& get_random_generator() { return my_random; }
+  qapf::RandomNumberGenerator& get_random_generator() { return random_; }
 
   // The output, for stop-all and pause-all.
-  audio::ISoundEngine& get_engine() { return *my_engine; }
-  const tSoundTable& get_table() const { return my_table; }
+  audio::ISoundEngine& get_engine() { return *engine_; }
+  const tSoundTable& get_table() const { return table_; }
   SoundFileManager* get_file_manager(int resource_group);
-  int get_active_sound_count() const { return static_cast<int>(my_active.size()); }
+  int get_active_sound_count() const { return static_cast<int>(active_.size()); }
 
  protected:
   // Tells every listener, in registration order. cause 0, 1 and 2 pass
@@ -144,21 +144,21 @@ class Sound : public Ogre::Singleton<Sound> {
   void enable_effect(audio::ISound& sound, const tEffectFlags& effects);
   void warn_once(const std::string& key, const std::string& text);
 
-  tSoundTable my_table;
-  std::unique_ptr<audio::ISoundEngine> my_engine;
-  std::vector<std::unique_ptr<SoundFileManager>> my_file_managers;  // by resource group index
-  std::vector<tActiveSound> my_active;                              // in start order
-  std::vector<tStoppedSound> my_stopped;     // scratch of update(), reported after the pass
-  std::vector<SoundListener*> my_listeners;  // not owned, registration order
-  qapf::RandomNumberGenerator my_random;
-  tVariantDraw my_draw;
-  std::set<std::string> my_failed_files;  // "<group>/<file>", skipped after the first failure
-  std::set<std::string> my_warnings;      // logged once each
-  bool my_updating = false;
-  float my_playback_speed = 1.0f;
-  float my_game_volume = 1.0f;
-  float my_menu_volume = 1.0f;
-  float my_master_volume = 1.0f;
+  tSoundTable table_;
+  std::unique_ptr<audio::ISoundEngine> engine_;
+  std::vector<std::unique_ptr<SoundFileManager>> file_managers_;  // by resource group index
+  std::vector<tActiveSound> active_;                              // in start order
+  std::vector<tStoppedSound> stopped_;     // scratch of update(), reported after the pass
+  std::vector<SoundListener*> listeners_;  // not owned, registration order
+  qapf::RandomNumberGenerator random_;
+  tVariantDraw draw_;
+  std::set<std::string> failed_files_;  // "<group>/<file>", skipped after the first failure
+  std::set<std::string> warnings_;      // logged once each
+  bool updating_ = false;
+  float playback_speed_ = 1.0f;
+  float game_volume_ = 1.0f;
+  float menu_volume_ = 1.0f;
+  float master_volume_ = 1.0f;
 };
 
 }  // namespace ov

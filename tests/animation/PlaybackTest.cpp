@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <map>
 
 using namespace qomgal;
 using vtest::near;
@@ -71,6 +72,49 @@ TEST_F(PlaybackTest, AnnotationWindowIsTheLastTick) {
   EXPECT_TRUE(playback.has_annotation_fired(3));
   EXPECT_FALSE(playback.has_annotation_fired(6)) << "0.46 lies before the window";
   EXPECT_FALSE(playback.has_annotation_fired(2));
+}
+
+// Whatever the tick length, an annotation fires in exactly one tick per pass
+// of the clip: the tick whose interval (previous time, current time] holds
+// it, the interval running across the loop point.
+TEST_F(PlaybackTest, EachAnnotationFiresOncePerPass) {
+  const struct {
+    std::int32_t type;
+    float at;
+    const char* what;
+  } events[] = {
+      {10, 0.0f, "at the start"},
+      {11, 0.5f, "mid-clip"},
+      {12, 0.2f, "on a tick boundary"},
+      {13, 29.0f / 30.0f, "on the last tick boundary before the end"},
+      {14, 0.99f, "in the last interval before the end"},
+  };
+  track->annotations.clear();
+  for (const auto& e : events) track->annotations.push_back({e.type, e.at, e.at, {}});
+  track->sort_annotations();
+  ASSERT_FLOAT_EQ(track->length, 1.0f);
+  const float ticks[] = {1.0f / 30.0f, 1.0f / 60.0f, 0.025f, 0.07f, 0.3f};
+  for (const float dt : ticks) {
+    AnimationPlayback playback(resource.get());
+    const int steps = static_cast<int>(3.75f / dt);  // ends between 3.6 and 3.75 s
+    std::map<std::int32_t, int> fired;
+    std::map<std::int32_t, int> first_step;
+    for (int step = 1; step <= steps; ++step) {
+      playback.advance(dt);
+      for (const auto& e : events)
+        if (playback.has_annotation_fired(e.type) && fired[e.type]++ == 0)
+          first_step[e.type] = step;
+    }
+    for (const auto& e : events) {
+      // Passes that reached the annotation: at + k <= end time.
+      const int expected = e.at <= 0.75f ? 4 : 3;
+      EXPECT_EQ(fired[e.type], expected) << e.what << ", tick " << dt;
+      // The first firing is in the tick whose interval holds the annotation.
+      const float end = first_step[e.type] * dt;
+      EXPECT_LE(end - dt, e.at + 1e-4f) << e.what << ", tick " << dt;
+      EXPECT_GE(end, e.at - 1e-4f) << e.what << ", tick " << dt;
+    }
+  }
 }
 
 TEST_F(PlaybackTest, EvaluateBlendsBonesAndRoot) {
@@ -172,7 +216,8 @@ TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether) {
   range.time_scale = 2.0f;
   EXPECT_FLOAT_EQ(range.get_length(), 0.4f);
   AnimationPlayback playback(&range);
-  playback.advance(0.125f);  // track time 0.2 + 0.25
+  playback.advance(0.1f);
+  playback.advance(0.025f);  // track time 0.2 + 0.25
   EXPECT_FLOAT_EQ(playback.get_resource_time(), 0.325f);
 
   tPose pose, expected;
@@ -185,8 +230,8 @@ TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether) {
       playback.get_ground_transform().position.z - range.get_ground_transform(0.2f).position.z,
       0.75f, 1e-4f);
 
-  // The annotation window is the last tick of track time: [0.416..., 0.45].
-  track->annotations = {{6, 0.44f, 0.44f, {}}, {7, 0.41f, 0.41f, {}}};
+  // The annotation window is the last tick in track time: (0.4, 0.45].
+  track->annotations = {{6, 0.44f, 0.44f, {}}, {7, 0.39f, 0.39f, {}}};
   EXPECT_TRUE(playback.has_annotation_fired(6));
   EXPECT_FALSE(playback.has_annotation_fired(7));
 }

@@ -127,6 +127,51 @@ TEST(Qani, DamagedFilesAreRejected) {
   }
 }
 
+// A clip written for a skeleton of another size has shorter or longer frame
+// records; it is refused for its bone count, not as a cut-off file.
+TEST(Qani, FramesOfAnotherBoneCountAreRefusedForTheirBoneCount) {
+  const std::string good = vtest::qani_bytes(sample_clip());
+  const std::string tail = good.substr(FRAMES_AT + 2 * 1768);
+  // The sample clip with frame records of the given bone counts.
+  auto with_bones = [&](std::vector<std::uint32_t> counts, const std::string& rest) {
+    std::string s = good.substr(0, FRAMES_AT);
+    put_u32(s, COUNT_N, static_cast<std::uint32_t>(counts.size()));
+    for (std::size_t f = 0; f < counts.size(); ++f) {
+      const std::string record = good.substr(FRAMES_AT + (f % 2) * 1768, 1768);
+      s = append_u32(s, counts[f]);
+      s += record.substr(4, 28);  // the root
+      std::string bones = record.substr(32);
+      bones.resize(28 * std::size_t(counts[f]), '\0');
+      s += bones;
+    }
+    return s + rest;
+  };
+  struct tCase {
+    const char* what;
+    std::vector<std::uint32_t> counts;
+    std::string rest;
+  };
+  const tCase cases[] = {
+      {"61 bones in every frame", {61, 61}, tail},
+      {"61 bones in the only frame, nothing after", {61}, ""},
+      {"61 bones in frame 2", {62, 61}, tail},
+      {"61 bones in frame 2 of 3", {62, 61, 62}, tail},
+      {"0 bones", {0, 0}, tail},
+      {"63 bones in every frame", {63, 63}, tail},
+      {"63 bones in frame 1", {63, 62}, tail},
+  };
+  for (const tCase& c : cases) {
+    try {
+      read_bytes(with_bones(c.counts, c.rest));
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Cannot load QANI: Animation track covers a different bone count.")
+          << c.what;
+    }
+  }
+  EXPECT_NO_THROW(read_bytes(with_bones({62, 62}, tail))) << "the helper writes good files";
+}
+
 TEST(Qani, ARepeatedSimpleTrackUidFails) {
   AnimationTrack track("u", 1, 30.0f);
   track.add_simple_track(5);

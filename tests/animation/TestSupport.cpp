@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "Paths.h"
+#include "TestPaths.h"
 
 #include <qomgal/AnimationTrackSerializer.h>
 #include <qomgal/AnimationTrackWriter.h>

@@ -1,7 +1,7 @@
 // The generated data files of the staged game folder, read with the game's
 // own readers: every team gives a valid line-up in every defence system.
 
-#include "Paths.h"
+#include "TestPaths.h"
 #include "data/FormationGenerator.h"
 #include "data/TeamDatabase.h"
 

@@ -49,7 +49,10 @@ TEST(PlayerEntry, DisplayNames) {
     const char* short_name;
     const char* full_name;
   } cases[] = {{"Arvid", "Quellmark", "A. Quellmark", "Arvid Quellmark"},
-               {"", "Quellmark", "Quellmark", " Quellmark"}};
+               {"", "Quellmark", "Quellmark", " Quellmark"},
+               // The initial is the whole first character, not its first byte.
+               {"Ólafur", "Brandsson", "Ó. Brandsson", "Ólafur Brandsson"},
+               {"Łukasz", "Wróbel", "Ł. Wróbel", "Łukasz Wróbel"}};
   for (const auto& c : cases) {
     Definition d;
     d.set_first_name(c.first);

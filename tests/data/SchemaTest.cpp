@@ -1,11 +1,21 @@
-// The data schema: values, defaults and declaration order that the data
-// files depend on.
+// The data schema: its shape against a golden description, its encoding
+// against protoc's, and the position codes the game relies on.
 
+#include "TestPaths.h"
 #include "data/PositionMapping.h"
+#include "data/TeamDatabase.h"
 
 #include "protofileformats.pb.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 
 #include <vector>
 
@@ -14,49 +24,12 @@ namespace {
 using google::protobuf::Descriptor;
 using google::protobuf::EnumDescriptor;
 
-int count_messages(const Descriptor* d) {
-  int n = 1;
-  for (int i = 0; i < d->nested_type_count(); ++i) {
-    n += count_messages(d->nested_type(i));
-  }
-  return n;
-}
-
-int count_enums(const Descriptor* d) {
-  int n = d->enum_type_count();
-  for (int i = 0; i < d->nested_type_count(); ++i) {
-    n += count_enums(d->nested_type(i));
-  }
-  return n;
-}
-
-std::vector<int> field_numbers(const Descriptor* d) {
-  std::vector<int> numbers;
-  for (int i = 0; i < d->field_count(); ++i) {
-    numbers.push_back(d->field(i)->number());
-  }
-  return numbers;
-}
-
 std::vector<int> enum_values(const EnumDescriptor* e) {
   std::vector<int> values;
   for (int i = 0; i < e->value_count(); ++i) {
     values.push_back(e->value(i)->number());
   }
   return values;
-}
-
-TEST(Schema, HoldsAllMessagesAndEnumerations) {
-  const auto* file = proto::Database::descriptor()->file();
-  EXPECT_EQ(file->package(), "proto");
-  int messages = 0;
-  int enums = file->enum_type_count();
-  for (int i = 0; i < file->message_type_count(); ++i) {
-    messages += count_messages(file->message_type(i));
-    enums += count_enums(file->message_type(i));
-  }
-  EXPECT_EQ(messages, 52);
-  EXPECT_EQ(enums, 26);
 }
 
 TEST(Schema, PositionCodesAreDistinctValuesNotFlags) {
@@ -67,54 +40,111 @@ TEST(Schema, PositionCodesAreDistinctValuesNotFlags) {
   EXPECT_NE(proto::RL, proto::RM);
 }
 
-TEST(Schema, AbsentFieldsReadAsTheirDefaults) {
-  EXPECT_EQ(proto::Position().pos(), proto::AR);
-  EXPECT_EQ(proto::Formation().typ(), proto::Formation::FT_ATTACK);
-
-  const proto::TeamDefinition_PlayerDefinition player;
-  EXPECT_EQ(player.status_values().velocity(), 0);
-  EXPECT_EQ(player.status_values().stamina(), 0);
-  EXPECT_EQ(player.standard_task(), proto::TeamDefinition_PlayerDefinition::PT_NONE);
-  const auto& look = player.visual_definition();
-  EXPECT_FLOAT_EQ(look.body_scale(), 0.85f);
-  EXPECT_FLOAT_EQ(look.head_scale(), 1.0f);
-  EXPECT_FLOAT_EQ(look.eye_scale(), 1.0f);
-  EXPECT_EQ(look.head_offset(), "0 0 0");
-  EXPECT_EQ(look.eye_offset(), "0 0 0");
-  EXPECT_EQ(look.identity_scroll(), "0 0");
-  EXPECT_EQ(look.hairstyle_offset(), "0 0 0");
-  EXPECT_EQ(look.hairstyle_scale(), "1 1 1");
-
-  const proto::EngineBinding binding;
-  EXPECT_EQ(binding.kind(), proto::EngineBinding::QUERY);
-  EXPECT_EQ(binding.needed_context(), proto::EngineBinding::NO);
-  EXPECT_EQ(binding.type(), proto::T_NONE);
-  const proto::Condition condition;
-  EXPECT_EQ(condition.op(), proto::Condition::NONE);
-  EXPECT_FALSE(condition.not_());
-  EXPECT_EQ(proto::nSituation_nBoundRole_Position().type(),
-            proto::nSituation_nBoundRole_Position::T_NONE);
-  EXPECT_EQ(proto::Situation_BoundRole().bind_typ(), proto::Situation_BoundRole::T_NORMAL);
-
-  EXPECT_EQ(proto::MovementGraphNode().group(), "Default");
-  EXPECT_FLOAT_EQ(proto::MovementGraphTransitionMatrixEntry().costleft(), 1e10f);
-  EXPECT_FLOAT_EQ(proto::MovementGraphStaticProperties().traveltime(), 1.0f);
-  EXPECT_EQ(proto::MovementGraphStaticProperties().locomotiontype(), proto::MGEPLT_IDLE);
-  EXPECT_EQ(proto::BoneVisualisationConfiguration().style(), proto::VIS_STYLE_ELLIPSOID);
-  EXPECT_FLOAT_EQ(proto::BoneVisualisationConfiguration().width(), 0.01f);
-  EXPECT_FLOAT_EQ(proto::BoneCollisionConfiguration().radius(), 1.0f);
+// The schema's shape: every message with its fields in declaration order
+// (number, label, type, default) and every enumeration with its values,
+// against the checked-in fixtures/schema.golden. A change to the schema that
+// is meant: VELMORA_UPDATE_GOLDEN=1 ctest -R data_tests, then review the diff.
+std::string describe_schema() {
+  using google::protobuf::FieldDescriptor;
+  std::ostringstream out;
+  const auto describe_enum = [&](const EnumDescriptor* e) {
+    out << "enum " << e->full_name() << "\n";
+    for (int i = 0; i < e->value_count(); ++i)
+      out << "  " << e->value(i)->name() << " = " << e->value(i)->number() << "\n";
+  };
+  std::function<void(const Descriptor*)> describe = [&](const Descriptor* d) {
+    out << "message " << d->full_name() << "\n";
+    for (int i = 0; i < d->field_count(); ++i) {
+      const FieldDescriptor* f = d->field(i);
+      out << "  " << f->number() << " " << f->name() << " "
+          << (f->is_required()   ? "required"
+              : f->is_repeated() ? "repeated"
+                                 : "optional")
+          << " "
+          << (f->message_type() ? f->message_type()->full_name()
+              : f->enum_type()  ? f->enum_type()->full_name()
+                                : f->type_name());
+      if (f->has_default_value()) {
+        switch (f->cpp_type()) {
+          case FieldDescriptor::CPPTYPE_FLOAT:
+            out << " = " << f->default_value_float();
+            break;
+          case FieldDescriptor::CPPTYPE_DOUBLE:
+            out << " = " << f->default_value_double();
+            break;
+          case FieldDescriptor::CPPTYPE_INT32:
+            out << " = " << f->default_value_int32();
+            break;
+          case FieldDescriptor::CPPTYPE_UINT32:
+            out << " = " << f->default_value_uint32();
+            break;
+          case FieldDescriptor::CPPTYPE_INT64:
+            out << " = " << f->default_value_int64();
+            break;
+          case FieldDescriptor::CPPTYPE_UINT64:
+            out << " = " << f->default_value_uint64();
+            break;
+          case FieldDescriptor::CPPTYPE_BOOL:
+            out << " = " << f->default_value_bool();
+            break;
+          case FieldDescriptor::CPPTYPE_ENUM:
+            out << " = " << f->default_value_enum()->name();
+            break;
+          case FieldDescriptor::CPPTYPE_STRING:
+            out << " = \"" << f->default_value_string() << "\"";
+            break;
+          default:
+            break;
+        }
+      }
+      out << "\n";
+    }
+    for (int i = 0; i < d->enum_type_count(); ++i) describe_enum(d->enum_type(i));
+    for (int i = 0; i < d->nested_type_count(); ++i) describe(d->nested_type(i));
+  };
+  const auto* file = proto::Database::descriptor()->file();
+  out << "package " << file->package() << "\n";
+  for (int i = 0; i < file->enum_type_count(); ++i) describe_enum(file->enum_type(i));
+  for (int i = 0; i < file->message_type_count(); ++i) describe(file->message_type(i));
+  return out.str();
 }
 
-TEST(Schema, FieldsAndValuesKeepTheirDeclarationOrder) {
-  EXPECT_EQ(field_numbers(proto::MovePathTimelineEvent::descriptor()), (std::vector<int>{1, 3, 2}));
-  EXPECT_EQ(field_numbers(proto::MovementGraphStaticProperties::descriptor()),
-            (std::vector<int>{1, 3, 4, 5, 6, 8, 13, 9, 10, 12, 11}));
-  EXPECT_EQ(field_numbers(proto::BoneVisualisationConfiguration::descriptor()),
-            (std::vector<int>{1, 2, 4, 3}));
-  EXPECT_EQ(enum_values(proto::MovementGraphEdgePropertyLocomotionType_descriptor()),
-            (std::vector<int>{1, 9, 3, 4, 10, 5, 6}));
-  EXPECT_EQ(field_numbers(proto::TeamDefinition_PlayerDefinition::descriptor()),
-            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Schema, MatchesTheGoldenDescription) {
+  const auto golden = vtest::source_dir() / "tests/data/fixtures/schema.golden";
+  const std::string now = describe_schema();
+  if (std::getenv("VELMORA_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << now;
+  EXPECT_EQ(now, read_file(golden)) << "the schema changed; see the comment above";
+}
+
+// fixtures/database.bin is the fixture's text encoded by protoc: our
+// encoding of the same text must be the same bytes, and the game's reader
+// must see the values and the defaults of what the text leaves out.
+TEST(Schema, EncodesTheFixtureByteForByteAsProtoc) {
+  const auto fixtures = vtest::source_dir() / "tests/data/fixtures";
+  proto::Database database;
+  ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(read_file(fixtures / "database.txtpb"),
+                                                            &database));
+  const std::string golden = read_file(fixtures / "database.bin");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(database.SerializePartialAsString(), golden);
+
+  proto::Database read;
+  ASSERT_TRUE(read.ParsePartialFromString(golden));
+  const ov::db::TeamDatabase teams(read);
+  ASSERT_EQ(teams.get_teams().size(), 1u);
+  const auto& players = read.teams(0).players();
+  ASSERT_EQ(players.size(), 2);
+  EXPECT_FLOAT_EQ(players[0].visual_definition().body_scale(), 0.82f);
+  EXPECT_FLOAT_EQ(players[1].visual_definition().body_scale(), 0.85f);  // default
+  EXPECT_FLOAT_EQ(players[1].visual_definition().head_scale(), 1.0f);   // default
+  EXPECT_EQ(players[1].visual_definition().hairstyle_scale(), "1 1 1");
+  EXPECT_EQ(players[0].status_values().pass(), 0);
+  EXPECT_EQ(players[1].default_defend_pos(), proto::TeamDefinition_PlayerDefinition::DP_HML);
 }
 
 struct tAttackCase {

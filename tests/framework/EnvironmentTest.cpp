@@ -149,6 +149,117 @@ TEST_F(GameFixture, ModelOutlivingItsGameLosesTheEnvironment) {
   EXPECT_EQ(a->get_environment(), nullptr);
 }
 
+// Detached models and views held past their game must not keep naming it.
+TEST_F(GameFixture, EverythingOutlivingItsGameLosesTheEnvironment) {
+  auto listed = add("listed");
+  auto detached = add("detached");
+  detached->detach();
+  auto gone = add("gone");  // detached and dead before the game dies
+  gone->detach();
+  gone.reset();
+  SmartPtr<TestViewSpace> space(new TestViewSpace(&journal));
+  game->attach_view_space(space.get());
+  SmartPtr<qapf::GenericView> view(space->find_view(listed.get()));
+  game->detach_view_space(space.get());  // the view lives on in our hands
+  ASSERT_EQ(detached->get_environment(), game.get()) << "named while the game lives";
+  ASSERT_EQ(view->get_environment(), game.get());
+
+  game.reset();
+  EXPECT_EQ(listed->get_environment(), nullptr);
+  EXPECT_EQ(detached->get_environment(), nullptr);
+  EXPECT_EQ(detached->get_specialized_environment(), nullptr);
+  EXPECT_EQ(view->get_environment(), nullptr);
+  EXPECT_EQ(static_cast<TestView*>(view.get())->get_specialized_environment(), nullptr);
+}
+
+TEST_F(GameFixture, AttachingAViewSpaceTwiceIsHarmless) {
+  auto a = add("a");
+  auto b = add("b");
+  SmartPtr<TestViewSpace> space(new TestViewSpace(&journal));
+  game->attach_view_space(space.get());
+  qapf::GenericView* first = space->find_view(a.get());
+  journal.lines.clear();
+  game->attach_view_space(space.get());
+  EXPECT_TRUE(journal.lines.empty()) << "no view made or destroyed";
+  EXPECT_EQ(space->find_view(a.get()), first);
+  EXPECT_EQ(game->get_view_spaces().size(), 1u);
+  EXPECT_EQ(game->get_views().size(), 2u);
+  EXPECT_EQ(a->get_views().size(), 1u);
+  game->update_views(0.5f);  // every listed view is alive
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"view update a", "view update b"}));
+  EXPECT_TRUE(game->detach_view_space(space.get()));
+  EXPECT_TRUE(game->get_views().empty());
+  EXPECT_FALSE(game->detach_view_space(space.get()));
+}
+
+// A view that leaves (or makes others leave) while the model's views are
+// notified or the game's views updated: every view still listed is called
+// once, none is skipped, and none is called after it left.
+TEST_F(GameFixture, ViewsLeavingDuringAWalkSkipNoOther) {
+  struct tCase {
+    const char* what;
+    int actor;
+    std::vector<int> leaving;
+    std::vector<int> called;  // in the walk where the actor acts
+  };
+  const tCase cases[] = {
+      {"first leaves", 0, {0}, {0, 1, 2, 3}},
+      {"middle one leaves", 1, {1}, {0, 1, 2, 3}},
+      {"a later one is removed", 0, {2}, {0, 1, 3}},
+      {"the last is removed", 2, {3}, {0, 1, 2}},
+      {"an earlier one and itself", 2, {0, 2}, {0, 1, 2, 3}},
+      {"everyone", 1, {3, 0, 1, 2}, {0, 1}},
+  };
+  auto a = add("a");
+  for (const bool notify : {true, false}) {
+    for (const tCase& c : cases) {
+      const std::string kind = notify ? "notify " : "view update ";
+      std::vector<SmartPtr<HookView>> views;
+      for (int k = 0; k < 4; ++k) {
+        views.emplace_back(
+            new HookView(SmartPtr<qapf::GenericModel>(a.get()), &journal, "v" + std::to_string(k)));
+        if (!notify) game->add_view(views.back().get());
+      }
+      auto leave = [&](int k) {
+        if (notify)
+          a->remove_view(views[k].get());
+        else
+          game->remove_view(views[k].get());
+      };
+      bool acted = false;
+      views[c.actor]->on_call = [&](HookView*) {
+        if (acted) return;
+        acted = true;
+        for (int k : c.leaving) leave(k);
+      };
+      tPing ping;
+      ping.value = 1;
+      auto walk = [&] {
+        journal.lines.clear();
+        if (notify)
+          a->notify_views(&ping);
+        else
+          game->update_views(0.5f);
+        std::vector<std::string> calls;  // without the resource lines of leaving views
+        for (const std::string& line : journal.lines)
+          if (line.rfind(kind, 0) == 0) calls.push_back(line);
+        return calls;
+      };
+      std::vector<std::string> expected;
+      for (int k : c.called)
+        expected.push_back(kind + "v" + std::to_string(k) + (notify ? " 1" : ""));
+      EXPECT_EQ(walk(), expected) << kind << c.what;
+      expected.clear();
+      for (int k = 0; k < 4; ++k)
+        if (std::find(c.leaving.begin(), c.leaving.end(), k) == c.leaving.end())
+          expected.push_back(kind + "v" + std::to_string(k) + (notify ? " 1" : ""));
+      EXPECT_EQ(walk(), expected) << kind << c.what << ", next walk";
+      for (int k = 0; k < 4; ++k) leave(k);
+      views.clear();
+    }
+  }
+}
+
 TEST_F(GameFixture, CreateModelPassesTheGameToGameOnlyConstructors) {
   auto m = game->create_model<GameOnlyModel>(42);
   EXPECT_EQ(m->value, 42);
@@ -253,6 +364,31 @@ TEST(ListenerRegistrar, AddTwiceRaisesRemoveAbsentIsQuiet) {
     reg.remove_listener(&b);  // removal during the walk
   });
   EXPECT_EQ(seen, (std::vector<Listener*>{&a}));
+}
+
+TEST(ListenerRegistrar, ListenerRemovedDuringAWalkIsNotCalledAgain) {
+  struct tCase {
+    int actor;
+    std::vector<int> removed;
+    std::vector<int> called;
+  };
+  const tCase cases[] = {{0, {2}, {0, 1, 3}},
+                         {1, {1}, {0, 1, 2, 3}},
+                         {2, {0, 2, 3}, {0, 1, 2}},
+                         {3, {3}, {0, 1, 2, 3}}};
+  for (const tCase& c : cases) {
+    qapf::GenericListenerRegistrar<Listener> reg;
+    Listener listeners[4];
+    for (Listener& l : listeners) reg.add_listener(&l);
+    std::vector<int> called;
+    reg.for_each_listener([&](Listener* l) {
+      const int k = static_cast<int>(l - listeners);
+      called.push_back(k);
+      if (k == c.actor)
+        for (int r : c.removed) reg.remove_listener(&listeners[r]);
+    });
+    EXPECT_EQ(called, c.called) << "actor " << c.actor;
+  }
 }
 
 }  // namespace

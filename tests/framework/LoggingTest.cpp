@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -128,6 +131,71 @@ TEST(Logging, MessagesWithoutOutputtersAreStillFlushed) {
   ASSERT_EQ(rec.records.size(), 1u);
   EXPECT_EQ(rec.records[0].text, "x");
   log.remove_outputter(&rec);
+}
+
+// Outputters that remove others or themselves while a message goes out:
+// every outputter still added hears it once, a removed one hears nothing
+// more, and an owned one is deleted only once the message is out.
+TEST(Logging, OutputterRemovedDuringAMessageHearsNoMore) {
+  struct Hook : LogOutputter {
+    Hook(int index, std::vector<int>* heard, int* deletions)
+        : LogOutputter("hook"), index(index), heard(heard), deletions(deletions) {}
+    ~Hook() override { ++*deletions; }
+    void write(const tLogRecord&) override {
+      if (on_write) on_write();
+      heard->push_back(index);  // after the hook: the outputter must still be alive
+    }
+    int index;
+    std::vector<int>* heard;
+    int* deletions;
+    std::function<void()> on_write;
+  };
+  struct tCase {
+    int actor;
+    std::vector<int> removed;
+    std::vector<int> heard;  // the message during which the actor acts
+  };
+  const tCase cases[] = {{0, {2}, {0, 1, 3}},
+                         {1, {1}, {0, 1, 2, 3}},
+                         {2, {0, 2}, {0, 1, 2, 3}},
+                         {3, {3}, {0, 1, 2, 3}},
+                         {1, {0, 1, 2, 3}, {0, 1}}};
+  for (const bool owned : {false, true}) {
+    for (const tCase& c : cases) {
+      std::vector<int> heard;
+      int deletions = 0;
+      std::vector<Hook*> hooks;
+      {
+        LogStream log;
+        std::vector<std::unique_ptr<Hook>> mine;
+        for (int k = 0; k < 4; ++k) {
+          hooks.push_back(new Hook(k, &heard, &deletions));
+          if (!owned) mine.emplace_back(hooks.back());
+          log.add_outputter(hooks.back(), owned);
+        }
+        bool acted = false;
+        hooks[c.actor]->on_write = [&] {
+          if (acted) return;
+          acted = true;
+          for (int r : c.removed) log.remove_outputter(hooks[r]);
+          EXPECT_EQ(deletions, 0) << "deleted while the message goes out";
+        };
+        log << "one" << info;
+        EXPECT_EQ(heard, c.heard) << "actor " << c.actor << (owned ? " owned" : "");
+        EXPECT_EQ(deletions, owned ? static_cast<int>(c.removed.size()) : 0);
+        heard.clear();
+        log << "two" << info;
+        std::vector<int> rest;
+        for (int k = 0; k < 4; ++k)
+          if (std::find(c.removed.begin(), c.removed.end(), k) == c.removed.end())
+            rest.push_back(k);
+        EXPECT_EQ(heard, rest) << "actor " << c.actor << ", next message";
+        if (!owned)
+          for (Hook* h : hooks) log.remove_outputter(h);
+      }
+      EXPECT_EQ(deletions, 4) << "each deleted once, by whoever owns it";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Small model/view/controller classes shared by the framework tests.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,21 @@ class TestView : public qapf::GameView {
  private:
   Journal* journal_;
   std::string name_;
+};
+
+// A view that runs a hook when it is notified or updated (after logging it).
+class HookView : public TestView {
+ public:
+  using TestView::TestView;
+  void notify(qapf::tNotifyViewParameter* p) override {
+    TestView::notify(p);
+    if (on_call) on_call(this);
+  }
+  void update(float interpolation) override {
+    TestView::update(interpolation);
+    if (on_call) on_call(this);
+  }
+  std::function<void(HookView*)> on_call;
 };
 
 // Makes one TestView per TestModel, named after the model.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "qapf/LogStream.h"
@@ -184,6 +185,88 @@ TEST_F(TweakFixture, MalformedOrMissingFilesChangeNothing) {
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].type, qapf::logging::LT_WARN);
   EXPECT_NE(log.records[0].text.find("Bad_tweaks.xml is malformed"), std::string::npos);
+}
+
+// The parser descends once per nested element: a file nested deeply enough
+// would overflow the stack, so deep or huge files are skipped before parsing.
+TEST_F(TweakFixture, FilesOverTheBoundsAreSkippedWithALogLine) {
+  const std::string head = "<tweaking><tweakable name=\"x\" value=\"1\"/>";
+  auto nested = [&](std::size_t levels, bool closed) {
+    std::string text = head;
+    for (std::size_t k = 0; k < levels; ++k) text += "<a>";
+    if (closed)
+      for (std::size_t k = 0; k < levels; ++k) text += "</a>";
+    return text + "</tweaking>";
+  };
+  struct tCase {
+    const char* file;
+    std::string text;
+    const char* reason;  // null: loads
+  };
+  const tCase cases[] = {
+      {"Deep_tweaks.xml", nested(100000, false), "nested deeper than 128 levels"},
+      {"Deeper_tweaks.xml", nested(128, true), "nested deeper than 128 levels"},
+      {"AtTheBound_tweaks.xml", nested(127, true), nullptr},
+      {"Huge_tweaks.xml", head + "<!--" + std::string(1024 * 1024, 'x') + "--></tweaking>",
+       "larger than 1048576 bytes"},
+  };
+  for (const tCase& c : cases) {
+    std::ofstream(root / "install" / c.file) << c.text;
+    LogRecorder log;
+    TweakGroup group(c.file, false);
+    if (!c.reason) {
+      EXPECT_EQ(group.get_values().size(), 1u) << c.file;
+      EXPECT_TRUE(log.records.empty()) << c.file;
+      continue;
+    }
+    EXPECT_TRUE(group.get_values().empty()) << c.file;
+    ASSERT_EQ(log.records.size(), 1u) << c.file;
+    EXPECT_EQ(log.records[0].type, qapf::logging::LT_WARN);
+    const std::string& line = log.records[0].text;
+    EXPECT_NE(line.find(std::string(c.file) + " was skipped"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+}
+
+TEST(TweakValue, AdapterRemovedDuringASetIsNotCalled) {
+  struct tCase {
+    int actor;
+    std::vector<int> removed;
+    std::vector<int> called;
+  };
+  const tCase cases[] = {
+      {0, {2}, {0, 1, 3}}, {1, {1}, {0, 1, 2, 3}}, {2, {0, 3}, {0, 1, 2}}, {0, {1, 2, 3}, {0}}};
+  for (const tCase& c : cases) {
+    TweakValue value("1");
+    std::vector<int> called;
+    bool armed = false;  // construction applies the value at once
+    std::vector<std::unique_ptr<EncapsulatedTweakable<int>>> adapters;
+    for (int k = 0; k < 4; ++k)
+      adapters.push_back(std::make_unique<EncapsulatedTweakable<int>>(
+          &value,
+          [&, k](int) {
+            called.push_back(k);
+            if (armed && k == c.actor)
+              for (int r : c.removed) value.remove_tweakable(adapters[r].get());
+          },
+          [] { return 0; }));
+    called.clear();
+    armed = true;
+    value.set("2");
+    EXPECT_EQ(called, c.called) << "actor " << c.actor;
+  }
+  // An adapter deleted by another during the walk is not touched.
+  TweakValue value("1");
+  std::unique_ptr<EncapsulatedTweakable<int>> later;
+  int later_calls = 0;
+  EncapsulatedTweakable<int> first(
+      &value, [&](int) { later.reset(); }, [] { return 0; });
+  later = std::make_unique<EncapsulatedTweakable<int>>(
+      &value, [&](int) { ++later_calls; }, [] { return 0; });
+  later_calls = 0;
+  EXPECT_TRUE(value.set("3"));
+  EXPECT_EQ(later_calls, 0);
+  EXPECT_EQ(value.get_tweakables().size(), 1u);
 }
 
 TEST(TweakVariable, ListIsInRegistrationOrderAndFindTakesTheNewest) {

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "qapf/Csv.h"
 #include "qapf/DateTime.h"
 #include "qapf/Paths.h"
+#include "qapf/RandomNumberGenerator.h"
 #include "qapf/RingBuffer.h"
 #include "qapf/StringUtils.h"
 #include "qapf/Utf.h"
+#include "qapf/XmlBounds.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +249,92 @@ TEST(RingBuffer, WrapsAround) {
   EXPECT_EQ(ring.get_values(), (std::vector<float>{4.0f, 2.0f, 3.0f}));
   EXPECT_EQ(ring.get_next(), 1u);
   EXPECT_THROW(qapf::RingBuffer(0), std::invalid_argument);
+}
+
+// The depth scan must never count less than the parser descends.
+TEST(XmlBounds, DepthScanFollowsWhatTheParserTakesForElements) {
+  struct tCase {
+    const char* what;
+    std::string text;
+    std::size_t depth;
+  };
+  const tCase cases[] = {
+      {"empty", "", 0},
+      {"one element", "<a></a>", 1},
+      {"empty elements are a level", "<a><b/><c x='1'/></a>", 2},
+      {"siblings", "<a><b></b><b></b></a>", 2},
+      {"unclosed", "<a><b><c>", 3},
+      {"declaration and doctype", "<?xml version=\"1.0\"?><!DOCTYPE a><a><b/></a>", 2},
+      {"comment hides tags", "<a><!-- <b><c> --></a>", 1},
+      {"unterminated comment hides the rest", "<a><!-- <b><c>", 1},
+      {"CDATA hides tags", "<a><![CDATA[<b><c>]]></a>", 1},
+      {"quoted '>' and '/>' stay inside the tag", "<a x=\"/>\" y='>'><b></b></a>", 2},
+      {"quote in text is text", "<a>don't<b></b></a>", 2},
+      {"underscore and high bytes start elements", "<_a><\xc3\xa9><b>", 3},
+      {"stray '<' is no element", "<a>< b>< 1></a>", 1},
+      {"close without open", "</a></a><b>", 1},
+  };
+  for (const tCase& c : cases) EXPECT_EQ(qapf::scan_xml_depth(c.text, 1000), c.depth) << c.what;
+  // The scan stops just past the bound.
+  std::string deep;
+  for (int k = 0; k < 1000; ++k) deep += "<a>";
+  EXPECT_EQ(qapf::scan_xml_depth(deep, 10), 11u);
+}
+
+// Random texts of XML fragments: the parser's tree, which holds every element
+// it entered even when it gave up, is never deeper than the scan says.
+TEST(XmlBounds, DepthScanNeverCountsLessThanTheParserEnters) {
+  const char* const fragments[] = {
+      "<a>",        "</a>", "<b/>",          "<c x='1'>", "<d y=\"/>\">",
+      "<e z='>'",   "<!--", "-->",           "<![CDATA[", "]]>",
+      "'",          "\"",   "<?xml ?>",      "<!DOCTYPE", ">",
+      "/>",         "<",    "text",          " ",         "<_u>",
+      "<\xc3\xa9>", "</",   "<f\n\tg='h'\n>"};
+  const int count = static_cast<int>(sizeof fragments / sizeof fragments[0]);
+  qapf::RandomNumberGenerator random;
+  random.seed(20240611u);
+  int parsed_deep = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int length = 1 + random.draw() % 40;
+    for (int k = 0; k < length; ++k) text += fragments[random.draw() % count];
+    TiXmlDocument doc;
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    std::function<std::size_t(const TiXmlNode*)> depth = [&](const TiXmlNode* node) {
+      std::size_t deepest = 0;
+      for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling())
+        deepest = std::max(deepest, depth(c));
+      return deepest + (node->ToElement() ? 1 : 0);
+    };
+    const std::size_t entered = depth(&doc);
+    if (entered >= 3) ++parsed_deep;
+    ASSERT_GE(qapf::scan_xml_depth(text, 1000), entered) << text;
+  }
+  EXPECT_GT(parsed_deep, 100) << "the texts reach some depth";
+}
+
+TEST(XmlBounds, ChecksAndBoundedReading) {
+  const qapf::tXmlBounds bounds{16, 2};
+  EXPECT_EQ(qapf::check_xml_bounds("<a><b/></a>", bounds), "");
+  EXPECT_EQ(qapf::check_xml_bounds("<a><b></b></a>", bounds), "");
+  EXPECT_EQ(qapf::check_xml_bounds("<a><b><c/></b></a>", bounds), "larger than 16 bytes");
+  EXPECT_EQ(qapf::check_xml_bounds("<a><b><c>", bounds), "elements nested deeper than 2 levels");
+
+  const fs::path dir = fs::path(testing::TempDir()) / "xml_bounds_test";
+  fs::create_directories(dir);
+  std::string text, reason;
+  EXPECT_EQ(qapf::read_bounded_xml_file((dir / "missing.xml").string(), bounds, text, reason),
+            qapf::XFR_NOT_OPENED);
+  std::ofstream(dir / "ok.xml") << "<a><b/></a>";
+  EXPECT_EQ(qapf::read_bounded_xml_file((dir / "ok.xml").string(), bounds, text, reason),
+            qapf::XFR_READ);
+  EXPECT_EQ(text, "<a><b/></a>");
+  std::ofstream(dir / "big.xml") << std::string(100000, ' ');
+  EXPECT_EQ(qapf::read_bounded_xml_file((dir / "big.xml").string(), bounds, text, reason),
+            qapf::XFR_REFUSED);
+  EXPECT_EQ(reason, "larger than 16 bytes");
+  EXPECT_TRUE(text.empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -133,3 +133,44 @@ TEST(GamepadProxy, EmptyPadFollowsTheProxysManager) {
   EXPECT_TRUE(second.add_device_listener(&proxy));
   EXPECT_TRUE(second.remove_device_listener(&proxy));
 }
+
+// Proxies taken while a pad is announced as lost must not keep the pad: it
+// is deleted right after the announcement.
+TEST(GamepadProxy, ProxiesTakenWhileAPadLeavesNeverKeepIt) {
+  FakeManager manager;
+  manager.initialize();
+  FakePad* pad = manager.plug("a");
+  manager.plug("b");
+  GamepadProxy earlier = manager.get_gamepad(0);
+  std::unique_ptr<GamepadProxy> copied, from_pad, copy_of_copy;
+  GamepadProxy assigned;
+  GamepadProxy other = manager.get_gamepad(1);
+  Recorder keeper;
+  keeper.on_disconnect = [&](const GamepadProxy& p) {
+    EXPECT_EQ(p.get_gamepad(), pad) << "the announcement still shows the leaving pad";
+    copied = std::make_unique<GamepadProxy>(p);
+    assigned = p;
+    copy_of_copy = std::make_unique<GamepadProxy>(*copied);
+    from_pad = std::make_unique<GamepadProxy>(p.get_gamepad());
+    EXPECT_FALSE(copied->is_bound()) << "a copy of a leaving pad's proxy reads as disconnected";
+    EXPECT_FALSE(assigned.is_bound());
+    EXPECT_EQ(copied->get_gamepad()->get_name(), "Dummy");
+  };
+  manager.add_device_listener(&keeper);
+  pad->attached = false;
+  manager.update();
+  for (GamepadProxy* p : {&earlier, copied.get(), &assigned, copy_of_copy.get(), from_pad.get()}) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->is_bound());
+    EXPECT_EQ(p->get_gamepad()->get_name(), "Dummy");
+    EXPECT_EQ(p->get_gamepad()->get_button_count(), 0);
+    EXPECT_EQ(p->get_id(), GamepadId::for_device("a"));
+    EXPECT_EQ(p->get_manager(), &manager);
+  }
+  EXPECT_TRUE(other.is_bound()) << "the other pad stays";
+  // The pad coming back can be bound again by id.
+  FakePad* back = manager.plug("a");
+  copied->rebind(back);
+  EXPECT_EQ(copied->get_gamepad(), back);
+  manager.remove_device_listener(&keeper);
+}

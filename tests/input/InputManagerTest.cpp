@@ -161,6 +161,26 @@ TEST_F(InputManagerTest, DeviceListenersMayTakeProxiesWhileAPadIsAnnounced) {
   manager.remove_device_listener(&keeper);
 }
 
+TEST_F(InputManagerTest, DeviceListenerRemovedDuringAnAnnouncementHearsNoMore) {
+  Recorder first("1:"), second("2:"), third("3:");
+  manager.remove_device_listener(&rec);
+  for (Recorder* r : {&first, &second, &third}) manager.add_device_listener(r);
+  first.on_connect = [&](const GamepadProxy&) { manager.remove_device_listener(&second); };
+  second.on_disconnect = [&](const GamepadProxy&) { ADD_FAILURE() << "removed, still called"; };
+  third.on_disconnect = [&](const GamepadProxy&) {
+    manager.remove_device_listener(&first);
+    manager.remove_device_listener(&third);
+  };
+  FakePad* pad = manager.plug("a");
+  manager.plug("b");
+  pad->attached = false;
+  manager.update();
+  manager.plug("c");
+  EXPECT_EQ(first.take(), (Lines{"1:connected a", "1:connected b", "1:disconnected a"}));
+  EXPECT_TRUE(second.take().empty());
+  EXPECT_EQ(third.take(), (Lines{"3:connected a", "3:connected b", "3:disconnected a"}));
+}
+
 TEST_F(InputManagerTest, AddingAPadTwiceAndForeignPads) {
   FakePad* pad = manager.plug("a");
   EXPECT_FALSE(manager.add_gamepad(pad));

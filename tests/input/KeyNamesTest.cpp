@@ -3,6 +3,9 @@
 #include "SdlScancodes.h"
 #include "qInput/KeyNames.h"
 
+#include <set>
+#include <string>
+
 using namespace qInput;
 
 TEST(KeyNames, NamesOfScanCodes) {
@@ -14,11 +17,17 @@ TEST(KeyNames, NamesOfScanCodes) {
   for (const auto& c : cases) EXPECT_EQ(get_key_name(c.first), c.second) << "scan code " << c.first;
 }
 
-TEST(KeyNames, TableHas145EntriesAndIsStable) {
+TEST(KeyNames, TableHas145EntriesWithDistinctNames) {
   int named = 0;
-  for (int code = 0; code < 255; ++code) named += get_key_name(code) != "???";
+  std::set<std::string> names;
+  for (int code = 0; code < 255; ++code) {
+    const std::string name = get_key_name(code);
+    if (name == "???") continue;
+    ++named;
+    // A key map stored by name must read back to the same key.
+    EXPECT_TRUE(names.insert(name).second) << "code " << code << " repeats " << name;
+  }
   EXPECT_EQ(named + 1, 145);  // 255 is named "???" itself
-  for (int code = 0; code < 256; ++code) EXPECT_EQ(get_key_name(code), get_key_name(code));
 }
 
 TEST(KeyNames, VirtualKeysToScanCodes) {

@@ -329,7 +329,7 @@ TEST_F(BallFixture, OutOfPlayNeedsAToucherAndAPlayingMatch) {
     loose.on_out(nullptr, false, {10, 0});
     FAIL() << "on_out without a toucher must raise";
   } catch (const Ogre::InvalidStateException& e) {
-    EXPECT_EQ(e.getDescription(), "on_out was called althought my_last_toucher is null");
+    EXPECT_EQ(e.getDescription(), "on_out was called althought last_toucher_ is null");
   }
 }
 

@@ -112,9 +112,9 @@ TEST_F(GameFixture, InitialiseSeedsAndAddsTheRecordHelperFirst) {
   ASSERT_NE(game->get_record_helper(), nullptr);
   EXPECT_EQ(game->get_record_helper()->get_instance_id(), 0);
   EXPECT_EQ(model->get_instance_id(), 1);
-  qapf::RandomNumberGenerator expected;
-  expected.seed(42);
-  EXPECT_EQ(game->get_random().draw(), expected.draw());
+  // MT19937 seeded with 42 (reference values), words above 2^31 - 1 rejected.
+  EXPECT_EQ(game->get_random().draw(), 1608637542);
+  EXPECT_EQ(game->get_random().draw(), 787846414);
   EXPECT_EQ(game->get_script_host(), nullptr);
 
   LogCapture log;
@@ -393,6 +393,24 @@ TEST(PhysicalModel, MovesByVelocityAndStoresItsState) {
   EXPECT_EQ(copy->get_position(), body->get_position());
   EXPECT_EQ(copy->get_velocity(), body->get_velocity());
   EXPECT_EQ(copy->get_previous_position(), body->get_previous_position());
+}
+
+TEST(Model, DrawsMapOntoTheWholeRange) {
+  struct Case {
+    std::int32_t r;
+    int a, b, expected;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 0},          {2147483647, 0, 5, 5},  {1073741823, 0, 5, 2},
+      {1073741824, 0, 5, 3}, {2147483647, -3, 3, 3}, {0, -3, 3, -3},
+      {2147483647, 7, 7, 7}, {357913941, 0, 5, 0},   {357913942, 0, 5, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ov::Model::map_draw(c.r, c.a, c.b), c.expected)
+        << c.r << " in " << c.a << ".." << c.b;
+  EXPECT_FLOAT_EQ(ov::Model::map_draw_range(0, 2.0f, 4.0f), 2.0f);
+  EXPECT_FLOAT_EQ(ov::Model::map_draw_range(2147483647, 2.0f, 4.0f), 4.0f);
+  EXPECT_NEAR(ov::Model::map_draw_range(1073741824, -1.0f, 1.0f), 0.0f, 1e-6f);
 }
 
 TEST(Model, RandomHelpersStayInRange) {

@@ -1,7 +1,8 @@
 // The same set-up, seed and throws give the same ticks, to the bit, in two
-// runs and in two processes.
+// runs, in two processes and against the checked-in digest.
 
 #include "MatchTestSupport.h"
+#include "TestPaths.h"
 
 #include <qapf/Archive.h>
 
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -30,8 +32,17 @@ class ShotCommand : public ov::GameCommand {
   float speed;
 };
 
-// FNV-1a over the ball's stored state after every tick.
-std::uint64_t play(unsigned seed, int ticks) {
+void add_bytes(std::uint64_t& hash, const std::string& bytes) {
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+}
+
+// FNV-1a after every tick over the ball's stored state, or with `whole` over
+// every model's stored state in creation order, the game's generator and the
+// tick.
+std::uint64_t play(unsigned seed, int ticks, bool whole = false) {
   FakeMatch match;
   match.state = ov::MS_NONE;
   qapf::SmartPtr<BallGame> game(new BallGame(&match, seed));
@@ -54,11 +65,14 @@ std::uint64_t play(unsigned seed, int ticks) {
     game->update(game->get_seconds_per_tick());
     std::stringstream state;
     qapf::tArchive archive(static_cast<std::ostream&>(state));
-    ball.serialize(archive);
-    for (unsigned char c : state.str()) {
-      hash ^= c;
-      hash *= 1099511628211ull;
+    if (whole) {
+      for (const auto& model : game->get_models()) model->serialize(archive);
+      game->get_random().serialize(archive);
+      archive.write<std::uint32_t>(game->get_tick());
+    } else {
+      ball.serialize(archive);
     }
+    add_bytes(hash, state.str());
   }
   return hash;
 }
@@ -66,6 +80,21 @@ std::uint64_t play(unsigned seed, int ticks) {
 constexpr int TICKS = 3000;
 
 }  // namespace
+
+// A checked-in digest of a seeded, command-driven run: a change to what a
+// tick computes shows here even when both runs of one binary agree. When a
+// change is meant: VELMORA_UPDATE_GOLDEN=1 ctest -R sim_tests, then commit
+// tests/match/fixtures/determinism.golden with the reason.
+TEST(Determinism, SeededRunMatchesTheGoldenDigest) {
+  const auto golden = vtest::source_dir() / "tests/match/fixtures/determinism.golden";
+  char now[32];
+  std::snprintf(now, sizeof(now), "%016llx",
+                static_cast<unsigned long long>(play(1234, TICKS, true)));
+  if (std::getenv("VELMORA_UPDATE_GOLDEN")) std::ofstream(golden) << now << "\n";
+  std::string expected;
+  std::ifstream(golden) >> expected;
+  EXPECT_EQ(now, expected) << "what a tick computes changed; see the comment above";
+}
 
 TEST(Determinism, TwoRunsGiveTheSameTicks) {
   const std::uint64_t first = play(1234, TICKS);

@@ -1,7 +1,7 @@
 // The game's own scripts, as staged in the game folder, start cleanly.
 
 #include <boost/python.hpp>
-#include "Paths.h"
+#include "TestPaths.h"
 
 #include "ScriptTestSupport.h"
 #include "scripting/PythonBinding.h"

@@ -1,4 +1,5 @@
 #include "ScriptTestSupport.h"
+#include "TestPaths.h"
 
 #include "scripting/PythonInterpreter.h"
 
@@ -32,23 +33,12 @@ class ScriptingEnvironment : public ::testing::Environment {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ScriptingEnvironment);
 
-const char* const DEFAULT_INIT = R"(import sys
-loaded = []
-working_dir = None
-
-def change_stdcout_stream(stream):
-    sys.stdout = stream
-
-def change_stdcerr_stream(stream):
-    sys.stderr = stream
-
-def init_working_dir(path):
-    global working_dir
-    working_dir = path
-
-loaded.append("init.py")
-print("ran init.py")
-)";
+// The game's own init.py, with a record of which scripts ran.
+std::string default_init() {
+  std::ifstream file(source_dir() / "scripts" / "init.py", std::ios::binary);
+  const std::string game_init((std::istreambuf_iterator<char>(file)), {});
+  return "loaded = []\n" + game_init + "\nloaded.append(\"init.py\")\nprint(\"ran init.py\")\n";
+}
 
 }  // namespace
 
@@ -58,7 +48,7 @@ ScriptFolder::ScriptFolder() {
           ("velmora-scripts-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(root_);
   fs::create_directories(root_ / "scripts");
-  write("init.py", DEFAULT_INIT);
+  write("init.py", default_init());
   for (const std::string& name : game_files())
     write(name, "loaded.append(\"" + name + "\")\nprint(\"ran " + name + "\")\n");
 }

@@ -67,15 +67,15 @@ class RecordingEffects : public audio::ISoundEffectControl {
 class EffectSound : public audio::ISound {
  public:
   audio::ISoundSource* get_sound_source() const override { return nullptr; }
-  void set_is_paused(bool paused) override { my_paused = paused; }
-  bool get_is_paused() const override { return my_paused; }
-  void stop() override { my_stopped = true; }
-  bool is_finished() const override { return my_stopped; }
+  void set_is_paused(bool paused) override { paused_ = paused; }
+  bool get_is_paused() const override { return paused_; }
+  void stop() override { stopped_ = true; }
+  bool is_finished() const override { return stopped_; }
   audio::eStopCause get_stop_cause() const override {
-    return my_stopped ? audio::SC_STOPPED : audio::SC_PLAYING;
+    return stopped_ ? audio::SC_STOPPED : audio::SC_PLAYING;
   }
-  void set_volume(float volume) override { my_volume = volume; }
-  float get_volume() const override { return my_volume; }
+  void set_volume(float volume) override { volume_ = volume; }
+  float get_volume() const override { return volume_; }
   bool set_playback_speed(float) override { return true; }
   float get_playback_speed() const override { return 1.0f; }
   void set_position(const Ogre::Vector3&) override {}
@@ -91,9 +91,9 @@ class EffectSound : public audio::ISound {
   RecordingEffects effects;
 
  private:
-  bool my_paused = false;
-  bool my_stopped = false;
-  float my_volume = 1.0f;
+  bool paused_ = false;
+  bool stopped_ = false;
+  float volume_ = 1.0f;
 };
 
 // Real sources from the null output; every sound played is an EffectSound.
@@ -102,13 +102,13 @@ class EffectEngine : public audio::ISoundEngine {
   std::string get_driver_name() const override { return "effects"; }
   audio::ISoundSource* add_sound_source_from_file(const std::string& path,
                                                   audio::eStreamMode mode) override {
-    return my_sources->add_sound_source_from_file(path, mode);
+    return sources_->add_sound_source_from_file(path, mode);
   }
   audio::ISoundSource* get_sound_source(const std::string& path) const override {
-    return my_sources->get_sound_source(path);
+    return sources_->get_sound_source(path);
   }
   void remove_sound_source(const std::string& path) override {
-    my_sources->remove_sound_source(path);
+    sources_->remove_sound_source(path);
   }
   audio::SoundPtr play_2d(audio::ISoundSource*, const audio::tPlayOptions&) override {
     return add();
@@ -135,7 +135,7 @@ class EffectEngine : public audio::ISoundEngine {
     played.push_back(std::make_shared<EffectSound>());
     return played.back();
   }
-  std::unique_ptr<audio::ISoundEngine> my_sources = audio::create_null_sound_engine();
+  std::unique_ptr<audio::ISoundEngine> sources_ = audio::create_null_sound_engine();
 };
 
 struct tEffectCase {

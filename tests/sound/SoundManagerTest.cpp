@@ -22,39 +22,36 @@ using namespace std::chrono_literals;
 // Forwards to a real output and keeps every sound it started.
 class RecordingEngine : public audio::ISoundEngine {
  public:
-  explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner)
-      : my_inner(std::move(inner)) {}
-  std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+  explicit RecordingEngine(std::unique_ptr<audio::ISoundEngine> inner) : inner_(std::move(inner)) {}
+  std::string get_driver_name() const override { return inner_->get_driver_name(); }
   audio::ISoundSource* add_sound_source_from_file(const std::string& path,
                                                   audio::eStreamMode mode) override {
     ++files_read;
-    return my_inner->add_sound_source_from_file(path, mode);
+    return inner_->add_sound_source_from_file(path, mode);
   }
   audio::ISoundSource* get_sound_source(const std::string& path) const override {
-    return my_inner->get_sound_source(path);
+    return inner_->get_sound_source(path);
   }
-  void remove_sound_source(const std::string& path) override {
-    my_inner->remove_sound_source(path);
-  }
+  void remove_sound_source(const std::string& path) override { inner_->remove_sound_source(path); }
   audio::SoundPtr play_2d(audio::ISoundSource* source,
                           const audio::tPlayOptions& options) override {
-    return record(my_inner->play_2d(source, options));
+    return record(inner_->play_2d(source, options));
   }
   audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
                           const audio::tPlayOptions& options) override {
-    return record(my_inner->play_3d(source, position, options));
+    return record(inner_->play_3d(source, position, options));
   }
-  void stop_all_sounds() override { my_inner->stop_all_sounds(); }
-  void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
-  int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+  void stop_all_sounds() override { inner_->stop_all_sounds(); }
+  void set_all_sounds_paused(bool paused) override { inner_->set_all_sounds_paused(paused); }
+  int get_playing_sound_count() const override { return inner_->get_playing_sound_count(); }
   void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
                              const Ogre::Vector3& u) override {
     listener = {p, l, v, u};
-    my_inner->set_listener_position(p, l, v, u);
+    inner_->set_listener_position(p, l, v, u);
   }
-  void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
-  float get_sound_volume() const override { return my_inner->get_sound_volume(); }
-  void update() override { my_inner->update(); }
+  void set_sound_volume(float volume) override { inner_->set_sound_volume(volume); }
+  float get_sound_volume() const override { return inner_->get_sound_volume(); }
+  void update() override { inner_->update(); }
 
   std::vector<audio::SoundPtr> played;
   std::array<Ogre::Vector3, 4> listener{};
@@ -65,7 +62,7 @@ class RecordingEngine : public audio::ISoundEngine {
     if (sound) played.push_back(sound);
     return sound;
   }
-  std::unique_ptr<audio::ISoundEngine> my_inner;
+  std::unique_ptr<audio::ISoundEngine> inner_;
 };
 
 // Exposes the stop report to test its cause mapping.

@@ -1,10 +1,13 @@
 // The sound table and its rows.
 
+#include "SoundTestSupport.h"
 #include "sound/SoundTable.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <string>
 
 namespace ov {
 namespace {
@@ -23,34 +26,34 @@ TEST(SoundTable, HasEveryIdOnceWithDistinctFileNames) {
   EXPECT_EQ(table.files.at(88), "kelvo_dran_-_the_one_(120bpm)_tessa_audio.OGG");
 }
 
-struct tRowCase {
-  int row;
-  int first;
-  int last;
-  int group;
-};
-
-TEST(SoundTable, RowsHoldTheirIdRangesAndGroups) {
+// The table against the staged files: every row's variants are files of the
+// row's group folder, no id serves two rows, and every staged effect is
+// played by some row.
+TEST(SoundTable, RowsAgreeWithTheStagedFiles) {
   const tSoundTable table = make_sound_table();
-  ASSERT_EQ(table.rows.size(), 29u);
-  const tRowCase cases[] = {
-      {0, 0, 5, 2},    {1, 6, 10, 2},   {2, 11, 15, 2},  {3, 16, 18, 2},  {4, 19, 27, 2},
-      {5, 28, 29, 2},  {6, 30, 31, 2},  {7, 32, 33, 2},  {8, 34, 35, 2},  {9, 36, 39, 2},
-      {10, 40, 41, 2}, {11, 42, 45, 2}, {12, 46, 49, 2}, {13, 50, 52, 2}, {14, 53, 54, 2},
-      {15, 55, 56, 2}, {16, 57, 58, 2}, {17, 59, 60, 2}, {18, 61, 61, 2}, {19, 62, 65, 2},
-      {20, 66, 69, 2}, {21, 76, 78, 2}, {22, 70, 75, 2}, {23, 79, 82, 2}, {24, 83, 84, 2},
-      {25, 85, 85, 2},
-  };
-  for (const tRowCase& c : cases) {
-    std::vector<int> expected;
-    for (int id = c.first; id <= c.last; ++id) expected.push_back(id);
-    EXPECT_EQ(table.rows[c.row].ids, expected) << "row " << c.row;
-    EXPECT_EQ(table.rows[c.row].resource_group, c.group) << "row " << c.row;
+  ASSERT_EQ(table.rows.size(), static_cast<size_t>(SOUND_ROW_COUNT));
+  std::set<int> used;
+  for (size_t row = 0; row < table.rows.size(); ++row) {
+    const tSoundRow& r = table.rows[row];
+    if (row > SR_SIREN) {
+      EXPECT_TRUE(r.ids.empty()) << "row " << row << " is unnamed";
+    }
+    for (int id : r.ids) {
+      EXPECT_TRUE(used.insert(id).second) << "id " << id << " in two rows";
+      ASSERT_EQ(table.files.count(id), 1u) << "row " << row << " plays unknown id " << id;
+      const auto folder = r.resource_group == SRG_MENU ? "menu" : "game";
+      EXPECT_TRUE(std::filesystem::exists(vtest::staged_sfx() / folder / table.files.at(id)))
+          << "row " << row << ": " << table.files.at(id);
+    }
   }
-  for (int row = 26; row <= 28; ++row) {
-    EXPECT_TRUE(table.rows[row].ids.empty()) << row;
-    EXPECT_EQ(table.rows[row].resource_group, SRG_MENU) << row;
+  std::set<std::string> played;
+  for (int id : used) played.insert(table.files.at(id));
+  for (const auto& entry : std::filesystem::directory_iterator(vtest::staged_sfx() / "game")) {
+    EXPECT_EQ(played.count(entry.path().filename().string()), 1u)
+        << entry.path().filename() << " is staged but no row plays it";
   }
+  // The music is played by id, never as a row variant.
+  for (int id : {MUSIC_MENU, MUSIC_SECOND, MUSIC_MATCH}) EXPECT_EQ(used.count(id), 0u) << id;
 }
 
 TEST(SoundTable, NamedRowsHoldWhatTheyName) {

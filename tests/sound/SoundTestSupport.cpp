@@ -1,5 +1,5 @@
 #include "SoundTestSupport.h"
-#include "Paths.h"
+#include "TestPaths.h"
 
 #include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
@@ -24,9 +24,9 @@ class OgreEnvironment : public ::testing::Environment {
   void SetUp() override {
     std::filesystem::create_directories(temp_sounds());
     // OGRE's log goes to a file only, not to the test output.
-    my_logs = std::make_unique<Ogre::LogManager>();
-    my_logs->createLog((temp_sounds().parent_path() / "ogre.log").string(), true, false, false);
-    my_root = std::make_unique<Ogre::Root>("", "", "");
+    logs_ = std::make_unique<Ogre::LogManager>();
+    logs_->createLog((temp_sounds().parent_path() / "ogre.log").string(), true, false, false);
+    root_ = std::make_unique<Ogre::Root>("", "", "");
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     const std::pair<const char*, std::filesystem::path> locations[] = {
         {"SoundFiles", staged_sfx()},
@@ -38,14 +38,14 @@ class OgreEnvironment : public ::testing::Environment {
       groups.addResourceLocation(folder.string(), "FileSystem", group);
   }
   void TearDown() override {
-    my_root.reset();
-    my_logs.reset();
+    root_.reset();
+    logs_.reset();
     std::filesystem::remove_all(temp_sounds().parent_path());
   }
 
  private:
-  std::unique_ptr<Ogre::LogManager> my_logs;
-  std::unique_ptr<Ogre::Root> my_root;
+  std::unique_ptr<Ogre::LogManager> logs_;
+  std::unique_ptr<Ogre::Root> root_;
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new OgreEnvironment);

@@ -91,41 +91,39 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
 // exception, as a header asking for more memory than there is would.
 class FailingEngine : public audio::ISoundEngine {
  public:
-  explicit FailingEngine(std::string failing) : my_failing(std::move(failing)) {}
-  std::string get_driver_name() const override { return my_inner->get_driver_name(); }
+  explicit FailingEngine(std::string failing) : failing_(std::move(failing)) {}
+  std::string get_driver_name() const override { return inner_->get_driver_name(); }
   audio::ISoundSource* add_sound_source_from_file(const std::string& path,
                                                   audio::eStreamMode mode) override {
-    if (path.find(my_failing) != std::string::npos) throw std::bad_alloc();
-    return my_inner->add_sound_source_from_file(path, mode);
+    if (path.find(failing_) != std::string::npos) throw std::bad_alloc();
+    return inner_->add_sound_source_from_file(path, mode);
   }
   audio::ISoundSource* get_sound_source(const std::string& path) const override {
-    return my_inner->get_sound_source(path);
+    return inner_->get_sound_source(path);
   }
-  void remove_sound_source(const std::string& path) override {
-    my_inner->remove_sound_source(path);
-  }
+  void remove_sound_source(const std::string& path) override { inner_->remove_sound_source(path); }
   audio::SoundPtr play_2d(audio::ISoundSource* source,
                           const audio::tPlayOptions& options) override {
-    return my_inner->play_2d(source, options);
+    return inner_->play_2d(source, options);
   }
   audio::SoundPtr play_3d(audio::ISoundSource* source, const Ogre::Vector3& position,
                           const audio::tPlayOptions& options) override {
-    return my_inner->play_3d(source, position, options);
+    return inner_->play_3d(source, position, options);
   }
-  void stop_all_sounds() override { my_inner->stop_all_sounds(); }
-  void set_all_sounds_paused(bool paused) override { my_inner->set_all_sounds_paused(paused); }
-  int get_playing_sound_count() const override { return my_inner->get_playing_sound_count(); }
+  void stop_all_sounds() override { inner_->stop_all_sounds(); }
+  void set_all_sounds_paused(bool paused) override { inner_->set_all_sounds_paused(paused); }
+  int get_playing_sound_count() const override { return inner_->get_playing_sound_count(); }
   void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
                              const Ogre::Vector3& u) override {
-    my_inner->set_listener_position(p, l, v, u);
+    inner_->set_listener_position(p, l, v, u);
   }
-  void set_sound_volume(float volume) override { my_inner->set_sound_volume(volume); }
-  float get_sound_volume() const override { return my_inner->get_sound_volume(); }
-  void update() override { my_inner->update(); }
+  void set_sound_volume(float volume) override { inner_->set_sound_volume(volume); }
+  float get_sound_volume() const override { return inner_->get_sound_volume(); }
+  void update() override { inner_->update(); }
 
  private:
-  std::string my_failing;
-  std::unique_ptr<audio::ISoundEngine> my_inner = audio::create_null_sound_engine();
+  std::string failing_;
+  std::unique_ptr<audio::ISoundEngine> inner_ = audio::create_null_sound_engine();
 };
 
 TEST(SoundTick, FileFailingWithAStandardExceptionIsLoggedAndSkipped) {

@@ -5,6 +5,7 @@
 //
 // Output is deterministic: the same source always gives the same bytes.
 
+#include "NameCheck.h"
 #include "SkillDraw.h"
 #include "TeamSource.h"
 
@@ -43,6 +44,7 @@ void write(const std::string& file_name, const google::protobuf::Message& messag
 void make_teams(const std::string& source_name, const std::string& out_name) {
   std::istringstream in(read_text(source_name));
   const datagen::tDatabaseSource source = datagen::read_team_source(in);
+  datagen::check_names(source);
 
   qapf::RandomNumberGenerator random;
   random.seed(source.seed);
@@ -56,13 +58,8 @@ void make_teams(const std::string& source_name, const std::string& out_name) {
     team.set_country_code(team_source.code);
     team.set_name(team_source.name);
     team.set_qualification_group(team_source.group);
-    std::set<std::string> last_names;
     std::set<int> shirts;
     for (const datagen::tPlayerSource& player_source : team_source.players) {
-      if (!last_names.insert(player_source.last_name).second) {
-        throw std::runtime_error("line " + std::to_string(player_source.line) + ": last name " +
-                                 player_source.last_name + " twice in " + team_source.code);
-      }
       if (!shirts.insert(player_source.shirt).second) {
         throw std::runtime_error("line " + std::to_string(player_source.line) + ": shirt " +
                                  std::to_string(player_source.shirt) + " twice in " +

@@ -129,4 +129,14 @@ void fade_edges(std::vector<float>& samples, int channels, float fade_in, float 
       samples[(frames - 1 - f) * channels + c] *= static_cast<float>(f) / out;
 }
 
+void fade_tail(std::vector<float>& samples, int channels, float seconds, float rate) {
+  const std::size_t frames = samples.size() / channels;
+  const std::size_t count = std::min(frames, static_cast<std::size_t>(seconds * rate));
+  for (std::size_t f = 0; f < count; ++f) {
+    // f frames before the end: gain 0 on the last frame, rising to 1.
+    const float gain = 0.5f - 0.5f * std::cos(PI * static_cast<float>(f) / count);
+    for (int c = 0; c < channels; ++c) samples[(frames - 1 - f) * channels + c] *= gain;
+  }
+}
+
 }  // namespace soundgen

@@ -108,5 +108,8 @@ void make_loop(std::vector<float>& samples, int channels, float fade, float rate
 // Short gains in and out against clicks.
 void fade_edges(std::vector<float>& samples, int channels, float fade_in, float fade_out,
                 float rate);
+// Raised-cosine fade of the last seconds that ends on an exact zero, so a
+// one-shot sound never stops on an audible sample.
+void fade_tail(std::vector<float>& samples, int channels, float seconds, float rate);
 
 }  // namespace soundgen

@@ -88,18 +88,20 @@ std::vector<float> synth_land(const tRecipe& r) {
 }
 
 std::vector<float> synth_post(const tRecipe& r) {
-  // Ball on an aluminium post: a dull hit and an inharmonic metal ring.
+  // Ball on an aluminium post: a dull hit and an inharmonic metal ring that
+  // dies away to silence (about -60 dB) before the sound ends.
   Rng rng = r.rng();
-  auto out = buffer(r, 1.4f);
+  auto out = buffer(r, 2.2f);
   const float pitch = r.num("pitch", 1.0f);
   add_modes(out,
-            {{520 * pitch, 0.5f, 0.5f},
-             {1390 * pitch, 0.4f, 0.35f},
-             {2610 * pitch, 0.25f, 0.25f},
-             {4150 * pitch, 0.12f, 0.15f},
+            {{520 * pitch, 0.5f, 0.4f},
+             {1390 * pitch, 0.4f, 0.28f},
+             {2610 * pitch, 0.25f, 0.18f},
+             {4150 * pitch, 0.12f, 0.1f},
              {180 * pitch, 0.6f, 0.05f}},
             0.0f);
   add_burst(out, rng, Biquad(Biquad::LOWPASS, 1500, 0.7f, EFFECT_RATE), 0.0f, 0.001f, 0.015f, 1.5f);
+  fade_tail(out, 1, 0.4f, EFFECT_RATE);
   return out;
 }
 

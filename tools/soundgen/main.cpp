@@ -5,6 +5,7 @@
 // mono 16-bit WAV at 22.05 kHz, music stereo Ogg Vorbis at 44.1 kHz. The
 // output depends only on the recipes.
 
+#include "OggSerial.h"
 #include "Synth.h"
 
 #include <sndfile.h>
@@ -65,6 +66,8 @@ tSound synthesise(const tRecipe& r) {
   auto found = kinds.find(kind);
   if (found == kinds.end()) throw std::runtime_error("unknown kind '" + kind + "'");
   sound.samples = found->second(r);
+  // One-shots end on silence; the crowd ambience runs into its own start.
+  if (kind != "ambience") fade_tail(sound.samples, 1, 0.02f, EFFECT_RATE);
   normalise(sound.samples, r.num("peak", 0.89f));
   return sound;
 }
@@ -122,6 +125,7 @@ void write_sound(const std::filesystem::path& path, const tSound& sound, bool og
   }
   sf_close(file);
   if (written != frames) throw std::runtime_error("short write to " + path.string());
+  if (ogg) set_ogg_serial(path, ogg_serial_for(path.filename().string()));
 }
 
 }  // namespace

@@ -29,7 +29,13 @@ class AnimationPlayback : public Playback {
   // Reads the whole record (the same as read).
   void deserialize(qapf::tArchive& archive, const tPlaybackReadContext& context) override;
   std::uint32_t get_stream_type() const override { return PST_ANIMATION; }
-  // Whether an annotation of the type lies in the last 1/30 s of clip time.
+  // Whether an annotation of the type overlaps the stretch of the clip that
+  // the last advance played: (time before it, time after it], across the
+  // loop point when it looped, so that an annotation fires in one tick per
+  // pass whatever the tick length. The first advance after construction or
+  // set_time includes its start. Before any advance, and after set_time or
+  // read, the stretch is the last 1/30 s up to the current time (from 0 at
+  // the earliest).
   bool has_annotation_fired(std::int32_t type) const override;
 
   // The root at the current position, in world space.
@@ -48,6 +54,15 @@ class AnimationPlayback : public Playback {
   tTransform root_transform;
   bool end_event_sent = false;
   bool owns_resource = false;
+
+ private:
+  // The stretch of the clip the last advance played, ending at local_time.
+  float played_from_ = 0.0f;        // local time before the advance
+  bool played_from_closed_ = true;  // the stretch includes played_from_
+  bool played_looped_ = false;      // it ran across the loop point
+  bool played_whole_ = false;       // it covered a whole pass or more
+  bool advanced_ = false;           // an advance since construction, set_time or read
+  bool start_closed_ = true;        // the next advance includes its start
 };
 
 // An animation playback that always owns (and deletes) its resource.

@@ -15,6 +15,7 @@
 #include "qapf/RefCounted.h"
 #include "qapf/SmartPtr.h"
 #include "qapf/TypeRecord.h"
+#include "qapf/WalkCursors.h"
 
 namespace qapf {
 
@@ -61,7 +62,8 @@ class Environment : public virtual RefCounted {
   template <class T, class... Args>
   SmartPtr<T> create_model(Args&&... args);
 
-  void attach_view_space(ViewSpace* view_space);
+  // False (and nothing changes) for null or a space attached already.
+  bool attach_view_space(ViewSpace* view_space);
   bool detach_view_space(ViewSpace* view_space);
   void use_view_factory(bool use);
 
@@ -73,12 +75,29 @@ class Environment : public virtual RefCounted {
 
  protected:
   // Takes everything down (view factory, controllers, left-over view spaces
-  // reported as a fault, then every model). Derived games call it from their
-  // destructor so their own add/remove overrides still run; idempotent.
+  // reported as a fault, then every model); every model or view of this
+  // environment still alive afterwards, detached ones included, has no
+  // environment any more. Derived games call it from their destructor so
+  // their own add/remove overrides still run; idempotent.
   void release_contents() noexcept;
 
+  // Calls f(view) for every view in `views`, in order. A view removed during
+  // the walk is not called after its removal and skips no other; views
+  // added during the walk are called too.
+  template <class F>
+  void for_each_view(F&& f) {
+    WalkCursors::Walk walk(view_walks_);
+    while (walk.goes_on(views_.size())) f(views_[walk.next++]);
+  }
+
  private:
+  friend class GenericEnvironmentHolder;
+  void forget_holder(GenericEnvironmentHolder* holder);
+
   std::vector<GenericView*> views_;
+  WalkCursors view_walks_;  // walks of views_ under way
+  // Every model and view naming this environment (not held, unordered).
+  std::vector<GenericEnvironmentHolder*> holders_;
   std::vector<ViewSpace*> view_spaces_;
   std::vector<SmartPtr<GenericModel>> models_;
   std::map<int, GenericModel*> models_by_id_;

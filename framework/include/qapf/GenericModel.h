@@ -7,6 +7,7 @@
 #include "qapf/Notification.h"
 #include "qapf/RefCounted.h"
 #include "qapf/SmartPtr.h"
+#include "qapf/WalkCursors.h"
 
 namespace qapf {
 
@@ -27,7 +28,8 @@ class GenericModel : public GenericEnvironmentHolder, public virtual RefCounted 
   void add_view(GenericView* view);
   void remove_view(GenericView* view);
   // Hands the record to every view in registration order; the record stays
-  // the caller's.
+  // the caller's. A view removed during the walk is not called after its
+  // removal and skips no other; views added during the walk are called too.
   void notify_views(tNotifyViewParameter* parameter);
 
   void add_controller(SmartPtr<GenericController> controller, bool quiet);
@@ -48,6 +50,7 @@ class GenericModel : public GenericEnvironmentHolder, public virtual RefCounted 
  private:
   bool detached_ = false;
   std::vector<GenericView*> views_;
+  WalkCursors view_walks_;  // walks of views_ under way
   std::vector<SmartPtr<GenericController>> controllers_;
   int instance_id_ = -1;
 };

@@ -11,6 +11,7 @@
 
 #include "qapf/LogOutputter.h"
 #include "qapf/LogRecord.h"
+#include "qapf/WalkCursors.h"
 
 namespace qapf {
 namespace logging {
@@ -35,7 +36,9 @@ class LogStream : public std::stringstream {
   void add_debug_outputter(const std::string& name);
   // Adds an outputter; owned ones are deleted with the stream.
   void add_outputter(LogOutputter* outputter, bool owned);
-  // Removes (and deletes, if owned) an outputter added before.
+  // Removes (and deletes, if owned) an outputter added before. An outputter
+  // removed while a message goes out hears nothing more of it; an owned one
+  // is deleted once the message is out.
   void remove_outputter(LogOutputter* outputter);
 
   // Time source for the stamps (tests); null restores the system clock.
@@ -48,6 +51,8 @@ class LogStream : public std::stringstream {
   };
   eLogType type_ = LT_INFO;
   std::vector<tEntry> outputters_;
+  WalkCursors walks_;                   // messages going out to outputters_
+  std::vector<LogOutputter*> retired_;  // owned, removed while a message goes out
   Clock clock_;
 };
 

@@ -8,6 +8,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include "qapf/TypeRecord.h"
+#include "qapf/WalkCursors.h"
 
 namespace qapf {
 namespace tweaking {
@@ -48,7 +49,8 @@ class TweakValue {
   // Stores the text if it differs and marks the value changed.
   void assign(const std::string& text);
   // Stores the text and hands it to every adapter; true only if all took it
-  // (all are called even after a refusal).
+  // (all are called even after a refusal). An adapter removed meanwhile is
+  // not called after its removal.
   bool set(const std::string& text);
   // Takes the first adapter's current text, if there is an adapter.
   bool refresh();
@@ -60,6 +62,7 @@ class TweakValue {
   std::string value_;
   bool changed_ = false;
   std::vector<ITweakable*> tweakables_;
+  WalkCursors walks_;  // walks of tweakables_ under way
 };
 
 // A tweakable over a setter and a getter of T (std::string, float or int).

@@ -11,7 +11,9 @@ class InputManager;
 // manager stays registered as its device listener while it lives, so it must
 // not outlive the manager; if one does, it is left unbound and without a
 // manager rather than dangling. It does not rebind by itself when the pad
-// returns.
+// returns. No proxy keeps a pad the manager deletes: a copy of the proxy
+// that announces a lost pad is unbound from the start, and every proxy still
+// bound to the pad is unbound before the pad is deleted.
 class GamepadProxy : public InputDeviceListener {
  public:
   // The empty pad of an unbound proxy: no buttons, axes or hats.
@@ -66,9 +68,15 @@ class GamepadProxy : public InputDeviceListener {
     manager_ = nullptr;
     dummy_.set_manager(nullptr);
   }
+  // The pad is about to be deleted.
+  void forget_pad(const Gamepad* pad) {
+    if (pad_ == pad) pad_ = nullptr;
+  }
 
   mutable DummyPad dummy_;
   Gamepad* pad_ = nullptr;
+  // This proxy announces the loss of its pad: copies of it start unbound.
+  bool leaving_ = false;
   GamepadId id_;
   InputManager* manager_ = nullptr;
 };

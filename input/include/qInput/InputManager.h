@@ -72,6 +72,8 @@ class InputManager {
   void set_keyboard(Keyboard* keyboard) { keyboard_ = keyboard; }
   void set_mouse(Mouse* mouse) { mouse_ = mouse; }
   void push_character(const tCharEvent& event) { characters_.push_back(event); }
+  // Every proxy bound to the pad lets go of it; call before deleting a pad.
+  void unbind_proxies(const Gamepad* pad);
 
   std::atomic<bool> scanning_{false};
   std::mutex mutex_;  // guards the back-end's pending pads

@@ -12,27 +12,23 @@ namespace {
 class NullSource final : public ISoundSource {
  public:
   NullSource(std::string name, eStreamMode mode, int channels, int rate, std::int64_t frames)
-      : my_name(std::move(name)),
-        my_mode(mode),
-        my_channels(channels),
-        my_rate(rate),
-        my_frames(frames) {}
-  const std::string& get_name() const override { return my_name; }
-  eStreamMode get_stream_mode() const override { return my_mode; }
+      : name_(std::move(name)), mode_(mode), channels_(channels), rate_(rate), frames_(frames) {}
+  const std::string& get_name() const override { return name_; }
+  eStreamMode get_stream_mode() const override { return mode_; }
   bool set_stream_mode(eStreamMode mode) override {
-    my_mode = mode;
+    mode_ = mode;
     return true;
   }
-  double get_play_length() const override { return static_cast<double>(my_frames) / my_rate; }
-  int get_channel_count() const override { return my_channels; }
-  int get_sample_rate() const override { return my_rate; }
+  double get_play_length() const override { return static_cast<double>(frames_) / rate_; }
+  int get_channel_count() const override { return channels_; }
+  int get_sample_rate() const override { return rate_; }
 
  private:
-  std::string my_name;
-  eStreamMode my_mode;
-  int my_channels;
-  int my_rate;
-  std::int64_t my_frames;
+  std::string name_;
+  eStreamMode mode_;
+  int channels_;
+  int rate_;
+  std::int64_t frames_;
 };
 
 }  // namespace
@@ -41,93 +37,92 @@ class NullSound final : public ISound {
  public:
   NullSound(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
             const tPlayOptions& options)
-      : my_source(source),
-        my_is_3d(is_3d),
-        my_looped(options.looped),
-        my_paused(options.paused),
-        my_position(is_3d ? position : Ogre::Vector3::ZERO) {}
+      : source_(source),
+        is_3d_(is_3d),
+        looped_(options.looped),
+        paused_(options.paused),
+        position_(is_3d ? position : Ogre::Vector3::ZERO) {}
 
   // Advances the play position by dt seconds of wall-clock time.
   void advance(double dt) {
-    if (my_cause != SC_PLAYING || my_paused || !my_source) return;
-    my_played += dt * my_speed;
-    if (!my_looped && my_played >= my_source->get_play_length()) my_cause = SC_FINISHED;
+    if (cause_ != SC_PLAYING || paused_ || !source_) return;
+    played_ += dt * speed_;
+    if (!looped_ && played_ >= source_->get_play_length()) cause_ = SC_FINISHED;
   }
   // The source is going away: stop and forget it.
   void release_source() {
     stop();
-    my_source = nullptr;
+    source_ = nullptr;
   }
 
-  ISoundSource* get_sound_source() const override { return my_source; }
+  ISoundSource* get_sound_source() const override { return source_; }
   void set_is_paused(bool paused) override {
-    if (my_cause == SC_PLAYING) my_paused = paused;
+    if (cause_ == SC_PLAYING) paused_ = paused;
   }
-  bool get_is_paused() const override { return my_paused; }
+  bool get_is_paused() const override { return paused_; }
   void stop() override {
-    if (my_cause == SC_PLAYING) my_cause = SC_STOPPED;
+    if (cause_ == SC_PLAYING) cause_ = SC_STOPPED;
   }
-  bool is_finished() const override { return my_cause != SC_PLAYING; }
-  eStopCause get_stop_cause() const override { return my_cause; }
-  void set_volume(float volume) override { my_volume = std::max(0.0f, volume); }
-  float get_volume() const override { return my_volume; }
+  bool is_finished() const override { return cause_ != SC_PLAYING; }
+  eStopCause get_stop_cause() const override { return cause_; }
+  void set_volume(float volume) override { volume_ = std::max(0.0f, volume); }
+  float get_volume() const override { return volume_; }
   bool set_playback_speed(float speed) override {
     if (!(speed > 0.0f)) return false;
-    my_speed = speed;
+    speed_ = speed;
     return true;
   }
-  float get_playback_speed() const override { return my_speed; }
+  float get_playback_speed() const override { return speed_; }
   void set_position(const Ogre::Vector3& position) override {
-    if (my_is_3d) my_position = position;
+    if (is_3d_) position_ = position;
   }
-  Ogre::Vector3 get_position() const override { return my_position; }
-  void set_min_distance(float distance) override { my_min = std::max(0.0f, distance); }
-  float get_min_distance() const override { return my_min; }
-  void set_max_distance(float distance) override { my_max = std::max(0.0f, distance); }
-  float get_max_distance() const override { return my_max; }
-  bool is_3d() const override { return my_is_3d; }
-  bool is_looped() const override { return my_looped; }
+  Ogre::Vector3 get_position() const override { return position_; }
+  void set_min_distance(float distance) override { min_ = std::max(0.0f, distance); }
+  float get_min_distance() const override { return min_; }
+  void set_max_distance(float distance) override { max_ = std::max(0.0f, distance); }
+  float get_max_distance() const override { return max_; }
+  bool is_3d() const override { return is_3d_; }
+  bool is_looped() const override { return looped_; }
   // The null output has no effects.
   ISoundEffectControl* get_sound_effect_control() override { return nullptr; }
 
  private:
-  ISoundSource* my_source;
-  bool my_is_3d;
-  bool my_looped;
-  bool my_paused;
-  eStopCause my_cause = SC_PLAYING;
-  double my_played = 0.0;  // seconds of the source played
-  float my_volume = 1.0f;
-  float my_speed = 1.0f;
-  float my_min = 1.0f;
-  float my_max = 1000000000.0f;
-  Ogre::Vector3 my_position;
+  ISoundSource* source_;
+  bool is_3d_;
+  bool looped_;
+  bool paused_;
+  eStopCause cause_ = SC_PLAYING;
+  double played_ = 0.0;  // seconds of the source played
+  float volume_ = 1.0f;
+  float speed_ = 1.0f;
+  float min_ = 1.0f;
+  float max_ = 1000000000.0f;
+  Ogre::Vector3 position_;
 };
 
-NullEngine::NullEngine() : my_last_update(std::chrono::steady_clock::now()) {}
+NullEngine::NullEngine() : last_update_(std::chrono::steady_clock::now()) {}
 
 NullEngine::~NullEngine() = default;
 
 ISoundSource* NullEngine::add_sound_source_from_file(const std::string& path, eStreamMode mode) {
-  if (auto found = my_sources.find(path); found != my_sources.end()) return found->second.get();
+  if (ISoundSource* found = sources_.find(path)) return found;
   SoundFileReader reader;
   if (!reader.open(path)) return nullptr;
-  auto source = std::make_unique<NullSource>(path, mode, reader.get_channels(),
-                                             reader.get_sample_rate(), reader.get_frames());
-  return my_sources.emplace(path, std::move(source)).first->second.get();
+  return sources_.add(path,
+                      std::make_unique<NullSource>(path, mode, reader.get_channels(),
+                                                   reader.get_sample_rate(), reader.get_frames()));
 }
 
 ISoundSource* NullEngine::get_sound_source(const std::string& path) const {
-  auto found = my_sources.find(path);
-  return found == my_sources.end() ? nullptr : found->second.get();
+  return sources_.find(path);
 }
 
 void NullEngine::remove_sound_source(const std::string& path) {
-  auto found = my_sources.find(path);
-  if (found == my_sources.end()) return;
-  for (auto& sound : my_sounds)
-    if (sound->get_sound_source() == found->second.get()) sound->release_source();
-  my_sources.erase(found);
+  const std::unique_ptr<ISoundSource> source = sources_.take(path);
+  if (!source) return;
+  sounds_.for_each([&](NullSound& sound) {
+    if (sound.get_sound_source() == source.get()) sound.release_source();
+  });
 }
 
 SoundPtr NullEngine::play_2d(ISoundSource* source, const tPlayOptions& options) {
@@ -143,35 +138,32 @@ SoundPtr NullEngine::play(ISoundSource* source, bool is_3d, const Ogre::Vector3&
                           const tPlayOptions& options) {
   if (!source) return nullptr;
   auto sound = std::make_shared<NullSound>(source, is_3d, position, options);
-  my_sounds.push_back(sound);
+  sounds_.add(sound);
   return sound;
 }
 
 void NullEngine::stop_all_sounds() {
-  for (auto& sound : my_sounds) sound->stop();
+  sounds_.stop_all();
 }
 
 void NullEngine::set_all_sounds_paused(bool paused) {
-  for (auto& sound : my_sounds) sound->set_is_paused(paused);
+  sounds_.set_all_paused(paused);
 }
 
 int NullEngine::get_playing_sound_count() const {
-  return static_cast<int>(std::count_if(my_sounds.begin(), my_sounds.end(),
-                                        [](const auto& sound) { return !sound->is_finished(); }));
+  return sounds_.count_playing();
 }
 
 void NullEngine::set_sound_volume(float volume) {
-  my_volume = std::max(0.0f, std::min(1.0f, volume));
+  volume_ = std::max(0.0f, std::min(1.0f, volume));
 }
 
 void NullEngine::update() {
   const auto now = std::chrono::steady_clock::now();
-  const double dt = std::chrono::duration<double>(now - my_last_update).count();
-  my_last_update = now;
-  for (auto& sound : my_sounds) sound->advance(dt);
-  my_sounds.erase(std::remove_if(my_sounds.begin(), my_sounds.end(),
-                                 [](const auto& sound) { return sound->is_finished(); }),
-                  my_sounds.end());
+  const double dt = std::chrono::duration<double>(now - last_update_).count();
+  last_update_ = now;
+  sounds_.for_each([dt](NullSound& sound) { sound.advance(dt); });
+  sounds_.drop_finished();
 }
 
 std::unique_ptr<ISoundEngine> create_null_sound_engine() {

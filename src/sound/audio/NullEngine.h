@@ -4,6 +4,7 @@
 // everything above behaves as with a real device.
 
 #include "sound/audio/ISoundEngine.h"
+#include "sound/audio/PlayingSounds.h"
 
 #include <chrono>
 #include <map>
@@ -32,17 +33,17 @@ class NullEngine final : public ISoundEngine {
   void set_listener_position(const Ogre::Vector3&, const Ogre::Vector3&, const Ogre::Vector3&,
                              const Ogre::Vector3&) override {}
   void set_sound_volume(float volume) override;
-  float get_sound_volume() const override { return my_volume; }
+  float get_sound_volume() const override { return volume_; }
   void update() override;
 
  private:
   SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
                 const tPlayOptions& options);
 
-  float my_volume = 1.0f;
-  std::chrono::steady_clock::time_point my_last_update;
-  std::map<std::string, std::unique_ptr<ISoundSource>> my_sources;
-  std::vector<std::shared_ptr<NullSound>> my_sounds;
+  float volume_ = 1.0f;
+  std::chrono::steady_clock::time_point last_update_;
+  SourceTable<ISoundSource> sources_;
+  PlayingSounds<NullSound> sounds_;
 };
 
 }  // namespace ov::audio

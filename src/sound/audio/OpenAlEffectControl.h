@@ -11,7 +11,7 @@ namespace ov::audio {
 
 class OpenAlEffectControl final : public ISoundEffectControl {
  public:
-  OpenAlEffectControl(OpenAlEfx& efx, ALuint source) : my_efx(efx), my_source(source) {}
+  OpenAlEffectControl(OpenAlEfx& efx, ALuint source) : efx_(efx), source_(source) {}
 
   void disable_all_effects() override;
   bool enable_chorus_effect(const tChorusParameters& p) override;
@@ -29,10 +29,10 @@ class OpenAlEffectControl final : public ISoundEffectControl {
   // Connects the kind's slot through a free send (or the kind's own).
   bool attach(eEffectKind kind, ALuint slot);
 
-  OpenAlEfx& my_efx;
-  ALuint my_source;
-  std::array<eEffectKind, 8> my_sends{};  // kind per used send
-  int my_send_count = 0;
+  OpenAlEfx& efx_;
+  ALuint source_;
+  std::array<eEffectKind, 8> sends_{};  // kind per used send
+  int send_count_ = 0;
 };
 
 }  // namespace ov::audio

@@ -14,76 +14,76 @@ void load_proc(F& target, const char* name) {
 OpenAlEfx::~OpenAlEfx() = default;
 
 bool OpenAlEfx::init(ALCdevice* device) {
-  my_available = false;
+  available_ = false;
   if (!alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
-  load_proc(my_gen_effects, "alGenEffects");
-  load_proc(my_delete_effects, "alDeleteEffects");
-  load_proc(my_effecti, "alEffecti");
-  load_proc(my_effectf, "alEffectf");
-  load_proc(my_gen_slots, "alGenAuxiliaryEffectSlots");
-  load_proc(my_delete_slots, "alDeleteAuxiliaryEffectSlots");
-  load_proc(my_sloti, "alAuxiliaryEffectSloti");
-  load_proc(my_slotf, "alAuxiliaryEffectSlotf");
-  if (!my_gen_effects || !my_delete_effects || !my_effecti || !my_effectf || !my_gen_slots ||
-      !my_delete_slots || !my_sloti || !my_slotf)
+  load_proc(gen_effects_, "alGenEffects");
+  load_proc(delete_effects_, "alDeleteEffects");
+  load_proc(effecti_, "alEffecti");
+  load_proc(effectf_, "alEffectf");
+  load_proc(gen_slots_, "alGenAuxiliaryEffectSlots");
+  load_proc(delete_slots_, "alDeleteAuxiliaryEffectSlots");
+  load_proc(sloti_, "alAuxiliaryEffectSloti");
+  load_proc(slotf_, "alAuxiliaryEffectSlotf");
+  if (!gen_effects_ || !delete_effects_ || !effecti_ || !effectf_ || !gen_slots_ ||
+      !delete_slots_ || !sloti_ || !slotf_)
     return false;
   ALCint sends = 0;
   alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
-  my_send_count = sends;
-  my_available = sends > 0;
-  return my_available;
+  send_count_ = sends;
+  available_ = sends > 0;
+  return available_;
 }
 
 void OpenAlEfx::shutdown() {
-  if (!my_available) return;
+  if (!available_) return;
   for (int k = 0; k < EK_COUNT; ++k) {
-    if (my_slots[k]) my_delete_slots(1, &my_slots[k]);
-    if (my_effects[k]) my_delete_effects(1, &my_effects[k]);
-    my_slots[k] = my_effects[k] = 0;
+    if (slots_[k]) delete_slots_(1, &slots_[k]);
+    if (effects_[k]) delete_effects_(1, &effects_[k]);
+    slots_[k] = effects_[k] = 0;
   }
-  my_available = false;
+  available_ = false;
 }
 
 ALuint OpenAlEfx::configure(eEffectKind kind, ALenum effect_type, float gain,
                             const std::function<void(ALuint effect)>& setter) {
-  if (!my_available) return 0;
+  if (!available_) return 0;
   alGetError();
-  if (!my_effects[kind]) {
-    my_gen_effects(1, &my_effects[kind]);
-    my_gen_slots(1, &my_slots[kind]);
+  if (!effects_[kind]) {
+    gen_effects_(1, &effects_[kind]);
+    gen_slots_(1, &slots_[kind]);
     if (alGetError() != AL_NO_ERROR) {
       log_sound(LL_WARNING, "no effect slot for effect kind " + std::to_string(kind));
-      my_effects[kind] = my_slots[kind] = 0;
+      effects_[kind] = slots_[kind] = 0;
       return 0;
     }
-    my_effecti(my_effects[kind], AL_EFFECT_TYPE, effect_type);
+    effecti_(effects_[kind], AL_EFFECT_TYPE, effect_type);
     if (alGetError() != AL_NO_ERROR) {
       log_sound(LL_WARNING, "effect kind " + std::to_string(kind) + " not supported by the output");
-      my_delete_slots(1, &my_slots[kind]);
-      my_delete_effects(1, &my_effects[kind]);
-      my_effects[kind] = my_slots[kind] = 0;
+      delete_slots_(1, &slots_[kind]);
+      delete_effects_(1, &effects_[kind]);
+      effects_[kind] = slots_[kind] = 0;
       return 0;
     }
   }
-  setter(my_effects[kind]);
+  setter(effects_[kind]);
   alGetError();  // out-of-range values are clamped by the setters; ignore leftovers
-  my_sloti(my_slots[kind], AL_EFFECTSLOT_EFFECT, static_cast<ALint>(my_effects[kind]));
-  my_slotf(my_slots[kind], AL_EFFECTSLOT_GAIN, gain);
-  return alGetError() == AL_NO_ERROR ? my_slots[kind] : 0;
+  sloti_(slots_[kind], AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effects_[kind]));
+  slotf_(slots_[kind], AL_EFFECTSLOT_GAIN, gain);
+  return alGetError() == AL_NO_ERROR ? slots_[kind] : 0;
 }
 
 void OpenAlEfx::set_send(ALuint source, int send, ALuint slot) {
-  if (!my_available || send >= my_send_count) return;
+  if (!available_ || send >= send_count_) return;
   alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot ? static_cast<ALint>(slot) : AL_EFFECTSLOT_NULL,
              send, AL_FILTER_NULL);
 }
 
 void OpenAlEfx::effect_i(ALuint effect, ALenum param, ALint value) const {
-  my_effecti(effect, param, value);
+  effecti_(effect, param, value);
 }
 
 void OpenAlEfx::effect_f(ALuint effect, ALenum param, ALfloat value) const {
-  my_effectf(effect, param, value);
+  effectf_(effect, param, value);
 }
 
 }  // namespace ov::audio

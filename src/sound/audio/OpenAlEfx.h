@@ -37,8 +37,8 @@ class OpenAlEfx {
   bool init(ALCdevice* device);
   // Frees the slots and effects; call while the context is current.
   void shutdown();
-  bool is_available() const { return my_available; }
-  int get_send_count() const { return my_send_count; }
+  bool is_available() const { return available_; }
+  int get_send_count() const { return send_count_; }
 
   // Sets the kind's parameters (the setter writes them into an effect
   // object) and returns its slot, 0 when that fails. Gain is the slot's
@@ -53,19 +53,19 @@ class OpenAlEfx {
   void effect_f(ALuint effect, ALenum param, ALfloat value) const;
 
  private:
-  bool my_available = false;
-  int my_send_count = 0;
-  std::array<ALuint, EK_COUNT> my_slots{};
-  std::array<ALuint, EK_COUNT> my_effects{};
+  bool available_ = false;
+  int send_count_ = 0;
+  std::array<ALuint, EK_COUNT> slots_{};
+  std::array<ALuint, EK_COUNT> effects_{};
 
-  LPALGENEFFECTS my_gen_effects = nullptr;
-  LPALDELETEEFFECTS my_delete_effects = nullptr;
-  LPALEFFECTI my_effecti = nullptr;
-  LPALEFFECTF my_effectf = nullptr;
-  LPALGENAUXILIARYEFFECTSLOTS my_gen_slots = nullptr;
-  LPALDELETEAUXILIARYEFFECTSLOTS my_delete_slots = nullptr;
-  LPALAUXILIARYEFFECTSLOTI my_sloti = nullptr;
-  LPALAUXILIARYEFFECTSLOTF my_slotf = nullptr;
+  LPALGENEFFECTS gen_effects_ = nullptr;
+  LPALDELETEEFFECTS delete_effects_ = nullptr;
+  LPALEFFECTI effecti_ = nullptr;
+  LPALEFFECTF effectf_ = nullptr;
+  LPALGENAUXILIARYEFFECTSLOTS gen_slots_ = nullptr;
+  LPALDELETEAUXILIARYEFFECTSLOTS delete_slots_ = nullptr;
+  LPALAUXILIARYEFFECTSLOTI sloti_ = nullptr;
+  LPALAUXILIARYEFFECTSLOTF slotf_ = nullptr;
 };
 
 }  // namespace ov::audio

@@ -9,57 +9,55 @@
 namespace ov::audio {
 
 OpenAlEngine::~OpenAlEngine() {
-  if (!my_context) return;
-  for (auto& weak : my_all_sounds)
+  if (!context_) return;
+  for (auto& weak : all_sounds_)
     if (auto sound = weak.lock()) sound->release_voice();
-  my_sounds.clear();
-  my_sources.clear();
-  my_efx.shutdown();
+  sounds_.clear();
+  sources_.clear();
+  efx_.shutdown();
   alcMakeContextCurrent(nullptr);
-  alcDestroyContext(my_context);
-  alcCloseDevice(my_device);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
 }
 
 bool OpenAlEngine::open() {
-  my_device = alcOpenDevice(nullptr);
-  if (!my_device) return false;
+  device_ = alcOpenDevice(nullptr);
+  if (!device_) return false;
   // Ask for the effect sends; the output may give fewer.
   const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 2, 0};
-  my_context = alcCreateContext(my_device, attributes);
-  if (!my_context || !alcMakeContextCurrent(my_context)) {
-    if (my_context) alcDestroyContext(my_context);
-    my_context = nullptr;
-    alcCloseDevice(my_device);
-    my_device = nullptr;
+  context_ = alcCreateContext(device_, attributes);
+  if (!context_ || !alcMakeContextCurrent(context_)) {
+    if (context_) alcDestroyContext(context_);
+    context_ = nullptr;
+    alcCloseDevice(device_);
+    device_ = nullptr;
     return false;
   }
-  const ALCchar* name = alcGetString(my_device, ALC_DEVICE_SPECIFIER);
-  my_driver = std::string("OpenAL Soft: ") + (name ? name : "default");
+  const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+  driver_ = std::string("OpenAL Soft: ") + (name ? name : "default");
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-  alListenerf(AL_GAIN, my_volume);
-  if (!my_efx.init(my_device)) log_sound(LL_WARNING, "the output has no effects");
+  alListenerf(AL_GAIN, volume_);
+  if (!efx_.init(device_)) log_sound(LL_WARNING, "the output has no effects");
   return true;
 }
 
 ISoundSource* OpenAlEngine::add_sound_source_from_file(const std::string& path, eStreamMode mode) {
-  if (auto found = my_sources.find(path); found != my_sources.end()) return found->second.get();
+  if (OpenAlSource* found = sources_.find(path)) return found;
   auto source = std::make_unique<OpenAlSource>(path, mode);
   if (!source->is_valid()) return nullptr;
-  return my_sources.emplace(path, std::move(source)).first->second.get();
+  return sources_.add(path, std::move(source));
 }
 
 ISoundSource* OpenAlEngine::get_sound_source(const std::string& path) const {
-  auto found = my_sources.find(path);
-  return found == my_sources.end() ? nullptr : found->second.get();
+  return sources_.find(path);
 }
 
 void OpenAlEngine::remove_sound_source(const std::string& path) {
-  auto found = my_sources.find(path);
-  if (found == my_sources.end()) return;
-  for (auto& weak : my_all_sounds)
-    if (auto sound = weak.lock(); sound && sound->get_sound_source() == found->second.get())
+  const std::unique_ptr<OpenAlSource> source = sources_.take(path);
+  if (!source) return;
+  for (auto& weak : all_sounds_)
+    if (auto sound = weak.lock(); sound && sound->get_sound_source() == source.get())
       sound->detach_source();
-  my_sources.erase(found);
 }
 
 SoundPtr OpenAlEngine::play_2d(ISoundSource* source, const tPlayOptions& options) {
@@ -82,27 +80,26 @@ SoundPtr OpenAlEngine::play(ISoundSource* source, bool is_3d, const Ogre::Vector
     log_sound(LL_WARNING, "no voice left for " + source->get_name());
     return nullptr;
   }
-  auto sound = std::make_shared<OpenAlSound>(al_source, voice, is_3d, position, options, my_efx);
+  auto sound = std::make_shared<OpenAlSound>(al_source, voice, is_3d, position, options, efx_);
   if (!sound->start()) {
     log_sound(LL_WARNING, "cannot start " + source->get_name());
     return nullptr;
   }
-  my_sounds.push_back(sound);
-  my_all_sounds.push_back(sound);
+  sounds_.add(sound);
+  all_sounds_.push_back(sound);
   return sound;
 }
 
 void OpenAlEngine::stop_all_sounds() {
-  for (auto& sound : my_sounds) sound->stop();
+  sounds_.stop_all();
 }
 
 void OpenAlEngine::set_all_sounds_paused(bool paused) {
-  for (auto& sound : my_sounds) sound->set_is_paused(paused);
+  sounds_.set_all_paused(paused);
 }
 
 int OpenAlEngine::get_playing_sound_count() const {
-  return static_cast<int>(std::count_if(my_sounds.begin(), my_sounds.end(),
-                                        [](const auto& sound) { return !sound->is_finished(); }));
+  return sounds_.count_playing();
 }
 
 void OpenAlEngine::set_listener_position(const Ogre::Vector3& position,
@@ -116,18 +113,16 @@ void OpenAlEngine::set_listener_position(const Ogre::Vector3& position,
 }
 
 void OpenAlEngine::set_sound_volume(float volume) {
-  my_volume = std::max(0.0f, std::min(1.0f, volume));
-  alListenerf(AL_GAIN, my_volume);
+  volume_ = std::max(0.0f, std::min(1.0f, volume));
+  alListenerf(AL_GAIN, volume_);
 }
 
 void OpenAlEngine::update() {
-  for (auto& sound : my_sounds) sound->update();
-  my_sounds.erase(std::remove_if(my_sounds.begin(), my_sounds.end(),
-                                 [](const auto& sound) { return sound->is_finished(); }),
-                  my_sounds.end());
-  my_all_sounds.erase(std::remove_if(my_all_sounds.begin(), my_all_sounds.end(),
-                                     [](const auto& weak) { return weak.expired(); }),
-                      my_all_sounds.end());
+  sounds_.for_each([](OpenAlSound& sound) { sound.update(); });
+  sounds_.drop_finished();
+  all_sounds_.erase(std::remove_if(all_sounds_.begin(), all_sounds_.end(),
+                                   [](const auto& weak) { return weak.expired(); }),
+                    all_sounds_.end());
 }
 
 }  // namespace ov::audio

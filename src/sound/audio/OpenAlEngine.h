@@ -6,6 +6,7 @@
 #include "sound/audio/OpenAlEfx.h"
 #include "sound/audio/OpenAlSound.h"
 #include "sound/audio/OpenAlSource.h"
+#include "sound/audio/PlayingSounds.h"
 
 #include <AL/alc.h>
 
@@ -23,7 +24,7 @@ class OpenAlEngine final : public ISoundEngine {
   // Opens the default device; false when there is none.
   bool open();
 
-  std::string get_driver_name() const override { return my_driver; }
+  std::string get_driver_name() const override { return driver_; }
   ISoundSource* add_sound_source_from_file(const std::string& path, eStreamMode mode) override;
   ISoundSource* get_sound_source(const std::string& path) const override;
   void remove_sound_source(const std::string& path) override;
@@ -36,24 +37,24 @@ class OpenAlEngine final : public ISoundEngine {
   void set_listener_position(const Ogre::Vector3& position, const Ogre::Vector3& look_direction,
                              const Ogre::Vector3& velocity, const Ogre::Vector3& up) override;
   void set_sound_volume(float volume) override;
-  float get_sound_volume() const override { return my_volume; }
+  float get_sound_volume() const override { return volume_; }
   void update() override;
 
  private:
   SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
                 const tPlayOptions& options);
 
-  ALCdevice* my_device = nullptr;
-  ALCcontext* my_context = nullptr;
-  std::string my_driver;
-  float my_volume = 1.0f;
-  OpenAlEfx my_efx;
-  std::map<std::string, std::unique_ptr<OpenAlSource>> my_sources;
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  std::string driver_;
+  float volume_ = 1.0f;
+  OpenAlEfx efx_;
+  SourceTable<OpenAlSource> sources_;
   // Started and not finished, in start order; the engine keeps them alive
   // until they finish even when nobody else holds them.
-  std::vector<std::shared_ptr<OpenAlSound>> my_sounds;
+  PlayingSounds<OpenAlSound> sounds_;
   // Every sound not yet destroyed, so that closing the output frees voices.
-  std::vector<std::weak_ptr<OpenAlSound>> my_all_sounds;
+  std::vector<std::weak_ptr<OpenAlSound>> all_sounds_;
 };
 
 }  // namespace ov::audio

@@ -9,13 +9,13 @@ namespace ov::audio {
 
 OpenAlSound::OpenAlSound(OpenAlSource* source, ALuint voice, bool is_3d,
                          const Ogre::Vector3& position, const tPlayOptions& options, OpenAlEfx& efx)
-    : my_source(source),
-      my_voice(voice),
-      my_is_3d(is_3d),
-      my_looped(options.looped),
-      my_paused(options.paused),
-      my_position(is_3d ? position : Ogre::Vector3::ZERO) {
-  if (options.enable_effects) my_effects = std::make_unique<OpenAlEffectControl>(efx, voice);
+    : source_(source),
+      voice_(voice),
+      is_3d_(is_3d),
+      looped_(options.looped),
+      paused_(options.paused),
+      position_(is_3d ? position : Ogre::Vector3::ZERO) {
+  if (options.enable_effects) effects_ = std::make_unique<OpenAlEffectControl>(efx, voice);
 }
 
 OpenAlSound::~OpenAlSound() {
@@ -23,189 +23,189 @@ OpenAlSound::~OpenAlSound() {
 }
 
 void OpenAlSound::release_voice() {
-  if (!my_voice) return;
-  if (my_cause == SC_PLAYING) my_cause = SC_STOPPED;
-  if (my_effects) my_effects->disable_all_effects();
-  alSourceStop(my_voice);
-  alSourcei(my_voice, AL_BUFFER, 0);
-  alDeleteSources(1, &my_voice);
-  my_voice = 0;
-  if (my_streaming) {
-    alDeleteBuffers(STREAM_BUFFERS, my_stream_buffers.data());
-    my_stream_buffers.fill(0);
-    my_reader.close();
-    my_stream_samples = {};
+  if (!voice_) return;
+  if (cause_ == SC_PLAYING) cause_ = SC_STOPPED;
+  if (effects_) effects_->disable_all_effects();
+  alSourceStop(voice_);
+  alSourcei(voice_, AL_BUFFER, 0);
+  alDeleteSources(1, &voice_);
+  voice_ = 0;
+  if (streaming_) {
+    alDeleteBuffers(STREAM_BUFFERS, stream_buffers_.data());
+    stream_buffers_.fill(0);
+    reader_.close();
+    stream_samples_ = {};
   }
-  my_effects.reset();
+  effects_.reset();
 }
 
 bool OpenAlSound::start() {
-  alSourcef(my_voice, AL_GAIN, my_volume);
-  alSourcef(my_voice, AL_PITCH, my_speed);
-  if (my_is_3d) {
-    alSourcei(my_voice, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcef(my_voice, AL_ROLLOFF_FACTOR, 1.0f);
-    alSource3f(my_voice, AL_POSITION, my_position.x, my_position.y, my_position.z);
+  alSourcef(voice_, AL_GAIN, volume_);
+  alSourcef(voice_, AL_PITCH, speed_);
+  if (is_3d_) {
+    alSourcei(voice_, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcef(voice_, AL_ROLLOFF_FACTOR, 1.0f);
+    alSource3f(voice_, AL_POSITION, position_.x, position_.y, position_.z);
     apply_distances();
   } else {
-    alSourcei(my_voice, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcef(my_voice, AL_ROLLOFF_FACTOR, 0.0f);
-    alSource3f(my_voice, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(voice_, AL_ROLLOFF_FACTOR, 0.0f);
+    alSource3f(voice_, AL_POSITION, 0.0f, 0.0f, 0.0f);
   }
-  alSource3f(my_voice, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  alSource3f(voice_, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
 
-  if (my_source->get_stream_mode() == SM_PRELOADED && my_source->get_buffer()) {
-    alSourcei(my_voice, AL_LOOPING, my_looped ? AL_TRUE : AL_FALSE);
-    alSourcei(my_voice, AL_BUFFER, static_cast<ALint>(my_source->get_buffer()));
+  if (source_->get_stream_mode() == SM_PRELOADED && source_->get_buffer()) {
+    alSourcei(voice_, AL_LOOPING, looped_ ? AL_TRUE : AL_FALSE);
+    alSourcei(voice_, AL_BUFFER, static_cast<ALint>(source_->get_buffer()));
   } else {
-    my_streaming = true;
-    alSourcei(my_voice, AL_LOOPING, AL_FALSE);  // looping is done by rewinding the file
-    if (!my_reader.open(my_source->get_name())) return false;
+    streaming_ = true;
+    alSourcei(voice_, AL_LOOPING, AL_FALSE);  // looping is done by rewinding the file
+    if (!reader_.open(source_->get_name())) return false;
     // One piece of samples, reused by every refill.
-    my_stream_samples.assign(static_cast<std::size_t>(STREAM_FRAMES) * my_reader.get_channels(), 0);
+    stream_samples_.assign(static_cast<std::size_t>(STREAM_FRAMES) * reader_.get_channels(), 0);
     alGetError();
-    alGenBuffers(STREAM_BUFFERS, my_stream_buffers.data());
+    alGenBuffers(STREAM_BUFFERS, stream_buffers_.data());
     if (alGetError() != AL_NO_ERROR) {
-      my_stream_buffers.fill(0);
+      stream_buffers_.fill(0);
       return false;
     }
-    for (ALuint buffer : my_stream_buffers) {
+    for (ALuint buffer : stream_buffers_) {
       if (!fill_stream_buffer(buffer)) break;
-      alSourceQueueBuffers(my_voice, 1, &buffer);
+      alSourceQueueBuffers(voice_, 1, &buffer);
     }
   }
-  if (!my_paused) {
-    alSourcePlay(my_voice);
-    my_played = true;
+  if (!paused_) {
+    alSourcePlay(voice_);
+    played_ = true;
   }
   return alGetError() == AL_NO_ERROR;
 }
 
 bool OpenAlSound::fill_stream_buffer(ALuint buffer) {
-  if (my_stream_done) return false;
-  const int channels = my_reader.get_channels();
+  if (stream_done_) return false;
+  const int channels = reader_.get_channels();
   long filled = 0;
   bool rewound = false;  // a rewind that yields nothing ends the stream (damaged file)
   while (filled < STREAM_FRAMES) {
     const long got =
-        my_reader.read(my_stream_samples.data() + filled * channels, STREAM_FRAMES - filled);
+        reader_.read(stream_samples_.data() + filled * channels, STREAM_FRAMES - filled);
     if (got > 0) {
       filled += got;
       rewound = false;
       continue;
     }
-    if (got == 0 && my_looped && !rewound && my_reader.rewind()) {
+    if (got == 0 && looped_ && !rewound && reader_.rewind()) {
       rewound = true;
       continue;
     }
-    my_stream_done = true;  // end of file, or a decoding error
+    stream_done_ = true;  // end of file, or a decoding error
     break;
   }
   if (filled == 0) return false;
-  alBufferData(buffer, my_source->get_format(), my_stream_samples.data(),
+  alBufferData(buffer, source_->get_format(), stream_samples_.data(),
                static_cast<ALsizei>(filled * channels * sizeof(std::int16_t)),
-               my_reader.get_sample_rate());
+               reader_.get_sample_rate());
   return true;
 }
 
 void OpenAlSound::update() {
-  if (!my_voice || my_cause != SC_PLAYING) return;
-  if (my_streaming) {
+  if (!voice_ || cause_ != SC_PLAYING) return;
+  if (streaming_) {
     ALint processed = 0;
-    alGetSourcei(my_voice, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(voice_, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0) {
       ALuint buffer = 0;
-      alSourceUnqueueBuffers(my_voice, 1, &buffer);
-      if (fill_stream_buffer(buffer)) alSourceQueueBuffers(my_voice, 1, &buffer);
+      alSourceUnqueueBuffers(voice_, 1, &buffer);
+      if (fill_stream_buffer(buffer)) alSourceQueueBuffers(voice_, 1, &buffer);
     }
     ALint state = 0;
-    alGetSourcei(my_voice, AL_SOURCE_STATE, &state);
+    alGetSourcei(voice_, AL_SOURCE_STATE, &state);
     ALint queued = 0;
-    alGetSourcei(my_voice, AL_BUFFERS_QUEUED, &queued);
-    if (state == AL_STOPPED && my_played && !my_paused && queued > 0 && !my_stream_done)
-      alSourcePlay(my_voice);  // ran dry between two updates: go on
+    alGetSourcei(voice_, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && played_ && !paused_ && queued > 0 && !stream_done_)
+      alSourcePlay(voice_);  // ran dry between two updates: go on
   }
   poll_state();
 }
 
 void OpenAlSound::poll_state() const {
-  if (!my_voice || my_cause != SC_PLAYING || !my_played || my_paused) return;
+  if (!voice_ || cause_ != SC_PLAYING || !played_ || paused_) return;
   ALint state = 0;
-  alGetSourcei(my_voice, AL_SOURCE_STATE, &state);
+  alGetSourcei(voice_, AL_SOURCE_STATE, &state);
   if (state != AL_STOPPED) return;
-  if (my_streaming) {
+  if (streaming_) {
     ALint queued = 0;
     ALint processed = 0;
-    alGetSourcei(my_voice, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(my_voice, AL_BUFFERS_PROCESSED, &processed);
-    if (!my_stream_done || processed < queued) return;
+    alGetSourcei(voice_, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(voice_, AL_BUFFERS_PROCESSED, &processed);
+    if (!stream_done_ || processed < queued) return;
   }
-  my_cause = SC_FINISHED;
+  cause_ = SC_FINISHED;
 }
 
 void OpenAlSound::set_is_paused(bool paused) {
-  if (!my_voice || my_cause != SC_PLAYING || paused == my_paused) return;
-  my_paused = paused;
+  if (!voice_ || cause_ != SC_PLAYING || paused == paused_) return;
+  paused_ = paused;
   if (paused) {
-    alSourcePause(my_voice);
+    alSourcePause(voice_);
   } else {
-    alSourcePlay(my_voice);
-    my_played = true;
+    alSourcePlay(voice_);
+    played_ = true;
   }
 }
 
 void OpenAlSound::stop() {
-  if (my_cause != SC_PLAYING) return;
-  my_cause = SC_STOPPED;
-  if (my_voice) alSourceStop(my_voice);
+  if (cause_ != SC_PLAYING) return;
+  cause_ = SC_STOPPED;
+  if (voice_) alSourceStop(voice_);
 }
 
 bool OpenAlSound::is_finished() const {
   poll_state();
-  return my_cause != SC_PLAYING;
+  return cause_ != SC_PLAYING;
 }
 
 eStopCause OpenAlSound::get_stop_cause() const {
   poll_state();
-  return my_cause;
+  return cause_;
 }
 
 void OpenAlSound::set_volume(float volume) {
-  my_volume = std::max(0.0f, volume);
-  if (my_voice) alSourcef(my_voice, AL_GAIN, my_volume);
+  volume_ = std::max(0.0f, volume);
+  if (voice_) alSourcef(voice_, AL_GAIN, volume_);
 }
 
 bool OpenAlSound::set_playback_speed(float speed) {
-  if (!(speed > 0.0f) || !my_voice) return false;
+  if (!(speed > 0.0f) || !voice_) return false;
   alGetError();
-  alSourcef(my_voice, AL_PITCH, speed);
+  alSourcef(voice_, AL_PITCH, speed);
   if (alGetError() != AL_NO_ERROR) return false;
-  my_speed = speed;
+  speed_ = speed;
   return true;
 }
 
 void OpenAlSound::set_position(const Ogre::Vector3& position) {
-  if (!my_is_3d) return;
-  my_position = position;
-  if (my_voice) alSource3f(my_voice, AL_POSITION, position.x, position.y, position.z);
+  if (!is_3d_) return;
+  position_ = position;
+  if (voice_) alSource3f(voice_, AL_POSITION, position.x, position.y, position.z);
 }
 
 void OpenAlSound::set_min_distance(float distance) {
-  my_min_distance = std::max(0.0f, distance);
+  min_distance_ = std::max(0.0f, distance);
   apply_distances();
 }
 
 void OpenAlSound::set_max_distance(float distance) {
-  my_max_distance = std::max(0.0f, distance);
+  max_distance_ = std::max(0.0f, distance);
   apply_distances();
 }
 
 void OpenAlSound::apply_distances() {
-  if (!my_voice || !my_is_3d) return;
+  if (!voice_ || !is_3d_) return;
   // Inverse distance, clamped: full volume within the minimum distance;
   // a maximum below the minimum means no further attenuation at all.
-  alSourcef(my_voice, AL_REFERENCE_DISTANCE, my_min_distance);
-  alSourcef(my_voice, AL_MAX_DISTANCE, std::max(my_min_distance, my_max_distance));
+  alSourcef(voice_, AL_REFERENCE_DISTANCE, min_distance_);
+  alSourcef(voice_, AL_MAX_DISTANCE, std::max(min_distance_, max_distance_));
 }
 
 }  // namespace ov::audio

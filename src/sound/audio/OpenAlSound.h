@@ -34,28 +34,28 @@ class OpenAlSound final : public ISound {
   // Like release_voice, and forgets the source, which is going away.
   void detach_source() {
     release_voice();
-    my_source = nullptr;
+    source_ = nullptr;
   }
 
-  ISoundSource* get_sound_source() const override { return my_source; }
+  ISoundSource* get_sound_source() const override { return source_; }
   void set_is_paused(bool paused) override;
-  bool get_is_paused() const override { return my_paused; }
+  bool get_is_paused() const override { return paused_; }
   void stop() override;
   bool is_finished() const override;
   eStopCause get_stop_cause() const override;
   void set_volume(float volume) override;
-  float get_volume() const override { return my_volume; }
+  float get_volume() const override { return volume_; }
   bool set_playback_speed(float speed) override;
-  float get_playback_speed() const override { return my_speed; }
+  float get_playback_speed() const override { return speed_; }
   void set_position(const Ogre::Vector3& position) override;
-  Ogre::Vector3 get_position() const override { return my_position; }
+  Ogre::Vector3 get_position() const override { return position_; }
   void set_min_distance(float distance) override;
-  float get_min_distance() const override { return my_min_distance; }
+  float get_min_distance() const override { return min_distance_; }
   void set_max_distance(float distance) override;
-  float get_max_distance() const override { return my_max_distance; }
-  bool is_3d() const override { return my_is_3d; }
-  bool is_looped() const override { return my_looped; }
-  ISoundEffectControl* get_sound_effect_control() override { return my_effects.get(); }
+  float get_max_distance() const override { return max_distance_; }
+  bool is_3d() const override { return is_3d_; }
+  bool is_looped() const override { return looped_; }
+  ISoundEffectControl* get_sound_effect_control() override { return effects_.get(); }
 
  private:
   static constexpr int STREAM_BUFFERS = 4;
@@ -66,25 +66,25 @@ class OpenAlSound final : public ISound {
   void apply_distances();
   void poll_state() const;
 
-  OpenAlSource* my_source;
-  ALuint my_voice;
-  bool my_is_3d;
-  bool my_looped;
-  bool my_paused;
-  bool my_played = false;  // the voice has been told to play at least once
-  mutable eStopCause my_cause = SC_PLAYING;
-  float my_volume = 1.0f;
-  float my_speed = 1.0f;
-  float my_min_distance = 1.0f;
-  float my_max_distance = 1000000000.0f;
-  Ogre::Vector3 my_position;
-  std::unique_ptr<OpenAlEffectControl> my_effects;
+  OpenAlSource* source_;
+  ALuint voice_;
+  bool is_3d_;
+  bool looped_;
+  bool paused_;
+  bool played_ = false;  // the voice has been told to play at least once
+  mutable eStopCause cause_ = SC_PLAYING;
+  float volume_ = 1.0f;
+  float speed_ = 1.0f;
+  float min_distance_ = 1.0f;
+  float max_distance_ = 1000000000.0f;
+  Ogre::Vector3 position_;
+  std::unique_ptr<OpenAlEffectControl> effects_;
 
-  bool my_streaming = false;
-  bool my_stream_done = false;  // the whole file has been queued
-  SoundFileReader my_reader;
-  std::array<ALuint, STREAM_BUFFERS> my_stream_buffers{};
-  std::vector<std::int16_t> my_stream_samples;  // STREAM_FRAMES x channels
+  bool streaming_ = false;
+  bool stream_done_ = false;  // the whole file has been queued
+  SoundFileReader reader_;
+  std::array<ALuint, STREAM_BUFFERS> stream_buffers_{};
+  std::vector<std::int16_t> stream_samples_;  // STREAM_FRAMES x channels
 };
 
 }  // namespace ov::audio

@@ -7,32 +7,31 @@
 
 namespace ov::audio {
 
-OpenAlSource::OpenAlSource(const std::string& path, eStreamMode mode)
-    : my_name(path), my_mode(mode) {
+OpenAlSource::OpenAlSource(const std::string& path, eStreamMode mode) : name_(path), mode_(mode) {
   SoundFileReader reader;
   if (!reader.open(path)) return;
-  my_channels = reader.get_channels();
-  my_sample_rate = reader.get_sample_rate();
-  my_frames = reader.get_frames();
+  channels_ = reader.get_channels();
+  sample_rate_ = reader.get_sample_rate();
+  frames_ = reader.get_frames();
   reader.close();
-  my_valid = mode == SM_STREAMED || load_buffer();
+  valid_ = mode == SM_STREAMED || load_buffer();
 }
 
 OpenAlSource::~OpenAlSource() {
-  if (my_buffer) alDeleteBuffers(1, &my_buffer);
+  if (buffer_) alDeleteBuffers(1, &buffer_);
 }
 
 ALenum OpenAlSource::get_format() const {
-  return my_channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  return channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
 double OpenAlSource::get_play_length() const {
-  return my_sample_rate > 0 ? static_cast<double>(my_frames) / my_sample_rate : 0.0;
+  return sample_rate_ > 0 ? static_cast<double>(frames_) / sample_rate_ : 0.0;
 }
 
 bool OpenAlSource::set_stream_mode(eStreamMode mode) {
-  if (mode == SM_PRELOADED && !my_buffer && !load_buffer()) return false;
-  my_mode = mode;
+  if (mode == SM_PRELOADED && !buffer_ && !load_buffer()) return false;
+  mode_ = mode;
   return true;
 }
 
@@ -40,21 +39,21 @@ bool OpenAlSource::load_buffer() {
   std::vector<std::int16_t> samples;
   int channels = 0;
   int rate = 0;
-  if (!SoundFileReader::decode_file(my_name, samples, channels, rate)) return false;
+  if (!SoundFileReader::decode_file(name_, samples, channels, rate)) return false;
   alGetError();
-  alGenBuffers(1, &my_buffer);
+  alGenBuffers(1, &buffer_);
   if (alGetError() != AL_NO_ERROR) {
-    my_buffer = 0;
-    log_sound(LL_ERROR, "no buffer for " + my_name);
+    buffer_ = 0;
+    log_sound(LL_ERROR, "no buffer for " + name_);
     return false;
   }
-  my_frames = static_cast<std::int64_t>(samples.size()) / channels;
-  alBufferData(my_buffer, get_format(), samples.data(),
+  frames_ = static_cast<std::int64_t>(samples.size()) / channels;
+  alBufferData(buffer_, get_format(), samples.data(),
                static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), rate);
   if (alGetError() != AL_NO_ERROR) {
-    log_sound(LL_ERROR, "cannot fill the buffer of " + my_name);
-    alDeleteBuffers(1, &my_buffer);
-    my_buffer = 0;
+    log_sound(LL_ERROR, "cannot fill the buffer of " + name_);
+    alDeleteBuffers(1, &buffer_);
+    buffer_ = 0;
     return false;
   }
   return true;

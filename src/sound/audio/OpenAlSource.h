@@ -17,29 +17,29 @@ class OpenAlSource final : public ISoundSource {
   OpenAlSource(const std::string& path, eStreamMode mode);
   ~OpenAlSource() override;
 
-  bool is_valid() const { return my_valid; }
+  bool is_valid() const { return valid_; }
 
-  const std::string& get_name() const override { return my_name; }
-  eStreamMode get_stream_mode() const override { return my_mode; }
+  const std::string& get_name() const override { return name_; }
+  eStreamMode get_stream_mode() const override { return mode_; }
   bool set_stream_mode(eStreamMode mode) override;
   double get_play_length() const override;
-  int get_channel_count() const override { return my_channels; }
-  int get_sample_rate() const override { return my_sample_rate; }
+  int get_channel_count() const override { return channels_; }
+  int get_sample_rate() const override { return sample_rate_; }
 
   // The buffer with all samples, 0 while the source streams.
-  ALuint get_buffer() const { return my_buffer; }
+  ALuint get_buffer() const { return buffer_; }
   ALenum get_format() const;
 
  private:
   bool load_buffer();
 
-  std::string my_name;
-  eStreamMode my_mode;
-  bool my_valid = false;
-  int my_channels = 0;
-  int my_sample_rate = 0;
-  std::int64_t my_frames = 0;
-  ALuint my_buffer = 0;
+  std::string name_;
+  eStreamMode mode_;
+  bool valid_ = false;
+  int channels_ = 0;
+  int sample_rate_ = 0;
+  std::int64_t frames_ = 0;
+  ALuint buffer_ = 0;
 };
 
 }  // namespace ov::audio

@@ -15,8 +15,8 @@ SoundFileReader::~SoundFileReader() {
 bool SoundFileReader::open(const std::string& path) {
   close();
   SF_INFO info{};
-  my_file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!my_file) {
+  file_ = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file_) {
     log_sound(LL_WARNING, "cannot open " + path + ": " + sf_strerror(nullptr));
     return false;
   }
@@ -25,35 +25,35 @@ bool SoundFileReader::open(const std::string& path) {
     close();
     return false;
   }
-  my_path = path;
-  my_channels = info.channels;
-  my_sample_rate = info.samplerate;
-  my_frames = info.frames;
+  path_ = path;
+  channels_ = info.channels;
+  sample_rate_ = info.samplerate;
+  frames_ = info.frames;
   return true;
 }
 
 void SoundFileReader::close() {
-  if (my_file) {
-    sf_close(my_file);
-    my_file = nullptr;
+  if (file_) {
+    sf_close(file_);
+    file_ = nullptr;
   }
-  my_channels = 0;
-  my_sample_rate = 0;
-  my_frames = 0;
+  channels_ = 0;
+  sample_rate_ = 0;
+  frames_ = 0;
 }
 
 long SoundFileReader::read(std::int16_t* out, long frame_count) {
-  if (!my_file) return -1;
-  const sf_count_t got = sf_readf_short(my_file, out, frame_count);
-  if (got < frame_count && sf_error(my_file) != SF_ERR_NO_ERROR) {
-    log_sound(LL_WARNING, "decoding error in " + my_path + ": " + sf_strerror(my_file));
+  if (!file_) return -1;
+  const sf_count_t got = sf_readf_short(file_, out, frame_count);
+  if (got < frame_count && sf_error(file_) != SF_ERR_NO_ERROR) {
+    log_sound(LL_WARNING, "decoding error in " + path_ + ": " + sf_strerror(file_));
     return -1;
   }
   return static_cast<long>(got);
 }
 
 bool SoundFileReader::rewind() {
-  return my_file && sf_seek(my_file, 0, SEEK_SET) == 0;
+  return file_ && sf_seek(file_, 0, SEEK_SET) == 0;
 }
 
 bool SoundFileReader::decode_file(const std::string& path, std::vector<std::int16_t>& samples,

@@ -19,11 +19,11 @@ class SoundFileReader {
   // False (and a logged reason) when the file is missing or not audio.
   bool open(const std::string& path);
   void close();
-  bool is_open() const { return my_file != nullptr; }
+  bool is_open() const { return file_ != nullptr; }
 
-  int get_channels() const { return my_channels; }
-  int get_sample_rate() const { return my_sample_rate; }  // Hz
-  std::int64_t get_frames() const { return my_frames; }   // samples per channel
+  int get_channels() const { return channels_; }
+  int get_sample_rate() const { return sample_rate_; }  // Hz
+  std::int64_t get_frames() const { return frames_; }   // samples per channel
 
   // Reads up to frame_count frames into out (channels x frames samples);
   // returns the frames read, 0 at the end, -1 on a decoding error.
@@ -40,11 +40,11 @@ class SoundFileReader {
                           int& channels, int& sample_rate);
 
  private:
-  sf_private_tag* my_file = nullptr;
-  std::string my_path;
-  int my_channels = 0;
-  int my_sample_rate = 0;
-  std::int64_t my_frames = 0;
+  sf_private_tag* file_ = nullptr;
+  std::string path_;
+  int channels_ = 0;
+  int sample_rate_ = 0;
+  std::int64_t frames_ = 0;
 };
 
 }  // namespace ov::audio

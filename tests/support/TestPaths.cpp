@@ -1,4 +1,4 @@
-#include "Paths.h"
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
