@@ -37,7 +37,7 @@ struct tRig {
     Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("player");
     repository = std::make_unique<qomgal::FileAnimationRepository>(stage + "/data/motion");
     skeleton = std::make_unique<qomgal::Skeleton>("player.skeleton");
-    for (const char* name : {"idle", "walk", "run"}) {
+    for (const char* name : {"run_stand", "run_walk_fwd", "run_fwd"}) {
       qomgal::AnimationTrack* track = repository->get_track(name);
       if (!track) throw std::runtime_error(std::string("missing clip ") + name);
       resources.push_back(std::make_unique<qomgal::AnimationPlaybackResource>(

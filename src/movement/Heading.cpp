@@ -1,5 +1,7 @@
 #include "movement/Heading.h"
 
+#include "movement/MovementEnums.h"
+
 #include <OgreMath.h>
 
 #include <cmath>

@@ -40,7 +40,7 @@ Ogre::Vector2 from_body_frame(const Ogre::Vector2& v, float h);
 
 // Signed angle in degrees from a body's facing to the direction from its
 // position to a court point (x, z): positive when the point lies to the
-// body's left, wrapped into [-180, 180].
+// body's left, wrapped into [-180, 180] (classify_direction's difference).
 float angle_to_point(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                      const Ogre::Vector2& point);
 

@@ -68,7 +68,9 @@ void MotionController::update(float dt) {
       apply_pose();
       release_previous();
       switch_to(mover_.get());
-      mover_->set_transform(root_);
+      // The body faces where the clip left it; the look direction given
+      // later turns it from there.
+      mover_->take_over(root_);
     }
   }
   current_->update(dt);

@@ -4,8 +4,9 @@
 // always the body's physical mover; an action's special animation request
 // starts in a special-animation module as soon as the current module allows
 // an interruption, and the body returns to the mover (cross-fading over the
-// request's blend time) when the special animation has run out. The root of
-// the pose is the body's placement.
+// request's blend time) when the special animation has run out; the mover
+// takes over the root where the clip left it, facing as it faced. The root
+// of the pose is the body's placement.
 //
 // A tick asks only for what it reads: the root placement and the events are
 // kept up to date by update, bones are sampled when asked for (get_bones for
@@ -13,8 +14,9 @@
 // change. Special-animation modules come from a pool of two, so a tick
 // allocates nothing.
 
-#include "movement/LocomotionRecords.h"
+#include "movement/LocomotionConfiguration.h"
 #include "movement/MotionControllerModule.h"
+#include "movement/MovementEnums.h"
 #include "movement/NanGuard.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SpecialAnimationController.h"

@@ -1,10 +1,11 @@
 #include "movement/MovementTasks.h"
 
 #include "common/Exceptions.h"
-#include "movement/Heading.h"
 #include "movement/MotionController.h"
+#include "movement/MovementEnums.h"
 #include "movement/StreamFields.h"
 
+#include <OgreMath.h>
 #include <OgreStringConverter.h>
 
 #include <string>
@@ -143,8 +144,11 @@ void MTGuardWalk::deserialize(qapf::tArchive& archive) {
 
 void MTGuardWalk::append_debug_text(std::ostream& out) {
   const qomgal::tTransform& body = motion_controller_->get_root_transform();
-  const float angle = angle_to_point(body.position, body.orientation,
-                                     Ogre::Vector2(target_.position.x, target_.position.z));
+  const float angle =
+      classify_direction(target_.position.x, target_.position.z, body.position.x, body.position.z,
+                         body.orientation.getYaw(true).valueRadians())
+          .difference *
+      Ogre::Math::fRad2Deg;
   out << "Task GuardWalk Goal=" << Ogre::StringConverter::toString(target_.position)
       << " lookat=" << Ogre::StringConverter::toString(look_at_)
       << " TargetAngle=" << Ogre::StringConverter::toString(angle, 6) << " deg" << std::endl;

@@ -3,7 +3,8 @@
 // distance to its target into a wanted velocity for the physical mover
 // (skipped while the mover is locked), and finishes at the target.
 
-#include "movement/LocomotionRecords.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MovementEnums.h"
 
 #include <qapf/Archive.h>
 #include <qapf/TypeRecord.h>

@@ -35,9 +35,8 @@ bool crossed(float x, float previous, float current, bool wrapped) {
 PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
                              qapf::RandomNumberGenerator& random)
     : MotionControllerModule(MK_MOVER), configuration_(configuration), random_(&random) {
-  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
-    limits_[static_cast<std::size_t>(set)] =
-        usable_speed_limits(configuration.speed_limits[static_cast<std::size_t>(set)], set);
+  for (std::size_t set = 0; set < limits_.size(); ++set)
+    limits_[set] = usable_speed_limits(configuration.speed_limits[set]);
   slots_.resize(configuration.samples.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].sample = &configuration.samples[i];
   idle_countdown_ = draw_countdown();
@@ -266,6 +265,11 @@ void PhysicalMover::set_transform(const qomgal::tTransform& transform) {
     return;
   }
   set_look_direction(direction_of_degrees(heading_of_orientation(transform.orientation)));
+}
+
+void PhysicalMover::take_over(const qomgal::tTransform& transform) {
+  set_transform(transform);
+  if (is_finite(transform.orientation)) heading_ = look_angle_;
 }
 
 void PhysicalMover::set_move_vector(const Ogre::Vector2& v) {

@@ -9,8 +9,9 @@
 // motion is discarded. Standing players play idle variations now and then.
 // Angles in degrees; see movement/Heading.h for the convention.
 
-#include "movement/LocomotionRecords.h"
+#include "movement/LocomotionConfiguration.h"
 #include "movement/MotionControllerModule.h"
+#include "movement/MovementEnums.h"
 #include "movement/NanGuard.h"
 
 #include <qapf/Archive.h>
@@ -57,6 +58,10 @@ class PhysicalMover : public MotionControllerModule {
   // Position from the transform's x and z, the look angle from its yaw; the
   // heading stays and turns towards the look angle at the turn rate.
   void set_transform(const qomgal::tTransform& transform) override;
+
+  // Takes over a body where another module left it: position, heading and
+  // look angle from the transform, so the root does not jump.
+  void take_over(const qomgal::tTransform& transform);
 
   // The wanted velocity times the speed factor. A vector that is not a number
   // is logged and taken as zero.

@@ -1,25 +1,45 @@
 #include "movement/SkeletonAnimatedModel.h"
 
 #include "movement/Heading.h"
+#include "movement/MovementParametrics.h"
 #include "movement/StreamFields.h"
 
 #include <OgreBone.h>
 
 namespace ov {
 
+namespace {
+
+movement::tBodySetup body_of(const movement::tMovementParametrics* parametrics) {
+  movement::tBodySetup body;
+  if (parametrics) {
+    body.configuration = parametrics->locomotion_configuration.get();
+    body.skeleton = parametrics->skeleton;
+  }
+  return body;
+}
+
+}  // namespace
+
 SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game)
-    : SkeletonAnimatedModel(nullptr, game) {}
+    : SkeletonAnimatedModel(movement::tBodySetup(), game) {}
 
 SkeletonAnimatedModel::SkeletonAnimatedModel(const movement::tMovementParametrics* parametrics,
                                              qapf::Environment* game)
+    : SkeletonAnimatedModel(body_of(parametrics), game) {
+  parametrics_ = parametrics;
+}
+
+SkeletonAnimatedModel::SkeletonAnimatedModel(const movement::tBodySetup& body,
+                                             qapf::Environment* game)
     : PhysicalModel(game),
       bone_table_(std::make_unique<qomgal::tBoneTable>()),
-      parametrics_(parametrics) {
-  if (!parametrics) return;
-  motion_controller_ = std::make_unique<movement::MotionController>(
-      parametrics->locomotion_configuration, get_random_generator());
+      skeleton_(body.skeleton) {
+  if (!body.configuration) return;
+  motion_controller_ =
+      std::make_unique<movement::MotionController>(*body.configuration, get_random_generator());
   movement_machine_ = std::make_unique<MovementMachine>(*motion_controller_);
-  if (parametrics->skeleton) qomgal::build_bone_table(*parametrics->skeleton, *bone_table_);
+  if (skeleton_) qomgal::build_bone_table(*skeleton_, *bone_table_);
   position = motion_controller_->get_root_transform().position;
   previous_position = position;
 }
@@ -92,8 +112,8 @@ void SkeletonAnimatedModel::set_heading(Ogre::Radian heading) {
 }
 
 std::uint16_t SkeletonAnimatedModel::find_bone_handle(const std::string& name) const {
-  if (!parametrics_ || !parametrics_->skeleton || !parametrics_->skeleton->hasBone(name)) return 0;
-  return parametrics_->skeleton->getBone(name)->getHandle();
+  if (!skeleton_ || !skeleton_->hasBone(name)) return 0;
+  return skeleton_->getBone(name)->getHandle();
 }
 
 Ogre::Vector3 SkeletonAnimatedModel::get_bone_position(std::uint16_t handle) {

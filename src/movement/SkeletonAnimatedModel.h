@@ -12,7 +12,7 @@
 // physical model, and every bone is at its position.
 
 #include "match/PhysicalModel.h"
-#include "movement/LocomotionRecords.h"
+#include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MovementMachine.h"
 #include "movement/NanGuard.h"
@@ -21,12 +21,24 @@
 #include <qomgal/Playback.h>
 
 #include <OgreMath.h>
+#include <OgreSkeleton.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ov {
+
+namespace movement {
+struct tMovementParametrics;
+
+// What a body is built from: the shared locomotion data and the player
+// skeleton (for the bone table and bone names). Both must outlive the body.
+struct tBodySetup {
+  const tLocomotionConfiguration* configuration = nullptr;
+  Ogre::SkeletonPtr skeleton;
+};
+}  // namespace movement
 
 class SkeletonAnimatedModel : public PhysicalModel {
   QAPF_TYPE_RECORD(SkeletonAnimatedModel, PhysicalModel)
@@ -37,6 +49,8 @@ class SkeletonAnimatedModel : public PhysicalModel {
   // (none gives a model without a body). The motion controller draws from
   // the game's generator.
   SkeletonAnimatedModel(const movement::tMovementParametrics* parametrics, qapf::Environment* game);
+  // With a body from its parts (no configuration: without a body).
+  SkeletonAnimatedModel(const movement::tBodySetup& body, qapf::Environment* game);
   ~SkeletonAnimatedModel() override;
 
   // The physical part, then the movement machine's stream and the motion
@@ -77,6 +91,7 @@ class SkeletonAnimatedModel : public PhysicalModel {
   const qomgal::tPose& get_pose();
   MovementMachine* get_movement_machine() const { return movement_machine_.get(); }
   movement::MotionController* get_motion_controller() const { return motion_controller_.get(); }
+  // None for a body built from its parts.
   const movement::tMovementParametrics* get_parametrics() const { return parametrics_; }
   const qomgal::tBoneTable& get_bone_table() const { return *bone_table_; }
   const movement::NanReporter& get_nan_reporter() const { return nan_; }
@@ -93,6 +108,7 @@ class SkeletonAnimatedModel : public PhysicalModel {
   std::unique_ptr<MovementMachine> movement_machine_;
   std::unique_ptr<qomgal::tBoneTable> bone_table_;
   const movement::tMovementParametrics* parametrics_ = nullptr;
+  Ogre::SkeletonPtr skeleton_;
   float scale_ = 1.0f;
   Ogre::Vector3 measured_velocity_ = Ogre::Vector3::ZERO;
   const qomgal::tPlaybackReadContext* playback_context_ = nullptr;

@@ -25,10 +25,6 @@ void SpecialAnimationController::clear() {
   blend_time_ = 0.0f;
   slide_remaining_ = -1.0f;
   target_ = qomgal::tTransform();
-  window_start_ = -1.0f;
-  window_end_ = -1.0f;
-  window_wrapped_ = false;
-  has_window_ = false;
 }
 
 void SpecialAnimationController::adopt_resource(
@@ -55,12 +51,7 @@ bool SpecialAnimationController::set_parameters(const void* parameters) {
 void SpecialAnimationController::update(float dt) {
   slide_remaining_ -= dt;
   remaining_ = std::max(remaining_ - dt, 0.0f);
-  if (!slide_) return;
-  window_start_ = has_window_ ? playback_->local_time : -1.0f;
-  slide_->advance(dt);
-  window_end_ = playback_->local_time;
-  window_wrapped_ = window_start_ >= 0.0f && window_end_ < window_start_;
-  has_window_ = true;
+  if (slide_) slide_->advance(dt);
 }
 
 void SpecialAnimationController::get_bones(qomgal::tPose& pose, const tBoneSelection& bones,
@@ -86,23 +77,8 @@ bool SpecialAnimationController::is_interruptible() const {
   return !playback_ || remaining_ <= 0.0f;
 }
 
-bool SpecialAnimationController::annotation_in_window(const qomgal::tAnnotation& a) const {
-  const qomgal::AnimationPlaybackResource& r = *playback_->animation_resource;
-  const float end = r.track_time(window_end_);
-  if (window_start_ < 0.0f) return a.start <= end && a.end >= r.track_time(0.0f);
-  const float start = r.track_time(window_start_);
-  if (!window_wrapped_) return a.start <= end && a.end > start;
-  return (a.start <= r.track_time(r.get_length()) && a.end > start) ||
-         (a.start <= end && a.end >= r.track_time(0.0f));
-}
-
 bool SpecialAnimationController::has_event(std::int32_t event) const {
-  if (!playback_ || !has_window_) return false;
-  const qomgal::AnimationPlaybackResource* r = playback_->animation_resource;
-  if (!r || !r->track) return false;
-  for (const qomgal::tAnnotation& a : r->track->annotations)
-    if (a.type == event && annotation_in_window(a)) return true;
-  return false;
+  return playback_ && playback_->has_annotation_fired(event);
 }
 
 void SpecialAnimationController::set_transform(const qomgal::tTransform& transform) {
@@ -123,15 +99,9 @@ void SpecialAnimationController::write_state(qapf::tArchive& a) const {
   a.write<float>(blend_time_);
   a.write<float>(slide_remaining_);
   write_transform(a, target_);
-  a.write<float>(window_start_);
-  a.write<float>(window_end_);
-  a.write<bool>(window_wrapped_);
-  a.write<bool>(has_window_);
   if (!playback_) return;
-  playback_->animation_resource->write(a);
-  a.write<float>(playback_->total_time);
-  a.write<float>(playback_->local_time);
-  write_transform(a, playback_->root_transform);
+  // Writing does not change the playback.
+  const_cast<qomgal::AnimationPlayback&>(*playback_).serialize(a);
   a.write<bool>(playback_->end_event_sent);
   write_transform(a, slide_->slide_start);
   write_transform(a, slide_->slide_target);
@@ -147,51 +117,31 @@ void SpecialAnimationController::read_state(qapf::tArchive& a,
   const float blend_time = a.read<float>();
   const float slide_remaining = a.read<float>();
   const qomgal::tTransform target = read_transform(a);
-  const float window_start = a.read<float>();
-  const float window_end = a.read<float>();
-  const bool window_wrapped = a.read<bool>();
-  const bool has_window = a.read<bool>();
-  std::unique_ptr<qomgal::AnimationPlaybackResource> resource;
-  float total = 0.0f, local = 0.0f, elapsed = 0.0f, duration = -1.0f;
-  bool end_sent = false, finished = false;
-  qomgal::tTransform root, slide_start, slide_target;
-  if (playing) {
-    if (!context)
-      throw qapf::ArchiveException(
-          "special animation: a playing clip can only be read back with the clips at hand");
-    resource = std::make_unique<qomgal::AnimationPlaybackResource>(a, *context);
-    total = a.read<float>();
-    local = a.read<float>();
-    root = read_transform(a);
-    end_sent = a.read<bool>();
-    slide_start = read_transform(a);
-    slide_target = read_transform(a);
-    elapsed = a.read<float>();
-    duration = a.read<float>();
-    finished = a.read<bool>();
-  }
   clear();
   remaining_ = remaining;
   blend_time_ = blend_time;
   slide_remaining_ = slide_remaining;
   target_ = target;
-  window_start_ = window_start;
-  window_end_ = window_end;
-  window_wrapped_ = window_wrapped;
-  has_window_ = has_window;
   if (!playing) return;
-  owned_resource_ = std::move(resource);
-  playback_.emplace(owned_resource_.get());
-  playback_->total_time = total;
-  playback_->local_time = local;
-  playback_->root_transform = root;
-  playback_->end_event_sent = end_sent;
-  slide_.emplace(&*playback_);
-  slide_->slide_start = slide_start;
-  slide_->slide_target = slide_target;
-  slide_->elapsed = elapsed;
-  slide_->duration = duration;
-  slide_->finished = finished;
+  if (!context) {
+    clear();
+    throw qapf::ArchiveException(
+        "special animation: a playing clip can only be read back with the clips at hand");
+  }
+  try {
+    playback_.emplace(nullptr);
+    playback_->read(a, *context);  // the playback owns the clip it reads
+    playback_->end_event_sent = a.read<bool>();
+    slide_.emplace(&*playback_);
+    slide_->slide_start = read_transform(a);
+    slide_->slide_target = read_transform(a);
+    slide_->elapsed = a.read<float>();
+    slide_->duration = a.read<float>();
+    slide_->finished = a.read<bool>();
+  } catch (...) {
+    clear();
+    throw;
+  }
 }
 
 }  // namespace movement

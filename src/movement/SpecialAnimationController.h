@@ -15,7 +15,6 @@
 
 #include <qapf/Archive.h>
 #include <qomgal/AnimationPlayback.h>
-#include <qomgal/AnimationTrack.h>
 #include <qomgal/SlideController.h>
 
 #include <memory>
@@ -38,9 +37,8 @@ class SpecialAnimationController : public MotionControllerModule {
   // Takes a tSpecialAnimationRequest and starts its clip; false (and no
   // clip) for a request without clip.
   bool set_parameters(const void* parameters) override;
-  // Whether an annotation of the event's type overlaps the clip time passed
-  // in the last update: (time before, time after], wrapping at the clip's
-  // end; the first update after the start includes time 0.
+  // Whether an annotation of the event's type overlaps the stretch of the
+  // clip the last update played (once per pass, whatever the tick length).
   bool has_event(std::int32_t event) const override;
   // Moves the clip's root there, unless a slide is still under way.
   void set_transform(const qomgal::tTransform& transform) override;
@@ -59,17 +57,15 @@ class SpecialAnimationController : public MotionControllerModule {
   float get_slide_remaining() const { return slide_remaining_; }
   const qomgal::tTransform& get_target() const { return target_; }
 
-  // The clip (its track and bone by name), the clip and slide times and
-  // placements, and the module's own fields.
+  // The module's own fields, then the playback's stream record (clip by
+  // track and bone name, times, root) and the slide.
   void write_state(qapf::tArchive& archive) const;
   // Reads what write_state wrote; a clip is looked up through the context
   // (a stream with a clip and no context raises qapf::ArchiveException, an
-  // unknown clip or bone std::runtime_error).
+  // unknown clip or bone std::runtime_error, and the module is left empty).
   void read_state(qapf::tArchive& archive, const qomgal::tPlaybackReadContext* context);
 
  private:
-  bool annotation_in_window(const qomgal::tAnnotation& a) const;
-
   std::optional<qomgal::AnimationPlayback> playback_;
   std::optional<qomgal::SlideController> slide_;
   // A clip read back from a stream belongs to the module.
@@ -78,12 +74,6 @@ class SpecialAnimationController : public MotionControllerModule {
   float blend_time_ = 0.0f;
   float slide_remaining_ = -1.0f;
   qomgal::tTransform target_;
-  // Clip times of the last update's window; a start below 0 means the
-  // window begins at time 0 inclusive.
-  float window_start_ = -1.0f;
-  float window_end_ = -1.0f;
-  bool window_wrapped_ = false;
-  bool has_window_ = false;
   qomgal::tPose sample_;  // scratch
 };
 

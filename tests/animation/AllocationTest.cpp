@@ -22,7 +22,7 @@ class AllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     skeleton = std::make_unique<Skeleton>("player.skeleton");
-    for (const char* name : {"idle", "walk", "run"}) {
+    for (const char* name : {"run_stand", "run_walk_fwd", "run_fwd"}) {
       AnimationTrack* track = repository.get_track(name);
       ASSERT_NE(track, nullptr) << name;
       resources.push_back(std::make_unique<AnimationPlaybackResource>(
@@ -58,7 +58,7 @@ TEST_F(AllocationTest, CounterSeesAllocations) {
 }
 
 TEST_F(AllocationTest, SamplingBlendingAndApplyingAllocateNothing) {
-  AnimationTrack* walk = repository.get_track("walk");
+  AnimationTrack* walk = repository.get_track("run_walk_fwd");
   float time = 0.0f;
   tPose pose;
   EXPECT_EQ(count([&] { walk->sample_pose(time += 1.0f / 30.0f, pose); }), 0) << "sampling";

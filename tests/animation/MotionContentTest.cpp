@@ -57,8 +57,8 @@ TEST(PlayerRig, SkeletonServesItsUsers) {
 
   skeleton._updateTransforms();
   auto at = [&](const char* name) { return skeleton.getBone(name)->_getDerivedPosition(); };
-  EXPECT_NEAR(at("Hips").y, 0.98f, 1e-4f);
-  EXPECT_GT(at("Neck").y, 1.4f);
+  EXPECT_NEAR(at("Hips").y, 1.02f / 0.85f, 1e-4f) << "written at 1 / the reference scale";
+  EXPECT_GT(at("Neck").y, 1.6f);
   EXPECT_GT(at("LeftUpLeg").x, 0.0f) << "the player's left is +X";
   EXPECT_GT(at("LeftToeBase").z, at("LeftFoot").z) << "the body faces +Z";
   EXPECT_LT(at("LeftToeBase").y, 0.05f) << "the feet stand on the floor";
@@ -132,53 +132,65 @@ TEST(PlayerRig, CollisionBodyIsSkinnedAndFineEnough) {
   }
 }
 
+// The body drawn at the reference scale 0.85 (the team data's default) is a
+// handball player: about 1.92 m tall, under the goal's 2 m crossbar standing,
+// above it with an arm raised, with an arm span close to the height.
+TEST(PlayerRig, ReferenceScaleFitsTheGoal) {
+  Skeleton skeleton("player.skeleton");
+  skeleton._updateTransforms();
+  const float scale = 0.85f;
+  auto at = [&](const char* name) { return skeleton.getBone(name)->_getDerivedPosition() * scale; };
+  auto length = [&](const char* name) {
+    return skeleton.getBone(name)->getInitialPosition().length() * scale;
+  };
+  const float head_top = at("Head").y + 0.2f;  // the head sphere's top above the head bone
+  EXPECT_GT(head_top, 1.85f);
+  EXPECT_LT(head_top, 1.98f) << "standing under the crossbar";
+  const float arm = length("RightForeArm") + length("RightHand") + length("ball");
+  const float overhead = at("RightArm").y + arm;
+  EXPECT_GT(overhead, 2.2f) << "the raised ball hand reaches above the 2 m crossbar";
+  EXPECT_LT(overhead, 2.45f);
+  const float span = at("LeftArm").x - at("RightArm").x + 2.0f * (arm + 0.08f);
+  EXPECT_NEAR(span / head_top, 1.03f, 0.06f) << "arm span about the height";
+}
+
 TEST(PlayerClips, ClipsLoadWithTheirNamesAndRate) {
   FileAnimationRepository repository("data/motion");
-  for (const char* name : {"idle", "walk", "run"}) {
+  for (const char* name : {"run_stand", "run_walk_fwd", "run_fwd", "throw_stand_front"}) {
     AnimationTrack* track = repository.get_track(name);
     ASSERT_NE(track, nullptr) << name;
     EXPECT_EQ(track->name, name);
     EXPECT_EQ(track->fps, 30.0f);
   }
-  AnimationTrack* idle = repository.get_track("idle");
-  for (const tPose& pose : idle->poses)
-    ASSERT_EQ(pose.root_position, Ogre::Vector3::ZERO) << "idle stays on the spot";
 }
 
-TEST(PlayerClips, CyclesWalkForwardAndStepOncePerFoot) {
+// Locomotion clips keep the root still (the mover carries the body) and fire
+// each foot's event once a cycle with that foot on the floor.
+TEST(PlayerClips, CyclesStepOncePerFootWithTheFootDown) {
   FileAnimationRepository repository("data/motion");
   Skeleton skeleton("player.skeleton");
   const tBoneTable table = player_table();
-  const struct {
-    const char* name;
-    float speed;  // m/s
-  } cycles[] = {{"walk", 1.4f}, {"run", 4.0f}};
-  for (const auto& cycle : cycles) {
-    AnimationTrack* track = repository.get_track(cycle.name);
+  for (const char* name : {"run_walk_fwd", "run_fwd", "dribble_run", "guard_left"}) {
+    AnimationTrack* track = repository.get_track(name);
     ASSERT_NE(track, nullptr);
+    for (const tPose& pose : track->poses) ASSERT_EQ(pose.root_position, Ogre::Vector3::ZERO) << name;
     AnimationPlaybackResource resource(track, skeleton.getBone(static_cast<unsigned short>(0)));
     AnimationPlayback playback(&resource);
     const int ticks = static_cast<int>(std::lround(track->length * 30.0f)) * 3;
     int left = 0, right = 0;
-    float last_z = 0.0f;
     for (int tick = 0; tick < ticks; ++tick) {
       playback.advance(1.0f / 30.0f);
-      const float z = playback.get_ground_transform().position.z;
-      EXPECT_GT(z, last_z) << cycle.name << " tick " << tick;
-      last_z = z;
       for (std::int32_t foot : {LEFT_FOOT, RIGHT_FOOT}) {
         if (!playback.has_annotation_fired(foot)) continue;
         (foot == LEFT_FOOT ? left : right)++;
-        // The foot of the event is the one on the floor.
         tPose pose;
         playback.evaluate(pose, 1.0f);
         tTransform ankle;
         compute_model_space_pose(pose, ankle, foot == LEFT_FOOT ? 5 : 10, table);
-        EXPECT_LT(ankle.position.y, 0.16f) << cycle.name << " foot " << foot;
+        EXPECT_LT(ankle.position.y * 0.85f, 0.15f) << name << " foot " << foot;
       }
     }
-    EXPECT_EQ(left, 3) << cycle.name;
-    EXPECT_EQ(right, 3) << cycle.name;
-    EXPECT_NEAR(last_z, cycle.speed * 3.0f * track->length, 0.05f) << cycle.name;
+    EXPECT_EQ(left, 3) << name;
+    EXPECT_EQ(right, 3) << name;
   }
 }

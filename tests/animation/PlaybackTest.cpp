@@ -258,7 +258,7 @@ TEST(AnimationRepository, LoadsOnceAndNeverCachesFailures) {
 
 TEST(AnimationRepository, FileNamesStayInsideTheFolder) {
   FileAnimationRepository repository("data/motion");
-  EXPECT_NE(repository.get_track("walk"), nullptr) << "run from the staged game folder";
+  EXPECT_NE(repository.get_track("run_walk_fwd"), nullptr) << "run from the staged game folder";
   for (const char* name : {"../motion/walk", "/etc/passwd", ".hidden", ""})
     EXPECT_EQ(repository.get_track(name), nullptr) << name;
 }

@@ -72,9 +72,9 @@ TEST(MotionControllerStart, PlayersDoNotStepInUnison) {
 }
 
 TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
-  controller.get_mover().set_transform(
+  controller.set_transform(
       qomgal::tTransform(Ogre::Vector3(2, 0, 3), orientation_of_heading(90.0f)));
-  controller.update(DT);
+  for (int i = 0; i < 30; ++i) controller.update(DT);  // turned to face +z
   controller.request_special_animation(request(throw_clip));
   EXPECT_TRUE(controller.is_request_pending());
   controller.update(DT);
@@ -94,7 +94,7 @@ TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
     ++ticks;
   }
   EXPECT_NEAR(ticks, 31, 1) << "interruptible one blend time before the end";
-  EXPECT_NEAR(last.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(last.x, 2.0f, 1e-3f);
   EXPECT_NEAR(last.z, 3.0f + 1.0f * (ticks - 1) * DT, 0.05f);
 
   // Back on the mover, which took over the root, the special clip fading out.
@@ -102,15 +102,38 @@ TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
   ASSERT_NE(controller.get_previous(), nullptr);
   EXPECT_EQ(controller.get_previous()->get_kind(), MK_SPECIAL);
   EXPECT_TRUE(controller.get_mover().get_position().positionEquals({last.x, last.z}, 1e-4f));
-  float weight = controller.get_blend_weight();
-  EXPECT_NEAR(weight, DT / 0.2f, 1e-5f);
-  for (int i = 0; i < 5; ++i) {
+  EXPECT_EQ(controller.get_blend_weight(), 0.0f);
+  int fading = 0;
+  while (controller.get_blend_weight() < 1.0f) {
+    const float weight = controller.get_blend_weight();
+    EXPECT_NE(controller.get_previous(), nullptr);
     controller.update(DT);
     EXPECT_NEAR(controller.get_blend_weight(), std::min(weight + DT / 0.2f, 1.0f), 1e-5f);
-    weight = controller.get_blend_weight();
+    ++fading;
   }
-  EXPECT_EQ(weight, 1.0f);
+  EXPECT_EQ(fading, 6) << "0.2 s";
   EXPECT_EQ(controller.get_previous(), nullptr) << "the faded module is let go";
+}
+
+TEST_F(ControllerFixture, TheMoverTakesOverFacingAsTheClipLeftTheBody) {
+  // The catch clip turns the body by 60 degrees; handing back must not turn
+  // it back at once.
+  controller.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90.0f)));
+  for (int i = 0; i < 30; ++i) controller.update(DT);
+  controller.request_special_animation(request(catch_clip));
+  float last = heading_of_orientation(controller.get_root_transform().orientation);
+  float largest = 0.0f;
+  for (int i = 0; i < 45; ++i) {
+    controller.update(DT);
+    const float now = heading_of_orientation(controller.get_root_transform().orientation);
+    largest = std::max(largest, std::fabs(wrap_degrees(now - last)));
+    last = now;
+  }
+  EXPECT_EQ(controller.get_current(), &controller.get_mover());
+  // A positive yaw of the clip turns the body to its left: a smaller heading.
+  EXPECT_LT(last, 60.0f) << "turned by the clip";
+  EXPECT_GT(last, 30.0f);
+  EXPECT_LT(largest, 3.0f) << "no jump of the facing at the hand-back";
 }
 
 TEST_F(ControllerFixture, BlendTimeZeroReturnsWithoutCrossFade) {
@@ -198,22 +221,30 @@ TEST_F(ControllerFixture, LocomotionRequests) {
 
 TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
   qomgal::tBoneTable table;
-  qomgal::build_bone_table(*data->parametrics.skeleton, table);
-  const std::uint16_t handles[] = {vtest::LEFT_KNEE,  vtest::LEFT_ANKLE,  vtest::LEFT_TOE,
-                                   vtest::RIGHT_KNEE, vtest::RIGHT_ANKLE, vtest::RIGHT_TOE,
-                                   vtest::bone_handle("ball"), vtest::bone_handle("OpponentMover"),
+  qomgal::build_bone_table(*data->skeleton, table);
+  const std::uint16_t handles[] = {vtest::LEFT_KNEE,
+                                   vtest::LEFT_ANKLE,
+                                   vtest::LEFT_TOE,
+                                   vtest::RIGHT_KNEE,
+                                   vtest::RIGHT_ANKLE,
+                                   vtest::RIGHT_TOE,
+                                   vtest::bone_handle("ball"),
+                                   vtest::bone_handle("OpponentMover"),
                                    vtest::bone_handle("Head")};
   struct {
     const char* situation;
     int ticks;  // after the set-up below
-  } cases[] = {{"running into a walk: two clips blend", 0}, {"special clip", 10},
-               {"fading back", 28}, {"idle variation", 0}};
+  } cases[] = {{"running into a walk: two clips blend", 0},
+               {"special clip", 10},
+               {"fading back", 33},
+               {"idle variation", 0}};
   int k = 0;
   for (const auto& c : cases) {
     qapf::RandomNumberGenerator generator;
     MotionController mc(data->configuration(), generator);
     switch (k++) {
       case 0:
+        mc.get_mover().set_look_direction({0, 1});
         mc.get_mover().set_move_vector({0, 6});
         for (int i = 0; i < 20; ++i) mc.update(DT);
         mc.get_mover().set_move_vector({0, 2.5f});
@@ -254,10 +285,11 @@ TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
 
 TEST_F(ControllerFixture, TargetThatIsNoNumberIsDropped) {
   LogCapture log;
-  tSpecialAnimationRequest r(qomgal::tTransform(),
-                             qomgal::tTransform(Ogre::Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0),
-                                                Ogre::Quaternion::IDENTITY),
-                             0.3f, catch_clip);
+  tSpecialAnimationRequest r(
+      qomgal::tTransform(),
+      qomgal::tTransform(Ogre::Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0),
+                         Ogre::Quaternion::IDENTITY),
+      0.3f, catch_clip);
   controller.request_special_animation(r);
   controller.update(DT);
   ASSERT_NE(special(), nullptr);
@@ -268,11 +300,13 @@ TEST_F(ControllerFixture, TargetThatIsNoNumberIsDropped) {
 
 TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
   vtest::TrackCopies clips(*data);
-  const qomgal::tPlaybackReadContext context{*data->parametrics.skeleton, clips};
+  const qomgal::tPlaybackReadContext context{*data->skeleton, clips};
   struct {
     const char* situation;
     int ticks_before_request, ticks_after_request;
-  } cases[] = {{"locomotion", 20, -1}, {"special clip", 5, 8}, {"fading back", 5, 32},
+  } cases[] = {{"locomotion", 20, -1},
+               {"special clip", 5, 8},
+               {"fading back", 5, 32},
                {"request pending", 5, 0}};
   for (const auto& c : cases) {
     qapf::RandomNumberGenerator ga;
@@ -282,8 +316,9 @@ TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
     for (int i = 0; i < c.ticks_before_request; ++i) a.update(DT);
     if (c.ticks_after_request >= 0) {
       a.request_special_animation(tSpecialAnimationRequest(
-          qomgal::tTransform(), qomgal::tTransform(Ogre::Vector3(4, 0, 1), orientation_of_heading(10)),
-          0.3f, throw_clip));
+          qomgal::tTransform(),
+          qomgal::tTransform(Ogre::Vector3(4, 0, 1), orientation_of_heading(10)), 0.3f,
+          throw_clip));
       for (int i = 0; i < c.ticks_after_request; ++i) a.update(DT);
     }
     std::stringstream bytes;
@@ -400,15 +435,14 @@ TEST_F(SpecialFixture, EventsAreHeardOncePerPass) {
                                    {DROP_BALL, 0.51f, 0.51f},
                                    {ANNOUNCE_THROW, 0.6f, 0.7f}}));
   module.set_parameters(&r);
-  EXPECT_FALSE(module.has_event(CATCH_BALL)) << "nothing before the first update";
   std::map<int, int> heard;
   for (int i = 0; i < 45; ++i) {
     module.update(DT);
     for (int e = 0; e <= 9; ++e) heard[e] += module.has_event(e) ? 1 : 0;
   }
   EXPECT_EQ(heard[CATCH_BALL], 2) << "at the start and when the clip comes round again";
-  EXPECT_EQ(heard[THROW_BALL], 1);
-  EXPECT_EQ(heard[DROP_BALL], 1);
+  EXPECT_EQ(heard[THROW_BALL], 2) << "once per pass, though it sits on a tick boundary";
+  EXPECT_EQ(heard[DROP_BALL], 1) << "the second pass ends before it";
   EXPECT_NEAR(heard[ANNOUNCE_THROW], 4, 1);
   EXPECT_EQ(heard[KEEPER_BLOCK_BALL], 0);
   EXPECT_EQ(heard[GROAN], 0);

@@ -1,7 +1,6 @@
 #include "MovementTestSupport.h"
 
-#include "Paths.h"
-#include "movement/SpeedLimits.h"
+#include "TestPaths.h"
 
 #include <qomgal/AnimationPlaybackResource.h>
 #include <qomgal/AnimationTrackSerializer.h>
@@ -86,8 +85,10 @@ std::unique_ptr<qomgal::AnimationTrack> step_clip(const std::string& name, float
     pose.root_position = Ogre::Vector3(0, 0, root_speed * static_cast<float>(f) / FPS);
     pose.bone_positions[element("Hips")] =
         Ogre::Vector3(0, -0.03f * std::fabs(std::cos(Ogre::Math::TWO_PI * phase)), 0);
-    pose.bone_orientations[element("LeftUpLeg")] = about_x(-swing * std::cos(Ogre::Math::TWO_PI * phase));
-    pose.bone_orientations[element("RightUpLeg")] = about_x(swing * std::cos(Ogre::Math::TWO_PI * phase));
+    pose.bone_orientations[element("LeftUpLeg")] =
+        about_x(-swing * std::cos(Ogre::Math::TWO_PI * phase));
+    pose.bone_orientations[element("RightUpLeg")] =
+        about_x(swing * std::cos(Ogre::Math::TWO_PI * phase));
     pose.bone_orientations[element("LeftLeg")] = about_x(0.5f * swing * (1.0f + s));
     pose.bone_orientations[element("RightLeg")] = about_x(0.5f * swing * (1.0f - s));
     pose.bone_orientations[element("RightArm")] = about_x(arm * s);
@@ -127,7 +128,7 @@ std::unique_ptr<qomgal::AnimationTrack> special_clip(const std::string& name, fl
 }
 
 MotionData::MotionData() {
-  parametrics.skeleton = player_skeleton();
+  skeleton = player_skeleton();
 }
 
 qomgal::AnimationTrack* MotionData::keep(std::unique_ptr<qomgal::AnimationTrack> track) {
@@ -148,7 +149,7 @@ std::unique_ptr<qomgal::AnimationTrack> TrackCopies::load_track(const std::strin
 
 qomgal::AnimationPlaybackResource* MotionData::resource(qomgal::AnimationTrack* track) {
   resources_.push_back(std::make_unique<qomgal::AnimationPlaybackResource>(
-      track, parametrics.skeleton->getBone(static_cast<unsigned short>(0))));
+      track, skeleton->getBone(static_cast<unsigned short>(0))));
   return resources_.back().get();
 }
 
@@ -160,7 +161,7 @@ void MotionData::add_sample(qomgal::AnimationTrack* track, const Ogre::Vector2& 
   s.offset = offset;
   s.locomotion_set = set;
   s.resource = std::make_unique<qomgal::AnimationPlaybackResource>(
-      track, parametrics.skeleton->getBone(static_cast<unsigned short>(0)));
+      track, skeleton->getBone(static_cast<unsigned short>(0)));
   configuration().samples.push_back(std::move(s));
 }
 
@@ -168,7 +169,7 @@ void MotionData::add_idle(qomgal::AnimationTrack* track, int set) {
   ov::movement::tIdleVariation v;
   v.locomotion_set = set;
   v.resource = std::make_unique<qomgal::AnimationPlaybackResource>(
-      track, parametrics.skeleton->getBone(static_cast<unsigned short>(0)));
+      track, skeleton->getBone(static_cast<unsigned short>(0)));
   v.chance = 0.5f;
   v.cooldown = 2.0f;
   configuration().idle_variations.push_back(std::move(v));
@@ -224,25 +225,12 @@ std::unique_ptr<MotionData> court_motion() {
   return data;
 }
 
-std::unique_ptr<MotionData> staged_motion() {
-  using namespace ov::movement;
-  auto data = std::make_unique<MotionData>();
-  MotionData& d = *data;
-  d.add_sample(d.keep(staged_clip("idle")), {0, 0}, 1.0f, LS_RUNNING);
-  for (const char* name : {"walk", "run"}) {
-    qomgal::AnimationTrack* track = d.keep(staged_clip(name));
-    // Nominal velocity and travel per cycle from the clip's own root motion.
-    qomgal::tTransform first, last;
-    track->sample_root_continuous(0.0f, first);
-    track->sample_root_continuous(track->length, last);
-    const float travel = (last.position - first.position).length();
-    d.add_sample(track, {0, travel / track->length}, travel, LS_RUNNING);
-  }
-  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set) {
-    const tSpeedLimits l = default_speed_limits(set);
-    d.set_limits(set, l.forward, l.backward, l.side, l.turn);
-  }
-  return data;
+const ov::movement::tMovementParametrics& generated_parametrics() {
+  player_skeleton();  // OgreMain first, so that it goes last
+  static const std::unique_ptr<ov::movement::tMovementParametrics> parametrics =
+      ov::movement::load_movement_parametrics(
+          (stage_dir() / "data/movement-parametrics.xml").string());
+  return *parametrics;
 }
 
 }  // namespace vtest

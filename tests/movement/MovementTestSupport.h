@@ -4,7 +4,10 @@
 // clips built in code on the player skeleton, and locomotion configurations
 // put together from them.
 
-#include "movement/LocomotionRecords.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MovementEnums.h"
+#include "movement/MovementParametrics.h"
+#include "movement/SkeletonAnimatedModel.h"
 
 #include <qomgal/AnimationRepository.h>
 #include <qomgal/AnimationTrack.h>
@@ -33,8 +36,7 @@ std::uint16_t bone_handle(const std::string& name);
 // and RIGHT_FOOT at phase 0.5 (as zero-length annotations). The root stays at
 // the origin unless `root_speed` (m/s along +z) is given.
 std::unique_ptr<qomgal::AnimationTrack> step_clip(const std::string& name, float seconds,
-                                                  float swing, float arm,
-                                                  float root_speed = 0.0f);
+                                                  float swing, float arm, float root_speed = 0.0f);
 
 // A special clip of `seconds` at 30 fps: the root walks along +z at
 // `root_speed` and turns by `turn` degrees about +Y over the clip, the right
@@ -48,7 +50,8 @@ std::unique_ptr<qomgal::AnimationTrack> special_clip(const std::string& name, fl
                                                      float root_speed, float turn,
                                                      const std::vector<tAnnotationSetup>& events);
 
-// Motion data assembled in a test: owns its clips and the parametrics.
+// Motion data assembled in a test: owns its clips and the locomotion
+// configuration over them; the body is built on the player skeleton.
 class MotionData {
  public:
   MotionData();
@@ -64,12 +67,13 @@ class MotionData {
   // A kept track by name, or none.
   qomgal::AnimationTrack* find(const std::string& name) const;
 
-  ov::movement::tMovementParametrics parametrics;
-  ov::movement::tLocomotionConfiguration& configuration() {
-    return parametrics.locomotion_configuration;
-  }
+  ov::movement::tLocomotionConfiguration& configuration() { return configuration_; }
+  ov::movement::tBodySetup body() const { return {&configuration_, skeleton}; }
+
+  Ogre::SkeletonPtr skeleton;
 
  private:
+  ov::movement::tLocomotionConfiguration configuration_;
   std::vector<std::unique_ptr<qomgal::AnimationTrack>> tracks_;
   std::vector<std::unique_ptr<qomgal::AnimationPlaybackResource>> resources_;
 };
@@ -93,8 +97,8 @@ class TrackCopies : public qomgal::AnimationRepository {
 // guard walk 3/3/3 and 8.
 std::unique_ptr<MotionData> court_motion();
 
-// Motion data over the staged generated clips: running stand ("idle"),
-// "walk" and "run" at their own speeds.
-std::unique_ptr<MotionData> staged_motion();
+// The game's generated motion data ("data/movement-parametrics.xml" and its
+// clips), loaded once per process.
+const ov::movement::tMovementParametrics& generated_parametrics();
 
 }  // namespace vtest

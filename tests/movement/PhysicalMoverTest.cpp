@@ -58,13 +58,13 @@ TEST_F(MoverFixture, VelocityIsLimitedPerComponentInTheBodyFrame) {
     Ogre::Vector2 move;   // court (x, z)
     Ogre::Vector2 local;  // expected, body frame (x left, y forward)
   } cases[] = {
-      {LS_RUNNING, 90, {0, 0.7f}, {0, 0}},            // below 0.75 m/s: standing
-      {LS_RUNNING, 90, {0, 0.8f}, {0, 0.8f}},         // just above: moves
-      {LS_RUNNING, 90, {0, -5}, {0, -3}},             // backward limit
+      {LS_RUNNING, 90, {0, 0.7f}, {0, 0}},                    // below 0.75 m/s: standing
+      {LS_RUNNING, 90, {0, 0.8f}, {0, 0.8f}},                 // just above: moves
+      {LS_RUNNING, 90, {0, -5}, {0, -3}},                     // backward limit
       {LS_RUNNING, 90, {10 * r, 10 * r}, {4 * r, 7.5f * r}},  // each component its own limit
-      {LS_RUNNING, 90, {-6, 0}, {-4, 0}},             // side limit, to the right
-      {LS_RUNNING, 0, {5, 0}, {0, 5}},                // facing +x: +x is forward
-      {LS_RUNNING, 0, {0, 3}, {-3, 0}},               // facing +x: +z is the body's right
+      {LS_RUNNING, 90, {-6, 0}, {-4, 0}},                     // side limit, to the right
+      {LS_RUNNING, 0, {5, 0}, {0, 5}},                        // facing +x: +x is forward
+      {LS_RUNNING, 0, {0, 3}, {-3, 0}},                       // facing +x: +z is the body's right
       {LS_DRIBBLING, 90, {0, -5}, {0, -2.5f}},
       {LS_KEEPER_7M, 90, {0, 5}, {0, 1.5f}},
       {LS_KEEPER_7M, 90, {0, 0.9f}, {0, 0.9f}},
@@ -94,11 +94,8 @@ TEST_F(MoverFixture, TurnsAtTheSetsRateAlongTheShorterArc) {
     float from, to;
   } cases[] = {
       {LS_RUNNING, 170, -170},  // through 180, not through 0
-      {LS_RUNNING, -170, 170},
-      {LS_DRIBBLING, 0, 179},
-      {LS_KEEPER, 90, -90.5f},
-      {LS_KEEPER_7M, -45, 100},
-      {LS_GUARD_WALK, 10, -10},
+      {LS_RUNNING, -170, 170},  {LS_DRIBBLING, 0, 179},   {LS_KEEPER, 90, -90.5f},
+      {LS_KEEPER_7M, -45, 100}, {LS_GUARD_WALK, 10, -10},
   };
   for (const auto& c : cases) {
     PhysicalMover mover(data->configuration(), random);
@@ -264,7 +261,9 @@ TEST_F(MoverFixture, IdleVariationsOnlyWhereTheSetAllows) {
   struct {
     int set;
     bool plays;
-  } cases[] = {{LS_RUNNING, true}, {LS_KEEPER, false}, {LS_DRIBBLING, false},
+  } cases[] = {{LS_RUNNING, true},
+               {LS_KEEPER, false},
+               {LS_DRIBBLING, false},
                {LS_GUARD_WALK, false}};  // no variation of its own
   for (const auto& c : cases) {
     PhysicalMover mover(data->configuration(), random);
@@ -305,16 +304,26 @@ TEST_F(MoverFixture, BrokenNumbersAreLoggedAndTheBodyKeepsItsPlace) {
     const char* what;
     void (*spoil)(PhysicalMover&);
   } cases[] = {
-      {"move vector", [](PhysicalMover& m) { m.set_move_vector({NaN, 3}); }},
-      {"move vector", [](PhysicalMover& m) { m.set_move_vector({2, INFINITY}); }},
-      {"look direction", [](PhysicalMover& m) { m.set_look_direction({NaN, 0}); }},
+      {"move vector",
+       [](PhysicalMover& m) {
+         m.set_move_vector({NaN, 3});
+       }},
+      {"move vector",
+       [](PhysicalMover& m) {
+         m.set_move_vector({2, INFINITY});
+       }},
+      {"look direction",
+       [](PhysicalMover& m) {
+         m.set_look_direction({NaN, 0});
+       }},
       {"speed factor", [](PhysicalMover& m) { m.set_speed_factor(NaN); }},
       {"position",
        [](PhysicalMover& m) {
          m.set_transform(qomgal::tTransform(Ogre::Vector3(NaN, 0, 0), Ogre::Quaternion::IDENTITY));
        }},
       {"orientation", [](PhysicalMover& m) {
-         m.set_transform(qomgal::tTransform(Ogre::Vector3(1, 0, 1), Ogre::Quaternion(NaN, 0, 0, 0)));
+         m.set_transform(
+             qomgal::tTransform(Ogre::Vector3(1, 0, 1), Ogre::Quaternion(NaN, 0, 0, 0)));
        }}};
   for (const auto& c : cases) {
     LogCapture log;
@@ -339,30 +348,32 @@ TEST_F(MoverFixture, BrokenNumbersAreLoggedAndTheBodyKeepsItsPlace) {
   EXPECT_LE(log.records.size(), 6u);
 }
 
-TEST_F(MoverFixture, MissingOrUnusableLimitsGetDefaultsAndAWarning) {
+TEST_F(MoverFixture, UnusableLimitsGetDefaultsAndAWarning) {
   auto& limits = data->configuration().speed_limits;
-  limits[LS_RUNNING] = tSpeedLimits();                   // nothing given
-  limits[LS_KEEPER].turn = 0.0f;                         // would freeze the keeper
-  limits[LS_GUARD_WALK].side = -1.0f;                    // no such speed
+  limits[LS_RUNNING].forward = NaN;
+  limits[LS_KEEPER].turn = 0.0f;       // would freeze the keeper
+  limits[LS_GUARD_WALK].side = -1.0f;  // no such speed
+  const tSpeedLimits defaults;
   {
     // The mover alone already works with the defaults.
     PhysicalMover mover(data->configuration(), random);
-    EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).forward, default_speed_limits(0).forward);
-    face(mover, 90.0f);  // turns
+    EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).forward, defaults.forward);
+    EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).side, 4.0f) << "usable limits stay";
+    face(mover, 90.0f);
     mover.set_move_vector({0, 20});
     mover.update(DT);
-    EXPECT_NEAR(mover.get_local_velocity().y, default_speed_limits(0).forward, 1e-5f);
+    EXPECT_NEAR(mover.get_local_velocity().y, defaults.forward, 1e-5f);
     use_set(mover, LS_KEEPER);
-    face(mover, -90.0f);  // turns with the keeper's default rate
+    face(mover, -90.0f);  // turns at the default rate
   }
   LogCapture log;
-  EXPECT_EQ(complete_speed_limits(data->configuration()), 6);
-  EXPECT_TRUE(log.has_warning("Speed limit \"turn\" of locomotion set \"keeper\""));
-  EXPECT_TRUE(log.has_warning("Speed limit \"forward\" of locomotion set \"running\""));
-  EXPECT_TRUE(log.has_warning("Speed limit \"side\" of locomotion set \"guardwalk\""));
-  EXPECT_EQ(limits[LS_KEEPER].turn, default_speed_limits(LS_KEEPER).turn);
-  EXPECT_EQ(limits[LS_KEEPER].forward, 4.0f) << "given limits stay";
-  EXPECT_EQ(complete_speed_limits(data->configuration()), 0) << "complete now";
+  EXPECT_EQ(replace_unusable_speed_limits(data->configuration(), "motion.xml"), 3);
+  EXPECT_TRUE(log.has_warning("motion.xml: the speed limit \"turn\" of keeper (0)"));
+  EXPECT_TRUE(log.has_warning("the speed limit \"forward\" of running"));
+  EXPECT_TRUE(log.has_warning("the speed limit \"side\" of guardwalk (-1)"));
+  EXPECT_EQ(limits[LS_KEEPER].turn, defaults.turn);
+  EXPECT_EQ(limits[LS_KEEPER].forward, 4.0f) << "usable limits stay";
+  EXPECT_EQ(replace_unusable_speed_limits(data->configuration(), "motion.xml"), 0);
 }
 
 TEST_F(MoverFixture, StateRoundTripsAndGoesOnTheSame) {

@@ -1,6 +1,5 @@
 #pragma once
-// Minimal PNG writer: 8-bit RGB, deflate with stored blocks (no compression
-// library needed; preview frames are small).
+// Minimal PNG writer: 8-bit RGB, one zlib stream.
 
 #include <cstdint>
 #include <string>

@@ -43,6 +43,22 @@ float parse_radius(const TiXmlElement* e, const std::string& what) {
 
 }  // namespace
 
+tRigDescription to_rig_units(const tRigDescription& display) {
+  tRigDescription rig = display;
+  const float k = 1.0f / display.scale;
+  rig.scale = 1.0f;
+  for (tRigBone& bone : rig.bones) {
+    bone.position *= k;
+    for (tBodyShape& shape : bone.shapes) {
+      shape.from *= k;
+      shape.to *= k;
+      shape.centre *= k;
+      shape.radius *= k;
+    }
+  }
+  return rig;
+}
+
 tRigDescription load_rig_description(const std::string& path) {
   TiXmlDocument doc;
   if (!doc.LoadFile(path.c_str())) throw std::runtime_error(path + ": " + doc.ErrorDesc());
@@ -52,6 +68,11 @@ tRigDescription load_rig_description(const std::string& path) {
 
   tRigDescription rig;
   rig.skeleton_name = root->Attribute("name");
+  double scale = 1.0;
+  const int scale_result = root->QueryDoubleAttribute("scale", &scale);
+  if (scale_result == TIXML_WRONG_TYPE || !(scale > 0.1 && scale <= 10.0))
+    throw std::runtime_error(path + ": the skeleton's scale must be a number in (0.1, 10]");
+  rig.scale = static_cast<float>(scale);
   std::set<std::string> names;
   for (const TiXmlElement* e = root->FirstChildElement("bone"); e;
        e = e->NextSiblingElement("bone")) {

@@ -27,6 +27,9 @@ struct tRigBone {
 
 struct tRigDescription {
   std::string skeleton_name;
+  // Body scale at which the positions are given (display metres): the rig is
+  // written at 1 / scale, so that a body drawn at this scale has them.
+  float scale = 1.0f;
   std::vector<tRigBone> bones;  // index = handle
 
   // Handle of the named bone, or -1.
@@ -34,6 +37,10 @@ struct tRigDescription {
   // Binding position of a bone in model space (binding orientations are identity).
   Ogre::Vector3 model_position(int handle) const;
 };
+
+// The description in rig units: every position and radius divided by its
+// scale, which becomes 1.
+tRigDescription to_rig_units(const tRigDescription& display);
 
 // Reads and checks the description: at most 62 bones, the first one the only
 // root, parents before children, unique names. Raises std::runtime_error.

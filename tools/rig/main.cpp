@@ -1,5 +1,8 @@
 // rig: builds the player rig's content from its readable sources.
 //
+//   rig all <skeleton.xml> <recipe folder> <stage folder>
+//       the skeleton, the collision body, every clip of the recipes,
+//       data/movement-parametrics.xml and data/motion-report.txt
 //   rig body <skeleton.xml> <out.skeleton> <out.mesh>
 //       the skeleton and the collision body skinned to it
 //   rig clip <skeleton.xml> <clip.xml> <out.qani>
@@ -7,6 +10,7 @@
 
 #include "ClipBuilder.h"
 #include "CollisionBody.h"
+#include "Generator.h"
 #include "RigDescription.h"
 #include "SkeletonBuilder.h"
 
@@ -20,10 +24,12 @@
 #include <OgreSkeletonSerializer.h>
 #include <OgreSubMesh.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,7 +61,7 @@ void make_parent(const std::string& path) {
 
 int build_body(const std::string& source, const std::string& skeleton_out,
                const std::string& mesh_out) {
-  const rig::tRigDescription desc = rig::load_rig_description(source);
+  const rig::tRigDescription desc = rig::to_rig_units(rig::load_rig_description(source));
   tHeadlessOgre ogre;
   Ogre::SkeletonPtr skeleton = rig::build_skeleton(desc, GROUP);
   Ogre::MeshPtr mesh =
@@ -90,14 +96,27 @@ int build_clip(const std::string& skeleton_source, const std::string& source,
   return 0;
 }
 
+int build_all(const std::string& skeleton, const std::string& recipes, const std::string& stage) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(recipes))
+    if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) throw std::runtime_error("no recipes (*.xml) in " + recipes);
+  rig::Generator generator(skeleton, files);
+  generator.run(stage, std::cout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "all" && argc == 5) return build_all(argv[2], argv[3], argv[4]);
     if (command == "body" && argc == 5) return build_body(argv[2], argv[3], argv[4]);
     if (command == "clip" && argc == 5) return build_clip(argv[2], argv[3], argv[4]);
-    std::cerr << "usage: rig body <skeleton.xml> <out.skeleton> <out.mesh>\n"
+    std::cerr << "usage: rig all <skeleton.xml> <recipe folder> <stage folder>\n"
+                 "       rig body <skeleton.xml> <out.skeleton> <out.mesh>\n"
                  "       rig clip <skeleton.xml> <clip.xml> <out.qani>\n";
     return 2;
   } catch (const std::exception& e) {

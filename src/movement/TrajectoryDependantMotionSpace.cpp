@@ -1,0 +1,126 @@
+#include "movement/TrajectoryDependantMotionSpace.h"
+
+#include "match/BallTrajectory.h"
+
+#include <qomgal/AnimationTrack.h>
+
+#include <OgreMath.h>
+#include <OgreRay.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace ov {
+namespace movement {
+
+void TrajectoryDependantMotionSpace::add_leaf(
+    std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode> leaf) {
+  if (leaf->resource && leaf->resource->track) {
+    qomgal::tTransform root;
+    leaf->resource->track->sample_root(leaf->begin_time, root);
+    leaf->orientation = root.orientation;
+  }
+  windows_.emplace_back(leaf->begin_time, leaf->end_time);
+  std::sort(windows_.begin(), windows_.end());
+  // Overlapping or touching windows merge.
+  std::vector<std::pair<float, float>> merged;
+  for (const auto& w : windows_) {
+    if (!merged.empty() && w.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, w.second);
+    else
+      merged.push_back(w);
+  }
+  windows_.swap(merged);
+  leaves_.push_back(std::move(leaf));
+}
+
+TrajectoryDependantMotionSpace::eWindow TrajectoryDependantMotionSpace::window_test(float t) const {
+  for (const auto& w : windows_) {
+    if (t >= w.first && t <= w.second) return W_INSIDE;
+    if (w.second > t) return W_BEFORE;
+  }
+  return W_BEYOND;
+}
+
+bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionSpaceLeafNode& leaf,
+                                               const Ogre::Vector3& a, const Ogre::Vector3& b,
+                                               float& best, Ogre::Vector3& offset) {
+  const Ogre::AxisAlignedBox* chosen = nullptr;
+  const Ogre::Ray ray(a, b - a);
+  for (const Ogre::AxisAlignedBox& box : leaf.volumes) {
+    const std::pair<bool, Ogre::Real> hit = Ogre::Math::intersects(ray, box);
+    if (!hit.first || hit.second > 1.0f) continue;
+    const Ogre::Vector3 h = a + (b - a) * hit.second;
+    const float f = std::min(h.distance(a), h.distance(b));
+    if (f < best) {
+      best = f;
+      chosen = &box;
+    }
+  }
+  if (!chosen) return false;
+  offset = leaf.mover_position + (a - chosen->getCenter());
+  offset.y = 0.0f;
+  return true;
+}
+
+template <class Points>
+void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::Quaternion& q,
+                                            const Points& points, int count, float max_distance,
+                                            int class_mask,
+                                            std::vector<tMotionCandidate>& out) const {
+  const Ogre::Quaternion inverse = q.Inverse();
+  for (int k = 0; k + 1 < count; ++k) {
+    const float t = static_cast<float>(k) * BALL_TICK;
+    const eWindow w = window_test(t);
+    if (w == W_BEYOND) break;
+    if (w == W_BEFORE) continue;
+    const Ogre::Vector3 a = inverse * (points(k) - p), b = inverse * (points(k + 1) - p);
+    float best = std::numeric_limits<float>::max();
+    const tTrajectoryDependantMotionSpaceLeafNode* best_leaf = nullptr;
+    Ogre::Vector3 best_offset = Ogre::Vector3::ZERO;
+    for (const auto& leaf : leaves_) {
+      if ((leaf->class_mask & class_mask) == 0 || t < leaf->begin_time || t > leaf->end_time)
+        continue;
+      Ogre::Vector3 offset;
+      if (test_leaf(*leaf, a, b, best, offset)) {
+        best_leaf = leaf.get();
+        best_offset = offset;
+      }
+    }
+    if (best_leaf && best < max_distance) {
+      tMotionCandidate c;
+      c.leaf = best_leaf;
+      c.distance = best;
+      c.position = p + q * best_offset;
+      c.orientation = best_leaf->orientation * q;
+      c.time = t;
+      out.push_back(c);
+    }
+  }
+}
+
+void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
+                                                  const Ogre::Vector3* points, int count,
+                                                  float max_distance, int class_mask,
+                                                  std::vector<tMotionCandidate>& out) const {
+  search(
+      p, q, [points](int i) { return points[i]; }, count, max_distance, class_mask, out);
+}
+
+void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
+                                                  const tBallTrajectory& trajectory,
+                                                  float max_distance, int class_mask,
+                                                  std::vector<tMotionCandidate>& out) const {
+  search(
+      p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
+      max_distance, class_mask, out);
+}
+
+void TrajectoryDependantMotionSpace::sort_candidates(std::vector<tMotionCandidate>& candidates) {
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const tMotionCandidate& x, const tMotionCandidate& y) { return x.distance < y.distance; });
+}
+
+}  // namespace movement
+}  // namespace ov

@@ -1,0 +1,95 @@
+#pragma once
+// Clips chosen along the ball's predicted path: catches and defensive
+// blocks. Each clip (a leaf) has boxes in the catcher's frame that its hands
+// sweep during a time window; the search finds, step by step along the path,
+// the leaf whose boxes the ball passes most closely and where the catcher
+// must stand and face for it.
+
+#include <qomgal/AnimationPlaybackResource.h>
+
+#include <OgreAxisAlignedBox.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include <memory>
+#include <vector>
+
+namespace ov {
+
+class tBallTrajectory;
+struct tBallState;
+
+namespace movement {
+
+struct tTrajectoryDependantMotionSpaceLeafNodeExtensionData {
+  virtual ~tTrajectoryDependantMotionSpaceLeafNodeExtensionData() = default;
+};
+
+// "catch-to-pass": the direction the catcher passes on at once.
+struct tTrajectoryDependantMotionSpaceLeafNodeExtensionDataPass
+    : tTrajectoryDependantMotionSpaceLeafNodeExtensionData {
+  Ogre::Vector2 pass_direction = Ogre::Vector2::ZERO;
+};
+
+struct tTrajectoryDependantMotionSpaceLeafNode {
+  std::unique_ptr<qomgal::AnimationPlaybackResource> resource;
+  std::vector<Ogre::AxisAlignedBox> volumes;  // catcher's frame
+  float begin_time = 0.0f, end_time = 0.0f;   // seconds along the path
+  Ogre::Vector3 mover_position = Ogre::Vector3::ZERO;
+  Ogre::Vector3 initial_velocity = Ogre::Vector3::ZERO;
+  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;  // clip root at begin_time
+  int class_mask = 0;
+  std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNodeExtensionData> extension;
+};
+
+struct tMotionCandidate {
+  const tTrajectoryDependantMotionSpaceLeafNode* leaf = nullptr;
+  float distance = 0.0f;
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position for the catcher's root
+  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+  float time = 0.0f;  // seconds along the path
+};
+
+class TrajectoryDependantMotionSpace {
+ public:
+  enum eWindow { W_BEFORE, W_INSIDE, W_BEYOND };
+
+  // Takes the leaf and adds its window to the union of windows; the leaf's
+  // orientation is sampled from its clip at begin_time.
+  void add_leaf(std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode> leaf);
+
+  eWindow window_test(float t) const;
+  const std::vector<std::pair<float, float>>& windows() const { return windows_; }
+  const std::vector<std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode>>& leaves() const {
+    return leaves_;
+  }
+
+  // Appends a candidate per path step (k / 30 s) inside the windows whose
+  // best leaf of the class mask lies closer than max_distance. The points
+  // are positions; `count` of them.
+  void find_motions(const Ogre::Vector3& catcher_position,
+                    const Ogre::Quaternion& catcher_orientation, const Ogre::Vector3* points,
+                    int count, float max_distance, int class_mask,
+                    std::vector<tMotionCandidate>& out) const;
+  void find_motions(const Ogre::Vector3& catcher_position,
+                    const Ogre::Quaternion& catcher_orientation, const tBallTrajectory& trajectory,
+                    float max_distance, int class_mask, std::vector<tMotionCandidate>& out) const;
+  // Ascending distance.
+  static void sort_candidates(std::vector<tMotionCandidate>& candidates);
+
+  // The leaf test of one path segment a..b (catcher's frame): true when a box
+  // is passed closer than `best` (which it lowers), with the catcher's offset.
+  static bool test_leaf(const tTrajectoryDependantMotionSpaceLeafNode& leaf, const Ogre::Vector3& a,
+                        const Ogre::Vector3& b, float& best, Ogre::Vector3& offset);
+
+ private:
+  std::vector<std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode>> leaves_;
+  std::vector<std::pair<float, float>> windows_;
+
+  template <class Points>
+  void search(const Ogre::Vector3& p, const Ogre::Quaternion& q, const Points& points, int count,
+              float max_distance, int class_mask, std::vector<tMotionCandidate>& out) const;
+};
+
+}  // namespace movement
+}  // namespace ov

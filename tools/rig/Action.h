@@ -1,0 +1,62 @@
+#pragma once
+// Actions: key poses at times, each setting a few targets; every channel is
+// blended between the keys that set it and the body is solved every frame.
+// Jumps add a ballistic flight to the pelvis and feet; pairs author a holder
+// and a held player together; mirroring swaps left and right and solves the
+// ball hand again.
+//
+// Channels of a key (all optional, numbers separated by blanks):
+//   root    x z yaw          root in the clip-start frame (yaw in degrees)
+//   pelvis  x y z            hips offset from standing
+//   hips    yaw pitch roll   pelvis rotation
+//   spine   twist lean side  shoulders' yaw, forward lean, lean to the left
+//   look    x y z            head look target (root frame)
+//   ball    x y z            right palm (the ball) (root frame)
+//   lhand   x y z            left palm (root frame)
+//   lball   x y z            left palm relative to the ball (two hands on it)
+//   lfoot, rfoot  x z [lift [pitch [yaw]]]  foot on the floor (clip-start frame)
+//   opponent x z             the OpponentMover point (root frame)
+//   grip    w                pairs: weight of the holder's hands on the held body
+
+#include "Motion.h"
+
+#include <map>
+
+namespace rig {
+
+struct tActionKey {
+  float time = 0.0f;
+  bool linear = false;
+  std::map<std::string, std::vector<float>> values;
+};
+
+struct tActionRecipe {
+  std::string name;
+  float length = 1.0f;
+  tClipMeta meta;
+  std::vector<tActionKey> keys;  // sorted by time
+  std::vector<tClipEvent> events;
+  bool jump = false;
+  float takeoff = 0.0f, land = 0.0f;
+  float contact = -1.0f;  // block clips
+};
+
+struct tPairRecipe {
+  std::string name;
+  tActionRecipe holder, held;
+  float reach = 1.0f;  // furthest start distance of the held player
+};
+
+// Mirror image: x and yaws negate, left and right feet swap, the ball stays
+// in the right hand (solved again on the other side) unless `swap_hands`,
+// for clips without the ball, gives each hand the other's part.
+tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name,
+                            bool swap_hands = false);
+
+tMotionClip build_action(const Body& body, const tActionRecipe& recipe);
+
+// Both clips of a pair, the holder's first; the holder's meta carries the
+// held clip's name and the reach.
+std::vector<tMotionClip> build_pair(const Body& body, const tPairRecipe& recipe);
+
+}  // namespace rig

@@ -1,0 +1,230 @@
+#include "Gait.h"
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rig {
+
+namespace {
+
+constexpr float TAU = 6.2831853f;
+
+float smooth(float u) {
+  u = std::clamp(u, 0.0f, 1.0f);
+  return u * u * (3.0f - 2.0f * u);
+}
+
+float frac(float x) {
+  return x - std::floor(x);
+}
+
+float hermite(float p0, float m0, float p1, float m1, float u) {
+  const float u2 = u * u, u3 = u2 * u;
+  return (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 +
+         (u3 - u2) * m1;
+}
+
+struct tFootState {
+  Ogre::Vector3 ankle;
+  float pitch, toe;
+};
+
+// Foot of one side at cycle position s (0: touchdown) of a moving gait.
+tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& centre, float yaw,
+                   const Ogre::Vector3& stride, float s) {
+  const float beta = r.duty;
+  const float roll_in = 0.18f, roll_out = 0.55f;  // share of the stance
+  auto stance = [&](float st) {
+    const float u = st / beta;
+    float pitch = 0.0f;
+    if (u < roll_in)
+      pitch = -r.heel_strike * (1.0f - smooth(u / roll_in));
+    else if (u > roll_out)
+      pitch = r.toe_off * smooth((u - roll_out) / (1.0f - roll_out));
+    const Ogre::Vector3 ground = centre + stride * (beta * 0.5f - st);
+    const Ogre::Vector3 pivot = pitch < 0.0f ? body.heel_point() : body.ball_point();
+    const Ogre::Vector3 flat(pivot.x, 0.0f, pivot.z);
+    const Ogre::Vector3 at =
+        ground + yaw_rotation(yaw) * flat + Ogre::Vector3(0.0f, body.floor_height(pivot), 0.0f);
+    return tFootState{ankle_from_pivot(at, pivot, yaw, pitch), pitch, std::max(pitch, 0.0f)};
+  };
+  if (s < beta) return stance(s);
+  const float u = (s - beta) / (1.0f - beta);
+  const tFootState off = stance(beta - 1e-5f), on = stance(0.0f);
+  // The foot leaves and lands with the ground's speed under the body: it
+  // rises and sets down moving with the floor, and swings in between.
+  const Ogre::Vector3 m = -stride * (1.0f - beta);
+  // About one and two frames' time; in between the foot swings through
+  // with a gentle start and end so that it does not overshoot backwards.
+  const float swing_time = (1.0f - beta) * static_cast<float>(r.frames) / 30.0f;
+  const float rise = std::min(0.15f, 0.035f / swing_time);
+  const float set = 1.0f - std::min(0.2f, 0.06f / swing_time);
+  tFootState st;
+  Ogre::Vector3 flat;
+  if (u < rise) {
+    flat = off.ankle + m * u;
+  } else if (u > set) {
+    flat = on.ankle + m * (u - 1.0f);
+  } else {
+    const float w = (u - rise) / (set - rise);
+    const Ogre::Vector3 a = off.ankle + m * rise, b = on.ankle + m * (set - 1.0f);
+    const Ogre::Vector3 mt = m * (set - rise) * (beta < 0.5f ? 0.0f : 0.3f);
+    flat.x = hermite(a.x, mt.x, b.x, mt.x, w);
+    flat.z = hermite(a.z, mt.z, b.z, mt.z, w);
+  }
+  st.ankle.x = flat.x;
+  st.ankle.z = flat.z;
+  st.ankle.y = off.ankle.y + (on.ankle.y - off.ankle.y) * smooth(u) +
+               r.swing_height * std::sin(3.1415927f * (beta < 0.5f ? std::pow(u, 0.75f) : u));
+  st.pitch = off.pitch + (on.pitch - off.pitch) * smooth(u * 1.4f);
+  st.toe = std::max(st.pitch, 0.0f);
+  return st;
+}
+
+void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, tBodyTargets& t) {
+  const float c = std::cos(TAU * phase);
+  const float lowered = -r.crouch;
+  if (r.arms == "keeper") {
+    for (int side = 0; side < 2; ++side) {
+      const float out = side == LEFT ? 1.0f : -1.0f;
+      t.hands[side].ik = true;
+      t.hands[side].palm = Ogre::Vector3(0.46f * out, 1.32f + lowered + t.pelvis.y * 0.5f, 0.22f);
+      t.hands[side].pole = Ogre::Vector3(out, -1.0f, -0.3f);
+    }
+    return;
+  }
+  if (r.arms == "guard") {
+    for (int side = 0; side < 2; ++side) {
+      const float out = side == LEFT ? 1.0f : -1.0f;
+      t.hands[side].ik = true;
+      t.hands[side].palm = Ogre::Vector3(0.32f * out, 1.48f + lowered + t.pelvis.y * 0.5f, 0.36f);
+      t.hands[side].pole = Ogre::Vector3(out, -1.0f, -0.2f);
+    }
+    return;
+  }
+  t.hands[LEFT].swing = -r.arm_swing * c * sign;
+  t.hands[LEFT].elbow = r.elbow + 0.3f * r.arm_swing * (1.0f - c * sign);
+  t.hands[LEFT].spread = 8.0f;
+  if (r.arms == "dribble") {
+    // One bounce per cycle: the ball leaves the hand at 0.1, meets the floor
+    // at 0.28 and is back in the hand at 0.46.
+    const Ogre::Vector3 hand(-0.30f, 1.0f + lowered, 0.38f);
+    const Ogre::Vector3 floor(-0.32f, 0.095f, 0.5f + 0.25f * (r.meta.velocity.y > 0 ? 1.f : 0.f));
+    t.hands[RIGHT].ik = true;
+    t.hands[RIGHT].pole = Ogre::Vector3(-1.0f, 0.0f, -1.0f);
+    if (phase > 0.1f && phase < 0.46f) {
+      const float u = (phase - 0.1f) / 0.36f;
+      // Falling with gravity's shape down, slowing on the way back up.
+      const float a = u < 0.5f ? u / 0.5f : (u - 0.5f) / 0.5f;
+      const float k = u < 0.5f ? a * a : (1.0f - a) * (1.0f - a);
+      t.ball_free = true;
+      t.ball_position = hand + (floor - hand) * k;
+      t.hands[RIGHT].palm = hand + Ogre::Vector3(0.0f, 0.06f * std::sin(3.1415927f * u), 0.0f);
+    } else {
+      t.hands[RIGHT].palm = hand;
+    }
+    return;
+  }
+  t.hands[RIGHT].swing = r.arm_swing * c * sign;
+  t.hands[RIGHT].elbow = r.elbow + 0.3f * r.arm_swing * (1.0f + c * sign);
+  t.hands[RIGHT].spread = 8.0f;
+  if (r.arm_raise != 0.0f) {
+    const float s = std::pow(std::sin(3.1415927f * phase), 2.0f);
+    for (int side = 0; side < 2; ++side) {
+      t.hands[side].spread = 8.0f + r.arm_raise * s;
+      t.hands[side].elbow = r.elbow * (1.0f - s);
+    }
+  }
+  (void)body;
+}
+
+}  // namespace
+
+tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
+  tMotionClip clip;
+  clip.name = r.name;
+  clip.loop = true;
+  clip.meta = r.meta;
+  const int n = std::max(r.frames, 2);
+  const float cycle = static_cast<float>(n) / 30.0f;
+  const Ogre::Vector3 v(r.meta.velocity.x, 0.0f, r.meta.velocity.y);
+  const bool moving = v.length() > 1e-3f;
+  clip.foot_events = moving;
+  const Ogre::Vector3 stride = v * cycle;
+  // Arms and pelvis swing with the legs' direction: forward or backward.
+  const float sign = v.z < -0.1f ? -1.0f : 1.0f;
+
+  std::vector<float> cap(static_cast<std::size_t>(n));
+  clip.frames.resize(static_cast<std::size_t>(n));
+  for (int f = 0; f < n; ++f) {
+    const float phase = static_cast<float>(f) / static_cast<float>(n);
+    tBodyTargets& t = clip.frames[static_cast<std::size_t>(f)];
+    for (int side = 0; side < 2; ++side) {
+      const float out = side == LEFT ? 1.0f : -1.0f;
+      const Ogre::Vector3 centre(0.5f * r.step_width * out, 0.0f, r.foot_forward);
+      const float yaw = r.toe_out * out;
+      tFootGoal& g = t.feet[side];
+      g.yaw = yaw;
+      if (!moving) {
+        g.ankle = centre + Ogre::Vector3(0.0f, body.ankle_height(), 0.0f);
+        continue;
+      }
+      const float s = frac(phase - (side == LEFT ? 0.0f : 0.5f));
+      const tFootState st = foot_at(body, r, centre, yaw, stride, s);
+      g.ankle = st.ankle;
+      g.pitch = st.pitch;
+      g.toe_bend = st.toe;
+    }
+    const float mid = r.duty * 0.5f;
+    if (moving) {
+      t.pelvis.y = -r.crouch + r.bob * std::cos(2.0f * TAU * (phase - mid));
+      t.pelvis.x = (r.duty > 0.5f ? 0.025f : 0.0f) * std::cos(TAU * (phase - mid));
+      t.pelvis_yaw = -r.pelvis_turn * std::cos(TAU * phase) * sign;
+      t.pelvis_roll = (r.duty > 0.5f ? 2.0f : 0.0f) * std::cos(TAU * (phase - mid));
+      t.twist = 0.6f * r.pelvis_turn * std::cos(TAU * phase) * sign;
+    } else {
+      t.pelvis.y = -r.crouch + 0.006f * std::sin(TAU * phase);
+      t.pelvis.x = r.sway * std::sin(TAU * phase);
+      t.pelvis_roll = r.sway * 40.0f * std::sin(TAU * phase);
+    }
+    t.lean = r.lean;
+    t.pelvis_pitch = r.lean * 0.5f;
+    t.head_pitch = -r.lean * 0.8f;
+    if (r.look_around != 0.0f) {
+      const float a = Ogre::Degree(r.look_around * std::sin(TAU * phase)).valueRadians();
+      t.look = true;
+      t.look_at = Ogre::Vector3(6.0f * std::sin(a), 1.6f, 6.0f * std::cos(a));
+    }
+    set_arms(body, r, phase, sign, t);
+    cap[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, t, LEFT, 0.005f),
+                                                max_pelvis_offset(body, t, RIGHT, 0.005f));
+  }
+  // Keep both legs within reach, then smooth the pelvis without leaving it.
+  std::vector<float> y(static_cast<std::size_t>(n));
+  for (int f = 0; f < n; ++f)
+    y[static_cast<std::size_t>(f)] = std::min(clip.frames[static_cast<std::size_t>(f)].pelvis.y,
+                                              cap[static_cast<std::size_t>(f)]);
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<float> next(y);
+    for (int f = 0; f < n; ++f) {
+      const float a = y[static_cast<std::size_t>((f + n - 1) % n)],
+                  b = y[static_cast<std::size_t>(f)], c = y[static_cast<std::size_t>((f + 1) % n)];
+      next[static_cast<std::size_t>(f)] =
+          std::min(cap[static_cast<std::size_t>(f)], (a + 2 * b + c) * 0.25f);
+    }
+    y.swap(next);
+  }
+  for (int f = 0; f < n; ++f) {
+    tBodyTargets& t = clip.frames[static_cast<std::size_t>(f)];
+    const float dy = y[static_cast<std::size_t>(f)] - t.pelvis.y;
+    t.pelvis.y = y[static_cast<std::size_t>(f)];
+    // Held arms follow the chest.
+    for (int side = 0; side < 2; ++side)
+      if (t.hands[side].ik && r.arms != "dribble") t.hands[side].palm.y += dy;
+  }
+  return clip;
+}
+
+}  // namespace rig

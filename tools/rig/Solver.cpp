@@ -1,0 +1,196 @@
+#include "Solver.h"
+
+#include <OgreMath.h>
+#include <OgreMatrix3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rig {
+
+namespace {
+
+// Orthonormal frame with x along dir and y towards `up` (made orthogonal).
+Ogre::Matrix3 frame(const Ogre::Vector3& dir, const Ogre::Vector3& up) {
+  Ogre::Vector3 x = dir.normalisedCopy();
+  Ogre::Vector3 y = up - x * x.dotProduct(up);
+  if (y.squaredLength() < 1e-10f) y = x.perpendicular();
+  y.normalise();
+  const Ogre::Vector3 z = x.crossProduct(y);
+  return Ogre::Matrix3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+// Rotation taking the bind frame (dir, up) onto the world frame (dir, up).
+Ogre::Quaternion align(const Ogre::Vector3& bind_dir, const Ogre::Vector3& bind_up,
+                       const Ogre::Vector3& dir, const Ogre::Vector3& up) {
+  const Ogre::Matrix3 m = frame(dir, up) * frame(bind_dir, bind_up).Transpose();
+  Ogre::Quaternion q(m);
+  q.normalise();
+  return q;
+}
+
+struct tChain {
+  Ogre::Quaternion upper, lower;  // model-space rotations
+  float miss = 0.0f;              // distance left between end and target
+  float bend = 0.0f;              // degrees between the two segments
+};
+
+// Two segments u1 (root joint to middle joint) and u2 (middle joint to the
+// end point), both given in the binding pose with bind pole `bind_pole`;
+// the middle joint bends towards `pole`.
+tChain two_bone(const Ogre::Vector3& root, const Ogre::Vector3& u1, const Ogre::Vector3& u2,
+                const Ogre::Vector3& bind_pole, const Ogre::Vector3& target,
+                const Ogre::Vector3& pole) {
+  tChain c;
+  const float l1 = u1.length(), l2 = u2.length();
+  Ogre::Vector3 d = target - root;
+  float dist = d.length();
+  const Ogre::Vector3 n = dist > 1e-6f ? d / dist : Ogre::Vector3::NEGATIVE_UNIT_Y;
+  const float lo = std::fabs(l1 - l2) + 1e-4f, hi = (l1 + l2) * 0.9999f;
+  const float reach = std::clamp(dist, lo, hi);
+  c.miss = std::fabs(dist - reach);
+  Ogre::Vector3 p = pole - n * n.dotProduct(pole);
+  if (p.squaredLength() < 1e-8f) p = bind_pole - n * n.dotProduct(bind_pole);
+  if (p.squaredLength() < 1e-8f) p = n.perpendicular();
+  p.normalise();
+  const float cos_a = std::clamp((l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach), -1.f, 1.f);
+  const float sin_a = std::sqrt(std::max(0.0f, 1.0f - cos_a * cos_a));
+  const Ogre::Vector3 mid = root + n * (cos_a * l1) + p * (sin_a * l1);
+  const Ogre::Vector3 end = root + n * reach;
+  const Ogre::Vector3 s1 = mid - root, s2 = end - mid;
+  c.upper = align(u1, bind_pole, s1, p);
+  // The lower segment keeps the bend plane: its pole is the upper one's.
+  const Ogre::Vector3 p2 = c.upper * bind_pole;
+  c.lower = align(u2, bind_pole, s2, p2);
+  c.bend = Ogre::Radian(std::acos(std::clamp(s1.normalisedCopy().dotProduct(s2.normalisedCopy()),
+                                             -1.0f, 1.0f)))
+               .valueDegrees();
+  return c;
+}
+
+float wrap_degrees(float a) {
+  while (a > 180.0f) a -= 360.0f;
+  while (a < -180.0f) a += 360.0f;
+  return a;
+}
+
+}  // namespace
+
+Ogre::Vector3 ankle_from_pivot(const Ogre::Vector3& ground, const Ogre::Vector3& pivot, float yaw,
+                               float pitch) {
+  return ground - (yaw_rotation(yaw) * pitch_rotation(pitch)) * pivot;
+}
+
+float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin) {
+  const int up_leg = side == LEFT ? B_LEFT_UP_LEG : B_RIGHT_UP_LEG;
+  const Ogre::Quaternion hips =
+      yaw_rotation(t.pelvis_yaw) * pitch_rotation(t.pelvis_pitch) * roll_rotation(-t.pelvis_roll);
+  const Ogre::Vector3 hip =
+      body.binding(B_HIPS) + Ogre::Vector3(t.pelvis.x, 0, t.pelvis.z) + hips * body.binding(up_leg);
+  const Ogre::Vector3 a = t.feet[side].ankle;
+  const float reach = body.leg_reach() - margin;
+  const float dx = hip.x - a.x, dz = hip.z - a.z;
+  const float h2 = reach * reach - dx * dx - dz * dz;
+  // A foot in the air needs no reach; one too far along the floor cannot be
+  // helped by the pelvis (the solver reports the miss).
+  if (a.y > body.ankle_height() + 0.06f || h2 <= 0.0f)
+    return std::numeric_limits<float>::infinity();
+  return a.y + std::sqrt(h2) - hip.y;
+}
+
+tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) {
+  tLocalPose pose;
+  pose.root_position = t.root;
+  pose.root_yaw = t.root_yaw;
+  pose.offset[B_HIPS] = t.pelvis;
+  pose.rotation[B_HIPS] =
+      yaw_rotation(t.pelvis_yaw) * pitch_rotation(t.pelvis_pitch) * roll_rotation(-t.pelvis_roll);
+  // The spine takes the twist against the pelvis, the lean and the side bend
+  // in two equal parts.
+  const Ogre::Quaternion half = yaw_rotation((t.twist - t.pelvis_yaw) * 0.5f) *
+                                pitch_rotation((t.lean - t.pelvis_pitch) * 0.5f) *
+                                roll_rotation(-(t.side - t.pelvis_roll) * 0.5f);
+  pose.rotation[B_SPINE] = half;
+  pose.rotation[B_SPINE1] = half;
+  pose.offset[B_BALL] = t.ball_offset;
+  pose.offset[B_OPPONENT_MOVER] = t.opponent - body.binding(B_OPPONENT_MOVER);
+
+  tBodyFrame f;
+  body.forward(pose, f);
+
+  // Legs: the knee bends forward over the foot.
+  for (int side = 0; side < 2; ++side) {
+    const int up = side == LEFT ? B_LEFT_UP_LEG : B_RIGHT_UP_LEG;
+    const int knee = up + 1, ankle = up + 2, toe = up + 3;
+    const tFootGoal& g = t.feet[side];
+    const Ogre::Vector3 pole =
+        yaw_rotation(g.yaw) * Ogre::Vector3(side == LEFT ? 0.08f : -0.08f, 0.0f, 1.0f);
+    const tChain c = two_bone(f.position[up], body.binding(knee), body.binding(ankle),
+                              Ogre::Vector3::UNIT_Z, g.ankle, pole);
+    const Ogre::Quaternion parent = f.orientation[B_HIPS];
+    pose.rotation[up] = parent.Inverse() * c.upper;
+    pose.rotation[knee] = c.upper.Inverse() * c.lower;
+    const Ogre::Quaternion foot = yaw_rotation(g.yaw) * pitch_rotation(g.pitch);
+    pose.rotation[ankle] = c.lower.Inverse() * foot;
+    pose.rotation[toe] = pitch_rotation(-g.toe_bend);
+    if (report) {
+      report->reach_miss[side] = c.miss;
+      report->knee[side] = c.bend;
+    }
+  }
+  body.forward(pose, f);
+
+  // Arms: IK to the palm point, or a free arm hanging from the chest.
+  for (int side = 0; side < 2; ++side) {
+    const int arm = side == LEFT ? B_LEFT_ARM : B_RIGHT_ARM;
+    const int fore = arm + 1, hand = arm + 2;
+    const tHandGoal& g = t.hands[side];
+    const float out = side == LEFT ? 1.0f : -1.0f;
+    const Ogre::Quaternion chest = f.orientation[arm - 1];
+    if (g.ik) {
+      Ogre::Vector3 pole = g.pole;
+      if (pole.squaredLength() < 1e-8f) pole = chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f);
+      const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
+      const tChain c = two_bone(f.position[arm], body.binding(fore), lower,
+                                Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole);
+      pose.rotation[arm] = chest.Inverse() * c.upper;
+      pose.rotation[fore] = c.upper.Inverse() * c.lower;
+      if (report) {
+        report->reach_miss[2 + side] = c.miss;
+        report->elbow[side] = c.bend;
+      }
+    } else {
+      pose.rotation[arm] = pitch_rotation(-g.swing) * roll_rotation(g.spread * out);
+      pose.rotation[fore] = pitch_rotation(-g.elbow);
+      if (report) {
+        report->reach_miss[2 + side] = 0.0f;
+        report->elbow[side] = std::fabs(g.elbow);
+      }
+    }
+    pose.rotation[hand] = Ogre::Quaternion::IDENTITY;
+  }
+
+  // Head: look at the target within the neck's range, 40 % in the neck.
+  float yaw = 0.0f, pitch = t.head_pitch;
+  if (t.look) {
+    body.forward(pose, f);
+    const Ogre::Vector3 local =
+        f.orientation[B_SPINE1].Inverse() * (t.look_at - f.position[B_HEAD]);
+    yaw = wrap_degrees(Ogre::Radian(std::atan2(local.x, local.z)).valueDegrees());
+    const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    pitch = Ogre::Radian(std::atan2(-local.y, flat)).valueDegrees();
+  }
+  yaw = std::clamp(yaw, -75.0f, 75.0f);
+  pitch = std::clamp(pitch, -40.0f, 45.0f);
+  pose.rotation[B_NECK] = yaw_rotation(yaw * 0.4f) * pitch_rotation(pitch * 0.4f);
+  pose.rotation[B_HEAD] = yaw_rotation(yaw * 0.6f) * pitch_rotation(pitch * 0.6f);
+  if (t.ball_free) {
+    body.forward(pose, f);
+    const Ogre::Vector3 attached = f.position[B_BALL] - f.orientation[B_RIGHT_HAND] * t.ball_offset;
+    pose.offset[B_BALL] = f.orientation[B_RIGHT_HAND].Inverse() * (t.ball_position - attached);
+  }
+  return pose;
+}
+
+}  // namespace rig

@@ -1,0 +1,60 @@
+#pragma once
+// Target-driven posing: analytic two-bone IK for legs and arms with pole
+// vectors, foot roll against the floor, a spine twist spread over the spine
+// bones and a limited head look-at. Every target is in the root frame
+// (display metres, the body faces +Z, its left is +X).
+
+#include "Body.h"
+
+namespace rig {
+
+struct tFootGoal {
+  Ogre::Vector3 ankle = Ogre::Vector3::ZERO;  // ankle position
+  float yaw = 0.0f;                           // degrees about +Y
+  float pitch = 0.0f;                         // degrees, > 0 toe down
+  float toe_bend = 0.0f;                      // degrees the toes bend back up
+};
+
+struct tHandGoal {
+  bool ik = false;
+  Ogre::Vector3 palm = Ogre::Vector3::ZERO;           // palm point (the ball for the right hand)
+  Ogre::Vector3 pole = Ogre::Vector3::ZERO;           // where the elbow points; zero: back and out
+  float swing = 0.0f, spread = 10.0f, elbow = 15.0f;  // free arm, degrees
+};
+
+struct tBodyTargets {
+  Ogre::Vector3 root = Ogre::Vector3::ZERO;  // clip-start frame, y 0
+  float root_yaw = 0.0f;
+  Ogre::Vector3 pelvis = Ogre::Vector3::ZERO;  // hips offset from their binding
+  float pelvis_yaw = 0.0f, pelvis_pitch = 0.0f, pelvis_roll = 0.0f;
+  float twist = 0.0f, lean = 0.0f, side = 0.0f;  // spine: yaw, forward, to the left
+  bool look = false;
+  Ogre::Vector3 look_at = Ogre::Vector3::ZERO;
+  float head_pitch = 0.0f;  // without a look target
+  tFootGoal feet[2];
+  tHandGoal hands[2];
+  Ogre::Vector3 ball_offset = Ogre::Vector3::ZERO;  // ball bone, hand frame
+  bool ball_free = false;  // the ball bone is moved to ball_position (root frame)
+  Ogre::Vector3 ball_position = Ogre::Vector3::ZERO;
+  Ogre::Vector3 opponent = Ogre::Vector3(0.0f, 0.0f, 0.7f);
+};
+
+struct tSolveReport {
+  float reach_miss[4] = {0, 0, 0, 0};  // left foot, right foot, left hand, right hand
+  float knee[2] = {0, 0};              // flexion, degrees
+  float elbow[2] = {0, 0};
+};
+
+// Largest hips height offset at which the ankle target stays reachable from
+// the hip (with `margin` of the leg left); +inf for a foot in the air or out
+// of reach along the floor.
+float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin);
+
+tLocalPose solve(const Body& body, const tBodyTargets& targets, tSolveReport* report = nullptr);
+
+// Ankle position of a foot whose sole point `pivot` (foot frame) lies at
+// `ground` with the foot turned by yaw and pitch.
+Ogre::Vector3 ankle_from_pivot(const Ogre::Vector3& ground, const Ogre::Vector3& pivot, float yaw,
+                               float pitch);
+
+}  // namespace rig
