@@ -22,16 +22,16 @@ movement::tBodySetup body_of(const movement::tMovementParametrics* parametrics) 
 }  // namespace
 
 SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game)
-    : SkeletonAnimatedModel(movement::tBodySetup(), game) {}
+    : SkeletonAnimatedModel(game, movement::tBodySetup()) {}
 
-SkeletonAnimatedModel::SkeletonAnimatedModel(const movement::tMovementParametrics* parametrics,
-                                             qapf::Environment* game)
-    : SkeletonAnimatedModel(body_of(parametrics), game) {
+SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,
+                                             const movement::tMovementParametrics* parametrics)
+    : SkeletonAnimatedModel(game, body_of(parametrics)) {
   parametrics_ = parametrics;
 }
 
-SkeletonAnimatedModel::SkeletonAnimatedModel(const movement::tBodySetup& body,
-                                             qapf::Environment* game)
+SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,
+                                             const movement::tBodySetup& body)
     : PhysicalModel(game),
       bone_table_(std::make_unique<qomgal::tBoneTable>()),
       skeleton_(body.skeleton) {

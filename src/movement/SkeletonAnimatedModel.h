@@ -48,9 +48,9 @@ class SkeletonAnimatedModel : public PhysicalModel {
   // With a body from the shared motion data, which must outlive the model
   // (none gives a model without a body). The motion controller draws from
   // the game's generator.
-  SkeletonAnimatedModel(const movement::tMovementParametrics* parametrics, qapf::Environment* game);
+  SkeletonAnimatedModel(qapf::Environment* game, const movement::tMovementParametrics* parametrics);
   // With a body from its parts (no configuration: without a body).
-  SkeletonAnimatedModel(const movement::tBodySetup& body, qapf::Environment* game);
+  SkeletonAnimatedModel(qapf::Environment* game, const movement::tBodySetup& body);
   ~SkeletonAnimatedModel() override;
 
   // The physical part, then the movement machine's stream and the motion
