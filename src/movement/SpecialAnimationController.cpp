@@ -60,7 +60,13 @@ void SpecialAnimationController::get_bones(qomgal::tPose& pose, const tBoneSelec
   pose.weight = 0.0f;
   if (playback_ && playback_->animation_resource && playback_->animation_resource->track) {
     const qomgal::AnimationPlaybackResource& r = *playback_->animation_resource;
-    r.track->sample_bones(r.track_time(playback_->local_time), bones.begin(), bones.count, sample_);
+    // A special clip plays once: past its last frame it holds that frame
+    // instead of turning back towards its first (the clip's loop).
+    const float played =
+        playback_->total_time >= r.get_length() ? r.get_length() : playback_->local_time;
+    const float last_frame = r.track->length - r.track->frame_time;
+    r.track->sample_bones(std::min(r.track_time(played), last_frame), bones.begin(), bones.count,
+                          sample_);
     accumulate_bones(pose, sample_, w, bones);
     pose.weight = w;
   }

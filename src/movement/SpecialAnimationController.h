@@ -30,6 +30,7 @@ class SpecialAnimationController : public MotionControllerModule {
 
   // Moves the slide on, then the clip.
   void update(float dt) override;
+  // The clip's pose at its time; past the last frame the clip holds it.
   void get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) override;
   // The slid ground placement of the clip's root.
   qomgal::tTransform get_root_transform() const override;

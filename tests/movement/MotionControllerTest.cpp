@@ -136,6 +136,43 @@ TEST_F(ControllerFixture, TheMoverTakesOverFacingAsTheClipLeftTheBody) {
   EXPECT_LT(largest, 3.0f) << "no jump of the facing at the hand-back";
 }
 
+TEST_F(ControllerFixture, HandingBackSpreadsThePoseChangeOverTheFade) {
+  // The throw clip ends with the right arm raised, locomotion swings it low:
+  // the "ball" bone (in the body's frame) moves by the whole difference in
+  // one tick without a fade, by a share per tick with one.
+  qomgal::tBoneTable table;
+  qomgal::build_bone_table(*data->skeleton, table);
+  const std::uint16_t hand = vtest::bone_handle("ball");
+  const tBoneSelection chain = select_chain(table, hand);
+  float largest[2] = {0, 0};
+  for (int fade = 0; fade < 2; ++fade) {
+    qapf::RandomNumberGenerator generator;
+    MotionController mc(data->configuration(), generator);
+    mc.request_special_animation(request(throw_clip, fade == 0 ? 0.2f : 0.0f));
+    auto hand_in_body = [&] {
+      qomgal::tPose pose;
+      mc.get_bones(pose, chain);
+      pose.root_position = Ogre::Vector3::ZERO;
+      pose.root_orientation = Ogre::Quaternion::IDENTITY;
+      qomgal::tTransform t;
+      qomgal::compute_model_space_pose(pose, t, hand, table);
+      return t.position;
+    };
+    mc.update(DT);
+    Ogre::Vector3 last = hand_in_body();
+    for (int i = 0; i < 50; ++i) {
+      const bool playing = mc.get_current()->get_kind() == MK_SPECIAL;
+      mc.update(DT);
+      const Ogre::Vector3 now = hand_in_body();
+      if (!playing || mc.get_current()->get_kind() == MK_MOVER)
+        largest[fade] = std::max(largest[fade], now.distance(last));
+      last = now;
+    }
+  }
+  EXPECT_GT(largest[1], 0.5f) << "the clip's last pose differs from the stride";
+  EXPECT_LT(largest[0], 0.3f * largest[1]);
+}
+
 TEST_F(ControllerFixture, BlendTimeZeroReturnsWithoutCrossFade) {
   controller.request_special_animation(request(catch_clip, 0.0f));
   int ticks = 0;

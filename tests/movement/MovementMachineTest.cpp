@@ -120,9 +120,9 @@ TEST_F(MachineFixture, OrdersAskForTheirSpeedsWithinTheLimits) {
     float forward_limit;
     float asked, reached;  // m/s
   } cases[] = {
-      {MLT_WALK, LS_RUNNING, 7.5f, 2.5f, 2.5f},   {MLT_RUN, LS_RUNNING, 7.5f, 6.0f, 6.0f},
+      {MLT_WALK, LS_RUNNING, 7.5f, 2.5f, 2.5f},          {MLT_RUN, LS_RUNNING, 7.5f, 6.0f, 6.0f},
       {MLT_RUN, LS_DRIBBLING, 6.0f, 5.0f, 5.0f},  // a dribbler runs slower
-      {MLT_SPRINT, LS_RUNNING, 7.5f, 7.5f, 7.5f}, {MLT_SPRINT, LS_RUNNING, 6.5f, 7.5f, 6.5f},
+      {MLT_SPRINT, LS_RUNNING, 7.5f, 7.5f, 7.5f},        {MLT_SPRINT, LS_RUNNING, 6.5f, 7.5f, 6.5f},
       {MLT_GUARD_WALK, LS_GUARD_WALK, 3.0f, 3.0f, 3.0f},
   };
   for (const auto& c : cases) {
@@ -226,12 +226,13 @@ TEST_F(MachineFixture, AngleToAPointIsPositiveToTheLeft) {
   } cases[] = {
       {90, {0, 5}, 0},     {90, {5, 0}, 90},    // facing +z, +x is the body's left
       {90, {-3, 3}, -45},  {0, {0, 4}, -90},    // facing +x, +z is to the right
-      {180, {-1, 1}, 45},  {-90, {-1, 0}, 90},   // facing -x, +z is the left
+      {180, {-1, 1}, 45},  {-90, {-1, 0}, 90},  // facing -x, +z is the left
       {-90, {1, -1}, -45},
   };
   for (const auto& c : cases) {
     // Placed facing the heading: the mover turns there at its rate.
-    controller.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(c.heading)));
+    controller.set_transform(
+        qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(c.heading)));
     for (int i = 0; i < 30; ++i) controller.update(DT);
     ASSERT_NEAR(wrap_degrees(controller.get_mover().get_heading() - c.heading), 0.0f, 1e-3f);
     EXPECT_NEAR(machine.get_angle_to_point(c.point), c.angle, 1e-3f) << c.heading << " " << c.point;
@@ -245,7 +246,8 @@ TEST_F(MachineFixture, GuardWalkDebugText) {
   machine.guard_walk(at(3, 4), MLT_GUARD_WALK);
   std::ostringstream out;
   machine.get_current_task()->append_debug_text(out);
-  EXPECT_EQ(out.str().rfind("Task GuardWalk Goal=3 0 4 lookat=0 0 TargetAngle=", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().rfind("Task GuardWalk Goal=3 0 4 lookat=0 0 TargetAngle=", 0), 0u)
+      << out.str();
   EXPECT_NE(out.str().find(" deg\n"), std::string::npos);
   const float angle = machine.get_angle_to_point({3, 4});
   EXPECT_NE(out.str().find(Ogre::StringConverter::toString(angle, 6)), std::string::npos);

@@ -1,6 +1,7 @@
 #include "MovementTestSupport.h"
 
 #include "TestPaths.h"
+#include "movement/PlayerAnimationRepository.h"
 
 #include <qomgal/AnimationPlaybackResource.h>
 #include <qomgal/AnimationTrackSerializer.h>
@@ -113,7 +114,7 @@ std::unique_ptr<qomgal::AnimationTrack> special_clip(const std::string& name, fl
     pose.root_position = Ogre::Vector3(0, 0, root_speed * t);
     pose.root_orientation =
         Ogre::Quaternion(Ogre::Degree(turn * t / seconds), Ogre::Vector3::UNIT_Y);
-    pose.bone_orientations[element("RightArm")] = about_x(-150.0f);
+    pose.bone_orientations[element("RightArm")] = about_x(-120.0f);
     pose.bone_orientations[element("Spine")] = about_x(20.0f * t / seconds);
   }
   for (const tAnnotationSetup& e : events) {
@@ -231,6 +232,21 @@ const ov::movement::tMovementParametrics& generated_parametrics() {
       ov::movement::load_movement_parametrics(
           (stage_dir() / "data/movement-parametrics.xml").string());
   return *parametrics;
+}
+
+qomgal::AnimationPlaybackResource* generated_clip(const std::string& name) {
+  const ov::movement::tMovementParametrics& p = generated_parametrics();
+  static std::vector<std::unique_ptr<qomgal::AnimationPlaybackResource>> kept;
+  qomgal::AnimationTrack* track = ov::PlayerAnimationRepository::acquire().get_track(name);
+  ov::PlayerAnimationRepository::release();  // the parametrics hold it
+  if (!track) throw std::runtime_error("no generated clip " + name);
+  kept.push_back(std::make_unique<qomgal::AnimationPlaybackResource>(track, p.root_bone));
+  return kept.back().get();
+}
+
+ov::movement::tBodySetup generated_body() {
+  const ov::movement::tMovementParametrics& p = generated_parametrics();
+  return {p.locomotion_configuration.get(), p.skeleton};
 }
 
 }  // namespace vtest

@@ -40,7 +40,7 @@ std::unique_ptr<qomgal::AnimationTrack> step_clip(const std::string& name, float
 
 // A special clip of `seconds` at 30 fps: the root walks along +z at
 // `root_speed` and turns by `turn` degrees about +Y over the clip, the right
-// arm is raised 150 degrees, and the annotations given as (type, start, end).
+// arm is raised 120 degrees, and the annotations given as (type, start, end).
 struct tAnnotationSetup {
   std::int32_t type;
   float start;
@@ -100,5 +100,10 @@ std::unique_ptr<MotionData> court_motion();
 // The game's generated motion data ("data/movement-parametrics.xml" and its
 // clips), loaded once per process.
 const ov::movement::tMovementParametrics& generated_parametrics();
+// A generated clip (any of "data/motion/") as a playback resource on the
+// skeleton's root, kept for the process.
+qomgal::AnimationPlaybackResource* generated_clip(const std::string& name);
+// The generated body: locomotion configuration and skeleton.
+ov::movement::tBodySetup generated_body();
 
 }  // namespace vtest

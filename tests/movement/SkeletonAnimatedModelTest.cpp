@@ -92,15 +92,20 @@ TEST_F(ModelFixture, BonesAreScaledAboutTheRoot) {
   struct {
     float scale;
   } cases[] = {{1.0f}, {1.1f}, {0.9f}};
-  const std::uint16_t handles[] = {0, vtest::LEFT_KNEE, vtest::LEFT_TOE, vtest::RIGHT_ANKLE,
-                                   vtest::bone_handle("ball"), vtest::bone_handle("Head")};
+  const std::uint16_t handles[] = {0,
+                                   vtest::LEFT_KNEE,
+                                   vtest::LEFT_TOE,
+                                   vtest::RIGHT_ANKLE,
+                                   vtest::bone_handle("ball"),
+                                   vtest::bone_handle("Head")};
   for (const auto& c : cases) {
     model->set_scale(c.scale);
     for (std::uint16_t h : handles) {
       qomgal::tTransform fk;
       qomgal::compute_model_space_pose(pose, fk, h, model->get_bone_table());
       const Ogre::Vector3 expected = root + (fk.position - root) * c.scale;
-      EXPECT_TRUE(model->get_bone_position(h).positionEquals(expected, 1e-5f)) << c.scale << " " << h;
+      EXPECT_TRUE(model->get_bone_position(h).positionEquals(expected, 1e-5f))
+          << c.scale << " " << h;
     }
     EXPECT_EQ(model->get_bone_position(0), root) << "the root stays";
   }
@@ -122,8 +127,8 @@ TEST_F(ModelFixture, DebugTextComesFromTheCurrentTask) {
 TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
   vtest::TrackCopies clips(*data);
   const qomgal::tPlaybackReadContext context{*data->skeleton, clips};
-  auto* turn = data->resource(data->keep(vtest::special_clip("turn", 1.0f, 1.5f, 90.0f,
-                                                             {{THROW_BALL, 0.5f, 0.5f}})));
+  auto* turn = data->resource(
+      data->keep(vtest::special_clip("turn", 1.0f, 1.5f, 90.0f, {{THROW_BALL, 0.5f, 0.5f}})));
   struct {
     const char* situation;
     int special_after;  // ticks after the order; -1 none
