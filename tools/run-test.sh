@@ -13,6 +13,10 @@ export TEST_TMPDIR="$TMPDIR"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+# Sanitizer builds: any report fails the test.
+here=$(cd "$(dirname "$0")" && pwd)
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/ubsan.supp"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 if [ $window -eq 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
   xvfb-run -a -s "-screen 0 1024x768x24" "$@"

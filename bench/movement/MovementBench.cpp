@@ -1,9 +1,11 @@
-// Per-tick costs of the players' movement on the generated motion data:
-// fourteen bodies moving with what the rules read (events, feet, "ball",
-// "OpponentMover", one whole pose), and its parts.
+// Costs of the motion data: loading "data/movement-parametrics.xml" with all
+// its clips at start-up, and one catcher's search along a flying ball's
+// predicted path (run for every waiting catcher each tick). Costs of the
+// players' movement per tick: fourteen bodies moving with what the rules read
+// (events, feet, "ball", "OpponentMover", one whole pose), and its parts.
 
 #include "MovementScene.h"
-
+#include "match/BallTrajectory.h"
 #include "movement/MovementParametrics.h"
 
 #include <OgreLogManager.h>
@@ -12,50 +14,78 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
-// OgreMain without a render system and the staged motion data.
-struct tContent {
+// OgreMain without a render system, run from the staged game folder.
+struct tGame {
   Ogre::LogManager log;
   std::unique_ptr<Ogre::Root> root;
   std::unique_ptr<ov::movement::tMovementParametrics> parametrics;
 
-  tContent() {
+  tGame() {
     log.createLog("", true, false, true);
     root = std::make_unique<Ogre::Root>("", "", "");
-    const std::string stage = VELMORA_STAGE_DIR;
-    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(stage + "/media/skel_info",
-                                                                   "FileSystem", "player");
+    std::filesystem::current_path(VELMORA_STAGE_DIR);
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation("media/skel_info", "FileSystem",
+                                                                   "player");
     Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("player");
-    // The clip repository reads "data/motion/" from the working folder.
-    if (chdir(stage.c_str()) != 0) throw std::runtime_error("no stage folder");
-    parametrics = ov::movement::load_movement_parametrics(stage + "/data/movement-parametrics.xml");
-  }
-  ~tContent() {
-    parametrics.reset();
-    root.reset();
+    parametrics = ov::movement::load_movement_parametrics();
   }
 };
 
-tContent& content() {
-  static tContent instance;
+tGame& game() {
+  static tGame instance;
   return instance;
 }
 
-// A warm scene: every path has run once.
-scene::MovementScene& warm_scene() {
-  static scene::MovementScene movement(*content().parametrics, 11);
-  static bool warm = false;
-  if (!warm) {
-    for (int t = 0; t < 600; ++t) movement.tick();
-    warm = true;
+// The whole file and every clip it names, read anew each time.
+void BM_LoadParametrics(benchmark::State& state) {
+  game().parametrics.reset();  // so that no holder keeps the clips read
+  for (auto _ : state) {
+    auto p = ov::movement::load_movement_parametrics();
+    benchmark::DoNotOptimize(p.get());
   }
-  return movement;
+  game().parametrics = ov::movement::load_movement_parametrics();
+}
+BENCHMARK(BM_LoadParametrics)->Unit(benchmark::kMillisecond);
+
+// A pass flying at a catcher's chest from 4 m: the 60-step predicted path
+// searched against every catch leaf, then sorted.
+void BM_CatchSearch(benchmark::State& state) {
+  const ov::movement::TrajectoryDependantMotionSpace& space = *game().parametrics->catching;
+  ov::tBallTrajectory flight;
+  flight.recompute(Ogre::Vector3(-0.1f, 1.35f, 4.5f), Ogre::Vector3(0.0f, 1.47f, -13.33f));
+  const Ogre::Vector3 catcher(0.0f, 0.0f, 0.0f);
+  const Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
+  std::vector<ov::movement::tMotionCandidate> candidates;
+  candidates.reserve(64);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    candidates.clear();
+    space.find_motions(catcher, facing, flight, 5.0f, 1, candidates);
+    ov::movement::TrajectoryDependantMotionSpace::sort_candidates(candidates);
+    found += candidates.size();
+    benchmark::DoNotOptimize(candidates.data());
+  }
+  state.counters["candidates"] =
+      static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CatchSearch)->Unit(benchmark::kMicrosecond);
+
+// A warm scene: every path has run once.
+// Built again when the parametrics were loaded anew (BM_LoadParametrics).
+scene::MovementScene& warm_scene() {
+  static std::unique_ptr<scene::MovementScene> movement;
+  static const ov::movement::tMovementParametrics* built_on = nullptr;
+  if (!movement || built_on != game().parametrics.get()) {
+    built_on = game().parametrics.get();
+    movement = std::make_unique<scene::MovementScene>(*built_on, 11);
+    for (int t = 0; t < 600; ++t) movement->tick();
+  }
+  return *movement;
 }
 
 // The whole movement tick of 14 players: orders, special clips, the game's

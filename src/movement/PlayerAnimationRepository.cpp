@@ -34,6 +34,9 @@ int PlayerAnimationRepository::holders() {
 
 std::unique_ptr<qomgal::AnimationTrack> PlayerAnimationRepository::load_animation(
     const std::string& name) {
+  // A clip name never leaves the folder.
+  if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos)
+    return nullptr;
   std::ifstream file("data/motion/" + name + ".qani", std::ios::binary);
   if (!file) return nullptr;
   return qomgal::AnimationTrackSerializer::read(file);

@@ -17,8 +17,9 @@ class PlayerAnimationRepository : public qomgal::AnimationRepository {
   // Holders of the current instance (0: none exists).
   static int holders();
 
-  // "data/motion/" + name + ".qani": none when the file does not open; a
-  // damaged file raises (the animation library's reader).
+  // "data/motion/" + name + ".qani": none when the file does not open or the
+  // name would leave the folder; a damaged file raises (the animation
+  // library's reader).
   std::unique_ptr<qomgal::AnimationTrack> load_animation(const std::string& name);
   std::unique_ptr<qomgal::AnimationTrack> load_track(const std::string& name) override;
 

@@ -47,7 +47,16 @@ bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionS
                                                float& best, Ogre::Vector3& offset) {
   const Ogre::AxisAlignedBox* chosen = nullptr;
   const Ogre::Ray ray(a, b - a);
+  const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+  const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
   for (const Ogre::AxisAlignedBox& box : leaf.volumes) {
+    // A hit within the segment lies in the segment's bounds: most boxes are
+    // ruled out without the ray test.
+    const Ogre::Vector3& bmin = box.getMinimum();
+    const Ogre::Vector3& bmax = box.getMaximum();
+    if (high.x < bmin.x || low.x > bmax.x || high.y < bmin.y || low.y > bmax.y || high.z < bmin.z ||
+        low.z > bmax.z)
+      continue;
     const std::pair<bool, Ogre::Real> hit = Ogre::Math::intersects(ray, box);
     if (!hit.first || hit.second > 1.0f) continue;
     const Ogre::Vector3 h = a + (b - a) * hit.second;

@@ -173,7 +173,8 @@ TEST(PlayerClips, CyclesStepOncePerFootWithTheFootDown) {
   for (const char* name : {"run_walk_fwd", "run_fwd", "dribble_run", "guard_left"}) {
     AnimationTrack* track = repository.get_track(name);
     ASSERT_NE(track, nullptr);
-    for (const tPose& pose : track->poses) ASSERT_EQ(pose.root_position, Ogre::Vector3::ZERO) << name;
+    for (const tPose& pose : track->poses)
+      ASSERT_EQ(pose.root_position, Ogre::Vector3::ZERO) << name;
     AnimationPlaybackResource resource(track, skeleton.getBone(static_cast<unsigned short>(0)));
     AnimationPlayback playback(&resource);
     const int ticks = static_cast<int>(std::lround(track->length * 30.0f)) * 3;

@@ -15,8 +15,9 @@ class InputManagerTest : public ::testing::Test {
   }
   void TearDown() override { Gamepad::dead_zone = 0.2f; }
 
-  FakeManager manager;
+  // The recorder outlives the manager it listens to.
   Recorder rec;
+  FakeManager manager;
 };
 }  // namespace
 

@@ -44,8 +44,9 @@ class SdlPadTest : public ::testing::Test {
 
   GamepadProxy::DummyPad missing{nullptr};
 
-  SdlInputManager manager;
+  // The recorder outlives the manager it listens to.
   Recorder rec;
+  SdlInputManager manager;
 };
 
 // The id text of a connected pad without its NUL.

@@ -29,8 +29,9 @@ class SdlInputManagerTest : public ::testing::Test {
     return rec.take();
   }
 
-  SdlInputManager manager;
+  // The recorder outlives the manager it listens to.
   Recorder rec;
+  SdlInputManager manager;
 };
 }  // namespace
 
@@ -207,8 +208,9 @@ TEST(SdlInputManagerWindow, CursorFollowsTheWindowFocus) {
 
 TEST(SdlInputManagerLifecycle, ReleaseStopsListeningAndRestartWorks) {
   drain_events();
-  SdlInputManager manager;
+  // The recorder outlives the manager it listens to.
   Recorder rec;
+  SdlInputManager manager;
   ASSERT_TRUE(manager.initialize());
   manager.add_input_listener(&rec);
   manager.release();

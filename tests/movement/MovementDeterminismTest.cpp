@@ -4,7 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "MovementScene.h"
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 
 #include <qapf/Archive.h>
 

@@ -4,7 +4,7 @@
 // numbers, and the body-less model of the class registry.
 
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "match/BasicGame.h"
 #include "match/ModelClasses.h"
 #include "movement/Heading.h"

@@ -41,13 +41,16 @@ struct tChain {
 // the middle joint bends towards `pole`.
 tChain two_bone(const Ogre::Vector3& root, const Ogre::Vector3& u1, const Ogre::Vector3& u2,
                 const Ogre::Vector3& bind_pole, const Ogre::Vector3& target,
-                const Ogre::Vector3& pole) {
+                const Ogre::Vector3& pole, float max_bend) {
   tChain c;
   const float l1 = u1.length(), l2 = u2.length();
+  // The joint bends at most max_bend: the end comes no closer than that.
+  const float closest = std::sqrt(std::max(
+      0.0f, l1 * l1 + l2 * l2 + 2.0f * l1 * l2 * std::cos(Ogre::Degree(max_bend).valueRadians())));
   Ogre::Vector3 d = target - root;
   float dist = d.length();
   const Ogre::Vector3 n = dist > 1e-6f ? d / dist : Ogre::Vector3::NEGATIVE_UNIT_Y;
-  const float lo = std::fabs(l1 - l2) + 1e-4f, hi = (l1 + l2) * 0.9999f;
+  const float lo = std::max(std::fabs(l1 - l2) + 1e-4f, closest), hi = (l1 + l2) * 0.9999f;
   const float reach = std::clamp(dist, lo, hi);
   c.miss = std::fabs(dist - reach);
   Ogre::Vector3 p = pole - n * n.dotProduct(pole);
@@ -68,6 +71,9 @@ tChain two_bone(const Ogre::Vector3& root, const Ogre::Vector3& u1, const Ogre::
                .valueDegrees();
   return c;
 }
+
+// Human limits of flexion (degrees between the two segments).
+constexpr float MAX_KNEE = 150.0f, MAX_ELBOW = 145.0f;
 
 float wrap_degrees(float a) {
   while (a > 180.0f) a -= 360.0f;
@@ -127,7 +133,7 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     const Ogre::Vector3 pole =
         yaw_rotation(g.yaw) * Ogre::Vector3(side == LEFT ? 0.08f : -0.08f, 0.0f, 1.0f);
     const tChain c = two_bone(f.position[up], body.binding(knee), body.binding(ankle),
-                              Ogre::Vector3::UNIT_Z, g.ankle, pole);
+                              Ogre::Vector3::UNIT_Z, g.ankle, pole, MAX_KNEE);
     const Ogre::Quaternion parent = f.orientation[B_HIPS];
     pose.rotation[up] = parent.Inverse() * c.upper;
     pose.rotation[knee] = c.upper.Inverse() * c.lower;
@@ -153,7 +159,7 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
       if (pole.squaredLength() < 1e-8f) pole = chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f);
       const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
       const tChain c = two_bone(f.position[arm], body.binding(fore), lower,
-                                Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole);
+                                Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole, MAX_ELBOW);
       pose.rotation[arm] = chest.Inverse() * c.upper;
       pose.rotation[fore] = c.upper.Inverse() * c.lower;
       if (report) {
