@@ -9,10 +9,7 @@
 #include <qomgal/AnimationTrackSerializer.h>
 
 #include <OgreBone.h>
-#include <OgreLogManager.h>
 #include <OgreMath.h>
-#include <OgreResourceGroupManager.h>
-#include <OgreRoot.h>
 #include <OgreSkeletonManager.h>
 
 #include <cmath>
@@ -201,11 +198,7 @@ std::unique_ptr<MotionData> court_motion() {
 }
 
 const ov::movement::tMovementParametrics& generated_parametrics() {
-  player_skeleton();  // OgreMain first, so that it goes last
-  static const std::unique_ptr<ov::movement::tMovementParametrics> parametrics =
-      ov::movement::load_movement_parametrics(
-          (stage_dir() / "data/movement-parametrics.xml").string());
-  return *parametrics;
+  return staged_parametrics();
 }
 
 qomgal::AnimationPlaybackResource* generated_clip(const std::string& name) {
