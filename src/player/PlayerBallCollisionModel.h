@@ -38,6 +38,9 @@ class PlayerBallCollisionModel : public Model {
   // The contact test of one player against the ball; true when the ball
   // was deflected.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
+  // The coarse test: the player's axis comes near the ball's line of flight
+  // (from its previous position, 200 m along its last move).
+  static bool is_near_flight(PlayerModel& player, BallModel& ball);
 
   // Ball positions tested for a way of that length: ceil(length / 0.05) + 1.
   static int substep_count(float length);

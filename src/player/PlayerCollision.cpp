@@ -147,9 +147,50 @@ void PlayerCollision::load(const std::string& mesh_name, const std::string& grou
   centres_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   mean_normals_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   group_rigid_triangles();
+  measure_reach();
   place(qomgal::tPose(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
         Ogre::Vector3::UNIT_SCALE);
   placements_ = 0;
+}
+
+void PlayerCollision::measure_reach() {
+  // Turned bones: a bone can be no farther from the root's origin than the
+  // lengths of the links on its chain, a vertex no farther than its bone
+  // plus its own distance from the bone in the binding pose. A pose's bone
+  // offsets add at most their lengths (get_reach).
+  std::array<float, qomgal::MAX_SKELETON_BONES> chain{};
+  std::array<bool, qomgal::MAX_SKELETON_BONES> done{};
+  for (int h = 0; h < bone_count_; ++h) {
+    std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
+    int length = 0;
+    std::uint16_t j = static_cast<std::uint16_t>(h);
+    while (!done[j] && length < static_cast<int>(qomgal::MAX_SKELETON_BONES)) {
+      path[length++] = j;
+      if (j == 0 || bones_.parents[j] == j) break;
+      j = bones_.parents[j];
+    }
+    for (int i = length; i-- > 0;) {
+      const std::uint16_t b = path[i];
+      const bool root = b == 0 || bones_.parents[b] == b;
+      chain[b] = (root ? 0.0f : chain[bones_.parents[b]]) + bones_.bindings[b].position.length();
+      done[b] = true;
+    }
+  }
+  // The binding pose's bone origins (posed_ holds it now).
+  reach_ = 0.0f;
+  for (std::size_t v = 0; v < source_positions_.size(); ++v) {
+    const tInfluence& influence = influences_[v];
+    for (int i = 0; i < influence.count; ++i) {
+      const std::uint16_t b = influence.bones[i];
+      reach_ = std::max(reach_, chain[b] + source_positions_[v].distance(posed_[b].position));
+    }
+  }
+}
+
+float PlayerCollision::get_reach(const qomgal::tPose& pose) const {
+  float reach = reach_;
+  for (int k = 0; k + 1 < bone_count_; ++k) reach += pose.bone_positions[k].length();
+  return reach;
 }
 
 void PlayerCollision::group_rigid_triangles() {

@@ -72,6 +72,9 @@ class PlayerCollision {
   const std::vector<std::uint32_t>& get_indices() const { return indices_; }
   // Every triangle follows one bone: the per-bone route is taken.
   bool is_rigid() const { return rigid_; }
+  // No vertex of the body in this pose is farther than this from the
+  // root's origin (model units; times the scale in the world).
+  float get_reach(const qomgal::tPose& pose) const;
 
  private:
   static constexpr int MAX_WEIGHTS = 4;
@@ -93,6 +96,7 @@ class PlayerCollision {
 
   void load(const std::string& mesh_name, const std::string& group);
   void group_rigid_triangles();
+  void measure_reach();
   void compute_bone_transforms(const qomgal::tPose& pose);
   void compute_placement_matrices();
   void skin_vertices() const;
@@ -129,6 +133,7 @@ class PlayerCollision {
   std::vector<std::uint32_t> indices_;
   bool rigid_ = false;
   std::vector<tBoneTriangles> bone_triangles_;
+  float reach_ = 0.0f;
 
   // World vertices of the last placement, filled when asked for.
   mutable std::vector<Ogre::Vector3> positions_;

@@ -30,11 +30,12 @@ BallModel* ball_of(const tPlayerStatistics& statistics) {
 }  // namespace
 
 PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
-                         const movement::tMovementParametrics*)
-    : BallCollector(game, ball_of(statistics)),
+                         const movement::tMovementParametrics* motion_parameters)
+    : BallCollector(game, ball_of(statistics), motion_parameters),
       TeamMember(this, statistics.team),
       ActionExecutor(this),
-      motion_(std::make_unique<KinematicMotion>(*this)),
+      motion_(has_body() ? std::unique_ptr<IPlayerMotion>(std::make_unique<AnimatedMotion>(*this))
+                         : std::make_unique<KinematicMotion>(*this)),
       agent_(std::make_unique<NullPlayerAgent>()),
       statistics_(statistics),
       look_at_(this, ball_of(statistics)) {
@@ -50,7 +51,7 @@ const db::PlayerEntry& PlayerModel::get_entry() const {
   return statistics_.entry ? *statistics_.entry : default_entry();
 }
 
-float PlayerModel::get_scale() const {
+float PlayerModel::get_scale() {
   return get_entry().get_definition().visual_definition().body_scale();
 }
 

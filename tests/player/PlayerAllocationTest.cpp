@@ -29,12 +29,13 @@ void add_bytes(std::uint64_t& hash, const std::string& bytes) {
 
 // FNV-1a over every model's stored state, in creation order, the game's
 // generator and every player's stamina and look angle, after each tick.
-std::uint64_t play(unsigned seed, int ticks) {
+std::uint64_t play(unsigned seed, int ticks, bool animated) {
   start_bodies();
   FakeTeamMatch match;
   tTeamGameSetup setup;
   setup.bodies = true;
   setup.seed = seed;
+  if (animated) setup.motion = &animated_bodies();
   qapf::SmartPtr<TeamGame> game(new TeamGame(match, setup));
   scene::Scrimmage scrimmage(*game, match);
   std::uint64_t hash = 1469598103934665603ull;
@@ -55,13 +56,25 @@ std::uint64_t play(unsigned seed, int ticks) {
 
 constexpr int TICKS = 900;
 
+void expect_warm_ticks_allocate_nothing(bool animated);
+
 }  // namespace
 
 TEST(PlayerTicks, WarmTicksAllocateNothing) {
+  for (bool animated : {false, true}) {
+    SCOPED_TRACE(animated ? "animated bodies" : "gliding bodies");
+    expect_warm_ticks_allocate_nothing(animated);
+  }
+}
+
+namespace {
+
+void expect_warm_ticks_allocate_nothing(bool animated) {
   start_bodies();
   FakeTeamMatch match;
   tTeamGameSetup setup;
   setup.bodies = true;
+  if (animated) setup.motion = &animated_bodies();
   qapf::SmartPtr<TeamGame> game(new TeamGame(match, setup));
   scene::Scrimmage scrimmage(*game, match);
   for (int i = 0; i < 120; ++i) scrimmage.tick();
@@ -79,16 +92,20 @@ TEST(PlayerTicks, WarmTicksAllocateNothing) {
   EXPECT_GT(later_steps, steps + 100);
 }
 
+}  // namespace
+
 TEST(PlayerTicks, TwoRunsGiveTheSameTicks) {
-  const std::uint64_t first = play(77, TICKS);
-  EXPECT_EQ(first, play(77, TICKS));
-  EXPECT_NE(first, play(78, TICKS));
+  for (bool animated : {false, true}) {
+    const std::uint64_t first = play(77, TICKS, animated);
+    EXPECT_EQ(first, play(77, TICKS, animated)) << animated;
+    EXPECT_NE(first, play(78, TICKS, animated)) << animated;
+  }
 }
 
 // Prints the digest for the two-process test; skipped otherwise.
 TEST(PlayerTicks, DigestForAnotherProcess) {
   if (!std::getenv("VELMORA_PLAYER_DIGEST")) GTEST_SKIP() << "run by TwoProcessesGiveTheSameTicks";
-  std::printf("DIGEST %llu\n", static_cast<unsigned long long>(play(77, TICKS)));
+  std::printf("DIGEST %llu\n", static_cast<unsigned long long>(play(77, TICKS, true)));
 }
 
 TEST(PlayerTicks, TwoProcessesGiveTheSameTicks) {
@@ -105,5 +122,5 @@ TEST(PlayerTicks, TwoProcessesGiveTheSameTicks) {
     if (std::sscanf(line, "DIGEST %llu", &other) == 1) found = true;
   pclose(pipe);
   ASSERT_TRUE(found);
-  EXPECT_EQ(other, play(77, TICKS));
+  EXPECT_EQ(other, play(77, TICKS, true));
 }

@@ -12,6 +12,7 @@
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
 #include "match/Field.h"
+#include "movement/MovementParametrics.h"
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
@@ -157,6 +158,8 @@ struct tTeamGameSetup {
   bool bodies = false;
   unsigned seed = 5489;
   ov::IAgentFactory* agents = nullptr;
+  // The players' animated bodies' motion data; none: bodies that glide.
+  const ov::movement::tMovementParametrics* motion = nullptr;
 };
 
 class TeamGame : public ov::BasicGame {
@@ -168,9 +171,8 @@ class TeamGame : public ov::BasicGame {
     field = stadium->get_field();
     match.field = field;
     ball = create_model<ov::BallModel>(static_cast<ov::IBallMatch*>(&match));
-    home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup.agents);
-    visitor =
-        make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false, setup.agents);
+    home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup);
+    visitor = make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false, setup);
     home->set_enemy_team(visitor.get());
     visitor->set_enemy_team(home.get());
     match.home = home.get();
@@ -205,7 +207,7 @@ class TeamGame : public ov::BasicGame {
  private:
   qapf::SmartPtr<ov::TeamModel> make_team(FakeTeamMatch& match, const std::string& code,
                                           const std::string& defence, ov::eFieldSide side,
-                                          bool is_home, ov::IAgentFactory* agents) {
+                                          bool is_home, const tTeamGameSetup& game_setup) {
     const ov::db::TeamEntry* entry = squads().database.get_team(code);
     if (!entry) throw std::runtime_error("no team " + code + " in data/teams.db");
     ov::tTeamModelSetup setup;
@@ -216,8 +218,8 @@ class TeamGame : public ov::BasicGame {
     setup.side = side;
     setup.match = &match;
     setup.home = is_home;
-    setup.agents = agents;
-    qapf::SmartPtr<ov::TeamModel> team = create_model<ov::TeamModel>(setup);
+    setup.agents = game_setup.agents;
+    qapf::SmartPtr<ov::TeamModel> team = create_model<ov::TeamModel>(setup, game_setup.motion);
     team->setup_players();
     return team;
   }
@@ -247,7 +249,8 @@ class Scrimmage {
         if (p->is_keeper()) continue;
         const Ogre::Vector3 spot(ball.random_range(-9.5f, 9.5f), 0.0f,
                                  ball.random_range(-18.0f, 18.0f));
-        const int locomotion = ball.random(0, 3) == 0 ? ov::LOC_SPRINT : ov::LOC_RUN;
+        const int locomotion =
+            ball.random(0, 3) == 0 ? ov::movement::MLT_SPRINT : ov::movement::MLT_RUN;
         p->get_motion().move_to(qomgal::tTransform(spot, Ogre::Quaternion::IDENTITY), locomotion,
                                 false);
       }
