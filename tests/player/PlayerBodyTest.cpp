@@ -273,9 +273,20 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
   for (const auto& c : cases) {
     // Along +z, passing the player's axis at `beside` metres, at 1 m height.
     shoot(Ogre::Vector3(c.beside, 1.0f, -6.0f), Ogre::Vector3(0.0f, 0.0f, 15.0f));
+    game->run(1);
+    EXPECT_EQ(PlayerBallCollisionModel::is_near_flight(*player, *game->ball), c.near) << c.beside;
+  }
+  // Near the line of flight but far down it: no skinning yet; close: skinned.
+  const struct {
+    float away;
+    bool skinned;
+  } ways[] = {{-12.0f, false}, {-1.0f, true}};
+  for (const auto& w : ways) {
+    shoot(Ogre::Vector3(0.3f, 1.0f, w.away), Ogre::Vector3(0.0f, 0.0f, 15.0f));
     const std::uint64_t before = body->get_placement_count();
     game->run(1);
-    EXPECT_EQ(body->get_placement_count() > before, c.near) << c.beside;
+    EXPECT_TRUE(PlayerBallCollisionModel::is_near_flight(*player, *game->ball));
+    EXPECT_EQ(body->get_placement_count() > before, w.skinned) << w.away;
   }
   EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.32f), 8);
   EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.0f), 1);
