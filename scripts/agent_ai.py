@@ -40,9 +40,9 @@ def calc_state_change_reaction_time(player, new_state):
 def calc_defense_value_generic(index, count, value):
     """Spread the line defenders evenly along the goal-area line by their
     index, then shift the whole line towards the ball's line value."""
-    value = clamp(value, 0.0, 1.0)
+    value = 0.0 if value < 0.0 else 1.0 if value > 1.0 else value
     if count <= 0:
         return value
-    index = clamp(index, 0, count - 1)
+    index = 0 if index < 0 else count - 1 if index >= count else index
     spread = (index + 0.5) / count
-    return clamp(spread + (value - spread) * BALL_SHIFT, 0.0, 1.0)
+    return spread + (value - spread) * BALL_SHIFT

@@ -113,18 +113,62 @@ void PythonBinding::PythonStreamDiffuser::write(const std::string& text) {
 class PythonBinding::StreamScope {
  public:
   explicit StreamScope(const PythonBinding& binding)
-      : saved_stdout_(get_sys_stream("stdout")), saved_stderr_(get_sys_stream("stderr")) {
-    if (binding.script_stdout_) PySys_SetObject("stdout", binding.script_stdout_->ptr());
-    if (binding.script_stderr_) PySys_SetObject("stderr", binding.script_stderr_->ptr());
-  }
+      : saved_stdout_(swap(slots().out, binding.script_stdout_)),
+        saved_stderr_(swap(slots().err, binding.script_stderr_)) {}
   ~StreamScope() {
-    PySys_SetObject("stdout", saved_stdout_.ptr());
-    PySys_SetObject("stderr", saved_stderr_.ptr());
+    restore(slots().out, saved_stdout_);
+    restore(slots().err, saved_stderr_);
   }
   StreamScope(const StreamScope&) = delete;
   StreamScope& operator=(const StreamScope&) = delete;
 
  private:
+  // sys's own dictionary and the two names as interned strings, made once
+  // (the interpreter is never finalised): a scope then costs two look-ups
+  // and no new objects.
+  struct tSlots {
+    PyObject* dict = nullptr;
+    PyObject* out = nullptr;
+    PyObject* err = nullptr;
+  };
+  static const tSlots& slots() {
+    static const tSlots made = [] {
+      tSlots s;
+      if (PyObject* sys = PyImport_ImportModule("sys")) {
+        s.dict = PyModule_GetDict(sys);
+        Py_XINCREF(s.dict);
+        Py_DECREF(sys);
+      }
+      s.out = PyUnicode_InternFromString("stdout");
+      s.err = PyUnicode_InternFromString("stderr");
+      PyErr_Clear();
+      return s;
+    }();
+    return made;
+  }
+
+  static PyObject* current(PyObject* key) {
+    if (!slots().dict || !key) return nullptr;
+    PyObject* value = PyDict_GetItemWithError(slots().dict, key);
+    if (!value) PyErr_Clear();
+    return value;
+  }
+
+  static void put(PyObject* key, PyObject* value) {
+    if (!slots().dict || !key) return;
+    if (current(key) != value && PyDict_SetItem(slots().dict, key, value) != 0) PyErr_Clear();
+  }
+
+  // The stream now in place (None when unset); the binding's goes in.
+  static bp::object swap(PyObject* key, const std::optional<bp::object>& replacement) {
+    PyObject* now = current(key);
+    bp::object saved = now ? bp::object(bp::handle<>(bp::borrowed(now))) : bp::object();
+    if (replacement) put(key, replacement->ptr());
+    return saved;
+  }
+
+  static void restore(PyObject* key, const bp::object& saved) { put(key, saved.ptr()); }
+
   bp::object saved_stdout_;
   bp::object saved_stderr_;
 };

@@ -187,6 +187,19 @@ void register_models() {
       .def(
           "get_players",
           +[](const tTeamRef& r) { return tScriptPlayerList{team_of(r).get_players()}; })
+      // The court positions (x, z) of the field players as a list of float
+      // pairs, in the order of get_field_players: one call where a script
+      // would otherwise ask every player.
+      .def(
+          "get_field_positions_2d",
+          +[](const tTeamRef& r) {
+            bp::list positions;
+            for (PlayerModel* player : team_of(r).get_field_players()) {
+              const Ogre::Vector2 p = player->get_position_2d();
+              positions.append(bp::make_tuple(p.x, p.y));
+            }
+            return positions;
+          })
       .def(
           "get_match", +[](const tTeamRef& r) { return to_script(team_of(r).get_match()); })
       .def(
