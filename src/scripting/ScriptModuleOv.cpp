@@ -90,7 +90,7 @@ bp::object model_object(Model* model) {
 }
 
 bp::object team_object(IBallTeam* team) {
-  return to_script(static_cast<Model*>(dynamic_cast<TeamModel*>(team)));
+  return to_script(dynamic_cast<TeamModel*>(team));
 }
 
 // --- module functions -------------------------------------------------------
@@ -204,7 +204,7 @@ void register_models() {
           "get_match", +[](const tTeamRef& r) { return to_script(team_of(r).get_match()); })
       .def(
           "get_enemy_team",
-          +[](const tTeamRef& r) { return team_object(team_of(r).get_enemy_team()); });
+          +[](const tTeamRef& r) { return to_script(team_of(r).get_enemy_team()); });
 
   bp::class_<tPhysicalModelRef, bp::bases<tModelRef>>("PhysicalModel", bp::no_init)
       .def(
@@ -242,6 +242,10 @@ void register_models() {
           +[](const tBallCollectorRef& r) { return collector_of(r).get_time_without_ball(); });
 
   bp::class_<tPlayerRef, bp::bases<tBallCollectorRef>>("Player", bp::no_init)
+      // The position again on the class itself: found without a search
+      // through the bases, which the rating calls feel.
+      .def(
+          "get_position_2d", +[](const tPlayerRef& r) { return player_of(r).get_position_2d(); })
       .def(
           "get_own_goal",
           +[](const tPlayerRef& r) { return model_object(player_of(r).get_own_goal()); })
@@ -249,7 +253,7 @@ void register_models() {
           "get_enemy_goal",
           +[](const tPlayerRef& r) { return model_object(player_of(r).get_enemy_goal()); })
       .def(
-          "get_team", +[](const tPlayerRef& r) { return team_object(player_of(r).get_team()); })
+          "get_team", +[](const tPlayerRef& r) { return to_script(player_of(r).get_team()); })
       .def(
           "get_side", +[](const tPlayerRef& r) { return player_of(r).get_side(); })
       .def(

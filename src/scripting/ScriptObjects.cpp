@@ -98,12 +98,17 @@ bp::object to_script(PlayerModel* player) {
   return model_ref<tPlayerRef>(static_cast<Model*>(player), RK_PLAYER);
 }
 
+bp::object to_script(TeamModel* team) {
+  if (!team) return bp::object();
+  return model_ref<tTeamRef>(static_cast<Model*>(team), RK_TEAM);
+}
+
 bp::object to_script(Model* model) {
   if (!model) return bp::object();
   if (auto* player = dynamic_cast<PlayerModel*>(model)) return to_script(player);
   if (dynamic_cast<BallCollector*>(model)) return model_ref<tBallCollectorRef>(model, RK_COLLECTOR);
   if (dynamic_cast<BallModel*>(model)) return model_ref<tBallRef>(model, RK_BALL);
-  if (dynamic_cast<TeamModel*>(model)) return model_ref<tTeamRef>(model, RK_TEAM);
+  if (auto* team = dynamic_cast<TeamModel*>(model)) return to_script(team);
   if (dynamic_cast<Goal*>(model)) return model_ref<tGoalRef>(model, RK_GOAL);
   if (dynamic_cast<Field*>(model)) return model_ref<tFieldRef>(model, RK_FIELD);
   if (dynamic_cast<PhysicalModel*>(model)) return model_ref<tPhysicalModelRef>(model, RK_PHYSICAL);

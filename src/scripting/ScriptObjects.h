@@ -16,6 +16,7 @@ class IBallView;
 class ITeamMatch;
 class Model;
 class PlayerModel;
+class TeamModel;
 
 namespace bind {
 
@@ -47,6 +48,7 @@ struct tBallViewRef : tScriptRef {
 // None for null. Belongs to the binding whose call runs (or to none).
 boost::python::object to_script(Model* model);
 boost::python::object to_script(PlayerModel* player);
+boost::python::object to_script(TeamModel* team);
 boost::python::object to_script(ITeamMatch* match);
 boost::python::object to_script(const IBallView* view);
 
