@@ -306,14 +306,15 @@ TEST(PlayerModel, RunningCostsAndStandingRestoresStaminaInAMatch) {
   };
 
   // Running across the court for two seconds.
-  auto [run_change, run_slow, run_fast] = phase(ov::LOC_RUN, Ogre::Vector2(-9.0f, 5.0f), 60);
+  auto [run_change, run_slow, run_fast] =
+      phase(ov::movement::MLT_WALK, Ogre::Vector2(-9.0f, 5.0f), 60);
   ASSERT_GT(run_slow, 0.1f);
   ASSERT_LE(run_fast, 5.5f);
   EXPECT_NEAR(run_change, -0.9f, 0.02f);
 
   // Sprinting back for one second.
   auto [sprint_change, sprint_slow, sprint_fast] =
-      phase(ov::LOC_SPRINT, Ogre::Vector2(9.0f, -15.0f), 30);
+      phase(ov::movement::MLT_SPRINT, Ogre::Vector2(9.0f, -15.0f), 30);
   ASSERT_GT(sprint_slow, 5.5f) << "velocity " << entry.get_status_values().velocity();
   EXPECT_NEAR(sprint_change, -0.9f, 0.02f);
 

@@ -36,7 +36,7 @@ class ManualMotion : public ov::IPlayerMotion {
   float get_heading_angle() const override { return heading; }
   bool get_catch_mark() const override { return catch_mark; }
   bool has_event(int event) const override { return (events & (1u << event)) != 0; }
-  const qomgal::tPose& get_pose() const override { return pose; }
+  const qomgal::tPose& get_pose() override { return pose; }
   void move_to(const qomgal::tTransform&, int, bool) override { idle = false; }
   void halt(int) override { idle = true; }
   bool is_idle() const override { return idle; }
@@ -101,7 +101,10 @@ class ScopedScriptCalls {
   ~ScopedScriptCalls() { ov::set_player_script_calls({}); }
 };
 
-// The staged game folder, with OgreMain ready for the players' bodies.
+// The staged game folder, with OgreMain ready for the players' collision
+// bodies.
 void start_bodies();
+// The staged motion data for animated players (loaded once, with OgreMain).
+const ov::movement::tMovementParametrics& animated_bodies();
 
 }  // namespace vtest
