@@ -21,12 +21,6 @@ BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball,
   find_bones();
 }
 
-BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball,
-                             const movement::tMovementParametrics* parametrics)
-    : SkeletonAnimatedModel(game, parametrics), ball(match_ball) {
-  find_bones();
-}
-
 BallCollector::~BallCollector() = default;
 
 void BallCollector::find_bones() {

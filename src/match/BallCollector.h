@@ -16,9 +16,6 @@ class BallCollector : public SkeletonAnimatedModel {
   BallCollector(qapf::Environment* game, BallModel* ball);
   // With a body (see SkeletonAnimatedModel).
   BallCollector(qapf::Environment* game, BallModel* ball, const movement::tBodySetup& body);
-  // With a body from the shared motion data (none: without a body).
-  BallCollector(qapf::Environment* game, BallModel* ball,
-                const movement::tMovementParametrics* parametrics);
   ~BallCollector() override;
 
   // Physical part, then time_without_ball.

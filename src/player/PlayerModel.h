@@ -59,7 +59,8 @@ class PlayerModel : public BallCollector,
   };
 
   // A player of the team in the record (statistics.team, may be null), with
-  // its entry, holding the team's ball.
+  // its entry, holding the team's ball; with motion parameters his body is
+  // animated (at the entry's scale).
   PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
               const movement::tMovementParametrics* motion_parameters = nullptr);
   // The class registry's: no ball, no team, no entry.
@@ -141,6 +142,8 @@ class PlayerModel : public BallCollector,
   const IPlayerMotion& get_motion() const { return *motion_; }
   // Replaces the body's motion (a test's or the animated one).
   void set_motion(std::unique_ptr<IPlayerMotion> motion);
+  // The motion data of the animated body; none without one.
+  const movement::tMovementParametrics* get_motion_parameters() const { return motion_parameters_; }
   IPlayerAgent& get_agent() { return *agent_; }
   void set_agent(std::unique_ptr<IPlayerAgent> agent);
   LookatInterestManager& get_look_at() { return look_at_; }
@@ -173,6 +176,7 @@ class PlayerModel : public BallCollector,
   void create_capsule();
   Ogre::AxisAlignedBox bone_box(std::uint16_t a, std::uint16_t b, std::uint16_t c);
 
+  const movement::tMovementParametrics* motion_parameters_ = nullptr;
   std::unique_ptr<IPlayerMotion> motion_;
   std::unique_ptr<IPlayerAgent> agent_;
   std::unique_ptr<btCapsuleShape> capsule_;

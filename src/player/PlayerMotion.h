@@ -6,11 +6,11 @@
 // body only through this interface. Angles are court angles in degrees
 // (movement/Heading.h): 0 along +x, 90 along +z.
 //
-// AnimatedMotion is the animated body of the movement code. KinematicMotion
-// stands in for a player built without motion data (the class registry's,
-// tests that need no clips): it glides towards its move target at the
-// locomotion's speed, turns towards the look direction, reports a foot
-// touching down every step length and keeps the binding pose.
+// AnimatedMotion (AnimatedMotion.h) is the animated body of the movement
+// code. KinematicMotion stands in for a player built without motion data
+// (the class registry's, tests that need no clips): it glides towards its
+// move target at the locomotion's speed, turns towards the look direction,
+// reports a foot touching down every step length and keeps the binding pose.
 
 #include "movement/MovementEnums.h"
 
@@ -22,7 +22,6 @@
 namespace ov {
 
 class PhysicalModel;
-class SkeletonAnimatedModel;
 
 class IPlayerMotion {
  public:
@@ -50,7 +49,7 @@ class IPlayerMotion {
   // (of the current module, or of the previous one while the two blend).
   virtual bool has_event(int event) const = 0;
   // The current pose; its root orientation is the body's facing.
-  virtual const qomgal::tPose& get_pose() = 0;
+  virtual const qomgal::tPose& get_pose() const = 0;
 
   // The movement machine (locomotion: movement::eLocomotionType).
   virtual void move_to(const qomgal::tTransform& target, int locomotion, bool flag) = 0;
@@ -61,31 +60,6 @@ class IPlayerMotion {
   // Signed angle in degrees, [-180, 180], from the facing to the point
   // (x, z); positive to the body's left.
   virtual float get_angle_to_point(const Ogre::Vector2& point) const = 0;
-};
-
-// The animated body of a skeleton-animated model that has one.
-class AnimatedMotion : public IPlayerMotion {
- public:
-  explicit AnimatedMotion(SkeletonAnimatedModel& body);
-
-  void advance(float) override {}
-  Ogre::Vector2 get_floor_velocity() const override;
-  Ogre::Vector2 get_move_vector() const override;
-  float get_speed_factor() const override;
-  void set_speed_factor(float factor) override;
-  void set_look_direction(const Ogre::Vector2& direction) override;
-  float get_look_angle() const override;
-  float get_heading_angle() const override;
-  bool get_catch_mark() const override;
-  bool has_event(int event) const override;
-  const qomgal::tPose& get_pose() override;
-  void move_to(const qomgal::tTransform& target, int locomotion, bool flag) override;
-  void halt(int kind) override;
-  bool is_idle() const override;
-  float get_angle_to_point(const Ogre::Vector2& point) const override;
-
- private:
-  SkeletonAnimatedModel& body_;
 };
 
 class KinematicMotion : public IPlayerMotion {
@@ -111,7 +85,7 @@ class KinematicMotion : public IPlayerMotion {
   float get_heading_angle() const override { return heading_; }
   bool get_catch_mark() const override { return catch_mark_; }
   bool has_event(int event) const override;
-  const qomgal::tPose& get_pose() override { return pose_; }
+  const qomgal::tPose& get_pose() const override { return pose_; }
   void move_to(const qomgal::tTransform& target, int locomotion, bool flag) override;
   void halt(int kind) override;
   bool is_idle() const override { return idle_; }

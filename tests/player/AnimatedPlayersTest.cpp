@@ -7,6 +7,7 @@
 #include "movement/MotionController.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SkeletonAnimatedModel.h"
+#include "player/AnimatedMotion.h"
 #include "player/PlayerCollision.h"
 
 #include <gtest/gtest.h>

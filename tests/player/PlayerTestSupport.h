@@ -36,7 +36,7 @@ class ManualMotion : public ov::IPlayerMotion {
   float get_heading_angle() const override { return heading; }
   bool get_catch_mark() const override { return catch_mark; }
   bool has_event(int event) const override { return (events & (1u << event)) != 0; }
-  const qomgal::tPose& get_pose() override { return pose; }
+  const qomgal::tPose& get_pose() const override { return pose; }
   void move_to(const qomgal::tTransform&, int, bool) override { idle = false; }
   void halt(int) override { idle = true; }
   bool is_idle() const override { return idle; }
