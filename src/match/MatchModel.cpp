@@ -544,7 +544,9 @@ void MatchModel::advance_period() {
     clock_.start_extra_time();
     status_.period_time_left = MatchClock::EXTRA_PERIOD_LENGTH;
   } else {
-    status_.period_time_left = static_cast<float>(setup_.half_time_length);
+    // A full period of the current length: the half-time length in regular
+    // time; after extra time the decision's clock stands at its start.
+    status_.period_time_left = clock_.period_length;
   }
   if (change.decision) requested_ = MS_7MDECISION;
   status_.phase = change.phase;

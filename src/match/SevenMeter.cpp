@@ -54,6 +54,9 @@ SevenMeter::~SevenMeter() {
 void SevenMeter::set_setup(const tSevenMeterThrowSetup& setup) {
   setup_ = setup;
   if (!ball_) ball_ = setup.ball;
+  // The spots follow the side, so that the players can be sent before the start.
+  throw_spot_ = Ogre::Vector2(0.0f, THROW_SPOT_Z * sign());
+  keeper_spot_ = Ogre::Vector2(0.0f, KEEPER_SPOT_Z * sign());
 }
 
 ISevenMeterCameras* SevenMeter::cameras() const {
