@@ -35,6 +35,16 @@ struct tMatchFixture {
   // Plays from the walk-on through the kick-off into open play.
   void play_until_open_play() { director.run_until_state(ov::MS_PLAYING, 30 * 30); }
   void tick(int n = 1) { director.tick(n); }
+  // Ticks without the director: nobody takes a set piece.
+  void raw_tick(int n = 1) {
+    for (int i = 0; i < n; ++i) game->update(game->get_seconds_per_tick());
+  }
+  // Switches to the state now, with the team executing it.
+  void enter(ov::eMatchStateId state, ov::TeamModel* team) {
+    if (team) match.set_standard_situation_team(team);
+    match.request_state(state);
+    raw_tick();
+  }
 
   qapf::SmartPtr<ov::sb::SandboxGame> game;
   MatchDirector director;
