@@ -8,6 +8,11 @@
 #include "match/PhysicalModel.h"
 #include "match/RecordHelper.h"
 #include "movement/SkeletonAnimatedModel.h"
+#include "player/FansModel.h"
+#include "player/PlayerBallCollisionModel.h"
+#include "player/PlayerModel.h"
+#include "player/StadiumModel.h"
+#include "player/TeamModel.h"
 
 #include <qapf/ClassRegistry.h>
 
@@ -35,15 +40,15 @@ void register_model_classes() {
   registry.register_model<Goal>(".?AVGoal@ov@@");                                    // 891
   registry.register_model<Field>(".?AVField@ov@@");                                  // 892
   registry.register_model<UnbuiltModel<893>>(".?AVMatchModel@ov@@");                 // 893
-  registry.register_model<UnbuiltModel<894>>(".?AVTeamModel@ov@@");                  // 894
-  registry.register_model<BallModel>(".?AVBallModel@ov@@");                          // 895
-  registry.register_model<BallCollector>(".?AVBallCollector@ov@@");                  // 896
-  registry.register_model<UnbuiltModel<897>>(".?AVPlayerModel@ov@@");                // 897
-  registry.register_model<RecordHelper>(".?AVRecordHelper@ov@@");                    // 898
-  registry.register_model<UnbuiltModel<899>>(".?AVStadiumModel@ov@@");               // 899
-  registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");              // 900
-  registry.register_model<UnbuiltModel<901>>(".?AVFansModel@ov@@");                  // 901
-  registry.register_model<UnbuiltModel<902>>(".?AVPlayerBallCollisionModel@ov@@");   // 902
+  registry.register_model<TeamModel>(".?AVTeamModel@ov@@");              // 894, then command 888
+  registry.register_model<BallModel>(".?AVBallModel@ov@@");              // 895
+  registry.register_model<BallCollector>(".?AVBallCollector@ov@@");      // 896
+  registry.register_model<PlayerModel>(".?AVPlayerModel@ov@@");          // 897
+  registry.register_model<RecordHelper>(".?AVRecordHelper@ov@@");        // 898
+  registry.register_model<StadiumModel>(".?AVStadiumModel@ov@@");        // 899
+  registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");  // 900
+  registry.register_model<FansModel>(".?AVFansModel@ov@@");              // 901
+  registry.register_model<PlayerBallCollisionModel>(".?AVPlayerBallCollisionModel@ov@@");  // 902
 }
 
 }  // namespace ov
