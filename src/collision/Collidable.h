@@ -43,6 +43,12 @@ class Collidable {
   bool get_collidable_flag() const { return collidable_flag; }
   void set_collidable_flag(bool flag) { collidable_flag = flag; }
 
+  // Whether the body's latest move has already been swept for contacts
+  // (CollisionManager::sweep); the tick's collision pass leaves such a body
+  // where it stands. A body that moves clears it.
+  bool is_move_swept() const { return move_swept; }
+  void set_move_swept(bool swept) { move_swept = swept; }
+
  protected:
   // Translation of every entry's object := p (x, y, z); a position that is
   // not a number leaves the objects where they are.
@@ -51,6 +57,7 @@ class Collidable {
  private:
   std::vector<CollisionObject> collision_objects;  // in the order added
   bool collidable_flag = true;
+  bool move_swept = false;
 };
 
 }  // namespace collision

@@ -4,6 +4,7 @@
 #include "collision/Contact.h"
 #include "common/Exceptions.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 #include <qapf/LogStream.h>
 
@@ -30,8 +31,21 @@ Ogre::Vector3 safe_normalised(const Ogre::Vector3& v) {
 CollisionManager::CollisionManager() {
   configuration = new btDefaultCollisionConfiguration(btDefaultCollisionConstructionInfo());
   dispatcher = new btCollisionDispatcher(configuration);
+  // The ball's sphere against a goal's boxes: the closed-form test, exact
+  // and far cheaper than the general convex one, also for a ball deep
+  // inside a goal.
+  sphere_box = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere->m_swapped = true;
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                          sphere_box.get());
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                          box_sphere.get());
   broadphase = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100), 16384);
   world = new btCollisionWorld(dispatcher, broadphase, configuration);
+  // Fixed objects keep the bounds they were registered with (they sleep);
+  // only moving (active) ones are brought up to date before each detection.
+  world->setForceUpdateAllAabbs(false);
 }
 
 CollisionManager::~CollisionManager() {
@@ -55,9 +69,17 @@ void CollisionManager::add_object(Collidable* collidable) {
     raise_invalid_state(__LINE__, __FILE__, "Tried to add a collidable object more than once",
                         "ov::collision::CollisionManager::add_object");
   collidables.push_back(collidable);
-  for (const CollisionObject& entry : collidable->get_collision_objects())
-    world->addCollisionObject(entry.object, static_cast<int>(entry.group),
-                              static_cast<int>(entry.mask));
+  movers.reserve(collidables.size());
+  for (const CollisionObject& entry : collidable->get_collision_objects()) {
+    btCollisionObject* object = entry.object;
+    const bool fixed = entry.fixed;
+    // A sleeping object is left out when the world brings bounds up to date.
+    if (fixed) object->forceActivationState(ISLAND_SLEEPING);
+    world->addCollisionObject(object, static_cast<int>(entry.group), static_cast<int>(entry.mask));
+    tEntry known{object, collidable, entry.group, entry.mask, fixed, btVector3(), btVector3()};
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), known.lo, known.hi);
+    entries.push_back(known);
+  }
 }
 
 int CollisionManager::get_max_substep_count() const {
@@ -72,46 +94,182 @@ Collidable* CollisionManager::find_owner(const btCollisionObject* object) const 
   return nullptr;
 }
 
-bool CollisionManager::is_ball(const btCollisionObject* object) const {
-  const Collidable* owner = find_owner(object);
-  if (!owner) return false;
+bool CollisionManager::is_ball(const Collidable& collidable) {
   // The ball is the one collidable whose sphere carries the ball group.
-  for (const CollisionObject& entry : owner->get_collision_objects())
+  for (const CollisionObject& entry : collidable.get_collision_objects())
     if (entry.group == CG_BALL) return true;
   return false;
 }
 
+bool CollisionManager::is_ball(const btCollisionObject* object) const {
+  const Collidable* owner = find_owner(object);
+  return owner && is_ball(*owner);
+}
+
+bool CollisionManager::is_candidate(const btPersistentManifold* manifold,
+                                    const Collidable* swept) const {
+  for (const btCollisionObject* body : {manifold->getBody0(), manifold->getBody1()}) {
+    if (swept) {
+      if (swept->has_collision_object(body)) return true;
+    } else if (is_ball(body) && !find_owner(body)->is_move_swept()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CollisionManager::overlaps_other(const Collidable& body, const CollisionObject& own,
+                                      const btVector3& lo, const btVector3& hi) const {
+  for (const tEntry& other : entries) {
+    if (other.owner == &body || !(other.group & own.mask) || !(own.group & other.mask)) continue;
+    btVector3 other_lo = other.lo;
+    btVector3 other_hi = other.hi;
+    if (!other.fixed)
+      other.object->getCollisionShape()->getAabb(other.object->getWorldTransform(), other_lo,
+                                                 other_hi);
+    if (TestAabbAgainstAabb2(lo, hi, other_lo, other_hi)) return true;
+  }
+  return false;
+}
+
+bool CollisionManager::may_touch(const Collidable& body) const {
+  for (const CollisionObject& own : body.get_collision_objects()) {
+    btVector3 lo, hi;
+    own.object->getCollisionShape()->getAabb(own.object->getWorldTransform(), lo, hi);
+    if (overlaps_other(body, own, lo, hi)) return true;
+  }
+  return false;
+}
+
+bool CollisionManager::move_may_touch(Collidable& body, int steps) {
+  // The bounds of a move that only translates: those at its start and end together.
+  body.set_substep_position(0, steps);
+  const std::vector<CollisionObject>& own = body.get_collision_objects();
+  swept_bounds.resize(own.size());
+  for (std::size_t k = 0; k < own.size(); ++k)
+    own[k].object->getCollisionShape()->getAabb(own[k].object->getWorldTransform(),
+                                                swept_bounds[k].first, swept_bounds[k].second);
+  body.set_substep_position(steps, steps);
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    btVector3 lo, hi;
+    own[k].object->getCollisionShape()->getAabb(own[k].object->getWorldTransform(), lo, hi);
+    lo.setMin(swept_bounds[k].first);
+    hi.setMax(swept_bounds[k].second);
+    if (overlaps_other(body, own[k], lo, hi)) return true;
+  }
+  return false;
+}
+
+bool CollisionManager::run_substep(const Collidable* swept) {
+  world->performDiscreteCollisionDetection();
+
+  // Contacts are overlaps: a point Bullet reports within its contact
+  // threshold while the shapes are still apart is none. The deepest inside
+  // and the deepest solid contact are chosen separately (the first of equal
+  // depths wins); a post as deep as the deepest net, give or take POLE_TIE,
+  // is the solid contact.
+  btPersistentManifold* inside = nullptr;
+  btPersistentManifold* solid = nullptr;
+  btPersistentManifold* pole = nullptr;
+  float inside_depth = 0.0f;
+  float solid_depth = 0.0f;
+  float pole_depth = 0.0f;
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    if (!is_candidate(manifold, swept)) continue;
+    float depth = 0.0f;
+    for (int p = 0; p < manifold->getNumContacts(); ++p)
+      depth = std::max(depth, -manifold->getContactPoint(p).getDistance());
+    if (depth <= 0.0f) continue;
+    const Collidable* owner0 = find_owner(manifold->getBody0());
+    const CollisionObject* entry0 =
+        owner0 ? owner0->find_collision_object(manifold->getBody0()) : nullptr;
+    const Collidable* owner1 = find_owner(manifold->getBody1());
+    const CollisionObject* entry1 =
+        owner1 ? owner1->find_collision_object(manifold->getBody1()) : nullptr;
+    if (!entry0 || !entry1) continue;
+    const std::uint16_t groups = entry0->group | entry1->group;
+    if (groups & CG_GOALAREA) {
+      if (depth > inside_depth) {
+        inside = manifold;
+        inside_depth = depth;
+      }
+      continue;
+    }
+    if (depth > solid_depth) {
+      solid = manifold;
+      solid_depth = depth;
+    }
+    if ((groups & CG_POLE) && depth > pole_depth) {
+      pole = manifold;
+      pole_depth = depth;
+    }
+  }
+  if (pole && pole_depth >= solid_depth - POLE_TIE) solid = pole;
+
+  bool stop = false;
+  if (inside) deliver(inside);
+  if (solid) stop = deliver(solid);
+  // Every sub-step sees only its own contacts.
+  for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    if (is_candidate(manifold, swept)) manifold->clearManifold();
+  }
+  return stop;
+}
+
 int CollisionManager::update(float) {
   current_substep = 0;
-  const int n = get_max_substep_count();
+  movers.clear();
+  int n = 1;
+  for (Collidable* collidable : collidables)
+    if (!collidable->is_move_swept()) {
+      movers.push_back(collidable);
+      n = std::max(n, collidable->get_substep_count());
+    }
+  current_substep_count = n;
   bool stop = false;
   int run = 0;
   for (int i = 1; i <= n && !stop; ++i) {
     current_substep = i;
     ++run;
-    for (Collidable* collidable : collidables) collidable->set_substep_position(i, n);
-    world->performDiscreteCollisionDetection();
-
-    btPersistentManifold* chosen = nullptr;
-    float best = 0.0f;
-    const int manifolds = dispatcher->getNumManifolds();
-    for (int m = 0; m < manifolds; ++m) {
-      btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-      if (!is_ball(manifold->getBody0()) && !is_ball(manifold->getBody1())) continue;
-      float depth = 0.0f;
-      for (int p = 0; p < manifold->getNumContacts(); ++p)
-        depth = std::max(depth, std::fabs(manifold->getContactPoint(p).getDistance()));
-      if (depth > best) {
-        best = depth;
-        chosen = manifold;
-      }
+    bool touching = false;
+    for (Collidable* mover : movers) {
+      mover->set_substep_position(i, n);
+      touching = touching || (is_ball(*mover) && may_touch(*mover));
     }
-    if (chosen) {
-      stop = deliver(chosen);
-      chosen->clearManifold();
-    }
+    // Contacts are the moving ball's: without one that can meet anything
+    // there is nothing to find.
+    if (touching) stop = run_substep(nullptr);
   }
   current_substep = 0;
+  current_substep_count = 0;
+  movers.clear();
+  return run;
+}
+
+int CollisionManager::sweep(Collidable& body) {
+  if (std::find(collidables.begin(), collidables.end(), &body) == collidables.end()) return 0;
+  const int n = std::max(1, body.get_substep_count());
+  current_substep_count = n;
+  int run = 0;
+  // Far from everything the whole way, no sub-step can meet anything; the
+  // body then ends where its last sub-step would have put it.
+  if (move_may_touch(body, n)) {
+    bool stop = false;
+    for (int i = 1; i <= n && !stop; ++i) {
+      current_substep = i;
+      ++run;
+      body.set_substep_position(i, n);
+      if (may_touch(body)) stop = run_substep(&body);
+    }
+  } else {
+    run = n;
+  }
+  current_substep = 0;
+  current_substep_count = 0;
+  body.set_move_swept(true);
   return run;
 }
 
@@ -129,6 +287,7 @@ bool CollisionManager::deliver(btPersistentManifold* manifold) {
   bool stop = false;
   for (int p = 0; p < manifold->getNumContacts(); ++p) {
     const btManifoldPoint& point = manifold->getContactPoint(p);
+    if (point.getDistance() >= 0.0f) continue;  // apart, within Bullet's threshold
     Ogre::Vector3 raw;
     if (shape_a == BOX_SHAPE_PROXYTYPE && shape_b == SPHERE_SHAPE_PROXYTYPE) {
       raw = to_ogre(b->getWorldTransform().getOrigin() - point.getPositionWorldOnA());

@@ -1,7 +1,9 @@
 #pragma once
 // One Bullet collision object of a collidable, with the broadphase group and
 // mask it is entered into the world with. Two objects meet only when each
-// one's group is in the other's mask.
+// one's group is in the other's mask. An object entered as fixed must not
+// move once it is registered: the world keeps the bounds it had then and
+// never brings them up to date.
 
 #include <cstdint>
 
@@ -24,8 +26,9 @@ constexpr std::uint16_t BALL_MASK = CG_POLE | CG_GOALAREA | CG_NET;
 class CollisionObject {
  public:
   CollisionObject() = default;
-  CollisionObject(btCollisionObject* object, std::uint16_t group, std::uint16_t mask)
-      : object(object), group(group), mask(mask) {}
+  CollisionObject(btCollisionObject* object, std::uint16_t group, std::uint16_t mask,
+                  bool fixed = false)
+      : object(object), group(group), mask(mask), fixed(fixed) {}
   CollisionObject(const CollisionObject&) = default;
   CollisionObject& operator=(const CollisionObject&) = default;
   virtual ~CollisionObject() = default;
@@ -34,6 +37,7 @@ class CollisionObject {
   btCollisionObject* object = nullptr;
   std::uint16_t group = 0;
   std::uint16_t mask = 0;
+  bool fixed = false;  // never moves (a goal's boxes)
 };
 
 }  // namespace collision

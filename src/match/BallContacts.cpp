@@ -10,6 +10,7 @@
 #include "match/Goal.h"
 #include "match/SoundGroupNotify.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov {
@@ -33,6 +34,8 @@ const tWall WALLS[4] = {
 };
 
 constexpr float SOUND_COOLDOWN = 0.5f;  // seconds
+// A ball this far (metres) clear of the part it lay at may be reported at it again.
+constexpr float RESTING_GAP = 0.05f;
 
 }  // namespace
 
@@ -46,44 +49,69 @@ void BallModel::play_sound(std::int32_t group) {
   notify_views(&sound);
 }
 
-void BallModel::step_back_to_previous_substep() {
+collision::CollisionManager* BallModel::collision_manager() {
   BasicGame* game = get_game();
-  collision::CollisionManager* manager = game ? game->get_collision_manager() : nullptr;
-  if (manager)
-    set_substep_position(manager->get_current_substep() - 1, manager->get_max_substep_count());
+  return game ? game->get_collision_manager() : nullptr;
+}
+
+void BallModel::resolve_contacts() {
+  set_move_swept(false);
+  if (collision::CollisionManager* manager = collision_manager()) manager->sweep(*this);
+}
+
+void BallModel::step_back_to_previous_substep() {
+  if (collision::CollisionManager* manager = collision_manager())
+    set_substep_position(manager->get_current_substep() - 1, manager->get_current_substep_count());
   position = collision_object_position();
   previous_position = position;
+}
+
+void BallModel::release_resting_part() {
+  if (!resting_part) return;
+  btVector3 lo, hi;
+  resting_part->getCollisionShape()->getAabb(resting_part->getWorldTransform(), lo, hi);
+  // How far the centre lies beyond the part's box on each axis (0 within it).
+  const btVector3 beyond(std::max({lo.x() - position.x, 0.0f, position.x - hi.x()}),
+                         std::max({lo.y() - position.y, 0.0f, position.y - hi.y()}),
+                         std::max({lo.z() - position.z, 0.0f, position.z - hi.z()}));
+  if (beyond.length() > court::BALL_RADIUS + RESTING_GAP) resting_part = nullptr;
 }
 
 void BallModel::on_collision(const collision::tContact& contact) {
   if (holder || collided_this_tick || velocity.squaredLength() < BALL_ZERO_SQUARED) return;
   const bool goal_inside = contact.other_group == collision::CG_GOALAREA;
   if (!goal_inside) collided_this_tick = true;
+  // A solid contact with the part the ball already lies at is answered
+  // but not reported again.
+  const bool heard = goal_inside || !is_resting_contact(contact.other_object);
+  if (!goal_inside) resting_part = contact.other_object;
 
   switch (contact.other_group) {
     case collision::CG_NET:
       step_back_to_previous_substep();
       set_velocity(reflect(velocity, contact.normal) * 0.15f);
       set_ball_owner(nullptr);
-      if (net_cooldown <= 0.0f) {
+      if (heard && net_cooldown <= 0.0f) {
         play_sound(SR_BALL_NET);
         net_cooldown = SOUND_COOLDOWN;
       }
       collision_object->getWorldTransform().setOrigin(
           btVector3(position.x, position.y, position.z));
       break;
-    case collision::CG_GOALAREA:
-      if (in_play) {
-        Goal* goal = dynamic_cast<Goal*>(contact.other);
+    case collision::CG_GOALAREA: {
+      // A goal: the whole ball has crossed the line between the posts and under the bar.
+      Goal* goal = dynamic_cast<Goal*>(contact.other);
+      if (in_play && goal &&
+          goal->holds_whole_ball(collision_object_position(), court::BALL_RADIUS))
         for_each_listener([&](BallListener* l) { l->on_goal(this, goal); });
-      }
       break;
+    }
     case collision::CG_POLE: {
       step_back_to_previous_substep();
       const float f = random_range(0.4f, 0.5f);
       velocity = reflect(velocity, contact.normal) * f;
       set_ball_owner(nullptr);
-      if (post_cooldown <= 0.0f) {
+      if (heard && post_cooldown <= 0.0f) {
         play_sound(SR_BALL_POST);
         post_cooldown = SOUND_COOLDOWN;
       }
@@ -94,7 +122,7 @@ void BallModel::on_collision(const collision::tContact& contact) {
     default:
       break;
   }
-  if (!goal_inside)
+  if (!goal_inside && heard)
     for_each_listener([&](BallListener* l) { l->on_ball_event(contact.other_group, nullptr); });
 }
 

@@ -196,6 +196,7 @@ void BallModel::update(float dt) {
   if (holder) {
     previous_position = position;
     position = holder->get_ball_hand_position();
+    set_move_swept(true);  // a held ball takes no contacts
   } else {
     PhysicalModel::update(dt);
     if (position.y > court::BALL_RADIUS) {
@@ -213,7 +214,9 @@ void BallModel::update(float dt) {
         reset_spin();
       if (std::fabs(velocity.y) <= 0.25f) velocity.y = 0.0f;
     }
+    resolve_contacts();
   }
+  release_resting_part();
 
   if (walls_enabled && !holder) bounce_off_walls();
   check_out_of_play();

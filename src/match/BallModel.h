@@ -25,6 +25,10 @@ namespace ov {
 class BallCollector;
 class Goal;
 
+namespace collision {
+class CollisionManager;
+}
+
 // A ball's holder changed: kind 1 a new holder (the collector), kind 0 the
 // owner was cleared.
 struct tNotifyBallParameter : public qapf::tNotifyViewParameter {
@@ -118,8 +122,19 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   void check_bounce_sound();
   void play_sound(std::int32_t group);
   void step_back_to_previous_substep();
+  // Sweeps this tick's move for contacts at once, so that the position
+  // the tick ends with is clear of every goal part.
+  void resolve_contacts();
+  // A solid contact with the part the ball lies on (or against) is handled
+  // quietly; the part is let go once the ball is RESTING_GAP clear of it.
+  bool is_resting_contact(const btCollisionObject* part) const {
+    return part && part == resting_part;
+  }
+  void release_resting_part();
   void recompute_trajectory();
   Ogre::Vector3 collision_object_position() const;
+  // The collision manager of the ball's game, or null.
+  collision::CollisionManager* collision_manager();
 
   BallCollector* holder = nullptr;
   BallCollector* last_toucher = nullptr;
@@ -139,6 +154,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   float net_cooldown = 0.0f;
   float post_cooldown = 0.0f;
   bool collided_this_tick = false;
+  // The goal part of the last solid contact while the ball stays at it
+  // (not stored: like the cool-downs, it only silences repeated reports).
+  const btCollisionObject* resting_part = nullptr;
   bool sound_flag = true;  // not stored: snapshots carry no sound state
   tBallTrajectory trajectory;
   bool trajectory_dirty = true;

@@ -44,6 +44,13 @@ class tWalk {
   std::vector<T>& items;
 };
 
+// Whether the item is still in the list: a step may take out an item that
+// a walk over a copy has yet to visit.
+template <typename T, typename U>
+bool still_listed(const std::vector<T>& list, const U& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 bool command_later(const qapf::SmartPtr<GameCommand>& a, const qapf::SmartPtr<GameCommand>& b) {
   return a->tick > b->tick;
 }
@@ -102,9 +109,11 @@ void BasicGame::update(float dt) {
   ++tick;
   if (record_helper) record_helper->update(dt);
 
-  // Walk copies: a step may add or remove models or views.
+  // Walk copies: a step may add or remove models, views or controllers;
+  // one taken out is not visited any more, one added waits for the next tick.
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
-    if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
+    if (still_listed(get_views(), view))
+      if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
 
   for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk, get_models()))
     if (!model->is_detached())
@@ -125,7 +134,8 @@ void BasicGame::update(float dt) {
   schedule_manager.update(dt);
 
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
-    if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
+    if (still_listed(get_views(), view))
+      if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
 }
 
 void BasicGame::separate_players() {
@@ -188,6 +198,7 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
 void BasicGame::update_controllers(float dt) {
   for (const auto& controller :
        tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk, get_controllers())) {
+    if (!still_listed(get_controllers(), controller)) continue;
     IGameController* game_controller = dynamic_cast<IGameController*>(controller.get());
     if (!game_controller)
       raise_internal_error(

@@ -6,7 +6,9 @@
 #include <OgreRay.h>
 #include <OgreSphere.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 namespace ov {
@@ -14,21 +16,32 @@ namespace court {
 
 namespace {
 
-struct tVertex {
-  double x;
-  double z;
+// Zone tests run in exact integer arithmetic: positions in units of 2^-32 m
+// (a float court position converts exactly), vertices in whole metres.
+using tWide = __int128;
+constexpr double FIXED_SCALE = 4294967296.0;  // 2^32 units per metre
+constexpr double FIXED_LIMIT = 1073741824.0;  // 2^30 m: beyond it a point is in no zone
+constexpr std::int64_t FIXED_UNIT = std::int64_t{1} << 32;
+
+struct tFixed {
+  std::int64_t x;
+  std::int64_t z;
 };
 
-// -1 below the line z = pz, +1 above, 0 on it.
-int side_of(const tVertex& v, double pz) {
-  return v.z < pz ? -1 : (v.z > pz ? 1 : 0);
+// A vertex, truncated towards zero to whole metres (no number: 0; kept
+// within +-2^30 m).
+std::int64_t whole_metres(float v) {
+  if (std::isnan(v)) return 0;
+  const double t = std::trunc(std::max(-FIXED_LIMIT, std::min(FIXED_LIMIT, double{v})));
+  return static_cast<std::int64_t>(t);
 }
 
-bool on_segment(const tVertex& a, const tVertex& b, double px, double pz) {
-  const double cross = (b.x - a.x) * (pz - a.z) - (b.z - a.z) * (px - a.x);
-  if (cross != 0.0) return false;
-  return px >= std::min(a.x, b.x) && px <= std::max(a.x, b.x) && pz >= std::min(a.z, b.z) &&
-         pz <= std::max(a.z, b.z);
+// Sign of the first non-zero value: the orientation of the tie point
+// against a line, decided term by term.
+int first_sign(tWide a, tWide b, tWide c, tWide d) {
+  for (tWide v : {a, b, c, d})
+    if (v != 0) return v > 0 ? 1 : -1;
+  return 0;
 }
 
 }  // namespace
@@ -36,58 +49,44 @@ bool on_segment(const tVertex& a, const tVertex& b, double px, double pz) {
 bool zone_contains(const std::vector<Ogre::Vector2>& vertices, const Ogre::Vector2& p) {
   const std::size_t n = vertices.size();
   if (n < 3) return false;
-  // Whole-metre vertices, truncated on the fly: zone tests run every tick
-  // and must not allocate.
-  const auto v = [&vertices](std::size_t i) -> tVertex {
-    return {std::trunc(static_cast<double>(vertices[i].x)),
-            std::trunc(static_cast<double>(vertices[i].y))};
+  if (!(std::fabs(p.x) < FIXED_LIMIT) || !(std::fabs(p.y) < FIXED_LIMIT)) return false;
+  const tFixed q{std::llround(double{p.x} * FIXED_SCALE), std::llround(double{p.y} * FIXED_SCALE)};
+  // The tie point q' = q + e (g - q) + e^2 (0, -s) + e^3 (1, 0) for an
+  // infinitesimal e > 0: towards the centre g of the goal of q's half, then
+  // towards the half-way line, then towards +x. It lies on no line through
+  // two vertices, so the crossing test below is decided everywhere.
+  const int s = p.y >= 0.0f ? 1 : -1;
+  const tFixed g{0, s * static_cast<std::int64_t>(GOAL_LINE_Z) * FIXED_UNIT};
+  // Whether a vertex lies above the horizontal line through q'.
+  auto above = [&](std::int64_t vz) {
+    const tWide dz = tWide{vz} * FIXED_UNIT - q.z;
+    return first_sign(dz, tWide{q.z} - g.z, s, 0) > 0;
   };
-  const double px = p.x;
-  const double pz = p.y;
-
-  for (std::size_t i = 0; i < n; ++i)
-    if (on_segment(v((i + n - 1) % n), v(i), px, pz)) return false;
-
-  // Start the walk at a vertex off the line, so that every run of vertices
-  // on the line is seen whole, between the sides it came from and left to.
-  std::size_t start = n;
-  for (std::size_t i = 0; i < n; ++i)
-    if (side_of(v(i), pz) != 0) {
-      start = i;
-      break;
-    }
-  if (start == n) return false;  // the whole polygon lies on the line
 
   int crossings = 0;
-  std::size_t last_off = start;
-  bool run_right = false;  // the run since last_off lies right of p
-  bool in_run = false;
-  for (std::size_t k = 1; k <= n; ++k) {
-    const std::size_t i = (start + k) % n;
-    const tVertex current = v(i);
-    const int side = side_of(current, pz);
-    if (side == 0) {
-      // Points on an edge are excluded above, so a run lies wholly on one side of p.
-      if (!in_run) run_right = current.x >= px;
-      in_run = true;
-      continue;
+  std::int64_t ax = whole_metres(vertices[n - 1].x);
+  std::int64_t az = whole_metres(vertices[n - 1].y);
+  bool a_above = above(az);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t bx = whole_metres(vertices[i].x);
+    const std::int64_t bz = whole_metres(vertices[i].y);
+    const bool b_above = above(bz);
+    if (a_above != b_above) {
+      // The edge, upwards (from below the line to above it): q' is left of
+      // it, so the ray towards +x crosses it, when the cross product of the
+      // edge and q' - its lower end is positive.
+      const std::int64_t lx = a_above ? bx : ax;
+      const std::int64_t lz = a_above ? bz : az;
+      const tWide dx = a_above ? ax - bx : bx - ax;
+      const tWide dz = a_above ? az - bz : bz - az;
+      const tWide rx = tWide{q.x} - tWide{lx} * FIXED_UNIT;
+      const tWide rz = tWide{q.z} - tWide{lz} * FIXED_UNIT;
+      const tWide to_goal = dx * (tWide{g.z} - q.z) - dz * (tWide{g.x} - q.x);
+      if (first_sign(dx * rz - dz * rx, to_goal, -s * dx, -dz) > 0) ++crossings;
     }
-    const tVertex a = v(last_off);
-    const tVertex& b = current;
-    if (side != side_of(a, pz)) {
-      if (in_run) {
-        if (run_right) ++crossings;
-      } else if (px < a.x && px < b.x) {
-        ++crossings;
-      } else if (!(px > a.x && px > b.x)) {
-        // Exact crossing: a truncated one would put points within a
-        // metre left of a slanted edge on its other side.
-        const double x_at = a.x + (pz - a.z) * (b.x - a.x) / (b.z - a.z);
-        if (px < x_at) ++crossings;
-      }
-    }
-    in_run = false;
-    last_off = i;
+    ax = bx;
+    az = bz;
+    a_above = b_above;
   }
   return (crossings % 2) == 1;
 }

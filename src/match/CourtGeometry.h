@@ -36,9 +36,19 @@ enum ePositionAnchor : int {
   PA_RIGHT_GOAL = 2,  // the goal at z = -20
 };
 
-// Even-odd containment along the ray from p towards +x. Vertices are
-// truncated to whole metres; a point on an edge or vertex is outside; fewer
-// than three vertices contain nothing.
+// Even-odd containment along the ray from p towards +x, exact. Vertices are
+// truncated to whole metres; fewer than three vertices contain nothing; a
+// point more than 2^30 m out, or no number, is in no zone.
+//
+// Tie rule: a point on an edge or a vertex is inside when the zone holds
+// the points a hair's breadth from it towards the centre of the goal of its
+// half (the goal at z = +20 for z >= 0, else the one at z = -20); where that
+// way runs along an edge, a step towards the half-way line decides, then one
+// towards +x. So of zones that share an edge exactly one holds its points:
+// the goal-area line belongs to the goal area, the free-throw line to the
+// free-throw zones, the side and goal lines to the court, the half-way line
+// to the half of the goal at +20, a line between two columns to the column
+// nearer the middle (x = 0: the one towards +x).
 bool zone_contains(const std::vector<Ogre::Vector2>& vertices, const Ogre::Vector2& p);
 
 // Length of a goal-area line: two quarter circles and the straight part.

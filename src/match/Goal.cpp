@@ -2,7 +2,19 @@
 
 #include "common/Exceptions.h"
 
+#include <cmath>
+
 namespace ov {
+
+namespace {
+
+// The goal's frame (metres, from the goal's centre on the goal line).
+constexpr float POST_CENTRE_X = 1.55f;
+constexpr float FRAME_HALF = 0.1f;  // posts and bar are 0.2 thick
+constexpr float BAR_CENTRE_Y = 2.05f;
+constexpr float NET_DEPTH = 1.2f;  // the back net's centre behind the line
+
+}  // namespace
 
 Goal::Goal(qapf::Environment* game) : Model(game) {}
 
@@ -25,13 +37,15 @@ Goal::Goal(qapf::Environment* game, int goal_side)
   btBoxShape* top_net = box(1.7f, 0.1f, 0.7f);
 
   add_box(inside, p + Ogre::Vector3(0.0f, 1.0f, 0.6f * s), CG_GOALAREA);
-  names[add_box(post, p + Ogre::Vector3(-1.55f, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
-  names[add_box(post, p + Ogre::Vector3(1.55f, 1.0f, 0.0f), CG_POLE)] = "Rechter Pfosten";
-  names[add_box(bar, p + Ogre::Vector3(0.0f, 2.05f, 0.0f), CG_POLE)] = "Latte";
-  names[add_box(side_net, p + Ogre::Vector3(-1.55f, 1.0f, 0.65f * s), CG_NET)] = "Linkes Netz";
-  names[add_box(side_net, p + Ogre::Vector3(1.55f, 1.0f, 0.65f * s), CG_NET)] = "Rechtes Netz";
-  names[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, 1.2f * s), CG_NET)] = "Hinteres Netz";
-  names[add_box(top_net, p + Ogre::Vector3(0.0f, 2.05f, 0.6f * s), CG_NET)] = "Oberes Netz";
+  names[add_box(post, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
+  names[add_box(post, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Rechter Pfosten";
+  names[add_box(bar, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.0f), CG_POLE)] = "Latte";
+  names[add_box(side_net, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
+      "Linkes Netz";
+  names[add_box(side_net, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
+      "Rechtes Netz";
+  names[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, NET_DEPTH * s), CG_NET)] = "Hinteres Netz";
+  names[add_box(top_net, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.6f * s), CG_NET)] = "Oberes Netz";
 }
 
 Goal::~Goal() = default;
@@ -43,7 +57,7 @@ btCollisionObject* Goal::add_box(btBoxShape* shape, const Ogre::Vector3& centre,
   object->setCollisionShape(shape);
   object->getWorldTransform().setIdentity();
   object->getWorldTransform().setOrigin(btVector3(centre.x, centre.y, centre.z));
-  add_collision_object(collision::CollisionObject(object, group, collision::CG_BALL));
+  add_collision_object(collision::CollisionObject(object, group, collision::CG_BALL, true));
   return object;
 }
 
@@ -51,6 +65,13 @@ void Goal::update(float) {}
 
 Ogre::Vector4 Goal::get_collision_position() {
   return Ogre::Vector4(position.x, position.y, position.z, 0.0f);
+}
+
+bool Goal::holds_whole_ball(const Ogre::Vector3& centre, float radius) const {
+  const float behind = (left ? 1.0f : -1.0f) * (centre.z - position.z);
+  return behind >= radius && behind <= NET_DEPTH - FRAME_HALF &&
+         std::fabs(centre.x - position.x) <= POST_CENTRE_X - FRAME_HALF &&
+         centre.y - position.y <= BAR_CENTRE_Y - FRAME_HALF;
 }
 
 Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {

@@ -1,7 +1,8 @@
 #pragma once
 // One handball goal: posts, crossbar and nets as Bullet boxes the ball bounces
-// off, and a box filling the inside of the goal that scores. The goal of side
-// 1 (FS_LEFT) stands on the goal line z = +20, that of side 0 on z = -20.
+// off, and a box filling the inside of the goal where a ball wholly behind
+// the line scores. The goal of side 1 (FS_LEFT) stands on the goal line
+// z = +20, that of side 0 on z = -20. Its boxes are static: they never move.
 
 #include "collision/Collidable.h"
 #include "match/Model.h"
@@ -34,6 +35,11 @@ class Goal : public Model, public collision::Collidable {
   Ogre::Vector2 get_position_2d() const { return Ogre::Vector2(position.x, position.z); }
   int get_side() const { return side; }
   bool is_left() const { return left; }
+
+  // Whether a ball with this centre and radius lies wholly behind the goal
+  // line, between the posts, under the bar and in front of the back net:
+  // it has crossed the line into the goal.
+  bool holds_whole_ball(const Ogre::Vector3& centre, float radius) const;
 
   // Throw target for an aim in the goal mouth, aim components in [-1, 1]
   // (x: height, 1 low; y: across, 1 towards -x). With bounce a low aim now

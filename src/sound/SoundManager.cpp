@@ -263,7 +263,13 @@ void Sound::add_listener(SoundListener* listener) {
 
 void Sound::remove_listener(SoundListener* listener) {
   auto found = std::find(listeners_.begin(), listeners_.end(), listener);
-  if (found != listeners_.end()) listeners_.erase(found);
+  if (found == listeners_.end()) return;
+  // While listeners are told the slot is only emptied, so the running
+  // report skips it and keeps its place; the list is tidied afterwards.
+  if (telling_ > 0)
+    *found = nullptr;
+  else
+    listeners_.erase(found);
 }
 
 int Sound::find_sound_id(const std::string& name) const {
@@ -289,8 +295,21 @@ void Sound::on_sound_stopped(const audio::ISound& sound, int cause, const std::s
   event.cause =
       (cause == SSC_FINISHED || cause == SSC_STOPPED || cause == SSC_OTHER) ? cause : SSC_UNKNOWN;
   event.tag = tag;
-  const std::vector<SoundListener*> listeners = listeners_;
-  for (SoundListener* listener : listeners) listener->on_sound_stopped(event);
+  // Walk the list itself, not a copy: a listener removed by another one is
+  // not told; one added while telling lies beyond `count`.
+  struct tTelling {
+    Sound& sound;
+    explicit tTelling(Sound& s) : sound(s) { ++sound.telling_; }
+    ~tTelling() {
+      if (--sound.telling_ == 0)
+        sound.listeners_.erase(
+            std::remove(sound.listeners_.begin(), sound.listeners_.end(), nullptr),
+            sound.listeners_.end());
+    }
+  } telling(*this);
+  const std::size_t count = listeners_.size();
+  for (std::size_t i = 0; i < count && i < listeners_.size(); ++i)
+    if (SoundListener* listener = listeners_[i]) listener->on_sound_stopped(event);
 }
 
 }  // namespace ov

@@ -89,6 +89,9 @@ class Sound : public Ogre::Singleton<Sound> {
   // four resource groups, so that later plays read no file.
   void preload_sounds();
 
+  // Listeners may add and remove listeners while they are told of a stop:
+  // one removed then is not told of it (nor of any later stop), one added
+  // then is told from the next stop on.
   void add_listener(SoundListener* listener);
   void remove_listener(SoundListener* listener);
 
@@ -149,7 +152,9 @@ class Sound : public Ogre::Singleton<Sound> {
   std::vector<std::unique_ptr<SoundFileManager>> file_managers_;  // by resource group index
   std::vector<tActiveSound> active_;                              // in start order
   std::vector<tStoppedSound> stopped_;     // scratch of update(), reported after the pass
-  std::vector<SoundListener*> listeners_;  // not owned, registration order
+  std::vector<SoundListener*> listeners_;  // not owned, registration order; null: removed
+                                           // while listeners were being told
+  int telling_ = 0;                        // nested reports to listeners running
   qapf::RandomNumberGenerator random_;
   tVariantDraw draw_;
   std::set<std::string> failed_files_;  // "<group>/<file>", skipped after the first failure

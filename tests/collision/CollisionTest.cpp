@@ -229,3 +229,84 @@ TEST_F(CollisionFixture, EqualDepthsGoToTheManifoldListedFirst) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first == &left.object, !left.seen.empty());
 }
+
+TEST_F(CollisionFixture, OnlyOverlappingShapesAreInContact) {
+  // 2 mm in front of a post's face (inside Bullet's contact threshold),
+  // then 2 mm into it.
+  auto& apart = sphere({-0.222f, 1, 0}, {-0.222f, 1, 0}, 1);
+  auto& post = box({0, 1, 0}, {0.1f, 1.1f, 0.1f}, CG_POLE);
+  manager.add_object(&apart);
+  manager.add_object(&post);
+  manager.update(1.0f / 30);
+  EXPECT_TRUE(apart.seen.empty());
+  EXPECT_TRUE(post.seen.empty());
+
+  apart.from = apart.to = {-0.218f, 1, 0};
+  manager.update(1.0f / 30);
+  ASSERT_EQ(apart.seen.size(), 1u);
+  EXPECT_EQ(apart.seen.front().other_group, CG_POLE);
+}
+
+TEST_F(CollisionFixture, APostMetAsDeepAsANetIsThePost) {
+  // A bar inside the top net, their front faces in one plane, as on a goal;
+  // either registered first.
+  for (bool net_first : {true, false}) {
+    std::vector<std::unique_ptr<Collidable>> parts;  // outlive their manager
+    CollisionManager own;
+    auto add_box = [&](std::uint16_t group, Ogre::Vector3 centre, Ogre::Vector3 half) {
+      parts.push_back(std::make_unique<FixedBox>(own, centre, half, group));
+      return static_cast<FixedBox*>(parts.back().get());
+    };
+    parts.push_back(std::make_unique<SweptSphere>(own, Ogre::Vector3(0, 2.05f, 19.5f),
+                                                  Ogre::Vector3(0, 2.05f, 19.85f), 4));
+    auto& ball = static_cast<SweptSphere&>(*parts.back());
+    FixedBox* net = nullptr;
+    if (net_first) net = add_box(CG_NET, {0, 2.05f, 20.6f}, {1.7f, 0.1f, 0.7f});
+    FixedBox* bar = add_box(CG_POLE, {0, 2.05f, 20.0f}, {1.7f, 0.1f, 0.1f});
+    if (!net_first) net = add_box(CG_NET, {0, 2.05f, 20.6f}, {1.7f, 0.1f, 0.7f});
+    for (auto& part : parts) own.add_object(part.get());
+    own.update(1.0f / 30);
+    ASSERT_EQ(ball.seen.size(), 1u) << net_first;
+    EXPECT_EQ(ball.seen.front().other_group, CG_POLE) << net_first;
+    EXPECT_EQ(bar->seen.size(), 1u);
+    EXPECT_TRUE(net->seen.empty());
+  }
+}
+
+TEST_F(CollisionFixture, TheGoalInsideDoesNotHideASolidContact) {
+  // The sphere sinks deeper into the goal inside than into the net behind
+  // it: both are delivered in the same sub-step, the inside first, and the
+  // net ends the pass.
+  auto& ball = sphere({0, 1, 21.0f}, {0, 1, 21.0f}, 3);
+  auto& inside = box({0, 1, 20.6f}, {1.45f, 0.95f, 0.55f}, CG_GOALAREA);
+  auto& net = box({0, 1, 21.2f}, {1.6f, 1.1f, 0.1f}, CG_NET);
+  manager.add_object(&ball);
+  manager.add_object(&inside);
+  manager.add_object(&net);
+  EXPECT_EQ(manager.update(1.0f / 30), 1);
+  ASSERT_EQ(ball.seen.size(), 2u);
+  EXPECT_EQ(ball.seen[0].other_group, CG_GOALAREA);
+  EXPECT_EQ(ball.seen[1].other_group, CG_NET);
+  EXPECT_EQ(net.seen.size(), 1u);
+}
+
+TEST_F(CollisionFixture, ASweptMoveIsNotSweptAgain) {
+  auto& ball = sphere({-0.5f, 1, 0}, {0.5f, 1, 0}, 10);
+  auto& post = box({0, 1, 0}, {0.1f, 1.1f, 0.1f}, CG_POLE);
+  SweptSphere stranger(manager, {-0.5f, 1, 0}, {0.5f, 1, 0}, 10);
+  EXPECT_EQ(manager.sweep(stranger), 0);  // not registered
+  manager.add_object(&ball);
+  manager.add_object(&post);
+
+  const int run = manager.sweep(ball);
+  ASSERT_EQ(ball.seen.size(), 1u);
+  EXPECT_EQ(ball.seen.front().substep, run);
+  EXPECT_TRUE(ball.is_move_swept());
+  EXPECT_EQ(manager.get_current_substep(), 0);
+  // The tick's pass leaves the swept ball where it stands.
+  manager.update(1.0f / 30);
+  EXPECT_EQ(ball.seen.size(), 1u);
+  ball.set_move_swept(false);
+  manager.update(1.0f / 30);
+  EXPECT_EQ(ball.seen.size(), 2u);
+}

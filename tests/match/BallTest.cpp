@@ -4,8 +4,6 @@
 #include "MatchTestSupport.h"
 #include "collision/Contact.h"
 #include "match/BallModel.h"
-#include "match/SoundGroupNotify.h"
-#include "match/View.h"
 
 #include <OgreException.h>
 #include <qapf/Archive.h>
@@ -15,37 +13,13 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 using namespace vtest;
 
 namespace {
 
 constexpr float DT = 1.0f / 30.0f;
-
-// Hears the ball's view notifications: sounds and holder changes.
-class BallEar : public ov::View {
- public:
-  explicit BallEar(qapf::SmartPtr<qapf::GenericModel> model) : View(std::move(model)) {}
-  void notify(qapf::tNotifyViewParameter* p) override {
-    if (auto* sound = dynamic_cast<ov::tSoundGroupNotifyParameter*>(p))
-      sounds.push_back(sound->sound_group);
-    if (auto* ball = dynamic_cast<ov::tNotifyBallParameter*>(p)) kinds.push_back(ball->kind);
-  }
-  void hide() override {}
-  void show() override {}
-  std::vector<int> sounds;
-  std::vector<int> kinds;
-};
-
-class EarSpace : public qapf::Environment::ViewSpace {
- public:
-  qapf::SmartPtr<qapf::GenericView> create_view(qapf::SmartPtr<qapf::GenericModel> model) override {
-    if (!dynamic_cast<ov::BallModel*>(model.get())) return nullptr;
-    ear = new BallEar(model);
-    return qapf::SmartPtr<qapf::GenericView>(ear);
-  }
-  BallEar* ear = nullptr;
-};
 
 // Counts goals the way the match does: one per entry, then out of play.
 class GoalCounter : public RecordingListener {
@@ -430,6 +404,28 @@ TEST_F(BallFixture, HoldersAndOwners) {
   EXPECT_EQ(space.ear->kinds.back(), 0);
 }
 
+TEST_F(BallFixture, AListenerTakenOutDuringAnEventIsNotToldIt) {
+  // The first listener takes the second out when it hears the touch.
+  struct Remover : RecordingListener {
+    ov::BallModel* ball = nullptr;
+    ov::BallListener* victim = nullptr;
+    void on_ball_event(std::int32_t event, ov::BallCollector* collector) override {
+      RecordingListener::on_ball_event(event, collector);
+      if (victim) ball->remove_listener(std::exchange(victim, nullptr));
+    }
+  } remover;
+  RecordingListener removed;
+  ball->remove_listener(&listener);
+  ball->add_listener(&remover);
+  ball->add_listener(&removed);
+  remover.ball = ball;
+  remover.victim = &removed;
+  ball->play_touch_sound(defender.get());
+  EXPECT_EQ(remover.count(ov::BE_PLAYER), 1);
+  EXPECT_TRUE(removed.events.empty());
+  ball->remove_listener(&remover);
+}
+
 TEST_F(BallFixture, TouchSoundsHaveACoolDown) {
   ball->play_touch_sound(defender.get());
   game->run(9);  // 0.3 s
@@ -547,7 +543,9 @@ TEST(BallOutsideAGame, FliesAndTakesAHolderWithoutAGameOrMatch) {
 
 TEST_F(BallFixture, OnlyTheFirstSolidContactOfATickCounts) {
   match.state = ov::MS_NONE;
-  ball->set_position({0, 1, 10});
+  // Inside the goal, wholly behind its line.
+  ball->set_position({0, 1, 20.6f});
+  ball->set_substep_position(1, 1);
   ball->set_velocity({0, 0, 10});
   ov::collision::tContact contact;
   contact.other = game->field->get_first_goal();

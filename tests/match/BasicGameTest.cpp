@@ -18,6 +18,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtest::LogCapture;
@@ -247,6 +248,65 @@ TEST_F(GameFixture, ModelDetachedDuringTheTickIsNotVisitedAnyMore) {
   other->update(1.0f / 30.0f);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(other->get_model(traced->get_instance_id()), nullptr);
+}
+
+namespace {
+
+// Takes another view or controller out of the game when it is called.
+class CountingView : public ov::View {
+ public:
+  explicit CountingView(qapf::SmartPtr<qapf::GenericModel> model) : View(std::move(model)) {}
+  void pre_update(float) override {
+    ++pre;
+    if (victim) game->remove_view(std::exchange(victim, nullptr));
+  }
+  void post_update(float) override { ++post; }
+  void hide() override {}
+  void show() override {}
+  qapf::Environment* game = nullptr;
+  qapf::GenericView* victim = nullptr;
+  int pre = 0;
+  int post = 0;
+};
+
+class CountingController : public ov::IGameController {
+ public:
+  explicit CountingController(qapf::SmartPtr<qapf::GenericModel> model)
+      : IGameController(std::move(model)) {}
+  void update(float) override {
+    ++updates;
+    if (victim) game->remove_controller(std::exchange(victim, nullptr));
+  }
+  qapf::Environment* game = nullptr;
+  qapf::GenericController* victim = nullptr;
+  int updates = 0;
+};
+
+}  // namespace
+
+TEST_F(GameFixture, ViewsAndControllersTakenOutDuringTheTickAreNotCalled) {
+  // Each remover comes first in its list and takes the second one out.
+  qapf::SmartPtr<CountingView> remover(new CountingView(model.get()));
+  qapf::SmartPtr<CountingView> removed(new CountingView(model.get()));
+  remover->game = game.get();
+  remover->victim = removed.get();
+  game->add_view(remover.get());
+  game->add_view(removed.get());
+  qapf::SmartPtr<CountingController> boss(new CountingController(model.get()));
+  qapf::SmartPtr<CountingController> gone(new CountingController(model.get()));
+  boss->game = game.get();
+  boss->victim = gone.get();
+  game->add_controller(boss.get());
+  game->add_controller(gone.get());
+
+  game->update(1.0f / 30.0f);
+  EXPECT_EQ(remover->pre, 1);
+  EXPECT_EQ(remover->post, 1);
+  EXPECT_EQ(removed->pre, 0);
+  EXPECT_EQ(removed->post, 0);
+  EXPECT_EQ(boss->updates, 1);
+  EXPECT_EQ(gone->updates, 0);
+  game->remove_view(remover.get());
 }
 
 TEST_F(GameFixture, ResolvingFindsTheModelById) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ov::court;
 
@@ -60,12 +61,64 @@ TEST(ZoneContains, SquareAndEdgeCases) {
     Ogre::Vector2 p;
     bool inside;
   } cases[] = {
-      {{2, 2}, true},       {{0.5f, 3.5f}, true}, {{5, 2}, false}, {{-1, 2}, false},
-      {{4, 2}, false},      {{2, 0}, false},      {{0, 0}, false}, {{4, 4}, false},
-      {{2, 4.001f}, false}, {{3.99f, 2}, true},
+      {{2, 2}, true},
+      {{0.5f, 3.5f}, true},
+      {{5, 2}, false},
+      {{-1, 2}, false},
+      {{2, 4.001f}, false},
+      {{3.99f, 2}, true},
+      {{-0.001f, 2}, false},
+      // On the outline: a point belongs to the square when the square lies
+      // towards the goal at z = +20 from it, so the side facing that goal
+      // is the only one left out.
+      {{4, 2}, true},
+      {{0, 2}, true},
+      {{2, 0}, true},
+      {{0, 0}, true},
+      {{4, 0}, true},
+      {{2, 4}, false},
+      {{0, 4}, false},
+      {{4, 4}, false},
   };
   for (const tCase& c : cases) EXPECT_EQ(zone_contains(square, c.p), c.inside) << c.p;
   EXPECT_FALSE(zone_contains({{0, 0}, {4, 4}}, {1, 1}));
+  // Points out of reach or no number are in no zone.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Ogre::Vector2> huge = {
+      {-2e9f, -2e9f}, {2e9f, -2e9f}, {2e9f, 2e9f}, {-2e9f, 2e9f}};
+  EXPECT_TRUE(zone_contains(huge, {1e9f, 0}));
+  EXPECT_FALSE(zone_contains(huge, {2e9f, 0}));
+  EXPECT_FALSE(zone_contains(huge, {nan, 0}));
+  EXPECT_FALSE(zone_contains(square, {2, nan}));
+}
+
+TEST(ZoneContains, PointsOnSharedEdgesBelongToExactlyOneZone) {
+  // Four squares of 2 m around a common corner c: 0 lower left, 1 lower
+  // right, 2 upper left, 3 upper right. A point of their shared edges goes
+  // to the square towards the goal of its half, then (along an edge that
+  // points at that goal) to the one towards +x.
+  struct tCase {
+    Ogre::Vector2 c, offset;
+    int owner;
+  } cases[] = {
+      {{0, 10}, {0, 0}, 3},  {{0, 10}, {0, -1}, 1}, {{0, 10}, {0, 1}, 3},  {{0, 10}, {1, 0}, 3},
+      {{0, 10}, {-1, 0}, 2}, {{3, 0}, {0, 0}, 2},   {{3, 0}, {0, -1}, 0},  {{3, 0}, {0, 1}, 2},
+      {{3, 0}, {1, 0}, 3},   {{3, 0}, {-1, 0}, 2},  {{0, -10}, {0, 0}, 1}, {{0, -10}, {0, -1}, 1},
+      {{0, -10}, {0, 1}, 3}, {{0, -10}, {1, 0}, 1}, {{-3, -5}, {0, 0}, 1},
+  };
+  for (const tCase& c : cases) {
+    auto square = [&](float x0, float z0) {
+      return std::vector<Ogre::Vector2>{
+          c.c + Ogre::Vector2(x0, z0), c.c + Ogre::Vector2(x0 + 2, z0),
+          c.c + Ogre::Vector2(x0 + 2, z0 + 2), c.c + Ogre::Vector2(x0, z0 + 2)};
+    };
+    const std::vector<Ogre::Vector2> quads[4] = {square(-2, -2), square(0, -2), square(-2, 0),
+                                                 square(0, 0)};
+    std::vector<int> owners;
+    for (int k = 0; k < 4; ++k)
+      if (zone_contains(quads[k], c.c + c.offset)) owners.push_back(k);
+    EXPECT_EQ(owners, std::vector<int>{c.owner}) << c.c << " + " << c.offset;
+  }
 }
 
 TEST(ZoneContains, VerticesAreTruncatedToWholeMetres) {

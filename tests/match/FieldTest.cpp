@@ -43,7 +43,8 @@ TEST_F(CourtFixture, LayoutHasTheZonesOfFixedMeaning) {
     int zone;
   } cases[] = {
       {{0.3f, 16.4f}, 0},    {{0.3f, -16.4f}, 1}, {{-5.5f, 17.5f}, 0}, {{0.5f, 13.5f}, 7},
-      {{0.5f, 11.5f}, 17},   {{9.5f, 19.5f}, 11}, {{0.5f, 8.5f}, 23},  {{5.5f, 2.5f}, 25},
+      {{0.5f, 11.5f}, 17},   {{8.3f, 18.5f}, 11}, {{0.5f, 8.5f}, 23},  {{5.5f, 2.5f}, 25},
+      {{9.5f, 19.5f}, 21},  // more than 7.5 m from the post: the outer band
       {{-3.3f, -10.0f}, 26}, {{0.3f, 25.0f}, -1}, {{11.0f, 3.0f}, -1},
   };
   for (const tCase& c : cases) EXPECT_EQ(field->find_zone(c.p, false), c.zone) << c.p;

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the simulation tests: the ball scene, a log capture and
-// a recorder of ball events.
+// Shared pieces of the simulation tests: the ball scene, a log capture, a
+// recorder of ball events and a view that hears the ball's notifications.
 
 #include "BallScene.h"
 #include "LogCapture.h"
@@ -8,6 +8,8 @@
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
 #include "match/Field.h"
+#include "match/SoundGroupNotify.h"
+#include "match/View.h"
 
 #include "protofileformats.pb.h"
 
@@ -42,6 +44,32 @@ class RecordingListener : public ov::BallListener {
   }
   std::vector<ov::Goal*> goals;
   std::vector<tHeard> events;
+};
+
+// Hears the ball's view notifications: sounds and holder changes.
+class BallEar : public ov::View {
+ public:
+  explicit BallEar(qapf::SmartPtr<qapf::GenericModel> model) : View(std::move(model)) {}
+  void notify(qapf::tNotifyViewParameter* p) override {
+    if (auto* sound = dynamic_cast<ov::tSoundGroupNotifyParameter*>(p))
+      sounds.push_back(sound->sound_group);
+    if (auto* ball = dynamic_cast<ov::tNotifyBallParameter*>(p)) kinds.push_back(ball->kind);
+  }
+  void hide() override {}
+  void show() override {}
+  std::vector<int> sounds;
+  std::vector<int> kinds;
+};
+
+// Gives the ball (and only the ball) a BallEar.
+class EarSpace : public qapf::Environment::ViewSpace {
+ public:
+  qapf::SmartPtr<qapf::GenericView> create_view(qapf::SmartPtr<qapf::GenericModel> model) override {
+    if (!dynamic_cast<ov::BallModel*>(model.get())) return nullptr;
+    ear = new BallEar(model);
+    return qapf::SmartPtr<qapf::GenericView>(ear);
+  }
+  BallEar* ear = nullptr;
 };
 
 }  // namespace vtest

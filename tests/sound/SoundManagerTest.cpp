@@ -11,8 +11,10 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace ov {
 namespace {
@@ -364,6 +366,78 @@ TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
   sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
   stop_all_and_report();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
+}
+
+TEST_F(SoundManagerTest, ListenersChangedDuringAStopEvent) {
+  // Listeners 1, 2 and 3 (and 4, registered by a listener); one of them
+  // changes the list while it hears the first event. A listener removed
+  // then is not told that event (nor any later); one added then is told
+  // from the next event on.
+  struct Named : SoundListener {
+    std::vector<int>* heard = nullptr;
+    int name = 0;
+    std::function<void()> once;
+    void on_sound_stopped(const tSoundEvent&) override {
+      heard->push_back(name);
+      if (once) std::exchange(once, nullptr)();
+    }
+  };
+  struct tCase {
+    const char* what;
+    int actor;                     // the listener that changes the list
+    std::vector<int> removes;      // in this order
+    std::vector<int> adds;         // after the removals
+    std::vector<int> first, next;  // who hears the first and the next event
+  } cases[] = {
+      {"removes a later one", 1, {2}, {}, {1, 3}, {1, 3}},
+      {"removes itself", 2, {2}, {}, {1, 2, 3}, {1, 3}},
+      {"removes an earlier one", 2, {1}, {}, {1, 2, 3}, {2, 3}},
+      {"removes all the others", 1, {2, 3}, {}, {1}, {1}},
+      {"adds one", 1, {}, {4}, {1, 2, 3}, {1, 2, 3, 4}},
+      {"removes one and adds it again", 1, {3}, {3}, {1, 2}, {1, 2, 3}},
+  };
+  vtest::write_tone(vtest::temp_sounds() / "listeners.wav", 0.5f);
+  sound->start_2d_sound("listeners.wav", 1.0f, SRG_TEMP, false, false);
+  const audio::SoundPtr played = engine->played.back();
+  sound->remove_listener(&listener);
+  for (const tCase& c : cases) {
+    std::vector<int> heard;
+    Named named[5];
+    for (int i = 1; i <= 4; ++i) {
+      named[i].heard = &heard;
+      named[i].name = i;
+    }
+    named[c.actor].once = [&] {
+      for (int r : c.removes) sound->remove_listener(&named[r]);
+      for (int a : c.adds) sound->add_listener(&named[a]);
+    };
+    for (int i = 1; i <= 3; ++i) sound->add_listener(&named[i]);
+    sound->on_sound_stopped(*played, 0, "");
+    EXPECT_EQ(heard, c.first) << c.what;
+    heard.clear();
+    sound->on_sound_stopped(*played, 0, "");
+    EXPECT_EQ(heard, c.next) << c.what;
+    for (Named& n : named) sound->remove_listener(&n);
+  }
+
+  // Two sounds that stop in one update: a listener removed while the first
+  // is reported does not hear the second.
+  sound->get_engine().stop_all_sounds();
+  sound->update(0.0f);
+  std::vector<int> heard;
+  Named first, second;
+  first.heard = second.heard = &heard;
+  first.name = 1;
+  second.name = 2;
+  first.once = [&] { sound->remove_listener(&second); };
+  sound->add_listener(&first);
+  sound->add_listener(&second);
+  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  sound->play_sound(Ogre::Vector3::ZERO, 31, 20.0f, 1.0f, SRG_GAME);
+  sound->get_engine().stop_all_sounds();
+  sound->update(0.0f);
+  EXPECT_EQ(heard, (std::vector<int>{1, 1}));
+  sound->remove_listener(&first);
 }
 
 TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne) {
