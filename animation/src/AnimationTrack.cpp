@@ -56,6 +56,23 @@ void AnimationTrack::sample_pose(float time, tPose& out) const {
   interpolate_poses(out, poses[a], poses[b], t);
 }
 
+void AnimationTrack::sample_bones(float time, const std::uint8_t* elements, std::size_t count,
+                                  tPose& out) const {
+  std::size_t a, b;
+  float t;
+  locate(time, a, b, t);
+  const tPose& p = poses[a];
+  const tPose& q = poses[b];
+  const float s = 1.0f - t;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t k = elements[i];
+    if (k >= POSE_BONE_COUNT) continue;
+    out.bone_orientations[k] =
+        Ogre::Quaternion::nlerp(t, p.bone_orientations[k], q.bone_orientations[k], true);
+    out.bone_positions[k] = p.bone_positions[k] * s + q.bone_positions[k] * t;
+  }
+}
+
 void AnimationTrack::sample_root(float time, tTransform& out) const {
   std::size_t a, b;
   float t;

@@ -79,6 +79,12 @@ float SlideController::get_length() const {
 }
 
 void SlideController::continue_from(const tTransform& target) {
+  // After the hand-over the wrapped playback carries the root; the slid
+  // placement is where the slide ended, long left behind.
+  if (finished) {
+    if (wrapped) wrapped->continue_from(target);
+    return;
+  }
   const tTransform g = get_ground_transform();
   const tTransform r = slid_transform();
   set_root_transform(tTransform(r.position + (target.position - g.position),

@@ -15,6 +15,12 @@ BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball)
   find_bones();
 }
 
+BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball,
+                             const movement::tBodySetup& body)
+    : SkeletonAnimatedModel(game, body), ball(match_ball) {
+  find_bones();
+}
+
 BallCollector::~BallCollector() = default;
 
 void BallCollector::find_bones() {

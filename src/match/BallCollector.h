@@ -14,6 +14,8 @@ class BallCollector : public SkeletonAnimatedModel {
  public:
   explicit BallCollector(qapf::Environment* game);
   BallCollector(qapf::Environment* game, BallModel* ball);
+  // With a body (see SkeletonAnimatedModel).
+  BallCollector(qapf::Environment* game, BallModel* ball, const movement::tBodySetup& body);
   ~BallCollector() override;
 
   // Physical part, then time_without_ball.

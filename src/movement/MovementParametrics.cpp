@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "movement/PlayerAnimationRepository.h"
+#include "movement/SpeedLimits.h"
 
 #include <qapf/LogStream.h>
 #include <qomgal/AnimationTrack.h>
@@ -163,6 +164,7 @@ class tReader {
                   << " are not all given; the missing ones keep their defaults"
                   << qapf::logging::warn;
     }
+    replace_unusable_speed_limits(config, file_);
   }
 
   void holding(const TiXmlElement* s, HoldMotionSpace& space) {

@@ -3,9 +3,12 @@
 #include "data/PlayerEntry.h"
 #include "match/BallModel.h"
 #include "match/Field.h"
+#include "movement/MovementParametrics.h"
+#include "player/AnimatedMotion.h"
 #include "player/HumanControl.h"
 #include "player/PlayerTweaks.h"
 #include "player/TeamMatch.h"
+#include "player/actions/Throw.h"
 
 #include <qapf/Environment.h>
 
@@ -27,17 +30,28 @@ BallModel* ball_of(const tPlayerStatistics& statistics) {
   return statistics.team ? statistics.team->get_ball() : nullptr;
 }
 
+movement::tBodySetup body_of(const movement::tMovementParametrics* parametrics) {
+  if (!parametrics) return {};
+  return {parametrics->locomotion_configuration.get(), parametrics->skeleton};
+}
+
 }  // namespace
 
 PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
-                         const movement::tMovementParametrics*)
-    : BallCollector(game, ball_of(statistics)),
+                         const movement::tMovementParametrics* motion_parameters)
+    : BallCollector(game, ball_of(statistics), body_of(motion_parameters)),
       TeamMember(this, statistics.team),
       ActionExecutor(this),
-      motion_(std::make_unique<KinematicMotion>(*this)),
+      motion_parameters_(has_body() ? motion_parameters : nullptr),
       agent_(std::make_unique<NullPlayerAgent>()),
       statistics_(statistics),
       look_at_(this, ball_of(statistics)) {
+  if (has_body()) {
+    motion_ = std::make_unique<AnimatedMotion>(*this);
+    SkeletonAnimatedModel::set_scale(get_scale());
+  } else {
+    motion_ = std::make_unique<KinematicMotion>(*this);
+  }
   reset();
   task_ = get_entry().get_definition().standard_task();
 }
@@ -115,6 +129,8 @@ void PlayerModel::begin_tick() {
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
   collision_partner_ = dynamic_cast<PlayerModel*>(partner);
+  if (get_current_action_id() == action::AT_THROW)
+    static_cast<action::Throw*>(get_current_action())->add_contact();
 }
 
 void PlayerModel::consume_stamina(float amount) {

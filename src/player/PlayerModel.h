@@ -25,6 +25,9 @@
 #include <memory>
 
 class btCapsuleShape;
+namespace qapf {
+class ClassRegistry;
+}
 class btCollisionObject;
 
 namespace ov {
@@ -58,8 +61,24 @@ class PlayerModel : public BallCollector,
     std::int32_t value;
   };
 
+  // The player commands (PlayerCommandos.h).
+  class BlockCommando;
+  class HaltCommando;
+  class MoveCommando;
+  class PlayAnimationCommando;
+  class ThrowCommando;
+  class PassBallCommando;
+  class GrabBallCommando;
+  class DropBallCommando;
+  class MarkerCommando;
+  class HoldCommando;
+  class DekeCommando;
+  // Registers the command classes (numbers 889 to 899 after the team's).
+  static void register_commands(qapf::ClassRegistry& registry);
+
   // A player of the team in the record (statistics.team, may be null), with
-  // its entry, holding the team's ball.
+  // its entry, holding the team's ball; with motion parameters his body is
+  // animated (at the entry's scale) and his actions play their clips.
   PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
               const movement::tMovementParametrics* motion_parameters = nullptr);
   // The class registry's: no ball, no team, no entry.
@@ -141,6 +160,8 @@ class PlayerModel : public BallCollector,
   const IPlayerMotion& get_motion() const { return *motion_; }
   // Replaces the body's motion (a test's or the animated one).
   void set_motion(std::unique_ptr<IPlayerMotion> motion);
+  // The motion data of the animated body; none without one.
+  const movement::tMovementParametrics* get_motion_parameters() const { return motion_parameters_; }
   IPlayerAgent& get_agent() { return *agent_; }
   void set_agent(std::unique_ptr<IPlayerAgent> agent);
   LookatInterestManager& get_look_at() { return look_at_; }
@@ -166,6 +187,9 @@ class PlayerModel : public BallCollector,
   void set_separation_fixed(bool fixed) { separation_fixed_ = fixed; }
   void set_in_separation(bool on) { in_separation_ = on; }
   bool get_in_goal_area() const { return in_goal_area_; }
+  // Set while a block or a keeper's save runs.
+  bool is_action_locked() const { return action_lock_; }
+  void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
 
@@ -173,11 +197,13 @@ class PlayerModel : public BallCollector,
   void create_capsule();
   Ogre::AxisAlignedBox bone_box(std::uint16_t a, std::uint16_t b, std::uint16_t c);
 
+  const movement::tMovementParametrics* motion_parameters_ = nullptr;
   std::unique_ptr<IPlayerMotion> motion_;
   std::unique_ptr<IPlayerAgent> agent_;
   std::unique_ptr<btCapsuleShape> capsule_;
   std::unique_ptr<btCollisionObject> collision_object_;
   bool in_goal_area_ = false;
+  bool action_lock_ = false;
   float capsule_radius_ = 0.5f;  // metres
   tPlayerStatistics statistics_;
   int task_ = PT_FIELD;

@@ -52,6 +52,31 @@ TEST(AnimationTrack, SamplingInterpolatesAndLoops) {
   }
 }
 
+TEST(AnimationTrack, SamplingChosenBonesMatchesTheWholePose) {
+  // Rotations and offsets that differ per bone and frame, so a mixed-up
+  // element or frame shows.
+  AnimationTrack track("mixed", 7, 30.0f);
+  for (std::size_t f = 0; f < 7; ++f)
+    for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {
+      const float a = static_cast<float>(f * 7 + k);
+      track.poses[f].bone_orientations[k] =
+          Ogre::Quaternion(Ogre::Degree(a * 3.0f), Ogre::Vector3(1, 0.5f, -0.25f).normalisedCopy());
+      track.poses[f].bone_positions[k] = Ogre::Vector3(a, -a * 0.5f, 0.1f * a);
+    }
+  const std::uint8_t chosen[] = {0, 5, 22, 61, 200};  // 200 lies outside and is skipped
+  for (float time : {0.0f, 0.05f, 0.2f, 0.22f, -0.4f}) {
+    tPose whole, part;
+    track.sample_pose(time, whole);
+    track.sample_bones(time, chosen, 5, part);
+    for (std::uint8_t k : {0, 5, 22, 61}) {
+      EXPECT_EQ(part.bone_positions[k], whole.bone_positions[k]) << time << " " << int(k);
+      EXPECT_EQ(part.bone_orientations[k], whole.bone_orientations[k]) << time << " " << int(k);
+    }
+    EXPECT_EQ(part.bone_positions[1], Ogre::Vector3::ZERO) << "an element not asked for";
+    EXPECT_EQ(part.bone_orientations[1], Ogre::Quaternion::IDENTITY);
+  }
+}
+
 TEST(AnimationTrack, SamplingStaysInsideTheFramesForAnyTime) {
   const AnimationTrack track = numbered_track();
   for (float time : {-0.75f, -1e-7f, 0.9999999f, 1e7f, 123456.789f}) {

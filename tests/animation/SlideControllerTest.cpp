@@ -73,3 +73,19 @@ TEST(SlideController, PlacementAndContinuation) {
   slide.continue_from(tTransform(Ogre::Vector3(3, 0, 2), Ogre::Quaternion::IDENTITY));
   EXPECT_TRUE(near(slide.get_root_transform().position, Ogre::Vector3(3, 0, 2)));
 }
+
+TEST(SlideController, ContinuingAfterTheHandOverPlacesTheGroundThere) {
+  // The wrapped playback has moved on since the slide ended: the new
+  // placement must land on the target, not on target + (slide end - ground).
+  StubPlayback wrapped(2.0f, Ogre::Vector3(6, 0, 1));
+  SlideController slide(&wrapped);
+  slide.slide_to(tTransform(Ogre::Vector3(2, 0, 2), Ogre::Quaternion::IDENTITY), 0.1f);
+  slide.advance(0.2f);
+  ASSERT_TRUE(slide.finished);
+  const tTransform there(Ogre::Vector3(-3, 0, 4),
+                         Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y));
+  slide.continue_from(there);
+  EXPECT_TRUE(near(wrapped.continued_from.position, there.position));
+  EXPECT_TRUE(near(wrapped.continued_from.orientation, there.orientation));
+  EXPECT_TRUE(slide.finished) << "the playback keeps the root";
+}

@@ -45,6 +45,7 @@ class ExecutorTest : public ::testing::Test {
     game->take_the_field(*game->home);
     player = game->home->get_formation()->get_position(proto::RM).actual;
     motion = &manual_motion(*player);
+    plain_actions(*player);
   }
   FakeTeamMatch match;
   qapf::SmartPtr<TeamGame> game;
@@ -298,6 +299,7 @@ TEST_F(ExecutorTest, RecordHoldsEighteenBytesBeforeTheActions) {
   EXPECT_EQ(in.read<float>(), player->get_pause());
 
   PlayerModel& other = *game->home->get_keeper();
+  plain_actions(other);
   std::stringstream again(bytes);
   qapf::tArchive back(static_cast<std::istream&>(again));
   other.deserialize_executor(back, game.get());

@@ -39,6 +39,11 @@ class AnimationTrack {
 
   // The pose at `time` seconds, interpolated between the two frames around it.
   void sample_pose(float time, tPose& out) const;
+  // As sample_pose, but writes only the listed bone elements of `out`
+  // (indices into the bone arrays, each below POSE_BONE_COUNT), with the same
+  // arithmetic, so a bone comes out the same either way. Root, weight and the
+  // other elements are left alone.
+  void sample_bones(float time, const std::uint8_t* elements, std::size_t count, tPose& out) const;
   // The root alone, interpolated the same way.
   void sample_root(float time, tTransform& out) const;
   // The root for root motion: as sample_root within [0, length - frame_time],

@@ -36,6 +36,9 @@ class SlideController : public PlaybackDecorator {
   tTransform get_ground_transform() const override;
   float get_length() const override;
   float get_time() const override { return elapsed; }
+  // Moves the ground placement onto target: during a slide (or before the
+  // first hand-over) as an immediate placement, afterwards by continuing the
+  // wrapped playback from there.
   void continue_from(const tTransform& target) override;
   void set_time(float time) override;
   void serialize(qapf::tArchive& archive) override;

@@ -1,0 +1,194 @@
+#include "movement/MovementTasks.h"
+
+#include "common/Exceptions.h"
+#include "movement/MotionController.h"
+#include "movement/MovementEnums.h"
+#include "movement/StreamFields.h"
+
+#include <OgreMath.h>
+#include <OgreStringConverter.h>
+
+#include <string>
+
+namespace ov {
+namespace movement {
+
+namespace {
+
+constexpr float WALK_SPEED = 2.5f;
+constexpr float RUN_SPEED = 6.0f;
+constexpr float DRIBBLE_RUN_SPEED = 5.0f;
+constexpr float SPRINT_SPEED = 7.5f;
+constexpr float GUARD_WALK_SPEED = 3.0f;
+constexpr float ARRIVED_SQUARED = 0.04f;  // 0.2 m
+constexpr float GUARD_WALK_ARRIVED_SQUARED = 0.1f;
+
+[[noreturn]] void unsupported(std::int32_t locomotion, const char* place) {
+  raise_invalid_state(__LINE__, __FILE__,
+                      "The locomotion type: " + std::to_string(locomotion) + "isnt supported yet!",
+                      place);
+}
+
+}  // namespace
+
+void MovementTask::serialize(qapf::tArchive& archive) {
+  archive.write<bool>(finished_);
+}
+
+void MovementTask::deserialize(qapf::tArchive& archive) {
+  finished_ = archive.read<bool>();
+}
+
+Ogre::Vector2 MovementTask::get_body_position() const {
+  const Ogre::Vector3& p = motion_controller_->get_root_transform().position;
+  return Ogre::Vector2(p.x, p.z);
+}
+
+void MovementTask::set_move_vector(const Ogre::Vector2& v) {
+  if (!motion_controller_->is_mover_locked()) motion_controller_->get_mover().set_move_vector(v);
+}
+
+void MTMoveTo::set_target(const qomgal::tTransform& target, std::int32_t locomotion, bool flag) {
+  target_ = target;
+  locomotion_ = locomotion;
+  flag_ = flag;
+  finished_ = false;
+}
+
+void MTMoveTo::advance(float) {
+  float speed = 0.0f;
+  switch (locomotion_) {
+    case MLT_IDLE:
+      set_move_vector(Ogre::Vector2::ZERO);
+      finished_ = true;
+      return;
+    case MLT_WALK:
+      speed = WALK_SPEED;
+      break;
+    case MLT_RUN:
+      speed = motion_controller_->get_mover().get_locomotion_set() == LS_DRIBBLING
+                  ? DRIBBLE_RUN_SPEED
+                  : RUN_SPEED;
+      break;
+    case MLT_SPRINT:
+      speed = SPRINT_SPEED;
+      break;
+    default:
+      unsupported(locomotion_, "MTMoveTo::advance()");
+  }
+  const Ogre::Vector2 v =
+      Ogre::Vector2(target_.position.x, target_.position.z) - get_body_position();
+  if (v.squaredLength() < ARRIVED_SQUARED) {
+    set_move_vector(Ogre::Vector2::ZERO);
+    finished_ = true;
+    return;
+  }
+  set_move_vector(v.normalisedCopy() * speed);
+}
+
+void MTMoveTo::serialize(qapf::tArchive& archive) {
+  MovementTask::serialize(archive);
+  write_transform(archive, target_);
+  archive.write<std::int32_t>(locomotion_);
+  archive.write<bool>(flag_);
+}
+
+void MTMoveTo::deserialize(qapf::tArchive& archive) {
+  MovementTask::deserialize(archive);
+  target_ = read_transform(archive);
+  locomotion_ = archive.read<std::int32_t>();
+  flag_ = archive.read<bool>();
+}
+
+void MTGuardWalk::set_target(const qomgal::tTransform& target, std::int32_t locomotion) {
+  target_ = target;
+  locomotion_ = locomotion;
+  look_at_ = Ogre::Vector2::ZERO;
+  finished_ = false;
+}
+
+void MTGuardWalk::advance(float) {
+  switch (locomotion_) {
+    case MLT_IDLE:
+      set_move_vector(Ogre::Vector2::ZERO);
+      finished_ = true;
+      return;
+    case MLT_GUARD_WALK:
+      break;
+    default:
+      unsupported(locomotion_, "MTGuardWalk::advance()");
+  }
+  const Ogre::Vector2 v =
+      Ogre::Vector2(target_.position.x, target_.position.z) - get_body_position();
+  if (v.squaredLength() < GUARD_WALK_ARRIVED_SQUARED) {
+    // The idle machine stops the body at its next update.
+    finished_ = true;
+    return;
+  }
+  set_move_vector(v.normalisedCopy() * GUARD_WALK_SPEED);
+}
+
+void MTGuardWalk::serialize(qapf::tArchive& archive) {
+  MovementTask::serialize(archive);
+  write_vector2(archive, look_at_);
+  write_transform(archive, target_);
+  archive.write<std::int32_t>(locomotion_);
+}
+
+void MTGuardWalk::deserialize(qapf::tArchive& archive) {
+  MovementTask::deserialize(archive);
+  look_at_ = read_vector2(archive);
+  target_ = read_transform(archive);
+  locomotion_ = archive.read<std::int32_t>();
+}
+
+void MTGuardWalk::append_debug_text(std::ostream& out) {
+  const qomgal::tTransform& body = motion_controller_->get_root_transform();
+  const float angle =
+      classify_direction(target_.position.x, target_.position.z, body.position.x, body.position.z,
+                         body.orientation.getYaw(true).valueRadians())
+          .difference *
+      Ogre::Math::fRad2Deg;
+  out << "Task GuardWalk Goal=" << Ogre::StringConverter::toString(target_.position)
+      << " lookat=" << Ogre::StringConverter::toString(look_at_)
+      << " TargetAngle=" << Ogre::StringConverter::toString(angle, 6) << " deg" << std::endl;
+}
+
+void MTMoveToAndOrient::set_target(const qomgal::tTransform& target,
+                                   const Ogre::Vector3& orient_point) {
+  finished_ = false;
+  inner_.set_target(target, MLT_RUN, false);
+  orient_point_ = Ogre::Vector2(orient_point.x, orient_point.z);
+  approaching_ = true;
+}
+
+void MTMoveToAndOrient::advance(float dt) {
+  inner_.advance(dt);
+  if (approaching_) {
+    if (inner_.is_finished()) {
+      inner_.set_target(qomgal::tTransform(Ogre::Vector3(orient_point_.x, 0.0f, orient_point_.y),
+                                           Ogre::Quaternion::IDENTITY),
+                        MLT_IDLE, false);
+      approaching_ = false;
+    }
+    return;
+  }
+  if (inner_.is_finished()) finished_ = true;
+}
+
+void MTMoveToAndOrient::serialize(qapf::tArchive& archive) {
+  MovementTask::serialize(archive);
+  inner_.serialize(archive);
+  write_vector2(archive, orient_point_);
+  archive.write<bool>(approaching_);
+}
+
+void MTMoveToAndOrient::deserialize(qapf::tArchive& archive) {
+  MovementTask::deserialize(archive);
+  inner_.deserialize(archive);
+  orient_point_ = read_vector2(archive);
+  approaching_ = archive.read<bool>();
+}
+
+}  // namespace movement
+}  // namespace ov

@@ -1,0 +1,396 @@
+#include "movement/PhysicalMover.h"
+
+#include "movement/Heading.h"
+#include "movement/SpeedLimits.h"
+#include "movement/StreamFields.h"
+
+#include <qomgal/AnimationTrack.h>
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+namespace movement {
+
+namespace {
+
+constexpr float FADE_RATE = 8.0f;       // raw weight per second: a clip fades in over 0.125 s
+constexpr float SAMPLED_WEIGHT = 0.1f;  // clips of this weight or less are not sampled
+
+bool valid_set(int set) {
+  return set >= 0 && set < LOCOMOTION_SET_COUNT;
+}
+
+// Whether x in [0, 1) lies in the phase interval (previous, current], which
+// wraps past 1 when a step cycle ended during the update.
+bool crossed(float x, float previous, float current, bool wrapped) {
+  if (!wrapped) return previous < x && x <= current;
+  return x > previous || x <= current;
+}
+
+}  // namespace
+
+PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
+                             qapf::RandomNumberGenerator& random)
+    : MotionControllerModule(MK_MOVER), configuration_(configuration), random_(&random) {
+  for (std::size_t set = 0; set < limits_.size(); ++set)
+    limits_[set] = usable_speed_limits(configuration.speed_limits[set]);
+  slots_.resize(configuration.samples.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].sample = &configuration.samples[i];
+  idle_countdown_ = draw_countdown();
+  // The nearest running clip starts at full weight.
+  choose_nearest_sample();
+  weigh(10.0f);
+}
+
+const tSpeedLimits& PhysicalMover::get_speed_limits(int set) const {
+  return limits_[static_cast<std::size_t>(valid_set(set) ? set : LS_RUNNING)];
+}
+
+const tIdleVariation* PhysicalMover::get_idle_variation() const {
+  return idle_index_ >= 0 ? &configuration_.idle_variations[static_cast<std::size_t>(idle_index_)]
+                          : nullptr;
+}
+
+void PhysicalMover::set_locomotion_set(int set) {
+  locomotion_set_ = valid_set(set) ? set : LS_RUNNING;
+}
+
+void PhysicalMover::set_requested_set(int set) {
+  requested_set_ = valid_set(set) ? set : LS_RUNNING;
+}
+
+float PhysicalMover::draw_countdown() {
+  return 1.0f + 3.0f * static_cast<float>(random_->draw()) /
+                    static_cast<float>(qapf::RandomNumberGenerator::max_draw);
+}
+
+void PhysicalMover::update(float dt) {
+  turn(dt);
+  limit_velocity();
+  update_idle(dt);
+  const float speed = blended_speed();
+
+  const float previous_phase = phase_;
+  if (velocity_.squaredLength() < MIN_SPEED_SQUARED) {
+    phase_ += dt;
+  } else {
+    phase_ += speed != 0.0f ? velocity_.length() * dt / speed : dt;
+    const Ogre::Vector2 before = position_;
+    position_ += velocity_ * dt;
+    if (!is_finite(position_)) {
+      nan_.report("physical mover position");
+      position_ = before;
+    }
+  }
+
+  bool wrapped = false;
+  if (phase_ > 1.0f) {
+    phase_ -= std::floor(phase_);
+    locomotion_set_ = requested_set_;
+    wrapped = true;
+  }
+
+  choose_nearest_sample();
+  find_foot_events(previous_phase, wrapped);
+  weigh(dt);
+}
+
+void PhysicalMover::turn(float dt) {
+  const float d = wrap_radians((look_angle_ - heading_) * Ogre::Math::fDeg2Rad);
+  const float limit = get_speed_limits(locomotion_set_).turn * dt;
+  const float step = std::clamp(d, -limit, limit);
+  heading_ = wrap_degrees(heading_ + step * Ogre::Math::fRad2Deg);
+}
+
+void PhysicalMover::limit_velocity() {
+  Ogre::Vector2 local = to_body_frame(move_vector_, heading_);
+  const tSpeedLimits& limits = get_speed_limits(locomotion_set_);
+  const Ogre::Vector2 n = local.normalisedCopy();
+  const float side = limits.side * std::fabs(n.x);
+  const float forward = limits.forward * std::max(n.y, 0.0f);
+  const float backward = limits.backward * std::max(-n.y, 0.0f);
+  local.x = std::clamp(local.x, -side, side);
+  local.y = std::clamp(local.y, -backward, forward);
+  if (local.squaredLength() < MIN_SPEED_SQUARED) local = Ogre::Vector2::ZERO;
+  local_velocity_ = local;
+  velocity_ = from_body_frame(local, heading_);
+}
+
+void PhysicalMover::update_idle(float dt) {
+  const bool standing = local_velocity_ == Ogre::Vector2::ZERO;
+  const bool set_without_idle = locomotion_set_ == LS_DRIBBLING || locomotion_set_ == LS_KEEPER;
+  if (idle_index_ < 0 && standing && !set_without_idle) {
+    idle_countdown_ -= dt;
+  } else if (!standing || set_without_idle) {
+    idle_index_ = -1;
+    idle_remaining_ = 0.0f;
+    idle_countdown_ = draw_countdown();
+  }
+  if (idle_index_ >= 0) {
+    idle_remaining_ -= dt;
+    if (idle_remaining_ < 0.0f) {
+      idle_index_ = -1;
+      idle_remaining_ = 0.0f;
+      idle_countdown_ = draw_countdown();
+    }
+  }
+  if (idle_countdown_ <= 0.0f && idle_index_ < 0) start_idle_variation();
+}
+
+void PhysicalMover::start_idle_variation() {
+  const std::vector<tIdleVariation>& all = configuration_.idle_variations;
+  std::uint32_t candidates = 0;
+  for (const tIdleVariation& v : all)
+    if (v.locomotion_set == locomotion_set_ && v.resource) ++candidates;
+  if (candidates == 0) return;
+  // The game's generator: a replay picks the same variation.
+  std::uint32_t pick = static_cast<std::uint32_t>(random_->draw()) % candidates;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].locomotion_set != locomotion_set_ || !all[i].resource) continue;
+    if (pick-- == 0) {
+      idle_index_ = static_cast<int>(i);
+      idle_remaining_ = all[i].resource->get_length();
+      return;
+    }
+  }
+}
+
+float PhysicalMover::blended_speed() const {
+  float speed = 0.0f;
+  for (const tBlendSlot& slot : slots_) speed += slot.weight * slot.sample->speed;
+  return speed;
+}
+
+void PhysicalMover::choose_nearest_sample() {
+  nearest_ = -1;
+  float best = 0.0f;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    if (s.locomotion_set != locomotion_set_) continue;
+    const float d = s.direction.squaredDistance(local_velocity_);
+    if (nearest_ < 0 || d < best) {
+      nearest_ = static_cast<int>(i);
+      best = d;
+    }
+  }
+  if (nearest_ < 0 && !slots_.empty()) nearest_ = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    slots_[i].active = static_cast<int>(i) == nearest_;
+}
+
+void PhysicalMover::find_foot_events(float previous_phase, bool wrapped) {
+  left_foot_down_ = false;
+  right_foot_down_ = false;
+  if (nearest_ < 0) return;
+  const tLocomotionSample& s = *slots_[static_cast<std::size_t>(nearest_)].sample;
+  if (!s.resource || !s.resource->track) return;
+  const qomgal::AnimationTrack& track = *s.resource->track;
+  for (const qomgal::tAnnotation& a : track.annotations) {
+    if (a.type != LEFT_FOOT && a.type != RIGHT_FOOT) continue;
+    // The phase at which the clip reaches the annotation's start.
+    float x = (a.start - s.offset) / track.length;
+    x -= std::floor(x);
+    if (!crossed(x, previous_phase, phase_, wrapped)) continue;
+    (a.type == LEFT_FOOT ? left_foot_down_ : right_foot_down_) = true;
+  }
+}
+
+void PhysicalMover::weigh(float dt) {
+  float sum = 0.0f;
+  for (tBlendSlot& slot : slots_) {
+    const float step = FADE_RATE * dt;
+    slot.raw_weight = std::clamp(slot.raw_weight + (slot.active ? step : -step), 0.0f, 1.0f);
+    sum += slot.raw_weight;
+  }
+  if (sum != 0.0f)
+    for (tBlendSlot& slot : slots_) slot.weight = slot.raw_weight / sum;
+}
+
+void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
+  reset_bones(pose, bones);
+  pose.weight = 0.0f;
+  if (const tIdleVariation* idle = get_idle_variation()) {
+    const qomgal::AnimationPlaybackResource& r = *idle->resource;
+    if (r.track)
+      r.track->sample_bones(r.track_time(r.get_length() - idle_remaining_), bones.begin(),
+                            bones.count, pose);
+  } else {
+    for (const tBlendSlot& slot : slots_) {
+      if (!(slot.weight > SAMPLED_WEIGHT)) continue;
+      const tLocomotionSample& s = *slot.sample;
+      if (!s.resource || !s.resource->track) continue;
+      const qomgal::AnimationTrack& track = *s.resource->track;
+      track.sample_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, sample_);
+      accumulate_bones(pose, sample_, slot.weight * w, bones);
+    }
+  }
+  const qomgal::tTransform root = get_root_transform();
+  pose.root_position = root.position;
+  pose.root_orientation = root.orientation;
+}
+
+qomgal::tTransform PhysicalMover::get_root_transform() const {
+  return qomgal::tTransform(Ogre::Vector3(position_.x, 0.0f, position_.y),
+                            orientation_of_heading(heading_));
+}
+
+bool PhysicalMover::is_interruptible() const {
+  return !(locomotion_set_ == LS_DRIBBLING && phase_ > 0.1f && phase_ < 0.46f);
+}
+
+bool PhysicalMover::set_parameters(const void* parameters) {
+  const auto* p = static_cast<const tMoverParameters*>(parameters);
+  set_look_direction(p->look);
+  set_move_vector(p->move);
+  return true;
+}
+
+bool PhysicalMover::has_event(std::int32_t event) const {
+  if (event == LEFT_FOOT) return left_foot_down_;
+  if (event == RIGHT_FOOT) return right_foot_down_;
+  return false;
+}
+
+void PhysicalMover::set_transform(const qomgal::tTransform& transform) {
+  const Ogre::Vector2 p(transform.position.x, transform.position.z);
+  if (is_finite(p))
+    position_ = p;
+  else
+    nan_.report("physical mover placed at a position");
+  if (!is_finite(transform.orientation)) {
+    nan_.report("physical mover turned to an orientation");
+    return;
+  }
+  set_look_direction(direction_of_degrees(heading_of_orientation(transform.orientation)));
+}
+
+void PhysicalMover::take_over(const qomgal::tTransform& transform) {
+  set_transform(transform);
+  if (is_finite(transform.orientation)) heading_ = look_angle_;
+}
+
+void PhysicalMover::set_move_vector(const Ogre::Vector2& v) {
+  if (!is_finite(v)) {
+    nan_.report("move vector");
+    move_vector_ = Ogre::Vector2::ZERO;
+    return;
+  }
+  move_vector_ = v * speed_factor_;
+}
+
+void PhysicalMover::set_look_direction(const Ogre::Vector2& v) {
+  if (!is_finite(v)) {
+    nan_.report("look direction");
+    return;
+  }
+  if (v == Ogre::Vector2::ZERO) return;
+  const float angle = degrees_of_direction(v);
+  if (!std::isfinite(angle)) {
+    nan_.report("look angle");
+    return;
+  }
+  look_angle_ = angle;
+}
+
+void PhysicalMover::set_speed_factor(float factor) {
+  if (factor == speed_factor_) return;
+  if (!std::isfinite(factor) || factor < 0.0f) {
+    nan_.report("speed factor");
+    return;
+  }
+  const Ogre::Vector2 wanted =
+      speed_factor_ != 0.0f ? move_vector_ / speed_factor_ : Ogre::Vector2::ZERO;
+  speed_factor_ = factor;
+  set_move_vector(wanted);
+}
+
+Ogre::Vector2 PhysicalMover::get_heading_direction() const {
+  return direction_of_degrees(heading_);
+}
+
+Ogre::Vector2 PhysicalMover::get_look_direction() const {
+  return direction_of_degrees(look_angle_);
+}
+
+void PhysicalMover::write_state(qapf::tArchive& a) const {
+  a.write<float>(speed_factor_);
+  a.write<std::uint32_t>(static_cast<std::uint32_t>(slots_.size()));
+  for (const tBlendSlot& slot : slots_) {
+    a.write<bool>(slot.active);
+    a.write<float>(slot.raw_weight);
+    a.write<float>(slot.weight);
+  }
+  write_vector2(a, position_);
+  write_vector2(a, move_vector_);
+  a.write<float>(heading_);
+  a.write<float>(look_angle_);
+  write_vector2(a, local_velocity_);
+  write_vector2(a, velocity_);
+  a.write<float>(phase_);
+  a.write<std::int32_t>(locomotion_set_);
+  a.write<std::int32_t>(requested_set_);
+  a.write<std::int32_t>(nearest_);
+  a.write<bool>(left_foot_down_);
+  a.write<bool>(right_foot_down_);
+  a.write<std::int32_t>(idle_index_);
+  a.write<float>(idle_remaining_);
+  a.write<float>(idle_countdown_);
+}
+
+void PhysicalMover::read_state(qapf::tArchive& a) {
+  const float factor = a.read<float>();
+  const std::uint32_t count = a.read<std::uint32_t>();
+  if (count != slots_.size())
+    throw qapf::ArchiveException("physical mover: the stream has " + std::to_string(count) +
+                                 " locomotion clips, the body " + std::to_string(slots_.size()));
+  // Read everything first, so a short stream leaves the mover as it was.
+  std::vector<tBlendSlot> slots = slots_;
+  for (tBlendSlot& slot : slots) {
+    slot.active = a.read<bool>();
+    slot.raw_weight = a.read<float>();
+    slot.weight = a.read<float>();
+  }
+  const Ogre::Vector2 position = read_vector2(a);
+  const Ogre::Vector2 move = read_vector2(a);
+  const float heading = a.read<float>();
+  const float look = a.read<float>();
+  const Ogre::Vector2 local = read_vector2(a);
+  const Ogre::Vector2 velocity = read_vector2(a);
+  const float phase = a.read<float>();
+  const std::int32_t set = a.read<std::int32_t>();
+  const std::int32_t requested = a.read<std::int32_t>();
+  const std::int32_t nearest = a.read<std::int32_t>();
+  const bool left = a.read<bool>();
+  const bool right = a.read<bool>();
+  const std::int32_t idle = a.read<std::int32_t>();
+  const float remaining = a.read<float>();
+  const float countdown = a.read<float>();
+  if (!valid_set(set) || !valid_set(requested) || nearest < -1 ||
+      nearest >= static_cast<std::int32_t>(slots_.size()) || idle < -1 ||
+      idle >= static_cast<std::int32_t>(configuration_.idle_variations.size()) ||
+      (idle >= 0 && !configuration_.idle_variations[static_cast<std::size_t>(idle)].resource))
+    throw qapf::ArchiveException("physical mover: the stream's locomotion state is damaged");
+  speed_factor_ = factor;
+  slots_ = std::move(slots);
+  position_ = position;
+  move_vector_ = move;
+  heading_ = heading;
+  look_angle_ = look;
+  local_velocity_ = local;
+  velocity_ = velocity;
+  phase_ = phase;
+  locomotion_set_ = set;
+  requested_set_ = requested;
+  nearest_ = nearest;
+  left_foot_down_ = left;
+  right_foot_down_ = right;
+  idle_index_ = idle;
+  idle_remaining_ = remaining;
+  idle_countdown_ = countdown;
+}
+
+}  // namespace movement
+}  // namespace ov

@@ -1,0 +1,149 @@
+#pragma once
+// The motion-controller module that walks, runs, dribbles and turns a
+// player. Callers give it a wanted velocity (move vector) and a direction to
+// face (look vector) in the court's (x, z) plane; it turns the body at the
+// locomotion set's turn rate, limits the velocity in the body frame, moves
+// the body itself and poses it by blending the locomotion clips of the
+// current set: the clip nearest the actual velocity fades in, all advance by
+// one shared step phase that follows the actual speed. The clips' own root
+// motion is discarded. Standing players play idle variations now and then.
+// Angles in degrees; see movement/Heading.h for the convention.
+
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MotionControllerModule.h"
+#include "movement/MovementEnums.h"
+#include "movement/NanGuard.h"
+
+#include <qapf/Archive.h>
+#include <qapf/RandomNumberGenerator.h>
+
+#include <array>
+#include <vector>
+
+namespace ov {
+namespace movement {
+
+struct tBlendSlot {
+  const tLocomotionSample* sample = nullptr;
+  bool active = false;
+  float raw_weight = 0.0f;
+  float weight = 0.0f;  // normalised over all slots
+};
+
+// What set_parameters takes: move vector (m/s), then look vector.
+struct tMoverParameters {
+  Ogre::Vector2 move = Ogre::Vector2::ZERO;
+  Ogre::Vector2 look = Ogre::Vector2::ZERO;
+};
+
+class PhysicalMover : public MotionControllerModule {
+ public:
+  // Velocities below this squared length (0.75 m/s) count as standing.
+  static constexpr float MIN_SPEED_SQUARED = 0.5625f;
+
+  // The configuration and the generator must outlive the mover. Draws the
+  // first idle countdown from the generator.
+  PhysicalMover(const tLocomotionConfiguration& configuration, qapf::RandomNumberGenerator& random);
+
+  void update(float dt) override;
+  void get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) override;
+  // (x, 0, z) of the position, turned to the heading.
+  qomgal::tTransform get_root_transform() const override;
+  // False in the protected part of a dribbling step (0.1 < phase < 0.46).
+  bool is_interruptible() const override;
+  // Takes a tMoverParameters: the look vector, then the move vector.
+  bool set_parameters(const void* parameters) override;
+  // LEFT_FOOT and RIGHT_FOOT when that foot touched down in the last update.
+  bool has_event(std::int32_t event) const override;
+  // Position from the transform's x and z, the look angle from its yaw; the
+  // heading stays and turns towards the look angle at the turn rate.
+  void set_transform(const qomgal::tTransform& transform) override;
+
+  // Takes over a body where another module left it: position, heading and
+  // look angle from the transform, so the root does not jump.
+  void take_over(const qomgal::tTransform& transform);
+
+  // The wanted velocity times the speed factor. A vector that is not a number
+  // is logged and taken as zero.
+  void set_move_vector(const Ogre::Vector2& v);
+  // The angle of a non-zero vector becomes the look angle; zero is ignored,
+  // a vector that is not a number is logged and ignored.
+  void set_look_direction(const Ogre::Vector2& v);
+  // Rescales the current move vector by the new factor (a factor that is not
+  // a finite number of 0 or more is logged and ignored).
+  void set_speed_factor(float factor);
+
+  Ogre::Vector2 get_heading_direction() const;
+  Ogre::Vector2 get_look_direction() const;
+  float get_heading() const { return heading_; }
+  float get_look_angle() const { return look_angle_; }
+  const Ogre::Vector2& get_position() const { return position_; }
+  const Ogre::Vector2& get_move_vector() const { return move_vector_; }
+  const Ogre::Vector2& get_velocity() const { return velocity_; }
+  const Ogre::Vector2& get_local_velocity() const { return local_velocity_; }
+  float get_speed_factor() const { return speed_factor_; }
+  float get_phase() const { return phase_; }
+
+  int get_locomotion_set() const { return locomotion_set_; }
+  // A value outside the sets is taken as running.
+  void set_locomotion_set(int set);
+  // The set that becomes current at the end of the step cycle.
+  int get_requested_set() const { return requested_set_; }
+  void set_requested_set(int set);
+
+  bool is_left_foot_down() const { return left_foot_down_; }
+  bool is_right_foot_down() const { return right_foot_down_; }
+  const std::vector<tBlendSlot>& get_blend_slots() const { return slots_; }
+  // The limits in use for a set (defaults where the data gave none).
+  const tSpeedLimits& get_speed_limits(int set) const;
+  // The idle variation playing, or none.
+  const tIdleVariation* get_idle_variation() const;
+  float get_idle_remaining() const { return idle_remaining_; }
+  float get_idle_countdown() const { return idle_countdown_; }
+  const tLocomotionConfiguration& get_configuration() const { return configuration_; }
+  const NanReporter& get_nan_reporter() const { return nan_; }
+
+  // Every changing field, fixed-width little-endian. A stream made for a
+  // configuration with another number of clips raises qapf::ArchiveException.
+  void write_state(qapf::tArchive& archive) const;
+  void read_state(qapf::tArchive& archive);
+
+ private:
+  void turn(float dt);
+  void limit_velocity();
+  void update_idle(float dt);
+  float blended_speed() const;
+  void choose_nearest_sample();
+  void find_foot_events(float previous_phase, bool wrapped);
+  void weigh(float dt);
+  float draw_countdown();
+  void start_idle_variation();
+
+  const tLocomotionConfiguration& configuration_;
+  qapf::RandomNumberGenerator* random_;
+  std::array<tSpeedLimits, LOCOMOTION_SET_COUNT> limits_;
+
+  float speed_factor_ = 1.0f;
+  std::vector<tBlendSlot> slots_;
+  Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
+  Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
+  float heading_ = 0.0f;
+  float look_angle_ = 0.0f;
+  Ogre::Vector2 local_velocity_ = Ogre::Vector2::ZERO;
+  Ogre::Vector2 velocity_ = Ogre::Vector2::ZERO;
+  float phase_ = 0.0f;
+  int locomotion_set_ = LS_RUNNING;
+  int requested_set_ = LS_RUNNING;
+  int nearest_ = -1;  // slot of the nearest clip, -1 without clips
+  bool left_foot_down_ = false;
+  bool right_foot_down_ = false;
+  int idle_index_ = -1;  // into the configuration's idle variations
+  float idle_remaining_ = 0.0f;
+  float idle_countdown_ = 0.0f;
+
+  qomgal::tPose sample_;  // scratch for one clip's bones
+  NanReporter nan_;
+};
+
+}  // namespace movement
+}  // namespace ov

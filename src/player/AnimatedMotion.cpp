@@ -1,0 +1,69 @@
+#include "player/AnimatedMotion.h"
+
+#include "movement/Heading.h"
+#include "movement/SkeletonAnimatedModel.h"
+
+namespace ov {
+
+AnimatedMotion::AnimatedMotion(SkeletonAnimatedModel& body) : body_(body) {}
+
+Ogre::Vector2 AnimatedMotion::get_floor_velocity() const {
+  return body_.get_motion_controller()->get_mover().get_velocity();
+}
+
+Ogre::Vector2 AnimatedMotion::get_move_vector() const {
+  return body_.get_motion_controller()->get_mover().get_move_vector();
+}
+
+float AnimatedMotion::get_speed_factor() const {
+  return body_.get_motion_controller()->get_mover().get_speed_factor();
+}
+
+void AnimatedMotion::set_speed_factor(float factor) {
+  body_.get_motion_controller()->get_mover().set_speed_factor(factor);
+}
+
+void AnimatedMotion::set_look_direction(const Ogre::Vector2& direction) {
+  body_.get_motion_controller()->get_mover().set_look_direction(direction);
+}
+
+float AnimatedMotion::get_look_angle() const {
+  return movement::wrap_degrees(90.0f -
+                                body_.get_motion_controller()->get_mover().get_look_angle());
+}
+
+float AnimatedMotion::get_heading_angle() const {
+  return movement::wrap_degrees(90.0f - body_.get_motion_controller()->get_mover().get_heading());
+}
+
+bool AnimatedMotion::get_catch_mark() const {
+  return body_.get_motion_controller()->is_mover_locked();
+}
+
+bool AnimatedMotion::has_event(int event) const {
+  return body_.get_motion_controller()->has_event(event);
+}
+
+const qomgal::tPose& AnimatedMotion::get_pose() const {
+  return body_.get_pose();
+}
+
+void AnimatedMotion::move_to(const qomgal::tTransform& target, int locomotion, bool flag) {
+  body_.get_movement_machine()->move_to(target, locomotion, flag);
+}
+
+void AnimatedMotion::halt(int kind) {
+  MovementMachine& machine = *body_.get_movement_machine();
+  machine.set_halt_position(body_.get_position());
+  machine.halt(kind);
+}
+
+bool AnimatedMotion::is_idle() const {
+  return body_.get_movement_machine()->is_idle();
+}
+
+float AnimatedMotion::get_angle_to_point(const Ogre::Vector2& point) const {
+  return body_.get_movement_machine()->get_angle_to_point(point);
+}
+
+}  // namespace ov

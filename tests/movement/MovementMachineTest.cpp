@@ -1,0 +1,300 @@
+// The movement machine and its tasks: order speeds and arrival, finishing
+// and aborting as the listeners hear it, halting, locked movers, the angle to
+// a point and the machine's stream.
+
+#include "MovementTestSupport.h"
+#include "movement/Heading.h"
+#include "movement/MotionController.h"
+#include "movement/MovementMachine.h"
+
+#include <OgreException.h>
+#include <OgreStringConverter.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+using namespace ov::movement;
+using ov::MovementMachine;
+
+namespace {
+
+constexpr float DT = 1.0f / 30.0f;
+
+qomgal::tTransform at(float x, float z) {
+  return qomgal::tTransform(Ogre::Vector3(x, 0, z), Ogre::Quaternion::IDENTITY);
+}
+
+struct tListener : ov::MovementListener {
+  void on_movement_finished() override {
+    ++finished;
+    if (on_finish) on_finish();
+  }
+  void on_movement_aborted() override { ++aborted; }
+  int finished = 0;
+  int aborted = 0;
+  std::function<void()> on_finish;
+};
+
+class MachineFixture : public ::testing::Test {
+ protected:
+  MachineFixture() {
+    machine.add_listener(&listener);
+    controller.get_mover().set_look_direction({0, 1});
+    for (int i = 0; i < 30; ++i) tick();  // facing +z
+  }
+  void tick() {
+    machine.update(DT);
+    controller.update(DT);
+  }
+  Ogre::Vector2 body() const {
+    const Ogre::Vector3& p = controller.get_root_transform().position;
+    return Ogre::Vector2(p.x, p.z);
+  }
+
+  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
+  qapf::RandomNumberGenerator random;
+  MotionController controller{data->configuration(), random};
+  MovementMachine machine{controller};
+  tListener listener;
+};
+
+}  // namespace
+
+TEST_F(MachineFixture, AnOrderWithinReachFinishesAtTheNextUpdate) {
+  machine.move_to(at(0.15f, 0.0f), MLT_RUN, false);
+  EXPECT_FALSE(machine.is_idle());
+  EXPECT_EQ(machine.get_current_task(), machine.get_task(MovementMachine::MT_MOVE_TO));
+  tick();
+  EXPECT_EQ(listener.finished, 1);
+  EXPECT_EQ(listener.aborted, 0);
+  EXPECT_TRUE(machine.is_idle());
+  EXPECT_EQ(machine.get_current_task(), nullptr);
+  tick();
+  EXPECT_EQ(listener.finished, 1) << "heard once";
+  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2::ZERO);
+}
+
+TEST_F(MachineFixture, ANewOrderAbortsTheUnfinishedOne) {
+  machine.move_to(at(0, 10), MLT_RUN, false);
+  tick();
+  machine.guard_walk(at(3, 0), MLT_GUARD_WALK);
+  EXPECT_EQ(listener.aborted, 1);
+  EXPECT_EQ(machine.get_current_task(), machine.get_task(MovementMachine::MT_GUARD_WALK));
+  for (int i = 0; i < 90 && !machine.is_idle(); ++i) tick();
+  EXPECT_EQ(listener.finished, 1);
+  EXPECT_EQ(listener.aborted, 1);
+  EXPECT_LT(body().distance({3, 0}), std::sqrt(0.1f) + 1e-3f);
+}
+
+TEST_F(MachineFixture, HaltStopsTheBodyAtTheNextUpdate) {
+  struct {
+    int kind;
+    bool ordered;
+  } cases[] = {{0, true}, {1, true}, {7, false}};
+  for (const auto& c : cases) {
+    machine.move_to(at(0, 30), MLT_RUN, false);
+    for (int i = 0; i < 10; ++i) tick();
+    const int aborted = listener.aborted, finished = listener.finished;
+    machine.halt(c.kind);
+    EXPECT_EQ(listener.aborted, aborted + (c.ordered ? 1 : 0)) << c.kind;
+    tick();
+    if (!c.ordered) {
+      EXPECT_FALSE(machine.is_idle()) << "an unknown kind changes nothing";
+      continue;
+    }
+    EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2::ZERO) << c.kind;
+    EXPECT_EQ(listener.finished, finished + 1) << c.kind;
+    EXPECT_TRUE(machine.is_idle());
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_EQ(controller.get_mover().get_velocity(), Ogre::Vector2::ZERO) << c.kind;
+  }
+}
+
+TEST_F(MachineFixture, OrdersAskForTheirSpeedsWithinTheLimits) {
+  struct {
+    std::int32_t locomotion;
+    int set;
+    float forward_limit;
+    float asked, reached;  // m/s
+  } cases[] = {
+      {MLT_WALK, LS_RUNNING, 7.5f, 2.5f, 2.5f},          {MLT_RUN, LS_RUNNING, 7.5f, 6.0f, 6.0f},
+      {MLT_RUN, LS_DRIBBLING, 6.0f, 5.0f, 5.0f},  // a dribbler runs slower
+      {MLT_SPRINT, LS_RUNNING, 7.5f, 7.5f, 7.5f},        {MLT_SPRINT, LS_RUNNING, 6.5f, 7.5f, 6.5f},
+      {MLT_GUARD_WALK, LS_GUARD_WALK, 3.0f, 3.0f, 3.0f},
+  };
+  for (const auto& c : cases) {
+    auto local = vtest::court_motion();
+    local->configuration().speed_limits[c.set].forward = c.forward_limit;
+    qapf::RandomNumberGenerator generator;
+    MotionController mc(local->configuration(), generator);
+    MovementMachine m(mc);
+    mc.get_mover().set_locomotion_set(c.set);
+    mc.get_mover().set_requested_set(c.set);
+    mc.get_mover().set_look_direction({0, 1});
+    for (int i = 0; i < 30; ++i) mc.update(DT);
+    if (c.locomotion == MLT_GUARD_WALK)
+      m.guard_walk(at(0, 40), c.locomotion);
+    else
+      m.move_to(at(0, 40), c.locomotion, false);
+    for (int i = 0; i < 20; ++i) {
+      m.update(DT);
+      mc.update(DT);
+    }
+    EXPECT_NEAR(mc.get_mover().get_move_vector().length(), c.asked, 1e-4f) << c.locomotion;
+    EXPECT_NEAR(mc.get_mover().get_velocity().length(), c.reached, 1e-4f) << c.locomotion;
+  }
+}
+
+TEST_F(MachineFixture, UnsupportedLocomotionRaisesWhenAdvanced) {
+  machine.move_to(at(0, 5), MLT_RUN_DRIBBLE, false);
+  try {
+    machine.update(DT);
+    ADD_FAILURE() << "no exception";
+  } catch (const Ogre::InvalidStateException& e) {
+    EXPECT_EQ(e.getDescription(), "The locomotion type: 3isnt supported yet!");
+    EXPECT_EQ(e.getSource(), "MTMoveTo::advance()");
+  }
+  machine.guard_walk(at(0, 5), MLT_RUN);
+  EXPECT_THROW(machine.update(DT), Ogre::InvalidStateException);
+}
+
+TEST_F(MachineFixture, MoveAndOrientArrivesThenFinishes) {
+  machine.move_to_and_orient(at(2, 3), Ogre::Vector3(5, 9, -5));
+  auto* task = static_cast<MTMoveToAndOrient*>(machine.get_current_task());
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->get_orient_point(), Ogre::Vector2(5, -5));
+  EXPECT_EQ(task->get_inner_task().get_locomotion(), MLT_RUN);
+  int ticks = 0;
+  while (task->is_approaching() && ticks < 100) {
+    tick();
+    ++ticks;
+  }
+  EXPECT_LT(body().distance({2, 3}), 0.2f);
+  EXPECT_EQ(task->get_inner_task().get_locomotion(), MLT_IDLE);
+  EXPECT_EQ(listener.finished, 0);
+  tick();
+  EXPECT_EQ(listener.finished, 1);
+  EXPECT_TRUE(machine.is_idle());
+}
+
+TEST_F(MachineFixture, ALockedMoverIsLeftAlone) {
+  controller.get_mover().set_move_vector({1, 1});
+  controller.set_mover_locked(true);
+  machine.update(DT);  // idle machine
+  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
+  machine.move_to(at(0, 20), MLT_SPRINT, false);
+  machine.update(DT);
+  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
+  controller.set_mover_locked(false);
+  machine.update(DT);
+  EXPECT_NEAR(controller.get_mover().get_move_vector().length(), 7.5f, 1e-4f);
+}
+
+TEST_F(MachineFixture, AnOrderGivenOnHearingTheFinishStands) {
+  listener.on_finish = [&] {
+    if (listener.finished == 1) machine.move_to(at(0, 5), MLT_RUN, false);
+  };
+  machine.move_to(at(0.1f, 0.0f), MLT_RUN, false);
+  tick();
+  EXPECT_EQ(listener.finished, 1);
+  EXPECT_EQ(listener.aborted, 0) << "a finished order is not aborted";
+  EXPECT_FALSE(machine.is_idle()) << "the new order runs";
+  for (int i = 0; i < 60 && !machine.is_idle(); ++i) tick();
+  EXPECT_EQ(listener.finished, 2);
+  EXPECT_LT(body().distance({0, 5}), 0.2f);
+}
+
+TEST_F(MachineFixture, ListenersMayLeaveWhileTheyHear) {
+  tListener second;
+  machine.add_listener(&second);
+  listener.on_finish = [&] { machine.remove_listener(&second); };
+  machine.move_to(at(0.1f, 0.0f), MLT_RUN, false);
+  tick();
+  EXPECT_EQ(listener.finished, 1);
+  EXPECT_EQ(second.finished, 0) << "removed before its turn";
+  EXPECT_THROW(machine.add_listener(&listener), std::logic_error);
+}
+
+TEST_F(MachineFixture, AngleToAPointIsPositiveToTheLeft) {
+  struct {
+    float heading;
+    Ogre::Vector2 point;
+    float angle;
+  } cases[] = {
+      {90, {0, 5}, 0},     {90, {5, 0}, 90},    // facing +z, +x is the body's left
+      {90, {-3, 3}, -45},  {0, {0, 4}, -90},    // facing +x, +z is to the right
+      {180, {-1, 1}, 45},  {-90, {-1, 0}, 90},  // facing -x, +z is the left
+      {-90, {1, -1}, -45},
+  };
+  for (const auto& c : cases) {
+    // Placed facing the heading: the mover turns there at its rate.
+    controller.set_transform(
+        qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(c.heading)));
+    for (int i = 0; i < 30; ++i) controller.update(DT);
+    ASSERT_NEAR(wrap_degrees(controller.get_mover().get_heading() - c.heading), 0.0f, 1e-3f);
+    EXPECT_NEAR(machine.get_angle_to_point(c.point), c.angle, 1e-3f) << c.heading << " " << c.point;
+  }
+  controller.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90)));
+  for (int i = 0; i < 30; ++i) controller.update(DT);
+  EXPECT_NEAR(std::fabs(machine.get_angle_to_point({0, -5})), 180.0f, 1e-3f);
+}
+
+TEST_F(MachineFixture, GuardWalkDebugText) {
+  machine.guard_walk(at(3, 4), MLT_GUARD_WALK);
+  std::ostringstream out;
+  machine.get_current_task()->append_debug_text(out);
+  EXPECT_EQ(out.str().rfind("Task GuardWalk Goal=3 0 4 lookat=0 0 TargetAngle=", 0), 0u)
+      << out.str();
+  EXPECT_NE(out.str().find(" deg\n"), std::string::npos);
+  const float angle = machine.get_angle_to_point({3, 4});
+  EXPECT_NE(out.str().find(Ogre::StringConverter::toString(angle, 6)), std::string::npos);
+}
+
+TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
+  machine.set_halt_position(Ogre::Vector3(1, 2, 3));
+  machine.move_to(at(4, 12), MLT_SPRINT, true);
+  for (int i = 0; i < 5; ++i) tick();
+  std::stringstream bytes;
+  qapf::tArchive out(static_cast<std::ostream&>(bytes));
+  machine.serialize(out);
+  const std::string s = bytes.str();
+  ASSERT_GT(s.size(), MovementMachine::STREAM_HEAD_BYTES);
+  auto f = [&](std::size_t at) {
+    float v;
+    std::memcpy(&v, s.data() + at, 4);
+    return v;
+  };
+  EXPECT_EQ(f(12), 1.0f) << "the reference orientation's w";
+  EXPECT_EQ(s[28], 0) << "not idle";
+  EXPECT_EQ(f(29), 1.0f);
+  EXPECT_EQ(f(37), 3.0f);
+  EXPECT_EQ(s[41], 0) << "the reserved flag";
+  EXPECT_EQ(f(50), 3.0f) << "the halt position again";
+
+  // Read into a machine on a twin body: it carries on with the order.
+  qapf::RandomNumberGenerator twin_random;
+  MotionController twin(data->configuration(), twin_random);
+  std::stringstream state;
+  qapf::tArchive state_out(static_cast<std::ostream&>(state));
+  controller.write_state(state_out);
+  qapf::tArchive state_in(static_cast<std::istream&>(state));
+  twin.read_state(state_in, nullptr);
+  MovementMachine copy(twin);
+  qapf::tArchive in(static_cast<std::istream&>(bytes));
+  copy.deserialize(in);
+  EXPECT_EQ(copy.get_current_task(), copy.get_task(MovementMachine::MT_MOVE_TO));
+  EXPECT_EQ(copy.get_halt_position(), Ogre::Vector3(1, 2, 3));
+  const auto* task = static_cast<const MTMoveTo*>(copy.get_current_task());
+  EXPECT_EQ(task->get_target().position, Ogre::Vector3(4, 0, 12));
+  EXPECT_TRUE(task->get_flag());
+  for (int i = 0; i < 30; ++i) {
+    tick();
+    copy.update(DT);
+    twin.update(DT);
+    ASSERT_EQ(twin.get_root_transform().position, controller.get_root_transform().position) << i;
+    ASSERT_EQ(copy.is_idle(), machine.is_idle());
+  }
+}

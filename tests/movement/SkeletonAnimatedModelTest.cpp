@@ -1,0 +1,225 @@
+// The skeleton-animated model: its position follows the pose root, bones in
+// world space scaled about the root, placement and heading, the stream that
+// a replay restores the same motion from, the guards against broken
+// numbers, and the body-less model of the class registry.
+
+#include "LogCapture.h"
+#include "MovementTestSupport.h"
+#include "match/BasicGame.h"
+#include "match/ModelClasses.h"
+#include "movement/Heading.h"
+#include "movement/SkeletonAnimatedModel.h"
+
+#include <qapf/ClassRegistry.h>
+#include <qomgal/BoneTable.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+using namespace ov::movement;
+using ov::SkeletonAnimatedModel;
+using vtest::LogCapture;
+
+namespace {
+
+constexpr float DT = 1.0f / 30.0f;
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+qomgal::tTransform at(float x, float z) {
+  return qomgal::tTransform(Ogre::Vector3(x, 0, z), Ogre::Quaternion::IDENTITY);
+}
+
+class ModelFixture : public ::testing::Test {
+ protected:
+  ModelFixture() {
+    game->initialize({{"seed", "99"}});
+    model = game->create_model<SkeletonAnimatedModel>(data->body());
+  }
+  void run(int ticks) {
+    for (int i = 0; i < ticks; ++i) game->update(DT);
+  }
+
+  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
+  qapf::SmartPtr<ov::BasicGame> game{new ov::BasicGame()};
+  qapf::SmartPtr<SkeletonAnimatedModel> model;
+};
+
+}  // namespace
+
+TEST_F(ModelFixture, PositionFollowsTheBodyAndPlacementIsImmediate) {
+  ASSERT_TRUE(model->has_body());
+  model->set_position(Ogre::Vector3(3, 0, -2));
+  EXPECT_EQ(model->get_position(), Ogre::Vector3(3, 0, -2)) << "before any update";
+  EXPECT_EQ(model->get_motion_controller()->get_root_transform().position, Ogre::Vector3(3, 0, -2));
+  model->get_movement_machine()->move_to(at(3, 4), MLT_RUN, false);
+  run(60);
+  EXPECT_TRUE(model->get_movement_machine()->is_idle());
+  EXPECT_LT(model->get_position_2d().distance({3, 4}), 0.2f);
+  EXPECT_EQ(model->get_position(), model->get_motion_controller()->get_root_transform().position);
+  EXPECT_EQ(model->get_position().y, 0.0f);
+}
+
+TEST_F(ModelFixture, VelocityIsMeasuredOverTheTick) {
+  model->set_heading(Ogre::Degree(90));
+  run(30);
+  model->get_movement_machine()->move_to(at(0, 30), MLT_RUN, false);
+  run(30);
+  const Ogre::Vector2 v = model->get_motion_controller()->get_mover().get_velocity();
+  EXPECT_TRUE(model->get_velocity().positionEquals(Ogre::Vector3(v.x, 0, v.y), 1e-3f));
+  EXPECT_NEAR(model->get_velocity().length(), 6.0f, 1e-3f);
+}
+
+TEST_F(ModelFixture, HeadingTurnsTheBodyAtItsRate) {
+  for (float h : {0.0f, 135.0f, -100.0f}) {
+    model->set_heading(Ogre::Degree(h));
+    EXPECT_NEAR(model->get_motion_controller()->get_mover().get_look_angle(), h, 1e-3f);
+    run(30);
+    const Ogre::Vector3 forward =
+        model->get_motion_controller()->get_root_transform().orientation * Ogre::Vector3::UNIT_Z;
+    const Ogre::Vector2 d = direction_of_degrees(h);
+    EXPECT_TRUE(forward.positionEquals(Ogre::Vector3(d.x, 0, d.y), 1e-4f)) << h;
+  }
+}
+
+TEST_F(ModelFixture, BonesAreScaledAboutTheRoot) {
+  model->set_position(Ogre::Vector3(2, 0, 5));
+  model->get_movement_machine()->move_to(at(2, 20), MLT_RUN, false);
+  run(13);
+  const qomgal::tPose pose = model->get_pose();
+  const Ogre::Vector3 root = pose.root_position;
+  struct {
+    float scale;
+  } cases[] = {{1.0f}, {1.1f}, {0.9f}};
+  const std::uint16_t handles[] = {0,
+                                   vtest::LEFT_KNEE,
+                                   vtest::LEFT_TOE,
+                                   vtest::RIGHT_ANKLE,
+                                   vtest::bone_handle("ball"),
+                                   vtest::bone_handle("Head")};
+  for (const auto& c : cases) {
+    model->set_scale(c.scale);
+    for (std::uint16_t h : handles) {
+      qomgal::tTransform fk;
+      qomgal::compute_model_space_pose(pose, fk, h, model->get_bone_table());
+      const Ogre::Vector3 expected = root + (fk.position - root) * c.scale;
+      EXPECT_TRUE(model->get_bone_position(h).positionEquals(expected, 1e-5f))
+          << c.scale << " " << h;
+    }
+    EXPECT_EQ(model->get_bone_position(0), root) << "the root stays";
+  }
+  EXPECT_GT(model->get_bone_position(vtest::bone_handle("Head")).y, 1.0f);
+  EXPECT_EQ(model->find_bone_handle("ball"), vtest::bone_handle("ball"));
+  EXPECT_EQ(model->find_bone_handle("no such bone"), 0);
+}
+
+TEST_F(ModelFixture, DebugTextComesFromTheCurrentTask) {
+  std::ostringstream idle;
+  model->write_debug_text(idle);
+  EXPECT_TRUE(idle.str().empty());
+  model->get_movement_machine()->guard_walk(at(2, 2), MLT_GUARD_WALK);
+  std::ostringstream walking;
+  model->write_debug_text(walking);
+  EXPECT_EQ(walking.str().rfind("Task GuardWalk Goal=2 0 2", 0), 0u);
+}
+
+TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
+  vtest::TrackCopies clips(*data);
+  const qomgal::tPlaybackReadContext context{*data->skeleton, clips};
+  auto* turn = data->resource(
+      data->keep(vtest::special_clip("turn", 1.0f, 1.5f, 90.0f, {{THROW_BALL, 0.5f, 0.5f}})));
+  struct {
+    const char* situation;
+    int special_after;  // ticks after the order; -1 none
+    int write_after;    // ticks after the order
+  } cases[] = {{"running", -1, 12}, {"during a special clip", 5, 15}, {"fading back", 5, 36}};
+  for (const auto& c : cases) {
+    qapf::SmartPtr<ov::BasicGame> first(new ov::BasicGame());
+    first->initialize({{"seed", "5"}});
+    auto a = first->create_model<SkeletonAnimatedModel>(data->body());
+    a->get_movement_machine()->move_to(at(6, 9), MLT_SPRINT, false);
+    for (int i = 0; i < c.write_after; ++i) {
+      if (i == c.special_after)
+        a->get_motion_controller()->request_special_animation(
+            tSpecialAnimationRequest(qomgal::tTransform(), 0.2f, turn));
+      first->update(DT);
+    }
+    std::stringstream bytes;
+    qapf::tArchive out(static_cast<std::ostream&>(bytes));
+    a->serialize(out);
+    first->get_random().serialize(out);
+
+    qapf::SmartPtr<ov::BasicGame> second(new ov::BasicGame());
+    second->initialize({{"seed", "77"}});
+    auto b = second->create_model<SkeletonAnimatedModel>(data->body());
+    b->set_playback_read_context(&context);
+    qapf::tArchive in(static_cast<std::istream&>(bytes));
+    b->deserialize(in);
+    second->get_random().serialize(in);
+    EXPECT_EQ(b->get_position(), a->get_position()) << c.situation;
+    for (int i = 0; i < 60; ++i) {
+      first->update(DT);
+      second->update(DT);
+      ASSERT_EQ(b->get_position(), a->get_position()) << c.situation << " tick " << i;
+      ASSERT_EQ(b->get_motion_controller()->has_event(THROW_BALL),
+                a->get_motion_controller()->has_event(THROW_BALL));
+      ASSERT_EQ(b->get_movement_machine()->is_idle(), a->get_movement_machine()->is_idle());
+    }
+    const qomgal::tPose pa = a->get_pose(), pb = b->get_pose();
+    for (std::uint32_t e = 0; e < qomgal::POSE_BONE_COUNT; ++e) {
+      EXPECT_EQ(pb.bone_orientations[e], pa.bone_orientations[e]) << c.situation;
+      EXPECT_EQ(pb.bone_positions[e], pa.bone_positions[e]) << c.situation;
+    }
+  }
+}
+
+TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
+  LogCapture log;
+  model->set_position(Ogre::Vector3(1, 0, 1));
+  model->set_position(Ogre::Vector3(NaN, 0, 0));
+  EXPECT_EQ(model->get_position(), Ogre::Vector3(1, 0, 1));
+  EXPECT_TRUE(log.contains("NAN in SekeltonAnimatedModel"));
+
+  // A clip whose root goes bad: the model stays where it last was well, and
+  // the body is whole again once the clip is over.
+  auto broken = vtest::special_clip("broken", 0.5f, 1.0f, 0.0f, {});
+  for (std::size_t f = 5; f < broken->poses.size(); ++f)
+    broken->poses[f].root_position = Ogre::Vector3(NaN, 0, NaN);
+  auto* clip = data->resource(data->keep(std::move(broken)));
+  model->get_motion_controller()->request_special_animation(
+      tSpecialAnimationRequest(qomgal::tTransform(), 0.0f, clip));
+  Ogre::Vector3 last = model->get_position();
+  for (int i = 0; i < 40; ++i) {
+    run(1);
+    ASSERT_TRUE(is_finite(model->get_position())) << i;
+    EXPECT_LT(model->get_position().distance(last), 0.1f) << i;
+    last = model->get_position();
+  }
+  EXPECT_EQ(model->get_motion_controller()->get_current(),
+            &model->get_motion_controller()->get_mover());
+  EXPECT_TRUE(is_finite(model->get_motion_controller()->get_root_transform().position));
+  EXPECT_GE(model->get_nan_reporter().get_count(), 5);
+  EXPECT_LE(log.records.size(), 4u) << "a lasting fault is not logged every tick";
+}
+
+TEST(ModelWithoutBody, IsAPlainPhysicalModel) {
+  ov::register_model_classes();
+  qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+  qapf::SmartPtr<qapf::GenericModel> created =
+      qapf::ClassRegistry::get_instance().create_model(888, game.get());
+  auto* model = dynamic_cast<SkeletonAnimatedModel*>(created.get());
+  ASSERT_NE(model, nullptr);
+  EXPECT_FALSE(model->has_body());
+  model->set_position(Ogre::Vector3(1, 2, 3));
+  model->set_velocity(Ogre::Vector3(3, 0, 0));
+  model->update(0.5f);
+  EXPECT_EQ(model->get_position(), Ogre::Vector3(2.5f, 2, 3));
+  EXPECT_EQ(model->get_bone_position(5), model->get_position());
+  EXPECT_EQ(model->find_bone_handle("ball"), 0);
+  model->set_locomotion_request(1);  // nothing to ask
+  std::stringstream bytes;
+  qapf::tArchive out(static_cast<std::ostream&>(bytes));
+  model->serialize(out);
+  EXPECT_EQ(bytes.str().size(), 36u) << "the physical part alone";
+}
