@@ -7,6 +7,7 @@
 #include <qomgal/AnimationTrackSerializer.h>
 
 #include <OgreBone.h>
+#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreMath.h>
 #include <OgreResourceGroupManager.h>
@@ -25,25 +26,35 @@ namespace {
 
 constexpr float FPS = 30.0f;
 
-// OgreMain without a render system for the rest of the process.
+// OgreMain without a render system for the rest of the process, with the
+// player's skeleton and body mesh in resource group "player" (the scenes'
+// start-up finds it running).
 struct tHeadlessOgre {
   std::unique_ptr<Ogre::LogManager> log;
   std::unique_ptr<Ogre::Root> root;
+  std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
   Ogre::SkeletonPtr skeleton;
 
   tHeadlessOgre() {
-    log = std::make_unique<Ogre::LogManager>();
-    log->createLog("", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation((stage_dir() / "media/skel_info").string(), "FileSystem", "player");
-    groups.initialiseResourceGroup("player");
+    if (!Ogre::Root::getSingletonPtr()) {
+      log = std::make_unique<Ogre::LogManager>();
+      log->createLog("", true, false, true);
+      root = std::make_unique<Ogre::Root>("", "", "");
+      buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+      Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+      groups.addResourceLocation((stage_dir() / "media/skel_info").string(), "FileSystem",
+                                 "player");
+      groups.addResourceLocation((stage_dir() / "media/meshes/player").string(), "FileSystem",
+                                 "player");
+      groups.initialiseResourceGroup("player");
+    }
     skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
         Ogre::SkeletonManager::getSingleton().load("player.skeleton", "player"));
   }
   ~tHeadlessOgre() {
     skeleton.reset();
-    root.reset();
+    root.reset();  // its meshes release their buffers into the buffer manager
+    buffers.reset();
     log.reset();
   }
 };

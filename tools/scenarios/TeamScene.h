@@ -149,6 +149,8 @@ struct tTeamGameSetup {
   bool bodies = false;
   unsigned seed = 5489;
   ov::IAgentFactory* agents = nullptr;
+  // Motion data for animated bodies (null: the players glide).
+  const ov::movement::tMovementParametrics* motion = nullptr;
 };
 
 class TeamGame : public ov::BasicGame {
@@ -160,9 +162,10 @@ class TeamGame : public ov::BasicGame {
     field = stadium->get_field();
     match.field = field;
     ball = create_model<ov::BallModel>(static_cast<ov::IBallMatch*>(&match));
-    home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup.agents);
-    visitor =
-        make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false, setup.agents);
+    home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup.agents,
+                     setup.motion);
+    visitor = make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false,
+                        setup.agents, setup.motion);
     home->set_enemy_team(visitor.get());
     visitor->set_enemy_team(home.get());
     match.home = home.get();
@@ -197,7 +200,8 @@ class TeamGame : public ov::BasicGame {
  private:
   qapf::SmartPtr<ov::TeamModel> make_team(FakeTeamMatch& match, const std::string& code,
                                           const std::string& defence, ov::eFieldSide side,
-                                          bool is_home, ov::IAgentFactory* agents) {
+                                          bool is_home, ov::IAgentFactory* agents,
+                                          const ov::movement::tMovementParametrics* motion) {
     const ov::db::TeamEntry* entry = squads().database.get_team(code);
     if (!entry) throw std::runtime_error("no team " + code + " in data/teams.db");
     ov::tTeamModelSetup setup;
@@ -209,7 +213,7 @@ class TeamGame : public ov::BasicGame {
     setup.match = &match;
     setup.home = is_home;
     setup.agents = agents;
-    qapf::SmartPtr<ov::TeamModel> team = create_model<ov::TeamModel>(setup);
+    qapf::SmartPtr<ov::TeamModel> team = create_model<ov::TeamModel>(setup, motion);
     team->setup_players();
     return team;
   }

@@ -4,11 +4,14 @@
 #include "player/LookatInterestManager.h"
 #include "player/PlayerModel.h"
 
+#include "match/BallTrajectory.h"
 #include "movement/StreamFields.h"
 
 #include <qapf/Archive.h>
 #include <qapf/LogStream.h>
 #include <qomgal/AnimationTrack.h>
+
+#include <algorithm>
 
 namespace ov {
 namespace action {
@@ -44,6 +47,10 @@ qomgal::tTransform body_transform(PlayerModel& owner) {
   return t;
 }
 
+bool clip_event(const PlayerModel& owner, int event) {
+  return owner.get_motion().has_event(event);
+}
+
 bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip, float blend_time) {
   movement::MotionController* controller = owner.get_motion_controller();
   if (!controller || !clip) return false;
@@ -54,6 +61,48 @@ bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip, floa
 
 float clip_length(const qomgal::AnimationPlaybackResource* clip) {
   return clip ? clip->get_length() : 0.0f;
+}
+
+float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf) {
+  return 0.5f * (leaf.begin_time + leaf.end_time);
+}
+
+const movement::tMotionCandidate* pick_on_time(
+    const std::vector<movement::tMotionCandidate>& candidates, float lead,
+    const Ogre::Vector3& body) {
+  // gap > 0: the ball comes before the clip meets it.
+  auto gap = [lead](const movement::tMotionCandidate& c) {
+    return contact_time(*c.leaf) + lead - c.time;
+  };
+  float nearest = 0.0f;
+  bool any = false;
+  for (const movement::tMotionCandidate& c : candidates) {
+    const float g = gap(c);
+    if (g < -0.5f * BALL_TICK) continue;
+    if (!any || g < nearest) nearest = g;
+    any = true;
+  }
+  if (!any) return nullptr;
+  const movement::tMotionCandidate* best = nullptr;
+  float best_slide = 0.0f;
+  for (const movement::tMotionCandidate& c : candidates) {
+    const float g = gap(c);
+    if (g < -0.5f * BALL_TICK || g > nearest + 0.5f * BALL_TICK) continue;
+    const float slide = Ogre::Vector2(c.position.x - body.x, c.position.z - body.z).squaredLength();
+    if (!best || slide < best_slide) {
+      best = &c;
+      best_slide = slide;
+    }
+  }
+  return best;
+}
+
+qomgal::tTransform clip_root_at(const qomgal::AnimationPlaybackResource& clip,
+                                const qomgal::tTransform& start, float time) {
+  qomgal::tTransform root;
+  if (clip.track) clip.track->sample_root(std::min(std::max(time, 0.0f), clip.track->length), root);
+  return qomgal::tTransform(start.position + start.orientation * root.position,
+                            start.orientation * root.orientation);
 }
 
 void release_look_lock(LookatInterestManager& look_at, int id) {

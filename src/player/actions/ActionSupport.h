@@ -4,11 +4,14 @@
 // look-at locks and the log lines.
 
 #include "movement/MotionController.h"
+#include "movement/MovementEnums.h"
 #include "movement/MovementParametrics.h"
 
 #include <qomgal/AnimationPlaybackResource.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -32,12 +35,60 @@ void set_mover_locked(PlayerModel& owner, bool locked);
 // The body's root placement now.
 qomgal::tTransform body_transform(PlayerModel& owner);
 
+// An evaluator of throwing clips that lets the clips throwing within 45
+// degrees of the wished direction come first: they keep the evaluator's
+// score, the others score 2 less (the space's rating weighs the distance so
+// much that a side pass would otherwise win over a front pass of another
+// length). Rejected clips stay rejected.
+template <class Evaluator>
+struct tDirectionFirst {
+  Evaluator evaluator;
+  float operator()(const movement::ThrowingMotionSpace::AnimationSample& s) const {
+    const float score = evaluator(s);
+    if (score < 0.0f) return score;
+    const float off = std::fabs(movement::wrap_angle(s.direction_angle - evaluator.wish.relative_angle));
+    return off <= 0.7853982f ? score : score - 2.0f;
+  }
+};
+// The best clip of the throwing space for the evaluator (see tDirectionFirst),
+// none when it accepts none.
+template <class Evaluator>
+const movement::ThrowingMotionSpace::AnimationSample* find_throwing_clip(
+    const movement::ThrowingMotionSpace& space, const Evaluator& evaluator) {
+  const tDirectionFirst<Evaluator> first{evaluator};
+  const movement::ThrowingMotionSpace::AnimationSample* sample = space.find_best_sample(first);
+  return sample && evaluator(*sample) >= 0.0f ? sample : nullptr;
+}
+
+// Whether the body's clips reported the event (an ePlayerEvent) in their
+// last update, the last tick. The actions read it there, not from the
+// executor's flags, which it polls before the body moves on and so hold the
+// events of the tick before.
+bool clip_event(const PlayerModel& owner, int event);
+
 // Plays the clip from where the body stands with its own root motion; false
 // without a body or clip.
 bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip,
                float blend_time = 0.2f);
 // The clip's length in seconds (0 for none).
 float clip_length(const qomgal::AnimationPlaybackResource* clip);
+
+// The moment a leaf's clip meets the ball: the middle of its window
+// (seconds from the clip's start).
+float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf);
+// Of candidates found along the ball's path, one whose ball arrives when
+// its clip, started `lead` seconds from now, meets it: among those whose
+// path time is at most half a tick after that moment, the nearest to it,
+// and of these (within half a tick) the one that slides the body least
+// from `body`. None while every ball still arrives later (the search is
+// tried again next tick, when the ball is nearer).
+const movement::tMotionCandidate* pick_on_time(
+    const std::vector<movement::tMotionCandidate>& candidates, float lead,
+    const Ogre::Vector3& body);
+// Where the clip's root is `time` seconds into the clip when its start
+// frame lies at `start` (the slide's target).
+qomgal::tTransform clip_root_at(const qomgal::AnimationPlaybackResource& clip,
+                                const qomgal::tTransform& start, float time);
 
 // Releases the look-at lock when this id holds it; another holder's lock
 // stays (and nothing is raised).

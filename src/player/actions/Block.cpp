@@ -12,8 +12,6 @@
 #include "player/actions/ActionMath.h"
 #include "player/actions/ActionSupport.h"
 
-#include <qomgal/AnimationTrack.h>
-
 #include <OgreMath.h>
 
 #include <algorithm>
@@ -86,8 +84,6 @@ void Block::decide(float dt) {
   if (clip_timer_ > 0.0f || delay_timer_ >= 0.0f) return;
   if (!decide_on_path() && !decide_before_throw()) return;
   PlayerModel& owner = *get_owner();
-  delay_timer_ = owner.random_range(0.0f, 0.3f);
-  if (delay_timer_ >= 0.3f) delay_timer_ = 0.0f;  // the draw of exactly 1
   TeamModel* team = owner.get_team();
   if (auto* match = dynamic_cast<IActionMatch*>(owner.get_match()))
     if (team) match->count_for_team(*team, TC_BLOCK_ATTEMPTS);
@@ -113,21 +109,28 @@ bool Block::decide_on_path() {
       candidates_.end());
   if (candidates_.empty()) return false;
   movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
-  const movement::tMotionCandidate& best = candidates_.front();
-  Ogre::Vector3 slide = best.position - body.position;
+  // The clip starts after the attempt's delay: it must meet the ball then.
+  const float delay = draw_delay();
+  const movement::tMotionCandidate* best = pick_on_time(candidates_, delay, body.position);
+  if (!best) return false;
+  delay_timer_ = delay;
+  Ogre::Vector3 slide = best->position - body.position;
   slide.y = 0.0f;
   const float reach = block * factor;
   const float length = slide.length();
   if (length > reach) slide = length > 0.0f ? slide * (reach / length) : Ogre::Vector3::ZERO;
-  qomgal::AnimationPlaybackResource* clip = best.leaf->resource.get();
-  qomgal::tTransform root;
-  clip->track->sample_root(std::min(best.time, clip->track->length), root);
-  qomgal::tTransform target;
-  target.orientation = best.orientation * root.orientation;
-  target.position = body.position + slide + best.orientation * root.position;
+  qomgal::AnimationPlaybackResource* clip = best->leaf->resource.get();
+  const float contact = best->time - delay;
+  qomgal::tTransform target =
+      clip_root_at(*clip, qomgal::tTransform(body.position + slide, best->orientation), contact);
   target.position.y = 0.0f;
-  request_ = movement::tSpecialAnimationRequest(body, target, best.time, clip);
+  request_ = movement::tSpecialAnimationRequest(body, target, std::max(contact, 0.0f), clip);
   return true;
+}
+
+float Block::draw_delay() {
+  const float delay = get_owner()->random_range(0.0f, 0.3f);
+  return delay >= 0.3f ? 0.0f : delay;  // the draw of exactly 1
 }
 
 bool Block::decide_before_throw() {

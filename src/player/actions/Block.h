@@ -4,7 +4,8 @@
 // body sliding at most as far as the player's block rating allows), or,
 // while a thrower of the other team announces his throw, by raising the
 // arms in the line between that thrower and the own goal. Each attempt
-// waits a random delay of up to 0.3 s before its clip starts. A block
+// waits a random delay of up to 0.3 s before its clip starts; a clip against
+// the flying ball is chosen so that it meets the ball after that delay. A block
 // counts when the ball touches the blocker's body while his clip plays.
 // The block never ends by itself.
 
@@ -55,6 +56,8 @@ class Block : public Action, public BallListener {
   void decide(float dt);
   bool decide_on_path();
   bool decide_before_throw();
+  // The random wait of an attempt, seconds in [0, 0.3).
+  float draw_delay();
   void leave_ball();
 
   std::uint8_t reserved_ = 0;

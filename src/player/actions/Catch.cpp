@@ -1,6 +1,7 @@
 #include "player/actions/Catch.h"
 
 #include "match/BallModel.h"
+#include "match/BallTrajectory.h"
 #include "match/Goal.h"
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
@@ -8,8 +9,6 @@
 #include "player/actions/ActionSupport.h"
 #include "player/actions/Pass.h"
 #include "player/actions/Throw.h"
-
-#include <qomgal/AnimationTrack.h>
 
 #include <algorithm>
 
@@ -102,29 +101,30 @@ bool Catch::search(float limit, int mask) {
   return candidates_.size() > before;
 }
 
-void Catch::start_motion() {
+bool Catch::start_motion() {
   PlayerModel& owner = *get_owner();
   movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
-  chosen_ = candidates_.front();
+  // The catch takes the ball one tick after its clip's catch moment (when
+  // it hears of it): the ball is to reach the hands then.
+  const movement::tMotionCandidate* on_time = pick_on_time(candidates_, BALL_TICK, body_transform(owner).position);
+  if (!on_time) return false;  // the ball is still too far for every clip
+  chosen_ = *on_time;
   const qomgal::tTransform body = body_transform(owner);
   // The clip's start frame where its hands meet the ball, at most MAX_SLIDE
   // away from where the body stands.
   Ogre::Vector3 slide = chosen_.position - body.position;
   slide.y = 0.0f;
   if (slide.length() > MAX_SLIDE) slide *= MAX_SLIDE / slide.length();
-  const Ogre::Vector3 start = body.position + slide;
-  // The slide ends when the ball arrives: there the root is the clip's own
-  // root at that time, seen from the start frame.
   qomgal::AnimationPlaybackResource* clip = chosen_.leaf->resource.get();
-  qomgal::tTransform root;
-  clip->track->sample_root(std::min(chosen_.time, clip->track->length), root);
-  slide_target_.orientation = chosen_.orientation * root.orientation;
-  slide_target_.position = start + chosen_.orientation * root.position;
+  // The slide ends when the ball arrives, where the clip's own root is then.
+  slide_target_ = clip_root_at(
+      *clip, qomgal::tTransform(body.position + slide, chosen_.orientation), chosen_.time);
   slide_target_.position.y = 0.0f;
   if (movement::MotionController* controller = motion_controller(owner))
     controller->request_special_animation(movement::tSpecialAnimationRequest(
         controller->get_root_transform(), slide_target_, chosen_.time, clip));
   motion_started_ = true;
+  return true;
 }
 
 void Catch::update(float dt) {
@@ -163,7 +163,7 @@ void Catch::update(float dt) {
       if (candidates_.empty())
         search(passer ? 2.5f : 1.5f, passer ? MASK_PASS_CATCH : MASK_FREE_BALL);
       if (!candidates_.empty()) {
-        start_motion();
+        start_motion();  // or wait for the ball to come nearer
       } else if (!passer) {
         stop(true);
         return;
@@ -171,7 +171,7 @@ void Catch::update(float dt) {
     }
   }
 
-  if (owner.get_catch_ball()) {
+  if (clip_event(owner, PE_CATCH_BALL)) {
     reached_ = true;
   } else if (reached_ && !owner.holds_ball()) {
     end(CO_NO_OWNAGE);
@@ -204,7 +204,7 @@ void Catch::update(float dt) {
   }
   last_distance_ = d;
 
-  const bool moment = (owner.get_catch_ball() && free_) ||
+  const bool moment = (clip_event(owner, PE_CATCH_BALL) && free_) ||
                       (params_.quick && ball->get_flight_time_left() < 0.0f && free_);
   if (moment) {
     owner.set_agent_enabled(true);

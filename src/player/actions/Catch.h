@@ -5,8 +5,9 @@
 // grab (a free ball) is the same action with its own id and no passer.
 //
 // The search limits how far ahead on the ball's path the ball may meet the
-// hands (seconds of flight); the slide reaches its target at the moment the
-// ball does. The search allocates nothing.
+// hands (seconds of flight). The clip starts when the ball will reach its
+// hands at the clip's own catch moment, and the slide reaches its target
+// then. The search allocates nothing.
 
 #include "match/BallListener.h"
 #include "movement/TrajectoryDependantMotionSpace.h"
@@ -83,8 +84,9 @@ class Catch : public Action, public BallListener {
   // Searches along the ball's path; appends to candidates_ those whose ball
   // meets the hands within `limit` seconds. True when any was found.
   bool search(float limit, int mask);
-  // Plays the best candidate, slid towards the ball.
-  void start_motion();
+  // Plays the candidate whose ball meets its hands on time, slid towards
+  // the ball; false while every ball still comes too late.
+  bool start_motion();
   // Ends the catch with a failure.
   void end(int outcome);
   void leave_ball();

@@ -45,6 +45,7 @@ void Pass::set_params(const tPassParameter& parameters) {
 void Pass::start() {
   PlayerModel& owner = *get_owner();
   unused_ = 0.0f;
+  clip_ = nullptr;
   timeout_ = std::numeric_limits<float>::lowest();
   owner.set_action_lock(false);
   if (!params_.receiver) {
@@ -139,15 +140,15 @@ void Pass::on_oriented() {
   const Ogre::Vector3 from = ball ? ball->get_position() : owner.get_position();
   const Ogre::Vector2 wanted(request_.target.x - from.x, request_.target.z - from.z);
   const Ogre::Vector2 motion = params_.first ? Ogre::Vector2::ZERO : mover.get_velocity();
-  const movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator evaluator{
-      movement::ThrowingMotionSpace::make_wish(movement::direction_of_degrees(mover.get_heading()),
-                                               wanted, motion)};
-  const movement::ThrowingMotionSpace::AnimationSample* sample =
-      data->throwing->find_best_sample(evaluator);
-  if (!sample || evaluator(*sample) < 0.0f || !play_clip(owner, sample->resource.get())) {
+  const movement::ThrowingMotionSpace::AnimationSample* sample = find_throwing_clip(
+      *data->throwing, movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
+                           movement::ThrowingMotionSpace::make_wish(
+                               movement::direction_of_degrees(mover.get_heading()), wanted, motion)});
+  if (!sample || !play_clip(owner, sample->resource.get())) {
     stop(true);
     return;
   }
+  clip_ = sample;
   timeout_ = clip_length(sample->resource.get()) + 2.0f;
 }
 
@@ -166,7 +167,7 @@ void Pass::update(float dt) {
     stop(true);
     return;
   }
-  if (!owner.get_throw_ball() || !oriented_) return;
+  if (!clip_event(owner, PE_THROW_BALL) || !oriented_) return;
   request_.target = predict_target();
   if (!params_.quick) {
     const float r = unit_draw(owner);

@@ -5,6 +5,7 @@
 
 #include "match/ThrowToParameter.h"
 #include "movement/MovementListener.h"
+#include "movement/ThrowingMotionSpace.h"
 #include "player/actions/OrientedAction.h"
 
 namespace ov {
@@ -41,6 +42,8 @@ class Pass : public OrientedAction, public MovementListener {
   Ogre::Vector3 predict_target();
 
   const tThrowToParameter& get_request() const { return request_; }
+  // The pass clip of this run; none before it is chosen (or without clips).
+  const movement::ThrowingMotionSpace::AnimationSample* get_clip() const { return clip_; }
   float get_timeout() const { return timeout_; }
   bool is_immediate() const { return immediate_; }
 
@@ -50,6 +53,7 @@ class Pass : public OrientedAction, public MovementListener {
   float unused_ = 0.0f;
   float timeout_ = 0.0f;  // seconds
   bool immediate_ = false;
+  const movement::ThrowingMotionSpace::AnimationSample* clip_ = nullptr;
 };
 
 }  // namespace action

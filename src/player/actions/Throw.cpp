@@ -65,6 +65,7 @@ void Throw::start() {
   aim_ = order_.point;
   contacts_ = 0;
   last_failure_ = -1;
+  clip_ = nullptr;
   orient(Ogre::Degree(25.0f).valueRadians());
   log_action(owner, " throws at goal");
   released_ = false;
@@ -135,16 +136,13 @@ void Throw::on_oriented() {
   const movement::tThrowingWish wish =
       movement::ThrowingMotionSpace::make_wish(movement::direction_of_degrees(mover.get_heading()),
                                                get_target_direction(), mover.get_velocity());
-  const movement::ThrowingMotionSpace::AnimationSample* sample = nullptr;
-  if (order_.kind == tThrowParameter::KIND_JUMP) {
-    const DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator evaluator{wish};
-    sample = data->throwing->find_best_sample(evaluator);
-    if (sample && evaluator(*sample) < 0.0f) sample = nullptr;
-  } else {
-    const DefaultAnimationEvaluators::SimpleThrowingAnimationEvaluator evaluator{wish};
-    sample = data->throwing->find_best_sample(evaluator);
-    if (sample && evaluator(*sample) < 0.0f) sample = nullptr;
-  }
+  const movement::ThrowingMotionSpace::AnimationSample* sample =
+      order_.kind == tThrowParameter::KIND_JUMP
+          ? find_throwing_clip(*data->throwing,
+                               DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator{wish})
+          : find_throwing_clip(*data->throwing,
+                               DefaultAnimationEvaluators::SimpleThrowingAnimationEvaluator{wish});
+  clip_ = sample;
   if (!sample || !play_clip(owner, sample->resource.get())) stop(true);
 }
 
@@ -161,7 +159,7 @@ void Throw::update(float dt) {
     stop(true);
     return;
   }
-  if (owner.get_throw_ball() && oriented_) release();
+  if (clip_event(owner, PE_THROW_BALL) && oriented_) release();
 }
 
 void Throw::release() {

@@ -6,6 +6,7 @@
 // player's ratings. The aim is fixed when the throw starts: the order's
 // point, or a point the throw picks in the attacked goal.
 
+#include "movement/ThrowingMotionSpace.h"
 #include "player/actions/OrientedAction.h"
 
 #include <OgreVector.h>
@@ -43,6 +44,8 @@ class Throw : public OrientedAction {
   static float long_throw_limit(int level);
 
   const Ogre::Vector3& get_aim_point() const { return aim_; }
+  // The throwing clip of this run; none before it is chosen (or without clips).
+  const movement::ThrowingMotionSpace::AnimationSample* get_clip() const { return clip_; }
   bool is_immediate() const { return immediate_; }
   bool is_released() const { return released_; }
   float get_release_timer() const { return release_timer_; }
@@ -66,6 +69,7 @@ class Throw : public OrientedAction {
   bool saved_action_lock_ = false;
   std::int32_t last_failure_ = -1;
   std::int32_t contacts_ = 0;
+  const movement::ThrowingMotionSpace::AnimationSample* clip_ = nullptr;
 };
 
 }  // namespace action
