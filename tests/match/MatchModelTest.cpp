@@ -2,6 +2,7 @@
 // count for, possession, the clock and the end of a period, the end of the
 // match, its snapshot record and a changed set-up.
 
+#include "AllocationCounter.h"
 #include "MatchRulesSupport.h"
 
 #include "match/ModelClasses.h"
@@ -372,4 +373,32 @@ TEST(MatchModel, CrowdCheersAnAttackAndGroansWhenItFails) {
   f.director.give_ball(f.visitor, Ogre::Vector2(0.0f, -3.0f));
   f.tick();
   EXPECT_GT(crowd.failed_attack_timer, 9.0f) << "the home attack ended without a goal";
+}
+
+TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  const float dt = f.game->get_seconds_per_tick();
+  // An attack in the other half with two suspensions running; the crowd
+  // watches, the countdowns run.
+  f.director.give_ball(f.home, Ogre::Vector2(2.0f, -6.0f));
+  f.match.add_time_penalty(*field_player(f.home, 3));
+  f.match.add_time_penalty(*field_player(f.visitor, 2));
+  for (int i = 0; i < 3; ++i) f.match.update(dt);
+  EXPECT_EQ(vtest::allocations_in([&] {
+              for (int i = 0; i < 60; ++i) f.match.update(dt);
+            }),
+            0);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+
+  // A throw-in being taken.
+  f.match.set_throwin_spot(Ogre::Vector2(10.0f, 3.0f));
+  f.enter(ov::MS_THROWIN, &f.visitor);
+  f.director.give_ball(f.visitor, Ogre::Vector2(7.0f, 3.0f));
+  for (int i = 0; i < 3; ++i) f.match.update(dt);
+  EXPECT_EQ(vtest::allocations_in([&] {
+              for (int i = 0; i < 60; ++i) f.match.update(dt);
+            }),
+            0);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_THROWIN);
 }
