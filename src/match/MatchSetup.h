@@ -19,6 +19,9 @@ class FormationList;
 
 namespace ov {
 
+namespace bind {
+class BindingManager;
+}
 namespace db {
 class TeamEntry;
 }
@@ -63,6 +66,8 @@ struct tMatchServices {
   ai::ModelListenerRegistrar* view_space = nullptr;
   const movement::tMovementParametrics* motion_parameters = nullptr;
   IMatchApplication* application = nullptr;
+  // The AI's binding catalogue, read by the team AI.
+  bind::BindingManager* binding_manager = nullptr;
   // The players' agents and the team AI (null: agents that never act).
   IAgentFactory* agents = nullptr;
   // The agents' match goals (null: StandInMatchAgents).

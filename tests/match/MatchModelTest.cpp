@@ -283,6 +283,16 @@ TEST(MatchModel, PeriodEndsOnceWithTheSirenAndTheBreak) {
   EXPECT_FALSE(f.match.is_clock_running());
 }
 
+TEST(MatchModel, ListenersHearOfANewDefenceTactic) {
+  tMatchFixture f;
+  HookRecorder hooks;
+  f.match.add_listener(&hooks);
+  f.visitor.set_defense_tactic(ov::DT_3_2_1);
+  f.visitor.set_defense_tactic(ov::DT_3_2_1);
+  EXPECT_EQ(hooks.tactic_changes, 1);
+  f.match.remove_listener(&hooks);
+}
+
 TEST(MatchModel, MatchIsOverOnceEvenIfTheGameGoesOn) {
   tMatchFixture f;
   HookRecorder hooks;

@@ -45,6 +45,7 @@ struct tScriptedMatch {
     director = std::make_unique<MatchDirector>(*game);
     director->set_shootout_script([](int attempt) { return attempt % 2 == 0; });
     director->match().add_listener(&listener);
+    director->match().set_period_callback([this] { ++periods; });
   }
   ~tScriptedMatch() { director->match().remove_listener(&listener); }
 
@@ -70,6 +71,7 @@ struct tScriptedMatch {
   qapf::SmartPtr<ov::sb::SandboxGame> game;
   std::unique_ptr<MatchDirector> director;
   OverListener listener;
+  int periods = 0;
   std::vector<tStep> trace;
 };
 
@@ -151,6 +153,8 @@ TEST(ScriptedMatch, PlaysBothHalvesExtraTimeAndTheShootoutToAResult) {
     EXPECT_TRUE(seen(m.trace, {ov::MS_PLAYING, phase}));
     EXPECT_TRUE(seen(m.trace, {ov::MS_LEAVEFIELD, phase}));
   }
+  // A new period began five times after the first, and once more for the decision.
+  EXPECT_EQ(m.periods, 6);
   // The match is over once, however long the game keeps running.
   for (int t = 0; t < 30; ++t) m.game->update(m.game->get_seconds_per_tick());
   EXPECT_EQ(m.listener.over, 1);
@@ -184,4 +188,29 @@ TEST(ScriptedMatch, TwoProcessesGiveTheSameTicks) {
   pclose(pipe);
   ASSERT_TRUE(found);
   EXPECT_EQ(other, play(77));
+}
+
+TEST(ScriptedMatch, DrawWithoutOvertimeEndsAndADrawWithTheDecisionGoesStraightToIt) {
+  for (std::int32_t mode : {ov::OM_NONE, ov::OM_7M}) {
+    SCOPED_TRACE(mode);
+    scene::tMatchGameSetup setup;
+    setup.half_time_length = 5;
+    setup.overtime_mode = mode;
+    auto game = scene::make_match_game(setup);
+    MatchDirector director(*game);
+    ov::MatchModel& match = director.match();
+    ASSERT_TRUE(director.run_until(
+        [&] {
+          return match.get_status().phase == ov::MP_OVER ||
+                 match.get_current_state_id() == ov::MS_7MDECISION;
+        },
+        30 * 120));
+    EXPECT_EQ(match.get_status().home.goals, match.get_status().visitor.goals);
+    if (mode == ov::OM_NONE) {
+      EXPECT_EQ(match.get_status().phase, ov::MP_OVER);
+    } else {
+      EXPECT_EQ(match.get_status().phase, ov::MP_SECOND_HALF) << "the phase stays";
+      EXPECT_EQ(match.get_clock_text(-1), "60 : 00");
+    }
+  }
 }
