@@ -169,8 +169,7 @@ MatchStateFreeThrow* MatchModel::free_throw_state() const {
 }
 
 void MatchModel::delete_states() {
-  // The decision's shoot-out and the seven-metre throw still reach the
-  // players: they go first.
+  // A running seven-metre throw or shoot-out finishes with its state.
   for (std::unique_ptr<MatchState>& state : states_) state.reset();
 }
 

@@ -38,7 +38,6 @@ void face_forward(PlayerModel& player) {
 SevenMeterGame::SevenMeterGame() : services_(std::make_unique<MatchServices>()) {}
 
 SevenMeterGame::~SevenMeterGame() {
-  apply_fade();
   if (fade_material_) fade_material_->apply_level(0.0f);
   if (seven_meter_) seven_meter_->finish();
   seven_meter_.reset();
