@@ -247,8 +247,9 @@ void Catch::on_goal(BallModel*, Goal*) {
   if (!motion_started_) veto_ = true;
 }
 
-void Catch::on_ball_event(std::int32_t, BallCollector*) {
-  if (!motion_started_) veto_ = true;
+void Catch::on_ball_event(std::int32_t kind, BallCollector*) {
+  // A bounce on the floor is part of the path the search follows.
+  if (!motion_started_ && kind != BE_FLOOR) veto_ = true;
 }
 
 void Catch::on_finished() {

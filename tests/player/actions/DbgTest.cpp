@@ -1,28 +1,27 @@
 #include "ActionTestSupport.h"
 #include "match/BallModel.h"
-#include "movement/Heading.h"
-#include "player/actions/Pass.h"
+#include "player/actions/Catch.h"
 #include <qomgal/AnimationTrack.h>
 #include <gtest/gtest.h>
-#include <cmath>
 #include <cstdio>
 using namespace vtest;
 using ov::PlayerModel;
-TEST(Dbg, Quick) {
-  ActionScene s;
-  PlayerModel& receiver = s.home(0);
-  PlayerModel& passer = s.home(1);
-  s.place(receiver, 0, -8, 90.0f);
-  s.place(passer, 0, 2, -90.0f + 100.0f);
-  s.give_ball(passer);
-  s.run(2);
-  ov::tPassParameter pass; pass.giver=&passer; pass.receiver=&receiver; pass.first=true; pass.quick = true;
-  ov::action::start_pass(passer, pass);
-  auto* pa = static_cast<ov::action::Pass*>(passer.get_action(ov::action::AT_PASS));
-  for (int i = 0; i < 60 && s.ball().get_ball_holder(); ++i) {
+TEST(Dbg, Grab) {
+  for (int k = 0; k < 2; ++k) {
+    ActionScene s;
+    PlayerModel& player = s.home(0);
+    s.place(player, 0.0f, 0.0f, 90.0f);
     s.run(1);
-    auto& m = passer.get_motion_controller()->get_mover();
-    std::printf("%2d heading %.1f look %.1f root %.1f oriented %d clip %s\n", i, m.get_heading(), m.get_look_angle(),
-      ov::movement::heading_of_orientation(passer.get_motion_controller()->get_root_transform().orientation), pa->is_oriented(), pa->get_clip() ? pa->get_clip()->resource->track->name.c_str() : "-");
+    s.ball().set_position(player.get_position() + (k == 0 ? Ogre::Vector3(0, 0.12f, 0.9f) : Ogre::Vector3(-0.2f, 0.12f, 3)));
+    s.ball().set_velocity(k == 0 ? Ogre::Vector3::ZERO : Ogre::Vector3(0,0,-6.0f));
+    player.request_action(ov::action::AT_GRAB);
+    auto* ca = static_cast<ov::action::Catch*>(player.get_action(ov::action::AT_GRAB));
+    for (int i = 0; i < 60; ++i) {
+      s.run(1);
+      auto b = s.ball().get_position(); auto h = player.get_ball_hand_position();
+      std::printf("%2d ball %5.2f %5.2f %6.2f cur %d next %d motion %d fin %d out %d hand %.2f %.2f %.2f %s\n", i, b.x, b.y, b.z, player.get_current_action_id(), player.get_next_action_id(), ca->is_motion_started(), ca->is_finished(), ca->get_outcome(), h.x,h.y,h.z,
+        ca->is_motion_started() ? ca->get_chosen().leaf->resource->track->name.c_str() : "");
+      if (player.holds_ball()) break;
+    }
   }
 }
