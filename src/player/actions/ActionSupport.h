@@ -46,7 +46,8 @@ struct tDirectionFirst {
   float operator()(const movement::ThrowingMotionSpace::AnimationSample& s) const {
     const float score = evaluator(s);
     if (score < 0.0f) return score;
-    const float off = std::fabs(movement::wrap_angle(s.direction_angle - evaluator.wish.relative_angle));
+    const float off =
+        std::fabs(movement::wrap_angle(s.direction_angle - evaluator.wish.relative_angle));
     return off <= 0.7853982f ? score : score - 2.0f;
   }
 };

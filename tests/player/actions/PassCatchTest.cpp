@@ -51,11 +51,11 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
     float side;  // degrees from the receiver's facing to the passer, + towards his left
     bool quick;
     const char* name;
-  } cases[] = {{5, 0, false, "5 m front"},        {10, 0, false, "10 m front"},
-               {15, 0, false, "15 m front"},      {5, 90, false, "5 m left"},
-               {10, 90, false, "10 m left"},      {15, 90, false, "15 m left"},
-               {5, -90, false, "5 m right"},      {10, -90, false, "10 m right"},
-               {15, -90, false, "15 m right"},    {10, 0, true, "10 m front, quick"},
+  } cases[] = {{5, 0, false, "5 m front"},         {10, 0, false, "10 m front"},
+               {15, 0, false, "15 m front"},       {5, 90, false, "5 m left"},
+               {10, 90, false, "10 m left"},       {15, 90, false, "15 m left"},
+               {5, -90, false, "5 m right"},       {10, -90, false, "10 m right"},
+               {15, -90, false, "15 m right"},     {10, 0, true, "10 m front, quick"},
                {10, 90, true, "10 m left, quick"}, {10, -90, true, "10 m right, quick"}};
   for (const auto& c : cases) {
     ActionScene s;
@@ -79,13 +79,11 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
 
     // At the release the passer has turned to his receiver: within his 60
     // degrees; a quick pass within 25, its clip throwing at him.
-    EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f)
-        << c.name;
+    EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f) << c.name;
     ASSERT_NE(pass_action->get_clip(), nullptr) << c.name;
     if (c.quick) {
-      EXPECT_LT(
-          throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
-          25.0f)
+      EXPECT_LT(throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
+                25.0f)
           << c.name;
     }
 
