@@ -178,7 +178,9 @@ TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
           EXPECT_TRUE(std::fabs(aim.x) > 1.5f || aim.y > 2.0f) << name;
           break;
       }
-      if (c.failure != Throw::FAIL_KEEPER) EXPECT_FLOAT_EQ(aim.z, -20.0f) << name;
+      if (c.failure != Throw::FAIL_KEEPER) {
+        EXPECT_FLOAT_EQ(aim.z, -20.0f) << name;
+      }
     }
   }
 }
