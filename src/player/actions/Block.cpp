@@ -155,6 +155,7 @@ bool Block::decide_before_throw() {
   if (!sample) return false;
   request_ =
       movement::tSpecialAnimationRequest(body_transform(owner), 0.2f, sample->resource.get());
+  delay_timer_ = draw_delay();
   return true;
 }
 

@@ -6,8 +6,10 @@
 #include "match/BallModel.h"
 #include "match/BallTrajectory.h"
 #include "movement/DefaultAnimationEvaluators.h"
+#include "player/actions/ActionSupport.h"
 #include "player/actions/Block.h"
 #include "player/actions/KeeperBlock.h"
+#include "player/actions/Throw.h"
 
 #include <qomgal/AnimationTrack.h>
 
@@ -149,4 +151,122 @@ TEST(KeeperSave, ShotOutOfReachIsConceded) {
     EXPECT_TRUE(save.scored);
   }
   EXPECT_TRUE(tried);
+}
+
+// A defender blocking between a thrower and his goal raises his arms when the
+// throw is announced; a shot on target comes off his body, does not score,
+// and the block counts for him and his team.
+TEST(DefenderBlock, StopsAThrowFromStraightAhead) {
+  int stopped = 0, on_target = 0;
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    ActionScene s(tActionSceneSetup{true, seed});
+    PlayerModel& thrower = s.home(2);
+    PlayerModel& defender = s.visitor(2);
+    s.place(thrower, 0.0f, -12.0f, -90.0f);
+    // In the line of the thrower's right hand, where the ball leaves.
+    s.place(defender, 0.35f, -14.5f, 90.0f);
+    s.give_ball(thrower);
+    s.ball().set_in_play(true);
+    s.run(2);
+    defender.set_blocking(true);
+    s.run(1);
+    ASSERT_EQ(defender.get_current_action_id(), ov::action::AT_BLOCK);
+    ov::tThrowParameter order;
+    order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
+    ov::action::start_throw(thrower, order);
+    GoalCount goals;
+    s.ball().add_listener(&goals);
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
+    s.run(45);
+    s.ball().remove_listener(&goals);
+    auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+    auto* shot = static_cast<ov::action::Throw*>(thrower.get_action(ov::action::AT_THROW));
+    const std::string name = "seed " + std::to_string(seed);
+    const bool off_him = s.ball().get_last_toucher() == &defender;
+    EXPECT_EQ(block->is_counted(), off_him) << name;
+    EXPECT_EQ(defender.get_statistics().blocks, off_him ? 1 : 0) << name;
+    EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), off_him ? 1 : 0) << name;
+    EXPECT_GE(defender.get_statistics().block_attempts, 1) << name;
+    if (off_him) {
+      EXPECT_EQ(goals.goals, 0) << name;
+    }
+    if (shot->get_last_failure() != -1) continue;
+    ++on_target;
+    stopped += off_him ? 1 : 0;
+  }
+  // The attempt's random delay may let a shot through now and then.
+  ASSERT_GT(on_target, 3);
+  EXPECT_GE(stopped, on_target - 1);
+}
+
+// Blocks count when the ball touches the blocker's own body while his clip
+// plays, once per clip; the clip's GROAN alone counts nothing. An attempt
+// is counted when it is prepared.
+TEST(DefenderBlock, ABlockCountsOnTheBallsTouchOnly) {
+  ActionScene s(tActionSceneSetup{true, 4});
+  PlayerModel& thrower = s.home(2);
+  PlayerModel& defender = s.visitor(2);
+  PlayerModel& other = s.visitor(3);
+  s.place(thrower, 0.0f, -12.0f, -90.0f);
+  s.place(defender, -1.2f, -14.5f, 90.0f);  // beside the ball's line, within 20 degrees
+  s.give_ball(thrower);
+  s.run(2);
+  defender.set_blocking(true);
+  s.run(1);
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
+  ov::action::start_throw(thrower, order);
+  auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+  bool groaned = false;
+  ASSERT_TRUE(s.run_until(
+      [&] {
+        groaned = groaned || defender.get_groan();
+        return groaned && block->get_clip_timer() > 0.0f;
+      },
+      60));
+  EXPECT_EQ(defender.get_statistics().block_attempts, 1);
+  EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCK_ATTEMPTS), 1);
+  EXPECT_EQ(defender.get_statistics().blocks, 0) << "a groan is no block";
+
+  block->on_ball_event(ov::BE_PLAYER, &other);
+  block->on_ball_event(ov::BE_FLOOR, nullptr);
+  EXPECT_FALSE(block->is_counted());
+  block->on_ball_event(ov::BE_PLAYER, &defender);
+  block->on_ball_event(ov::BE_PLAYER, &defender);
+  EXPECT_TRUE(block->is_counted());
+  EXPECT_EQ(defender.get_statistics().blocks, 1);
+  EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), 1);
+}
+
+// A block ordered for the ball holder stops at once; a running block
+// survives interruptions (it is busy) and ends when blocking is switched off.
+TEST(DefenderBlock, HolderStopsAtOnceAndInterruptionsAreRefused) {
+  ActionScene s;
+  PlayerModel& p = s.visitor(1);
+  s.place(p, 0.0f, -14.0f, 90.0f);
+  s.give_ball(p);
+  p.set_blocking(true);
+  s.run(1);
+  auto* block = static_cast<ov::action::Block*>(p.get_action(ov::action::AT_BLOCK));
+  EXPECT_TRUE(block->is_finished());
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_FALSE(p.is_action_locked());
+
+  s.ball().set_ball_holder(nullptr);
+  s.ball().set_ball_owner(nullptr);
+  s.ball().set_position(Ogre::Vector3(5.0f, 0.12f, 5.0f));
+  p.set_blocking(true);
+  s.run(1);
+  ASSERT_EQ(p.get_current_action_id(), ov::action::AT_BLOCK);
+  EXPECT_TRUE(p.is_action_locked());
+  EXPECT_EQ(p.get_look_at().get_lock(), ov::action::LOCK_BLOCK);
+  block->on_interrupt(ov::action::IR_STATE_CHANGE);
+  block->on_interrupt(ov::action::IR_BALL_LOST);
+  s.run(1);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_BLOCK);
+  p.set_blocking(false);
+  s.run(1);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_FALSE(p.is_action_locked());
+  EXPECT_FALSE(p.get_look_at().is_locked());
 }
