@@ -25,9 +25,11 @@ scene::tTeamGameSetup game_setup(const tActionSceneSetup& setup) {
 
 ActionScene::ActionScene(const tActionSceneSetup& setup) {
   game = new scene::TeamGame(match, game_setup(setup));
-  // Nobody on court yet: the keepers start in goal.
+  // Nobody on court yet: the keepers start in goal. The ball is the home
+  // team's, so that nobody runs for it unless a test says so.
   for (ov::TeamModel* team : {game->home.get(), game->visitor.get()})
     for (ov::PlayerModel* p : team->get_players()) team->take_off_field(*p);
+  game->ball->set_ball_owner(game->home.get());
 }
 
 ActionScene::~ActionScene() = default;

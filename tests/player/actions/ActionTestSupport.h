@@ -41,7 +41,7 @@ struct tActionSceneSetup {
 };
 
 // Both teams with animated bodies, every player on the bench until a test
-// puts him on court.
+// puts him on court; the ball lies free, owned by the home team.
 class ActionScene {
  public:
   explicit ActionScene(const tActionSceneSetup& setup = tActionSceneSetup());
