@@ -16,6 +16,7 @@
 namespace ov {
 
 class LookatInterestManager;
+class tBallTrajectory;
 class PlayerModel;
 
 namespace action {
@@ -73,6 +74,15 @@ bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip,
                float blend_time = 0.2f);
 // The clip's length in seconds (0 for none).
 float clip_length(const qomgal::AnimationPlaybackResource* clip);
+
+// Appends the candidates of the space's leaves of the mask along the path
+// whose ball meets the hands within `time_limit` seconds of flight (the
+// actions' "time limit" limits that time, not the leaf test's distance).
+// Returns how many it appended; allocates nothing while `out` has room.
+std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& space,
+                            const qomgal::tTransform& body, const tBallTrajectory& path,
+                            float time_limit, int mask,
+                            std::vector<movement::tMotionCandidate>& out);
 
 // The moment a leaf's clip meets the ball: the middle of its window
 // (seconds from the clip's start).
