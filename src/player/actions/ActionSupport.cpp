@@ -71,10 +71,9 @@ std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& spac
   constexpr float ANY_DISTANCE = 1e30f;
   const std::size_t before = out.size();
   space.find_motions(body.position, body.orientation, path, ANY_DISTANCE, mask, out);
-  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
-                           [time_limit](const movement::tMotionCandidate& c) {
-                             return c.time > time_limit;
-                           }),
+  out.erase(std::remove_if(
+                out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                [time_limit](const movement::tMotionCandidate& c) { return c.time > time_limit; }),
             out.end());
   return out.size() - before;
 }

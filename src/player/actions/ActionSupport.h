@@ -92,7 +92,8 @@ float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf
 // path time is at most half a tick after that moment, the nearest to it,
 // and of these (within half a tick) the one that slides the body least
 // from `body`. None while every ball still arrives later (the search is
-// tried again next tick, when the ball is nearer).
+// tried again next tick, when the ball is nearer). Among equals the first
+// in path order wins; the candidates need no sorting (a sort would allocate).
 const movement::tMotionCandidate* pick_on_time(
     const std::vector<movement::tMotionCandidate>& candidates, float lead,
     const Ogre::Vector3& body);

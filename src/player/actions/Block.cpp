@@ -100,7 +100,6 @@ bool Block::decide_on_path() {
   find_candidates(*data->defensive_blocking, body, ball->get_trajectory(), limit, MASK_BLOCK,
                   candidates_);
   if (candidates_.empty()) return false;
-  movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
   // The clip starts after the attempt's delay: it must meet the ball then.
   const float delay = draw_delay();
   const movement::tMotionCandidate* best = pick_on_time(candidates_, delay, body.position);

@@ -94,7 +94,6 @@ bool Catch::search(float limit, int mask) {
 
 bool Catch::start_motion() {
   PlayerModel& owner = *get_owner();
-  movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
   // The catch takes the ball one tick after its clip's catch moment (when
   // it hears of it): the ball is to reach the hands then.
   const movement::tMotionCandidate* on_time =

@@ -69,15 +69,15 @@ struct tShot {
 
   // The home thrower at (x, z), turned away from the goal at z = -20 by
   // `turned` degrees, throws with the order; `prepare` sets the scene up
-  // before.
+  // before the order.
   tShot(
       unsigned seed, float x, float z, float turned, ov::tThrowParameter order,
       const std::function<void(ActionScene&)>& prepare = [](ActionScene&) {})
       : scene(tActionSceneSetup{false, seed}) {
-    prepare(scene);
     thrower = &scene.home(2);
     scene.place(*thrower, x, z, -90.0f + turned);
     scene.give_ball(*thrower);
+    prepare(scene);
     scene.ball().set_in_play(true);
     scene.run(1);
     order.player = thrower;
@@ -261,4 +261,20 @@ TEST(Throw, WithoutTheBallAndImmediate) {
     EXPECT_EQ(s.ball().get_ball_holder(), nullptr);
     EXPECT_EQ(action->get_clip(), nullptr);
   }
+}
+
+// A throw while an AI goal holds the look-at with its own lock (the
+// seven-metre thrower's 4) neither takes nor releases that lock.
+TEST(Throw, AnotherLookAtLockStays) {
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+  tShot shot(5u, 0.0f, -13.0f, 0.0f, order, [](ActionScene& s) {
+    PlayerModel& p = s.home(2);
+    p.get_look_at().look_at_position(Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    p.get_look_at().lock(4);
+  });
+  EXPECT_TRUE(shot.released);
+  shot.scene.run(10);
+  EXPECT_TRUE(shot.action->is_finished());
+  EXPECT_EQ(shot.thrower->get_look_at().get_lock(), 4);
 }
