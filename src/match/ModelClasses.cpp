@@ -4,6 +4,7 @@
 #include "match/BallModel.h"
 #include "match/Field.h"
 #include "match/Goal.h"
+#include "match/MatchModel.h"
 #include "match/Model.h"
 #include "match/PhysicalModel.h"
 #include "match/RecordHelper.h"
@@ -18,19 +19,6 @@
 
 namespace ov {
 
-namespace {
-
-// Holds the number of a match class that is not part of this library yet, so
-// that every later class keeps its fixed number. Creating one by number gives
-// a plain model.
-template <int N>
-class UnbuiltModel : public Model {
- public:
-  explicit UnbuiltModel(qapf::Environment* game) : Model(game) {}
-};
-
-}  // namespace
-
 void register_model_classes() {
   qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
   if (registry.get_model_class_id(".?AVModel@ov@@") != 0) return;
@@ -39,7 +27,7 @@ void register_model_classes() {
   registry.register_model<PhysicalModel>(".?AVPhysicalModel@ov@@");                  // 890
   registry.register_model<Goal>(".?AVGoal@ov@@");                                    // 891
   registry.register_model<Field>(".?AVField@ov@@");                                  // 892
-  registry.register_model<UnbuiltModel<893>>(".?AVMatchModel@ov@@");                 // 893
+  registry.register_model<MatchModel>(".?AVMatchModel@ov@@");                        // 893
   registry.register_model<TeamModel>(".?AVTeamModel@ov@@");              // 894, then command 888
   registry.register_model<BallModel>(".?AVBallModel@ov@@");              // 895
   registry.register_model<BallCollector>(".?AVBallCollector@ov@@");      // 896
