@@ -1,5 +1,6 @@
 #include "match/MatchModel.h"
 
+#include "ai/SituationData.h"
 #include "common/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/TeamEntry.h"
@@ -56,6 +57,7 @@ MatchModel::MatchModel(qapf::Environment* game)
   clock_.time_factor = 6.0f;
   clock_.period_length = 300.0f;
   clock_.previous_period_time = 0.0f;
+  tactics_ = std::make_unique<MatchTactics>(*this, proto::DataModel());
   create_states();
 }
 
@@ -70,7 +72,9 @@ MatchModel::~MatchModel() {
 }
 
 void MatchModel::create_states() {
-  if (!setup_.situation_file.empty()) read_data_file(setup_.situation_file, *situations_);
+  if (!setup_.situation_file.empty())
+    *situations_ = ai::load_match_situations(setup_.situation_file, setup_.layout_file,
+                                             setup_.binding_catalogue);
   states_[MS_PLAYING] = std::make_unique<MatchStatePlaying>(this);
   states_[MS_KICKOFF] = std::make_unique<MatchStateKickoff>(this);
   states_[MS_THROWIN] = std::make_unique<MatchStateThrowin>(this);
@@ -86,6 +90,7 @@ void MatchModel::initialize() {
   qapf::Environment* game = get_environment();
   stadium_ = game->create_model<StadiumModel>(setup_.stadium_parameter, setup_.layout_file);
   field_ = stadium_->get_field();
+  tactics_ = std::make_unique<MatchTactics>(*this, stadium_->get_layout());
   ball_ = game->create_model<BallModel>(static_cast<IBallMatch*>(this));
   ball_->add_listener(this);
   crowd_ = game->create_model<FansModel>();
@@ -386,8 +391,8 @@ void MatchModel::set_free_throw(const Ogre::Vector2& spot, bool passive_award) {
 // --- Fouls and punishments -----------------------------------------------------------------
 
 void MatchModel::on_foul(const tFoulParams& foul) {
-  if (status_.state != MS_PLAYING || !foul.fouled) return;
-  PlayerModel& fouled = *foul.fouled;
+  if (status_.state != MS_PLAYING || !foul.victim) return;
+  PlayerModel& fouled = *foul.victim;
   TeamModel* fouled_team = fouled.get_team();
   const TeamModel* offending =
       foul.offender ? foul.offender->get_team() : get_opponent(fouled_team);
@@ -395,9 +400,9 @@ void MatchModel::on_foul(const tFoulParams& foul) {
   if (!fouled.holds_ball() && !fouled.is_in_free_throw_zone(zone_set)) return;
 
   play_sound(SR_WHISTLE_LONG);
-  if (foul.offender) punish_player(*foul.offender, foul.kind == 1 || foul.kind == 2);
+  if (foul.offender) punish_player(*foul.offender, foul.variant == 1 || foul.variant == 2);
   set_standard_situation_team(fouled_team);
-  if (foul.seven_meter) {
+  if (foul.foul) {
     requested_ = MS_7MTHROW;
   } else {
     set_free_throw(fouled.get_position_2d(), false);
@@ -452,6 +457,22 @@ bool MatchModel::is_serving_time_penalty(const PlayerModel& player) const {
 
 int MatchModel::count_time_penalties(const TeamModel& team) const {
   return penalties_.count(team);
+}
+
+void MatchModel::count_for_team(const TeamModel& team, eTeamCounter counter) {
+  if (&team != home_.get() && &team != visitor_.get()) return;
+  tTeamMatchStatus& block = &team == home_.get() ? status_.home : status_.visitor;
+  switch (counter) {
+    case TC_THROWS:
+      block.throws += 1;
+      break;
+    case TC_BLOCK_ATTEMPTS:
+      block.block_attempts += 1;
+      break;
+    case TC_BLOCKS:
+      block.blocks += 1;
+      break;
+  }
 }
 
 // --- Passive play -------------------------------------------------------------------------------

@@ -10,15 +10,16 @@
 
 #include "match/BallListener.h"
 #include "match/Fadeable.h"
-#include "match/FoulParams.h"
 #include "match/MatchClock.h"
 #include "match/MatchListener.h"
 #include "match/MatchServices.h"
 #include "match/MatchSetup.h"
 #include "match/MatchStatus.h"
+#include "match/MatchTactics.h"
 #include "match/Model.h"
 #include "match/TimePenaltyList.h"
 #include "player/TeamMatch.h"
+#include "player/actions/ActionMatch.h"
 
 #include <qapf/GenericListenerRegistrar.h>
 #include <qapf/SmartPtr.h>
@@ -47,6 +48,7 @@ class TeamModel;
 class MatchModel : public Model,
                    public BallListener,
                    public ITeamMatch,
+                   public IActionMatch,
                    public qapf::GenericListenerRegistrar<MatchListener> {
   QAPF_TYPE_RECORD(MatchModel, Model)
  public:
@@ -104,8 +106,16 @@ class MatchModel : public Model,
   void set_throwin_spot(const Ogre::Vector2& spot) override;
   void set_free_throw(const Ogre::Vector2& spot, bool passive_award) override;
 
+  // --- What the actions ask ---
+  // The set-up's difficulty (0 to 4).
+  int get_level() const override { return setup_.difficulty; }
+  // Throws, block attempts and blocks in the team's status block.
+  void count_for_team(const TeamModel& team, eTeamCounter counter) override;
+
   // --- Fouls and punishments ---
-  void on_foul(const tFoulParams& foul);
+  // A finished hold: the foul flag asks for a seven-metre throw, variants 1
+  // and 2 punish the offender.
+  void on_foul(const tFoulParams& foul) override;
   void punish_player(PlayerModel& player, bool serious);
   void add_time_penalty(PlayerModel& player);
   bool is_serving_time_penalty(const PlayerModel& player) const override;
@@ -162,6 +172,9 @@ class MatchModel : public Model,
   float get_goal_cooldown() const { return goal_cooldown_; }
   const proto::nDataModel& get_situations() const { return *situations_; }
 
+  // What the AI's bindings read of the match.
+  bind::ITacticalMatch& get_tactical_match() { return *tactics_; }
+
   // Sends a whistle or the siren to the views, at the ball.
   void play_sound(std::int32_t group, bool chorus = false);
 
@@ -211,6 +224,7 @@ class MatchModel : public Model,
   bool over_notified_ = false;
   bool period_siren_ = false;
   std::vector<PlayerModel*> ended_penalties_;  // kept between ticks
+  std::unique_ptr<MatchTactics> tactics_;
 };
 
 }  // namespace ov

@@ -25,6 +25,9 @@ class BindingManager;
 namespace db {
 class TeamEntry;
 }
+namespace bind {
+class BindingManager;
+}
 namespace movement {
 struct tMovementParametrics;
 }
@@ -96,8 +99,11 @@ struct tMatchSetup {
   const proto::FormationList* formation_list = nullptr;
   // The court layout the stadium reads.
   std::string layout_file = "test.sit";
-  // The AI's situations.
+  // The AI's situations, checked against the layout and the catalogue.
   std::string situation_file = "data/new_approach.sit";
+  // The application's binding catalogue; not owned; null: the match checks
+  // the situations with one of its own.
+  const bind::BindingManager* binding_catalogue = nullptr;
 };
 
 }  // namespace ov

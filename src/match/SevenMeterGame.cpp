@@ -91,7 +91,7 @@ void SevenMeterGame::set_ball(BallModel* ball) {
 // --- Set-up --------------------------------------------------------------------------
 
 void SevenMeterGame::initialize(const std::map<std::string, std::string>& parameters) {
-  BasicGame::initialize(parameters);
+  Game::initialize(parameters);
   if (parameters.find("environment_aviable") == parameters.end()) build_environment();
   register_collidables();
   attempts_ = 0;
@@ -324,7 +324,7 @@ void SevenMeterGame::reset_fade_material() {
 }
 
 void SevenMeterGame::update(float dt) {
-  BasicGame::update(dt);
+  Game::update(dt);
   fade_.update(dt);
   if (finished_ || !seven_meter_) return;
   switch (phase_) {
@@ -377,7 +377,7 @@ bool SevenMeterGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool re
     BasicGame* owner = command->model->get_game();
     if (owner && owner != this) return owner->raise_command(command, resolve_model);
   }
-  return BasicGame::raise_command(command, resolve_model);
+  return Game::raise_command(command, resolve_model);
 }
 
 }  // namespace ov

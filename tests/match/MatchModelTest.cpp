@@ -5,6 +5,8 @@
 #include "AllocationCounter.h"
 #include "MatchRulesSupport.h"
 
+#include "data/PlayerEntry.h"
+#include "data/TeamEntry.h"
 #include "match/ModelClasses.h"
 #include "match/RecordHelper.h"
 #include "player/FansModel.h"
@@ -29,6 +31,28 @@ namespace {
 PlayerModel* field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
+
+// Keeps a team entry's strength, and its players' levels and factors, for
+// the scope (the database is shared by every test of the binary).
+class KeptStrength {
+ public:
+  explicit KeptStrength(ov::db::TeamEntry& team) : team_(team), strength_(team.get_strength()) {
+    for (ov::db::PlayerEntry* p : team.get_players())
+      players_.push_back({p->get_level(), p->get_factor()});
+  }
+  ~KeptStrength() {
+    team_.set_strength(strength_);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+      team_.get_players()[i]->set_level(players_[i].first);
+      team_.get_players()[i]->set_factor(players_[i].second);
+    }
+  }
+
+ private:
+  ov::db::TeamEntry& team_;
+  float strength_;
+  std::vector<std::pair<float, float>> players_;
+};
 
 std::string record_of(ov::Model& model) {
   std::stringstream bytes;
@@ -337,6 +361,8 @@ TEST(MatchModel, SnapshotRecordReadsBackAsWritten) {
 TEST(MatchModel, ChangedSetUpReassignsHumansAndSetsTheTeamsStrength) {
   tMatchFixture f;
   ov::tMatchSetup setup = f.match.get_setup();
+  KeptStrength home_strength(*setup.home.team_entry);
+  KeptStrength visitor_strength(*setup.visitor.team_entry);
   auto* home_control = dynamic_cast<ov::StandInTeamController*>(f.match.get_controller(&f.home));
   ASSERT_NE(home_control, nullptr);
 
@@ -361,8 +387,6 @@ TEST(MatchModel, ChangedSetUpReassignsHumansAndSetsTheTeamsStrength) {
     EXPECT_FLOAT_EQ(setup.home.team_entry->get_strength(), human[d]);
     EXPECT_FLOAT_EQ(setup.visitor.team_entry->get_strength(), computer[d]);
   }
-  setup.home.team_entry->set_strength(0.5f);
-  setup.visitor.team_entry->set_strength(0.5f);
 
   ov::tMatchStatus status = f.match.get_status();
   status.passive_time_left = 3.0f;

@@ -261,13 +261,16 @@ TEST(SevenMeterGame, InAMatchItTicksWithTheMatchAndItsCommandsGoToTheMatch) {
   PlayerModel* player = f.home.get_field_players().front();
   qapf::SmartPtr<ov::GameCommand> now(new Probe(player, 0.0f, run));
   qapf::SmartPtr<ov::GameCommand> later(new Probe(player, 0.1f, run));
+  const std::uint32_t raised = f.game->get_tick();
   shootout->raise_command(now, false);
   shootout->raise_command(later, false);
-  EXPECT_EQ(run.count, 1);
-  EXPECT_EQ(run.tick, f.game->get_tick());
   EXPECT_EQ(shootout->get_queued_command_count(), 0u);
-  const std::uint32_t raised = f.game->get_tick();
-  f.raw_tick(3);
+  EXPECT_EQ(f.game->get_queued_command_count(), 2u);
+  // Raised between the match's ticks: the next one.
+  f.raw_tick();
+  EXPECT_EQ(run.count, 1);
+  EXPECT_EQ(run.tick, raised + 1);
+  f.raw_tick(2);
   EXPECT_EQ(run.count, 2);
   EXPECT_EQ(run.tick, raised + 3) << "0.1 s later in the match's ticks";
 

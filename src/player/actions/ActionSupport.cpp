@@ -63,6 +63,21 @@ float clip_length(const qomgal::AnimationPlaybackResource* clip) {
   return clip ? clip->get_length() : 0.0f;
 }
 
+std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& space,
+                            const qomgal::tTransform& body, const tBallTrajectory& path,
+                            float time_limit, int mask,
+                            std::vector<movement::tMotionCandidate>& out) {
+  // Every hit of a box counts: the leaf test's distance filters nothing.
+  constexpr float ANY_DISTANCE = 1e30f;
+  const std::size_t before = out.size();
+  space.find_motions(body.position, body.orientation, path, ANY_DISTANCE, mask, out);
+  out.erase(std::remove_if(
+                out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                [time_limit](const movement::tMotionCandidate& c) { return c.time > time_limit; }),
+            out.end());
+  return out.size() - before;
+}
+
 float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf) {
   return 0.5f * (leaf.begin_time + leaf.end_time);
 }

@@ -16,6 +16,7 @@
 namespace ov {
 
 class LookatInterestManager;
+class tBallTrajectory;
 class PlayerModel;
 
 namespace action {
@@ -46,7 +47,8 @@ struct tDirectionFirst {
   float operator()(const movement::ThrowingMotionSpace::AnimationSample& s) const {
     const float score = evaluator(s);
     if (score < 0.0f) return score;
-    const float off = std::fabs(movement::wrap_angle(s.direction_angle - evaluator.wish.relative_angle));
+    const float off =
+        std::fabs(movement::wrap_angle(s.direction_angle - evaluator.wish.relative_angle));
     return off <= 0.7853982f ? score : score - 2.0f;
   }
 };
@@ -73,6 +75,15 @@ bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip,
 // The clip's length in seconds (0 for none).
 float clip_length(const qomgal::AnimationPlaybackResource* clip);
 
+// Appends the candidates of the space's leaves of the mask along the path
+// whose ball meets the hands within `time_limit` seconds of flight (the
+// actions' "time limit" limits that time, not the leaf test's distance).
+// Returns how many it appended; allocates nothing while `out` has room.
+std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& space,
+                            const qomgal::tTransform& body, const tBallTrajectory& path,
+                            float time_limit, int mask,
+                            std::vector<movement::tMotionCandidate>& out);
+
 // The moment a leaf's clip meets the ball: the middle of its window
 // (seconds from the clip's start).
 float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf);
@@ -81,7 +92,8 @@ float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf
 // path time is at most half a tick after that moment, the nearest to it,
 // and of these (within half a tick) the one that slides the body least
 // from `body`. None while every ball still arrives later (the search is
-// tried again next tick, when the ball is nearer).
+// tried again next tick, when the ball is nearer). Among equals the first
+// in path order wins; the candidates need no sorting (a sort would allocate).
 const movement::tMotionCandidate* pick_on_time(
     const std::vector<movement::tMotionCandidate>& candidates, float lead,
     const Ogre::Vector3& body);

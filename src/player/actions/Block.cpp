@@ -20,10 +20,6 @@
 namespace ov {
 namespace action {
 
-namespace {
-constexpr float ANY_DISTANCE = 1e30f;
-}
-
 Block::Block(PlayerModel* owner) : Action(AT_BLOCK, owner) {
   candidates_.reserve(64);
 }
@@ -101,14 +97,9 @@ bool Block::decide_on_path() {
   const float limit = block * 6.0f * factor;
   const qomgal::tTransform body = body_transform(owner);
   candidates_.clear();
-  data->defensive_blocking->find_motions(body.position, body.orientation, ball->get_trajectory(),
-                                         ANY_DISTANCE, MASK_BLOCK, candidates_);
-  candidates_.erase(
-      std::remove_if(candidates_.begin(), candidates_.end(),
-                     [limit](const movement::tMotionCandidate& c) { return c.time > limit; }),
-      candidates_.end());
+  find_candidates(*data->defensive_blocking, body, ball->get_trajectory(), limit, MASK_BLOCK,
+                  candidates_);
   if (candidates_.empty()) return false;
-  movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
   // The clip starts after the attempt's delay: it must meet the ball then.
   const float delay = draw_delay();
   const movement::tMotionCandidate* best = pick_on_time(candidates_, delay, body.position);
@@ -155,6 +146,7 @@ bool Block::decide_before_throw() {
   if (!sample) return false;
   request_ =
       movement::tSpecialAnimationRequest(body_transform(owner), 0.2f, sample->resource.get());
+  delay_timer_ = draw_delay();
   return true;
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 // Longest path the search looks along (the ball's prediction).
 constexpr std::size_t MAX_CANDIDATES = 64;
-// The leaf test's own distance never filters: the time limit does.
-constexpr float ANY_DISTANCE = 1e30f;
 
 const char* const OUTCOME_NAMES[] = {
     "No miss at all    ", "Flew Past         ", "Hands distance    ",
@@ -90,23 +88,16 @@ bool Catch::search(float limit, int mask) {
   const movement::tMovementParametrics* data = motion_data(owner);
   BallModel* ball = owner.get_ball();
   if (!data || !data->catching || !ball) return false;
-  const qomgal::tTransform body = body_transform(owner);
-  const std::size_t before = candidates_.size();
-  data->catching->find_motions(body.position, body.orientation, ball->get_trajectory(),
-                               ANY_DISTANCE, mask, candidates_);
-  candidates_.erase(
-      std::remove_if(candidates_.begin() + static_cast<std::ptrdiff_t>(before), candidates_.end(),
-                     [limit](const movement::tMotionCandidate& c) { return c.time > limit; }),
-      candidates_.end());
-  return candidates_.size() > before;
+  return find_candidates(*data->catching, body_transform(owner), ball->get_trajectory(), limit,
+                         mask, candidates_) > 0;
 }
 
 bool Catch::start_motion() {
   PlayerModel& owner = *get_owner();
-  movement::TrajectoryDependantMotionSpace::sort_candidates(candidates_);
   // The catch takes the ball one tick after its clip's catch moment (when
   // it hears of it): the ball is to reach the hands then.
-  const movement::tMotionCandidate* on_time = pick_on_time(candidates_, BALL_TICK, body_transform(owner).position);
+  const movement::tMotionCandidate* on_time =
+      pick_on_time(candidates_, BALL_TICK, body_transform(owner).position);
   if (!on_time) return false;  // the ball is still too far for every clip
   chosen_ = *on_time;
   const qomgal::tTransform body = body_transform(owner);
@@ -247,8 +238,9 @@ void Catch::on_goal(BallModel*, Goal*) {
   if (!motion_started_) veto_ = true;
 }
 
-void Catch::on_ball_event(std::int32_t, BallCollector*) {
-  if (!motion_started_) veto_ = true;
+void Catch::on_ball_event(std::int32_t kind, BallCollector*) {
+  // A bounce on the floor is part of the path the search follows.
+  if (!motion_started_ && kind != BE_FLOOR) veto_ = true;
 }
 
 void Catch::on_finished() {

@@ -67,7 +67,8 @@ class Catch : public Action, public BallListener {
   void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
   void on_finished() override;
 
-  // A ball event before the catch motion started vetoes the catch.
+  // A ball event before the catch motion started vetoes the catch; a bounce
+  // on the floor does not (the ball's predicted path holds it).
   void on_goal(BallModel*, Goal*) override;
   void on_ball_event(std::int32_t kind, BallCollector* collector) override;
 

@@ -15,13 +15,19 @@ KeeperBlock::KeeperBlock(PlayerModel* owner) : Action(AT_KEEPER_BLOCK, owner) {}
 void KeeperBlock::start() {
   Action::start();
   PlayerModel& owner = *get_owner();
+  ball_target_ = owner.get_keeper_block_target();
   log_action(owner, " blocks ball.");
   if (owner.holds_ball()) {
     stop(true);
     return;
   }
   direction_ = owner.get_entry().get_block_target(ball_target_, owner.get_random_generator());
-  if (!direction_.isZeroLength()) direction_.normalise();
+  // A ball at the centre (within a fifth of a sector) is the centre save's;
+  // its tiny direction would otherwise normalise to any side.
+  if (direction_.squaredLength() < CENTRE * CENTRE)
+    direction_ = Ogre::Vector2::ZERO;
+  else
+    direction_.normalise();
   const movement::tMovementParametrics* data = motion_data(owner);
   const movement::DefaultAnimationEvaluators::SimpleKeeperHoldAnimationEvaluator evaluator{
       direction_};

@@ -13,14 +13,19 @@ namespace action {
 class KeeperBlock : public Action {
   QAPF_TYPE_RECORD(KeeperBlock, Action)
  public:
+  // Ball targets nearer the goal's centre than this (sector units) get the
+  // centre save.
+  static constexpr float CENTRE = 0.2f;
+
   explicit KeeperBlock(PlayerModel* owner);
 
-  // Where the ball is expected in the goal plane: x across the goal towards
-  // the keeper's left, y up, sector centres at -1, 0 and 1 (1 m across,
-  // 0.67 m up, around the goal's centre 1 m above the floor).
-  void set_ball_target(const Ogre::Vector2& target) { ball_target_ = target; }
+  // Where the ball is expected in the goal plane (the executor's keeper-block
+  // request): x across the goal towards the keeper's left, y up, sector
+  // centres at -1, 0 and 1 (1 m across, 0.67 m up, around the goal's centre
+  // 1 m above the floor).
   const Ogre::Vector2& get_ball_target() const { return ball_target_; }
 
+  // Takes the executor's ball target.
   void start() override;
   void update(float dt) override;
   // Refused while busy unless forced; clears the owner's action lock.

@@ -141,9 +141,10 @@ void Pass::on_oriented() {
   const Ogre::Vector2 wanted(request_.target.x - from.x, request_.target.z - from.z);
   const Ogre::Vector2 motion = params_.first ? Ogre::Vector2::ZERO : mover.get_velocity();
   const movement::ThrowingMotionSpace::AnimationSample* sample = find_throwing_clip(
-      *data->throwing, movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
-                           movement::ThrowingMotionSpace::make_wish(
-                               movement::direction_of_degrees(mover.get_heading()), wanted, motion)});
+      *data->throwing,
+      movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
+          movement::ThrowingMotionSpace::make_wish(
+              movement::direction_of_degrees(mover.get_heading()), wanted, motion)});
   if (!sample || !play_clip(owner, sample->resource.get())) {
     stop(true);
     return;

@@ -138,8 +138,9 @@ void Throw::on_oriented() {
                                                get_target_direction(), mover.get_velocity());
   const movement::ThrowingMotionSpace::AnimationSample* sample =
       order_.kind == tThrowParameter::KIND_JUMP
-          ? find_throwing_clip(*data->throwing,
-                               DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator{wish})
+          ? find_throwing_clip(
+                *data->throwing,
+                DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator{wish})
           : find_throwing_clip(*data->throwing,
                                DefaultAnimationEvaluators::SimpleThrowingAnimationEvaluator{wish});
   clip_ = sample;

@@ -25,9 +25,14 @@ scene::tTeamGameSetup game_setup(const tActionSceneSetup& setup) {
 
 ActionScene::ActionScene(const tActionSceneSetup& setup) {
   game = new scene::TeamGame(match, game_setup(setup));
-  // Nobody on court yet: the keepers start in goal.
+  // Nobody on court yet: the keepers start in goal. The ball is the home
+  // team's, so that nobody runs for it unless a test says so.
+  // The teams sort their field-player lists in place: keep the first order.
+  home_ = game->home->get_field_players();
+  visitor_ = game->visitor->get_field_players();
   for (ov::TeamModel* team : {game->home.get(), game->visitor.get()})
     for (ov::PlayerModel* p : team->get_players()) team->take_off_field(*p);
+  game->ball->set_ball_owner(game->home.get());
 }
 
 ActionScene::~ActionScene() = default;
@@ -37,11 +42,11 @@ ov::BallModel& ActionScene::ball() {
 }
 
 ov::PlayerModel& ActionScene::home(int index) {
-  return *game->home->get_field_players().at(static_cast<std::size_t>(index));
+  return *home_.at(static_cast<std::size_t>(index));
 }
 
 ov::PlayerModel& ActionScene::visitor(int index) {
-  return *game->visitor->get_field_players().at(static_cast<std::size_t>(index));
+  return *visitor_.at(static_cast<std::size_t>(index));
 }
 
 ov::PlayerModel& ActionScene::home_keeper() {

@@ -10,7 +10,6 @@
 #include "player/actions/ActionRequests.h"
 
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,18 +18,21 @@ namespace vtest {
 // The match the action tests play in.
 class ActionMatch : public scene::FakeTeamMatch, public ov::IActionMatch {
  public:
+  ActionMatch() {
+    fouls.reserve(8);
+    holders.reserve(64);
+  }
   int get_level() const override { return level; }
   void count_for_team(const ov::TeamModel& team, ov::eTeamCounter counter) override {
-    ++counts[{&team, counter}];
+    ++counts[&team == home ? 0 : 1][counter];
   }
   void on_foul(const ov::tFoulParams& foul) override { fouls.push_back(foul); }
   int count(const ov::TeamModel& team, ov::eTeamCounter counter) const {
-    auto it = counts.find({&team, counter});
-    return it == counts.end() ? 0 : it->second;
+    return counts[&team == home ? 0 : 1][counter];
   }
 
   int level = 2;
-  std::map<std::pair<const ov::TeamModel*, ov::eTeamCounter>, int> counts;
+  int counts[2][3] = {};  // home, visitor; by counter
   std::vector<ov::tFoulParams> fouls;
 };
 
@@ -41,13 +43,14 @@ struct tActionSceneSetup {
 };
 
 // Both teams with animated bodies, every player on the bench until a test
-// puts him on court.
+// puts him on court; the ball lies free, owned by the home team.
 class ActionScene {
  public:
   explicit ActionScene(const tActionSceneSetup& setup = tActionSceneSetup());
   ~ActionScene();
 
-  // A field player (0 to 5) of the home or the visitor team.
+  // A field player (0 to 5) of the home or the visitor team, in the order
+  // the team made them (the team's own list changes its order).
   ov::PlayerModel& home(int index);
   ov::PlayerModel& visitor(int index);
   ov::PlayerModel& home_keeper();
@@ -71,6 +74,9 @@ class ActionScene {
   ActionMatch match;
   qapf::SmartPtr<scene::TeamGame> game;
   ov::BallModel& ball();
+
+ private:
+  std::vector<ov::PlayerModel*> home_, visitor_;
 };
 
 // Degrees between the body's facing and the direction to the point (x, z).
