@@ -436,3 +436,44 @@ TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
             0);
   EXPECT_EQ(f.match.get_current_state_id(), ov::MS_THROWIN);
 }
+
+TEST(MatchModel, ActionsCountTheirThrowsAndBlocksAndReadTheLevel) {
+  scene::tMatchGameSetup setup;
+  tMatchFixture f(setup);
+  ov::IActionMatch& actions = f.match;
+  EXPECT_EQ(actions.get_level(), f.match.get_setup().difficulty);
+  actions.count_for_team(f.home, ov::TC_THROWS);
+  actions.count_for_team(f.home, ov::TC_THROWS);
+  actions.count_for_team(f.visitor, ov::TC_BLOCK_ATTEMPTS);
+  actions.count_for_team(f.visitor, ov::TC_BLOCKS);
+  const ov::tMatchStatus& status = f.match.get_status();
+  EXPECT_EQ(status.home.throws, 2);
+  EXPECT_EQ(status.home.block_attempts, 0);
+  EXPECT_EQ(status.visitor.block_attempts, 1);
+  EXPECT_EQ(status.visitor.blocks, 1);
+  EXPECT_EQ(status.visitor.throws, 0);
+}
+
+TEST(MatchModel, ReadsAsATacticalMatchForTheBindings) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  ov::bind::ITacticalMatch& tactics = f.match.get_tactical_match();
+  EXPECT_EQ(tactics.get_state_id(), ov::MS_PLAYING);
+  EXPECT_FLOAT_EQ(tactics.get_remaining_time(), f.match.get_status().period_time_left);
+  EXPECT_FLOAT_EQ(tactics.get_passive_time(), f.match.get_status().passive_time_left);
+  f.director.give_ball(f.home, Ogre::Vector2(3.0f, -4.0f));
+  EXPECT_EQ(tactics.get_ball_position(), f.ball.get_position());
+  // The goal areas: 1 the one at z = +20, 2 the one at z = -20, 0 either.
+  const std::tuple<int, Ogre::Vector2, bool> rows[] = {
+      {1, {0.0f, 18.0f}, true},  {2, {0.0f, 18.0f}, false}, {0, {0.0f, 18.0f}, true},
+      {2, {0.0f, -18.0f}, true}, {0, {0.0f, 0.0f}, false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(tactics.is_in_goal_area(std::get<0>(row), std::get<1>(row)), std::get<2>(row))
+        << std::get<0>(row) << " " << std::get<1>(row);
+  const int zone = tactics.find_zone_id(Ogre::Vector2(0.0f, 18.0f));
+  ASSERT_GT(zone, 0);
+  const Ogre::Vector2 centre = tactics.get_zone_centre(zone);
+  EXPECT_GT(centre.y, 14.0f) << "the goal area's centre lies before the goal at z = +20";
+  EXPECT_EQ(tactics.get_zone_centre(0), Ogre::Vector2::ZERO);
+}
