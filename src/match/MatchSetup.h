@@ -25,9 +25,6 @@ class BindingManager;
 namespace db {
 class TeamEntry;
 }
-namespace bind {
-class BindingManager;
-}
 namespace movement {
 struct tMovementParametrics;
 }
@@ -69,8 +66,6 @@ struct tMatchServices {
   ai::ModelListenerRegistrar* view_space = nullptr;
   const movement::tMovementParametrics* motion_parameters = nullptr;
   IMatchApplication* application = nullptr;
-  // The AI's binding catalogue, read by the team AI.
-  bind::BindingManager* binding_manager = nullptr;
   // The players' agents and the team AI (null: agents that never act).
   IAgentFactory* agents = nullptr;
   // The agents' match goals (null: StandInMatchAgents).
