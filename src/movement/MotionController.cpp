@@ -224,7 +224,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   MotionControllerModule* current_module = module_of(current);
   MotionControllerModule* previous_module = previous == MC_NONE ? nullptr : module_of(previous);
   if (!current_module || (previous != MC_NONE && !previous_module) ||
-      current_module == previous_module)
+      current_module == previous_module || !std::isfinite(weight) || !std::isfinite(speed) ||
+      !is_finite(root.position) || !is_finite(root.orientation))
     throw qapf::ArchiveException("motion controller: the stream's modules are damaged");
   current_ = current_module;
   previous_ = previous_module;
