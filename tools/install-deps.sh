@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libopenal-dev libsndfile1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

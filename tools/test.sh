@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs the packages, checks the include
 # rules and the format, configures with warnings as errors, builds and runs
-# every test. BUILD_DIR chooses the build folder (default: build); an
+# every test, then runs each fuzz target for a few seconds. BUILD_DIR chooses the build folder (default: build); an
 # existing build folder keeps the generator it was made with. Arguments go
 # to ctest.
 set -euo pipefail
@@ -17,5 +17,6 @@ generator=(-G Ninja)
 if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 cmake --build "$build" -j "$jobs"
-cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+# Every reader of outside files, fuzzed briefly (tools/fuzz.sh for long runs).
+FUZZ_PARALLEL=$jobs JOBS=$jobs "$root/tools/fuzz.sh" 5

@@ -115,8 +115,13 @@ const tAnnotation* AnimationTrack::find_annotation(std::int32_t type, float from
 }
 
 void AnimationTrack::sort_annotations() {
+  // A start that is not a number goes last: a plain '<' is no ordering with
+  // NaN in it, and the order would change from one sort to the next.
   std::stable_sort(annotations.begin(), annotations.end(),
-                   [](const tAnnotation& x, const tAnnotation& y) { return x.start < y.start; });
+                   [](const tAnnotation& x, const tAnnotation& y) {
+                     if (std::isnan(x.start)) return false;
+                     return std::isnan(y.start) || x.start < y.start;
+                   });
 }
 
 SimpleTrack* AnimationTrack::add_simple_track(std::uint32_t uid) {

@@ -74,18 +74,29 @@ float RandomNumberGenerator::random_real(float a, float b) {
 }
 
 void RandomNumberGenerator::serialize(tArchive& archive) {
+  // The whole state in one piece: snapshots write it once a second.
+  unsigned char bytes[state_bytes];
+  auto word_at = [&](int k) {
+    const unsigned char* b = bytes + 4 * k;
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+  };
   if (archive.in) {
-    std::uint32_t words[state_words];
-    for (std::uint32_t& w : words) w = archive.read<std::uint32_t>();
-    const std::int32_t i = archive.read<std::int32_t>();
+    archive.get(bytes, sizeof(bytes));
+    const std::int32_t i = static_cast<std::int32_t>(word_at(state_words));
     if (i < 0 || i > state_words)
       throw ArchiveException("RandomNumberGenerator: state position out of range: " +
                              std::to_string(i));
-    for (int k = 0; k < state_words; ++k) words_[k] = words[k];
+    for (int k = 0; k < state_words; ++k) words_[k] = word_at(k);
     i_ = i;
   } else if (archive.out) {
-    for (std::uint32_t w : words_) archive.write<std::uint32_t>(w);
-    archive.write<std::int32_t>(i_);
+    auto put_word = [&](int k, std::uint32_t w) {
+      unsigned char* b = bytes + 4 * k;
+      for (int n = 0; n < 4; ++n) b[n] = static_cast<unsigned char>(w >> (8 * n));
+    };
+    for (int k = 0; k < state_words; ++k) put_word(k, words_[k]);
+    put_word(state_words, static_cast<std::uint32_t>(i_));
+    archive.put(bytes, sizeof(bytes));
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <tinyxml.h>
 
+#include <fstream>
+
 #include "qapf/Fault.h"
 #include "qapf/LogStream.h"
 #include "qapf/Paths.h"
+#include "qapf/Utf.h"
 #include "qapf/XmlBounds.h"
 
 namespace qapf {
@@ -26,6 +29,56 @@ std::string normalise_line_ends(const std::string& text) {
     }
     out += '\n';
     if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+  }
+  return out;
+}
+
+// TinyXML's UTF-8 mode trusts every lead byte and reads past the end of its
+// buffer on damaged UTF-8. A text that is no valid UTF-8 is read byte by
+// byte instead (as is any text without declaration); others as TinyXML
+// chooses from the declaration.
+TiXmlEncoding choose_encoding(const std::string& text) {
+  try {
+    utf8_to_utf16(text);
+  } catch (const UtfConversionException&) {
+    return TIXML_ENCODING_LEGACY;
+  }
+  return TIXML_ENCODING_UNKNOWN;
+}
+
+// Attribute text that TinyXML reads back byte for byte: markup characters
+// and control characters as references, every other byte as it is.
+std::string escape_attribute(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          const char* digits = "0123456789ABCDEF";
+          out += "&#x";
+          out += digits[(c >> 4) & 0xf];
+          out += digits[c & 0xf];
+          out += ';';
+        } else {
+          out += c;
+        }
+    }
   }
   return out;
 }
@@ -81,7 +134,7 @@ void TweakGroup::load() {
       break;
   }
   TiXmlDocument doc;
-  doc.Parse(normalise_line_ends(text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  doc.Parse(normalise_line_ends(text).c_str(), nullptr, choose_encoding(text));
   if (doc.Error()) {
     ov::g_log << "Tweak file " << path << " is malformed and was skipped: " << doc.ErrorDesc()
               << " (line " << doc.ErrorRow() << ")" << logging::warn;
@@ -104,20 +157,22 @@ void TweakGroup::load() {
 
 void TweakGroup::save() {
   sync(false);
-  TiXmlDocument doc;
-  doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-  auto* root = new TiXmlElement("tweaking");
-  doc.LinkEndChild(root);
+  // Written by hand: TinyXML's printer passes "&#x..." through unescaped
+  // (so the text would come back decoded), and a UTF-8 declaration makes it
+  // read bytes that are no UTF-8 differently from how a file without one was
+  // read. Without a declaration every byte comes back as it was.
+  std::string text = "<tweaking>\n";
   for (auto& entry : values_) {
     entry.second->refresh();
-    auto* e = new TiXmlElement("tweakable");
-    e->SetAttribute("name", entry.first.c_str());
-    e->SetAttribute("value", entry.second->get_value().c_str());
-    root->LinkEndChild(e);
+    text += "    <tweakable name=\"" + escape_attribute(entry.first) + "\" value=\"" +
+            escape_attribute(entry.second->get_value()) + "\" />\n";
   }
+  text += "</tweaking>\n";
   const std::string path = get_write_path();
-  if (!doc.SaveFile(path.c_str()))
-    throw std::runtime_error("Could not write the tweak file " + path);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("Could not write the tweak file " + path);
 }
 
 }  // namespace tweaking

@@ -9,7 +9,8 @@ ViewFactory& ViewFactory::get_instance() {
 
 SmartPtr<GenericView> ViewFactory::create_view(SmartPtr<GenericModel> model) {
   if (!model) return nullptr;
-  auto creator = factory_.get(typeid(*model));
+  const GenericModel& m = *model;
+  auto creator = factory_.get(typeid(m));
   if (!creator) return nullptr;
   return creator(model);
 }

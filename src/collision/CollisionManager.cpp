@@ -82,6 +82,20 @@ void CollisionManager::add_object(Collidable* collidable) {
   }
 }
 
+void CollisionManager::reset_contacts() {
+  // Out in reverse order and in again in order: the broadphase gives every
+  // object back the handle it had, and pairs and manifolds start afresh.
+  for (auto c = collidables.rbegin(); c != collidables.rend(); ++c) {
+    const std::vector<CollisionObject>& entries = (*c)->get_collision_objects();
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+      world->removeCollisionObject(e->object);
+  }
+  for (Collidable* collidable : collidables)
+    for (const CollisionObject& entry : collidable->get_collision_objects())
+      world->addCollisionObject(entry.object, static_cast<int>(entry.group),
+                                static_cast<int>(entry.mask));
+}
+
 int CollisionManager::get_max_substep_count() const {
   int n = 1;
   for (Collidable* collidable : collidables) n = std::max(n, collidable->get_substep_count());

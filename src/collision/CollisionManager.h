@@ -56,6 +56,13 @@ class CollisionManager {
   // number of sub-steps run (0 for a body that is not registered).
   int sweep(Collidable& body);
 
+  // Takes every object out of the world and enters it again, in
+  // registration order: the world forgets its pairs and cached contact
+  // points, so that what it finds from now on depends only on where the
+  // objects stand. A game that restores a snapshot does this, and does it
+  // at the moments its snapshots are taken.
+  void reset_contacts();
+
   // Largest sub-step count asked for by a registered collidable, at least 1.
   int get_max_substep_count() const;
   // 0 outside a pass, 1..n while sub-step i of n runs.

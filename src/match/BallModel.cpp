@@ -332,4 +332,42 @@ void BallModel::deserialize(qapf::tArchive& archive) {
   recompute_trajectory();
 }
 
+void BallModel::serialize_replay_state(qapf::tArchive& archive) {
+  PhysicalModel::serialize_replay_state(archive);
+  if (!archive.out) return;
+  archive.write<std::uint8_t>(in_play ? 1 : 0);
+  archive.write<std::uint8_t>(walls_enabled ? 1 : 0);
+  archive.write<float>(still_timer);
+  for (float cooldown : {touch_cooldown, bounce_cooldown, net_cooldown, post_cooldown})
+    archive.write<float>(cooldown);
+  archive.write<std::uint8_t>(collided_this_tick ? 1 : 0);
+  archive.write<std::uint8_t>(trajectory_dirty ? 1 : 0);
+  archive.write<std::uint8_t>(caught_mark ? 1 : 0);
+  write_vector(archive, tick_start_position);
+  for (int i = 0; i < trajectory.size(); ++i) {
+    write_vector(archive, trajectory[i].position);
+    write_vector(archive, trajectory[i].velocity);
+  }
+}
+
+void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
+  PhysicalModel::deserialize_replay_state(archive);
+  if (!archive.in) return;
+  in_play = archive.read<std::uint8_t>() != 0;
+  walls_enabled = archive.read<std::uint8_t>() != 0;
+  still_timer = archive.read<float>();
+  for (float* cooldown : {&touch_cooldown, &bounce_cooldown, &net_cooldown, &post_cooldown})
+    *cooldown = archive.read<float>();
+  collided_this_tick = archive.read<std::uint8_t>() != 0;
+  trajectory_dirty = archive.read<std::uint8_t>() != 0;
+  caught_mark = archive.read<std::uint8_t>() != 0;
+  tick_start_position = read_vector(archive);
+  for (int i = 0; i < trajectory.size(); ++i) {
+    tBallState state;
+    state.position = read_vector(archive);
+    state.velocity = read_vector(archive);
+    trajectory.set(i, state);
+  }
+}
+
 }  // namespace ov

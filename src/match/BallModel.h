@@ -51,6 +51,11 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
 
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // What a replay needs beyond serialize: the play and wall flags, the still
+  // timer, the sound cooldowns, the tick's marks and start position and the
+  // predicted flight as it stands.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   void update(float dt) override;
 
   // While held: the holder's velocity.

@@ -41,6 +41,8 @@ class tBallTrajectory {
   void advance();
 
   const tBallState& operator[](int i) const { return states[static_cast<std::size_t>(i)]; }
+  // Entry i := state (a restored replay).
+  void set(int i, const tBallState& state) { states[static_cast<std::size_t>(i)] = state; }
   int size() const { return COUNT; }
   BallModel* get_ball() const { return ball; }
 

@@ -51,8 +51,9 @@ bool still_listed(const std::vector<T>& list, const U& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-bool command_later(const qapf::SmartPtr<GameCommand>& a, const qapf::SmartPtr<GameCommand>& b) {
-  return a->tick > b->tick;
+bool command_later(const helper::tQueuedCommand& a, const helper::tQueuedCommand& b) {
+  if (a.command->tick != b.command->tick) return a.command->tick > b.command->tick;
+  return a.order > b.order;
 }
 
 }  // namespace
@@ -122,11 +123,13 @@ void BasicGame::update(float dt) {
   separate_players();
   collision_manager->update(dt);
 
-  while (!command_queue.empty() && command_queue.front()->tick <= tick) {
+  // Dispatched through this class's raise_command: a due command is not
+  // raised anew (a recording game would record it again).
+  while (!command_queue.empty() && command_queue.front().command->tick <= tick) {
     std::pop_heap(command_queue.begin(), command_queue.end(), command_later);
-    qapf::SmartPtr<GameCommand> command = command_queue.back();
+    qapf::SmartPtr<GameCommand> command = std::move(command_queue.back().command);
     command_queue.pop_back();
-    raise_command(command, false);
+    BasicGame::raise_command(command, false);
   }
 
   update_controllers(dt);
@@ -186,13 +189,48 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
     return true;
   }
   if (command->tick > tick) {
-    command_queue.push_back(command);
-    std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+    push_command(command);
     return true;
   }
   raise_internal_error(__LINE__, __FILE__,
                        "A game command was raised that shall execute in the past!",
                        "Commando-System");
+}
+
+void BasicGame::push_command(qapf::SmartPtr<GameCommand> command) {
+  command_queue.push_back({std::move(command), next_command_order++});
+  std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+}
+
+std::vector<helper::tQueuedCommand> BasicGame::take_command_queue() {
+  std::vector<helper::tQueuedCommand> taken;
+  taken.swap(command_queue);
+  return taken;
+}
+
+void BasicGame::put_back_command_queue(std::vector<helper::tQueuedCommand> queue) {
+  command_queue = std::move(queue);
+  std::make_heap(command_queue.begin(), command_queue.end(), command_later);
+}
+
+std::function<void()> BasicGame::make_scheduled_call(std::int32_t model_id, std::int32_t kind,
+                                                     const std::string& data) {
+  return [this, model_id, kind, data] {
+    if (Model* model = dynamic_cast<Model*>(get_model(model_id)))
+      model->on_scheduled_call(kind, data);
+    else
+      ov::g_log << "A scheduled call for model " << model_id
+                << " was dropped: the model is not in the game" << qapf::logging::warn;
+  };
+}
+
+helper::ScheduleManager::tEntry& BasicGame::schedule_call(float delay, Model& model,
+                                                          std::int32_t kind, std::string data) {
+  const std::int32_t id = model.get_instance_id();
+  helper::ScheduleManager::tEntry& entry =
+      schedule_manager.schedule(delay, make_scheduled_call(id, kind, data));
+  entry.call = helper::ScheduleManager::tCall{true, id, kind, std::move(data)};
+  return entry;
 }
 
 void BasicGame::update_controllers(float dt) {

@@ -15,6 +15,7 @@
 #include <qapf/SmartPtr.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -35,6 +36,13 @@ template <typename T>
 struct tWalkBuffer {
   std::vector<T> items;
   bool busy = false;
+};
+
+// A command waiting in the queue; `order` numbers the raises, so that
+// commands of one tick leave in the order they were raised.
+struct tQueuedCommand {
+  qapf::SmartPtr<GameCommand> command;
+  std::uint64_t order = 0;
 };
 }  // namespace helper
 
@@ -61,7 +69,8 @@ class BasicGame : public qapf::Game {
 
   // ceil(seconds / seconds_per_tick) in single precision.
   int to_ticks(float seconds) const;
-  void update_controllers(float dt);
+  // Every controller's update, in list order (the tick's controller step).
+  virtual void update_controllers(float dt);
   // Every collidable model, in model order, to the collision manager. Called
   // once at the end of a subclass's initialize.
   void register_collidables();
@@ -75,6 +84,11 @@ class BasicGame : public qapf::Game {
   RecordHelper* get_record_helper() const { return record_helper.get(); }
   ScriptHost* get_script_host() const { return script_binding.get(); }
   std::size_t get_queued_command_count() const { return command_queue.size(); }
+  // Schedules a call of `model`'s on_scheduled_call(kind, data) `delay`
+  // seconds ahead. Unlike a plain callback it is kept in snapshots and
+  // restored with them; the model is looked up by its id when the call comes.
+  helper::ScheduleManager::tEntry& schedule_call(float delay, Model& model, std::int32_t kind,
+                                                 std::string data);
 
   // The player collision body; a pure ball game has none.
   PlayerCollision* get_player_collision() const { return player_collision.get(); }
@@ -82,13 +96,27 @@ class BasicGame : public qapf::Game {
     player_collision = std::move(body);
   }
 
+ protected:
+  void set_tick(std::uint32_t value) { tick = value; }
+  // Queues the command for its tick without the checks of raise_command.
+  void push_command(qapf::SmartPtr<GameCommand> command);
+  // Hands the queue over and leaves it empty; put_back_command_queue
+  // replaces the queue by one taken before (their order stays).
+  std::vector<helper::tQueuedCommand> take_command_queue();
+  void put_back_command_queue(std::vector<helper::tQueuedCommand> queue);
+  // The callback of a restorable call (schedule_call).
+  std::function<void()> make_scheduled_call(std::int32_t model_id, std::int32_t kind,
+                                            const std::string& data);
+
  private:
   void separate_players();
 
   float seconds_per_tick = 0.1f;
   std::uint32_t tick = 0;
-  // Min-heap by tick (push_heap / pop_heap with "a below b when a.tick > b.tick").
-  std::vector<qapf::SmartPtr<GameCommand>> command_queue;
+  // Min-heap by (tick, order): push_heap / pop_heap with "a below b when a
+  // executes later, or at the same tick and was raised later".
+  std::vector<helper::tQueuedCommand> command_queue;
+  std::uint64_t next_command_order = 0;
   qapf::RandomNumberGenerator random;
   qapf::SmartPtr<RecordHelper> record_helper;
   std::shared_ptr<PlayerCollision> player_collision;

@@ -48,4 +48,10 @@ bool ICommand::deserialize(qapf::tArchive& archive) {
   return true;
 }
 
+std::string ICommand::validate() const {
+  if (tick == NO_TICK) return "the command has no tick";
+  if (model_id < 0) return "the command names no model";
+  return std::string();
+}
+
 }  // namespace ov

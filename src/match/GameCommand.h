@@ -8,6 +8,7 @@
 #include <qapf/ModelCommand.h>
 
 #include <cstdint>
+#include <string>
 
 namespace ov {
 
@@ -30,6 +31,10 @@ class ICommand {
   virtual void serialize(qapf::tArchive& archive);
   // False, having read only the marker, when the marker is wrong.
   virtual bool deserialize(qapf::tArchive& archive);
+  // Why a command read from outside (a replay file) must not be queued, or
+  // empty when it may: the base wants a tick and a target id. Command
+  // classes add the checks of their own fields.
+  virtual std::string validate() const;
 
   std::uint32_t tick = NO_TICK;
   Model* model = nullptr;  // not held; resolved again by id before dispatch

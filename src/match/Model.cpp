@@ -13,6 +13,12 @@ void Model::serialize(qapf::tArchive&) {}
 
 void Model::deserialize(qapf::tArchive&) {}
 
+void Model::serialize_replay_state(qapf::tArchive&) {}
+
+void Model::deserialize_replay_state(qapf::tArchive&) {}
+
+void Model::on_scheduled_call(std::int32_t, const std::string&) {}
+
 void Model::update(float) {}
 
 void Model::begin_tick() {}

@@ -7,7 +7,9 @@
 #include <qapf/RandomNumberGenerator.h>
 #include <cstdint>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace ov {
 
@@ -26,6 +28,13 @@ class Model : public qapf::GameModel {
   // Nothing of a plain model is stored.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // What a replay needs of the model beyond serialize (timers, running
+  // steps, caches the rules read): snapshots keep it after the model's own
+  // record, and a seek reads it back. Nothing here.
+  virtual void serialize_replay_state(qapf::tArchive& archive);
+  virtual void deserialize_replay_state(qapf::tArchive& archive);
+  // A call scheduled with BasicGame::schedule_call has come. Nothing here.
+  virtual void on_scheduled_call(std::int32_t kind, const std::string& data);
   // dt in seconds.
   void update(float dt) override;
   // Called for every model at the start of each tick, before collision and commands.

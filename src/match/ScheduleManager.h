@@ -2,18 +2,30 @@
 // Callbacks scheduled a number of seconds ahead, counted down by the game's
 // tick. A callback fires once, in the update in which its time runs out.
 
+#include <cstdint>
 #include <functional>
 #include <list>
+#include <string>
 
 namespace ov {
 namespace helper {
 
 class ScheduleManager {
  public:
+  // What a restorable entry calls: a model's on_scheduled_call(kind, data)
+  // (BasicGame::schedule_call). Snapshots keep such entries; a plain
+  // callback cannot be written down.
+  struct tCall {
+    bool restorable = false;
+    std::int32_t model_id = -1;
+    std::int32_t kind = 0;
+    std::string data;
+  };
   struct tEntry {
     bool active = true;
     float seconds_left = 0.0f;  // seconds, single precision
     std::function<void()> callback;
+    tCall call;
   };
 
   ScheduleManager() = default;
@@ -31,6 +43,10 @@ class ScheduleManager {
   void update(float dt);
 
   std::size_t size() const { return entries.size(); }
+  const std::list<tEntry>& get_entries() const { return entries; }
+  // Exchanges the entries with `other`; the entries themselves stay where
+  // they are, so references to them stay valid.
+  void swap_entries(std::list<tEntry>& other) { entries.swap(other); }
   // Drops every entry without firing it.
   void clear() { entries.clear(); }
 

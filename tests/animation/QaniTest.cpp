@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 using namespace qomgal;
 
@@ -73,6 +75,21 @@ TEST(Qani, AnnotationsComeBackSortedAndValuesStopAtZero) {
   ASSERT_EQ(copy->annotations.size(), 2u);
   EXPECT_EQ(copy->annotations[0].type, 2);
   EXPECT_EQ(copy->annotations[1].properties.at("key"), "ab");
+}
+
+TEST(Qani, AnnotationsWithoutANumberForAStartSortLastAndStay) {
+  // The same clip written, read and written again must not change: NaN
+  // starts once made the order differ from one sort to the next.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  AnimationTrack track("run", 1, 30.0f);
+  track.annotations = {{0, 0.0f, 0.0f, {}},           {249, nan, nan, {}},      {1, 0.0f, 0.0f, {}},
+                       {2, -6.49e32f, 2.35e-38f, {}}, {3, 9.18e-41f, 0.0f, {}}, {4, nan, 1.0f, {}}};
+  const std::string written = vtest::qani_bytes(*read_bytes(vtest::qani_bytes(track)));
+  const auto copy = read_bytes(written);
+  EXPECT_EQ(vtest::qani_bytes(*copy), written);
+  std::vector<std::int32_t> types;
+  for (const tAnnotation& an : copy->annotations) types.push_back(an.type);
+  EXPECT_EQ(types, (std::vector<std::int32_t>{2, 0, 1, 3, 249, 4}));
 }
 
 TEST(Qani, DamagedFilesAreRejected) {

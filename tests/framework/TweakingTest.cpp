@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "qapf/LogStream.h"
 #include "qapf/Paths.h"
@@ -163,6 +165,56 @@ TEST_F(TweakFixture, UnknownValuesAreCreatedAndMismatchesRaise) {
   }
   EXPECT_EQ(g.get_value("first", "")->get_value(), "1");  // applied before the failure
   EXPECT_EQ(count, 5);
+}
+
+TEST_F(TweakFixture, SavedTextsReadBackByteForByte) {
+  // Texts that TinyXML's own printer or a UTF-8 declaration would change:
+  // character references, bytes that are no UTF-8, markup and line breaks.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"reference", "&#x41; and &#65;"}, {"latin1", "caf\xe9"},
+      {"lone lead byte", "\xcc"},        {"\x99\x95name", "0.75"},
+      {"markup", "a\"b'<c>&amp;d"},      {"breaks", "tab\tnew\nline\rend"},
+      {"blanks", "  spaced  "},          {"", ""},
+  };
+  {
+    TweakGroup group("Bytes_tweaks.xml", true);
+    for (const auto& c : cases) group.get_value(c.first, c.second);
+  }
+  TweakGroup again("Bytes_tweaks.xml", false);
+  ASSERT_EQ(again.get_values().size(), cases.size());
+  for (const auto& c : cases) {
+    ASSERT_EQ(again.get_values().count(c.first), 1u) << c.first;
+    EXPECT_EQ(again.get_values().at(c.first)->get_value(), c.second) << c.first;
+  }
+}
+
+TEST_F(TweakFixture, HandWrittenLatin1FileSurvivesASave) {
+  // No declaration: TinyXML reads it byte by byte.
+  std::ofstream(root / "install/Hand_tweaks.xml")
+      << "<tweaking><tweakable name=\"coach\" value=\"Jos\xe9\"/>"
+      << "<tweakable name=\"speed\" value=\"2\"/></tweaking>";
+  { TweakGroup group("Hand_tweaks.xml", false); }  // saved into the per-user folder
+  for (int round = 0; round < 2; ++round) {
+    TweakGroup group("Hand_tweaks.xml", false);
+    ASSERT_EQ(group.get_values().size(), 2u);
+    EXPECT_EQ(group.get_values().at("coach")->get_value(), "Jos\xe9");
+    EXPECT_EQ(group.get_values().at("speed")->get_value(), "2");
+  }
+}
+
+TEST_F(TweakFixture, DeclaredUtf8ThatIsNotIsReadByteByByte) {
+  // TinyXML's UTF-8 mode would take the byte before the closing quote as the
+  // lead of a longer character; it once read past its buffer that way.
+  std::ofstream(root / "install/Mixed_tweaks.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<tweaking>"
+      << "<tweakable name=\"coach\" value=\"Jos\xe9\"/>"
+      << "<tweakable name=\"speed\" value=\"2\"/>"
+      << "<tweakable name=\"end\" value=\"\xfc\xfc\xfc\"/></tweaking>\xfc\xfc";
+  TweakGroup group("Mixed_tweaks.xml", false);
+  ASSERT_EQ(group.get_values().size(), 3u);
+  EXPECT_EQ(group.get_values().at("coach")->get_value(), "Jos\xe9");
+  EXPECT_EQ(group.get_values().at("speed")->get_value(), "2");
+  EXPECT_EQ(group.get_values().at("end")->get_value(), "\xfc\xfc\xfc");
 }
 
 struct LogRecorder : qapf::logging::LogOutputter {

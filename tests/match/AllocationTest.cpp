@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "MatchTestSupport.h"
 #include "match/IGameController.h"
+#include "match/RecordableGame.h"
 #include "match/View.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +93,33 @@ TEST(Allocations, FlyingBallAndTickStepsAllocateNothing) {
   EXPECT_EQ(space.view->post, 3);
   EXPECT_EQ(controller->updates, 3);
   game->detach_view_space(&space);
+}
+
+// A recordable game's live ticks without a recording allocate no more than
+// the basic game's, the second's contact reset of the collision world
+// included.
+TEST(Allocations, LiveRecordableTicksWithTheirContactResetsAllocateNothingMore) {
+  FakeMatch match;
+  match.state = ov::MS_NONE;
+  qapf::SmartPtr<ov::RecordableGame> game(new ov::RecordableGame());
+  game->set_seconds_per_tick(1.0f / 30.0f);
+  game->initialize({{"seed", "3"}});
+  auto field = game->create_model<ov::Field>(ov::Field::read_layout("test.sit"), 0);
+  match.field = field.get();
+  auto ball = game->create_model<ov::BallModel>(static_cast<ov::IBallMatch*>(&match));
+  game->register_collidables();
+  const float dt = game->get_seconds_per_tick();
+  // Shots into the net: pairs and contact points exist when the world resets.
+  auto shoot = [&] { throw_ball(*ball, {0.5f, 1.5f, 14.0f}, {0.8f, 1.0f, 21.0f}, 14.0f); };
+  shoot();
+  for (int i = 0; i < 35; ++i) game->update(dt);
+  shoot();
+  const long framework = vtest::allocations_in([&] {
+    for (int i = 0; i < 60; ++i) game->qapf::Game::update(dt);
+  });
+  shoot();
+  const long ticks = vtest::allocations_in([&] {
+    for (int i = 0; i < 60; ++i) game->update(dt);
+  });
+  EXPECT_EQ(ticks, framework);
 }

@@ -168,6 +168,30 @@ TEST_F(GameFixture, CommandsRunNowOrAtTheirTick) {
   EXPECT_EQ(game->get_queued_command_count(), 0u);
 }
 
+// Commands of one tick leave the queue in the order they were raised, also
+// when raised among commands of other ticks (a heap alone reorders them).
+TEST_F(GameFixture, CommandsOfOneTickKeepTheOrderTheyWereRaisedIn) {
+  struct LabelCommand : ov::GameCommand {
+    LabelCommand(ov::Model* m, float delay, int label, std::vector<int>* out)
+        : GameCommand(m, delay), label(label), out(out) {}
+    void Dispatch(ov::Model*) override { out->push_back(label); }
+    int label;
+    std::vector<int>* out;
+  };
+  std::vector<int> order;
+  std::vector<int> expected;
+  const float tick = 1.0f / 30.0f;
+  for (int i = 0; i < 40; ++i) {
+    // Labels 0..39 alternate between the second and the third tick ahead.
+    const int ahead = 2 + i % 2;
+    raise(new LabelCommand(model.get(), ahead * tick, i, &order));
+  }
+  for (int i = 0; i < 40; i += 2) expected.push_back(i);
+  for (int i = 1; i < 40; i += 2) expected.push_back(i);
+  for (int i = 0; i < 4; ++i) game->update(tick);
+  EXPECT_EQ(order, expected);
+}
+
 TEST_F(GameFixture, DamagedCommandsFailWithTheirMessage) {
   game->update(1.0f / 30.0f);
   game->update(1.0f / 30.0f);

@@ -55,6 +55,8 @@ class AnimationTrack {
   // First annotation (in sorted order) of the type whose [start, end]
   // overlaps [from, to], bounds inclusive; none when there is no such one.
   const tAnnotation* find_annotation(std::int32_t type, float from, float to) const;
+  // By start time, keeping the order of equal starts; starts that are not a
+  // number go last.
   void sort_annotations();
 
   // New track with one default transform per frame; none when the UID exists.

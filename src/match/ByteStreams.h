@@ -1,0 +1,74 @@
+#pragma once
+// Byte buffers behind the archives of snapshots and replays: a stream buffer
+// that appends to a string (and can note where each write began), one that
+// reads bytes held elsewhere, and a checked reader of little-endian fields
+// for outside input.
+
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov {
+
+// Appends everything written to `target`. With `starts`, the offset at
+// which each write began is noted: an archive writes one value per write,
+// so the offsets name the values of a serialised record.
+class tStringSink : public std::streambuf {
+ public:
+  explicit tStringSink(std::string& target, std::vector<std::size_t>* starts = nullptr)
+      : target_(target), starts_(starts) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int_type overflow(int_type c) override;
+
+ private:
+  std::string& target_;
+  std::vector<std::size_t>* starts_;
+};
+
+// Reads the bytes of a range that outlives it.
+class tByteSource : public std::streambuf {
+ public:
+  explicit tByteSource(std::string_view bytes);
+  std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
+  std::size_t remaining() const { return static_cast<std::size_t>(egptr() - gptr()); }
+};
+
+// Reads little-endian fields from bytes of outside origin. Every read is
+// checked against what is left; a short or damaged field raises
+// InvalidStateException with `context` (such as "Cannot load replay: ")
+// before the reason, place "Replay-System".
+class tByteReader {
+ public:
+  tByteReader(std::string_view bytes, const char* context) : bytes_(bytes), context_(context) {}
+
+  std::uint8_t u8(const char* what);
+  std::uint32_t u32(const char* what);
+  std::int32_t i32(const char* what);
+  // `n` bytes, which must be there.
+  std::string_view take(std::size_t n, const char* what);
+  // A string record (int32 length, bytes): the length must not be negative,
+  // above `max_length` or beyond what is left.
+  std::string_view string_record(std::size_t max_length, const char* what);
+  // Raises unless the next bytes are `tag`.
+  void expect(std::string_view tag, const char* what);
+  // A count of items each at least `min_item_size` bytes long: a count
+  // that cannot fit in what is left raises.
+  std::uint32_t count(std::size_t min_item_size, const char* what);
+
+  std::size_t position() const { return position_; }
+  std::size_t remaining() const { return bytes_.size() - position_; }
+  bool at_end() const { return position_ == bytes_.size(); }
+  [[noreturn]] void fail(const std::string& reason) const;
+
+ private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+  const char* context_;
+};
+
+}  // namespace ov
