@@ -169,10 +169,10 @@ std::int32_t MotionController::module_code(const MotionControllerModule* module)
 
 MotionControllerModule* MotionController::module_of(std::int32_t code) {
   if (code == MC_MOVER) return mover_.get();
-  const std::int32_t i = code - MC_FIRST_SPECIAL;
-  if (i >= 0 && i < static_cast<std::int32_t>(specials_.size()))
-    return specials_[static_cast<std::size_t>(i)].get();
-  return nullptr;
+  if (code < MC_FIRST_SPECIAL ||
+      code >= MC_FIRST_SPECIAL + static_cast<std::int32_t>(specials_.size()))
+    return nullptr;
+  return specials_[static_cast<std::size_t>(code - MC_FIRST_SPECIAL)].get();
 }
 
 void MotionController::write_state(qapf::tArchive& a) const {

@@ -30,10 +30,11 @@ constexpr float GUARD_WALK_ARRIVED_SQUARED = 0.1f;
                       place);
 }
 
-// A locomotion type and target read from a stream, checked.
-void check_read(std::int32_t locomotion, const qomgal::tTransform& target, const char* task) {
-  if (locomotion < MLT_IDLE || locomotion > MLT_GUARD_WALK || !is_finite(target.position) ||
-      !is_finite(target.orientation))
+// An order read from a stream, checked: a locomotion type the task carries
+// out and a target that is a number (a stream is outside input, and an order
+// of another type would raise out of the next tick).
+void check_read(bool supported, const qomgal::tTransform& target, const char* task) {
+  if (!supported || !is_finite(target.position) || !is_finite(target.orientation))
     throw qapf::ArchiveException(std::string(task) + ": the stream's order is damaged");
 }
 
@@ -106,7 +107,9 @@ void MTMoveTo::deserialize(qapf::tArchive& archive) {
   const qomgal::tTransform target = read_transform(archive);
   const std::int32_t locomotion = archive.read<std::int32_t>();
   const bool flag = archive.read<bool>();
-  check_read(locomotion, target, "move-to task");
+  check_read(locomotion == MLT_IDLE || locomotion == MLT_WALK || locomotion == MLT_RUN ||
+                 locomotion == MLT_SPRINT,
+             target, "move-to task");
   finished_ = finished;
   target_ = target;
   locomotion_ = locomotion;
@@ -153,7 +156,7 @@ void MTGuardWalk::deserialize(qapf::tArchive& archive) {
   const Ogre::Vector2 look_at = read_vector2(archive);
   const qomgal::tTransform target = read_transform(archive);
   const std::int32_t locomotion = archive.read<std::int32_t>();
-  check_read(locomotion, target, "guard-walk task");
+  check_read(locomotion == MLT_IDLE || locomotion == MLT_GUARD_WALK, target, "guard-walk task");
   finished_ = finished;
   look_at_ = look_at;
   target_ = target;

@@ -27,8 +27,8 @@ class MovementTask {
 
   virtual void advance(float dt) = 0;
   // The finished flag (one byte), then the task's own fields. A read order
-  // with an unknown locomotion type or a target that is no number raises
-  // qapf::ArchiveException.
+  // of a locomotion type the task does not carry out, or with a target that
+  // is no number, raises qapf::ArchiveException.
   virtual void serialize(qapf::tArchive& archive);
   virtual void deserialize(qapf::tArchive& archive);
   virtual void append_debug_text(std::ostream&) {}

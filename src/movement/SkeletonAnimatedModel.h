@@ -55,7 +55,9 @@ class SkeletonAnimatedModel : public PhysicalModel {
   ~SkeletonAnimatedModel() override;
 
   // The physical part, then the movement machine's stream and the motion
-  // controller's state (with a body).
+  // controller's state (with a body). A body's stream whose numbers are no
+  // numbers, or that names no such module, task or clip, raises
+  // qapf::ArchiveException (std::runtime_error for an unknown clip or bone).
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
   // The physical update, the movement machine, the motion controller; the

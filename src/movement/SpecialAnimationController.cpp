@@ -150,7 +150,11 @@ void SpecialAnimationController::read_state(qapf::tArchive& a,
     slide_->duration = a.read<float>();
     slide_->finished = a.read<bool>();
     if (!std::isfinite(slide_->elapsed) || !std::isfinite(slide_->duration) ||
-        !is_finite(slide_->slide_target.position) || !is_finite(slide_->slide_start.position))
+        !is_finite(slide_->slide_target.position) || !is_finite(slide_->slide_start.position) ||
+        !is_finite(slide_->slide_target.orientation) ||
+        !is_finite(slide_->slide_start.orientation) || !std::isfinite(playback_->total_time) ||
+        !std::isfinite(playback_->local_time) || !is_finite(playback_->root_transform.position) ||
+        !is_finite(playback_->root_transform.orientation))
       throw qapf::ArchiveException("special animation: the stream's slide is damaged");
   } catch (...) {
     clear();
