@@ -71,6 +71,8 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   void set_ball_holder(BallCollector* collector);
   BallCollector* get_ball_holder() const { return holder; }
   BallCollector* get_last_toucher() const { return last_toucher; }
+  // A player's body touched the free ball.
+  void set_last_toucher(BallCollector* collector) { last_toucher = collector; }
   BallCollector* get_last_thrower() const { return last_thrower; }
   // Raises InvalidStateException while a player of another team holds the ball.
   void set_ball_owner(IBallTeam* team);

@@ -4,27 +4,20 @@
 #include "match/BallModel.h"
 #include "match/Field.h"
 #include "match/Goal.h"
+#include "match/MatchModel.h"
 #include "match/Model.h"
 #include "match/PhysicalModel.h"
 #include "match/RecordHelper.h"
 #include "movement/SkeletonAnimatedModel.h"
+#include "player/FansModel.h"
+#include "player/PlayerBallCollisionModel.h"
+#include "player/PlayerModel.h"
+#include "player/StadiumModel.h"
+#include "player/TeamModel.h"
 
 #include <qapf/ClassRegistry.h>
 
 namespace ov {
-
-namespace {
-
-// Holds the number of a match class that is not part of this library yet, so
-// that every later class keeps its fixed number. Creating one by number gives
-// a plain model.
-template <int N>
-class UnbuiltModel : public Model {
- public:
-  explicit UnbuiltModel(qapf::Environment* game) : Model(game) {}
-};
-
-}  // namespace
 
 void register_model_classes() {
   qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
@@ -34,16 +27,16 @@ void register_model_classes() {
   registry.register_model<PhysicalModel>(".?AVPhysicalModel@ov@@");                  // 890
   registry.register_model<Goal>(".?AVGoal@ov@@");                                    // 891
   registry.register_model<Field>(".?AVField@ov@@");                                  // 892
-  registry.register_model<UnbuiltModel<893>>(".?AVMatchModel@ov@@");                 // 893
-  registry.register_model<UnbuiltModel<894>>(".?AVTeamModel@ov@@");                  // 894
-  registry.register_model<BallModel>(".?AVBallModel@ov@@");                          // 895
-  registry.register_model<BallCollector>(".?AVBallCollector@ov@@");                  // 896
-  registry.register_model<UnbuiltModel<897>>(".?AVPlayerModel@ov@@");                // 897
-  registry.register_model<RecordHelper>(".?AVRecordHelper@ov@@");                    // 898
-  registry.register_model<UnbuiltModel<899>>(".?AVStadiumModel@ov@@");               // 899
-  registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");              // 900
-  registry.register_model<UnbuiltModel<901>>(".?AVFansModel@ov@@");                  // 901
-  registry.register_model<UnbuiltModel<902>>(".?AVPlayerBallCollisionModel@ov@@");   // 902
+  registry.register_model<MatchModel>(".?AVMatchModel@ov@@");                        // 893
+  registry.register_model<TeamModel>(".?AVTeamModel@ov@@");              // 894, then command 888
+  registry.register_model<BallModel>(".?AVBallModel@ov@@");              // 895
+  registry.register_model<BallCollector>(".?AVBallCollector@ov@@");      // 896
+  registry.register_model<PlayerModel>(".?AVPlayerModel@ov@@");          // 897
+  registry.register_model<RecordHelper>(".?AVRecordHelper@ov@@");        // 898
+  registry.register_model<StadiumModel>(".?AVStadiumModel@ov@@");        // 899
+  registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");  // 900
+  registry.register_model<FansModel>(".?AVFansModel@ov@@");              // 901
+  registry.register_model<PlayerBallCollisionModel>(".?AVPlayerBallCollisionModel@ov@@");  // 902
 }
 
 }  // namespace ov

@@ -76,7 +76,7 @@ class SkeletonAnimatedModel : public PhysicalModel {
   // physical mover takes it as the angle to turn to at its turn rate.
   virtual void set_heading(Ogre::Radian heading);
   virtual void set_scale(float scale) { scale_ = scale; }
-  virtual float get_scale() { return scale_; }
+  virtual float get_scale() const { return scale_; }
 
   // Handle of the named bone of the player skeleton; 0 without one.
   virtual std::uint16_t find_bone_handle(const std::string& name) const;

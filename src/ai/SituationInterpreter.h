@@ -1,0 +1,72 @@
+#pragma once
+// Turns the tactical data into meta-roles and situations, tests every
+// situation on a tick without a running move, picks one valid situation
+// and one of its moves by chance, and runs that move until it ends.
+
+#include "ai/Situation.h"
+#include "ai/TacticalMove.h"
+
+#include <memory>
+#include <vector>
+
+#include "protofileformats.pb.h"
+
+namespace qapf {
+class RandomNumberGenerator;
+}
+
+namespace ov {
+namespace bind {
+class BindingManager;
+}
+
+namespace ai {
+
+class SituationInterpreter {
+ public:
+  enum eState : int { IS_IDLE = 0, IS_RUNNING = 1 };
+
+  // `court` gives the zones and is the match the bindings read; `team` is
+  // the team it works for. Draws come from the game's generator.
+  SituationInterpreter(qapf::RandomNumberGenerator& random, bind::BindingManager& catalogue,
+                       bind::ITacticalMatch& match, bind::ITacticalTeam& team);
+  ~SituationInterpreter();
+
+  // Builds from checked data (see load_situations); a bound role naming no
+  // meta-role raises InvalidStateException.
+  void build(const proto::nDataModel& data);
+  // Runs the move, or tests the situations and may start one. The context
+  // is cleared before and after.
+  void tick(float dt);
+  // Cancels a running move and unbinds its roles.
+  void cancel();
+
+  void update_roles(bind::Context& context);
+  void unbind_all();
+  void choose_move(std::vector<nSituation*>& valid);
+  void select_move(TacticalMove& move);
+
+  eState get_state() const { return state; }
+  TacticalMove* get_running_move() const { return running; }
+  const std::vector<std::unique_ptr<nSituation>>& get_situations() const { return situations; }
+  void set_manual(bool on) { manual = on; }
+  void set_verbose(bool on) { verbose = on; }
+
+ private:
+  void begin_context();
+
+  bool manual = false;
+  bool verbose = false;
+  eState state = IS_IDLE;
+  TacticalMove* running = nullptr;
+  qapf::RandomNumberGenerator& random;
+  bind::BindingManager& catalogue;
+  bind::ITacticalMatch& match;
+  bind::ITacticalTeam& team;
+  proto::nDataModel data;
+  std::vector<std::unique_ptr<nRole>> meta_roles;
+  std::vector<std::unique_ptr<nSituation>> situations;
+};
+
+}  // namespace ai
+}  // namespace ov

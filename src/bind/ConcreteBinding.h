@@ -1,0 +1,82 @@
+#pragma once
+// One use of a binding in the tactical data: the binding found by name, its
+// parsed parameters, and, for an order, the check that tells when the
+// player has done it. Queries and orders without a check complete within
+// their call.
+
+#include "bind/BindingCalls.h"
+#include "bind/BindingValue.h"
+
+#include <memory>
+#include <string>
+
+namespace proto {
+class ConcreteEngineBinding;
+}
+
+namespace ov {
+namespace bind {
+
+class Binding;
+class BindingManager;
+struct Context;
+
+// Times after which a watched order counts as done, whatever the player did.
+constexpr float RUN_TIME_OUT = 8.0f;
+constexpr float PASS_TIME_OUT = 3.0f;
+constexpr float THROW_TIME_OUT = 5.0f;
+
+class ConcreteBindingBase {
+ public:
+  virtual ~ConcreteBindingBase() = default;
+  virtual int get_return_type() const = 0;
+  virtual std::string get_name() const { return {}; }
+  virtual tBindingValue call() = 0;
+};
+
+// Watches a called order until it is done.
+class FinishProofer {
+ public:
+  explicit FinishProofer(const Context& context) : context(context) {}
+  virtual ~FinishProofer() = default;
+  // True once the order is done.
+  virtual bool update(float dt) = 0;
+
+ protected:
+  Context context;  // as it was when the order was called
+};
+
+class ConcreteBinding : public ConcreteBindingBase {
+ public:
+  enum eState : int { CS_IDLE = 0, CS_RUNNING = 1, CS_COMPLETED = 2 };
+
+  // The name must be in the catalogue (the loader has checked it); an
+  // unknown name raises InvalidParametersException.
+  ConcreteBinding(const proto::ConcreteEngineBinding& data, const BindingManager& manager);
+  ~ConcreteBinding() override;
+
+  int get_return_type() const override;
+  std::string get_name() const override;
+  // Calls the binding with the catalogue's context. Raises
+  // InvalidStateException while the previous call is still watched.
+  tBindingValue call() override;
+  // Advances the watcher; the state becomes completed when it is done.
+  void update(float dt);
+  // Stops watching and makes the use idle again.
+  void reset();
+
+  eState get_state() const { return state; }
+  void set_state(eState s) { state = s; }
+  bool is_watched() const { return watcher != nullptr; }
+  const Binding& get_binding() const { return *binding; }
+
+ private:
+  std::unique_ptr<FinishProofer> watcher;
+  eState state = CS_IDLE;
+  const Binding* binding;
+  tParams params;
+  const BindingManager& manager;
+};
+
+}  // namespace bind
+}  // namespace ov

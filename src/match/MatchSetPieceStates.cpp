@@ -1,0 +1,262 @@
+#include "match/MatchSetPieceStates.h"
+
+#include "match/BallModel.h"
+#include "match/MatchModel.h"
+#include "match/SoundGroupNotify.h"
+#include "player/FansModel.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <qapf/Environment.h>
+
+#include <cmath>
+
+namespace ov {
+
+namespace {
+
+constexpr float REFEREE_TIMER = 10.0f;  // seconds of the crowd's reaction
+
+PlayerModel* holder_of(const MatchModel& match) {
+  BallModel* ball = match.get_ball();
+  return ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
+}
+
+void start_referee_timer(MatchModel& match, std::uint8_t& set) {
+  if (set) return;
+  if (FansModel* crowd = match.get_crowd()) crowd->referee_timer = REFEREE_TIMER;
+  set = 1;
+}
+
+}  // namespace
+
+// --- Kick-off ------------------------------------------------------------------
+
+MatchStateKickoff::MatchStateKickoff(MatchModel* match)
+    : MatchStateStandard(match, "Kickoff", WHISTLE_ARMED) {}
+
+void MatchStateKickoff::enter() {
+  MatchStateStandard::enter();
+  phase_ = 0;
+  const double r = static_cast<double>(match_->get_random_generator().draw()) / 2147483647.0;
+  whistle_delay_ = static_cast<float>(r * 0.2 + 0.1);
+}
+
+void MatchStateKickoff::exit() {
+  rearm_whistle();
+  MatchStateStandard::exit();
+}
+
+void MatchStateKickoff::whistle() {
+  if (whistle_done_ != WHISTLE_ARMED) return;
+  match_->play_sound(SR_WHISTLE_LONG);
+  whistle_done_ = WHISTLE_DONE;
+}
+
+void MatchStateKickoff::update(float dt) {
+  PlayerModel* holder = holder_of(*match_);
+  switch (phase_) {
+    case 0:
+      if (holder) phase_ = 1;
+      break;
+    case 1:
+      if (!holder)
+        phase_ = 0;
+      else if (std::fabs(holder->get_position_2d().y) <= 0.9f)
+        phase_ = 2;
+      break;
+    case 2:
+      if (!holder)
+        phase_ = 3;
+      else if (std::fabs(holder->get_position_2d().y) <= 0.9f &&
+               holder->get_current_action_id() != action::AT_PASS)
+        phase_ = 1;
+      break;
+    case 3:
+      whistle();
+      whistle_delay_ -= dt;
+      if (whistle_delay_ < 0.0f) match_->request_state(MS_PLAYING);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Throw-in --------------------------------------------------------------------
+
+MatchStateThrowin::MatchStateThrowin(MatchModel* match)
+    : MatchStateStandard(match, "Einwurf", WHISTLE_ARMED) {}
+
+void MatchStateThrowin::enter() {
+  MatchStateStandard::enter();
+  phase_ = 0;
+  elapsed_ = 0.0f;
+  thrower_ = nullptr;
+}
+
+void MatchStateThrowin::exit() {
+  thrower_ = nullptr;
+  MatchStateStandard::exit();
+}
+
+void MatchStateThrowin::update(float dt) {
+  PlayerModel* holder = holder_of(*match_);
+  switch (phase_) {
+    case 0:
+      whistle();
+      start_referee_timer(*match_, referee_timer_set_);
+      if (holder && holder->get_team() == match_->get_standard_team()) {
+        thrower_ = holder;
+        phase_ = 1;
+      }
+      break;
+    case 1:
+      if (holder != thrower_ || !holder)
+        phase_ = 0;
+      else if (holder->is_near_position(get_spot()))
+        phase_ = 2;
+      break;
+    case 2:
+      if (!holder)
+        phase_ = 3;
+      else if (holder != thrower_)
+        phase_ = 0;
+      break;
+    case 3:
+      rearm_whistle();
+      elapsed_ += dt;
+      referee_timer_set_ = 0;
+      if (elapsed_ > 0.25f) match_->request_state(MS_PLAYING);
+      break;
+    default:
+      break;
+  }
+}
+
+void MatchStateThrowin::serialize(qapf::tArchive& archive) {
+  MatchStateStandard::serialize(archive);
+  archive.write<std::int32_t>(phase_);
+  archive.write<float>(elapsed_);
+  archive.write<std::uint8_t>(reserved_);
+  archive.write<std::uint8_t>(referee_timer_set_);
+  archive.write<std::int32_t>(thrower_ ? thrower_->get_instance_id() : -1);
+}
+
+void MatchStateThrowin::deserialize(qapf::tArchive& archive) {
+  MatchStateStandard::deserialize(archive);
+  phase_ = archive.read<std::int32_t>();
+  elapsed_ = archive.read<float>();
+  reserved_ = archive.read<std::uint8_t>();
+  referee_timer_set_ = archive.read<std::uint8_t>();
+  const std::int32_t id = archive.read<std::int32_t>();
+  thrower_ = id >= 0 && game_ ? dynamic_cast<PlayerModel*>(game_->get_model(id)) : nullptr;
+}
+
+// --- Goal throw -------------------------------------------------------------------
+
+MatchStateDropping::MatchStateDropping(MatchModel* match)
+    : MatchStateStandard(match, "Dropping", WHISTLE_ARMED) {}
+
+void MatchStateDropping::enter() {
+  MatchStateStandard::enter();
+  phase_ = 0;
+}
+
+void MatchStateDropping::update(float) {
+  const TeamModel* team = match_->get_standard_team();
+  const PlayerModel* keeper = team ? team->get_keeper() : nullptr;
+  const bool keeper_holds = keeper && holder_of(*match_) == keeper;
+  switch (phase_) {
+    case 0:
+      whistle();
+      start_referee_timer(*match_, referee_timer_set_);
+      if (keeper_holds) phase_ = 1;
+      break;
+    case 1:
+      if (!keeper_holds) phase_ = 2;
+      break;
+    case 2: {
+      // The ball has left the goal area, whose line is 6 m from the goal line.
+      const float z = match_->get_ball()->get_position_2d().y;
+      const bool left = team && team->get_side() == FS_LEFT;
+      if (team && (left ? z <= 14.0f : z >= -14.0f)) match_->request_state(MS_PLAYING);
+      rearm_whistle();
+      referee_timer_set_ = 0;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MatchStateDropping::serialize(qapf::tArchive& archive) {
+  MatchStateStandard::serialize(archive);
+  archive.write<std::int32_t>(phase_);
+  archive.write<std::uint8_t>(referee_timer_set_);
+}
+
+void MatchStateDropping::deserialize(qapf::tArchive& archive) {
+  MatchStateStandard::deserialize(archive);
+  phase_ = archive.read<std::int32_t>();
+  referee_timer_set_ = archive.read<std::uint8_t>();
+}
+
+// --- Free throw ---------------------------------------------------------------------
+
+MatchStateFreeThrow::MatchStateFreeThrow(MatchModel* match)
+    : MatchStateStandard(match, "FreeThrow", WHISTLE_NEVER) {}
+
+void MatchStateFreeThrow::set_spot(float x, float z) {
+  if (std::fabs(z) > 11.0f) z = z < 0.0f ? -10.8f : 10.8f;
+  if (std::fabs(x) > 9.8f) x = x < 0.0f ? -9.8f : 9.8f;
+  MatchStateStandard::set_spot(x, z);
+}
+
+void MatchStateFreeThrow::enter() {
+  saved_passive_time_ = match_->get_status().passive_time_left;
+  MatchStateStandard::enter();
+  thrower_ = nullptr;
+  phase_ = 0;
+}
+
+void MatchStateFreeThrow::exit() {
+  thrower_ = nullptr;
+  MatchStateStandard::exit();
+  if (!passive_award_) {
+    const double r = static_cast<double>(match_->get_random_generator().draw()) / 2147483647.0;
+    const float full = match_->get_setup().passive_play_time;
+    tMatchStatus status = match_->get_status();
+    status.passive_time_left = std::min(static_cast<float>(saved_passive_time_ + 5.0f + r), full);
+    match_->set_status(status);
+  }
+  passive_award_ = false;
+}
+
+void MatchStateFreeThrow::update(float) {
+  BallModel* ball = match_->get_ball();
+  PlayerModel* holder = holder_of(*match_);
+  const TeamModel* team = match_->get_standard_team();
+  const bool owns = team && ball->get_ball_owner() == team;
+  switch (phase_) {
+    case 0:
+      if (owns || holder) phase_ = 1;
+      break;
+    case 1:
+      if (owns && holder) {
+        thrower_ = holder;
+        if (holder->get_position_2d().squaredDistance(get_spot()) < 0.25f &&
+            !holder->get_agent().has_current_goal())
+          phase_ = 2;
+      } else {
+        phase_ = 0;
+      }
+      break;
+    case 2:
+      if (!thrower_ || holder != thrower_) match_->request_state(MS_PLAYING);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace ov

@@ -1,0 +1,104 @@
+#pragma once
+// The set-up of a match as the application hands it to the match game: the
+// half-time length, both sides with their teams, line-ups and human
+// controllers, the rules' options (passive play, overtime, difficulty) and
+// the services the match uses.
+
+#include "ai/ModelListener.h"
+#include "data/MetaTeamFormation.h"
+#include "match/MatchStatus.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace proto {
+class FormationList;
+}
+
+namespace ov {
+
+namespace db {
+class TeamEntry;
+}
+namespace bind {
+class BindingManager;
+}
+namespace movement {
+struct tMovementParametrics;
+}
+
+class IAgentFactory;
+class IMatchAgents;
+class IMatchApplication;
+class IMatchControllerFactory;
+class ISevenMeterMotion;
+// The application's camera and input settings that human controllers are
+// built from; defined by the human-control work.
+struct tHumanControlServices;
+
+// One human on a side: the input device's key map and the player marker.
+struct tControllerEntry {
+  std::int32_t device = 0;
+  std::int32_t marker = 0;
+  bool operator==(const tControllerEntry& o) const {
+    return device == o.device && marker == o.marker;
+  }
+};
+
+// One side of a match.
+struct tTeamSetup {
+  // The field players wear the home shirts.
+  bool kit_flag = true;
+  // The humans playing the side, in assignment order; empty: the computer.
+  std::vector<tControllerEntry> controllers;
+  // Not owned; its strength is set for the match's difficulty.
+  db::TeamEntry* team_entry = nullptr;
+  MetaTeamFormation line_up;
+};
+
+// What the match uses of the application and of the work that builds the
+// players' minds and the human controls. Nothing is owned; every pointer
+// may be null: the match then runs headless with stand-ins.
+struct tMatchServices {
+  const tHumanControlServices* human_control = nullptr;
+  ai::ModelListenerRegistrar* view_space = nullptr;
+  const movement::tMovementParametrics* motion_parameters = nullptr;
+  IMatchApplication* application = nullptr;
+  // The players' agents and the team AI (null: agents that never act).
+  IAgentFactory* agents = nullptr;
+  // The agents' match goals (null: StandInMatchAgents).
+  IMatchAgents* match_agents = nullptr;
+  // Team and human controllers (null: StandInControllerFactory).
+  IMatchControllerFactory* controllers = nullptr;
+  // The seven-metre throw's clips (null: StandInSevenMeterMotion).
+  ISevenMeterMotion* seven_meter_motion = nullptr;
+};
+
+struct tMatchSetup {
+  // Real seconds of a regular half (above 0).
+  std::int32_t half_time_length = 300;
+  tTeamSetup home;
+  tTeamSetup visitor;
+  tMatchServices services;
+  // Called by the team controllers with the gamepad a human takes or drops.
+  std::function<void(int)> controller_callback;
+  // Real seconds an attack may last before passive play is whistled.
+  float passive_play_time = 25.0f;
+  std::int32_t difficulty = 0;  // 0 to 4
+  std::int32_t overtime_mode = OM_7M;
+  std::int32_t stadium_parameter = 0;
+  bool passive_play = true;
+  // Not owned.
+  const proto::FormationList* formation_list = nullptr;
+  // The court layout the stadium reads.
+  std::string layout_file = "test.sit";
+  // The AI's situations, checked against the layout and the catalogue.
+  std::string situation_file = "data/new_approach.sit";
+  // The application's binding catalogue; not owned; null: the match checks
+  // the situations with one of its own.
+  const bind::BindingManager* binding_catalogue = nullptr;
+};
+
+}  // namespace ov

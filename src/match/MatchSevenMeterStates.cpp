@@ -1,0 +1,212 @@
+#include "match/MatchSevenMeterStates.h"
+
+#include "match/BallModel.h"
+#include "match/BasicGame.h"
+#include "match/MatchModel.h"
+#include "match/SevenMeterGame.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <qapf/LogStream.h>
+
+namespace ov {
+
+namespace {
+
+bool on_court(const PlayerModel& player) {
+  return player.get_presence() == PlayerModel::PRESENCE_ON_COURT;
+}
+
+template <class I>
+I* find_controller(const qapf::GenericModel& model) {
+  for (const auto& controller : model.get_controllers())
+    if (I* found = dynamic_cast<I*>(controller.get())) return found;
+  return nullptr;
+}
+
+// The human's controller of the player, or null.
+qapf::SmartPtr<IGameController> find_human_controller(const PlayerModel& player) {
+  for (const auto& controller : player.get_controllers())
+    if (dynamic_cast<IHumanMatchControl*>(controller.get()))
+      return qapf::SmartPtr<IGameController>(dynamic_cast<IGameController*>(controller.get()));
+  return qapf::SmartPtr<IGameController>();
+}
+
+// A human of the player's team takes him over for the throw.
+qapf::SmartPtr<IGameController> hand_to_human(PlayerModel& player) {
+  player.set_controllable(true);
+  if (!player.is_human_controlled()) player.take_human_control();
+  return find_human_controller(player);
+}
+
+void set_input(const qapf::SmartPtr<IGameController>& controller, bool enabled) {
+  if (auto* human = dynamic_cast<IHumanMatchControl*>(controller.get()))
+    human->set_input_enabled(enabled);
+}
+
+}  // namespace
+
+// --- Seven-metre throw ------------------------------------------------------------------
+
+MatchState7M::MatchState7M(MatchModel* match)
+    : MatchStateStandard(match, "7M - Wurf", WHISTLE_NEVER) {
+  MatchServices& services = match->get_services();
+  seven_meter_ =
+      std::make_unique<SevenMeter>(services.agents(), services.motion(), services.controllers());
+  seven_meter_->set_thrown_callback([this] {
+    if (PlayerModel* thrower = seven_meter_->get_setup().thrower)
+      thrower->get_statistics().throws += 1;
+  });
+  seven_meter_->set_finished_callback([this] { match_->request_state(MS_PLAYING); });
+}
+
+MatchState7M::~MatchState7M() = default;
+
+PlayerModel* MatchState7M::choose_thrower(MatchModel& match, TeamModel& team) {
+  PlayerModel* any = nullptr;
+  for (PlayerModel* player : team.get_field_players()) {
+    if (!on_court(*player) || match.is_serving_time_penalty(*player)) continue;
+    if (player->get_agent().get_next_goal_id() != INTERCHANGE_GOAL) return player;
+    if (!any) any = player;
+  }
+  if (any) return any;
+  PlayerModel* keeper = team.get_keeper();
+  return keeper && on_court(*keeper) ? keeper : nullptr;
+}
+
+PlayerModel* MatchState7M::choose_keeper(MatchModel& match, TeamModel& team) {
+  PlayerModel* keeper = team.get_keeper();
+  if (keeper && on_court(*keeper) && !match.is_serving_time_penalty(*keeper)) return keeper;
+  for (PlayerModel* player : team.get_field_players())
+    if (on_court(*player) && !match.is_serving_time_penalty(*player)) return player;
+  return nullptr;
+}
+
+void MatchState7M::enter() {
+  MatchStateStandard::enter();
+  running_ = false;
+  TeamModel* executing = match_->get_standard_team();
+  TeamModel* defending = match_->get_opponent(executing);
+  match_->set_clock_running(false);
+  PlayerModel* thrower = choose_thrower(*match_, *executing);
+  PlayerModel* keeper = defending ? choose_keeper(*match_, *defending) : nullptr;
+  if (!thrower || !keeper) {
+    ov::g_log << "No seven-metre throw: "
+              << (thrower ? "the defending team has no keeper"
+                          : "the executing team has no thrower")
+              << " on court" << qapf::logging::warn;
+    match_->request_state(MS_PLAYING);
+    return;
+  }
+
+  tSevenMeterThrowSetup setup;
+  setup.end_on_ball_event = true;
+  setup.side = defending->get_side();
+  setup.goal = executing->get_enemy_goal();
+  setup.application = match_->get_services().application();
+  setup.ball = match_->get_ball();
+  setup.thrower = thrower;
+  setup.keeper = keeper;
+  if (defending->is_human_controlled()) setup.keeper_controller = hand_to_human(*keeper);
+  if (executing->is_human_controlled()) setup.thrower_controller = hand_to_human(*thrower);
+  set_input(setup.keeper_controller, false);
+  set_input(setup.thrower_controller, false);
+
+  seven_meter_->set_setup(setup);
+  seven_meter_->start();
+  running_ = true;
+  // The agents' seven-metre goals take both players to their spots.
+  IMatchAgents& agents = match_->get_services().agents();
+  if (keeper->is_agent_enabled()) agents.start_seven_meter(*keeper, SMR_KEEPER, *seven_meter_);
+  if (thrower->is_agent_enabled()) agents.start_seven_meter(*thrower, SMR_THROWER, *seven_meter_);
+}
+
+void MatchState7M::update(float dt) {
+  if (running_) seven_meter_->update(dt);
+}
+
+void MatchState7M::exit() {
+  if (running_) {
+    const tSevenMeterThrowSetup& setup = seven_meter_->get_setup();
+    set_input(setup.keeper_controller, true);
+    set_input(setup.thrower_controller, true);
+    if (setup.keeper) setup.keeper->release_human_control();
+    tPlayerStatistics& thrower = setup.thrower->get_statistics();
+    tPlayerStatistics& keeper = setup.keeper->get_statistics();
+    thrower.seven_m_throws += 1;
+    keeper.keeper_seven_m_throws += 1;
+    if (seven_meter_->is_goal())
+      thrower.seven_m_goals += 1;
+    else
+      keeper.seven_m_hold += 1;
+    seven_meter_->finish();
+    IMatchAgents& agents = match_->get_services().agents();
+    agents.reset_agents(*match_->get_home_team());
+    agents.reset_agents(*match_->get_visitor_team());
+  }
+  running_ = false;
+  MatchStateStandard::exit();
+}
+
+// --- Seven-metre decision -------------------------------------------------------------------
+
+MatchState7MDecision::~MatchState7MDecision() {
+  release();
+}
+
+void MatchState7MDecision::enter() {
+  const tMatchSetup& setup = match_->get_setup();
+  IMatchApplication* application = match_->get_services().application();
+  tSevenMeterSetup shootout_setup;
+  shootout_setup.application = application;
+  shootout_setup.stadium_parameter = setup.stadium_parameter;
+  shootout_setup.home = setup.home;
+  shootout_setup.visitor = setup.visitor;
+
+  shootout_ = qapf::SmartPtr<SevenMeterGame>(new SevenMeterGame());
+  shootout_->set_setup(shootout_setup);
+  shootout_->set_services(setup.services);
+  // The shoot-out ticks with the match.
+  if (BasicGame* game = match_->get_game())
+    shootout_->set_seconds_per_tick(game->get_seconds_per_tick());
+  shootout_->set_home_team(match_->get_home_team());
+  shootout_->set_visitor_team(match_->get_visitor_team());
+  shootout_->set_ball(match_->get_ball());
+  shootout_->set_finished_callback([this] { match_->request_state(MS_PLAYING); });
+
+  std::map<std::string, std::string> parameters;
+  if (application) parameters = application->get_game_parameters();
+  parameters["environment_aviable"] = "1";
+  shootout_->initialize(parameters);
+  shootout_->get_seven_meter()->set_restore_camera(false);
+
+  hud_ = application ? application->create_seven_meter_hud(*shootout_) : nullptr;
+  if (!hud_) hud_ = std::make_unique<NullSevenMeterHud>();
+  hud_->load();
+}
+
+void MatchState7MDecision::update(float dt) {
+  if (!shootout_) return;
+  if (shootout_->get_attempts() >= SevenMeterGame::REGULAR_ATTEMPTS) hud_->show_final_result(true);
+  hud_->update();
+  shootout_->update(dt);
+}
+
+void MatchState7MDecision::exit() {
+  tMatchStatus status = match_->get_status();
+  status.phase = MP_OVER;
+  if (shootout_) {
+    status.home.goals += shootout_->get_home_goals();
+    status.visitor.goals += shootout_->get_visitor_goals();
+  }
+  match_->set_status(status);
+  release();
+}
+
+void MatchState7MDecision::release() {
+  if (hud_) hud_->destroy_widgets();
+  hud_.reset();
+  shootout_ = nullptr;
+}
+
+}  // namespace ov

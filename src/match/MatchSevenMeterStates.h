@@ -1,0 +1,68 @@
+#pragma once
+// The seven-metre states of a match: a seven-metre throw after a foul, and
+// the seven-metre decision (the shoot-out) that ends a drawn match.
+
+#include "match/MatchPresentation.h"
+#include "match/MatchState.h"
+#include "match/SevenMeter.h"
+#include "match/SevenMeterGame.h"
+
+#include <qapf/SmartPtr.h>
+
+#include <memory>
+
+namespace ov {
+
+class MatchState7M : public MatchStateStandard {
+  QAPF_TYPE_RECORD(MatchState7M, MatchStateStandard)
+ public:
+  explicit MatchState7M(MatchModel* match);
+  ~MatchState7M() override;
+  // Chooses thrower and keeper, hands human players to the throw and starts
+  // it; the clock stops. Without a thrower or a keeper on court no throw is
+  // taken and open play follows.
+  void enter() override;
+  void exit() override;
+  void update(float dt) override;
+  const char* get_log_name() const override { return "ms_7mthrow"; }
+
+  SevenMeter& get_seven_meter() { return *seven_meter_; }
+  // Whether this seven-metre throw was taken.
+  bool is_running() const { return running_; }
+
+  // The thrower: the executing team's first field player on court, not
+  // serving a time penalty and not going off; else any such player on
+  // court; else its keeper on court; else none.
+  static PlayerModel* choose_thrower(MatchModel& match, TeamModel& team);
+  // The keeper: the team's keeper on court; else its first field player on
+  // court who is not serving a time penalty; else none.
+  static PlayerModel* choose_keeper(MatchModel& match, TeamModel& team);
+
+ private:
+  std::unique_ptr<SevenMeter> seven_meter_;
+  bool running_ = false;
+};
+
+class MatchState7MDecision : public MatchState {
+  QAPF_TYPE_RECORD(MatchState7MDecision, MatchState)
+ public:
+  using MatchState::MatchState;
+  ~MatchState7MDecision() override;
+  // Builds the shoot-out game on the match's teams and ball, and its display.
+  void enter() override;
+  // The match is over: the shoot-out's goals count for the teams.
+  void exit() override;
+  void update(float dt) override;
+  const char* get_log_name() const override { return "NOT-IMPLEMENTED-State"; }
+
+  SevenMeterGame* get_shootout() const { return shootout_.get(); }
+  ISevenMeterHud* get_hud() const { return hud_.get(); }
+
+ private:
+  void release();
+
+  qapf::SmartPtr<SevenMeterGame> shootout_;
+  std::unique_ptr<ISevenMeterHud> hud_;
+};
+
+}  // namespace ov

@@ -1,0 +1,31 @@
+#include "match/SandboxGame.h"
+
+#include "match/MatchModel.h"
+#include "player/PlayerBallCollisionModel.h"
+
+namespace ov {
+namespace sb {
+
+SandboxGame::SandboxGame() = default;
+
+SandboxGame::~SandboxGame() {
+  if (match_model) match_model->delete_states();
+  player_ball_collision_model = nullptr;
+  match_model = nullptr;
+}
+
+void SandboxGame::initialize(const std::map<std::string, std::string>& parameters) {
+  BasicGame::initialize(parameters);
+  qapf::SmartPtr<MatchModel> match(new MatchModel(this, match_setup));
+  add_model(match.get());
+  match_model = match;
+  player_ball_collision_model = create_player_ball_collision_model(this);
+  register_collidables();
+}
+
+BallModel* SandboxGame::get_ball() {
+  return match_model ? match_model->get_ball() : nullptr;
+}
+
+}  // namespace sb
+}  // namespace ov

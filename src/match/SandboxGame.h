@@ -1,0 +1,50 @@
+#pragma once
+// The game of a real match: when initialised it creates the match model
+// (which creates stadium, field, ball, crowd, both teams with their players
+// and both team controllers) and the player-ball contact model, and then
+// registers every collidable model with the collision manager.
+
+#include "match/BasicGame.h"
+#include "match/MatchSetup.h"
+
+#include <qapf/SmartPtr.h>
+
+namespace qInput {
+class InputManager;
+}
+
+namespace ov {
+
+class MatchModel;
+class PlayerBallCollisionModel;
+
+namespace sb {
+
+class SandboxGame : public BasicGame {
+  QAPF_TYPE_RECORD(SandboxGame, BasicGame)
+ public:
+  SandboxGame();
+  // The match's states go first, while every model they reach still lives.
+  ~SandboxGame() override;
+
+  // "seed", "working_dir", "scripts_folder" as the basic game; then the
+  // match of `match_setup`.
+  void initialize(const std::map<std::string, std::string>& parameters) override;
+  // Null before initialize.
+  MatchModel* get_match_model() override { return match_model.get(); }
+  BallModel* get_ball() override;
+  PlayerBallCollisionModel* get_player_ball_collision_model() const {
+    return player_ball_collision_model.get();
+  }
+
+  // Copied in by the owner before initialize.
+  tMatchSetup match_setup;
+  qInput::InputManager* input_manager = nullptr;
+
+ private:
+  qapf::SmartPtr<MatchModel> match_model;
+  qapf::SmartPtr<PlayerBallCollisionModel> player_ball_collision_model;
+};
+
+}  // namespace sb
+}  // namespace ov

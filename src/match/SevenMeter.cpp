@@ -1,0 +1,389 @@
+#include "match/SevenMeter.h"
+
+#include "common/Exceptions.h"
+#include "match/BallModel.h"
+#include "match/MatchAgents.h"
+#include "match/MatchPresentation.h"
+#include "match/SevenMeterMotion.h"
+#include "match/SoundGroupNotify.h"
+#include "player/PlayerModel.h"
+
+#include <qapf/LogStream.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ov {
+
+const Ogre::Vector2 SevenMeter::AIM_POINTS[8] = {
+    {-1.3f, 0.6f}, {0.0f, 0.6f},   {1.3f, 0.6f},  {-1.3f, 0.0f},
+    {1.3f, 0.0f},  {-1.3f, -0.8f}, {0.0f, -0.9f}, {1.3f, -0.8f},
+};
+
+namespace {
+
+constexpr float CLIP_BLEND = 0.2f;    // seconds
+constexpr float CAMERA_BLEND = 4.0f;  // seconds in; two less back
+
+Ogre::Vector2 normalised(Ogre::Vector2 v) {
+  v.normalise();
+  return v;
+}
+
+// Two draws: a radius uniform in [inner, outer], then an angle.
+Ogre::Vector2 random_point_in_annulus(const Model& model, float inner, float outer) {
+  qapf::RandomNumberGenerator& random = model.get_random_generator();
+  const double u1 = static_cast<double>(random.draw()) / 2147483647.0;
+  const double u2 = static_cast<double>(random.draw()) / 2147483647.0;
+  const double r = inner + u1 * (outer - inner);
+  const double angle = u2 * 2.0 * 3.14159265358979323846;
+  return Ogre::Vector2(static_cast<float>(r * std::cos(angle)),
+                       static_cast<float>(r * std::sin(angle)));
+}
+
+}  // namespace
+
+SevenMeter::SevenMeter(IMatchAgents& agents, ISevenMeterMotion& motion,
+                       IMatchControllerFactory& controllers)
+    : agents_(agents), motion_(motion), controllers_(controllers) {}
+
+SevenMeter::~SevenMeter() {
+  finish();
+}
+
+void SevenMeter::set_setup(const tSevenMeterThrowSetup& setup) {
+  setup_ = setup;
+  if (!ball_) ball_ = setup.ball;
+}
+
+ISevenMeterCameras* SevenMeter::cameras() const {
+  return setup_.application ? setup_.application->get_cameras() : nullptr;
+}
+
+float SevenMeter::unit_draw() {
+  return static_cast<float>(static_cast<double>(thrower_->get_random_generator().draw()) /
+                            2147483647.0);
+}
+
+Ogre::Vector2 SevenMeter::nearest_aim_point(const Ogre::Vector2& aim) {
+  Ogre::Vector2 best = AIM_POINTS[0];
+  float best_distance = 1000.0f;
+  for (const Ogre::Vector2& point : AIM_POINTS) {
+    const float d = normalised(point).squaredDistance(aim);
+    if (d < best_distance) {
+      best_distance = d;
+      best = point;
+    }
+  }
+  return best;
+}
+
+qapf::SmartPtr<IGameController> SevenMeter::attach_controller(
+    PlayerModel* player, const qapf::SmartPtr<IGameController>& human) {
+  auto* control = dynamic_cast<IHumanMatchControl*>(human.get());
+  if (!control) return qapf::SmartPtr<IGameController>();
+  qapf::SmartPtr<IGameController> controller =
+      controllers_.create_seven_meter_controller(*player, control->get_setup(), *this);
+  if (!controller) return controller;
+  player->add_controller(qapf::SmartPtr<qapf::GenericController>(controller.get()), false);
+  player->set_state(control->get_setup().marker);
+  return controller;
+}
+
+void SevenMeter::detach_controller(PlayerModel* player,
+                                   qapf::SmartPtr<IGameController>& controller) {
+  if (!controller) return;
+  qapf::SmartPtr<qapf::GenericController> held(controller.get());
+  if (player) player->remove_controller(held, false);
+  // The player's game keeps every controller added to the player: it goes too.
+  if (qapf::Environment* game = player ? player->get_environment() : nullptr)
+    game->remove_controller(held.get());
+  controller = nullptr;
+}
+
+void SevenMeter::start() {
+  animation_count_ = 0;
+  if (!setup_.thrower)
+    raise_invalid_state(__LINE__, __FILE__, "7m modus without valid thrower",
+                        "SevenMeter::SevenMeter()");
+  if (!setup_.keeper)
+    raise_invalid_state(__LINE__, __FILE__, "7m modus without valid keeper",
+                        "SevenMeter::SevenMeter()");
+  if (!ball_)
+    raise_invalid_state(__LINE__, __FILE__, "7m modus without a ball", "SevenMeter::SevenMeter()");
+  thrower_ = setup_.thrower;
+  keeper_ = setup_.keeper;
+
+  if (ISevenMeterCameras* cams = cameras()) {
+    camera_blend_ = cams->has_active_controller() ? CAMERA_BLEND : 0.0f;
+    cams->start_seven_meter_camera(setup_.side, camera_blend_);
+    camera_active_ = true;
+  }
+
+  throw_spot_ = Ogre::Vector2(0.0f, THROW_SPOT_Z * sign());
+  keeper_spot_ = Ogre::Vector2(0.0f, KEEPER_SPOT_Z * sign());
+  goal_ = false;
+  ball_->set_collidable_flag(true);
+
+  thrower_controller_ = attach_controller(thrower_, setup_.thrower_controller);
+  keeper_controller_ = attach_controller(keeper_, setup_.keeper_controller);
+
+  keeper_->set_collidable_flag(true);
+  ball_->set_in_play(false);
+  ball_->remove_listener(this);
+  ball_->add_listener(this);
+
+  ball_in_area_ = false;
+  clip_.reset();
+  active_ = true;
+}
+
+void SevenMeter::update(float dt) {
+  if (!active_) return;
+  motion_.update(dt);
+  keeper_->set_collidable_flag(true);
+  if (keeper_animation_pending_ && motion_.has_announced_throw(*thrower_)) react_keeper();
+
+  switch (state_) {
+    case SM_STARTED:
+      state_ = SM_PLACING;
+      thrower_->set_in_separation(false);
+      break;
+    case SM_PLACING:
+      if (!motion_.is_locked(*thrower_)) motion_.set_locomotion(*thrower_, SML_IDLE);
+      if (agents_.is_seven_meter_ready(*keeper_, SMR_KEEPER) &&
+          agents_.is_seven_meter_ready(*thrower_, SMR_THROWER))
+        enter(SM_PREPARING);
+      break;
+    case SM_PREPARING:
+      update_preparing(dt);
+      break;
+    case SM_THROWING:
+      update_throwing(dt);
+      break;
+    case SM_OVER: {
+      const Callback callback = finished_callback_;
+      finish();
+      if (callback) callback();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SevenMeter::react_keeper() {
+  if (!keeper_controller_) {
+    // Across first, then up: two draws in this order.
+    const float x = keeper_->random_range(-1.0f, 1.0f);
+    const float y = keeper_->random_range(-1.0f, 1.0f);
+    keeper_guess_ = Ogre::Vector2(x, y);
+  }
+  const bool hold = clip_ && clip_->throws;
+  motion_.play_keeper_block(*keeper_, normalised(keeper_guess_), hold);
+  keeper_animation_pending_ = false;
+}
+
+void SevenMeter::update_preparing(float dt) {
+  if (!agents_.is_seven_meter_ready(*keeper_, SMR_KEEPER) ||
+      !agents_.is_seven_meter_ready(*thrower_, SMR_THROWER)) {
+    state_ = SM_PLACING;
+    thrower_->set_in_separation(false);
+    return;
+  }
+  wait_ -= dt;
+  if (animation_time_ <= 0.0f) {
+    tSevenMeterClip next;
+    if (motion_.find_thrower_clip(*thrower_, preparation_count_, clip_.get(), false, next)) {
+      clip_ = std::make_unique<tSevenMeterClip>(next);
+      motion_.play_thrower_clip(*thrower_, next, CLIP_BLEND);
+      animation_time_ = next.duration - dt - CLIP_BLEND;
+      ov::g_log << "Animation selected: " << next.name << qapf::logging::info;
+    } else {
+      // No preparation clip: the thrower stands until the wait is over.
+      animation_time_ = wait_;
+      ov::g_log << "The seven-metre thrower has no preparation clip" << qapf::logging::warn;
+    }
+    if (preparation_count_ < 1) preparation_count_ += 1;
+  } else {
+    animation_time_ -= dt;
+  }
+  if (wait_ < 1.0f && !whistled_) {
+    tSoundGroupNotifyParameter sound;
+    sound.position = ball_->get_position();
+    sound.sound_group = SR_WHISTLE_LONG;
+    thrower_->notify_views(&sound);
+    whistled_ = true;
+    return;
+  }
+  if (wait_ < 0.0f) enter(SM_THROWING);
+}
+
+void SevenMeter::update_throwing(float dt) {
+  if (thrown_) {
+    if (!ball_in_area_) {
+      ball_in_area_ = ball_->is_in_goal_area(setup_.side);
+    } else if (!ball_->is_in_goal_area(setup_.side)) {
+      state_ = SM_OVER;
+      idle_keeper();
+      return;
+    }
+  }
+  animation_time_ -= dt;
+  do_throw();
+  if (animation_time_ < 0.0f) {
+    animation_count_ += 1;
+    if (animation_count_ == 2) direct_throw_ = true;
+    if (animation_count_ >= 3 || thrown_) {
+      state_ = SM_OVER;
+      idle_keeper();
+    } else {
+      enter(SM_THROWING);
+    }
+  }
+}
+
+void SevenMeter::idle_keeper() {
+  if (!motion_.is_locked(*keeper_)) motion_.set_locomotion(*keeper_, SML_IDLE);
+}
+
+void SevenMeter::enter(std::int32_t state) {
+  state_ = state;
+  switch (state) {
+    case SM_PLACING:
+      thrower_->set_in_separation(false);
+      break;
+    case SM_PREPARING: {
+      ball_->set_in_play(true);
+      if (!ball_->get_ball_owner()) {
+        const IBallPlayer* holder = dynamic_cast<const IBallPlayer*>(ball_->get_ball_holder());
+        IBallTeam* team = holder ? holder->get_team() : thrower_->get_team();
+        ball_->set_ball_owner(team);
+      }
+      wait_ = thrower_->random_range(2.5f, 3.5f);
+      if (!motion_.is_locked(*keeper_)) motion_.set_locomotion(*keeper_, SML_RUN_DRIBBLE);
+      break;
+    }
+    case SM_THROWING:
+      start_next_clip(direct_throw_);
+      break;
+    case SM_OVER:
+      idle_keeper();
+      break;
+    default:
+      break;
+  }
+}
+
+void SevenMeter::start_next_clip(bool) {
+  if (preparation_count_ < 4) preparation_count_ += 1;
+  if (!thrower_controller_) decide();
+  tSevenMeterClip next;
+  const float extra = direct_throw_ ? 2.0f : 0.0f;
+  if (motion_.find_thrower_clip(*thrower_, preparation_count_, clip_.get(), direct_throw_, next)) {
+    clip_ = std::make_unique<tSevenMeterClip>(next);
+    const float blend = direct_throw_ ? CLIP_BLEND : 0.0f;
+    ov::g_log << "Thrower: Next Anim: " << next.name << " Blend time: " << blend
+              << " Will throw: " << direct_throw_ << qapf::logging::info;
+    motion_.play_thrower_clip(*thrower_, next, blend);
+    animation_time_ = next.duration - blend + extra;
+  } else {
+    animation_time_ = extra;
+  }
+  keeper_animation_pending_ = true;
+}
+
+void SevenMeter::decide() {
+  const float x = thrower_->random_range(-1.0f, 1.0f);
+  const float y = thrower_->random_range(-1.0f, 1.0f);
+  aim_ = normalised(Ogre::Vector2(x, y));
+  const float r = unit_draw();
+  if ((animation_count_ == 0 && r < 0.33f) || (animation_count_ == 1 && r < 0.5f) ||
+      animation_count_ == 2)
+    direct_throw_ = true;
+}
+
+void SevenMeter::do_throw() {
+  if (thrown_ || !motion_.has_released_ball(*thrower_)) return;
+  if (animation_count_ < 2 && !direct_throw_) return;
+
+  Ogre::Vector3 target(0.0f, 0.0f, setup_.side == FS_LEFT ? 20.0f : -20.0f);
+  const Ogre::Vector2 point = nearest_aim_point(aim_);
+  target.x += point.x;
+  target.y += point.y + 1.0f;
+
+  if (target.y < 0.4f) {
+    const float r1 = unit_draw();
+    if (r1 <= 0.5f) target.y -= unit_draw() * 0.5f + 1.5f;  // a bounce shot
+  }
+  const float e = unit_draw();
+  if (e < 0.1f) {
+    // Wide: away from the centre and from the height of 1 m.
+    if (target.x != 0.0f) {
+      const float shift = unit_draw() * 0.1f + 0.2f;
+      target.x += target.x < 0.0f ? -shift : shift;
+    }
+    if (target.y != 0.0f) {
+      const float shift = unit_draw() * 0.1f + 0.2f;
+      target.y += target.y < 1.0f ? -shift : shift;
+    }
+  } else {
+    const Ogre::Vector2 scatter = random_point_in_annulus(*thrower_, 0.01f, 0.05f);
+    target.x += scatter.x;
+    target.z += scatter.y;
+  }
+
+  tThrowToParameter parameter;
+  parameter.target = target;
+  parameter.velocity = THROW_SPEED;
+  parameter.thrower = thrower_;
+  ball_->throw_to(parameter, false);
+  thrown_ = true;
+  if (thrown_callback_) thrown_callback_();
+}
+
+void SevenMeter::finish() {
+  if (!active_) return;
+  enter(SM_STARTED);
+  agents_.end_seven_meter(*thrower_);
+  thrower_->set_in_separation(true);
+  keeper_->set_collidable_flag(false);
+
+  if (camera_active_) {
+    if (ISevenMeterCameras* cams = cameras())
+      cams->end_seven_meter_camera(restore_camera_, restore_camera_ ? camera_blend_ - 2.0f : 0.0f);
+    camera_active_ = false;
+  }
+
+  detach_controller(thrower_, thrower_controller_);
+  detach_controller(keeper_, keeper_controller_);
+
+  wait_ = 0.0f;
+  animation_time_ = 0.0f;
+  animation_count_ = 0;
+  preparation_count_ = 0;
+  thrower_ = nullptr;
+  keeper_ = nullptr;
+  clip_.reset();
+  thrown_ = false;
+  whistled_ = false;
+  direct_throw_ = false;
+  keeper_animation_pending_ = false;
+  aim_ = Ogre::Vector2::ZERO;
+  keeper_guess_ = Ogre::Vector2::ZERO;
+  active_ = false;
+  if (ball_) ball_->remove_listener(this);
+}
+
+void SevenMeter::on_goal(BallModel*, Goal*) {
+  goal_ = true;
+}
+
+void SevenMeter::on_ball_event(std::int32_t event, BallCollector*) {
+  if (!setup_.end_on_ball_event || event == BE_FLOOR) return;
+  if (state_ != SM_PREPARING && state_ != SM_THROWING) return;
+  state_ = SM_OVER;
+  idle_keeper();
+}
+
+}  // namespace ov

@@ -1,0 +1,106 @@
+#include "match/SevenMeterMotion.h"
+
+namespace ov {
+
+namespace {
+
+constexpr float ANNOUNCE_SHARE = 0.25f;
+constexpr float RELEASE_SHARE = 0.5f;
+
+tSevenMeterClip make_clip(const char* name, float duration, bool throws) {
+  tSevenMeterClip clip;
+  clip.name = name;
+  clip.duration = duration;
+  clip.throws = throws;
+  return clip;
+}
+
+}  // namespace
+
+StandInSevenMeterMotion::tBody& StandInSevenMeterMotion::body(const PlayerModel& player) {
+  for (tBody& b : bodies_)
+    if (b.player == &player) return b;
+  bodies_.push_back(tBody());
+  bodies_.back().player = &player;
+  return bodies_.back();
+}
+
+const StandInSevenMeterMotion::tBody* StandInSevenMeterMotion::find(
+    const PlayerModel& player) const {
+  for (const tBody& b : bodies_)
+    if (b.player == &player) return &b;
+  return nullptr;
+}
+
+void StandInSevenMeterMotion::update(float dt) {
+  for (tBody& b : bodies_) {
+    if (!b.plays) continue;
+    tPlaying& p = b.playing;
+    const float before = p.elapsed;
+    p.elapsed += dt;
+    const float announce = p.clip.duration * ANNOUNCE_SHARE;
+    const float release = p.clip.duration * RELEASE_SHARE;
+    p.announced = p.clip.throws && before < announce && p.elapsed >= announce;
+    p.released = p.clip.throws && before < release && p.elapsed >= release;
+  }
+}
+
+bool StandInSevenMeterMotion::find_thrower_clip(PlayerModel&, int preparation,
+                                                const tSevenMeterClip* previous, bool direct,
+                                                tSevenMeterClip& clip) {
+  if (!clips_available_) return false;
+  if (direct)
+    clip = make_clip("free_kick_throw_stand", THROW_LENGTH, true);
+  else if (preparation <= 0)
+    clip = make_clip("free_kick_prepare", PREPARE_LENGTH, false);
+  else if (preparation == 1)
+    clip = make_clip("free_kick_stand_idle", STAND_LENGTH, false);
+  else if (previous && previous->name == "free_kick_deke_stand_1")
+    clip = make_clip("free_kick_deke_stand_2", FEINT_LENGTH, false);
+  else
+    clip = make_clip("free_kick_deke_stand_1", FEINT_LENGTH, false);
+  return true;
+}
+
+void StandInSevenMeterMotion::play_thrower_clip(PlayerModel& thrower, const tSevenMeterClip& clip,
+                                                float) {
+  tBody& b = body(thrower);
+  b.plays = true;
+  tPlaying& p = b.playing;
+  p.clip = clip;
+  p.elapsed = 0.0f;
+  p.announced = false;
+  p.released = false;
+}
+
+bool StandInSevenMeterMotion::play_keeper_block(PlayerModel&, const Ogre::Vector2&, bool) {
+  if (!clips_available_) return false;
+  ++keeper_blocks_;
+  return true;
+}
+
+bool StandInSevenMeterMotion::is_locked(PlayerModel& player) {
+  const tBody* b = find(player);
+  return b && b->plays && b->playing.elapsed < b->playing.clip.duration;
+}
+
+void StandInSevenMeterMotion::set_locomotion(PlayerModel& player, int locomotion) {
+  body(player).locomotion = locomotion;
+}
+
+bool StandInSevenMeterMotion::has_announced_throw(PlayerModel& thrower) {
+  const tBody* b = find(thrower);
+  return b && b->plays && b->playing.announced;
+}
+
+bool StandInSevenMeterMotion::has_released_ball(PlayerModel& thrower) {
+  const tBody* b = find(thrower);
+  return b && b->plays && b->playing.released;
+}
+
+int StandInSevenMeterMotion::get_locomotion(const PlayerModel& player) const {
+  const tBody* b = find(player);
+  return b ? b->locomotion : -1;
+}
+
+}  // namespace ov

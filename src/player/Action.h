@@ -1,0 +1,87 @@
+#pragma once
+// Base of the player actions that the action executor runs: block, keeper
+// block, pass, catch, throw, grab, drop, hold, be held and deke. The
+// executor owns one action of each kind; create_action makes them. This
+// folder's create_action makes plain actions (they run until stopped); the
+// actions themselves replace it with the real ones.
+
+#include <qapf/Archive.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace qapf {
+class Environment;
+}
+
+namespace ov {
+
+class PlayerModel;
+
+namespace action {
+
+enum eActionType : std::int32_t {
+  AT_NONE = 0,
+  AT_BLOCK = 1,
+  AT_KEEPER_BLOCK = 2,
+  AT_PASS = 3,
+  AT_CATCH = 4,
+  AT_THROW = 5,
+  AT_GRAB = 6,
+  AT_DROP = 7,
+  AT_HOLD = 8,
+  AT_BEHOLD = 9,
+  AT_DEKE = 10
+};
+
+constexpr int ACTION_TYPE_COUNT = 10;
+
+// Why a running action is interrupted: 0 the match state changed, 1 the
+// player lost the ball.
+enum eInterruptReason : int { IR_STATE_CHANGE = 0, IR_BALL_LOST = 1 };
+
+class Action {
+ public:
+  Action(eActionType id, PlayerModel* owner) : id_(id), owner_(owner) {}
+  virtual ~Action() = default;
+  Action(const Action&) = delete;
+  Action& operator=(const Action&) = delete;
+
+  // Clears the finished and busy flags.
+  virtual void start();
+  virtual void update(float dt);
+  // Refused (false) while busy unless forced; otherwise on_finished once,
+  // the finished flag, true.
+  virtual bool stop(bool force);
+  // Ignored here; each action decides what a reason means for it.
+  virtual void on_interrupt(int reason);
+  // Seconds that must pass after this action before the next starts.
+  virtual float get_pause() const { return 0.0f; }
+  // The finished flag (1 byte) and the owner's instance id (int32, -1 for
+  // none), then the action's own fields.
+  virtual void serialize(qapf::tArchive& archive);
+  // Reads the same and resolves the owner through the game's model ids.
+  virtual void deserialize(qapf::tArchive& archive, qapf::Environment* game);
+  virtual void on_finished() {}
+
+  eActionType get_id() const { return id_; }
+  PlayerModel* get_owner() const { return owner_; }
+  bool is_finished() const { return finished_; }
+  bool is_busy() const { return busy_; }
+
+ protected:
+  void set_finished(bool finished) { finished_ = finished; }
+  void set_busy(bool busy) { busy_ = busy; }
+
+ private:
+  eActionType id_;
+  PlayerModel* owner_;
+  bool finished_ = false;
+  bool busy_ = false;
+};
+
+// The action of that kind for the player.
+std::unique_ptr<Action> create_action(eActionType id, PlayerModel* owner);
+
+}  // namespace action
+}  // namespace ov

@@ -1,0 +1,127 @@
+#include "player/PlayerBallCollisionModel.h"
+
+#include "match/BallModel.h"
+#include "match/BasicGame.h"
+#include "player/PlayerCollision.h"
+#include "player/PlayerModel.h"
+
+#include <qapf/Environment.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ov {
+
+PlayerBallCollisionModel::PlayerBallCollisionModel(qapf::Environment* game) : Model(game) {
+  BasicGame* basic = get_game();
+  if (basic && !basic->get_player_collision())
+    basic->set_player_collision(std::make_shared<PlayerCollision>());
+}
+
+qapf::SmartPtr<PlayerBallCollisionModel> create_player_ball_collision_model(
+    qapf::Environment* game) {
+  return game->create_model<PlayerBallCollisionModel>();
+}
+
+float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
+                                                 const Ogre::Vector3& b0, const Ogre::Vector3& b1) {
+  const Ogre::Vector3 d1 = a1 - a0;
+  const Ogre::Vector3 d2 = b1 - b0;
+  const Ogre::Vector3 r = a0 - b0;
+  const float a = d1.dotProduct(d1);
+  const float e = d2.dotProduct(d2);
+  const float f = d2.dotProduct(r);
+  constexpr float EPSILON = 1e-12f;
+  float s = 0.0f;
+  float t = 0.0f;
+  if (a <= EPSILON && e <= EPSILON) return r.length();
+  if (a <= EPSILON) {
+    t = std::min(1.0f, std::max(0.0f, f / e));
+  } else {
+    const float c = d1.dotProduct(r);
+    if (e <= EPSILON) {
+      s = std::min(1.0f, std::max(0.0f, -c / a));
+    } else {
+      const float b = d1.dotProduct(d2);
+      const float denominator = a * e - b * b;
+      s = denominator > EPSILON ? std::min(1.0f, std::max(0.0f, (b * f - c * e) / denominator))
+                                : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = std::min(1.0f, std::max(0.0f, -c / a));
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = std::min(1.0f, std::max(0.0f, (b - c) / a));
+      }
+    }
+  }
+  return ((a0 + d1 * s) - (b0 + d2 * t)).length();
+}
+
+void PlayerBallCollisionModel::update(float) {
+  BasicGame* game = get_game();
+  BallModel* ball = game ? game->get_ball() : nullptr;
+  PlayerCollision* body = game ? game->get_player_collision() : nullptr;
+  if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
+  // The game's models in the order they were added.
+  for (const auto& model : game->get_models()) {
+    PlayerModel* player = dynamic_cast<PlayerModel*>(model.get());
+    if (player && !player->is_detached() && player->get_collidable_flag())
+      test_player(*player, *ball, *body);
+  }
+}
+
+bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
+                                           PlayerCollision& body) {
+  const Ogre::Vector3 from = ball.get_previous_position();
+  const Ogre::Vector3 way = ball.get_position() - from;
+  const float length = way.length();
+  if (!std::isfinite(length)) return false;
+
+  // Coarse: the player's axis against the ball's line of flight.
+  const Ogre::Vector3 p = player.get_position();
+  const Ogre::Vector3 flight_end = length > 0.0f ? from + way * (200.0f / length) : from;
+  if (!(segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f), p + Ogre::Vector3(0.0f, 1.5f, 0.0f),
+                         from, flight_end) < NEAR_DISTANCE))
+    return false;
+
+  const int n = static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
+  const Ogre::Vector3 step = way / static_cast<float>(n);
+
+  // The body as the player stands, skinned at most once per player and tick.
+  BasicGame* game = get_game();
+  const std::uint32_t tick = game ? game->get_tick() : 0;
+  if (!body.is_placed_for(player.get_instance_id(), tick)) {
+    const qomgal::tPose& pose = player.get_motion().get_pose();
+    const float s = player.get_scale();
+    body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
+    body.set_placed_for(player.get_instance_id(), tick);
+  }
+
+  Ogre::Vector3 normal = Ogre::Vector3::ZERO;
+  float depth = 0.0f;
+  int hit = -1;
+  for (int i = 0; i < n && hit < 0; ++i)
+    if (body.test_sphere(0.12f, from + step * static_cast<float>(i), normal, depth)) hit = i;
+  if (hit < 0) return false;
+
+  normal.normalise();
+  const Ogre::Vector3 velocity = ball.get_velocity();
+  // A ball that already leaves the body (or lies still against it) is not
+  // turned back into it.
+  if (!(velocity.dotProduct(normal) < 0.0f)) return false;
+
+  const Ogre::Vector3 reflected = velocity.reflect(normal);
+  ball.play_touch_sound(&player);
+  const float keep =
+      0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
+  ball.set_velocity(reflected * keep);
+  ball.set_position(from + step * static_cast<float>(hit - 1) + normal * depth);
+  ball.set_last_toucher(&player);
+  ball.set_ball_owner(nullptr);
+  return true;
+}
+
+}  // namespace ov

@@ -1,0 +1,49 @@
+#pragma once
+// Deflects the free ball off the players' bodies: every tick while nobody
+// holds the ball, each player on court (in the order the players were
+// created) whose body is near the ball's way is posed and placed, the ball's
+// way is tested against it in steps of at most 5 cm, and the first touch
+// reflects the ball, keeps 20 % to 40 % of its speed and makes the player
+// its last toucher. The body is the game's PlayerCollision; a game without
+// one gets it loaded when this model is created.
+
+#include "match/Model.h"
+
+#include <OgreVector.h>
+
+namespace ov {
+
+class BallModel;
+class PlayerCollision;
+class PlayerModel;
+
+class PlayerBallCollisionModel : public Model {
+  QAPF_TYPE_RECORD(PlayerBallCollisionModel, Model)
+ public:
+  // Coarse test: players whose axis (0.5 m to 1.5 m above the floor) comes
+  // closer than this to the ball's line of flight are tested in detail.
+  static constexpr float NEAR_DISTANCE = 2.0f;
+  // Longest way between two tested ball positions.
+  static constexpr float SUBSTEP_LENGTH = 0.05f;
+
+  // Loads the game's body when it has none yet (raising as PlayerCollision
+  // does when the mesh is missing or broken).
+  explicit PlayerBallCollisionModel(qapf::Environment* game);
+
+  void update(float dt) override;
+
+  // The contact test of one player against the ball; true when the ball
+  // was deflected.
+  bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
+
+  // Closest approach of the segments [a0, a1] and [b0, b1]; a degenerate
+  // segment counts as its point.
+  static float segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
+                                const Ogre::Vector3& b0, const Ogre::Vector3& b1);
+};
+
+// Creates the model and adds it to the game.
+qapf::SmartPtr<PlayerBallCollisionModel> create_player_ball_collision_model(
+    qapf::Environment* game);
+
+}  // namespace ov

@@ -1,0 +1,437 @@
+#include "player/PlayerModel.h"
+
+#include "data/PlayerEntry.h"
+#include "match/BallModel.h"
+#include "match/Field.h"
+#include "player/HumanControl.h"
+#include "player/PlayerTweaks.h"
+#include "player/TeamMatch.h"
+
+#include <qapf/Environment.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+
+namespace {
+
+const db::PlayerEntry& default_entry() {
+  static const db::PlayerEntry entry(nullptr);
+  return entry;
+}
+
+BallModel* ball_of(const tPlayerStatistics& statistics) {
+  return statistics.team ? statistics.team->get_ball() : nullptr;
+}
+
+}  // namespace
+
+PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
+                         const movement::tMovementParametrics*)
+    : BallCollector(game, ball_of(statistics)),
+      TeamMember(this, statistics.team),
+      ActionExecutor(this),
+      motion_(std::make_unique<KinematicMotion>(*this)),
+      agent_(std::make_unique<NullPlayerAgent>()),
+      statistics_(statistics),
+      look_at_(this, ball_of(statistics)) {
+  reset();
+  task_ = get_entry().get_definition().standard_task();
+}
+
+PlayerModel::PlayerModel(qapf::Environment* game) : PlayerModel(game, tPlayerStatistics()) {}
+
+PlayerModel::~PlayerModel() = default;
+
+const db::PlayerEntry& PlayerModel::get_entry() const {
+  return statistics_.entry ? *statistics_.entry : default_entry();
+}
+
+float PlayerModel::get_scale() const {
+  return get_entry().get_definition().visual_definition().body_scale();
+}
+
+void PlayerModel::set_motion(std::unique_ptr<IPlayerMotion> motion) {
+  if (motion) motion_ = std::move(motion);
+}
+
+void PlayerModel::set_agent(std::unique_ptr<IPlayerAgent> agent) {
+  agent_ = agent ? std::move(agent) : std::make_unique<NullPlayerAgent>();
+}
+
+// --- Reset and flags ------------------------------------------------------------
+
+void PlayerModel::reset() {
+  task_ = PT_FIELD;
+  state_ = 0;
+  human_controlled_ = false;
+  agent_enabled_ = true;
+  controllable_ = true;
+  highlighted_ = false;
+  highlight_time_ = 0.0f;
+  set_position(Ogre::Vector3::ZERO);
+  set_collidable_flag(false);
+  separation_fixed_ = false;
+  in_goal_area_ = false;
+  colliding_ = false;
+  in_separation_ = false;
+  collision_partner_ = nullptr;
+  capsule_radius_ = 0.5f;
+  create_capsule();
+  update_speed_factor();
+  stamina_ = static_cast<float>(get_entry().get_status_values().stamina());
+}
+
+void PlayerModel::create_capsule() {
+  collision_object_.reset();
+  capsule_ = std::make_unique<btCapsuleShape>(capsule_radius_, 1.8f * get_scale());
+  collision_object_ = std::make_unique<btCollisionObject>();
+  collision_object_->setCollisionShape(capsule_.get());
+}
+
+void PlayerModel::set_state(int state) {
+  if (state == state_) return;
+  state_ = state;
+  tNotifyParameter notice(1, state);
+  notify_views(&notice);
+}
+
+void PlayerModel::set_highlight(bool on, float seconds) {
+  if (on != highlighted_) {
+    highlighted_ = on;
+    tNotifyParameter notice(0, 0);
+    notify_views(&notice);
+  }
+  if (highlighted_) highlight_time_ = seconds;
+}
+
+void PlayerModel::begin_tick() {
+  colliding_ = false;
+}
+
+void PlayerModel::on_separation_contact(Separable* partner) {
+  colliding_ = true;
+  collision_partner_ = dynamic_cast<PlayerModel*>(partner);
+}
+
+void PlayerModel::consume_stamina(float amount) {
+  stamina_ = std::max(0.0f, stamina_ - amount);
+}
+
+// --- Human control -------------------------------------------------------------
+
+namespace {
+
+template <class I>
+I* find_controller(const qapf::GenericModel& model) {
+  for (const auto& controller : model.get_controllers())
+    if (I* found = dynamic_cast<I*>(controller.get())) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+void PlayerModel::notify_human_control() {
+  if (agent_->has_current_goal()) agent_->on_human_get_control();
+}
+
+void PlayerModel::release_human_control() {
+  IHumanPlayerControl* human = find_controller<IHumanPlayerControl>(*this);
+  TeamModel* team = get_team();
+  if (!human || !team) return;
+  if (ITeamControl* team_control = find_controller<ITeamControl>(*team))
+    team_control->select_next_player(*human, false);
+}
+
+void PlayerModel::take_human_control() {
+  TeamModel* team = get_team();
+  if (!team || human_controlled_ || !controllable_) return;
+  if (ITeamControl* team_control = find_controller<ITeamControl>(*team))
+    team_control->change_player(*this, false);
+}
+
+// --- Ball ------------------------------------------------------------------------
+
+bool PlayerModel::holds_ball() const {
+  const BallModel* ball = get_ball();
+  return ball && ball->get_ball_holder() == this;
+}
+
+void PlayerModel::on_got_ball() {
+  if (!human_controlled_) set_state(STATE_HOLDS_BALL);
+}
+
+void PlayerModel::on_lost_ball() {
+  if (state_ == STATE_HOLDS_BALL) set_state(0);
+  if (action::Action* running = get_current_action()) running->on_interrupt(action::IR_BALL_LOST);
+}
+
+bool PlayerModel::start_hold(const tHoldParameter& hold) {
+  ITeamMatch* match = get_match();
+  if (match && match->get_current_state_id() != MS_PLAYING) return false;
+  return ActionExecutor::start_hold(hold);
+}
+
+bool PlayerModel::may_collect_loose_ball() {
+  BallModel* ball = get_ball();
+  if (!ball || ball->get_ball_holder() || ball->get_ball_owner()) return false;
+  if (get_current_action_id() == action::AT_GRAB) return false;
+  TeamModel* team = get_team();
+  if (ITeamMatch* match = get_match()) {
+    const IBallTeam* executing = match->get_standard_situation_team();
+    if (executing && executing != team) return false;
+    const eMatchStateId state = match->get_current_state_id();
+    if (state == MS_NONE || state == MS_LEAVEFIELD || state == MS_GOTOFIELD || state == MS_7MTHROW)
+      return false;
+    if (human_controlled_ && state == MS_THROWIN) return false;
+    if (match->is_serving_time_penalty(*this)) return false;
+  }
+  if (team) {
+    if (!is_keeper() && ball->is_in_goal_area(team->get_side())) return false;
+    const TeamModel* opponents = team->get_enemy_team();
+    const int other_side = opponents ? opponents->get_side() : 1 - team->get_side();
+    if (ball->is_in_goal_area(other_side)) return false;
+  }
+  return true;
+}
+
+bool PlayerModel::may_grab_ball() {
+  BallModel* ball = get_ball();
+  if (!ball || ball->get_ball_holder()) return false;
+  TeamModel* team = get_team();
+  if (ball->get_ball_owner() == team) return false;
+  if (get_current_action_id() == action::AT_GRAB) return false;
+  if (ITeamMatch* match = get_match()) {
+    const IBallTeam* executing = match->get_standard_situation_team();
+    if (executing && executing != team) return false;
+    if (match->get_current_state_id() == MS_7MTHROW) return false;
+    if (match->is_serving_time_penalty(*this)) return false;
+  }
+  return true;
+}
+
+void PlayerModel::check_auto_grab() {
+  if (!may_collect_loose_ball()) return;
+  const float own = get_squared_distance_to_ball();
+  if (TeamModel* team = get_team()) {
+    for (PlayerModel* other : team->get_player_list(TeamModel::PL_BY_BALL_DISTANCE)) {
+      if (other == this) continue;
+      // Someone else goes: a team-mate already grabbing, or one nearer.
+      if (other->get_current_action_id() == action::AT_GRAB ||
+          other->get_squared_distance_to_ball() < own)
+        return;
+    }
+  }
+  if (get_current_action_id() != action::AT_GRAB) request_action(action::AT_GRAB);
+}
+
+// --- Court queries -------------------------------------------------------------
+
+Ogre::AxisAlignedBox PlayerModel::bone_box(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+  const Ogre::Vector3 p = get_bone_position(a);
+  Ogre::AxisAlignedBox box(p, p);
+  box.merge(get_bone_position(b));
+  box.merge(get_bone_position(c));
+  return box;
+}
+
+Ogre::AxisAlignedBox PlayerModel::get_left_foot_box() {
+  return bone_box(4, 5, 6);
+}
+
+Ogre::AxisAlignedBox PlayerModel::get_right_foot_box() {
+  return bone_box(9, 10, 11);
+}
+
+eFieldSide PlayerModel::get_side() {
+  return get_position().z >= 0.0f ? FS_LEFT : FS_RIGHT;
+}
+
+Ogre::Degree PlayerModel::get_angle_to_point(const Ogre::Vector2& point) const {
+  return Ogre::Degree(motion_->get_angle_to_point(point));
+}
+
+bool PlayerModel::is_on_field() const {
+  const TeamModel* team = get_team();
+  if (!team) return false;
+  const auto& field = team->get_field_players();
+  return std::find(field.begin(), field.end(), this) != field.end();
+}
+
+bool PlayerModel::is_in_goal_area(int side) {
+  ITeamMatch* match = get_match();
+  Field* field = match ? match->get_field() : nullptr;
+  if (!field || (side != 0 && side != 1)) return false;
+  return field->is_in_zone(side == 1 ? 0 : 1, get_position_2d());
+}
+
+bool PlayerModel::is_in_free_throw_zone(int which) {
+  ITeamMatch* match = get_match();
+  Field* field = match ? match->get_field() : nullptr;
+  if (!field) return false;
+  return field->is_in_zone_set(which == 1 ? 1 : 2, get_position_2d());
+}
+
+bool PlayerModel::is_beyond_center_line() {
+  const float z = get_position_2d().y;
+  const TeamModel* team = get_team();
+  if (team && team->get_side() == FS_LEFT) return z < -0.5f;
+  return z > 0.5f;
+}
+
+// --- The tick ------------------------------------------------------------------
+
+void PlayerModel::give_look_direction(const Ogre::Vector2& direction) {
+  if (motion_->get_catch_mark()) return;
+  // A direction that is no number would turn the body into no number.
+  if (!std::isfinite(direction.x) || !std::isfinite(direction.y)) return;
+  motion_->set_look_direction(direction);
+}
+
+void PlayerModel::update_stamina(float dt) {
+  const db::PlayerEntry& entry = get_entry();
+  const float regeneration = static_cast<float>(entry.get_status_values().regeneration());
+  if (presence_ == PRESENCE_ON_COURT) {
+    const float speed = motion_->get_floor_velocity().length();
+    if (speed > 5.5f) {
+      stamina_ -= player_tweaks::stamina_deduct_sprint_per_second() * dt;
+    } else if (speed > 0.1f) {
+      stamina_ -= player_tweaks::stamina_deduct_run_per_second() * dt;
+    } else if (regeneration >= 50.0f) {
+      const float low = player_tweaks::idle_stamina_gain_per_second_min();
+      const float high = player_tweaks::idle_stamina_gain_per_second_max();
+      stamina_ += (low + (high - low) * (regeneration - 50.0f) / 50.0f) * dt;
+    }
+    if (stamina_ < 0.0f) stamina_ = 0.0f;
+  } else if (presence_ == PRESENCE_BENCH) {
+    stamina_ += regeneration / 100.0f * 1.5f * dt;
+    const float most = static_cast<float>(entry.get_status_values().stamina());
+    if (stamina_ > most) stamina_ = most;
+  }
+}
+
+void PlayerModel::update_speed_factor() {
+  const db::PlayerEntry& entry = get_entry();
+  // The capacity is never 0, so an entry without stamina gives 70 % speed,
+  // not a speed that is no number.
+  const float capacity = static_cast<float>(entry.get_stamina_capacity());
+  const float fitness = std::min(1.0f, stamina_ / capacity * 0.6f + 0.7f);
+  const float velocity = static_cast<float>(entry.get_status_values().velocity());
+  motion_->set_speed_factor((velocity / 100.0f * 0.25f + 0.75f) * fitness);
+}
+
+void PlayerModel::update(float dt) {
+  if (!controllable_ && human_controlled_) release_human_control();
+  update_stamina(dt);
+  if (presence_ != PRESENCE_ON_COURT) return;
+
+  if (holds_ball() && !look_at_.is_locked()) {
+    look_at_.set_kind(LookatInterestManager::LK_MOVEMENT);
+    look_at_.update();
+  }
+  give_look_direction(look_at_.get_look_direction());
+  set_member_position(get_position_2d());
+  update_team_switch(dt);
+  agent_->update(dt);
+  update_executor(dt);
+  if (highlight_time_ > 0.0f) {
+    highlight_time_ -= dt;
+    if (highlight_time_ <= 0.0f) set_highlight(false, 1.5f);
+  }
+  update_speed_factor();
+
+  // The body: its motion, then the physical move and the time without ball.
+  motion_->advance(dt);
+  BallCollector::update(dt);
+
+  if (holds_ball()) get_ball()->set_position(get_ball_hand_position());
+  check_auto_grab();
+
+  const Ogre::Vector3 p = get_position();
+  const Ogre::Vector3 bounded(std::min(11.0f, std::max(-11.0f, p.x)), p.y,
+                              std::min(22.0f, std::max(-22.0f, p.z)));
+  if (bounded != p) set_position(bounded);
+}
+
+// --- Collision sub-steps -------------------------------------------------------
+
+int PlayerModel::get_substep_count() {
+  const float way = (position - previous_position).length() / capsule_radius_;
+  if (!std::isfinite(way) || way >= 1000.0f) return 1000;
+  return static_cast<int>(way) + 1;
+}
+
+void PlayerModel::set_substep_position(int step, int steps) {
+  if (steps <= 0 || !collision_object_) return;
+  const Ogre::Vector3 p =
+      previous_position +
+      (position - previous_position) * (static_cast<float>(step) / static_cast<float>(steps));
+  if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+    collision_object_->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+}
+
+// --- Snapshots -----------------------------------------------------------------
+
+void PlayerModel::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  BallCollector::serialize(archive);
+  archive.write<std::uint8_t>(get_collidable_flag() ? 1 : 0);
+  BallCollector::serialize(archive);
+  serialize_executor(archive);
+  serialize_member(archive);
+  archive.write<std::int32_t>(get_instance_id());
+  const tPlayerStatistics& s = statistics_;
+  archive.write<float>(s.factor_a);
+  archive.write<std::int32_t>(s.team ? s.team->get_instance_id() : -1);
+  archive.write<float>(s.factor_b);
+  archive.write<std::int32_t>(s.goals);
+  archive.write<std::int32_t>(s.throws);
+  archive.write<std::uint8_t>(s.warning ? 1 : 0);
+  archive.write<std::int32_t>(s.time_penalties);
+  archive.write<std::uint8_t>(s.disqualification ? 1 : 0);
+  for (std::int32_t count : {s.seven_m_goals, s.seven_m_throws, s.hold, s.keeper_throws,
+                             s.seven_m_hold, s.keeper_seven_m_throws})
+    archive.write<std::int32_t>(count);
+  archive.write<std::int32_t>(task_);
+  archive.write<std::int32_t>(state_);
+  archive.write<std::uint8_t>(agent_enabled_ ? 1 : 0);
+  archive.write<std::uint8_t>(human_controlled_ ? 1 : 0);
+  archive.write<std::uint8_t>(highlighted_ ? 1 : 0);
+  archive.write<float>(highlight_time_);
+}
+
+void PlayerModel::deserialize(qapf::tArchive& archive) {
+  if (!archive.in) return;
+  qapf::Environment* game = get_environment();
+  BallCollector::deserialize(archive);
+  set_collidable_flag(archive.read<std::uint8_t>() != 0);
+  BallCollector::deserialize(archive);
+  deserialize_executor(archive, game);
+  deserialize_member(archive, game);
+  archive.read<std::int32_t>();  // the agent's owner: this player
+  tPlayerStatistics& s = statistics_;
+  s.factor_a = archive.read<float>();
+  const std::int32_t team_id = archive.read<std::int32_t>();
+  s.team = team_id >= 0 && game ? dynamic_cast<TeamModel*>(game->get_model(team_id)) : nullptr;
+  s.factor_b = archive.read<float>();
+  s.goals = archive.read<std::int32_t>();
+  s.throws = archive.read<std::int32_t>();
+  s.warning = archive.read<std::uint8_t>() != 0;
+  s.time_penalties = archive.read<std::int32_t>();
+  s.disqualification = archive.read<std::uint8_t>() != 0;
+  for (std::int32_t* count : {&s.seven_m_goals, &s.seven_m_throws, &s.hold, &s.keeper_throws,
+                              &s.seven_m_hold, &s.keeper_seven_m_throws})
+    *count = archive.read<std::int32_t>();
+  task_ = archive.read<std::int32_t>();
+  const std::int32_t state = archive.read<std::int32_t>();
+  agent_enabled_ = archive.read<std::uint8_t>() != 0;
+  human_controlled_ = archive.read<std::uint8_t>() != 0;
+  highlighted_ = archive.read<std::uint8_t>() != 0;
+  highlight_time_ = archive.read<float>();
+  set_state(state);
+}
+
+}  // namespace ov

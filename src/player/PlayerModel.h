@@ -1,0 +1,199 @@
+#pragma once
+// One player of a running match: holds and releases the ball, carries his
+// stamina, match statistics, human-control and display flags, and each tick
+// drives, in a fixed order, his look direction, team switch, agent, actions,
+// speed, the ball in his hand, automatic ball grabbing and the court bounds.
+// The team creates one for every player of its line-up.
+
+#include "match/BallCollector.h"
+#include "match/BallParties.h"
+#include "match/Separable.h"
+#include "player/ActionExecutor.h"
+#include "player/LookatInterestManager.h"
+#include "player/PlayerAgent.h"
+#include "player/PlayerMotion.h"
+#include "player/PlayerStatistics.h"
+#include "player/TeamMember.h"
+#include "player/TeamModel.h"
+
+#include <qapf/Notification.h>
+
+#include <OgreAxisAlignedBox.h>
+#include <OgreMath.h>
+
+#include <cstdint>
+#include <memory>
+
+class btCapsuleShape;
+class btCollisionObject;
+
+namespace ov {
+
+namespace db {
+class PlayerEntry;
+}
+namespace movement {
+struct tMovementParametrics;
+}
+
+class PlayerModel : public BallCollector,
+                    public TeamMember,
+                    public ActionExecutor,
+                    public IBallPlayer,
+                    public Separable {
+  QAPF_TYPE_RECORD(PlayerModel, BallCollector)
+ public:
+  // Where the player is: 0 until the team places him, 1 on court, 2 on the bench.
+  enum ePresence : int { PRESENCE_NONE = 0, PRESENCE_ON_COURT = 1, PRESENCE_BENCH = 2 };
+  // The schema's player tasks.
+  enum eTask : int { PT_NONE = 0, PT_FIELD = 1, PT_SUBSTITUTE = 2, PT_RESERVE = 3, PT_KEEPER = 4 };
+  // The display state while a (computer-steered) player holds the ball.
+  static constexpr int STATE_HOLDS_BALL = 5;
+
+  // Told to the player's views: kind 0 the highlight changed (value 0),
+  // kind 1 the display state changed (value the new state).
+  struct tNotifyParameter : public qapf::tNotifyViewParameter {
+    tNotifyParameter(std::int32_t kind, std::int32_t value) : kind(kind), value(value) {}
+    std::int32_t kind;
+    std::int32_t value;
+  };
+
+  // A player of the team in the record (statistics.team, may be null), with
+  // its entry, holding the team's ball.
+  PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
+              const movement::tMovementParametrics* motion_parameters = nullptr);
+  // The class registry's: no ball, no team, no entry.
+  explicit PlayerModel(qapf::Environment* game);
+  ~PlayerModel() override;
+
+  // The ball-collector record (twice, around the collidable flag), the
+  // executor, the team member, the agent's owner id, the statistics and the
+  // flags.
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive) override;
+  // The player's tick; off court only the stamina changes.
+  void update(float dt) override;
+  void begin_tick() override;
+
+  // The entry's body scale.
+  float get_scale() const override;
+  bool is_field_player() const override { return task_ != PT_KEEPER; }
+  void on_got_ball() override;
+  void on_lost_ball() override;
+  // Collision sub-steps of at most the capsule's radius.
+  void set_substep_position(int step, int steps) override;
+  int get_substep_count() override;
+  // Refused outside the Playing state of the player's match.
+  bool start_hold(const tHoldParameter& hold) override;
+
+  // What the ball asks.
+  TeamModel* get_team() const override { return get_member_team(); }
+  bool is_keeper() const override { return task_ == PT_KEEPER; }
+
+  // The tick's player separation.
+  bool is_in_separation() const override { return in_separation_; }
+  bool is_separation_fixed() const override { return separation_fixed_; }
+  Ogre::Vector3 get_separation_position() override { return get_position(); }
+  void set_separation_position(const Ogre::Vector3& p) override { set_position(p); }
+  void on_separation_contact(Separable* partner) override;
+
+  // Flags to their reset values, the body at the origin, a new capsule,
+  // full stamina.
+  void reset();
+  void set_state(int state);
+  // Seconds only count when the highlight is switched on.
+  void set_highlight(bool on, float seconds);
+  void notify_human_control();
+  void release_human_control();
+  void take_human_control();
+  // stamina := max(0, stamina - amount).
+  void consume_stamina(float amount);
+
+  // Boxes around the bones of the left (4, 5, 6) and right (9, 10, 11) leg.
+  Ogre::AxisAlignedBox get_left_foot_box();
+  Ogre::AxisAlignedBox get_right_foot_box();
+  // FS_LEFT when z >= 0.
+  eFieldSide get_side();
+  Ogre::Degree get_angle_to_point(const Ogre::Vector2& point) const;
+  // In the team's field-player list.
+  bool is_on_field() const;
+  // Side 1: in zone 0, side 0: in zone 1; false without a match.
+  bool is_in_goal_area(int side);
+  // which 1: the free-throw zone set, any other: the mirrored set.
+  bool is_in_free_throw_zone(int which);
+  bool is_beyond_center_line();
+  bool may_grab_ball();
+  bool may_collect_loose_ball();
+  bool holds_ball() const;
+
+  // Steps of update.
+  void update_stamina(float dt);
+  void update_speed_factor();
+  void check_auto_grab();
+  // The look direction to the body, unless the catch mark holds it.
+  void give_look_direction(const Ogre::Vector2& direction);
+
+  // The entry, or the schema's default entry for a player without one.
+  const db::PlayerEntry& get_entry() const;
+  tPlayerStatistics& get_statistics() { return statistics_; }
+  const tPlayerStatistics& get_statistics() const { return statistics_; }
+  IPlayerMotion& get_motion() { return *motion_; }
+  const IPlayerMotion& get_motion() const { return *motion_; }
+  // Replaces the body's motion (a test's or the animated one).
+  void set_motion(std::unique_ptr<IPlayerMotion> motion);
+  IPlayerAgent& get_agent() { return *agent_; }
+  void set_agent(std::unique_ptr<IPlayerAgent> agent);
+  LookatInterestManager& get_look_at() { return look_at_; }
+  btCollisionObject* get_capsule() const { return collision_object_.get(); }
+
+  int get_task() const { return task_; }
+  void set_task(int task) { task_ = task; }
+  int get_state() const { return state_; }
+  int get_presence() const { return presence_; }
+  void set_presence(int presence) { presence_ = presence; }
+  float get_stamina() const { return stamina_; }
+  void set_stamina(float stamina) { stamina_ = stamina; }
+  bool is_human_controlled() const { return human_controlled_; }
+  void set_human_controlled(bool on) { human_controlled_ = on; }
+  bool is_agent_enabled() const { return agent_enabled_; }
+  void set_agent_enabled(bool on) { agent_enabled_ = on; }
+  bool is_controllable() const { return controllable_; }
+  void set_controllable(bool on) { controllable_ = on; }
+  bool is_highlighted() const { return highlighted_; }
+  float get_highlight_time() const { return highlight_time_; }
+  bool is_colliding() const { return colliding_; }
+  PlayerModel* get_collision_partner() const { return collision_partner_; }
+  void set_separation_fixed(bool fixed) { separation_fixed_ = fixed; }
+  void set_in_separation(bool on) { in_separation_ = on; }
+  bool get_in_goal_area() const { return in_goal_area_; }
+  void set_in_goal_area(bool in) { in_goal_area_ = in; }
+  float get_capsule_radius() const { return capsule_radius_; }
+
+ private:
+  void create_capsule();
+  Ogre::AxisAlignedBox bone_box(std::uint16_t a, std::uint16_t b, std::uint16_t c);
+
+  std::unique_ptr<IPlayerMotion> motion_;
+  std::unique_ptr<IPlayerAgent> agent_;
+  std::unique_ptr<btCapsuleShape> capsule_;
+  std::unique_ptr<btCollisionObject> collision_object_;
+  bool in_goal_area_ = false;
+  float capsule_radius_ = 0.5f;  // metres
+  tPlayerStatistics statistics_;
+  int task_ = PT_FIELD;
+  int state_ = 0;
+  bool human_controlled_ = false;
+  bool agent_enabled_ = true;
+  bool controllable_ = true;
+  bool highlighted_ = false;
+  float highlight_time_ = 0.0f;  // seconds
+  LookatInterestManager look_at_;
+  bool colliding_ = false;
+  PlayerModel* collision_partner_ = nullptr;
+  bool separation_fixed_ = false;
+  bool in_separation_ = false;
+  int presence_ = PRESENCE_NONE;
+  float stamina_ = 0.0f;  // units of the entry's stamina value
+};
+
+}  // namespace ov

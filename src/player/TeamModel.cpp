@@ -1,0 +1,566 @@
+#include "player/TeamModel.h"
+
+#include "common/Exceptions.h"
+#include "data/PlayerEntry.h"
+#include "data/TeamEntry.h"
+#include "match/BallModel.h"
+#include "match/Field.h"
+#include "match/Goal.h"
+#include "player/HumanControl.h"
+#include "player/PlayerModel.h"
+#include "player/PlayerScripts.h"
+#include "player/TeamMatch.h"
+
+#include <qapf/ClassRegistry.h>
+#include <qapf/Environment.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <sstream>
+
+namespace ov {
+
+const char* get_defense_tactic_name(eDefenseTactic tactic) {
+  switch (tactic) {
+    case DT_5_1:
+      return "5:1";
+    case DT_3_2_1:
+      return "3:2:1";
+    default:
+      return "6:0";
+  }
+}
+
+namespace {
+
+std::unique_ptr<ITeamAI> make_team_ai(IAgentFactory* agents, TeamModel& team) {
+  std::unique_ptr<ITeamAI> ai = agents ? agents->create_team_ai(team) : nullptr;
+  return ai ? std::move(ai) : std::make_unique<NullTeamAI>();
+}
+
+// Insertion sort of a short list by a key: stable, allocation-free; keys
+// are computed once per player.
+template <class Key, class Before>
+void sort_players(TeamModel::PlayerList& list, Key key, Before before) {
+  constexpr std::size_t MOST = 16;
+  float keys[MOST];
+  const std::size_t n = list.size();
+  if (n > MOST) {
+    std::stable_sort(list.begin(), list.end(),
+                     [&](PlayerModel* a, PlayerModel* b) { return before(key(a), key(b)); });
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) keys[i] = key(list[i]);
+  for (std::size_t i = 1; i < n; ++i) {
+    PlayerModel* player = list[i];
+    const float k = keys[i];
+    std::size_t j = i;
+    while (j > 0 && before(k, keys[j - 1])) {
+      list[j] = list[j - 1];
+      keys[j] = keys[j - 1];
+      --j;
+    }
+    list[j] = player;
+    keys[j] = k;
+  }
+}
+
+bool less(float a, float b) {
+  return a < b;
+}
+
+}  // namespace
+
+// --- Construction --------------------------------------------------------------
+
+TeamModel::TeamModel(qapf::Environment* game, const tTeamModelSetup& setup,
+                     const movement::tMovementParametrics* motion_parameters)
+    : Model(game),
+      kit_flag_(setup.kit_flag),
+      name_(setup.team_entry ? setup.team_entry->get_name() : std::string()),
+      match_(setup.match),
+      ball_(setup.ball),
+      side_(setup.side),
+      formation_list_(setup.formation_list),
+      line_up_(setup.line_up),
+      // Before the first change: the home team attacks, the visitor defends.
+      state_(setup.home ? TS_ATTACK : TS_DEFEND),
+      team_entry_(setup.team_entry),
+      motion_parameters_(motion_parameters),
+      agents_(setup.agents) {
+  team_ai_ = make_team_ai(agents_, *this);
+  ratings_.reserve(16);
+}
+
+TeamModel::TeamModel(qapf::Environment* game) : Model(game), name_("DONT USE THIS CONSTRUCTOR") {
+  team_ai_ = make_team_ai(nullptr, *this);
+  ratings_.reserve(16);
+}
+
+TeamModel::~TeamModel() = default;
+
+void TeamModel::register_commands(qapf::ClassRegistry& registry) {
+  registry.register_command<ChangeDefenseTacticCommando>(
+      ".?AVChangeDefenseTacticCommando@TeamModel@ov@@");
+}
+
+PlayerModel* TeamModel::find_player(const db::PlayerEntry* entry) const {
+  if (!entry) return nullptr;
+  for (PlayerModel* player : players_)
+    if (player->get_statistics().entry == entry) return player;
+  return nullptr;
+}
+
+void TeamModel::setup_players() {
+  const std::size_t n = team_entry_ ? team_entry_->get_players().size() : 0;
+  if (n < 7) {
+    std::ostringstream text;
+    text << "Team has " << n << " players but a minimum of 7 players are needed.";
+    raise_invalid_state(__LINE__, __FILE__, text.str(), "TeamModel::TeamModel()");
+  }
+  qapf::Environment* game = get_environment();
+  for (const db::PlayerEntry* entry : team_entry_->get_players()) {
+    if (!line_up_.contains_player(entry)) continue;
+    tPlayerStatistics statistics;
+    statistics.team = this;
+    statistics.entry = entry;
+    qapf::SmartPtr<PlayerModel> player =
+        game->create_model<PlayerModel>(statistics, motion_parameters_);
+    if (agents_) player->set_agent(agents_->create_player_agent(*player));
+    players_.push_back(player.get());
+  }
+  set_formations("6:0");
+  set_defense_tactic(formation_ && formation_->five_one ? DT_5_1 : DT_6_0);
+  if (field_players_.size() != 6) {
+    std::ostringstream text;
+    text << "There are " << field_players_.size() << " field players but 6 are needed.";
+    raise_invalid_state(__LINE__, __FILE__, text.str(), "TeamModel::TeamModel()");
+  }
+  if (!keeper_)
+    raise_invalid_state(__LINE__, __FILE__,
+                        "There is no goal keeper in the team definition from the database",
+                        "TeamModel::TeamModel()");
+}
+
+float TeamModel::next_unit_draw() {
+  return static_cast<float>(static_cast<double>(get_random_generator().draw()) / 2147483647.0);
+}
+
+void TeamModel::set_formations(const std::string& defence_name) {
+  const proto::Formation* attack = nullptr;
+  const proto::Formation* defence = nullptr;
+  if (formation_list_)
+    for (const proto::Formation& f : formation_list_->formations()) {
+      if (f.typ() == proto::Formation::FT_ATTACK)
+        attack = &f;
+      else if (f.name() == defence_name)
+        defence = &f;
+    }
+  if (!attack)
+    raise_invalid_parameters(__LINE__, __FILE__,
+                             "Es gibt keine Angriffsaufstellung mit Namen: " + defence_name,
+                             "Formation");
+  if (!defence)
+    raise_invalid_parameters(__LINE__, __FILE__,
+                             "Es gibt keine Verteidigungsaufstellung mit Namen: " + defence_name,
+                             "Formation");
+
+  formation_ = std::make_unique<TeamFormation>();
+  formation_->set_positions(*attack, *defence, side_ == FS_LEFT);
+  formation_->map_player(line_up_, *this);
+  formation_->keeper_position.actual = formation_->keeper_position.first;
+  formation_->assign_first_players();
+
+  const float s = side_sign();
+  keeper_ = formation_->keeper_position.actual;
+  formation_->keeper_position.position_2d = Ogre::Vector2(0.0f, 19.0f * s);
+  if (keeper_) {
+    keeper_->set_position(Ogre::Vector3(0.0f, 0.0f, 19.0f * s));
+    put_on_field(*keeper_);
+  }
+
+  field_players_.clear();
+  for (const tPosition& position : formation_->attack_positions) {
+    PlayerModel* player = position.actual;
+    if (!player) continue;
+    field_players_.push_back(player);
+    take_off_field(*player);
+    // One draw per field player, in attack-position order.
+    const float r = next_unit_draw();
+    player->set_position(Ogre::Vector3(11.0f, 0.0f, (r * 3.0f + 1.0f) * s));
+  }
+
+  for (PlayerModel* player : players_) {
+    if (player == keeper_ ||
+        std::find(field_players_.begin(), field_players_.end(), player) != field_players_.end())
+      continue;
+    player->set_collidable_flag(false);
+    player->set_position(Ogre::Vector3(11.0f, 0.0f, s));
+    take_off_field(*player);
+  }
+}
+
+void TeamModel::set_side(eFieldSide side) {
+  if (side == side_) return;
+  side_ = side;
+  set_formations("6:0");
+}
+
+void TeamModel::set_defense_tactic(eDefenseTactic tactic) {
+  if (tactic == tactic_) return;
+  tactic_ = tactic;
+  proto::Formation preset;
+  if (formation_list_)
+    for (const proto::Formation& f : formation_list_->formations())
+      if (f.name() == ov::get_defense_tactic_name(tactic)) {
+        preset = f;
+        break;
+      }
+  if (formation_) formation_->set_defence_positions(preset, side_ == FS_LEFT);
+  if (match_) match_->on_defense_tactic_changed(*this);
+}
+
+void TeamModel::set_team_state(eTeamState state) {
+  if (state == state_) return;
+  state_ = state;
+  for (PlayerModel* player : players_) player->on_team_state_changed(state);
+  tTeamModelViewParameter notice(state, this);
+  notify_views(&notice);
+  if (match_) match_->reset_passive_timer(*this);
+}
+
+void TeamModel::put_on_field(PlayerModel& player) {
+  player.set_presence(PlayerModel::PRESENCE_ON_COURT);
+  player.set_collidable_flag(true);
+  player.set_in_separation(player.get_task() != PlayerModel::PT_KEEPER);
+  player.set_separation_fixed(false);
+}
+
+void TeamModel::take_off_field(PlayerModel& player) {
+  player.set_presence(PlayerModel::PRESENCE_BENCH);
+  player.set_collidable_flag(false);
+  player.set_in_separation(false);
+  player.set_separation_fixed(true);
+  player.get_agent().clear_goal();
+}
+
+void TeamModel::reset_player_actions() {
+  for (PlayerModel* player : players_)
+    if (action::Action* running = player->get_current_action())
+      running->on_interrupt(action::IR_STATE_CHANGE);
+}
+
+// --- Model slots ---------------------------------------------------------------
+
+void TeamModel::update(float dt) {
+  team_ai_->update(dt);
+}
+
+void TeamModel::set_active(bool active) {
+  Model::set_active(active);
+  for (PlayerModel* player : players_) player->set_active(active);
+}
+
+void TeamModel::serialize(qapf::tArchive& archive) {
+  Model::serialize(archive);
+  if (!archive.out) return;
+  archive.write_string(name_);
+  archive.write<std::int32_t>(side_);
+  archive.write<std::int32_t>(ball_ ? ball_->get_instance_id() : -1);
+  archive.write<std::int32_t>(keeper_ ? keeper_->get_instance_id() : -1);
+  const qapf::GenericModel* match = dynamic_cast<const qapf::GenericModel*>(match_);
+  archive.write<std::int32_t>(match ? match->get_instance_id() : -1);
+}
+
+void TeamModel::deserialize(qapf::tArchive& archive) {
+  Model::deserialize(archive);
+  if (!archive.in) return;
+  name_ = archive.read_string();
+  side_ = archive.read<std::int32_t>() == FS_LEFT ? FS_LEFT : FS_RIGHT;
+  qapf::Environment* game = get_environment();
+  auto model = [&](std::int32_t id) -> qapf::GenericModel* {
+    return id >= 0 && game ? game->get_model(id) : nullptr;
+  };
+  ball_ = dynamic_cast<BallModel*>(model(archive.read<std::int32_t>()));
+  keeper_ = dynamic_cast<PlayerModel*>(model(archive.read<std::int32_t>()));
+  match_ = dynamic_cast<ITeamMatch*>(model(archive.read<std::int32_t>()));
+  if (match_) {
+    own_goal_ = nullptr;
+    enemy_goal_ = nullptr;
+    own_goal_ = get_own_goal();
+    enemy_goal_ = get_enemy_goal();
+  }
+}
+
+// --- Queries -------------------------------------------------------------------
+
+std::string TeamModel::get_country_code() const {
+  if (!team_entry_) return "err";
+  std::string code = team_entry_->get_country_code();
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return code;
+}
+
+Goal* TeamModel::get_own_goal() const {
+  if (own_goal_) return own_goal_;
+  Field* field = match_ ? match_->get_field() : nullptr;
+  if (!field) return nullptr;
+  return side_ == FS_LEFT ? field->get_first_goal() : field->get_second_goal();
+}
+
+Goal* TeamModel::get_enemy_goal() const {
+  if (enemy_goal_) return enemy_goal_;
+  Field* field = match_ ? match_->get_field() : nullptr;
+  if (!field) return nullptr;
+  return side_ == FS_LEFT ? field->get_second_goal() : field->get_first_goal();
+}
+
+void TeamModel::set_goal_overrides(Goal* own, Goal* enemy) {
+  own_goal_ = own;
+  enemy_goal_ = enemy;
+}
+
+bool TeamModel::get_play_direction() const {
+  const TeamModel* home = match_ ? match_->get_home_team() : nullptr;
+  if (!home) return false;
+  return (home->side_ == FS_LEFT && home->state_ == TS_ATTACK) ||
+         (home->side_ == FS_RIGHT && home->state_ == TS_DEFEND);
+}
+
+const TeamModel::PlayerList& TeamModel::get_player_list(int kind, const Ogre::Vector2& point) {
+  if (kind == PL_BY_BALL_DISTANCE && ball_) {
+    const Ogre::Vector3 ball = ball_->get_position();
+    sort_players(
+        field_players_, [&](PlayerModel* p) { return p->get_position().squaredDistance(ball); },
+        less);
+  } else if (kind == PL_BY_POINT_DISTANCE) {
+    sort_players(
+        field_players_, [&](PlayerModel* p) { return p->get_position_2d().squaredDistance(point); },
+        less);
+  }
+  return field_players_;
+}
+
+tPosition& TeamModel::get_formation_position(const PlayerModel& player, int kind) {
+  if (!formation_)
+    raise_invalid_state(__LINE__, __FILE__, "The team has no formation yet", "Formation");
+  if (&player == keeper_) return formation_->keeper_position;
+  if (kind == FK_ADOPTED)
+    kind = player.get_adopted_team_state() == TS_DEFEND ? FK_DEFENCE : FK_ATTACK;
+  TeamFormation::tPositionList& list =
+      kind == FK_ATTACK ? formation_->attack_positions : formation_->defence_positions;
+  if (std::find(field_players_.begin(), field_players_.end(), &player) == field_players_.end())
+    raise_invalid_parameters(__LINE__, __FILE__,
+                             "Parameter: Player zur Zeit kein Feldspieler oder Torwart",
+                             "Formation");
+  for (tPosition& position : list)
+    if (position.actual == &player) return position;
+  raise_item_identity(
+      __LINE__, __FILE__,
+      "Konnte die Position von " + player.get_entry().get_short_name() + " nicht finden",
+      "Formation");
+}
+
+int TeamModel::count_players_on_field() const {
+  int n = 0;
+  for (const PlayerModel* player : players_)
+    n += player->get_presence() == PlayerModel::PRESENCE_ON_COURT ? 1 : 0;
+  return n;
+}
+
+int TeamModel::count_moving_players_on_field() const {
+  int n = 0;
+  for (const PlayerModel* player : players_)
+    if (player->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
+        !player->is_human_controlled() && !player->get_motion().is_idle())
+      ++n;
+  return n;
+}
+
+bool TeamModel::is_human_controlled() const {
+  for (const auto& controller : get_controllers())
+    if (const ITeamControl* team = dynamic_cast<const ITeamControl*>(controller.get()))
+      return team->drives_any_player();
+  return false;
+}
+
+const TeamModel::PlayerList& TeamModel::sort_field_players_along(const Ogre::Vector3& origin,
+                                                                 const Ogre::Vector3& direction) {
+  const float length = direction.length();
+  const Ogre::Vector3 unit = length > 0.0f ? direction / length : Ogre::Vector3::ZERO;
+  auto key = [&](PlayerModel* p) {
+    return ((origin - p->get_position()) * unit * direction).squaredLength();
+  };
+  // Smaller keys first; a key of exactly 0 after every other.
+  auto before = [](float a, float b) {
+    if (a == 0.0f) return false;
+    if (b == 0.0f) return true;
+    return a < b;
+  };
+  sort_players(field_players_, key, before);
+  return field_players_;
+}
+
+PlayerModel* TeamModel::get_best_pass_partner(bool accept_negative) {
+  PlayerModel* holder = ball_ ? dynamic_cast<PlayerModel*>(ball_->get_ball_holder()) : nullptr;
+  if (!holder) return nullptr;
+  // One rating per field player, however many there are.
+  ratings_.resize(field_players_.size());
+  for (std::size_t i = 0; i < field_players_.size(); ++i) {
+    PlayerModel* candidate = field_players_[i];
+    // The holder never passes to himself, and a player about to be
+    // exchanged is never chosen.
+    if (candidate == holder || candidate->get_agent().get_next_goal_id() == INTERCHANGE_GOAL)
+      ratings_[i] = std::numeric_limits<float>::lowest();
+    else
+      ratings_[i] = rate_pass_partner(*holder, *candidate);
+  }
+  float best = -10000000.0f;
+  int index = -1;
+  for (std::size_t i = 0; i < ratings_.size(); ++i)
+    if (ratings_[i] >= best) {
+      best = ratings_[i];
+      index = static_cast<int>(i);
+    }
+  if (index < 0)
+    raise_invalid_state(__LINE__, __FILE__, "Index couldnt be set", "get_best_pass_partner()");
+  if (best < 0.0f && !accept_negative) return nullptr;
+  return field_players_[static_cast<std::size_t>(index)];
+}
+
+bool TeamModel::nearest_to_enemy_goal(const PlayerModel* player, float tolerance) {
+  if (!player)
+    player = ball_ ? dynamic_cast<const PlayerModel*>(ball_->get_ball_holder()) : nullptr;
+  if (!player || player->get_team() != this)
+    raise_invalid_state(__LINE__, __FILE__, "act_player isnt in this team.",
+                        "TeamModel::nearest_to_enemy_goal");
+  const PlayerModel* nearest = nullptr;
+  float nearest_distance = 0.0f;
+  for (const PlayerModel* p : field_players_) {
+    const float d = p->get_distance_to_enemy_goal();
+    if (!nearest || d < nearest_distance) {
+      nearest = p;
+      nearest_distance = d;
+    }
+  }
+  if (!nearest) return false;
+  if (tolerance != 0.0f && nearest != player)
+    return nearest_distance >= player->get_distance_to_enemy_goal() - tolerance;
+  return nearest == player;
+}
+
+Ogre::Vector2 TeamModel::get_mean_position() const {
+  Ogre::Vector2 sum = Ogre::Vector2::ZERO;
+  int n = 0;
+  for (PlayerModel* p : field_players_) {
+    if (match_ && match_->is_serving_time_penalty(*p)) continue;
+    sum += p->get_position_2d();
+    ++n;
+  }
+  return n > 0 ? sum / static_cast<float>(n) : Ogre::Vector2::ZERO;
+}
+
+int TeamModel::count_suspended_players() const {
+  return match_ ? match_->count_time_penalties(*this) : 0;
+}
+
+int TeamModel::count_warned_players() const {
+  int n = 0;
+  for (const PlayerModel* p : players_) n += p->get_statistics().warning ? 1 : 0;
+  return n;
+}
+
+int TeamModel::count_disqualified_players() const {
+  int n = 0;
+  for (const PlayerModel* p : players_) n += p->get_statistics().disqualification ? 1 : 0;
+  return n;
+}
+
+int TeamModel::count_goals() const {
+  int n = 0;
+  for (const PlayerModel* p : players_) n += p->get_statistics().goals;
+  return n;
+}
+
+int TeamModel::count_suspensions() const {
+  int n = 0;
+  for (const PlayerModel* p : players_) n += p->get_statistics().time_penalties;
+  return n;
+}
+
+int TeamModel::count_seven_meter_throws() const {
+  int n = 0;
+  for (const PlayerModel* p : players_) n += p->get_statistics().seven_m_throws;
+  return n;
+}
+
+PlayerModel* TeamModel::find_flagged_field_player() const {
+  for (PlayerModel* p : field_players_)
+    if (p->get_announce_throw()) return p;
+  return nullptr;
+}
+
+bool TeamModel::has_player(const PlayerModel* player) const {
+  return std::find(players_.begin(), players_.end(), player) != players_.end();
+}
+
+void TeamModel::notify_action_started(PlayerModel* actor, std::int32_t action) {
+  for (PlayerModel* p : players_) p->get_agent().on_action_started(actor, action);
+}
+
+void TeamModel::add_field_player(PlayerModel* player) {
+  if (std::find(field_players_.begin(), field_players_.end(), player) == field_players_.end())
+    field_players_.push_back(player);
+}
+
+void TeamModel::remove_field_player(PlayerModel* player) {
+  auto it = std::find(field_players_.begin(), field_players_.end(), player);
+  if (it != field_players_.end()) field_players_.erase(it);
+}
+
+bool TeamModel::interchange(PlayerModel* goes_out, PlayerModel* comes_in) {
+  if (std::find(field_players_.begin(), field_players_.end(), goes_out) == field_players_.end())
+    raise_invalid_state(__LINE__, __FILE__,
+                        "the \"goes_out\" player instance must be a field player",
+                        "TeamModel::interchange()");
+  if (std::find(field_players_.begin(), field_players_.end(), comes_in) != field_players_.end())
+    raise_invalid_state(__LINE__, __FILE__, "the \"comes_in\" player instance must no field player",
+                        "TeamModel::interchange");
+  if (goes_out->get_position_2d().squaredDistance(Ogre::Vector2(11.0f, side_sign())) > 1.0f)
+    return false;
+  take_off_field(*goes_out);
+  tPosition& attack = get_formation_position(*goes_out, FK_ATTACK);
+  tPosition& defence = get_formation_position(*goes_out, FK_DEFENCE);
+  remove_field_player(goes_out);
+  field_players_.push_back(comes_in);
+  put_on_field(*comes_in);
+  attack.actual = comes_in;
+  defence.actual = comes_in;
+  if (goes_out->get_current_action_id() == action::AT_CATCH) {
+    // The pass to him goes to nobody now; a ball somebody holds keeps its team.
+    if (ball_ && !ball_->get_ball_holder()) ball_->set_ball_owner(nullptr);
+    goes_out->stop_current();
+  }
+  return true;
+}
+
+// --- The tactic command ---------------------------------------------------------
+
+void TeamModel::ChangeDefenseTacticCommando::Dispatch(Model* model) {
+  if (TeamModel* team = dynamic_cast<TeamModel*>(model)) team->set_defense_tactic(tactic);
+}
+
+void TeamModel::ChangeDefenseTacticCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(tactic);
+}
+
+bool TeamModel::ChangeDefenseTacticCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  const std::int32_t value = archive.read<std::int32_t>();
+  tactic = value == DT_5_1 ? DT_5_1 : value == DT_3_2_1 ? DT_3_2_1 : DT_6_0;
+  return true;
+}
+
+}  // namespace ov

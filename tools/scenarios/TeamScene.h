@@ -1,0 +1,218 @@
+#pragma once
+// A headless scene of two teams shared by the simulation tests and
+// benchmarks: a game with the stadium (court from the staged "test.sit"),
+// a ball, the home and the visitor team of the staged team database on
+// their formations, and optionally the players' bodies for ball contacts;
+// a small stand-in for the match that the teams and players ask about.
+// Runs from the staged game folder.
+
+#include "data/DataFile.h"
+#include "data/FormationGenerator.h"
+#include "data/TeamDatabase.h"
+#include "match/BallModel.h"
+#include "match/BasicGame.h"
+#include "match/Field.h"
+#include "player/PlayerBallCollisionModel.h"
+#include "player/PlayerModel.h"
+#include "player/StadiumModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include "protofileformats.pb.h"
+
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreLogManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace scene {
+
+// OgreMain without a render system, with the player's skeleton and body in
+// resource group "player", for the whole process (started on first use).
+inline void start_headless_ogre(const std::string& stage_dir = ".") {
+  struct tOgre {
+    std::unique_ptr<Ogre::LogManager> log;
+    std::unique_ptr<Ogre::Root> root;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    ~tOgre() {
+      root.reset();  // its meshes release their buffers into the buffer manager
+      buffers.reset();
+      log.reset();
+    }
+  };
+  static tOgre ogre;
+  if (ogre.root || Ogre::Root::getSingletonPtr()) return;
+  if (!Ogre::LogManager::getSingletonPtr()) {
+    ogre.log = std::make_unique<Ogre::LogManager>();
+    ogre.log->createLog("", true, false, true);
+  }
+  ogre.root = std::make_unique<Ogre::Root>("", "", "");
+  ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  groups.addResourceLocation(stage_dir + "/media/skel_info", "FileSystem", "player");
+  groups.addResourceLocation(stage_dir + "/media/meshes/player", "FileSystem", "player");
+  groups.initialiseResourceGroup("player");
+}
+
+// What the teams and players ask of a match.
+class FakeTeamMatch : public ov::ITeamMatch {
+ public:
+  void on_get_ball(ov::BallCollector* collector) override { holders.push_back(collector); }
+  ov::eMatchStateId get_current_state_id() const override { return state; }
+  ov::eMatchStateId get_requested_state_id() const override { return requested; }
+  void request_state(ov::eMatchStateId s) override { requested = s; }
+  void set_standard_situation_team(ov::IBallTeam* team) override { standard_team = team; }
+  void set_throwin_spot(const Ogre::Vector2& spot) override { throwin_spot = spot; }
+  ov::Field* get_field() const override { return field; }
+  ov::TeamModel* get_home_team() const override { return home; }
+  ov::TeamModel* get_visitor_team() const override { return visitor; }
+  ov::IBallTeam* get_standard_situation_team() const override { return standard_team; }
+  bool is_serving_time_penalty(const ov::PlayerModel& player) const override {
+    return std::find(penalised.begin(), penalised.end(), &player) != penalised.end();
+  }
+  int count_time_penalties(const ov::TeamModel& team) const override {
+    int n = 0;
+    for (const ov::PlayerModel* p : penalised) n += p->get_team() == &team ? 1 : 0;
+    return n;
+  }
+  void on_defense_tactic_changed(ov::TeamModel& team) override { tactic_changes.push_back(&team); }
+  void reset_passive_timer(ov::TeamModel& team) override { passive_resets.push_back(&team); }
+  void set_free_throw(const Ogre::Vector2& spot, bool passive) override {
+    free_throw_spot = spot;
+    passive_award = passive;
+  }
+
+  ov::eMatchStateId state = ov::MS_PLAYING;
+  ov::eMatchStateId requested = ov::MS_PLAYING;
+  ov::IBallTeam* standard_team = nullptr;
+  Ogre::Vector2 throwin_spot = Ogre::Vector2::ZERO;
+  Ogre::Vector2 free_throw_spot = Ogre::Vector2::ZERO;
+  bool passive_award = false;
+  ov::Field* field = nullptr;
+  ov::TeamModel* home = nullptr;
+  ov::TeamModel* visitor = nullptr;
+  std::vector<const ov::PlayerModel*> penalised;
+  std::vector<ov::TeamModel*> tactic_changes;
+  std::vector<ov::TeamModel*> passive_resets;
+  std::vector<ov::BallCollector*> holders;
+};
+
+// The staged team database and formation presets, read once.
+struct tSquads {
+  ov::db::TeamDatabase database{"data/teams.db"};
+  proto::FormationList formations;
+  tSquads() { ov::read_data_file("data/formations.for", formations); }
+};
+
+inline const tSquads& squads() {
+  static const tSquads loaded;
+  return loaded;
+}
+
+inline const proto::Formation* find_formation(const proto::FormationList& list,
+                                              const std::string& name, bool attack) {
+  const proto::Formation* found = nullptr;
+  for (const proto::Formation& f : list.formations())
+    if (attack ? f.typ() == proto::Formation::FT_ATTACK : f.name() == name) found = &f;
+  return found;
+}
+
+// The line-up the game gives a team: the formation generator's (mode 1)
+// on the presets' attack formation and the named defence formation.
+inline ov::MetaTeamFormation make_line_up(const ov::db::TeamEntry& team,
+                                          const std::string& defence) {
+  const proto::FormationList& list = squads().formations;
+  const proto::Formation* attack = find_formation(list, "", true);
+  const proto::Formation* guard = find_formation(list, defence, false);
+  if (!attack || !guard) throw std::runtime_error("no formation preset " + defence);
+  ov::MetaTeamFormation line_up;
+  ov::MetaTeamFormation::apply_formation(line_up.attack_slots, *attack);
+  ov::MetaTeamFormation::apply_formation(line_up.defence_slots, *guard);
+  line_up.attack_formation_name = attack->name();
+  line_up.defence_formation_name = defence;
+  ov::FormationGenerator(team, 1, [] { return 0; }).generate_default_formation(line_up);
+  return line_up;
+}
+
+struct tTeamGameSetup {
+  std::string home = "GER";
+  std::string visitor = "FRA";
+  std::string home_defence = "6:0";
+  std::string visitor_defence = "6:0";
+  // The players' bodies deflect the free ball.
+  bool bodies = false;
+  unsigned seed = 5489;
+  ov::IAgentFactory* agents = nullptr;
+};
+
+class TeamGame : public ov::BasicGame {
+ public:
+  TeamGame(FakeTeamMatch& match, const tTeamGameSetup& setup = tTeamGameSetup()) {
+    set_seconds_per_tick(1.0f / 30.0f);
+    initialize({{"seed", std::to_string(setup.seed)}});
+    stadium = create_model<ov::StadiumModel>(0);
+    field = stadium->get_field();
+    match.field = field;
+    ball = create_model<ov::BallModel>(static_cast<ov::IBallMatch*>(&match));
+    home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup.agents);
+    visitor =
+        make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false, setup.agents);
+    home->set_enemy_team(visitor.get());
+    visitor->set_enemy_team(home.get());
+    match.home = home.get();
+    match.visitor = visitor.get();
+    if (setup.bodies) contacts = ov::create_player_ball_collision_model(this);
+    register_collidables();
+  }
+
+  ov::BallModel* get_ball() override { return ball.get(); }
+
+  void run(int ticks) {
+    for (int i = 0; i < ticks; ++i) update(get_seconds_per_tick());
+  }
+
+  // Brings the team's field players on court at their attack positions.
+  void take_the_field(ov::TeamModel& team) {
+    for (ov::PlayerModel* p : team.get_field_players()) {
+      const Ogre::Vector2 at =
+          team.get_formation_position(*p, ov::TeamModel::FK_ATTACK).position_2d;
+      p->set_position(Ogre::Vector3(at.x, 0.0f, at.y));
+      team.put_on_field(*p);
+    }
+  }
+
+  qapf::SmartPtr<ov::StadiumModel> stadium;
+  ov::Field* field = nullptr;
+  qapf::SmartPtr<ov::BallModel> ball;
+  qapf::SmartPtr<ov::TeamModel> home;
+  qapf::SmartPtr<ov::TeamModel> visitor;
+  qapf::SmartPtr<ov::PlayerBallCollisionModel> contacts;
+
+ private:
+  qapf::SmartPtr<ov::TeamModel> make_team(FakeTeamMatch& match, const std::string& code,
+                                          const std::string& defence, ov::eFieldSide side,
+                                          bool is_home, ov::IAgentFactory* agents) {
+    const ov::db::TeamEntry* entry = squads().database.get_team(code);
+    if (!entry) throw std::runtime_error("no team " + code + " in data/teams.db");
+    ov::tTeamModelSetup setup;
+    setup.formation_list = &squads().formations;
+    setup.team_entry = entry;
+    setup.line_up = make_line_up(*entry, defence);
+    setup.ball = ball.get();
+    setup.side = side;
+    setup.match = &match;
+    setup.home = is_home;
+    setup.agents = agents;
+    qapf::SmartPtr<ov::TeamModel> team = create_model<ov::TeamModel>(setup);
+    team->setup_players();
+    return team;
+  }
+};
+
+}  // namespace scene
