@@ -95,7 +95,7 @@ class PlayerModel : public BallCollector,
   void begin_tick() override;
 
   // The entry's body scale.
-  float get_scale() const;
+  float get_scale() const override;
   bool is_field_player() const override { return task_ != PT_KEEPER; }
   void on_got_ball() override;
   void on_lost_ball() override;

@@ -3,7 +3,7 @@
 // locomotion requests, partial pose sampling and the controller's stream.
 
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 

@@ -3,7 +3,7 @@
 // guards against broken numbers and missing limits.
 
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "movement/Heading.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SpeedLimits.h"
