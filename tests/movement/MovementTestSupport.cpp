@@ -3,9 +3,9 @@
 #include "TestPaths.h"
 
 #include <OgreBone.h>
+#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreRoot.h>
 
 #include <gtest/gtest.h>
