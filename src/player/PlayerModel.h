@@ -78,7 +78,7 @@ class PlayerModel : public BallCollector,
 
   // A player of the team in the record (statistics.team, may be null), with
   // its entry, holding the team's ball; with motion parameters his body is
-  // animated (at the entry's scale) and his actions play their clips.
+  // animated (at the entry's scale).
   PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
               const movement::tMovementParametrics* motion_parameters = nullptr);
   // The class registry's: no ball, no team, no entry.

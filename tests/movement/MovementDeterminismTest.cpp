@@ -3,8 +3,8 @@
 // processes; and once warm, a movement tick allocates nothing.
 
 #include "AllocationCounter.h"
-#include "MovementScene.h"
 #include "BodyTestSupport.h"
+#include "MovementScene.h"
 
 #include <qapf/Archive.h>
 

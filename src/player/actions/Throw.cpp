@@ -160,7 +160,7 @@ void Throw::update(float dt) {
     stop(true);
     return;
   }
-  if (clip_event(owner, PE_THROW_BALL) && oriented_) release();
+  if (clip_event(owner, movement::THROW_BALL) && oriented_) release();
 }
 
 void Throw::release() {
