@@ -142,12 +142,25 @@ void BasicGame::update(float dt) {
 }
 
 void BasicGame::separate_players() {
+  // The game's bodies in model order, found again only when the model list
+  // changed (a cross cast per model and tick costs more than the rest).
+  const auto& models = get_models();
+  bool same = models.size() == separable_ids.size();
+  for (std::size_t i = 0; same && i < models.size(); ++i)
+    same = models[i]->get_instance_id() == separable_ids[i];
+  if (!same) {
+    separable_ids.clear();
+    separables.clear();
+    for (const auto& model : models) {
+      separable_ids.push_back(model->get_instance_id());
+      separables.push_back(dynamic_cast<Separable*>(model.get()));
+    }
+  }
   std::vector<Separable*>& bodies = separation_walk;
   bodies.clear();
   bodies.reserve(20);
-  for (const auto& model : get_models())
-    if (Separable* body = dynamic_cast<Separable*>(model.get()))
-      if (body->is_in_separation()) bodies.push_back(body);
+  for (Separable* body : separables)
+    if (body && body->is_in_separation()) bodies.push_back(body);
 
   for (Separable* a : bodies)
     for (Separable* b : bodies) {

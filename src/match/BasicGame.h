@@ -131,6 +131,9 @@ class BasicGame : public qapf::Game {
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk;
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk;
   std::vector<Separable*> separation_walk;
+  // Each model's separable part (or null), by the models' instance ids.
+  std::vector<int> separable_ids;
+  std::vector<Separable*> separables;
 };
 
 }  // namespace ov

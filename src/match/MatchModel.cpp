@@ -391,8 +391,8 @@ void MatchModel::set_free_throw(const Ogre::Vector2& spot, bool passive_award) {
 // --- Fouls and punishments -----------------------------------------------------------------
 
 void MatchModel::on_foul(const tFoulParams& foul) {
-  if (status_.state != MS_PLAYING || !foul.victim) return;
-  PlayerModel& fouled = *foul.victim;
+  if (status_.state != MS_PLAYING || !foul.fouled) return;
+  PlayerModel& fouled = *foul.fouled;
   TeamModel* fouled_team = fouled.get_team();
   const TeamModel* offending =
       foul.offender ? foul.offender->get_team() : get_opponent(fouled_team);
@@ -400,9 +400,9 @@ void MatchModel::on_foul(const tFoulParams& foul) {
   if (!fouled.holds_ball() && !fouled.is_in_free_throw_zone(zone_set)) return;
 
   play_sound(SR_WHISTLE_LONG);
-  if (foul.offender) punish_player(*foul.offender, foul.variant == 1 || foul.variant == 2);
+  if (foul.offender) punish_player(*foul.offender, foul.kind == 1 || foul.kind == 2);
   set_standard_situation_team(fouled_team);
-  if (foul.foul) {
+  if (foul.seven_meter) {
     requested_ = MS_7MTHROW;
   } else {
     set_free_throw(fouled.get_position_2d(), false);
@@ -457,22 +457,6 @@ bool MatchModel::is_serving_time_penalty(const PlayerModel& player) const {
 
 int MatchModel::count_time_penalties(const TeamModel& team) const {
   return penalties_.count(team);
-}
-
-void MatchModel::count_for_team(const TeamModel& team, eTeamCounter counter) {
-  if (&team != home_.get() && &team != visitor_.get()) return;
-  tTeamMatchStatus& block = &team == home_.get() ? status_.home : status_.visitor;
-  switch (counter) {
-    case TC_THROWS:
-      block.throws += 1;
-      break;
-    case TC_BLOCK_ATTEMPTS:
-      block.block_attempts += 1;
-      break;
-    case TC_BLOCKS:
-      block.blocks += 1;
-      break;
-  }
 }
 
 // --- Passive play -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "match/BallListener.h"
 #include "match/Fadeable.h"
+#include "match/FoulParams.h"
 #include "match/MatchClock.h"
 #include "match/MatchListener.h"
 #include "match/MatchServices.h"
@@ -19,7 +20,6 @@
 #include "match/Model.h"
 #include "match/TimePenaltyList.h"
 #include "player/TeamMatch.h"
-#include "player/actions/ActionMatch.h"
 
 #include <qapf/GenericListenerRegistrar.h>
 #include <qapf/SmartPtr.h>
@@ -48,7 +48,6 @@ class TeamModel;
 class MatchModel : public Model,
                    public BallListener,
                    public ITeamMatch,
-                   public IActionMatch,
                    public qapf::GenericListenerRegistrar<MatchListener> {
   QAPF_TYPE_RECORD(MatchModel, Model)
  public:
@@ -106,16 +105,9 @@ class MatchModel : public Model,
   void set_throwin_spot(const Ogre::Vector2& spot) override;
   void set_free_throw(const Ogre::Vector2& spot, bool passive_award) override;
 
-  // --- What the actions ask ---
-  // The set-up's difficulty (0 to 4).
-  int get_level() const override { return setup_.difficulty; }
-  // Throws, block attempts and blocks in the team's status block.
-  void count_for_team(const TeamModel& team, eTeamCounter counter) override;
-
   // --- Fouls and punishments ---
-  // A finished hold: the foul flag asks for a seven-metre throw, variants 1
-  // and 2 punish the offender.
-  void on_foul(const tFoulParams& foul) override;
+  // A foul reported by the hold-and-be-held action.
+  void on_foul(const tFoulParams& foul);
   void punish_player(PlayerModel& player, bool serious);
   void add_time_penalty(PlayerModel& player);
   bool is_serving_time_penalty(const PlayerModel& player) const override;

@@ -1,5 +1,7 @@
 #include "movement/BoneSelection.h"
 
+#include "movement/PoseMath.h"
+
 #include <OgreException.h>
 
 #include <string>
@@ -53,8 +55,7 @@ void interpolate_bones(qomgal::tPose& out, const qomgal::tPose& a, const qomgal:
                        const tBoneSelection& bones) {
   const float s = 1.0f - t;
   for (std::uint8_t k : bones) {
-    out.bone_orientations[k] =
-        Ogre::Quaternion::nlerp(t, a.bone_orientations[k], b.bone_orientations[k], true);
+    out.bone_orientations[k] = nlerp(t, a.bone_orientations[k], b.bone_orientations[k]);
     out.bone_positions[k] = a.bone_positions[k] * s + b.bone_positions[k] * t;
   }
 }
@@ -63,8 +64,8 @@ void accumulate_bones(qomgal::tPose& pose, const qomgal::tPose& sample, float w,
                       const tBoneSelection& bones) {
   for (std::uint8_t k : bones) {
     pose.bone_orientations[k] =
-        pose.bone_orientations[k] *
-        Ogre::Quaternion::nlerp(w, Ogre::Quaternion::IDENTITY, sample.bone_orientations[k], true);
+        multiply(pose.bone_orientations[k],
+                 nlerp(w, Ogre::Quaternion::IDENTITY, sample.bone_orientations[k]));
     pose.bone_positions[k] += sample.bone_positions[k] * w;
   }
 }

@@ -112,7 +112,8 @@ void MotionController::set_locomotion_request(int set) {
 
 void MotionController::apply_pose() {
   root_ = current_->get_root_transform();
-  pose_valid_ = false;
+  sampled_.fill(false);
+  ++pose_revision_;
 }
 
 void MotionController::set_transform(const qomgal::tTransform& transform) {
@@ -125,27 +126,34 @@ bool MotionController::has_event(std::int32_t event) const {
   return blend_weight_ < 1.0f && previous_ && previous_->has_event(event);
 }
 
+void MotionController::sample(const tBoneSelection& bones) {
+  tBoneSelection missing;
+  for (std::uint8_t k : bones)
+    if (!sampled_[k]) missing.elements[missing.count++] = k;
+  if (missing.count == 0) return;
+  if (blend_weight_ < 1.0f && previous_) {
+    previous_->get_bones(from_, missing, 1.0f);
+    current_->get_bones(to_, missing, 1.0f);
+    interpolate_bones(pose_, from_, to_, blend_weight_, missing);
+  } else {
+    current_->get_bones(pose_, missing, 1.0f);
+  }
+  for (std::uint8_t k : missing) sampled_[k] = true;
+}
+
 const qomgal::tPose& MotionController::get_pose() {
-  if (pose_valid_) return pose_;
-  pose_.set_identity();
-  get_bones(pose_, tBoneSelection::all());
+  sample(tBoneSelection::all());
+  pose_.root_position = root_.position;
+  pose_.root_orientation = root_.orientation;
   pose_.weight = 0.0f;
-  pose_valid_ = true;
   return pose_;
 }
 
 void MotionController::get_bones(qomgal::tPose& pose, const tBoneSelection& bones) {
-  if (pose_valid_ && &pose != &pose_) {
-    for (std::uint8_t k : bones) {
-      pose.bone_orientations[k] = pose_.bone_orientations[k];
-      pose.bone_positions[k] = pose_.bone_positions[k];
-    }
-  } else if (blend_weight_ < 1.0f && previous_) {
-    previous_->get_bones(from_, bones, 1.0f);
-    current_->get_bones(to_, bones, 1.0f);
-    interpolate_bones(pose, from_, to_, blend_weight_, bones);
-  } else {
-    current_->get_bones(pose, bones, 1.0f);
+  sample(bones);
+  for (std::uint8_t k : bones) {
+    pose.bone_orientations[k] = pose_.bone_orientations[k];
+    pose.bone_positions[k] = pose_.bone_positions[k];
   }
   pose.root_position = root_.position;
   pose.root_orientation = root_.orientation;
@@ -161,10 +169,10 @@ std::int32_t MotionController::module_code(const MotionControllerModule* module)
 
 MotionControllerModule* MotionController::module_of(std::int32_t code) {
   if (code == MC_MOVER) return mover_.get();
-  const std::int32_t i = code - MC_FIRST_SPECIAL;
-  if (i >= 0 && i < static_cast<std::int32_t>(specials_.size()))
-    return specials_[static_cast<std::size_t>(i)].get();
-  return nullptr;
+  if (code < MC_FIRST_SPECIAL ||
+      code >= MC_FIRST_SPECIAL + static_cast<std::int32_t>(specials_.size()))
+    return nullptr;
+  return specials_[static_cast<std::size_t>(code - MC_FIRST_SPECIAL)].get();
 }
 
 void MotionController::write_state(qapf::tArchive& a) const {
@@ -216,7 +224,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   MotionControllerModule* current_module = module_of(current);
   MotionControllerModule* previous_module = previous == MC_NONE ? nullptr : module_of(previous);
   if (!current_module || (previous != MC_NONE && !previous_module) ||
-      current_module == previous_module)
+      current_module == previous_module || !std::isfinite(weight) || !std::isfinite(speed) ||
+      !is_finite(root.position) || !is_finite(root.orientation))
     throw qapf::ArchiveException("motion controller: the stream's modules are damaged");
   current_ = current_module;
   previous_ = previous_module;
@@ -226,7 +235,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   root_ = root;
   request_ = request;
   request_resource_ = std::move(resource);
-  pose_valid_ = false;
+  sampled_.fill(false);
+  ++pose_revision_;
 }
 
 }  // namespace movement

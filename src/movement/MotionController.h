@@ -10,9 +10,9 @@
 //
 // A tick asks only for what it reads: the root placement and the events are
 // kept up to date by update, bones are sampled when asked for (get_bones for
-// a few bones, get_pose for the whole body), never more than once per
-// change. Special-animation modules come from a pool of two, so a tick
-// allocates nothing.
+// a few bones, get_pose for the whole body), each at most once per change,
+// so the legs' chains share their hips. Special-animation modules come from a pool of two, so a
+// tick allocates nothing.
 
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionControllerModule.h"
@@ -69,6 +69,8 @@ class MotionController {
   // other elements left alone; the same values as get_pose gives.
   void get_bones(qomgal::tPose& pose, const tBoneSelection& bones);
   const qomgal::tTransform& get_root_transform() const { return root_; }
+  // Counts the changes of the pose (each apply_pose and stream read).
+  std::uint32_t get_pose_revision() const { return pose_revision_; }
 
   PhysicalMover& get_mover() { return *mover_; }
   const PhysicalMover& get_mover() const { return *mover_; }
@@ -89,6 +91,8 @@ class MotionController {
   void read_state(qapf::tArchive& archive, const qomgal::tPlaybackReadContext* context);
 
  private:
+  // Samples the listed elements into pose_ unless they are sampled already.
+  void sample(const tBoneSelection& bones);
   SpecialAnimationController* free_special();
   // Makes `module` current with the old current module as previous.
   void switch_to(MotionControllerModule* module);
@@ -109,8 +113,10 @@ class MotionController {
   std::unique_ptr<qomgal::AnimationPlaybackResource> request_resource_;
 
   qomgal::tTransform root_;
+  // The pose as far as it has been sampled since the last apply_pose.
   qomgal::tPose pose_;
-  bool pose_valid_ = false;
+  std::array<bool, qomgal::POSE_BONE_COUNT> sampled_{};
+  std::uint32_t pose_revision_ = 0;
   qomgal::tPose from_;  // scratch: previous module's pose during a cross-fade
   qomgal::tPose to_;    // scratch: current module's pose during a cross-fade
   NanReporter nan_;

@@ -1,5 +1,6 @@
 #include "movement/PhysicalMover.h"
 
+#include "movement/FootEvents.h"
 #include "movement/Heading.h"
 #include "movement/SpeedLimits.h"
 #include "movement/StreamFields.h"
@@ -21,13 +22,6 @@ constexpr float SAMPLED_WEIGHT = 0.1f;  // clips of this weight or less are not 
 
 bool valid_set(int set) {
   return set >= 0 && set < LOCOMOTION_SET_COUNT;
-}
-
-// Whether x in [0, 1) lies in the phase interval (previous, current], which
-// wraps past 1 when a step cycle ended during the update.
-bool crossed(float x, float previous, float current, bool wrapped) {
-  if (!wrapped) return previous < x && x <= current;
-  return x > previous || x <= current;
 }
 
 }  // namespace
@@ -86,15 +80,13 @@ void PhysicalMover::update(float dt) {
     }
   }
 
-  bool wrapped = false;
   if (phase_ > 1.0f) {
     phase_ -= std::floor(phase_);
     locomotion_set_ = requested_set_;
-    wrapped = true;
   }
 
   choose_nearest_sample();
-  find_foot_events(previous_phase, wrapped);
+  find_foot_events(previous_phase);
   weigh(dt);
 }
 
@@ -181,21 +173,19 @@ void PhysicalMover::choose_nearest_sample() {
     slots_[i].active = static_cast<int>(i) == nearest_;
 }
 
-void PhysicalMover::find_foot_events(float previous_phase, bool wrapped) {
+void PhysicalMover::find_foot_events(float previous_phase) {
   left_foot_down_ = false;
   right_foot_down_ = false;
   if (nearest_ < 0) return;
   const tLocomotionSample& s = *slots_[static_cast<std::size_t>(nearest_)].sample;
   if (!s.resource || !s.resource->track) return;
   const qomgal::AnimationTrack& track = *s.resource->track;
-  for (const qomgal::tAnnotation& a : track.annotations) {
-    if (a.type != LEFT_FOOT && a.type != RIGHT_FOOT) continue;
-    // The phase at which the clip reaches the annotation's start.
-    float x = (a.start - s.offset) / track.length;
-    x -= std::floor(x);
-    if (!crossed(x, previous_phase, phase_, wrapped)) continue;
-    (a.type == LEFT_FOOT ? left_foot_down_ : right_foot_down_) = true;
-  }
+  // The phases the clip itself passed: the sample's offset shifts its cycle.
+  const float shift = s.offset / track.length;
+  const float from = previous_phase + shift - std::floor(previous_phase + shift);
+  const float to = phase_ + shift - std::floor(phase_ + shift);
+  left_foot_down_ = event_between_phases(track, LEFT_FOOT, from, to);
+  right_foot_down_ = event_between_phases(track, RIGHT_FOOT, from, to);
 }
 
 void PhysicalMover::weigh(float dt) {
@@ -368,7 +358,11 @@ void PhysicalMover::read_state(qapf::tArchive& a) {
   const std::int32_t idle = a.read<std::int32_t>();
   const float remaining = a.read<float>();
   const float countdown = a.read<float>();
-  if (!valid_set(set) || !valid_set(requested) || nearest < -1 ||
+  const bool finite = std::isfinite(factor) && is_finite(position) && is_finite(move) &&
+                      std::isfinite(heading) && std::isfinite(look) && is_finite(local) &&
+                      is_finite(velocity) && std::isfinite(phase) && std::isfinite(remaining) &&
+                      std::isfinite(countdown);
+  if (!finite || !valid_set(set) || !valid_set(requested) || nearest < -1 ||
       nearest >= static_cast<std::int32_t>(slots_.size()) || idle < -1 ||
       idle >= static_cast<std::int32_t>(configuration_.idle_variations.size()) ||
       (idle >= 0 && !configuration_.idle_variations[static_cast<std::size_t>(idle)].resource))

@@ -114,7 +114,7 @@ class PhysicalMover : public MotionControllerModule {
   void update_idle(float dt);
   float blended_speed() const;
   void choose_nearest_sample();
-  void find_foot_events(float previous_phase, bool wrapped);
+  void find_foot_events(float previous_phase);
   void weigh(float dt);
   float draw_countdown();
   void start_idle_variation();

@@ -2,6 +2,7 @@
 
 #include "movement/Heading.h"
 #include "movement/MovementParametrics.h"
+#include "movement/PoseMath.h"
 #include "movement/StreamFields.h"
 
 #include <OgreBone.h>
@@ -57,6 +58,9 @@ void SkeletonAnimatedModel::serialize(qapf::tArchive& archive) {
 void SkeletonAnimatedModel::deserialize(qapf::tArchive& archive) {
   PhysicalModel::deserialize(archive);
   if (!archive.in || !has_body()) return;
+  if (!movement::is_finite(position) || !movement::is_finite(previous_position) ||
+      !movement::is_finite(velocity))
+    throw qapf::ArchiveException("animated body: the stream's position is no number");
   movement_machine_->deserialize(archive);
   motion_controller_->read_state(archive, playback_context_);
   measured_velocity_ = movement::read_vector3(archive);
@@ -118,12 +122,48 @@ std::uint16_t SkeletonAnimatedModel::find_bone_handle(const std::string& name) c
 
 Ogre::Vector3 SkeletonAnimatedModel::get_bone_position(std::uint16_t handle) {
   if (!has_body()) return get_position();
+  const Ogre::Vector3 bone = get_model_space(handle).position;
+  const Ogre::Vector3 root = motion_controller_->get_root_transform().position;
+  return root + (bone - root) * get_scale();
+}
+
+const qomgal::tTransform& SkeletonAnimatedModel::get_model_space(std::uint16_t handle) {
+  const std::uint32_t revision = motion_controller_->get_pose_revision();
+  if (revision != model_space_revision_ || !model_space_known_[0]) {
+    model_space_known_.fill(false);
+    model_space_revision_ = revision;
+  }
+  if (handle < model_space_known_.size() && model_space_known_[handle]) return model_space_[handle];
+  // The bones from this one up to the first known one (or the root), with
+  // their pose elements sampled; then placed from the top down, as
+  // qomgal::compute_model_space_pose places them.
   const movement::tBoneSelection chain = movement::select_chain(*bone_table_, handle);
   motion_controller_->get_bones(bone_pose_, chain);
-  qomgal::tTransform bone;
-  qomgal::compute_model_space_pose(bone_pose_, bone, handle, *bone_table_);
-  const Ogre::Vector3 root = motion_controller_->get_root_transform().position;
-  return root + (bone.position - root) * get_scale();
+  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
+  std::size_t length = 0;
+  for (std::uint16_t h = handle;; h = bone_table_->parents[h]) {
+    if (model_space_known_[h]) break;
+    path[length++] = h;
+    if (h == 0) break;
+  }
+  for (std::size_t i = length; i-- > 0;) {
+    const std::uint16_t j = path[i];
+    const qomgal::tTransform& binding = bone_table_->bindings[j];
+    if (j == 0) {
+      model_space_[0] =
+          qomgal::tTransform(binding.position + bone_pose_.root_position,
+                             movement::multiply(binding.orientation, bone_pose_.root_orientation));
+    } else {
+      const qomgal::tTransform& a = model_space_[bone_table_->parents[j]];
+      const Ogre::Quaternion q =
+          movement::multiply(binding.orientation, bone_pose_.bone_orientations[j - 1]);
+      const Ogre::Vector3 v = binding.position + bone_pose_.bone_positions[j - 1];
+      model_space_[j] = qomgal::tTransform(a.position + movement::rotate(a.orientation, v),
+                                           movement::multiply(a.orientation, q));
+    }
+    model_space_known_[j] = true;
+  }
+  return model_space_[handle];
 }
 
 void SkeletonAnimatedModel::set_locomotion_request(int request) {

@@ -23,6 +23,7 @@
 #include <OgreMath.h>
 #include <OgreSkeleton.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,9 @@ class SkeletonAnimatedModel : public PhysicalModel {
   ~SkeletonAnimatedModel() override;
 
   // The physical part, then the movement machine's stream and the motion
-  // controller's state (with a body).
+  // controller's state (with a body). A body's stream whose numbers are no
+  // numbers, or that names no such module, task or clip, raises
+  // qapf::ArchiveException (std::runtime_error for an unknown clip or bone).
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
   // The physical update, the movement machine, the motion controller; the
@@ -73,13 +76,15 @@ class SkeletonAnimatedModel : public PhysicalModel {
   // physical mover takes it as the angle to turn to at its turn rate.
   virtual void set_heading(Ogre::Radian heading);
   virtual void set_scale(float scale) { scale_ = scale; }
-  virtual float get_scale() { return scale_; }
+  virtual float get_scale() const { return scale_; }
 
   // Handle of the named bone of the player skeleton; 0 without one.
   virtual std::uint16_t find_bone_handle(const std::string& name) const;
   // World position of a bone in the current pose, scaled about the root:
   // root + (bone - root) * get_scale(). Only the bones on the chain to the
-  // root are sampled. Without a body, the model's position.
+  // root are sampled, and each bone's placement is worked out once per pose.
+  // Without a body, the model's position. A handle outside the skeleton's
+  // table raises InvalidParametersException.
   virtual Ogre::Vector3 get_bone_position(std::uint16_t handle);
   // Asks the motion controller for a locomotion set (0 running, 1 dribbling,
   // ...); nothing without a body.
@@ -112,7 +117,12 @@ class SkeletonAnimatedModel : public PhysicalModel {
   float scale_ = 1.0f;
   Ogre::Vector3 measured_velocity_ = Ogre::Vector3::ZERO;
   const qomgal::tPlaybackReadContext* playback_context_ = nullptr;
-  qomgal::tPose bone_pose_;  // scratch of get_bone_position
+  // Model-space placements of bones in the current pose, as far as asked for.
+  const qomgal::tTransform& get_model_space(std::uint16_t handle);
+  qomgal::tPose bone_pose_;  // the sampled chains
+  std::array<qomgal::tTransform, qomgal::MAX_SKELETON_BONES> model_space_;
+  std::array<bool, qomgal::MAX_SKELETON_BONES> model_space_known_{};
+  std::uint32_t model_space_revision_ = 0;
   movement::NanReporter nan_;
 };
 

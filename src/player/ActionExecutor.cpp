@@ -124,15 +124,15 @@ void ActionExecutor::update_executor(float dt) {
   // Events of the body's current animation (and of the previous one while
   // the two blend).
   const IPlayerMotion& motion = owner_->get_motion();
-  throw_ball_ = motion.has_event(PE_THROW_BALL);
-  catch_ball_ = motion.has_event(PE_CATCH_BALL);
-  keeper_block_ball_ = motion.has_event(PE_KEEPER_BLOCK_BALL);
-  drop_ball_ = motion.has_event(PE_DROP_BALL);
-  groan_ = motion.has_event(PE_GROAN);
-  land_on_feet_ = motion.has_event(PE_LAND_ON_FEET);
-  announce_throw_ = motion.has_event(PE_ANNOUNCE_THROW);
-  const bool l = motion.has_event(PE_LEFT_FOOT);
-  const bool r = motion.has_event(PE_RIGHT_FOOT);
+  throw_ball_ = motion.has_event(movement::THROW_BALL);
+  catch_ball_ = motion.has_event(movement::CATCH_BALL);
+  keeper_block_ball_ = motion.has_event(movement::KEEPER_BLOCK_BALL);
+  drop_ball_ = motion.has_event(movement::DROP_BALL);
+  groan_ = motion.has_event(movement::GROAN);
+  land_on_feet_ = motion.has_event(movement::LAND_ON_FEET);
+  announce_throw_ = motion.has_event(movement::ANNOUNCE_THROW);
+  const bool l = motion.has_event(movement::LEFT_FOOT);
+  const bool r = motion.has_event(movement::RIGHT_FOOT);
 
   // A foot fires once per touch-down (its rising edge).
   if (!left_foot_ && l) on_step(FOOT_LEFT);

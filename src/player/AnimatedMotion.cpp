@@ -1,6 +1,5 @@
 #include "player/AnimatedMotion.h"
 
-#include "movement/Heading.h"
 #include "movement/SkeletonAnimatedModel.h"
 
 namespace ov {
@@ -28,12 +27,11 @@ void AnimatedMotion::set_look_direction(const Ogre::Vector2& direction) {
 }
 
 float AnimatedMotion::get_look_angle() const {
-  return movement::wrap_degrees(90.0f -
-                                body_.get_motion_controller()->get_mover().get_look_angle());
+  return body_.get_motion_controller()->get_mover().get_look_angle();
 }
 
 float AnimatedMotion::get_heading_angle() const {
-  return movement::wrap_degrees(90.0f - body_.get_motion_controller()->get_mover().get_heading());
+  return body_.get_motion_controller()->get_mover().get_heading();
 }
 
 bool AnimatedMotion::get_catch_mark() const {

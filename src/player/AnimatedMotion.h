@@ -2,8 +2,8 @@
 // The player's motion when his body is animated: the physical mover, the
 // motion controller and the movement machine of the skeleton-animated model
 // behind the player's motion interface. The body moves itself in its own
-// update (the model's), so advance does nothing; angles are turned from the
-// mover's court angles (movement/Heading.h) into the interface's yaws.
+// update (the model's), so advance does nothing; angles are the mover's
+// court angles (movement/Heading.h).
 
 #include "player/PlayerMotion.h"
 
@@ -26,6 +26,7 @@ class AnimatedMotion : public IPlayerMotion {
   float get_heading_angle() const override;
   bool get_catch_mark() const override;
   bool has_event(int event) const override;
+  // The whole pose, sampled on demand.
   const qomgal::tPose& get_pose() const override;
   void move_to(const qomgal::tTransform& target, int locomotion, bool flag) override;
   // At the body's current position.

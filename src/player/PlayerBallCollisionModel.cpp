@@ -2,6 +2,7 @@
 
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
+#include "match/CourtGeometry.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
 
@@ -22,6 +23,10 @@ PlayerBallCollisionModel::PlayerBallCollisionModel(qapf::Environment* game) : Mo
 qapf::SmartPtr<PlayerBallCollisionModel> create_player_ball_collision_model(
     qapf::Environment* game) {
   return game->create_model<PlayerBallCollisionModel>();
+}
+
+int PlayerBallCollisionModel::substep_count(float length) {
+  return static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
 }
 
 float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
@@ -65,12 +70,36 @@ void PlayerBallCollisionModel::update(float) {
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  // The game's models in the order they were added.
-  for (const auto& model : game->get_models()) {
-    PlayerModel* player = dynamic_cast<PlayerModel*>(model.get());
-    if (player && !player->is_detached() && player->get_collidable_flag())
-      test_player(*player, *ball, *body);
+  for (PlayerModel* player : players_of(*game))
+    if (!player->is_detached() && player->get_collidable_flag()) test_player(*player, *ball, *body);
+}
+
+const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame& game) {
+  const auto& models = game.get_models();
+  bool same = models.size() == models_seen_.size();
+  for (std::size_t i = 0; same && i < models.size(); ++i)
+    same = models[i]->get_instance_id() == models_seen_[i];
+  if (!same) {
+    // The game's models in the order they were added.
+    models_seen_.clear();
+    players_.clear();
+    for (const auto& model : models) {
+      models_seen_.push_back(model->get_instance_id());
+      if (PlayerModel* player = dynamic_cast<PlayerModel*>(model.get())) players_.push_back(player);
+    }
   }
+  return players_;
+}
+
+bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ball) {
+  const Ogre::Vector3 from = ball.get_previous_position();
+  const Ogre::Vector3 way = ball.get_position() - from;
+  const float length = way.length();
+  if (!std::isfinite(length)) return false;
+  const Ogre::Vector3 p = player.get_position();
+  const Ogre::Vector3 flight_end = length > 0.0f ? from + way * (200.0f / length) : from;
+  return segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f), p + Ogre::Vector3(0.0f, 1.5f, 0.0f),
+                          from, flight_end) < NEAR_DISTANCE;
 }
 
 bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
@@ -80,22 +109,23 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
   const float length = way.length();
   if (!std::isfinite(length)) return false;
 
-  // Coarse: the player's axis against the ball's line of flight.
+  if (!is_near_flight(player, ball)) return false;
   const Ogre::Vector3 p = player.get_position();
-  const Ogre::Vector3 flight_end = length > 0.0f ? from + way * (200.0f / length) : from;
-  if (!(segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f), p + Ogre::Vector3(0.0f, 1.5f, 0.0f),
-                         from, flight_end) < NEAR_DISTANCE))
-    return false;
 
-  const int n = static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
+  const int n = substep_count(length);
   const Ogre::Vector3 step = way / static_cast<float>(n);
 
-  // The body as the player stands, skinned at most once per player and tick.
+  // The body as the player stands, skinned at most once per player and
+  // tick, and only when one of the ball's tested positions can reach it: no
+  // point of the body lies farther from his position than its reach.
   BasicGame* game = get_game();
   const std::uint32_t tick = game ? game->get_tick() : 0;
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
     const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
+    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS + 0.025f;
+    const Ogre::Vector3 last = from + step * static_cast<float>(n - 1);
+    if (!(segment_distance(p, p, from, last) < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
   }
@@ -104,14 +134,12 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
   float depth = 0.0f;
   int hit = -1;
   for (int i = 0; i < n && hit < 0; ++i)
-    if (body.test_sphere(0.12f, from + step * static_cast<float>(i), normal, depth)) hit = i;
+    if (body.test_sphere(court::BALL_RADIUS, from + step * static_cast<float>(i), normal, depth))
+      hit = i;
   if (hit < 0) return false;
 
   normal.normalise();
   const Ogre::Vector3 velocity = ball.get_velocity();
-  // A ball that already leaves the body (or lies still against it) is not
-  // turned back into it.
-  if (!(velocity.dotProduct(normal) < 0.0f)) return false;
 
   const Ogre::Vector3 reflected = velocity.reflect(normal);
   ball.play_touch_sound(&player);

@@ -11,9 +11,12 @@
 
 #include <OgreVector.h>
 
+#include <vector>
+
 namespace ov {
 
 class BallModel;
+class BasicGame;
 class PlayerCollision;
 class PlayerModel;
 
@@ -35,11 +38,24 @@ class PlayerBallCollisionModel : public Model {
   // The contact test of one player against the ball; true when the ball
   // was deflected.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
+  // The coarse test: the player's axis comes near the ball's line of flight
+  // (from its previous position, 200 m along its last move).
+  static bool is_near_flight(PlayerModel& player, BallModel& ball);
 
+  // Ball positions tested for a way of that length: ceil(length / 0.05) + 1.
+  static int substep_count(float length);
   // Closest approach of the segments [a0, a1] and [b0, b1]; a degenerate
   // segment counts as its point.
   static float segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
                                 const Ogre::Vector3& b0, const Ogre::Vector3& b1);
+
+ private:
+  // The game's players in model order, found again when the model list
+  // changes.
+  const std::vector<PlayerModel*>& players_of(BasicGame& game);
+
+  std::vector<int> models_seen_;  // instance ids, in model order
+  std::vector<PlayerModel*> players_;
 };
 
 // Creates the model and adds it to the game.

@@ -146,9 +146,97 @@ void PlayerCollision::load(const std::string& mesh_name, const std::string& grou
   normals_.assign(vertex_count, Ogre::Vector3::ZERO);
   centres_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   mean_normals_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
+  group_rigid_triangles();
+  measure_reach();
   place(qomgal::tPose(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
         Ogre::Vector3::UNIT_SCALE);
   placements_ = 0;
+}
+
+void PlayerCollision::measure_reach() {
+  // Turned bones: a bone can be no farther from the root's origin than the
+  // lengths of the links on its chain, a vertex no farther than its bone
+  // plus its own distance from the bone in the binding pose. A pose's bone
+  // offsets add at most their lengths (get_reach).
+  std::array<float, qomgal::MAX_SKELETON_BONES> chain{};
+  std::array<bool, qomgal::MAX_SKELETON_BONES> done{};
+  for (int h = 0; h < bone_count_; ++h) {
+    std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
+    int length = 0;
+    std::uint16_t j = static_cast<std::uint16_t>(h);
+    while (!done[j] && length < static_cast<int>(qomgal::MAX_SKELETON_BONES)) {
+      path[length++] = j;
+      if (j == 0 || bones_.parents[j] == j) break;
+      j = bones_.parents[j];
+    }
+    for (int i = length; i-- > 0;) {
+      const std::uint16_t b = path[i];
+      const bool root = b == 0 || bones_.parents[b] == b;
+      chain[b] = (root ? 0.0f : chain[bones_.parents[b]]) + bones_.bindings[b].position.length();
+      done[b] = true;
+    }
+  }
+  // The binding pose's bone origins (posed_ holds it now).
+  reach_ = 0.0f;
+  for (std::size_t v = 0; v < source_positions_.size(); ++v) {
+    const tInfluence& influence = influences_[v];
+    for (int i = 0; i < influence.count; ++i) {
+      const std::uint16_t b = influence.bones[i];
+      reach_ = std::max(reach_, chain[b] + source_positions_[v].distance(posed_[b].position));
+    }
+  }
+}
+
+float PlayerCollision::get_reach(const qomgal::tPose& pose) const {
+  float reach = reach_;
+  for (int k = 0; k + 1 < bone_count_; ++k) reach += pose.bone_positions[k].length();
+  return reach;
+}
+
+void PlayerCollision::group_rigid_triangles() {
+  // Rigid: the three vertices of every triangle follow one and the same bone.
+  bone_triangles_.clear();
+  std::array<int, qomgal::MAX_SKELETON_BONES> group_of;
+  group_of.fill(-1);
+  const std::size_t triangles = indices_.size() / 3;
+  for (std::size_t k = 0; k < triangles; ++k) {
+    const tInfluence& a = influences_[indices_[3 * k]];
+    const tInfluence& b = influences_[indices_[3 * k + 1]];
+    const tInfluence& c = influences_[indices_[3 * k + 2]];
+    if (a.count != 1 || b.count != 1 || c.count != 1 || a.bones[0] != b.bones[0] ||
+        a.bones[0] != c.bones[0]) {
+      rigid_ = false;
+      bone_triangles_.clear();
+      return;
+    }
+    const std::uint16_t bone = a.bones[0];
+    if (group_of[bone] < 0) {
+      group_of[bone] = static_cast<int>(bone_triangles_.size());
+      bone_triangles_.emplace_back();
+      bone_triangles_.back().bone = bone;
+    }
+    tBoneTriangles& group = bone_triangles_[static_cast<std::size_t>(group_of[bone])];
+    const std::uint32_t i0 = indices_[3 * k], i1 = indices_[3 * k + 1], i2 = indices_[3 * k + 2];
+    group.centres.push_back(
+        (source_positions_[i0] + source_positions_[i1] + source_positions_[i2]) / 3.0f);
+    group.normals.push_back((source_normals_[i0] + source_normals_[i1] + source_normals_[i2]) /
+                            3.0f);
+    group.triangles.push_back(static_cast<std::uint32_t>(k));
+  }
+  for (tBoneTriangles& group : bone_triangles_) {
+    Ogre::Vector3 lo(std::numeric_limits<float>::max());
+    Ogre::Vector3 hi(std::numeric_limits<float>::lowest());
+    for (const Ogre::Vector3& c : group.centres) {
+      lo.makeFloor(c);
+      hi.makeCeil(c);
+    }
+    group.sphere_centre = (lo + hi) * 0.5f;
+    float radius = 0.0f;
+    for (const Ogre::Vector3& c : group.centres)
+      radius = std::max(radius, c.distance(group.sphere_centre));
+    group.sphere_radius = radius;
+  }
+  rigid_ = true;
 }
 
 void PlayerCollision::compute_bone_transforms(const qomgal::tPose& pose) {
@@ -197,28 +285,45 @@ void PlayerCollision::pose(const qomgal::tPose& pose) {
 bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3& position,
                             const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
   pose(body_pose);
-  Ogre::Matrix3 turn;
-  orientation.ToRotationMatrix(turn);
-  skin(turn, scale, position, orientation);
-  update_triangles();
+  orientation.ToRotationMatrix(turn_);
+  position_ = position;
+  scale_ = scale;
+  compute_placement_matrices();
+  vertices_current_ = false;
+  by_bone_ = rigid_ && scale.x == scale.y && scale.x == scale.z && scale.x > 0.0f;
+  if (by_bone_) {
+    // The box around the bones' spheres in the world.
+    Ogre::Vector3 lo(std::numeric_limits<float>::max());
+    Ogre::Vector3 hi(std::numeric_limits<float>::lowest());
+    for (const tBoneTriangles& group : bone_triangles_) {
+      const Ogre::Vector3 c = point_matrix_[group.bone] * group.sphere_centre + offset_[group.bone];
+      const Ogre::Vector3 r(group.sphere_radius * scale.x);
+      lo.makeFloor(c - r);
+      hi.makeCeil(c + r);
+    }
+    centre_min_ = lo;
+    centre_max_ = hi;
+  } else {
+    skin_vertices();
+    update_triangles();
+  }
   ++placements_;
   return true;
 }
 
-void PlayerCollision::skin(const Ogre::Matrix3& turn, const Ogre::Vector3& scale,
-                           const Ogre::Vector3& position, const Ogre::Quaternion&) {
+void PlayerCollision::compute_placement_matrices() {
   // Per bone: world = turn * (scale * (R v + t)) + position, normals turn * R n.
-  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> point_matrix;
-  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> normal_matrix;
-  std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> offset;
-  Ogre::Matrix3 scaled = turn;
+  Ogre::Matrix3 scaled = turn_;
   for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) scaled[r][c] = turn[r][c] * scale[c];
+    for (int r = 0; r < 3; ++r) scaled[r][c] = turn_[r][c] * scale_[c];
   for (int h = 0; h < bone_count_; ++h) {
-    point_matrix[h] = scaled * skin_rotation_[h];
-    normal_matrix[h] = turn * skin_rotation_[h];
-    offset[h] = scaled * skin_translation_[h] + position;
+    point_matrix_[h] = scaled * skin_rotation_[h];
+    normal_matrix_[h] = turn_ * skin_rotation_[h];
+    offset_[h] = scaled * skin_translation_[h] + position_;
   }
+}
+
+void PlayerCollision::skin_vertices() const {
   const std::size_t n = source_positions_.size();
   for (std::size_t v = 0; v < n; ++v) {
     const tInfluence& influence = influences_[v];
@@ -226,8 +331,8 @@ void PlayerCollision::skin(const Ogre::Matrix3& turn, const Ogre::Vector3& scale
     const Ogre::Vector3& q = source_normals_[v];
     if (influence.count == 1) {
       const std::uint16_t b = influence.bones[0];
-      positions_[v] = point_matrix[b] * p + offset[b];
-      normals_[v] = normal_matrix[b] * q;
+      positions_[v] = point_matrix_[b] * p + offset_[b];
+      normals_[v] = normal_matrix_[b] * q;
       continue;
     }
     Ogre::Vector3 sum_p = Ogre::Vector3::ZERO;
@@ -235,12 +340,23 @@ void PlayerCollision::skin(const Ogre::Matrix3& turn, const Ogre::Vector3& scale
     for (int i = 0; i < influence.count; ++i) {
       const std::uint16_t b = influence.bones[i];
       const float w = influence.weights[i];
-      sum_p += (point_matrix[b] * p + offset[b]) * w;
-      sum_n += (normal_matrix[b] * q) * w;
+      sum_p += (point_matrix_[b] * p + offset_[b]) * w;
+      sum_n += (normal_matrix_[b] * q) * w;
     }
     positions_[v] = sum_p;
     normals_[v] = sum_n;
   }
+  vertices_current_ = true;
+}
+
+const std::vector<Ogre::Vector3>& PlayerCollision::get_positions() const {
+  if (!vertices_current_) skin_vertices();
+  return positions_;
+}
+
+const std::vector<Ogre::Vector3>& PlayerCollision::get_normals() const {
+  if (!vertices_current_) skin_vertices();
+  return normals_;
 }
 
 void PlayerCollision::update_triangles() {
@@ -270,7 +386,13 @@ bool PlayerCollision::test_sphere(float radius, const Ogre::Vector3& centre, Ogr
     outside += d * d;
   }
   if (!(outside < reach)) return false;
+  return by_bone_ ? test_bones(radius, centre, normal, depth)
+                  : test_world(radius, centre, normal, depth);
+}
 
+bool PlayerCollision::test_world(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
+                                 float& depth) const {
+  const float reach = radius * radius + TRIANGLE_RADIUS * TRIANGLE_RADIUS;
   float best = 0.0f;
   const std::size_t triangles = centres_.size();
   for (std::size_t k = 0; k < triangles; ++k) {
@@ -281,6 +403,40 @@ bool PlayerCollision::test_sphere(float radius, const Ogre::Vector3& centre, Ogr
         best = penetration;
         normal = mean_normals_[k];
         depth = penetration;
+      }
+    }
+  }
+  return best > 0.0f;
+}
+
+bool PlayerCollision::test_bones(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
+                                 float& depth) const {
+  // In a bone's frame distances shrink by the scale; rotations keep them.
+  const float s = scale_.x;
+  const float reach = radius * radius + TRIANGLE_RADIUS * TRIANGLE_RADIUS;
+  const float reach_length = std::sqrt(reach);
+  const float local_reach = reach / (s * s);
+  float best = 0.0f;
+  std::uint32_t best_triangle = 0;
+  for (const tBoneTriangles& group : bone_triangles_) {
+    const std::uint16_t b = group.bone;
+    const Ogre::Vector3 sphere = point_matrix_[b] * group.sphere_centre + offset_[b];
+    const float apart = centre.distance(sphere) - group.sphere_radius * s;
+    if (!(apart < reach_length)) continue;
+    // The ball's centre in the bone's binding frame.
+    const Ogre::Vector3 local = normal_matrix_[b].Transpose() * (centre - offset_[b]) / s;
+    const std::size_t n = group.centres.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      const float d2 = local.squaredDistance(group.centres[j]);
+      if (d2 < local_reach) {
+        const float penetration = (radius + TRIANGLE_RADIUS) - s * std::sqrt(d2);
+        const std::uint32_t k = group.triangles[j];
+        if (penetration > best || (penetration == best && best > 0.0f && k < best_triangle)) {
+          best = penetration;
+          best_triangle = k;
+          normal = normal_matrix_[b] * group.normals[j];
+          depth = penetration;
+        }
       }
     }
   }

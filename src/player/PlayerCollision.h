@@ -1,13 +1,18 @@
 #pragma once
 // The player collision body: one skinned triangle mesh of a player's body
 // ("player_body_collision.mesh" over "player.skeleton"), loaded once per
-// game. Before a test it is posed like the player at hand and its triangles
-// are placed in the world; each triangle then acts as a small sphere at its
-// centre for the ball's contact test.
+// game. Before a test it is posed like the player at hand and placed in the
+// world; each triangle then acts as a small sphere at its centre for the
+// ball's contact test.
 //
 // Skinning runs on plain arrays read from the mesh once (positions, normals,
-// up to four bone weights per vertex), with the skeleton's bone table, so a
-// placement allocates nothing.
+// up to four bone weights per vertex) with the skeleton's bone table, so a
+// placement allocates nothing. A body whose every triangle follows a single
+// bone (the generated one) is skinned per bone: a placement computes one
+// transform per bone, and a test takes the ball into each nearby bone's
+// frame, where the triangle centres and normals never change. The results
+// are those of skinning every vertex; the vertex arrays are filled only when
+// asked for.
 
 #include <qomgal/BoneTable.h>
 #include <qomgal/Pose.h>
@@ -42,7 +47,8 @@ class PlayerCollision {
              const Ogre::Quaternion& orientation, const Ogre::Vector3& scale);
   // Every triangle as a sphere of 0.025 m at its centre: the deepest one
   // that the sphere (radius, centre) overlaps gives normal (the mean of the
-  // triangle's normals, not normalised) and depth. False when none does.
+  // triangle's normals, not normalised) and depth; of equally deep ones the
+  // first in index order. False when none does.
   bool test_sphere(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
                    float& depth) const;
 
@@ -60,9 +66,15 @@ class PlayerCollision {
 
   int get_index_count() const { return static_cast<int>(indices_.size()); }
   int get_vertex_count() const { return static_cast<int>(source_positions_.size()); }
-  const std::vector<Ogre::Vector3>& get_positions() const { return positions_; }
-  const std::vector<Ogre::Vector3>& get_normals() const { return normals_; }
+  // World vertices and normals of the last placement (skinned on demand).
+  const std::vector<Ogre::Vector3>& get_positions() const;
+  const std::vector<Ogre::Vector3>& get_normals() const;
   const std::vector<std::uint32_t>& get_indices() const { return indices_; }
+  // Every triangle follows one bone: the per-bone route is taken.
+  bool is_rigid() const { return rigid_; }
+  // No vertex of the body in this pose is farther than this from the
+  // root's origin (model units; times the scale in the world).
+  float get_reach(const qomgal::tPose& pose) const;
 
  private:
   static constexpr int MAX_WEIGHTS = 4;
@@ -71,12 +83,28 @@ class PlayerCollision {
     std::array<float, MAX_WEIGHTS> weights{};
     int count = 0;
   };
+  // The triangles of one bone, in the bone's binding frame (model space of
+  // the binding pose), and the sphere around their centres.
+  struct tBoneTriangles {
+    std::uint16_t bone = 0;
+    std::vector<Ogre::Vector3> centres;
+    std::vector<Ogre::Vector3> normals;    // mean of the three vertex normals
+    std::vector<std::uint32_t> triangles;  // triangle numbers
+    Ogre::Vector3 sphere_centre = Ogre::Vector3::ZERO;
+    float sphere_radius = 0.0f;
+  };
 
   void load(const std::string& mesh_name, const std::string& group);
+  void group_rigid_triangles();
+  void measure_reach();
   void compute_bone_transforms(const qomgal::tPose& pose);
-  void skin(const Ogre::Matrix3& placement, const Ogre::Vector3& scale,
-            const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
+  void compute_placement_matrices();
+  void skin_vertices() const;
   void update_triangles();
+  bool test_bones(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
+                  float& depth) const;
+  bool test_world(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
+                  float& depth) const;
 
   qomgal::tBoneTable bones_;
   int bone_count_ = 0;
@@ -88,16 +116,34 @@ class PlayerCollision {
   std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> skin_rotation_;
   std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> skin_translation_;
 
+  // The placement: orientation, position, scale.
+  Ogre::Matrix3 turn_ = Ogre::Matrix3::IDENTITY;
+  Ogre::Vector3 position_ = Ogre::Vector3::ZERO;
+  Ogre::Vector3 scale_ = Ogre::Vector3::UNIT_SCALE;
+  // Per bone, world := point_matrix * v + offset; normals normal_matrix * n.
+  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> point_matrix_;
+  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> normal_matrix_;
+  std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> offset_;
+  // The per-bone route applies: rigid body, uniform scale.
+  bool by_bone_ = false;
+
   std::vector<Ogre::Vector3> source_positions_;
   std::vector<Ogre::Vector3> source_normals_;
   std::vector<tInfluence> influences_;
   std::vector<std::uint32_t> indices_;
-  std::vector<Ogre::Vector3> positions_;  // world, after the last placement
-  std::vector<Ogre::Vector3> normals_;
-  // Triangle centres and mean normals after the last placement, and the box
-  // around the centres.
+  bool rigid_ = false;
+  std::vector<tBoneTriangles> bone_triangles_;
+  float reach_ = 0.0f;
+
+  // World vertices of the last placement, filled when asked for.
+  mutable std::vector<Ogre::Vector3> positions_;
+  mutable std::vector<Ogre::Vector3> normals_;
+  mutable bool vertices_current_ = false;
+  // World triangle centres and mean normals (the route for bodies that are
+  // not rigid, or a scale that is not uniform).
   std::vector<Ogre::Vector3> centres_;
   std::vector<Ogre::Vector3> mean_normals_;
+  // Box around every triangle centre of the placement.
   Ogre::Vector3 centre_min_ = Ogre::Vector3::ZERO;
   Ogre::Vector3 centre_max_ = Ogre::Vector3::ZERO;
 

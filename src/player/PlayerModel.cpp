@@ -206,10 +206,10 @@ bool PlayerModel::may_collect_loose_ball() {
     if (match->is_serving_time_penalty(*this)) return false;
   }
   if (team) {
-    if (!is_keeper() && ball->is_in_goal_area(team->get_side())) return false;
+    if (!is_keeper() && team->is_ball_in_goal_area(team->get_side())) return false;
     const TeamModel* opponents = team->get_enemy_team();
     const int other_side = opponents ? opponents->get_side() : 1 - team->get_side();
-    if (ball->is_in_goal_area(other_side)) return false;
+    if (team->is_ball_in_goal_area(other_side)) return false;
   }
   return true;
 }
@@ -375,13 +375,16 @@ void PlayerModel::update(float dt) {
 // --- Collision sub-steps -------------------------------------------------------
 
 int PlayerModel::get_substep_count() {
+  // Off court (collidable flag clear) the capsule follows nothing, and the
+  // way from a position the player was carried away from is no movement.
+  if (!get_collidable_flag()) return 1;
   const float way = (position - previous_position).length() / capsule_radius_;
   if (!std::isfinite(way) || way >= 1000.0f) return 1000;
   return static_cast<int>(way) + 1;
 }
 
 void PlayerModel::set_substep_position(int step, int steps) {
-  if (steps <= 0 || !collision_object_) return;
+  if (steps <= 0 || !collision_object_ || !get_collidable_flag()) return;
   const Ogre::Vector3 p =
       previous_position +
       (position - previous_position) * (static_cast<float>(step) / static_cast<float>(steps));

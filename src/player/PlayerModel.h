@@ -78,7 +78,7 @@ class PlayerModel : public BallCollector,
 
   // A player of the team in the record (statistics.team, may be null), with
   // its entry, holding the team's ball; with motion parameters his body is
-  // animated (at the entry's scale) and his actions play their clips.
+  // animated (at the entry's scale).
   PlayerModel(qapf::Environment* game, const tPlayerStatistics& statistics,
               const movement::tMovementParametrics* motion_parameters = nullptr);
   // The class registry's: no ball, no team, no entry.
@@ -95,7 +95,7 @@ class PlayerModel : public BallCollector,
   void begin_tick() override;
 
   // The entry's body scale.
-  float get_scale() const;
+  float get_scale() const override;
   bool is_field_player() const override { return task_ != PT_KEEPER; }
   void on_got_ball() override;
   void on_lost_ball() override;

@@ -1,41 +1,32 @@
 #include "player/PlayerMotion.h"
 
 #include "match/PhysicalModel.h"
-
-#include <OgreMath.h>
+#include "movement/Heading.h"
 
 #include <cmath>
 
 namespace ov {
 
-float wrap_degrees(float a) {
-  a = std::fmod(a, 360.0f);
-  if (a > 180.0f) a -= 360.0f;
-  if (a < -180.0f) a += 360.0f;
-  return a;
-}
-
 namespace {
 
-// Yaw in degrees of a floor direction (x, z): 0 along +z, 90 along +x.
-float yaw_of(const Ogre::Vector2& d) {
-  return Ogre::Radian(std::atan2(d.x, d.y)).valueDegrees();
-}
+constexpr int EVENT_COUNT = movement::ANNOUNCE_THROW + 1;
 
 }  // namespace
 
+// --- The stand-in ---------------------------------------------------------------
+
 float KinematicMotion::get_locomotion_speed(int locomotion) {
   switch (locomotion) {
-    case LOC_WALK:
-      return 1.4f;
-    case LOC_RUN:
-      return 4.0f;
-    case LOC_RUN_DRIBBLE:
-      return 3.6f;
-    case LOC_SPRINT:
-      return 6.5f;
-    case LOC_GUARD_WALK:
-      return 1.5f;
+    case movement::MLT_WALK:
+      return 2.5f;
+    case movement::MLT_RUN:
+      return 6.0f;
+    case movement::MLT_RUN_DRIBBLE:
+      return 5.0f;
+    case movement::MLT_SPRINT:
+      return 7.5f;
+    case movement::MLT_GUARD_WALK:
+      return 3.0f;
     default:
       return 0.0f;
   }
@@ -46,26 +37,28 @@ KinematicMotion::KinematicMotion(PhysicalModel& body) : body_(body) {
 }
 
 void KinematicMotion::set_heading(float degrees) {
-  heading_ = wrap_degrees(degrees);
-  pose_.root_orientation = Ogre::Quaternion(Ogre::Degree(heading_), Ogre::Vector3::UNIT_Y);
+  heading_ = movement::wrap_degrees(degrees);
+  pose_.root_orientation = movement::orientation_of_heading(heading_);
 }
 
 void KinematicMotion::set_speed_factor(float factor) {
+  if (!std::isfinite(factor) || factor < 0.0f) return;
   if (speed_factor_ > 0.0f) move_vector_ *= factor / speed_factor_;
   speed_factor_ = factor;
 }
 
 void KinematicMotion::set_look_direction(const Ogre::Vector2& direction) {
-  if (direction.squaredLength() <= 0.0f) return;
-  look_angle_ = yaw_of(direction);
+  if (!(direction.squaredLength() > 0.0f)) return;
+  const float angle = movement::degrees_of_direction(direction);
+  if (std::isfinite(angle)) look_angle_ = angle;
 }
 
 bool KinematicMotion::has_event(int event) const {
-  return event >= 0 && event < PE_EVENT_COUNT && (events_ & (1u << event)) != 0;
+  return event >= 0 && event < EVENT_COUNT && (events_ & (1u << event)) != 0;
 }
 
 void KinematicMotion::raise_event(int event) {
-  if (event >= 0 && event < PE_EVENT_COUNT) pending_events_ |= 1u << event;
+  if (event >= 0 && event < EVENT_COUNT) pending_events_ |= 1u << event;
 }
 
 void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, bool) {
@@ -74,16 +67,15 @@ void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, 
   idle_ = false;
 }
 
-void KinematicMotion::halt(int) {
+void KinematicMotion::halt(int kind) {
+  if (kind != 0 && kind != 1) return;
   target_ = body_.get_position_2d();
-  locomotion_ = LOC_IDLE;
+  locomotion_ = movement::MLT_IDLE;
   idle_ = false;
 }
 
 float KinematicMotion::get_angle_to_point(const Ogre::Vector2& point) const {
-  const Ogre::Vector2 d = point - body_.get_position_2d();
-  if (d.squaredLength() <= 0.0f) return 0.0f;
-  return wrap_degrees(yaw_of(d) - heading_);
+  return movement::angle_to_point(body_.get_position(), pose_.root_orientation, point);
 }
 
 void KinematicMotion::advance(float dt) {
@@ -91,7 +83,7 @@ void KinematicMotion::advance(float dt) {
   pending_events_ = 0;
 
   // Turn towards the look direction.
-  const float turn = wrap_degrees(look_angle_ - heading_);
+  const float turn = movement::wrap_degrees(look_angle_ - heading_);
   const float most = TURN_RATE * dt;
   set_heading(heading_ + (turn > most ? most : turn < -most ? -most : turn));
 
@@ -117,7 +109,7 @@ void KinematicMotion::advance(float dt) {
   step_distance_ += velocity.length() * dt;
   if (step_distance_ >= STEP_LENGTH) {
     step_distance_ -= STEP_LENGTH;
-    events_ |= 1u << (next_foot_left_ ? PE_LEFT_FOOT : PE_RIGHT_FOOT);
+    events_ |= 1u << (next_foot_left_ ? movement::LEFT_FOOT : movement::RIGHT_FOOT);
     next_foot_left_ = !next_foot_left_;
   }
 }

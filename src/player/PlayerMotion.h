@@ -1,14 +1,18 @@
 #pragma once
-// What a player reads and sets of its body's motion: the physical mover
+// What a player reads and sets of his body's motion: the physical mover
 // (velocity, move vector, speed factor, look direction and heading), the
 // motion controller (catch mark, animation events, current pose) and the
-// movement machine (move orders, idle flag). The player model talks to its
-// body only through this interface.
+// movement machine (move orders, idle flag). The player model talks to his
+// body only through this interface. Angles are court angles in degrees
+// (movement/Heading.h): 0 along +x, 90 along +z.
 //
-// KinematicMotion is the body used until the animated movement drives the
-// players: it glides towards its move target at the locomotion's speed,
-// turns towards the look direction, reports a foot touching down every
-// step length and keeps the binding pose.
+// AnimatedMotion (AnimatedMotion.h) is the animated body of the movement
+// code. KinematicMotion stands in for a player built without motion data
+// (the class registry's, tests that need no clips): it glides towards its
+// move target at the locomotion's speed, turns towards the look direction,
+// reports a foot touching down every step length and keeps the binding pose.
+
+#include "movement/MovementEnums.h"
 
 #include <qomgal/Pose.h>
 #include <qomgal/Transform.h>
@@ -19,37 +23,12 @@ namespace ov {
 
 class PhysicalModel;
 
-// Annotation types of the clips that the player's actions listen for.
-enum ePlayerEvent {
-  PE_CATCH_BALL = 0,
-  PE_DETACH_BALL = 1,
-  PE_LEFT_FOOT = 2,
-  PE_RIGHT_FOOT = 3,
-  PE_KEEPER_BLOCK_BALL = 4,
-  PE_DROP_BALL = 5,
-  PE_THROW_BALL = 6,
-  PE_LAND_ON_FEET = 7,
-  PE_GROAN = 8,
-  PE_ANNOUNCE_THROW = 9,
-  PE_EVENT_COUNT = 10
-};
-
-// Locomotion of a move order.
-enum eLocomotion {
-  LOC_IDLE = 0,
-  LOC_WALK = 1,
-  LOC_RUN = 2,
-  LOC_RUN_DRIBBLE = 3,
-  LOC_SPRINT = 4,
-  LOC_GUARD_WALK = 5
-};
-
 class IPlayerMotion {
  public:
   virtual ~IPlayerMotion() = default;
 
-  // Advances the motion by dt seconds and sets the body's velocity for the
-  // physical update that follows.
+  // Advances what the body's own update does not (the stand-in's glide),
+  // before the body's update.
   virtual void advance(float dt) = 0;
 
   // The physical mover. Velocities in m/s on the floor (x, z).
@@ -60,37 +39,40 @@ class IPlayerMotion {
   virtual void set_speed_factor(float factor) = 0;
   // A zero vector is ignored.
   virtual void set_look_direction(const Ogre::Vector2& direction) = 0;
-  // Yaw about +Y in degrees; 0 faces +z, 90 faces +x.
+  // The wanted look angle and the body's heading.
   virtual float get_look_angle() const = 0;
   virtual float get_heading_angle() const = 0;
 
-  // The motion controller.
+  // The motion controller: an action holds the body (the catch mark).
   virtual bool get_catch_mark() const = 0;
-  // The event was reported by the last advance (of the current module, or
-  // of the previous one while the two blend).
+  // The event (movement::eAnimationEvent) was reported by the last update
+  // (of the current module, or of the previous one while the two blend).
   virtual bool has_event(int event) const = 0;
   // The current pose; its root orientation is the body's facing.
   virtual const qomgal::tPose& get_pose() const = 0;
 
-  // The movement machine.
+  // The movement machine (locomotion: movement::eLocomotionType).
   virtual void move_to(const qomgal::tTransform& target, int locomotion, bool flag) = 0;
-  // Kind 0: a move to where the body stands; other kinds stop as well.
+  // Kind 0 and 1 stop the body where it stands; other kinds do nothing.
   virtual void halt(int kind) = 0;
   // No movement in progress.
   virtual bool is_idle() const = 0;
-  // Signed angle in degrees, [-180, 180], from the heading to the point (x, z).
+  // Signed angle in degrees, [-180, 180], from the facing to the point
+  // (x, z); positive to the body's left.
   virtual float get_angle_to_point(const Ogre::Vector2& point) const = 0;
 };
 
 class KinematicMotion : public IPlayerMotion {
  public:
-  // Metres per second of each locomotion at speed factor 1.
+  // Metres per second of each locomotion at speed factor 1 (those of the
+  // movement machine).
   static float get_locomotion_speed(int locomotion);
   // Metres travelled per foot touching down.
   static constexpr float STEP_LENGTH = 0.8f;
   // Degrees per second the body turns towards its look direction.
   static constexpr float TURN_RATE = 540.0f;
 
+  // Faces +x (heading 0).
   explicit KinematicMotion(PhysicalModel& body);
 
   void advance(float dt) override;
@@ -118,13 +100,13 @@ class KinematicMotion : public IPlayerMotion {
 
   PhysicalModel& body_;
   Ogre::Vector2 target_ = Ogre::Vector2::ZERO;
-  int locomotion_ = LOC_IDLE;
+  int locomotion_ = movement::MLT_IDLE;
   bool idle_ = true;
   float speed_factor_ = 1.0f;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 floor_velocity_ = Ogre::Vector2::ZERO;
-  float look_angle_ = 90.0f;  // along +x
-  float heading_ = 90.0f;
+  float look_angle_ = 0.0f;
+  float heading_ = 0.0f;
   bool catch_mark_ = false;
   float step_distance_ = 0.0f;  // metres since the last step
   bool next_foot_left_ = true;
@@ -132,8 +114,5 @@ class KinematicMotion : public IPlayerMotion {
   unsigned pending_events_ = 0;  // raised for the next advance
   qomgal::tPose pose_;
 };
-
-// a wrapped into [-180, 180] degrees.
-float wrap_degrees(float a);
 
 }  // namespace ov

@@ -362,6 +362,18 @@ tPosition& TeamModel::get_formation_position(const PlayerModel& player, int kind
       "Formation");
 }
 
+bool TeamModel::is_ball_in_goal_area(int side) {
+  if (!ball_ || (side != 0 && side != 1)) return false;
+  tBallArea& memo = ball_area_[side];
+  const Ogre::Vector3 at = ball_->get_position();
+  // A NaN position never equals itself: it is asked again.
+  if (!(memo.ball == at)) {
+    memo.inside = ball_->is_in_goal_area(side);
+    memo.ball = at;
+  }
+  return memo.inside;
+}
+
 int TeamModel::count_players_on_field() const {
   int n = 0;
   for (const PlayerModel* player : players_)

@@ -18,6 +18,7 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,9 @@ class TeamModel : public Model, public IBallTeam {
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
 
   ITeamAI& get_team_ai() { return *team_ai_; }
+  // The ball's goal-area test (BallModel::is_in_goal_area) for the side,
+  // asked by every player each tick: kept while the ball stands still.
+  bool is_ball_in_goal_area(int side);
 
  private:
   float side_sign() const { return side_ == FS_LEFT ? 1.0f : -1.0f; }
@@ -237,6 +241,11 @@ class TeamModel : public Model, public IBallTeam {
   const movement::tMovementParametrics* motion_parameters_ = nullptr;
   IAgentFactory* agents_ = nullptr;
   std::vector<float> ratings_;  // one per field player, kept between calls
+  struct tBallArea {
+    Ogre::Vector3 ball = Ogre::Vector3(std::numeric_limits<float>::quiet_NaN());
+    bool inside = false;
+  };
+  tBallArea ball_area_[2];  // by side
 };
 
 }  // namespace ov

@@ -2,6 +2,8 @@
 
 #include "scripting/PythonBinding.h"
 #include "scripting/PythonInterpreter.h"
+#include "scripting/ScriptObjects.h"
+#include "scripting/ScriptWatchdog.h"
 
 #include <qapf/Paths.h>
 
@@ -46,6 +48,21 @@ std::shared_ptr<LogStream> open_script_log() {
   if (!failure.empty()) *log << "Python: no python.log: " << failure << qapf::logging::error;
   shared_log = log;
   return log;
+}
+
+// Whether the path lies in the folder (or is it), symbolic links resolved.
+bool is_inside(const std::string& path, const std::string& folder) {
+  std::error_code ignored;
+  const std::filesystem::path inner = std::filesystem::weakly_canonical(path, ignored);
+  const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, ignored);
+  if (outer.empty()) return false;
+  auto it = inner.begin();
+  for (const auto& part : outer) {
+    if (part.empty()) continue;
+    if (it == inner.end() || *it != part) return false;
+    ++it;
+  }
+  return true;
 }
 
 // sys.stdout or sys.stderr; None when unset.
@@ -96,18 +113,62 @@ void PythonBinding::PythonStreamDiffuser::write(const std::string& text) {
 class PythonBinding::StreamScope {
  public:
   explicit StreamScope(const PythonBinding& binding)
-      : saved_stdout_(get_sys_stream("stdout")), saved_stderr_(get_sys_stream("stderr")) {
-    if (binding.script_stdout_) PySys_SetObject("stdout", binding.script_stdout_->ptr());
-    if (binding.script_stderr_) PySys_SetObject("stderr", binding.script_stderr_->ptr());
-  }
+      : saved_stdout_(swap(slots().out, binding.script_stdout_)),
+        saved_stderr_(swap(slots().err, binding.script_stderr_)) {}
   ~StreamScope() {
-    PySys_SetObject("stdout", saved_stdout_.ptr());
-    PySys_SetObject("stderr", saved_stderr_.ptr());
+    restore(slots().out, saved_stdout_);
+    restore(slots().err, saved_stderr_);
   }
   StreamScope(const StreamScope&) = delete;
   StreamScope& operator=(const StreamScope&) = delete;
 
  private:
+  // sys's own dictionary and the two names as interned strings, made once
+  // (the interpreter is never finalised): a scope then costs two look-ups
+  // and no new objects.
+  struct tSlots {
+    PyObject* dict = nullptr;
+    PyObject* out = nullptr;
+    PyObject* err = nullptr;
+  };
+  static const tSlots& slots() {
+    static const tSlots made = [] {
+      tSlots s;
+      if (PyObject* sys = PyImport_ImportModule("sys")) {
+        s.dict = PyModule_GetDict(sys);
+        Py_XINCREF(s.dict);
+        Py_DECREF(sys);
+      }
+      s.out = PyUnicode_InternFromString("stdout");
+      s.err = PyUnicode_InternFromString("stderr");
+      PyErr_Clear();
+      return s;
+    }();
+    return made;
+  }
+
+  static PyObject* current(PyObject* key) {
+    if (!slots().dict || !key) return nullptr;
+    PyObject* value = PyDict_GetItemWithError(slots().dict, key);
+    if (!value) PyErr_Clear();
+    return value;
+  }
+
+  static void put(PyObject* key, PyObject* value) {
+    if (!slots().dict || !key) return;
+    if (current(key) != value && PyDict_SetItem(slots().dict, key, value) != 0) PyErr_Clear();
+  }
+
+  // The stream now in place (None when unset); the binding's goes in.
+  static bp::object swap(PyObject* key, const std::optional<bp::object>& replacement) {
+    PyObject* now = current(key);
+    bp::object saved = now ? bp::object(bp::handle<>(bp::borrowed(now))) : bp::object();
+    if (replacement) put(key, replacement->ptr());
+    return saved;
+  }
+
+  static void restore(PyObject* key, const bp::object& saved) { put(key, saved.ptr()); }
+
   bp::object saved_stdout_;
   bp::object saved_stderr_;
 };
@@ -141,10 +202,19 @@ void PythonBinding::setup(const std::string& working_folder, const std::string& 
   working_folder_ = working_folder;
   scripts_folder_ = scripts_folder;
   script_path_ = with_trailing_slash(with_trailing_slash(working_folder) + scripts_folder);
+  // Scripts run with the game's rights: only the installation's own are
+  // trusted, never files a user (or a download) put into the per-user folder.
+  if (is_inside(script_path_, qapf::get_app_data_path())) {
+    log_cpp_exception("scripts are never run from the per-user folder: " + script_path_);
+    return;
+  }
   start_interpreter();
 }
 
 void PythonBinding::release_namespace() {
+  end_error_runs();
+  // Script objects kept from this run refer to a match that is over now.
+  release_script_objects(this);
   if (namespace_) {
     // Script functions refer back to their namespace; clearing it breaks
     // those cycles, so what the scripts held goes now.
@@ -180,6 +250,7 @@ void PythonBinding::start_interpreter() {
 
     run_script("init.py");
 
+    ScriptWatchdog::Guard watchdog;
     const bp::object scope = *namespace_;
     scope["change_stdcout_stream"](bp::object(output_stream_));
     scope["change_stdcerr_stream"](bp::object(error_stream_));
@@ -243,6 +314,8 @@ bool PythonBinding::run_script(const std::string& file_name, const bp::object& n
       print_script_error();
       return false;
     }
+    ScriptCallScope call(this, false);
+    ScriptWatchdog::Guard watchdog;
     PyObject* result = PyEval_EvalCode(code, name_space.ptr(), name_space.ptr());
     Py_DECREF(code);
     if (!result) {
@@ -271,6 +344,8 @@ std::optional<bp::object> PythonBinding::call_function(const std::string& name,
                                                        const bp::tuple& arguments) const {
   if (!namespace_) return std::nullopt;
   StreamScope streams(*this);
+  ScriptCallScope call(this, false);
+  ScriptWatchdog::Guard watchdog;
   try {
     const bp::object function = (*namespace_)[name];
     PyObject* result = PyObject_CallObject(function.ptr(), arguments.ptr());
@@ -283,6 +358,76 @@ std::optional<bp::object> PythonBinding::call_function(const std::string& name,
     print_script_error();
     return std::nullopt;
   }
+}
+
+const char* PythonBinding::get_function_name(eScriptFunction function) {
+  static const char* const names[SF_COUNT] = {"rate_pass_partner",
+                                              "calc_state_change_reaction_time",
+                                              "calc_defense_value_generic",
+                                              "update_game_cam",
+                                              "init_game_cam",
+                                              "init_7m_cam",
+                                              "update_7m_cam"};
+  return function >= 0 && function < SF_COUNT ? names[function] : "?";
+}
+
+std::optional<bp::object> PythonBinding::call_game_function(eScriptFunction function,
+                                                            const bp::tuple& arguments) const {
+  if (!namespace_) return std::nullopt;
+  // The names as interned strings, made once: the look-up itself is done
+  // at every call, so a script that replaces a function is heard at once.
+  static PyObject* keys[SF_COUNT] = {};
+  PyObject*& key = keys[function];
+  if (!key) key = PyUnicode_InternFromString(get_function_name(function));
+
+  StreamScope streams(*this);
+  const bool camera = function >= SF_UPDATE_GAME_CAM;
+  ScriptCallScope call(this, camera);
+  ScriptWatchdog::Guard watchdog;
+  PyObject* callable = key ? PyDict_GetItemWithError(namespace_->ptr(), key) : nullptr;
+  if (!callable) {
+    if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key);
+    report_call_error(function);
+    return std::nullopt;
+  }
+  PyObject* result = PyObject_Call(callable, arguments.ptr(), nullptr);
+  if (!result) {
+    report_call_error(function);
+    return std::nullopt;
+  }
+  return bp::object(bp::handle<>(result));
+}
+
+void PythonBinding::report_call_error(eScriptFunction function) const {
+  std::string text = PythonInterpreter::take_error_text();
+  if (text.empty()) return;
+  tErrorRun& run = repeated_errors_[function];
+  if (!run.text.empty() && text == run.text) {
+    ++run.repeats;
+    long mark = 10;
+    while (mark < run.repeats && mark < 1000000000L) mark *= 10;
+    if (run.repeats == mark)
+      error_stream_->write(std::string("the same error in ") + get_function_name(function) +
+                           " again, " + std::to_string(run.repeats) + " times so far\n");
+    return;
+  }
+  if (run.repeats > 0) end_error_run(function);
+  run.text = std::move(text);
+  run.repeats = 0;
+  error_stream_->write(run.text);
+}
+
+void PythonBinding::end_error_run(eScriptFunction function) const {
+  tErrorRun& run = repeated_errors_[function];
+  if (run.repeats > 0)
+    error_stream_->write(std::string("the same error in ") + get_function_name(function) +
+                         " came " + std::to_string(run.repeats) + " more times\n");
+  run.text.clear();
+  run.repeats = 0;
+}
+
+void PythonBinding::end_error_runs() const {
+  for (int i = 0; i < SF_COUNT; ++i) end_error_run(static_cast<eScriptFunction>(i));
 }
 
 void PythonBinding::print_script_error() const {

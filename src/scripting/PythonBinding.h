@@ -17,6 +17,7 @@
 
 #include <qapf/LogStream.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,19 @@ class PythonBinding {
     std::shared_ptr<qapf::logging::LogStream> stream_;
   };
 
+  // The script functions the game calls (through tScriptMethods).
+  enum eScriptFunction : int {
+    SF_RATE_PASS_PARTNER,
+    SF_CALC_STATE_CHANGE_REACTION_TIME,
+    SF_CALC_DEFENSE_VALUE_GENERIC,
+    SF_UPDATE_GAME_CAM,
+    SF_INIT_GAME_CAM,
+    SF_INIT_7M_CAM,
+    SF_UPDATE_7M_CAM,
+    SF_COUNT
+  };
+  static const char* get_function_name(eScriptFunction function);
+
   // Touches no Python state; counts the binding as live.
   PythonBinding();
   PythonBinding(const PythonBinding&) = delete;
@@ -87,6 +101,21 @@ class PythonBinding {
   std::optional<boost::python::object> call_function(const std::string& name,
                                                      const boost::python::tuple& arguments) const;
 
+  // A call of one of the game's script functions: nothing when the scripts
+  // have not started (no error printed then), or when the call fails (its
+  // error reported as by report_call_error). Runs under the watchdog; a
+  // camera call may not draw from the game's generator.
+  std::optional<boost::python::object> call_game_function(
+      eScriptFunction function, const boost::python::tuple& arguments) const;
+  // Prints the pending script error of a game call, once in full; the same
+  // error again from the same function is counted instead, with a line at
+  // 10, 100, 1000, ... repeats and one when a different result ends the run.
+  void report_call_error(eScriptFunction function) const;
+  // A game call succeeded: ends a run of repeated errors.
+  void report_call_success(eScriptFunction function) const {
+    if (repeated_errors_[function].repeats > 0) end_error_run(function);
+  }
+
   // Prints the pending script error (if any) into the error stream.
   void print_script_error() const;
 
@@ -110,7 +139,14 @@ class PythonBinding {
  private:
   class StreamScope;
 
+  struct tErrorRun {
+    std::string text;
+    long repeats = 0;
+  };
+
   void log_cpp_exception(const std::string& text) const;
+  void end_error_run(eScriptFunction function) const;
+  void end_error_runs() const;
   void release_namespace();
 
   std::optional<boost::python::dict> namespace_;
@@ -126,6 +162,7 @@ class PythonBinding {
   std::string script_path_;
   std::string working_folder_;
   std::string scripts_folder_;
+  mutable std::array<tErrorRun, SF_COUNT> repeated_errors_;
   tScriptMethods script_methods_{this};
 };
 

@@ -1,5 +1,8 @@
 #include "scripting/PythonScriptHost.h"
 
+#include "player/PlayerScripts.h"
+#include "scripting/ScriptMethods.h"
+
 #include <memory>
 
 namespace ov {
@@ -16,6 +19,20 @@ tScriptMethods* PythonScriptHost::get_script_methods() {
 void install_python_script_host() {
   set_script_host_factory(
       []() -> std::unique_ptr<ScriptHost> { return std::make_unique<PythonScriptHost>(); });
+  // The players' calls go through their game's gateway; a game without
+  // scripts has none, and the players take the defaults.
+  tPlayerScriptCalls calls;
+  calls.rate_pass_partner = [](tScriptMethods* methods, PlayerModel& holder,
+                               PlayerModel& candidate) -> std::optional<float> {
+    if (!methods) return std::nullopt;
+    return methods->rate_pass_partner(&holder, &candidate);
+  };
+  calls.calc_state_change_reaction_time = [](tScriptMethods* methods, PlayerModel& player,
+                                             eTeamState new_state) -> std::optional<float> {
+    if (!methods) return std::nullopt;
+    return methods->calc_state_change_reaction_time(&player, new_state);
+  };
+  set_player_script_calls(std::move(calls));
 }
 
 }  // namespace bind

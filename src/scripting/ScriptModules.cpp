@@ -8,6 +8,7 @@ const std::vector<tScriptModule>& get_script_modules() {
       {"myerr", &PyInit_myerr},
       {"ogre", &PyInit_ogre},
       {"std", &PyInit_std},
+      {"ov", &PyInit_ov},
   };
   return modules;
 }

@@ -11,6 +11,7 @@ typedef struct _object PyObject;
 extern "C" PyObject* PyInit_myerr();
 extern "C" PyObject* PyInit_ogre();
 extern "C" PyObject* PyInit_std();
+extern "C" PyObject* PyInit_ov();
 
 namespace ov {
 namespace bind {
@@ -20,7 +21,7 @@ struct tScriptModule {
   PyObject* (*init)();
 };
 
-// myerr, ogre, std (the game module ov follows them once it exists).
+// myerr, ogre, std, ov.
 const std::vector<tScriptModule>& get_script_modules();
 
 }  // namespace bind

@@ -11,6 +11,7 @@
 #include "match/RecordHelper.h"
 #include "player/FansModel.h"
 #include "player/StadiumModel.h"
+#include "player/actions/ActionMatch.h"
 
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
@@ -438,14 +439,13 @@ TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
 }
 
 TEST(MatchModel, ActionsCountTheirThrowsAndBlocksAndReadTheLevel) {
-  scene::tMatchGameSetup setup;
-  tMatchFixture f(setup);
-  ov::IActionMatch& actions = f.match;
-  EXPECT_EQ(actions.get_level(), f.match.get_setup().difficulty);
-  actions.count_for_team(f.home, ov::TC_THROWS);
-  actions.count_for_team(f.home, ov::TC_THROWS);
-  actions.count_for_team(f.visitor, ov::TC_BLOCK_ATTEMPTS);
-  actions.count_for_team(f.visitor, ov::TC_BLOCKS);
+  tMatchFixture f;
+  PlayerModel& player = *field_player(f.home);
+  EXPECT_EQ(ov::action::match_level(player), f.match.get_setup().difficulty);
+  ov::action::count_for_team(player, f.home, ov::TC_THROWS);
+  ov::action::count_for_team(player, f.home, ov::TC_THROWS);
+  ov::action::count_for_team(player, f.visitor, ov::TC_BLOCK_ATTEMPTS);
+  ov::action::count_for_team(player, f.visitor, ov::TC_BLOCKS);
   const ov::tMatchStatus& status = f.match.get_status();
   EXPECT_EQ(status.home.throws, 2);
   EXPECT_EQ(status.home.block_attempts, 0);

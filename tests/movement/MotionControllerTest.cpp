@@ -2,8 +2,8 @@
 // clips start and end, the cross-fade back, events of both modules, the
 // locomotion requests, partial pose sampling and the controller's stream.
 
+#include "BodyTestSupport.h"
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 

@@ -2,7 +2,7 @@
 // and aborting as the listeners hear it, halting, locked movers, the angle to
 // a point and the machine's stream.
 
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 #include "movement/MovementMachine.h"

@@ -4,7 +4,7 @@
 // jump, steps that fire once per cycle at every clip's speed, and a dribbler
 // who keeps the ball at his "ball" bone.
 
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "match/BallCollector.h"
 #include "match/BallModel.h"
 #include "match/BasicGame.h"

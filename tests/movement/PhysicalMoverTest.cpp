@@ -2,8 +2,8 @@
 // phase with its foot events, locomotion sets, idle variations and the
 // guards against broken numbers and missing limits.
 
+#include "BodyTestSupport.h"
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
 #include "movement/Heading.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SpeedLimits.h"

@@ -3,8 +3,8 @@
 // a replay restores the same motion from, the guards against broken
 // numbers, and the body-less model of the class registry.
 
+#include "BodyTestSupport.h"
 #include "LogCapture.h"
-#include "MovementTestSupport.h"
 #include "match/BasicGame.h"
 #include "match/ModelClasses.h"
 #include "movement/Heading.h"
@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <sstream>
 
 using namespace ov::movement;
+using ov::MovementMachine;
 using ov::SkeletonAnimatedModel;
 using vtest::LogCapture;
 
@@ -201,6 +203,52 @@ TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
   EXPECT_TRUE(is_finite(model->get_motion_controller()->get_root_transform().position));
   EXPECT_GE(model->get_nan_reporter().get_count(), 5);
   EXPECT_LE(log.records.size(), 4u) << "a lasting fault is not logged every tick";
+}
+
+TEST_F(ModelFixture, DamagedStreamsAreRefused) {
+  // A replay is outside input: numbers that are no numbers and orders of no
+  // known kind raise instead of reaching the simulation.
+  model->get_movement_machine()->move_to(at(3, 3), MLT_RUN, false);
+  run(5);
+  std::stringstream good;
+  qapf::tArchive out(static_cast<std::ostream&>(good));
+  model->serialize(out);
+  const std::string bytes = good.str();
+  // Where the parts begin: the physical part (36 bytes), the machine, then
+  // the controller with the mover first.
+  std::stringstream machine_bytes;
+  qapf::tArchive machine_out(static_cast<std::ostream&>(machine_bytes));
+  model->get_movement_machine()->serialize(machine_out);
+  const std::size_t machine = 36, mover = machine + machine_bytes.str().size();
+  const std::size_t move_to_task = machine + MovementMachine::STREAM_HEAD_BYTES + 4;
+  struct {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  } cases[] = {
+      {"task id", machine + MovementMachine::STREAM_HEAD_BYTES, 9},
+      {"locomotion of the move", move_to_task + 1 + 28, 77},
+      {"target of the move", move_to_task + 1, 0x7fc00000u},
+      {"speed factor", mover, 0x7fc00000u},
+      {"number of clips", mover + 4, 3},
+      {"heading",
+       mover + 8 + 9 * static_cast<std::size_t>(data->configuration().samples.size()) + 16,
+       0x7f800000u},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = bytes;
+    std::memcpy(&damaged[c.at], &c.value, 4);
+    std::stringstream in_bytes(damaged);
+    qapf::tArchive in(static_cast<std::istream&>(in_bytes));
+    auto copy = game->create_model<SkeletonAnimatedModel>(data->body());
+    EXPECT_THROW(copy->deserialize(in), qapf::ArchiveException) << c.what;
+    game->remove_model(copy.get());
+  }
+  std::stringstream in_bytes(bytes);
+  qapf::tArchive in(static_cast<std::istream&>(in_bytes));
+  auto copy = game->create_model<SkeletonAnimatedModel>(data->body());
+  EXPECT_NO_THROW(copy->deserialize(in)) << "the undamaged stream reads";
+  EXPECT_EQ(copy->get_position(), model->get_position());
 }
 
 TEST(ModelWithoutBody, IsAPlainPhysicalModel) {

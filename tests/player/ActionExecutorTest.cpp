@@ -122,8 +122,8 @@ TEST_F(ExecutorTest, HoldOnlyWhilePlaying) {
 }
 
 TEST_F(ExecutorTest, EventsAreReadEveryTickAndAFootStepsOnce) {
-  motion->set_event(ov::PE_THROW_BALL, true);
-  motion->set_event(ov::PE_GROAN, true);
+  motion->set_event(ov::movement::THROW_BALL, true);
+  motion->set_event(ov::movement::GROAN, true);
   player->update_executor(TICK);
   EXPECT_TRUE(player->get_throw_ball());
   EXPECT_TRUE(player->get_groan());
@@ -133,15 +133,15 @@ TEST_F(ExecutorTest, EventsAreReadEveryTickAndAFootStepsOnce) {
   EXPECT_FALSE(player->get_throw_ball()) << "overwritten every tick";
 
   const int steps = player->get_step_count();
-  motion->set_event(ov::PE_LEFT_FOOT, true);
+  motion->set_event(ov::movement::LEFT_FOOT, true);
   for (int i = 0; i < 4; ++i) player->update_executor(TICK);
   EXPECT_EQ(player->get_step_count(), steps + 1) << "the touch-down, not the contact";
-  motion->set_event(ov::PE_RIGHT_FOOT, true);
+  motion->set_event(ov::movement::RIGHT_FOOT, true);
   for (int i = 0; i < 3; ++i) player->update_executor(TICK);
   EXPECT_EQ(player->get_step_count(), steps + 2);
   motion->events = 0;
   player->update_executor(TICK);
-  motion->set_event(ov::PE_LEFT_FOOT, true);
+  motion->set_event(ov::movement::LEFT_FOOT, true);
   player->update_executor(TICK);
   EXPECT_EQ(player->get_step_count(), steps + 3) << "a new touch-down";
 
@@ -150,7 +150,7 @@ TEST_F(ExecutorTest, EventsAreReadEveryTickAndAFootStepsOnce) {
   player->update_executor(TICK);
   player->on_animation_event("RIGHT_FOOT");
   EXPECT_EQ(player->get_step_count(), steps + 4);
-  motion->set_event(ov::PE_RIGHT_FOOT, true);
+  motion->set_event(ov::movement::RIGHT_FOOT, true);
   player->update_executor(TICK);
   EXPECT_EQ(player->get_step_count(), steps + 4);
 }

@@ -307,14 +307,15 @@ TEST(PlayerModel, RunningCostsAndStandingRestoresStaminaInAMatch) {
   };
 
   // Running across the court for two seconds.
-  auto [run_change, run_slow, run_fast] = phase(ov::LOC_RUN, Ogre::Vector2(-9.0f, 5.0f), 60);
+  auto [run_change, run_slow, run_fast] =
+      phase(ov::movement::MLT_WALK, Ogre::Vector2(-9.0f, 5.0f), 60);
   ASSERT_GT(run_slow, 0.1f);
   ASSERT_LE(run_fast, 5.5f);
   EXPECT_NEAR(run_change, -0.9f, 0.02f);
 
   // Sprinting back for one second.
   auto [sprint_change, sprint_slow, sprint_fast] =
-      phase(ov::LOC_SPRINT, Ogre::Vector2(9.0f, -15.0f), 30);
+      phase(ov::movement::MLT_SPRINT, Ogre::Vector2(9.0f, -15.0f), 30);
   ASSERT_GT(sprint_slow, 5.5f) << "velocity " << entry.get_status_values().velocity();
   EXPECT_NEAR(sprint_change, -0.9f, 0.02f);
 
@@ -403,4 +404,48 @@ TEST(PlayerModel, RegistryPlayerHasNoEntryButNumbers) {
   for (int i = 0; i < 10; ++i) p->update(TICK);
   EXPECT_TRUE(std::isfinite(p->get_motion().get_speed_factor()));
   EXPECT_EQ(p->get_position(), Ogre::Vector3::ZERO);
+}
+
+TEST(PlayerModel, OffCourtPlayersTakeNoCollisionSubsteps) {
+  FakeTeamMatch match;
+  qapf::SmartPtr<TeamGame> game(new TeamGame(match));
+  // Carried 11 m to the bench by the team: no movement of his body.
+  for (PlayerModel* p : game->home->get_players())
+    if (p->get_presence() == PlayerModel::PRESENCE_BENCH) {
+      EXPECT_GT(p->get_position().distance(p->get_previous_position()), 5.0f);
+      EXPECT_EQ(p->get_substep_count(), 1);
+    }
+  // On court the way since the last update counts, half a metre a step.
+  PlayerModel& keeper = *game->home->get_keeper();
+  keeper.set_position(Ogre::Vector3(0.0f, 0.0f, 17.8f));
+  game->run(1);
+  keeper.set_position(Ogre::Vector3(0.0f, 0.0f, 19.0f));
+  EXPECT_EQ(keeper.get_substep_count(), 3);
+}
+
+TEST(PlayerModel, CourtZonesOfThePlayer) {
+  FakeTeamMatch match;
+  qapf::SmartPtr<TeamGame> game(new TeamGame(match));
+  PlayerModel& p = *game->home->get_field_players()[0];
+  const struct {
+    Ogre::Vector3 at;
+    bool goal_area_1, goal_area_0, free_throw_1, free_throw_2;
+  } cases[] = {
+      {{0.0f, 0.0f, 17.0f}, true, false, true, false},    // before the goal at z = +20
+      {{0.0f, 0.0f, 12.5f}, false, false, true, false},   // between the 6 and 9 m lines
+      {{0.0f, 0.0f, -12.5f}, false, false, false, true},  // the same before the other goal
+      {{0.0f, 0.0f, -17.0f}, false, true, false, true},
+      {{0.0f, 0.0f, 0.0f}, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    p.set_position(c.at);
+    EXPECT_EQ(p.is_in_goal_area(1), c.goal_area_1) << c.at;
+    EXPECT_EQ(p.is_in_goal_area(0), c.goal_area_0) << c.at;
+    EXPECT_EQ(p.is_in_free_throw_zone(1), c.free_throw_1) << c.at;
+    EXPECT_EQ(p.is_in_free_throw_zone(0), c.free_throw_2) << c.at;
+    EXPECT_FALSE(p.is_in_goal_area(2));
+  }
+  // The team's flag reaches every player.
+  game->home->set_active(false);
+  for (PlayerModel* q : game->home->get_players()) EXPECT_FALSE(q->is_active());
 }

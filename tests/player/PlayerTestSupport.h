@@ -109,7 +109,10 @@ class ScopedScriptCalls {
   ~ScopedScriptCalls() { ov::set_player_script_calls({}); }
 };
 
-// The staged game folder, with OgreMain ready for the players' bodies.
+// The staged game folder, with OgreMain ready for the players' collision
+// bodies.
 void start_bodies();
+// The staged motion data for animated players (loaded once, with OgreMain).
+const ov::movement::tMovementParametrics& animated_bodies();
 
 }  // namespace vtest

@@ -274,7 +274,7 @@ TEST_F(TeamQueries, ActionStartsReachEveryAgentAndFlagsAreFound) {
 
   EXPECT_EQ(home.find_flagged_field_player(), nullptr);
   ManualMotion& motion = manual_motion(actor);
-  motion.set_event(ov::PE_ANNOUNCE_THROW, true);
+  motion.set_event(ov::movement::ANNOUNCE_THROW, true);
   game->run(1);
   EXPECT_EQ(home.find_flagged_field_player(), &actor);
 }

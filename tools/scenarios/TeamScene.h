@@ -12,6 +12,7 @@
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
 #include "match/Field.h"
+#include "movement/MovementParametrics.h"
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
@@ -34,12 +35,15 @@
 namespace scene {
 
 // OgreMain without a render system, with the player's skeleton and body in
-// resource group "player", for the whole process (started on first use).
+// resource group "player" and a hardware buffer manager in system memory,
+// for the whole process (made on first use). A Root made by someone else
+// (the movement tests') gets what it lacks.
 inline void start_headless_ogre(const std::string& stage_dir = ".") {
   struct tOgre {
     std::unique_ptr<Ogre::LogManager> log;
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    bool ready = false;
     ~tOgre() {
       root.reset();  // its meshes release their buffers into the buffer manager
       buffers.reset();
@@ -47,22 +51,29 @@ inline void start_headless_ogre(const std::string& stage_dir = ".") {
     }
   };
   static tOgre ogre;
-  if (ogre.root || Ogre::Root::getSingletonPtr()) return;
-  if (!Ogre::LogManager::getSingletonPtr()) {
-    ogre.log = std::make_unique<Ogre::LogManager>();
-    ogre.log->createLog("", true, false, true);
+  if (ogre.ready && Ogre::Root::getSingletonPtr()) return;
+  if (!Ogre::Root::getSingletonPtr()) {
+    if (!Ogre::LogManager::getSingletonPtr()) {
+      ogre.log = std::make_unique<Ogre::LogManager>();
+      ogre.log->createLog("", true, false, true);
+    }
+    ogre.root = std::make_unique<Ogre::Root>("", "", "");
   }
-  ogre.root = std::make_unique<Ogre::Root>("", "", "");
-  ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+  if (!Ogre::HardwareBufferManager::getSingletonPtr())
+    ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-  groups.addResourceLocation(stage_dir + "/media/skel_info", "FileSystem", "player");
-  groups.addResourceLocation(stage_dir + "/media/meshes/player", "FileSystem", "player");
-  groups.initialiseResourceGroup("player");
+  for (const char* folder : {"/media/skel_info", "/media/meshes/player"})
+    if (!groups.resourceLocationExists(stage_dir + folder, "player"))
+      groups.addResourceLocation(stage_dir + folder, "FileSystem", "player");
+  if (!groups.isResourceGroupInitialised("player")) groups.initialiseResourceGroup("player");
+  ogre.ready = true;
 }
 
 // What the teams and players ask of a match.
 class FakeTeamMatch : public ov::ITeamMatch {
  public:
+  // Room for the ball's holders of a long scene, so that a tick allocates nothing.
+  FakeTeamMatch() { holders.reserve(4096); }
   void on_get_ball(ov::BallCollector* collector) override { holders.push_back(collector); }
   ov::eMatchStateId get_current_state_id() const override { return state; }
   ov::eMatchStateId get_requested_state_id() const override { return requested; }
@@ -217,6 +228,62 @@ class TeamGame : public ov::BasicGame {
     team->setup_players();
     return team;
   }
+};
+
+// Both teams on court, every field player running or sprinting to a spot
+// drawn every 40 ticks, a free ball shot across them every 25 ticks from a
+// drawn spot at a drawn player's chest; every draw from the game's
+// generator, the match kept in the Playing state. No AI.
+class Scrimmage {
+ public:
+  Scrimmage(TeamGame& game, FakeTeamMatch& match) : game_(game), match_(match) {
+    for (ov::TeamModel* team : {game.home.get(), game.visitor.get()}) {
+      game.take_the_field(*team);
+      for (ov::PlayerModel* p : team->get_players())
+        if (p->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT) players_.push_back(p);
+    }
+  }
+
+  void tick() {
+    ov::BallModel& ball = *game_.ball;
+    match_.state = ov::MS_PLAYING;
+    match_.requested = ov::MS_PLAYING;
+    match_.standard_team = nullptr;
+    if (ticks_ % 40 == 0)
+      for (ov::PlayerModel* p : players_) {
+        if (p->is_keeper()) continue;
+        const Ogre::Vector3 spot(ball.random_range(-9.5f, 9.5f), 0.0f,
+                                 ball.random_range(-18.0f, 18.0f));
+        const int locomotion =
+            ball.random(0, 3) == 0 ? ov::movement::MLT_SPRINT : ov::movement::MLT_RUN;
+        p->get_motion().move_to(qomgal::tTransform(spot, Ogre::Quaternion::IDENTITY), locomotion,
+                                false);
+      }
+    if (ticks_ % 25 == 0) {
+      ov::PlayerModel& target = *players_[static_cast<std::size_t>(
+          ball.random(0, static_cast<int>(players_.size()) - 1))];
+      const Ogre::Vector3 from(ball.random_range(-9.0f, 9.0f), ball.random_range(0.5f, 2.0f),
+                               ball.random_range(-18.0f, 18.0f));
+      const Ogre::Vector3 aim = target.get_position() + Ogre::Vector3(0.0f, 1.2f, 0.0f);
+      Ogre::Vector3 way = aim - from;
+      if (way.squaredLength() < 1.0f) way = Ogre::Vector3(1.0f, 0.0f, 0.0f);
+      way.normalise();
+      ball.set_ball_holder(nullptr);
+      ball.set_ball_owner(nullptr);
+      ball.set_position(from);
+      ball.set_velocity(way * ball.random_range(15.0f, 30.0f));
+    }
+    game_.update(game_.get_seconds_per_tick());
+    ++ticks_;
+  }
+
+  const std::vector<ov::PlayerModel*>& get_players() const { return players_; }
+
+ private:
+  TeamGame& game_;
+  FakeTeamMatch& match_;
+  std::vector<ov::PlayerModel*> players_;
+  int ticks_ = 0;
 };
 
 }  // namespace scene

@@ -62,7 +62,7 @@ const movement::ThrowingMotionSpace::AnimationSample* find_throwing_clip(
   return sample && evaluator(*sample) >= 0.0f ? sample : nullptr;
 }
 
-// Whether the body's clips reported the event (an ePlayerEvent) in their
+// Whether the body's clips reported the event (movement::eAnimationEvent) in their
 // last update, the last tick. The actions read it there, not from the
 // executor's flags, which it polls before the body moves on and so hold the
 // events of the tick before.

@@ -81,8 +81,7 @@ void Block::decide(float dt) {
   if (!decide_on_path() && !decide_before_throw()) return;
   PlayerModel& owner = *get_owner();
   TeamModel* team = owner.get_team();
-  if (auto* match = dynamic_cast<IActionMatch*>(owner.get_match()))
-    if (team) match->count_for_team(*team, TC_BLOCK_ATTEMPTS);
+  if (team) count_for_team(owner, *team, TC_BLOCK_ATTEMPTS);
   ++owner.get_statistics().block_attempts;
 }
 
@@ -166,8 +165,7 @@ void Block::on_ball_event(std::int32_t kind, BallCollector* collector) {
   if (kind != BE_PLAYER || collector != get_owner() || counted_ || clip_timer_ <= 0.0f) return;
   counted_ = true;
   PlayerModel& owner = *get_owner();
-  if (auto* match = dynamic_cast<IActionMatch*>(owner.get_match()))
-    if (TeamModel* team = owner.get_team()) match->count_for_team(*team, TC_BLOCKS);
+  if (TeamModel* team = owner.get_team()) count_for_team(owner, *team, TC_BLOCKS);
   ++owner.get_statistics().blocks;
 }
 

@@ -162,7 +162,7 @@ void Catch::update(float dt) {
     }
   }
 
-  if (clip_event(owner, PE_CATCH_BALL)) {
+  if (clip_event(owner, movement::CATCH_BALL)) {
     reached_ = true;
   } else if (reached_ && !owner.holds_ball()) {
     end(CO_NO_OWNAGE);
@@ -195,7 +195,7 @@ void Catch::update(float dt) {
   }
   last_distance_ = d;
 
-  const bool moment = (clip_event(owner, PE_CATCH_BALL) && free_) ||
+  const bool moment = (clip_event(owner, movement::CATCH_BALL) && free_) ||
                       (params_.quick && ball->get_flight_time_left() < 0.0f && free_);
   if (moment) {
     owner.set_agent_enabled(true);

@@ -1,6 +1,5 @@
 #include "player/actions/Hold.h"
 
-#include "match/BasicGame.h"
 #include "match/Goal.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/HoldMotionSpace.h"
@@ -233,20 +232,17 @@ void BeHold::on_finished() {
   PlayerModel& owner = *get_owner();
   owner.set_agent_enabled(true);
   owner.set_separation_fixed(false);
-  auto* match = dynamic_cast<IActionMatch*>(owner.get_match());
-  BasicGame* game = owner.get_game();
-  if (!match || !game) return;
   tFoulParams foul;
-  foul.foul = foul_;
-  foul.variant = params_.variant;
+  foul.seven_meter = foul_;
+  foul.kind = params_.variant;
   if (params_.variant == 0 || params_.variant == 2) {
     foul.offender = params_.holder;
-    foul.victim = &owner;
+    foul.fouled = &owner;
   } else if (params_.variant == 1) {
     foul.offender = &owner;
-    foul.victim = params_.holder;
+    foul.fouled = params_.holder;
   }
-  game->get_schedule_manager().schedule(0.15f, [match, foul] { match->on_foul(foul); });
+  judge_foul_later(owner, foul, 0.15f);
 }
 
 void BeHold::serialize(qapf::tArchive& archive) {

@@ -168,7 +168,7 @@ void Pass::update(float dt) {
     stop(true);
     return;
   }
-  if (!clip_event(owner, PE_THROW_BALL) || !oriented_) return;
+  if (!clip_event(owner, movement::THROW_BALL) || !oriented_) return;
   request_.target = predict_target();
   if (!params_.quick) {
     const float r = unit_draw(owner);

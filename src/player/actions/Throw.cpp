@@ -160,7 +160,7 @@ void Throw::update(float dt) {
     stop(true);
     return;
   }
-  if (clip_event(owner, PE_THROW_BALL) && oriented_) release();
+  if (clip_event(owner, movement::THROW_BALL) && oriented_) release();
 }
 
 void Throw::release() {
@@ -168,10 +168,9 @@ void Throw::release() {
   TeamModel* team = owner.get_team();
   TeamModel* opponents = team ? team->get_enemy_team() : nullptr;
   PlayerModel* keeper = opponents ? opponents->get_keeper() : nullptr;
-  IActionMatch* match = dynamic_cast<IActionMatch*>(owner.get_match());
 
   // Statistics: the shot for the thrower and his team, against the keeper.
-  if (match && team) match->count_for_team(*team, TC_THROWS);
+  if (team) count_for_team(owner, *team, TC_THROWS);
   ++owner.get_statistics().throws;
   if (keeper) {
     ++keeper->get_statistics().hold;
@@ -181,7 +180,7 @@ void Throw::release() {
   const float accuracy = owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position()));
   const float r1 = unit_draw(owner);
   Goal* goal = owner.get_enemy_goal();
-  const float limit = long_throw_limit(match ? match->get_level() : -1);
+  const float limit = long_throw_limit(match_level(owner));
   const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
   last_failure_ = -1;
   if (goal && (r1 > accuracy || player_tweaks::always_fail_goals() || far)) {

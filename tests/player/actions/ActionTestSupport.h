@@ -4,7 +4,7 @@
 // questions (level, statistics, fouls), and helpers that place players,
 // hand them the ball and run the game until something happens.
 
-#include "MovementTestSupport.h"
+#include "BodyTestSupport.h"
 #include "PlayerTestSupport.h"
 #include "player/actions/ActionMatch.h"
 #include "player/actions/ActionRequests.h"

@@ -79,9 +79,9 @@ TEST(Hold, APairStandsFaceToFaceAtTheClipsDistance) {
     s.run(2);
     ASSERT_EQ(s.match.fouls.size(), 1u) << c.pair;
     const ov::tFoulParams& foul = s.match.fouls[0];
-    EXPECT_EQ(foul.variant, hold->get_variant());
+    EXPECT_EQ(foul.kind, hold->get_variant());
     EXPECT_EQ(foul.offender, &holder);
-    EXPECT_EQ(foul.victim, &held);
+    EXPECT_EQ(foul.fouled, &held);
     s.run(60);
     EXPECT_EQ(s.match.fouls.size(), 1u) << "one judgement per hold";
     EXPECT_TRUE(holder.is_agent_enabled());

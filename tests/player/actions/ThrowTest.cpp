@@ -256,7 +256,7 @@ TEST(Throw, WithoutTheBallAndImmediate) {
     s.run(2);
     EXPECT_TRUE(action->is_oriented());
     EXPECT_TRUE(s.ball().get_ball_holder() == &p);
-    events.set_event(ov::PE_THROW_BALL, true);
+    events.set_event(ov::movement::THROW_BALL, true);
     s.run(1);
     EXPECT_EQ(s.ball().get_ball_holder(), nullptr);
     EXPECT_EQ(action->get_clip(), nullptr);

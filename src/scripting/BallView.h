@@ -1,0 +1,27 @@
+#pragma once
+// What the camera scripts see of the ball's view: the state it drew at its
+// last frame and whether the screen is wide. The rendered ball view
+// implements it; HeadlessBallView stands in where nothing is drawn.
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+namespace ov {
+
+struct tBallViewState {
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;
+  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+  // -1 while the side in possession plays on FS_LEFT, +1 on FS_RIGHT, 0
+  // while nobody owns the ball.
+  float ball_ownership_side = 0.0f;
+};
+
+class IBallView {
+ public:
+  virtual ~IBallView() = default;
+  virtual const tBallViewState& get_interpolated_state() const = 0;
+  // The screen's aspect ratio is neither 4:3 nor 5:4.
+  virtual bool is_widescreen() const = 0;
+};
+
+}  // namespace ov

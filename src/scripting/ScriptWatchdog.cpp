@@ -1,0 +1,110 @@
+#include <Python.h>
+
+#include "scripting/ScriptWatchdog.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace ov {
+namespace bind {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Odd while a guarded run is in progress; each start and end adds one.
+std::atomic<std::uint64_t> g_run{0};
+std::atomic<std::int64_t> g_run_start{0};  // Clock ticks
+std::atomic<std::int64_t> g_limit_ms{ScriptWatchdog::DEFAULT_LIMIT.count()};
+int g_depth = 0;  // main thread only
+
+std::int64_t now_ticks() {
+  return Clock::now().time_since_epoch().count();
+}
+
+// Runs on the main thread inside the interpreter.
+// First a TimeoutError; a script that swallows it and runs on past twice
+// the limit gets a SystemExit, which "except Exception" does not catch (the
+// binding prints it like any error; it never ends the game).
+int raise_timeout(void* run) {
+  if (g_run.load() != reinterpret_cast<std::uintptr_t>(run)) return 0;
+  const auto elapsed = Clock::duration(now_ticks() - g_run_start.load());
+  const long long limit = static_cast<long long>(g_limit_ms.load());
+  if (elapsed < std::chrono::milliseconds(2 * limit))
+    PyErr_Format(PyExc_TimeoutError, "script call ran longer than %lld ms", limit);
+  else
+    PyErr_Format(PyExc_SystemExit, "script call stopped after running longer than %lld ms",
+                 2 * limit);
+  return -1;
+}
+
+class Watcher {
+ public:
+  Watcher() : thread_([this] { watch(); }) {}
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto poll = std::chrono::milliseconds(10);
+    for (;;) {
+      wake_.wait_for(lock, poll);
+      const std::uint64_t run = g_run.load();
+      if ((run & 1u) == 0) continue;
+      const auto elapsed = Clock::duration(now_ticks() - g_run_start.load());
+      if (elapsed < std::chrono::milliseconds(g_limit_ms.load())) continue;
+      lock.unlock();
+      interrupt(run);
+      lock.lock();
+    }
+  }
+
+  // A pending call queued from this thread alone is not noticed by the
+  // script's loop: the interpreter only looks at the queue once its main
+  // thread is asked to hand over the interpreter lock. Taking the lock here
+  // asks for that; the call runs when the script takes the lock back.
+  static void interrupt(std::uint64_t run) {
+    const PyGILState_STATE state = PyGILState_Ensure();
+    if (g_run.load() == run)
+      Py_AddPendingCall(&raise_timeout, reinterpret_cast<void*>(static_cast<std::uintptr_t>(run)));
+    PyGILState_Release(state);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+};
+
+// Never destroyed: the thread may wait for the interpreter lock while the
+// process ends, so nothing may wait for the thread.
+void ensure_watcher() {
+  static Watcher* watcher = new Watcher();
+  (void)watcher;
+}
+
+}  // namespace
+
+void ScriptWatchdog::set_limit(std::chrono::milliseconds limit) {
+  g_limit_ms.store(limit.count());
+}
+
+std::chrono::milliseconds ScriptWatchdog::get_limit() {
+  return std::chrono::milliseconds(g_limit_ms.load());
+}
+
+ScriptWatchdog::Guard::Guard() : outermost_(g_depth++ == 0) {
+  if (!outermost_) return;
+  ensure_watcher();
+  g_run_start.store(now_ticks());
+  g_run.fetch_add(1);
+}
+
+ScriptWatchdog::Guard::~Guard() {
+  --g_depth;
+  if (outermost_) g_run.fetch_add(1);
+}
+
+}  // namespace bind
+}  // namespace ov
