@@ -57,6 +57,7 @@ MatchModel::MatchModel(qapf::Environment* game)
   clock_.time_factor = 6.0f;
   clock_.period_length = 300.0f;
   clock_.previous_period_time = 0.0f;
+  tactics_ = std::make_unique<MatchTactics>(*this, proto::DataModel());
   create_states();
 }
 
@@ -89,6 +90,7 @@ void MatchModel::initialize() {
   qapf::Environment* game = get_environment();
   stadium_ = game->create_model<StadiumModel>(setup_.stadium_parameter, setup_.layout_file);
   field_ = stadium_->get_field();
+  tactics_ = std::make_unique<MatchTactics>(*this, stadium_->get_layout());
   ball_ = game->create_model<BallModel>(static_cast<IBallMatch*>(this));
   ball_->add_listener(this);
   crowd_ = game->create_model<FansModel>();
@@ -172,8 +174,7 @@ MatchStateFreeThrow* MatchModel::free_throw_state() const {
 }
 
 void MatchModel::delete_states() {
-  // The decision's shoot-out and the seven-metre throw still reach the
-  // players: they go first.
+  // A running seven-metre throw or shoot-out finishes with its state.
   for (std::unique_ptr<MatchState>& state : states_) state.reset();
 }
 
@@ -547,7 +548,9 @@ void MatchModel::advance_period() {
     clock_.start_extra_time();
     status_.period_time_left = MatchClock::EXTRA_PERIOD_LENGTH;
   } else {
-    status_.period_time_left = static_cast<float>(setup_.half_time_length);
+    // A full period of the current length: the half-time length in regular
+    // time; after extra time the decision's clock stands at its start.
+    status_.period_time_left = clock_.period_length;
   }
   if (change.decision) requested_ = MS_7MDECISION;
   status_.phase = change.phase;

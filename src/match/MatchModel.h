@@ -16,6 +16,7 @@
 #include "match/MatchServices.h"
 #include "match/MatchSetup.h"
 #include "match/MatchStatus.h"
+#include "match/MatchTactics.h"
 #include "match/Model.h"
 #include "match/TimePenaltyList.h"
 #include "player/TeamMatch.h"
@@ -105,6 +106,7 @@ class MatchModel : public Model,
   void set_free_throw(const Ogre::Vector2& spot, bool passive_award) override;
 
   // --- Fouls and punishments ---
+  // A foul reported by the hold-and-be-held action.
   void on_foul(const tFoulParams& foul);
   void punish_player(PlayerModel& player, bool serious);
   void add_time_penalty(PlayerModel& player);
@@ -162,6 +164,9 @@ class MatchModel : public Model,
   float get_goal_cooldown() const { return goal_cooldown_; }
   const proto::nDataModel& get_situations() const { return *situations_; }
 
+  // What the AI's bindings read of the match.
+  bind::ITacticalMatch& get_tactical_match() { return *tactics_; }
+
   // Sends a whistle or the siren to the views, at the ball.
   void play_sound(std::int32_t group, bool chorus = false);
 
@@ -211,6 +216,7 @@ class MatchModel : public Model,
   bool over_notified_ = false;
   bool period_siren_ = false;
   std::vector<PlayerModel*> ended_penalties_;  // kept between ticks
+  std::unique_ptr<MatchTactics> tactics_;
 };
 
 }  // namespace ov

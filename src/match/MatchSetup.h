@@ -19,11 +19,11 @@ class FormationList;
 
 namespace ov {
 
-namespace db {
-class TeamEntry;
-}
 namespace bind {
 class BindingManager;
+}
+namespace db {
+class TeamEntry;
 }
 namespace movement {
 struct tMovementParametrics;

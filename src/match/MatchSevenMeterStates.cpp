@@ -113,12 +113,13 @@ void MatchState7M::enter() {
   set_input(setup.thrower_controller, false);
 
   seven_meter_->set_setup(setup);
-  seven_meter_->start();
-  running_ = true;
-  // The agents' seven-metre goals take both players to their spots.
+  // The agents' seven-metre goals take both players to their spots (the
+  // thrower fetches the ball) before the throw starts.
   IMatchAgents& agents = match_->get_services().agents();
   if (keeper->is_agent_enabled()) agents.start_seven_meter(*keeper, SMR_KEEPER, *seven_meter_);
   if (thrower->is_agent_enabled()) agents.start_seven_meter(*thrower, SMR_THROWER, *seven_meter_);
+  seven_meter_->start();
+  running_ = true;
 }
 
 void MatchState7M::update(float dt) {

@@ -15,7 +15,7 @@ SandboxGame::~SandboxGame() {
 }
 
 void SandboxGame::initialize(const std::map<std::string, std::string>& parameters) {
-  BasicGame::initialize(parameters);
+  Game::initialize(parameters);
   qapf::SmartPtr<MatchModel> match(new MatchModel(this, match_setup));
   add_model(match.get());
   match_model_ = match;

@@ -4,7 +4,7 @@
 // and both team controllers) and the player-ball contact model, and then
 // registers every collidable model with the collision manager.
 
-#include "match/BasicGame.h"
+#include "match/Game.h"
 #include "match/MatchSetup.h"
 
 #include <qapf/SmartPtr.h>
@@ -20,8 +20,8 @@ class PlayerBallCollisionModel;
 
 namespace sb {
 
-class SandboxGame : public BasicGame {
-  QAPF_TYPE_RECORD(SandboxGame, BasicGame)
+class SandboxGame : public Game {
+  QAPF_TYPE_RECORD(SandboxGame, Game)
  public:
   SandboxGame();
   // The match's states go first, while every model they reach still lives.

@@ -54,6 +54,9 @@ SevenMeter::~SevenMeter() {
 void SevenMeter::set_setup(const tSevenMeterThrowSetup& setup) {
   setup_ = setup;
   if (!ball_) ball_ = setup.ball;
+  // The spots follow the side, so that the players can be sent before the start.
+  throw_spot_ = Ogre::Vector2(0.0f, THROW_SPOT_Z * sign());
+  keeper_spot_ = Ogre::Vector2(0.0f, KEEPER_SPOT_Z * sign());
 }
 
 ISevenMeterCameras* SevenMeter::cameras() const {
@@ -134,7 +137,7 @@ void SevenMeter::start() {
   ball_->add_listener(this);
 
   ball_in_area_ = false;
-  clip_.reset();
+  has_clip_ = false;
   active_ = true;
 }
 
@@ -179,7 +182,7 @@ void SevenMeter::react_keeper() {
     const float y = keeper_->random_range(-1.0f, 1.0f);
     keeper_guess_ = Ogre::Vector2(x, y);
   }
-  const bool hold = clip_ && clip_->throws;
+  const bool hold = has_clip_ && clip_.throws;
   motion_.play_keeper_block(*keeper_, normalised(keeper_guess_), hold);
   keeper_animation_pending_ = false;
 }
@@ -193,12 +196,13 @@ void SevenMeter::update_preparing(float dt) {
   }
   wait_ -= dt;
   if (animation_time_ <= 0.0f) {
-    tSevenMeterClip next;
-    if (motion_.find_thrower_clip(*thrower_, preparation_count_, clip_.get(), false, next)) {
-      clip_ = std::make_unique<tSevenMeterClip>(next);
-      motion_.play_thrower_clip(*thrower_, next, CLIP_BLEND);
-      animation_time_ = next.duration - dt - CLIP_BLEND;
-      ov::g_log << "Animation selected: " << next.name << qapf::logging::info;
+    if (motion_.find_thrower_clip(*thrower_, preparation_count_, has_clip_ ? &clip_ : nullptr,
+                                  false, next_clip_)) {
+      clip_ = next_clip_;
+      has_clip_ = true;
+      motion_.play_thrower_clip(*thrower_, clip_, CLIP_BLEND);
+      animation_time_ = clip_.duration - dt - CLIP_BLEND;
+      ov::g_log << "Animation selected: " << clip_.name << qapf::logging::info;
     } else {
       // No preparation clip: the thrower stands until the wait is over.
       animation_time_ = wait_;
@@ -265,7 +269,7 @@ void SevenMeter::enter(std::int32_t state) {
       break;
     }
     case SM_THROWING:
-      start_next_clip(direct_throw_);
+      start_next_clip();
       break;
     case SM_OVER:
       idle_keeper();
@@ -275,18 +279,19 @@ void SevenMeter::enter(std::int32_t state) {
   }
 }
 
-void SevenMeter::start_next_clip(bool) {
+void SevenMeter::start_next_clip() {
   if (preparation_count_ < 4) preparation_count_ += 1;
   if (!thrower_controller_) decide();
-  tSevenMeterClip next;
   const float extra = direct_throw_ ? 2.0f : 0.0f;
-  if (motion_.find_thrower_clip(*thrower_, preparation_count_, clip_.get(), direct_throw_, next)) {
-    clip_ = std::make_unique<tSevenMeterClip>(next);
+  if (motion_.find_thrower_clip(*thrower_, preparation_count_, has_clip_ ? &clip_ : nullptr,
+                                direct_throw_, next_clip_)) {
+    clip_ = next_clip_;
+    has_clip_ = true;
     const float blend = direct_throw_ ? CLIP_BLEND : 0.0f;
-    ov::g_log << "Thrower: Next Anim: " << next.name << " Blend time: " << blend
+    ov::g_log << "Thrower: Next Anim: " << clip_.name << " Blend time: " << blend
               << " Will throw: " << direct_throw_ << qapf::logging::info;
-    motion_.play_thrower_clip(*thrower_, next, blend);
-    animation_time_ = next.duration - blend + extra;
+    motion_.play_thrower_clip(*thrower_, clip_, blend);
+    animation_time_ = clip_.duration - blend + extra;
   } else {
     animation_time_ = extra;
   }
@@ -364,7 +369,7 @@ void SevenMeter::finish() {
   preparation_count_ = 0;
   thrower_ = nullptr;
   keeper_ = nullptr;
-  clip_.reset();
+  has_clip_ = false;
   thrown_ = false;
   whistled_ = false;
   direct_throw_ = false;

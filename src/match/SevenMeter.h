@@ -15,6 +15,7 @@
 #include "match/BallListener.h"
 #include "match/MatchControllers.h"
 #include "match/MatchTypes.h"
+#include "match/SevenMeterMotion.h"
 
 #include <qapf/SmartPtr.h>
 
@@ -33,7 +34,6 @@ class IMatchApplication;
 class ISevenMeterCameras;
 class ISevenMeterMotion;
 class PlayerModel;
-struct tSevenMeterClip;
 
 // What the owner fills in before each throw.
 struct tSevenMeterThrowSetup {
@@ -134,7 +134,7 @@ class SevenMeter : public BallListener {
   void update_preparing(float dt);
   void update_throwing(float dt);
   void idle_keeper();
-  void start_next_clip(bool direct);
+  void start_next_clip();
   float sign() const { return setup_.side == FS_LEFT ? 1.0f : -1.0f; }
   float unit_draw();
   qapf::SmartPtr<IGameController> attach_controller(PlayerModel* player,
@@ -170,8 +170,11 @@ class SevenMeter : public BallListener {
   Ogre::Vector2 keeper_spot_ = Ogre::Vector2::ZERO;
   int animation_count_ = 0;
   bool camera_active_ = false;
+  // The thrower's current clip (when has_clip_), and the one searched next;
+  // kept so that choosing a clip does not allocate.
   bool has_clip_ = false;
-  std::unique_ptr<tSevenMeterClip> clip_;  // the thrower's current clip
+  tSevenMeterClip clip_;
+  tSevenMeterClip next_clip_;
   float camera_blend_ = 0.0f;
   bool restore_camera_ = true;
 };

@@ -38,7 +38,6 @@ void face_forward(PlayerModel& player) {
 SevenMeterGame::SevenMeterGame() : services_(std::make_unique<MatchServices>()) {}
 
 SevenMeterGame::~SevenMeterGame() {
-  apply_fade();
   if (fade_material_) fade_material_->apply_level(0.0f);
   if (seven_meter_) seven_meter_->finish();
   seven_meter_.reset();
@@ -92,7 +91,7 @@ void SevenMeterGame::set_ball(BallModel* ball) {
 // --- Set-up --------------------------------------------------------------------------
 
 void SevenMeterGame::initialize(const std::map<std::string, std::string>& parameters) {
-  BasicGame::initialize(parameters);
+  Game::initialize(parameters);
   if (parameters.find("environment_aviable") == parameters.end()) build_environment();
   register_collidables();
   attempts_ = 0;
@@ -325,7 +324,7 @@ void SevenMeterGame::reset_fade_material() {
 }
 
 void SevenMeterGame::update(float dt) {
-  BasicGame::update(dt);
+  Game::update(dt);
   fade_.update(dt);
   if (finished_ || !seven_meter_) return;
   switch (phase_) {
@@ -378,7 +377,7 @@ bool SevenMeterGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool re
     BasicGame* owner = command->model->get_game();
     if (owner && owner != this) return owner->raise_command(command, resolve_model);
   }
-  return BasicGame::raise_command(command, resolve_model);
+  return Game::raise_command(command, resolve_model);
 }
 
 }  // namespace ov

@@ -15,8 +15,8 @@
 // is decided, 3 fading out before the next attempt.
 
 #include "match/BallListener.h"
-#include "match/BasicGame.h"
 #include "match/Fadeable.h"
+#include "match/Game.h"
 #include "match/MatchServices.h"
 #include "match/MatchSetup.h"
 
@@ -46,8 +46,8 @@ struct tSevenMeterSetup {
   tTeamSetup visitor;
 };
 
-class SevenMeterGame : public BasicGame, public BallListener {
-  QAPF_TYPE_RECORD(SevenMeterGame, BasicGame)
+class SevenMeterGame : public Game, public BallListener {
+  QAPF_TYPE_RECORD(SevenMeterGame, Game)
  public:
   using Callback = std::function<void()>;
 

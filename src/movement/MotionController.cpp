@@ -169,10 +169,10 @@ std::int32_t MotionController::module_code(const MotionControllerModule* module)
 
 MotionControllerModule* MotionController::module_of(std::int32_t code) {
   if (code == MC_MOVER) return mover_.get();
-  const std::int32_t i = code - MC_FIRST_SPECIAL;
-  if (i >= 0 && i < static_cast<std::int32_t>(specials_.size()))
-    return specials_[static_cast<std::size_t>(i)].get();
-  return nullptr;
+  if (code < MC_FIRST_SPECIAL ||
+      code >= MC_FIRST_SPECIAL + static_cast<std::int32_t>(specials_.size()))
+    return nullptr;
+  return specials_[static_cast<std::size_t>(code - MC_FIRST_SPECIAL)].get();
 }
 
 void MotionController::write_state(qapf::tArchive& a) const {
@@ -224,7 +224,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   MotionControllerModule* current_module = module_of(current);
   MotionControllerModule* previous_module = previous == MC_NONE ? nullptr : module_of(previous);
   if (!current_module || (previous != MC_NONE && !previous_module) ||
-      current_module == previous_module)
+      current_module == previous_module || !std::isfinite(weight) || !std::isfinite(speed) ||
+      !is_finite(root.position) || !is_finite(root.orientation))
     throw qapf::ArchiveException("motion controller: the stream's modules are damaged");
   current_ = current_module;
   previous_ = previous_module;

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
+#include "movement/NanGuard.h"
 #include "movement/StreamFields.h"
 
 #include <OgreMath.h>
@@ -27,6 +28,14 @@ constexpr float GUARD_WALK_ARRIVED_SQUARED = 0.1f;
   raise_invalid_state(__LINE__, __FILE__,
                       "The locomotion type: " + std::to_string(locomotion) + "isnt supported yet!",
                       place);
+}
+
+// An order read from a stream, checked: a locomotion type the task carries
+// out and a target that is a number (a stream is outside input, and an order
+// of another type would raise out of the next tick).
+void check_read(bool supported, const qomgal::tTransform& target, const char* task) {
+  if (!supported || !is_finite(target.position) || !is_finite(target.orientation))
+    throw qapf::ArchiveException(std::string(task) + ": the stream's order is damaged");
 }
 
 }  // namespace
@@ -94,10 +103,17 @@ void MTMoveTo::serialize(qapf::tArchive& archive) {
 }
 
 void MTMoveTo::deserialize(qapf::tArchive& archive) {
-  MovementTask::deserialize(archive);
-  target_ = read_transform(archive);
-  locomotion_ = archive.read<std::int32_t>();
-  flag_ = archive.read<bool>();
+  const bool finished = archive.read<bool>();
+  const qomgal::tTransform target = read_transform(archive);
+  const std::int32_t locomotion = archive.read<std::int32_t>();
+  const bool flag = archive.read<bool>();
+  check_read(locomotion == MLT_IDLE || locomotion == MLT_WALK || locomotion == MLT_RUN ||
+                 locomotion == MLT_SPRINT,
+             target, "move-to task");
+  finished_ = finished;
+  target_ = target;
+  locomotion_ = locomotion;
+  flag_ = flag;
 }
 
 void MTGuardWalk::set_target(const qomgal::tTransform& target, std::int32_t locomotion) {
@@ -136,10 +152,15 @@ void MTGuardWalk::serialize(qapf::tArchive& archive) {
 }
 
 void MTGuardWalk::deserialize(qapf::tArchive& archive) {
-  MovementTask::deserialize(archive);
-  look_at_ = read_vector2(archive);
-  target_ = read_transform(archive);
-  locomotion_ = archive.read<std::int32_t>();
+  const bool finished = archive.read<bool>();
+  const Ogre::Vector2 look_at = read_vector2(archive);
+  const qomgal::tTransform target = read_transform(archive);
+  const std::int32_t locomotion = archive.read<std::int32_t>();
+  check_read(locomotion == MLT_IDLE || locomotion == MLT_GUARD_WALK, target, "guard-walk task");
+  finished_ = finished;
+  look_at_ = look_at;
+  target_ = target;
+  locomotion_ = locomotion;
 }
 
 void MTGuardWalk::append_debug_text(std::ostream& out) {

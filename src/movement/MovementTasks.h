@@ -26,7 +26,9 @@ class MovementTask {
   MovementTask& operator=(const MovementTask&) = delete;
 
   virtual void advance(float dt) = 0;
-  // The finished flag (one byte), then the task's own fields.
+  // The finished flag (one byte), then the task's own fields. A read order
+  // of a locomotion type the task does not carry out, or with a target that
+  // is no number, raises qapf::ArchiveException.
   virtual void serialize(qapf::tArchive& archive);
   virtual void deserialize(qapf::tArchive& archive);
   virtual void append_debug_text(std::ostream&) {}

@@ -358,7 +358,11 @@ void PhysicalMover::read_state(qapf::tArchive& a) {
   const std::int32_t idle = a.read<std::int32_t>();
   const float remaining = a.read<float>();
   const float countdown = a.read<float>();
-  if (!valid_set(set) || !valid_set(requested) || nearest < -1 ||
+  const bool finite = std::isfinite(factor) && is_finite(position) && is_finite(move) &&
+                      std::isfinite(heading) && std::isfinite(look) && is_finite(local) &&
+                      is_finite(velocity) && std::isfinite(phase) && std::isfinite(remaining) &&
+                      std::isfinite(countdown);
+  if (!finite || !valid_set(set) || !valid_set(requested) || nearest < -1 ||
       nearest >= static_cast<std::int32_t>(slots_.size()) || idle < -1 ||
       idle >= static_cast<std::int32_t>(configuration_.idle_variations.size()) ||
       (idle >= 0 && !configuration_.idle_variations[static_cast<std::size_t>(idle)].resource))

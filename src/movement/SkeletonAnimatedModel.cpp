@@ -58,6 +58,9 @@ void SkeletonAnimatedModel::serialize(qapf::tArchive& archive) {
 void SkeletonAnimatedModel::deserialize(qapf::tArchive& archive) {
   PhysicalModel::deserialize(archive);
   if (!archive.in || !has_body()) return;
+  if (!movement::is_finite(position_) || !movement::is_finite(previous_position_) ||
+      !movement::is_finite(velocity_))
+    throw qapf::ArchiveException("animated body: the stream's position is no number");
   movement_machine_->deserialize(archive);
   motion_controller_->read_state(archive, playback_context_);
   measured_velocity_ = movement::read_vector3(archive);

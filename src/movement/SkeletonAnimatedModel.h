@@ -55,7 +55,9 @@ class SkeletonAnimatedModel : public PhysicalModel {
   ~SkeletonAnimatedModel() override;
 
   // The physical part, then the movement machine's stream and the motion
-  // controller's state (with a body).
+  // controller's state (with a body). A body's stream whose numbers are no
+  // numbers, or that names no such module, task or clip, raises
+  // qapf::ArchiveException (std::runtime_error for an unknown clip or bone).
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
   // The physical update, the movement machine, the motion controller; the
@@ -74,7 +76,7 @@ class SkeletonAnimatedModel : public PhysicalModel {
   // physical mover takes it as the angle to turn to at its turn rate.
   virtual void set_heading(Ogre::Radian heading);
   virtual void set_scale(float scale) { scale_ = scale; }
-  virtual float get_scale() { return scale_; }
+  virtual float get_scale() const { return scale_; }
 
   // Handle of the named bone of the player skeleton; 0 without one.
   virtual std::uint16_t find_bone_handle(const std::string& name) const;

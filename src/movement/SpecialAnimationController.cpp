@@ -1,11 +1,13 @@
 #include "movement/SpecialAnimationController.h"
 
+#include "movement/NanGuard.h"
 #include "movement/StreamFields.h"
 
 #include <qomgal/AnimationPlaybackResource.h>
 #include <qomgal/AnimationTrack.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ov {
 namespace movement {
@@ -123,6 +125,9 @@ void SpecialAnimationController::read_state(qapf::tArchive& a,
   const float blend_time = a.read<float>();
   const float slide_remaining = a.read<float>();
   const qomgal::tTransform target = read_transform(a);
+  if (!std::isfinite(remaining) || !std::isfinite(blend_time) || !std::isfinite(slide_remaining) ||
+      !is_finite(target.position) || !is_finite(target.orientation))
+    throw qapf::ArchiveException("special animation: the stream's times are damaged");
   clear();
   remaining_ = remaining;
   blend_time_ = blend_time;
@@ -144,6 +149,13 @@ void SpecialAnimationController::read_state(qapf::tArchive& a,
     slide_->elapsed = a.read<float>();
     slide_->duration = a.read<float>();
     slide_->finished = a.read<bool>();
+    if (!std::isfinite(slide_->elapsed) || !std::isfinite(slide_->duration) ||
+        !is_finite(slide_->slide_target.position) || !is_finite(slide_->slide_start.position) ||
+        !is_finite(slide_->slide_target.orientation) ||
+        !is_finite(slide_->slide_start.orientation) || !std::isfinite(playback_->total_time) ||
+        !std::isfinite(playback_->local_time) || !is_finite(playback_->root_transform.position) ||
+        !is_finite(playback_->root_transform.orientation))
+      throw qapf::ArchiveException("special animation: the stream's slide is damaged");
   } catch (...) {
     clear();
     throw;

@@ -1,6 +1,8 @@
 #include "player/Action.h"
 
 #include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
 
 #include <qapf/Environment.h>
 
@@ -12,13 +14,27 @@ void Action::start() {
   busy_ = false;
 }
 
-void Action::update(float) {}
+void Action::update(float dt) {
+  if (timer_ > 0.0f) timer_ -= dt;
+}
 
 bool Action::stop(bool force) {
   if (busy_ && !force) return false;
-  on_finished();
-  finished_ = true;
+  finish();
   return true;
+}
+
+void Action::finish() {
+  if (!finished_) on_finished();
+  finished_ = true;
+  busy_ = false;
+}
+
+void Action::notify_action_started() {
+  ITeamMatch* match = owner_ ? owner_->get_match() : nullptr;
+  if (!match) return;
+  for (TeamModel* team : {match->get_home_team(), match->get_visitor_team()})
+    if (team) team->notify_action_started(owner_, id_);
 }
 
 void Action::on_interrupt(int) {}
@@ -34,10 +50,6 @@ void Action::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   finished_ = archive.read<std::uint8_t>() != 0;
   const std::int32_t id = archive.read<std::int32_t>();
   owner_ = id >= 0 && game ? dynamic_cast<PlayerModel*>(game->get_model(id)) : nullptr;
-}
-
-std::unique_ptr<Action> create_action(eActionType id, PlayerModel* owner) {
-  return std::make_unique<Action>(id, owner);
 }
 
 }  // namespace action

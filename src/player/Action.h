@@ -1,11 +1,13 @@
 #pragma once
 // Base of the player actions that the action executor runs: block, keeper
 // block, pass, catch, throw, grab, drop, hold, be held and deke. The
-// executor owns one action of each kind; create_action makes them. This
-// folder's create_action makes plain actions (they run until stopped); the
-// actions themselves replace it with the real ones.
+// executor owns one action of each kind; create_action (actions/) makes
+// them.
+
+#include "player/actions/ActionParameters.h"
 
 #include <qapf/Archive.h>
+#include <qapf/TypeRecord.h>
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,7 @@ constexpr int ACTION_TYPE_COUNT = 10;
 enum eInterruptReason : int { IR_STATE_CHANGE = 0, IR_BALL_LOST = 1 };
 
 class Action {
+  QAPF_ROOT_TYPE_RECORD(Action)
  public:
   Action(eActionType id, PlayerModel* owner) : id_(id), owner_(owner) {}
   virtual ~Action() = default;
@@ -49,9 +52,10 @@ class Action {
 
   // Clears the finished and busy flags.
   virtual void start();
+  // Counts the timer down while it is positive.
   virtual void update(float dt);
-  // Refused (false) while busy unless forced; otherwise on_finished once,
-  // the finished flag, true.
+  // Refused (false) while busy unless forced; otherwise on_finished (once
+  // per run), the finished flag, not busy, true.
   virtual bool stop(bool force);
   // Ignored here; each action decides what a reason means for it.
   virtual void on_interrupt(int reason);
@@ -64,14 +68,29 @@ class Action {
   virtual void deserialize(qapf::tArchive& archive, qapf::Environment* game);
   virtual void on_finished() {}
 
+  // Like a forced stop: on_finished (once per run), finished, not busy.
+  void finish();
+  // Tells every player of the owner's match, home team first, that the
+  // owner started this action.
+  void notify_action_started();
+
   eActionType get_id() const { return id_; }
   PlayerModel* get_owner() const { return owner_; }
   bool is_finished() const { return finished_; }
   bool is_busy() const { return busy_; }
+  float get_timer() const { return timer_; }
+  // What the running pass plays: its receiver and a copy of its order
+  // (the receiver's agent reads them).
+  PlayerModel* get_target_player() const { return target_player_; }
+  const tPassParameter& get_pass_parameters() const { return pass_parameters_; }
 
  protected:
   void set_finished(bool finished) { finished_ = finished; }
   void set_busy(bool busy) { busy_ = busy; }
+
+  float timer_ = -1.0f;  // seconds; counted down by update while positive
+  tPassParameter pass_parameters_;
+  PlayerModel* target_player_ = nullptr;
 
  private:
   eActionType id_;

@@ -8,6 +8,7 @@
 #include "player/HumanControl.h"
 #include "player/PlayerTweaks.h"
 #include "player/TeamMatch.h"
+#include "player/actions/Throw.h"
 
 #include <qapf/Environment.h>
 
@@ -63,7 +64,7 @@ const db::PlayerEntry& PlayerModel::get_entry() const {
   return statistics_.entry ? *statistics_.entry : default_entry();
 }
 
-float PlayerModel::get_scale() {
+float PlayerModel::get_scale() const {
   return get_entry().get_definition().visual_definition().body_scale();
 }
 
@@ -128,6 +129,8 @@ void PlayerModel::begin_tick() {
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
   collision_partner_ = dynamic_cast<PlayerModel*>(partner);
+  if (get_current_action_id() == action::AT_THROW)
+    static_cast<action::Throw*>(get_current_action())->add_contact();
 }
 
 void PlayerModel::consume_stamina(float amount) {

@@ -25,6 +25,9 @@
 #include <memory>
 
 class btCapsuleShape;
+namespace qapf {
+class ClassRegistry;
+}
 class btCollisionObject;
 
 namespace ov {
@@ -58,6 +61,21 @@ class PlayerModel : public BallCollector,
     std::int32_t value;
   };
 
+  // The player commands (PlayerCommandos.h).
+  class BlockCommando;
+  class HaltCommando;
+  class MoveCommando;
+  class PlayAnimationCommando;
+  class ThrowCommando;
+  class PassBallCommando;
+  class GrabBallCommando;
+  class DropBallCommando;
+  class MarkerCommando;
+  class HoldCommando;
+  class DekeCommando;
+  // Registers the command classes (numbers 889 to 899 after the team's).
+  static void register_commands(qapf::ClassRegistry& registry);
+
   // A player of the team in the record (statistics.team, may be null), with
   // its entry, holding the team's ball; with motion parameters his body is
   // animated (at the entry's scale).
@@ -77,7 +95,7 @@ class PlayerModel : public BallCollector,
   void begin_tick() override;
 
   // The entry's body scale.
-  float get_scale() override;
+  float get_scale() const override;
   bool is_field_player() const override { return task_ != PT_KEEPER; }
   void on_got_ball() override;
   void on_lost_ball() override;
@@ -169,6 +187,9 @@ class PlayerModel : public BallCollector,
   void set_separation_fixed(bool fixed) { separation_fixed_ = fixed; }
   void set_in_separation(bool on) { in_separation_ = on; }
   bool get_in_goal_area() const { return in_goal_area_; }
+  // Set while a block or a keeper's save runs.
+  bool is_action_locked() const { return action_lock_; }
+  void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
 
@@ -182,6 +203,7 @@ class PlayerModel : public BallCollector,
   std::unique_ptr<btCapsuleShape> capsule_;
   std::unique_ptr<btCollisionObject> collision_object_;
   bool in_goal_area_ = false;
+  bool action_lock_ = false;
   float capsule_radius_ = 0.5f;  // metres
   tPlayerStatistics statistics_;
   int task_ = PT_FIELD;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AllocationCounter.h"
 #include "MvcFixtures.h"
 #include "qapf/Fault.h"
 #include "qapf/GenericListenerRegistrar.h"
@@ -389,6 +390,24 @@ TEST(ListenerRegistrar, ListenerRemovedDuringAWalkIsNotCalledAgain) {
     });
     EXPECT_EQ(called, c.called) << "actor " << c.actor;
   }
+}
+
+// A walk over a list of the usual size allocates nothing; a long list is
+// walked (over a copy) all the same, removals included.
+TEST(ListenerRegistrar, WalksAllocateNothingAndLongListsWalkToo) {
+  qapf::GenericListenerRegistrar<Listener> reg;
+  std::vector<Listener> listeners(qapf::GenericListenerRegistrar<Listener>::LOCAL_WALK + 8);
+  for (std::size_t i = 0; i < 4; ++i) reg.add_listener(&listeners[i]);
+  int called = 0;
+  EXPECT_EQ(vtest::allocations_in([&] { reg.for_each_listener([&](Listener*) { ++called; }); }), 0);
+  EXPECT_EQ(called, 4);
+  for (std::size_t i = 4; i < listeners.size(); ++i) reg.add_listener(&listeners[i]);
+  called = 0;
+  reg.for_each_listener([&](Listener* l) {
+    ++called;
+    if (l == &listeners[0]) reg.remove_listener(&listeners.back());
+  });
+  EXPECT_EQ(called, static_cast<int>(listeners.size()) - 1);
 }
 
 }  // namespace

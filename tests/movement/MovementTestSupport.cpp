@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 
 #include <OgreBone.h>
+#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -18,6 +19,7 @@ namespace {
 struct tOgre {
   std::unique_ptr<Ogre::LogManager> log;
   std::unique_ptr<Ogre::Root> root;
+  std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
   std::unique_ptr<ov::movement::tMovementParametrics> parametrics;
   std::unique_ptr<qomgal::tBoneTable> table;
 };
@@ -33,7 +35,8 @@ class MovementEnvironment : public ::testing::Environment {
   void TearDown() override {
     tOgre& o = ogre();
     o.parametrics.reset();
-    o.root.reset();
+    o.root.reset();  // its meshes release their buffers into the buffer manager
+    o.buffers.reset();
     o.log.reset();
   }
 };
@@ -44,12 +47,16 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Moveme
 
 void ensure_ogre() {
   tOgre& o = ogre();
-  if (o.root) return;
+  // One OgreMain per process: a scene's start-up may have made it already,
+  // with the same resource group.
+  if (o.root || Ogre::Root::getSingletonPtr()) return;
   o.log = std::make_unique<Ogre::LogManager>();
   o.log->createLog("", true, false, true);
   o.root = std::make_unique<Ogre::Root>("", "", "");
+  o.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();  // the body meshes
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
   groups.addResourceLocation(stage_dir().string() + "/media/skel_info", "FileSystem", "player");
+  groups.addResourceLocation(stage_dir().string() + "/media/meshes/player", "FileSystem", "player");
   groups.initialiseResourceGroup("player");
 }
 

@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <sstream>
 
 using namespace ov::movement;
+using ov::MovementMachine;
 using ov::SkeletonAnimatedModel;
 using vtest::LogCapture;
 
@@ -202,6 +204,52 @@ TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
   EXPECT_TRUE(is_finite(model_->get_motion_controller()->get_root_transform().position));
   EXPECT_GE(model_->get_nan_reporter().get_count(), 5);
   EXPECT_LE(log.records.size(), 4u) << "a lasting fault is not logged every tick";
+}
+
+TEST_F(ModelFixture, DamagedStreamsAreRefused) {
+  // A replay is outside input: numbers that are no numbers and orders of no
+  // known kind raise instead of reaching the simulation.
+  model_->get_movement_machine()->move_to(at(3, 3), MLT_RUN, false);
+  run(5);
+  std::stringstream good;
+  qapf::tArchive out(static_cast<std::ostream&>(good));
+  model_->serialize(out);
+  const std::string bytes = good.str();
+  // Where the parts begin: the physical part (36 bytes), the machine, then
+  // the controller with the mover first.
+  std::stringstream machine_bytes;
+  qapf::tArchive machine_out(static_cast<std::ostream&>(machine_bytes));
+  model_->get_movement_machine()->serialize(machine_out);
+  const std::size_t machine = 36, mover = machine + machine_bytes.str().size();
+  const std::size_t move_to_task = machine + MovementMachine::STREAM_HEAD_BYTES + 4;
+  struct {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  } cases[] = {
+      {"task id", machine + MovementMachine::STREAM_HEAD_BYTES, 9},
+      {"locomotion of the move", move_to_task + 1 + 28, 77},
+      {"target of the move", move_to_task + 1, 0x7fc00000u},
+      {"speed factor", mover, 0x7fc00000u},
+      {"number of clips", mover + 4, 3},
+      {"heading",
+       mover + 8 + 9 * static_cast<std::size_t>(data_->configuration().samples.size()) + 16,
+       0x7f800000u},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = bytes;
+    std::memcpy(&damaged[c.at], &c.value, 4);
+    std::stringstream in_bytes(damaged);
+    qapf::tArchive in(static_cast<std::istream&>(in_bytes));
+    auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
+    EXPECT_THROW(copy->deserialize(in), qapf::ArchiveException) << c.what;
+    game_->remove_model(copy.get());
+  }
+  std::stringstream in_bytes(bytes);
+  qapf::tArchive in(static_cast<std::istream&>(in_bytes));
+  auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
+  EXPECT_NO_THROW(copy->deserialize(in)) << "the undamaged stream reads";
+  EXPECT_EQ(copy->get_position(), model_->get_position());
 }
 
 TEST(ModelWithoutBody, IsAPlainPhysicalModel) {

@@ -45,6 +45,7 @@ class ExecutorTest : public ::testing::Test {
     game_->take_the_field(*game_->home);
     player_ = game_->home->get_formation()->get_position(proto::RM).actual;
     motion_ = &manual_motion(*player_);
+    plain_actions(*player_);
   }
   FakeTeamMatch match_;
   qapf::SmartPtr<TeamGame> game_;
@@ -299,6 +300,7 @@ TEST_F(ExecutorTest, RecordHoldsEighteenBytesBeforeTheActions) {
   EXPECT_EQ(in.read<float>(), player_->get_pause());
 
   PlayerModel& other = *game_->home->get_keeper();
+  plain_actions(other);
   std::stringstream again(bytes);
   qapf::tArchive back(static_cast<std::istream&>(again));
   other.deserialize_executor(back, game_.get());

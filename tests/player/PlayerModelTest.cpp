@@ -220,6 +220,7 @@ TEST(PlayerModel, NearestTeamMateGrabsTheLooseBall) {
   qapf::SmartPtr<TeamGame> game(new TeamGame(match));
   TeamModel& home = *game->home;
   game->take_the_field(home);
+  for (PlayerModel* p : home.get_field_players()) plain_actions(*p);
   game->ball->set_position(Ogre::Vector3(-6.0f, 0.12f, -10.0f));  // by the right back
   game->run(1);
   PlayerModel* grabbing = nullptr;

@@ -69,6 +69,14 @@ inline ManualMotion& manual_motion(ov::PlayerModel& player) {
   return handle;
 }
 
+// Gives the player plain actions (they run until stopped), so that a test
+// of the executor or the player sees no action's own behaviour.
+inline void plain_actions(ov::PlayerModel& player) {
+  for (int id = 1; id <= ov::action::ACTION_TYPE_COUNT; ++id)
+    player.set_action(
+        std::make_unique<ov::action::Action>(static_cast<ov::action::eActionType>(id), &player));
+}
+
 // Keeps every notification record its model sends (by value of the kinds
 // the tests look at).
 class RecordingView : public qapf::GenericView {

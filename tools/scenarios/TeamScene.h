@@ -72,6 +72,8 @@ inline void start_headless_ogre(const std::string& stage_dir = ".") {
 // What the teams and players ask of a match.
 class FakeTeamMatch : public ov::ITeamMatch {
  public:
+  // Room for the ball's holders of a long scene, so that a tick allocates nothing.
+  FakeTeamMatch() { holders.reserve(4096); }
   void on_get_ball(ov::BallCollector* collector) override { holders.push_back(collector); }
   ov::eMatchStateId get_current_state_id() const override { return state; }
   ov::eMatchStateId get_requested_state_id() const override { return requested; }

@@ -1,0 +1,57 @@
+#include "match/MatchTactics.h"
+
+#include "match/BallCollector.h"
+#include "match/BallModel.h"
+#include "match/Field.h"
+#include "match/MatchModel.h"
+
+namespace ov {
+
+MatchTactics::MatchTactics(const MatchModel& match, const proto::DataModel& layout)
+    : match_(match), zones_(layout) {}
+
+int MatchTactics::get_state_id() const {
+  return match_.get_current_state_id();
+}
+
+bind::ITacticalTeam* MatchTactics::get_standard_situation_team() const {
+  return dynamic_cast<bind::ITacticalTeam*>(match_.get_standard_team());
+}
+
+float MatchTactics::get_remaining_time() const {
+  return match_.get_status().period_time_left;
+}
+
+float MatchTactics::get_passive_time() const {
+  return match_.get_status().passive_time_left;
+}
+
+Ogre::Vector3 MatchTactics::get_ball_position() const {
+  BallModel* ball = match_.get_ball();
+  return ball ? ball->get_position() : Ogre::Vector3::ZERO;
+}
+
+bind::ITacticalTeam* MatchTactics::get_ball_owner() const {
+  BallModel* ball = match_.get_ball();
+  return ball ? dynamic_cast<bind::ITacticalTeam*>(ball->get_ball_owner()) : nullptr;
+}
+
+bind::ITacticalPlayer* MatchTactics::get_ball_holder() const {
+  BallModel* ball = match_.get_ball();
+  return ball ? dynamic_cast<bind::ITacticalPlayer*>(ball->get_ball_holder()) : nullptr;
+}
+
+bool MatchTactics::is_in_goal_area(int which, const Ogre::Vector2& point) const {
+  const Field* field = match_.get_field();
+  return field && field->is_in_goal_area(which, point);
+}
+
+int MatchTactics::find_zone_id(const Ogre::Vector2& point) const {
+  return zones_.find_zone_id(point);
+}
+
+Ogre::Vector2 MatchTactics::get_zone_centre(int id) const {
+  return zones_.has_zone(id) ? zones_.centre(id) : Ogre::Vector2::ZERO;
+}
+
+}  // namespace ov

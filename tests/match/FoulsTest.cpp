@@ -1,0 +1,252 @@
+// The referee: fouls turned into whistles, punishments and set pieces, the
+// time penalties and their serving, and passive play.
+
+#include "MatchRulesSupport.h"
+
+#include "match/TimePenaltyList.h"
+
+#include <gtest/gtest.h>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::TeamModel;
+
+namespace {
+
+PlayerModel* field_player(TeamModel& team, int n = 0) {
+  return team.get_field_players().at(static_cast<std::size_t>(n));
+}
+
+void place(PlayerModel* player, float x, float z) {
+  player->set_position(Ogre::Vector3(x, 0.0f, z));
+}
+
+// A match in open play whose agents record what they are asked.
+struct tRefereeFixture {
+  explicit tRefereeFixture(scene::tMatchGameSetup setup = scene::tMatchGameSetup())
+      : f(with_agents(setup, agents)) {
+    f.play_until_open_play();
+    f.match.add_listener(&hooks);
+  }
+  ~tRefereeFixture() { f.match.remove_listener(&hooks); }
+  static scene::tMatchGameSetup with_agents(scene::tMatchGameSetup setup, RecordingAgents& agents) {
+    setup.services.match_agents = &agents;
+    return setup;
+  }
+
+  RecordingAgents agents;
+  tMatchFixture f;
+  HookRecorder hooks;
+};
+
+}  // namespace
+
+TEST(Fouls, RefereeDecidesByStateHolderAndZone) {
+  // The home team defends z = +20; the visitor's fouled attacker stands at
+  // (0, 12), inside the free-throw zone of that goal, or at midfield.
+  struct tRow {
+    const char* what;
+    bool in_play;
+    bool holds_ball;
+    bool in_zone;
+    bool seven_meter;
+    int kind;
+    ov::eMatchStateId awarded;  // MS_PLAYING: nothing
+    bool punished;
+  };
+  const tRow rows[] = {
+      {"holder fouled: free throw", true, true, false, false, 1, ov::MS_FREETHROW, true},
+      {"in the zone: free throw", true, false, true, false, 2, ov::MS_FREETHROW, true},
+      {"in the zone, seven-metre flag", true, false, true, true, 1, ov::MS_7MTHROW, true},
+      {"holder, seven-metre flag, kind 0", true, true, false, true, 0, ov::MS_7MTHROW, false},
+      {"neither holder nor in the zone", true, false, false, false, 1, ov::MS_PLAYING, false},
+      {"during a set piece", false, true, true, true, 1, ov::MS_PLAYING, false},
+  };
+  for (const tRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    tRefereeFixture r;
+    tMatchFixture& f = r.f;
+    if (!row.in_play) {
+      f.match.set_throwin_spot(Ogre::Vector2(10.0f, 0.0f));
+      f.enter(ov::MS_THROWIN, &f.home);
+    }
+    PlayerModel* offender = field_player(f.home);
+    PlayerModel* fouled = field_player(f.visitor);
+    place(fouled, 0.0f, row.in_zone ? 12.0f : 0.0f);
+    if (row.holds_ball) f.ball.set_ball_holder(fouled);
+    const ov::eMatchStateId before = f.match.get_requested_state_id();
+    auto ear = listen_to(&f.match);
+
+    f.match.on_foul({row.seven_meter, offender, fouled, row.kind});
+
+    const bool awarded = row.awarded != ov::MS_PLAYING;
+    EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), awarded ? 1 : 0);
+    EXPECT_EQ(f.match.get_requested_state_id(), awarded ? row.awarded : before);
+    EXPECT_EQ(r.hooks.hooks.size(), row.punished ? 1u : 0u);
+    EXPECT_EQ(offender->get_statistics().warning, row.punished);
+    if (!awarded) continue;
+    EXPECT_EQ(f.match.get_standard_team(), &f.visitor);
+    EXPECT_EQ(f.visitor.get_actual_state(), ov::TS_ATTACK);
+    EXPECT_EQ(f.home.get_actual_state(), ov::TS_DEFEND);
+    if (row.awarded == ov::MS_FREETHROW) {
+      auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_state(ov::MS_FREETHROW));
+      // Moved out of the nine-metre zone.
+      EXPECT_EQ(free_throw->get_spot(),
+                Ogre::Vector2(0.0f, row.in_zone ? 10.8f : fouled->get_position_2d().y));
+      EXPECT_FALSE(free_throw->is_passive_award());
+    }
+  }
+}
+
+TEST(Fouls, WarningThenSuspensionsThenDisqualification) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  PlayerModel* player = field_player(f.home);
+  const char* expected[] = {"warning", "time penalty", "time penalty", "disqualification"};
+  for (const char* hook : expected) {
+    SCOPED_TRACE(hook);
+    r.hooks.hooks.clear();
+    f.match.punish_player(*player, true);
+    ASSERT_EQ(r.hooks.hooks.size(), 1u);
+    EXPECT_EQ(r.hooks.hooks[0].first, hook);
+    EXPECT_EQ(r.hooks.hooks[0].second, player);
+  }
+  const ov::tPlayerStatistics& s = player->get_statistics();
+  EXPECT_TRUE(s.warning);
+  EXPECT_EQ(s.time_penalties, 3);
+  EXPECT_TRUE(s.disqualification);
+  // Disqualified, he still costs his team two minutes.
+  int entries = 0;
+  for (const auto& e : f.match.get_time_penalties().entries()) entries += e.player == player;
+  EXPECT_EQ(entries, 3);
+
+  r.hooks.hooks.clear();
+  f.match.punish_player(*field_player(f.home, 1), false);
+  EXPECT_TRUE(r.hooks.hooks.empty()) << "a foul that is not serious costs nothing";
+}
+
+TEST(Fouls, ThreeWarnedPlayersThenNoPunishmentUntilTheFirstSuspension) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  for (int i = 0; i < 3; ++i) f.match.punish_player(*field_player(f.home, i), true);
+  EXPECT_EQ(f.home.count_warned_players(), 3);
+  r.hooks.hooks.clear();
+  f.match.punish_player(*field_player(f.home, 3), true);
+  EXPECT_TRUE(r.hooks.hooks.empty()) << "a fourth player goes unpunished";
+  EXPECT_FALSE(field_player(f.home, 3)->get_statistics().warning);
+
+  f.match.punish_player(*field_player(f.home, 0), true);  // warned: two minutes
+  ASSERT_EQ(f.home.count_suspensions(), 1);
+  r.hooks.hooks.clear();
+  f.match.punish_player(*field_player(f.home, 4), true);
+  ASSERT_EQ(r.hooks.hooks.size(), 1u);
+  EXPECT_EQ(r.hooks.hooks[0].first, "time penalty") << "warned and suspended in one step";
+  EXPECT_TRUE(field_player(f.home, 4)->get_statistics().warning);
+}
+
+TEST(Fouls, SuspendedPlayerLeavesTheCourtForHisTwoMinutes) {
+  scene::tMatchGameSetup setup;
+  setup.half_time_length = 600;  // 40 real seconds of penalty
+  tRefereeFixture r(setup);
+  tMatchFixture& f = r.f;
+  PlayerModel* player = field_player(f.visitor, 2);
+  ASSERT_TRUE(player->is_agent_enabled());
+  f.match.add_time_penalty(*player);
+  EXPECT_TRUE(f.match.is_serving_time_penalty(*player));
+  EXPECT_EQ(f.match.count_time_penalties(f.visitor), 1);
+  EXPECT_EQ(f.match.count_time_penalties(f.home), 0);
+  ASSERT_EQ(r.agents.sent_off.size(), 1u);
+  EXPECT_FALSE(player->is_agent_enabled());
+  EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_BENCH);
+  EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries()[0].seconds_left, 40.0f);
+
+  // The penalty runs only while the clock runs.
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  f.raw_tick(30);
+  EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries()[0].seconds_left, 40.0f);
+  f.enter(ov::MS_PLAYING, nullptr);
+  f.raw_tick(30 * 40 - 2);
+  EXPECT_TRUE(f.match.is_serving_time_penalty(*player));
+  f.raw_tick(2);
+  EXPECT_FALSE(f.match.is_serving_time_penalty(*player));
+  ASSERT_EQ(r.agents.returned.size(), 1u);
+  EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+}
+
+TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  PlayerModel* player = field_player(f.home, 1);
+  player->set_agent_enabled(false);  // an action owns the player
+  f.match.add_time_penalty(*player);
+  f.raw_tick(5);
+  EXPECT_TRUE(r.agents.sent_off.empty());
+  EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+
+  player->set_agent_enabled(true);  // the action ended
+  f.raw_tick();
+  ASSERT_EQ(r.agents.sent_off.size(), 1u);
+  EXPECT_EQ(r.agents.sent_off[0], player);
+  EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_BENCH);
+  EXPECT_FALSE(player->is_agent_enabled());
+  f.raw_tick(5);
+  EXPECT_EQ(r.agents.sent_off.size(), 1u) << "sent off once";
+}
+
+TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
+  ov::TimePenaltyList list;
+  PlayerModel* a = reinterpret_cast<PlayerModel*>(0x10);
+  list.add(a, 0.5f);
+  std::vector<PlayerModel*> ended;
+  list.count_down(0.5f, ended);
+  EXPECT_TRUE(list.contains(a));
+  EXPECT_TRUE(ended.empty());
+  list.count_down(0.5f, ended);
+  EXPECT_FALSE(list.contains(a));
+  ASSERT_EQ(ended.size(), 1u);
+}
+
+TEST(Fouls, PassivePlayEndsInAFreeThrowForTheDefendingTeam) {
+  scene::tMatchGameSetup setup;
+  setup.passive_play_time = 3.0f;
+  tRefereeFixture r(setup);
+  tMatchFixture& f = r.f;
+  f.match.set_standard_situation_team(&f.home);
+  f.match.drop_standard_team();
+  f.director.give_ball(f.home, Ogre::Vector2(2.0f, -6.0f));
+  ASSERT_EQ(f.home.get_actual_state(), ov::TS_ATTACK);
+  f.match.reset_passive_timer();
+  auto ear = listen_to(&f.match);
+  f.raw_tick(89);
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_PLAYING);
+  f.raw_tick(2);
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_FREETHROW);
+  EXPECT_EQ(f.match.get_standard_team(), &f.visitor);
+  auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_state(ov::MS_FREETHROW));
+  EXPECT_TRUE(free_throw->is_passive_award());
+  EXPECT_EQ(free_throw->get_spot(), Ogre::Vector2(2.0f, -6.0f));
+  f.raw_tick();
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_FREETHROW);
+  EXPECT_EQ(f.visitor.get_actual_state(), ov::TS_ATTACK);
+  // After a passive-play free throw the new attack gets the full time.
+  f.director.run_until_state(ov::MS_PLAYING, 30 * 5);
+  EXPECT_NEAR(f.match.get_status().passive_time_left, 3.0f, 0.1f);
+}
+
+TEST(Fouls, PassivePlaySwitchedOffNeverCountsDown) {
+  scene::tMatchGameSetup setup;
+  setup.passive_play = false;
+  tRefereeFixture r(setup);
+  r.f.tick(30 * 30);
+  EXPECT_FLOAT_EQ(r.f.match.get_status().passive_time_left, 25.0f);
+}
+
+TEST(Fouls, PassiveCountdownRestartsWhenTheTeamsSwap) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  f.director.give_ball(f.home, Ogre::Vector2(0.0f, -6.0f));
+  f.raw_tick(60);
+  EXPECT_NEAR(f.match.get_status().passive_time_left, 23.0f, 0.1f);
+  f.director.give_ball(f.visitor, Ogre::Vector2(0.0f, 6.0f));
+  EXPECT_FLOAT_EQ(f.match.get_status().passive_time_left, 25.0f);
+}

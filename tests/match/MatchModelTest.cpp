@@ -1,0 +1,479 @@
+// The match model: what it builds, the first switch, the goals and whom they
+// count for, possession, the clock and the end of a period, the end of the
+// match, its snapshot record and a changed set-up.
+
+#include "AllocationCounter.h"
+#include "MatchRulesSupport.h"
+
+#include "data/PlayerEntry.h"
+#include "data/TeamEntry.h"
+#include "match/ModelClasses.h"
+#include "match/RecordHelper.h"
+#include "player/FansModel.h"
+#include "player/StadiumModel.h"
+#include "player/actions/ActionMatch.h"
+
+#include <qapf/Archive.h>
+#include <qapf/ClassRegistry.h>
+
+#include <OgreException.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::TeamModel;
+
+namespace {
+
+// The first field player of the team on court.
+PlayerModel* field_player(TeamModel& team, int n = 0) {
+  return team.get_field_players().at(static_cast<std::size_t>(n));
+}
+
+// Keeps a team entry's strength, and its players' levels and factors, for
+// the scope (the database is shared by every test of the binary).
+class KeptStrength {
+ public:
+  explicit KeptStrength(ov::db::TeamEntry& team) : team_(team), strength_(team.get_strength()) {
+    for (ov::db::PlayerEntry* p : team.get_players())
+      players_.push_back({p->get_level(), p->get_factor()});
+  }
+  ~KeptStrength() {
+    team_.set_strength(strength_);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+      team_.get_players()[i]->set_level(players_[i].first);
+      team_.get_players()[i]->set_factor(players_[i].second);
+    }
+  }
+
+ private:
+  ov::db::TeamEntry& team_;
+  float strength_;
+  std::vector<std::pair<float, float>> players_;
+};
+
+std::string record_of(ov::Model& model) {
+  std::stringstream bytes;
+  qapf::tArchive out(static_cast<std::ostream&>(bytes));
+  model.serialize(out);
+  return bytes.str();
+}
+
+}  // namespace
+
+TEST(MatchModel, BuildsTheMatchAndWalksOnFirst) {
+  qapf::SmartPtr<ov::sb::SandboxGame> idle(new ov::sb::SandboxGame());
+  EXPECT_EQ(idle->get_match_model(), nullptr) << "nothing before initialize";
+
+  scene::tMatchGameSetup setup;
+  setup.bodies = true;
+  tMatchFixture f(setup);
+  const auto& models = f.game->get_models();
+  ASSERT_GE(models.size(), 2u + 14u);
+  EXPECT_NE(dynamic_cast<ov::RecordHelper*>(models.front().get()), nullptr);
+  EXPECT_EQ(models.front()->get_instance_id(), 0);
+  EXPECT_EQ(models[models.size() - 2].get(), &f.match) << "the match is added after its models";
+  EXPECT_EQ(models.back().get(), f.game->get_player_ball_collision_model());
+  EXPECT_NE(f.match.get_stadium(), nullptr);
+  EXPECT_EQ(f.match.get_field(), f.match.get_stadium()->get_field());
+  EXPECT_EQ(f.home.get_side(), ov::FS_LEFT);
+  EXPECT_EQ(f.visitor.get_side(), ov::FS_RIGHT);
+  EXPECT_EQ(f.home.get_enemy_team(), &f.visitor);
+  EXPECT_EQ(f.ball.get_ball_holder(), f.home.get_players().front());
+  EXPECT_NE(f.match.get_controller(&f.home), nullptr);
+  EXPECT_FALSE(f.home.is_human_controlled()) << "nobody plays the computer's side";
+
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_NONE);
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_GOTOFIELD);
+  f.game->update(f.game->get_seconds_per_tick());
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  EXPECT_EQ(f.match.get_status().phase, ov::MP_FIRST_HALF);
+  EXPECT_EQ(f.ball.get_ball_holder(), nullptr) << "the ball waits on the centre spot";
+}
+
+TEST(MatchModel, StateNamesForTheLogAndTheDisplay) {
+  const std::pair<int, const char*> names[] = {{0, "No-State"},
+                                               {1, "Playing-State"},
+                                               {2, "ms_kickoff"},
+                                               {3, "ms_throwin"},
+                                               {4, "ms_goalthrow"},
+                                               {5, "ms_leavefield"},
+                                               {6, "ms_gotofield"},
+                                               {7, "ms_7mthrow"},
+                                               {8, "NOT-IMPLEMENTED-State"},
+                                               {9, "ms_freethrow"},
+                                               {10, "NOT-IMPLEMENTED-State"},
+                                               {-1, "NOT-IMPLEMENTED-State"}};
+  for (const auto& name : names)
+    EXPECT_STREQ(ov::MatchModel::get_state_name(name.first), name.second);
+}
+
+TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) {
+  enum eWho { ATTACKER, TEAM_MATE, DEFENDER, KEEPER, NOBODY };
+  struct tRow {
+    const char* what;
+    eWho thrower;  // who threw the ball last
+    eWho toucher;  // who touched it last
+    eWho credited;
+  };
+  const tRow rows[] = {
+      {"a shot", ATTACKER, ATTACKER, ATTACKER},
+      {"a shot deflected by a defender", ATTACKER, DEFENDER, ATTACKER},
+      {"a shot the keeper parries in", ATTACKER, KEEPER, ATTACKER},
+      {"a pass turned in by a team-mate", ATTACKER, TEAM_MATE, TEAM_MATE},
+      {"an own goal", DEFENDER, DEFENDER, NOBODY},
+      {"an own goal off the keeper", DEFENDER, KEEPER, NOBODY},
+  };
+  for (bool home_scores : {true, false}) {
+    for (const tRow& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (home_scores ? ", home" : ", visitor"));
+      tMatchFixture f;
+      f.play_until_open_play();
+      ASSERT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+      TeamModel& scoring = home_scores ? f.home : f.visitor;
+      TeamModel& conceding = home_scores ? f.visitor : f.home;
+      auto who = [&](eWho w) -> PlayerModel* {
+        switch (w) {
+          case ATTACKER:
+            return field_player(scoring, 0);
+          case TEAM_MATE:
+            return field_player(scoring, 1);
+          case DEFENDER:
+            return field_player(conceding, 0);
+          case KEEPER:
+            return conceding.get_keeper();
+          default:
+            return nullptr;
+        }
+      };
+      PlayerModel* thrower = who(row.thrower);
+      f.ball.set_ball_holder(thrower);
+      f.director.release(Ogre::Vector3(0.0f, 1.0f, 0.0f), 10.0f);
+      f.ball.set_last_toucher(who(row.toucher));
+      PlayerModel* credited = who(row.credited);
+      const int credited_goals = credited ? credited->get_statistics().goals : 0;
+      const int keeper_hold = conceding.get_keeper()->get_statistics().hold;
+      const ov::tMatchStatus before = f.match.get_status();
+
+      f.match.on_goal(&f.ball, scoring.get_enemy_goal());
+
+      const ov::tMatchStatus& after = f.match.get_status();
+      EXPECT_EQ(after.home.goals, before.home.goals + (home_scores ? 1 : 0));
+      EXPECT_EQ(after.visitor.goals, before.visitor.goals + (home_scores ? 0 : 1));
+      EXPECT_EQ(f.match.get_last_scorer(), credited);
+      if (credited) {
+        EXPECT_EQ(credited->get_statistics().goals, credited_goals + 1);
+      }
+      EXPECT_EQ(conceding.get_keeper()->get_statistics().hold, keeper_hold - (credited ? 1 : 0));
+      for (PlayerModel* p : conceding.get_players())
+        EXPECT_EQ(p->get_statistics().goals, 0) << "no goal for a player of the conceding team";
+      EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_KICKOFF);
+      EXPECT_EQ(f.match.get_standard_team(), &conceding);
+      EXPECT_FALSE(f.ball.is_in_play());
+
+      // The conceding team kicks off on the centre line; the whistle comes
+      // once the ball has been played.
+      auto ear = listen_to(&f.match);
+      f.tick();
+      ASSERT_EQ(f.match.get_current_state_id(), ov::MS_KICKOFF);
+      EXPECT_EQ(conceding.get_actual_state(), ov::TS_ATTACK);
+      f.director.run_until_state(ov::MS_PLAYING, 30 * 5);
+      EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+      EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 1);
+      EXPECT_EQ(dynamic_cast<PlayerModel*>(f.ball.get_last_thrower())->get_team(), &conceding);
+    }
+  }
+}
+
+TEST(MatchModel, TwoReportsOfOneGoalCountOnce) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  ov::Goal* goal = f.home.get_enemy_goal();
+  f.ball.set_ball_holder(field_player(f.home));
+  f.match.on_goal(&f.ball, goal);
+  f.match.on_goal(&f.ball, goal);
+  EXPECT_EQ(f.match.get_status().home.goals, 1);
+  f.tick(29);  // 0.97 s
+  f.match.on_goal(&f.ball, goal);
+  EXPECT_EQ(f.match.get_status().home.goals, 1);
+  f.tick(2);  // past one second
+  f.match.on_goal(&f.ball, goal);
+  EXPECT_EQ(f.match.get_status().home.goals, 2);
+}
+
+TEST(MatchModel, GoalDuringTheDecisionCountsNothingHere) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.match.request_state(ov::MS_7MDECISION);
+  f.tick();
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MDECISION);
+  const ov::tMatchStatus before = f.match.get_status();
+  f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+  EXPECT_EQ(f.match.get_status().home.goals, before.home.goals);
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_7MDECISION);
+}
+
+TEST(MatchModel, NewHolderGivesHisTeamTheBallUnlessAnotherTeamTakesASetPiece) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* home_player = field_player(f.home);
+  PlayerModel* visitor_player = field_player(f.visitor);
+
+  f.ball.set_ball_holder(nullptr);
+  f.ball.set_ball_owner(nullptr);
+  f.match.set_standard_situation_team(&f.visitor);
+  f.ball.set_ball_holder(home_player);
+  EXPECT_EQ(f.ball.get_ball_owner(), nullptr) << "the visitor's set piece: ignored";
+  EXPECT_EQ(f.visitor.get_actual_state(), ov::TS_ATTACK);
+
+  f.ball.set_ball_holder(visitor_player);
+  EXPECT_EQ(f.ball.get_ball_owner(), &f.visitor);
+
+  f.match.drop_standard_team();
+  f.ball.set_ball_holder(nullptr);
+  f.ball.set_ball_owner(nullptr);
+  f.ball.set_ball_holder(home_player);
+  EXPECT_EQ(f.ball.get_ball_owner(), &f.home);
+  EXPECT_EQ(f.home.get_actual_state(), ov::TS_ATTACK);
+  EXPECT_EQ(f.visitor.get_actual_state(), ov::TS_DEFEND);
+
+  qapf::SmartPtr<ov::BallCollector> stranger = f.game->create_model<ov::BallCollector>();
+  EXPECT_THROW(f.match.on_get_ball(stranger.get()), Ogre::InvalidParametersException);
+}
+
+TEST(MatchModel, PossessionAndAttackTimesCountGameSeconds) {
+  scene::tMatchGameSetup setup;
+  setup.half_time_length = 60;  // 30 game seconds per real second
+  tMatchFixture f(setup);
+  f.play_until_open_play();
+  const ov::tMatchStatus before = f.match.get_status();
+  // The home team (FS_LEFT, own half z >= 0) holds the ball in the visitor's half.
+  f.director.give_ball(f.home, Ogre::Vector2(0.0f, -5.0f));
+  f.tick(30);
+  ov::tMatchStatus after = f.match.get_status();
+  EXPECT_NEAR(after.home.possession_time - before.home.possession_time, 30.0f, 0.01f);
+  EXPECT_NEAR(after.home.offence_time - before.home.offence_time, 30.0f, 0.01f);
+  EXPECT_NEAR(after.visitor.defence_time - before.visitor.defence_time, 30.0f, 0.01f);
+  EXPECT_FLOAT_EQ(after.visitor.possession_time, before.visitor.possession_time);
+  EXPECT_FLOAT_EQ(after.home.defence_time, before.home.defence_time);
+
+  // A pass in flight keeps the flags of the last holder.
+  f.director.release(Ogre::Vector3(3.0f, 1.0f, -8.0f), 6.0f);
+  f.tick(5);
+  const ov::tMatchStatus flying = f.match.get_status();
+  EXPECT_GT(flying.home.offence_time, after.home.offence_time);
+
+  // Back in the own half the team no longer attacks.
+  f.director.give_ball(f.home, Ogre::Vector2(0.0f, 5.0f));
+  f.tick(2);
+  const ov::tMatchStatus home_half = f.match.get_status();
+  f.tick(30);
+  EXPECT_FLOAT_EQ(f.match.get_status().home.offence_time, home_half.home.offence_time);
+}
+
+TEST(MatchModel, ClockRunsInPlayAndSetPiecesAndStopsInBreaksAndSevenMetreThrows) {
+  const std::pair<ov::eMatchStateId, bool> rows[] = {
+      {ov::MS_PLAYING, true},     {ov::MS_THROWIN, true},   {ov::MS_GOALTHROW, true},
+      {ov::MS_FREETHROW, true},   {ov::MS_KICKOFF, true},   {ov::MS_7MTHROW, false},
+      {ov::MS_LEAVEFIELD, false}, {ov::MS_GOTOFIELD, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ov::MatchModel::get_state_name(row.first));
+    tMatchFixture f;
+    f.play_until_open_play();
+    f.match.set_standard_situation_team(&f.home);
+    f.match.request_state(row.first);
+    const float left = f.match.get_status().period_time_left;
+    f.game->update(f.game->get_seconds_per_tick());
+    ASSERT_EQ(f.match.get_current_state_id(), row.first);
+    EXPECT_EQ(f.match.is_clock_running(), row.second);
+    EXPECT_EQ(f.match.get_status().period_time_left < left, row.second);
+  }
+}
+
+TEST(MatchModel, PeriodEndsOnceWithTheSirenAndTheBreak) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  auto ear = listen_to(&f.match);
+  ASSERT_TRUE(f.director.run_until([&] { return f.match.get_status().period_time_left <= 0.0f; },
+                                   30 * 120));
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_LEAVEFIELD);
+  EXPECT_EQ(ear->count(ov::SR_SIREN), 1);
+  EXPECT_EQ(ear->sounds.back().effects[1], 1) << "the siren's second effect";
+  f.tick(30);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_LEAVEFIELD);
+  EXPECT_EQ(ear->count(ov::SR_SIREN), 1);
+  EXPECT_FALSE(f.match.is_clock_running());
+}
+
+TEST(MatchModel, ListenersHearOfANewDefenceTactic) {
+  tMatchFixture f;
+  HookRecorder hooks;
+  f.match.add_listener(&hooks);
+  f.visitor.set_defense_tactic(ov::DT_3_2_1);
+  f.visitor.set_defense_tactic(ov::DT_3_2_1);
+  EXPECT_EQ(hooks.tactic_changes, 1);
+  f.match.remove_listener(&hooks);
+}
+
+TEST(MatchModel, MatchIsOverOnceEvenIfTheGameGoesOn) {
+  tMatchFixture f;
+  HookRecorder hooks;
+  f.match.add_listener(&hooks);
+  f.play_until_open_play();
+  ov::tMatchStatus status = f.match.get_status();
+  status.phase = ov::MP_OVER;
+  f.match.set_status(status);
+  f.tick(10);
+  EXPECT_EQ(hooks.over, 1);
+  EXPECT_EQ(f.match.get_current_state(), nullptr);
+  f.match.remove_listener(&hooks);
+}
+
+TEST(MatchModel, SnapshotRecordReadsBackAsWritten) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.match.set_standard_situation_team(&f.visitor);
+  f.match.request_state(ov::MS_THROWIN);
+  f.match.set_throwin_spot(Ogre::Vector2(10.0f, 3.0f));
+  f.tick(3);
+  const std::string record = record_of(f.match);
+
+  ov::register_model_classes();
+  qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
+  qapf::SmartPtr<qapf::GenericModel> made =
+      registry.create_model(registry.get_model_class_id(".?AVMatchModel@ov@@"), f.game.get());
+  auto* copy = dynamic_cast<ov::MatchModel*>(made.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->get_clock().time_factor, 6.0f);
+  EXPECT_FLOAT_EQ(copy->get_clock().period_length, 300.0f);
+  std::stringstream bytes(record);
+  qapf::tArchive in(static_cast<std::istream&>(bytes));
+  copy->deserialize(in);
+  EXPECT_EQ(copy->get_current_state_id(), ov::MS_THROWIN);
+  EXPECT_EQ(copy->get_standard_team(), &f.visitor);
+  EXPECT_FLOAT_EQ(copy->get_status().period_time_left, f.match.get_status().period_time_left);
+  EXPECT_EQ(record_of(*copy), record);
+  made->detach();
+}
+
+TEST(MatchModel, ChangedSetUpReassignsHumansAndSetsTheTeamsStrength) {
+  tMatchFixture f;
+  ov::tMatchSetup setup = f.match.get_setup();
+  KeptStrength home_strength(*setup.home.team_entry);
+  KeptStrength visitor_strength(*setup.visitor.team_entry);
+  auto* home_control = dynamic_cast<ov::StandInTeamController*>(f.match.get_controller(&f.home));
+  ASSERT_NE(home_control, nullptr);
+
+  // One entry where only one value differs is no change; a new length is.
+  setup.home.controllers = {{1, 4}};
+  f.match.apply_match_setup(setup);
+  EXPECT_EQ(home_control->get_setup().team.controllers.size(), 1u);
+  setup.home.controllers = {{1, 5}};
+  f.match.apply_match_setup(setup);
+  EXPECT_EQ(home_control->get_setup().team.controllers[0].marker, 4);
+  setup.home.controllers = {{2, 6}};
+  f.match.apply_match_setup(setup);
+  EXPECT_EQ(home_control->get_setup().team.controllers[0].marker, 6);
+  EXPECT_TRUE(f.home.is_human_controlled());
+
+  const float human[5] = {0.5f, 0.5f, 0.25f, 0.125f, 0.0f};
+  const float computer[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  for (int d = 0; d < 5; ++d) {
+    SCOPED_TRACE(d);
+    setup.difficulty = d;
+    f.match.apply_match_setup(setup);
+    EXPECT_FLOAT_EQ(setup.home.team_entry->get_strength(), human[d]);
+    EXPECT_FLOAT_EQ(setup.visitor.team_entry->get_strength(), computer[d]);
+  }
+
+  ov::tMatchStatus status = f.match.get_status();
+  status.passive_time_left = 3.0f;
+  f.match.set_status(status);
+  setup.passive_play_time = 40.0f;
+  f.match.apply_match_setup(setup);
+  EXPECT_FLOAT_EQ(f.match.get_status().passive_time_left, 40.0f);
+}
+
+TEST(MatchModel, CrowdCheersAnAttackAndGroansWhenItFails) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  ov::FansModel& crowd = *f.match.get_crowd();
+  f.director.give_ball(f.home, Ogre::Vector2(0.0f, -5.0f));
+  f.tick();
+  EXPECT_GT(crowd.cheer_timer, 0.0f);
+  EXPECT_FLOAT_EQ(crowd.failed_attack_timer, 0.0f);
+  f.director.give_ball(f.visitor, Ogre::Vector2(0.0f, -3.0f));
+  f.tick();
+  EXPECT_GT(crowd.failed_attack_timer, 9.0f) << "the home attack ended without a goal";
+}
+
+TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  const float dt = f.game->get_seconds_per_tick();
+  // An attack in the other half with two suspensions running; the crowd
+  // watches, the countdowns run.
+  f.director.give_ball(f.home, Ogre::Vector2(2.0f, -6.0f));
+  f.match.add_time_penalty(*field_player(f.home, 3));
+  f.match.add_time_penalty(*field_player(f.visitor, 2));
+  for (int i = 0; i < 3; ++i) f.match.update(dt);
+  EXPECT_EQ(vtest::allocations_in([&] {
+              for (int i = 0; i < 60; ++i) f.match.update(dt);
+            }),
+            0);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+
+  // A throw-in being taken.
+  f.match.set_throwin_spot(Ogre::Vector2(10.0f, 3.0f));
+  f.enter(ov::MS_THROWIN, &f.visitor);
+  f.director.give_ball(f.visitor, Ogre::Vector2(7.0f, 3.0f));
+  for (int i = 0; i < 3; ++i) f.match.update(dt);
+  EXPECT_EQ(vtest::allocations_in([&] {
+              for (int i = 0; i < 60; ++i) f.match.update(dt);
+            }),
+            0);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_THROWIN);
+}
+
+TEST(MatchModel, ActionsCountTheirThrowsAndBlocksAndReadTheLevel) {
+  tMatchFixture f;
+  PlayerModel& player = *field_player(f.home);
+  EXPECT_EQ(ov::action::match_level(player), f.match.get_setup().difficulty);
+  ov::action::count_for_team(player, f.home, ov::TC_THROWS);
+  ov::action::count_for_team(player, f.home, ov::TC_THROWS);
+  ov::action::count_for_team(player, f.visitor, ov::TC_BLOCK_ATTEMPTS);
+  ov::action::count_for_team(player, f.visitor, ov::TC_BLOCKS);
+  const ov::tMatchStatus& status = f.match.get_status();
+  EXPECT_EQ(status.home.throws, 2);
+  EXPECT_EQ(status.home.block_attempts, 0);
+  EXPECT_EQ(status.visitor.block_attempts, 1);
+  EXPECT_EQ(status.visitor.blocks, 1);
+  EXPECT_EQ(status.visitor.throws, 0);
+}
+
+TEST(MatchModel, ReadsAsATacticalMatchForTheBindings) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  ov::bind::ITacticalMatch& tactics = f.match.get_tactical_match();
+  EXPECT_EQ(tactics.get_state_id(), ov::MS_PLAYING);
+  EXPECT_FLOAT_EQ(tactics.get_remaining_time(), f.match.get_status().period_time_left);
+  EXPECT_FLOAT_EQ(tactics.get_passive_time(), f.match.get_status().passive_time_left);
+  f.director.give_ball(f.home, Ogre::Vector2(3.0f, -4.0f));
+  EXPECT_EQ(tactics.get_ball_position(), f.ball.get_position());
+  // The goal areas: 1 the one at z = +20, 2 the one at z = -20, 0 either.
+  const std::tuple<int, Ogre::Vector2, bool> rows[] = {
+      {1, {0.0f, 18.0f}, true},  {2, {0.0f, 18.0f}, false}, {0, {0.0f, 18.0f}, true},
+      {2, {0.0f, -18.0f}, true}, {0, {0.0f, 0.0f}, false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(tactics.is_in_goal_area(std::get<0>(row), std::get<1>(row)), std::get<2>(row))
+        << std::get<0>(row) << " " << std::get<1>(row);
+  const int zone = tactics.find_zone_id(Ogre::Vector2(0.0f, 18.0f));
+  ASSERT_GT(zone, 0);
+  const Ogre::Vector2 centre = tactics.get_zone_centre(zone);
+  EXPECT_GT(centre.y, 14.0f) << "the goal area's centre lies before the goal at z = +20";
+  EXPECT_EQ(tactics.get_zone_centre(0), Ogre::Vector2::ZERO);
+}

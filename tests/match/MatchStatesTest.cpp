@@ -1,0 +1,339 @@
+// The match states: the kick-off, the ball leaving the court, the throw-in,
+// the goal throw and the free throw, and the breaks around a period.
+
+#include "MatchRulesSupport.h"
+
+#include "data/PlayerEntry.h"
+#include "match/MatchBreakStates.h"
+#include "player/FansModel.h"
+
+#include <OgreException.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::TeamModel;
+
+namespace {
+
+PlayerModel* field_player(TeamModel& team, int n = 0) {
+  return team.get_field_players().at(static_cast<std::size_t>(n));
+}
+
+void place(PlayerModel* player, float x, float z) {
+  player->set_position(Ogre::Vector3(x, 0.0f, z));
+}
+
+}  // namespace
+
+TEST(MatchStates, KickoffWhistlesOnceTheBallIsPlayedAndPlayFollowsShortlyAfter) {
+  tMatchFixture f;
+  ASSERT_TRUE(f.director.run_until_state(ov::MS_KICKOFF, 30 * 15));
+  auto* kickoff = static_cast<ov::MatchStateKickoff*>(f.match.get_current_state());
+  EXPECT_GE(kickoff->get_whistle_delay(), 0.1f);
+  EXPECT_LE(kickoff->get_whistle_delay(), 0.3f);
+  TeamModel& taker_team = *f.match.get_standard_team();
+  EXPECT_EQ(taker_team.get_side(), ov::FS_LEFT) << "the team on FS_LEFT kicks off a period";
+  auto ear = listen_to(&f.match);
+
+  // A holder away from the centre line is not ready.
+  PlayerModel* taker = f.director.give_ball(taker_team, Ogre::Vector2(0.0f, 3.0f));
+  f.raw_tick(3);
+  EXPECT_EQ(kickoff->get_phase(), 1);
+  place(taker, 0.0f, 0.5f);
+  f.raw_tick();
+  EXPECT_EQ(kickoff->get_phase(), 2);
+  EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 0) << "no whistle before the ball is played";
+
+  f.director.release(Ogre::Vector3(3.0f, 1.0f, 5.0f), 8.0f);
+  int ticks = 0;
+  while (f.match.get_current_state_id() == ov::MS_KICKOFF && ticks < 30) {
+    f.raw_tick();
+    ++ticks;
+  }
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+  EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 1);
+  // The whistle in the tick after the release, play 0.1 to 0.3 s later.
+  EXPECT_GE(ticks, 1 + 3);
+  EXPECT_LE(ticks, 2 + 10);
+  EXPECT_TRUE(f.ball.is_in_play());
+}
+
+TEST(MatchStates, BallOverALineGivesTheSetPieceOfTheTable) {
+  enum eWho { HOME_PLAYER, HOME_KEEPER, VISITOR_PLAYER };
+  struct tRow {
+    const char* what;
+    eWho toucher;
+    Ogre::Vector3 from;
+    Ogre::Vector3 to;
+    ov::eMatchStateId state;
+    bool home_takes;
+  };
+  // The home team defends the goal at z = +20 in the first half.
+  const tRow rows[] = {
+      {"side line by the home team",
+       HOME_PLAYER,
+       {8.0f, 1.0f, -4.0f},
+       {14.0f, 1.0f, -2.0f},
+       ov::MS_THROWIN,
+       false},
+      {"side line by the visitor",
+       VISITOR_PLAYER,
+       {-8.0f, 1.0f, 6.0f},
+       {-14.0f, 1.0f, 9.0f},
+       ov::MS_THROWIN,
+       true},
+      {"goal line by an attacker",
+       VISITOR_PLAYER,
+       {5.0f, 1.0f, 14.0f},
+       {6.0f, 1.0f, 24.0f},
+       ov::MS_GOALTHROW,
+       true},
+      {"goal line by the keeper",
+       HOME_KEEPER,
+       {-4.0f, 1.0f, 17.0f},
+       {-6.0f, 1.0f, 24.0f},
+       ov::MS_GOALTHROW,
+       true},
+      {"goal line by another defender",
+       HOME_PLAYER,
+       {4.0f, 1.0f, 15.0f},
+       {7.0f, 1.0f, 24.0f},
+       ov::MS_THROWIN,
+       false},
+      {"own goal line by the visitor's defender",
+       VISITOR_PLAYER,
+       {4.0f, 1.0f, -15.0f},
+       {7.0f, 1.0f, -24.0f},
+       ov::MS_THROWIN,
+       true},
+  };
+  for (const tRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    tMatchFixture f;
+    f.play_until_open_play();
+    PlayerModel* toucher = row.toucher == HOME_KEEPER   ? f.home.get_keeper()
+                           : row.toucher == HOME_PLAYER ? field_player(f.home)
+                                                        : field_player(f.visitor);
+    place(toucher, row.from.x, row.from.z);
+    f.ball.set_ball_holder(toucher);
+    f.ball.set_position(row.from);
+    f.director.release(row.to, 12.0f);
+    ASSERT_TRUE(f.director.run_until(
+        [&] { return f.match.get_requested_state_id() != ov::MS_PLAYING; }, 60));
+    EXPECT_EQ(f.match.get_requested_state_id(), row.state);
+    TeamModel& taker = row.home_takes ? f.home : f.visitor;
+    EXPECT_EQ(f.match.get_standard_team(), &taker);
+    f.raw_tick();
+    ASSERT_EQ(f.match.get_current_state_id(), row.state);
+    EXPECT_EQ(taker.get_actual_state(), ov::TS_ATTACK);
+    if (row.state == ov::MS_THROWIN) {
+      auto* throwin = static_cast<ov::MatchStateThrowin*>(f.match.get_current_state());
+      const Ogre::Vector2 spot = throwin->get_spot();
+      EXPECT_GE(std::fabs(spot.x), 10.0f) << "on the side line";
+      EXPECT_EQ(spot.x > 0.0f, row.to.x > 0.0f);
+    }
+  }
+}
+
+TEST(MatchStates, ThrowinWaitsForTheTakerOnTheSpotAndRestartsForAnotherHolder) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.match.set_throwin_spot(Ogre::Vector2(10.0f, -5.0f));
+  auto ear = listen_to(&f.match);
+  f.enter(ov::MS_THROWIN, &f.visitor);
+  auto* throwin = static_cast<ov::MatchStateThrowin*>(f.match.get_current_state());
+  f.raw_tick();
+  EXPECT_EQ(ear->count(ov::SR_WHISTLE_NORMAL) + ear->count(ov::SR_WHISTLE_SHORT), 1);
+  EXPECT_FLOAT_EQ(f.match.get_crowd()->referee_timer, 10.0f - 1.0f / 30.0f);
+
+  PlayerModel* taker = f.director.give_ball(f.visitor, Ogre::Vector2(8.0f, -5.0f));
+  f.raw_tick();
+  EXPECT_EQ(throwin->get_phase(), 1);
+  EXPECT_EQ(throwin->get_thrower(), taker);
+  f.raw_tick(5);
+  EXPECT_EQ(throwin->get_phase(), 1) << "1.2 m from the spot is too far";
+
+  // Another player picks the ball up: the throw-in starts again.
+  f.ball.set_ball_holder(field_player(f.visitor, 1));
+  f.raw_tick();
+  EXPECT_EQ(throwin->get_phase(), 0);
+
+  f.ball.set_ball_holder(taker);
+  place(taker, 10.0f, -4.3f);
+  f.raw_tick();
+  EXPECT_EQ(throwin->get_phase(), 1);
+  f.raw_tick();
+  EXPECT_EQ(throwin->get_phase(), 2) << "0.7 m from the spot";
+  f.director.release(Ogre::Vector3(4.0f, 1.0f, -5.0f), 8.0f);
+  int ticks = 0;
+  while (f.match.get_current_state_id() == ov::MS_THROWIN && ticks < 30) {
+    f.raw_tick();
+    ++ticks;
+  }
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+  EXPECT_GE(ticks, 8) << "a quarter of a second after the release";
+  EXPECT_EQ(ear->count(ov::SR_WHISTLE_NORMAL) + ear->count(ov::SR_WHISTLE_SHORT), 1);
+}
+
+TEST(MatchStates, GoalThrowEndsWhenTheBallHasLeftTheGoalArea) {
+  struct tRow {
+    bool home;  // home on FS_LEFT, visitor on FS_RIGHT
+    float inside_z;
+    float outside_z;
+  };
+  for (const tRow& row : {tRow{true, 14.3f, 14.0f}, tRow{false, -14.3f, -14.0f}}) {
+    SCOPED_TRACE(row.home ? "FS_LEFT" : "FS_RIGHT");
+    tMatchFixture f;
+    f.play_until_open_play();
+    TeamModel& team = row.home ? f.home : f.visitor;
+    f.enter(ov::MS_GOALTHROW, &team);
+    auto* dropping = static_cast<ov::MatchStateDropping*>(f.match.get_current_state());
+    f.ball.set_ball_holder(team.get_keeper());
+    f.raw_tick();
+    EXPECT_EQ(dropping->get_phase(), 1);
+    f.director.release(Ogre::Vector3(3.0f, 1.0f, 0.0f), 10.0f);
+    f.raw_tick();
+    EXPECT_EQ(dropping->get_phase(), 2);
+    f.ball.set_velocity(Ogre::Vector3::ZERO);
+    f.ball.set_position(Ogre::Vector3(0.0f, 0.12f, row.inside_z));
+    f.raw_tick();
+    EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_GOALTHROW);
+    f.ball.set_position(Ogre::Vector3(0.0f, 0.12f, row.outside_z));
+    f.raw_tick();
+    EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_PLAYING);
+  }
+}
+
+TEST(MatchStates, FreeThrowIsTakenOutsideTheNineMetreLineAndInsideTheSideLines) {
+  struct tRow {
+    Ogre::Vector2 fouled;
+    Ogre::Vector2 spot;
+  };
+  const tRow rows[] = {
+      {{12.0f, -15.0f}, {9.8f, -10.8f}}, {{-10.5f, 15.0f}, {-9.8f, 10.8f}},
+      {{0.0f, 0.0f}, {0.0f, 0.0f}},      {{3.0f, 11.0f}, {3.0f, 11.0f}},
+      {{3.0f, 11.01f}, {3.0f, 10.8f}},   {{-9.8f, -20.0f}, {-9.8f, -10.8f}},
+  };
+  tMatchFixture f;
+  auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_state(ov::MS_FREETHROW));
+  for (const tRow& row : rows) {
+    free_throw->set_spot(row.fouled.x, row.fouled.y);
+    EXPECT_EQ(free_throw->get_spot(), row.spot) << row.fouled;
+  }
+}
+
+TEST(MatchStates, FreeThrowWaitsForTheTakerOnTheSpotAndGivesBackThePassiveTime) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  // The attacking team is fouled with 7 s of its attack left.
+  f.match.set_standard_situation_team(&f.visitor);
+  ov::tMatchStatus status = f.match.get_status();
+  status.passive_time_left = 7.0f;
+  f.match.set_status(status);
+  f.match.set_free_throw(Ogre::Vector2(2.0f, -8.0f), false);
+  f.enter(ov::MS_FREETHROW, nullptr);
+  auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_current_state());
+  EXPECT_NEAR(f.match.get_status().passive_time_left, 25.0f, 0.05f) << "restarted at the start";
+
+  PlayerModel* taker = f.director.give_ball(f.visitor, Ogre::Vector2(2.0f, -7.0f));
+  f.raw_tick(2);
+  EXPECT_EQ(free_throw->get_phase(), 1);
+  place(taker, 2.0f, -8.3f);
+  f.raw_tick();
+  EXPECT_EQ(free_throw->get_phase(), 2);
+  f.director.release(Ogre::Vector3(0.0f, 1.0f, -2.0f), 8.0f);
+  f.raw_tick(2);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+  // The attack keeps what it had left plus five to six seconds.
+  EXPECT_GE(f.match.get_status().passive_time_left, 7.0f + 5.0f - 0.1f);
+  EXPECT_LE(f.match.get_status().passive_time_left, 7.0f + 6.0f);
+}
+
+TEST(MatchStates, LeavingTheCourtTakesStragglersOffAfterFifteenSecondsAndRestsThePlayers) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  for (TeamModel* team : {&f.home, &f.visitor})
+    for (PlayerModel* p : team->get_players()) p->set_stamina(1.0f);
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  EXPECT_FALSE(f.match.is_clock_running());
+  EXPECT_EQ(f.match.get_fade().mode, ov::Fadeable::FM_OUT);
+  auto* leave = static_cast<ov::MatchStateLeaveField*>(f.match.get_current_state());
+  f.raw_tick(30 * 14);
+  EXPECT_EQ(f.home.count_players_on_field(), 7) << "the players walk off by themselves";
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_LEAVEFIELD);
+  while (leave->get_time_limit() > 1.5f / 30.0f) f.raw_tick();
+  std::vector<float> rested;
+  std::vector<PlayerModel*> stragglers;
+  for (TeamModel* team : {&f.home, &f.visitor})
+    for (PlayerModel* p : team->get_players()) {
+      rested.push_back(p->get_stamina());
+      if (p->get_presence() == PlayerModel::PRESENCE_ON_COURT) stragglers.push_back(p);
+    }
+  ASSERT_EQ(stragglers.size(), 14u);
+  f.raw_tick();
+  ASSERT_EQ(f.match.get_requested_state_id(), ov::MS_GOTOFIELD);
+  EXPECT_EQ(f.home.count_players_on_field(), 0);
+  EXPECT_EQ(f.visitor.count_players_on_field(), 0);
+  for (PlayerModel* p : stragglers)  // beside the court
+    EXPECT_EQ(p->get_position(),
+              Ogre::Vector3(p->get_team() == &f.home ? 11.0f : 9.0f, 0.0f, 0.0f));
+  std::size_t i = 0;
+  for (TeamModel* team : {&f.home, &f.visitor})
+    for (PlayerModel* p : team->get_players()) {
+      const ov::db::PlayerEntry& entry = p->get_entry();
+      const float most = static_cast<float>(entry.get_status_values().stamina());
+      EXPECT_NEAR(p->get_stamina(), std::min(rested[i++] + entry.get_break_recovery(), most),
+                  0.05f);
+    }
+  f.raw_tick();
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  EXPECT_EQ(f.match.get_status().phase, ov::MP_SECOND_HALF);
+}
+
+TEST(MatchStates, WalkOnSwapsSidesAndPlacesTheTeamsAfterTenSeconds) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  f.raw_tick(30 * 15 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  EXPECT_EQ(f.home.get_side(), ov::FS_RIGHT) << "the second half on the other side";
+  EXPECT_EQ(f.visitor.get_side(), ov::FS_LEFT);
+  EXPECT_EQ(f.match.get_fade().mode, ov::Fadeable::FM_IN);
+  f.raw_tick(30 * 9);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD) << "waiting for the walk-on";
+  f.raw_tick(30 + 1);
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_KICKOFF);
+  EXPECT_EQ(f.home.count_players_on_field(), 7);
+  EXPECT_EQ(f.visitor.count_players_on_field(), 7);
+  EXPECT_EQ(f.match.get_standard_team(), &f.visitor) << "the team on FS_LEFT kicks off";
+  for (PlayerModel* p : f.visitor.get_field_players()) {
+    const float z = p->get_position_2d().y;
+    EXPECT_TRUE(z >= 1.0f && z <= 5.0f) << "in the own half near the centre line: " << z;
+  }
+  EXPECT_EQ(f.visitor.get_keeper()->get_position(), Ogre::Vector3(0.0f, 0.0f, 19.0f));
+}
+
+TEST(MatchStates, WalkOnEndsAsSoonAsBothTeamsStandOnCourt) {
+  tMatchFixture f;
+  f.raw_tick();
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  for (TeamModel* team : {&f.home, &f.visitor})
+    for (PlayerModel* p : team->get_field_players()) team->put_on_field(*p);
+  f.raw_tick();
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_KICKOFF);
+}
+
+TEST(MatchStates, SetPieceWithoutATeamIsRefused) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.match.drop_standard_team();
+  for (ov::eMatchStateId id :
+       {ov::MS_KICKOFF, ov::MS_THROWIN, ov::MS_GOALTHROW, ov::MS_FREETHROW, ov::MS_7MTHROW}) {
+    SCOPED_TRACE(ov::MatchModel::get_state_name(id));
+    EXPECT_THROW(f.match.get_state(id)->enter(), Ogre::InvalidStateException);
+  }
+}

@@ -1,0 +1,319 @@
+// One seven-metre throw: the walk to the spots, the preparation and its
+// whistle, the aim, the events that end it, the cameras, missing clips, and
+// the throw as the match takes it after a foul.
+
+#include "MatchRulesSupport.h"
+
+#include "match/MatchSevenMeterStates.h"
+#include "match/SevenMeter.h"
+#include "match/SevenMeterMotion.h"
+
+#include <OgreException.h>
+
+#include <gtest/gtest.h>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::SevenMeter;
+using ov::TeamModel;
+
+namespace {
+
+PlayerModel* field_player(TeamModel& team, int n = 0) {
+  return team.get_field_players().at(static_cast<std::size_t>(n));
+}
+
+// A throw on the match's court: a visitor throws at the home keeper.
+struct tThrowFixture {
+  explicit tThrowFixture(unsigned seed = 5489, ov::IMatchApplication* application = nullptr)
+      : f(seeded(seed)), throw_sequence(agents, motion, controllers) {
+    f.play_until_open_play();
+    setup.side = f.home.get_side();
+    setup.ball = &f.ball;
+    setup.thrower = field_player(f.visitor);
+    setup.keeper = f.home.get_keeper();
+    setup.application = application;
+    throw_sequence.set_finished_callback([this] { ++finished; });
+    throw_sequence.set_thrown_callback([this] { ++thrown; });
+  }
+  static scene::tMatchGameSetup seeded(unsigned seed) {
+    scene::tMatchGameSetup s;
+    s.seed = seed;
+    return s;
+  }
+  void start() {
+    throw_sequence.set_setup(setup);
+    agents.start_seven_meter(*setup.keeper, ov::SMR_KEEPER, throw_sequence);
+    agents.start_seven_meter(*setup.thrower, ov::SMR_THROWER, throw_sequence);
+    throw_sequence.start();
+  }
+  // Updates the throw (the game stands still) until the state is reached.
+  bool run_to(std::int32_t state, int limit = 30 * 10) {
+    for (int i = 0; i < limit && throw_sequence.get_state() != state; ++i) update();
+    return throw_sequence.get_state() == state;
+  }
+  void update() { throw_sequence.update(1.0f / 30.0f); }
+
+  tMatchFixture f;
+  RecordingAgents agents;
+  ov::StandInSevenMeterMotion motion;
+  ov::StandInControllerFactory controllers;
+  SevenMeter throw_sequence;
+  ov::tSevenMeterThrowSetup setup;
+  int finished = 0;
+  int thrown = 0;
+};
+
+}  // namespace
+
+TEST(SevenMeter, PlayersOnTheirSpotsThenTwoAndAHalfToThreeAndAHalfSecondsToTheWhistleAndThrow) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    tThrowFixture t(seed);
+    auto ear = listen_to(t.setup.thrower);
+    t.agents.hold_back = true;
+    t.start();
+    EXPECT_EQ(t.throw_sequence.get_throw_spot(), Ogre::Vector2(0.0f, 12.75f));
+    EXPECT_EQ(t.throw_sequence.get_keeper_spot(), Ogre::Vector2(0.0f, 16.5f));
+    EXPECT_EQ(t.f.ball.get_ball_holder(), t.setup.thrower);
+    EXPECT_FALSE(t.f.ball.is_in_play()) << "no goal counts before the whistle";
+    for (int i = 0; i < 30; ++i) t.update();
+    EXPECT_EQ(t.throw_sequence.get_state(), SevenMeter::SM_PLACING) << "nobody is ready";
+
+    t.agents.hold_back = false;
+    t.update();
+    ASSERT_EQ(t.throw_sequence.get_state(), SevenMeter::SM_PREPARING);
+    const float wait = t.throw_sequence.get_wait();
+    EXPECT_GE(wait, 2.5f);
+    EXPECT_LE(wait, 3.5f);
+    EXPECT_TRUE(t.f.ball.is_in_play());
+    EXPECT_EQ(t.f.ball.get_ball_owner(), &t.f.visitor);
+    int ticks = 0;
+    while (t.throw_sequence.get_state() == SevenMeter::SM_PREPARING && ticks < 200) {
+      const bool whistled_before = t.throw_sequence.has_whistled();
+      t.update();
+      ++ticks;
+      if (!whistled_before && t.throw_sequence.has_whistled()) {
+        EXPECT_LT(t.throw_sequence.get_wait(), 1.0f);
+        EXPECT_GE(t.throw_sequence.get_wait() + 1.0f / 30.0f, 1.0f) << "the first such tick";
+      }
+    }
+    EXPECT_EQ(t.throw_sequence.get_state(), SevenMeter::SM_THROWING);
+    EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 1);
+    EXPECT_NEAR(ticks / 30.0f, wait, 2.0f / 30.0f);
+  }
+}
+
+TEST(SevenMeter, ThrowerWhoLeavesHisSpotHoldsTheWait) {
+  tThrowFixture t;
+  t.start();
+  ASSERT_TRUE(t.run_to(SevenMeter::SM_PREPARING));
+  t.update();
+  const float wait = t.throw_sequence.get_wait();
+  t.agents.hold_back = true;
+  t.update();
+  EXPECT_EQ(t.throw_sequence.get_state(), SevenMeter::SM_PLACING);
+  EXPECT_FLOAT_EQ(t.throw_sequence.get_wait(), wait);
+}
+
+TEST(SevenMeter, AimTakesTheNearestOfTheEightPoints) {
+  const std::pair<Ogre::Vector2, Ogre::Vector2> rows[] = {
+      {{0.9f, -0.5f}, {1.3f, -0.8f}}, {{0.0f, 1.0f}, {0.0f, 0.6f}},
+      {{-1.0f, 0.0f}, {-1.3f, 0.0f}}, {{0.0f, -1.0f}, {0.0f, -0.9f}},
+      {{-0.6f, 0.8f}, {-1.3f, 0.6f}}, {{0.8f, 0.6f}, {1.3f, 0.6f}},
+  };
+  for (const auto& row : rows) {
+    Ogre::Vector2 aim = row.first;
+    aim.normalise();
+    EXPECT_EQ(SevenMeter::nearest_aim_point(aim), row.second) << row.first;
+  }
+}
+
+TEST(SevenMeter, ThrowFliesAtTheAimAndEndsOnceTheBallHasLeftTheGoalArea) {
+  tThrowFixture t;
+  t.start();
+  ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
+  // The game runs from here: the ball flies.
+  for (int i = 0; i < 30 * 10 && t.finished == 0; ++i) {
+    t.f.raw_tick();
+    t.update();
+  }
+  EXPECT_EQ(t.thrown, 1);
+  EXPECT_EQ(t.finished, 1);
+  EXPECT_FALSE(t.throw_sequence.is_active());
+  EXPECT_EQ(t.f.ball.get_last_thrower(), t.setup.thrower);
+  EXPECT_GE(t.motion.count_keeper_blocks(), 1) << "the keeper reacts to the announced throw";
+  EXPECT_TRUE(t.setup.thrower->is_in_separation());
+  EXPECT_FALSE(t.setup.keeper->get_collidable_flag());
+}
+
+TEST(SevenMeter, StartWithoutThrowerOrKeeperIsRefused) {
+  tThrowFixture t;
+  ov::tSevenMeterThrowSetup no_thrower = t.setup;
+  no_thrower.thrower = nullptr;
+  t.throw_sequence.set_setup(no_thrower);
+  EXPECT_THROW(t.throw_sequence.start(), Ogre::InvalidStateException);
+  ov::tSevenMeterThrowSetup no_keeper = t.setup;
+  no_keeper.keeper = nullptr;
+  t.throw_sequence.set_setup(no_keeper);
+  EXPECT_THROW(t.throw_sequence.start(), Ogre::InvalidStateException);
+  EXPECT_FALSE(t.throw_sequence.is_active());
+}
+
+TEST(SevenMeter, BallEventsEndTheThrowOnlyWhenAskedWhilePreparingOrThrowing) {
+  const std::int32_t events[] = {ov::BE_POLE, ov::BE_PLAYER, ov::BE_WALL, ov::BE_NET, ov::BE_FLOOR};
+  for (bool asked : {true, false})
+    for (std::int32_t state :
+         {SevenMeter::SM_PLACING, SevenMeter::SM_PREPARING, SevenMeter::SM_THROWING})
+      for (std::int32_t event : events) {
+        SCOPED_TRACE(std::to_string(asked) + " state " + std::to_string(state) + " event " +
+                     std::to_string(event));
+        tThrowFixture t;
+        t.setup.end_on_ball_event = asked;
+        if (state == SevenMeter::SM_PLACING) t.agents.hold_back = true;
+        t.start();
+        ASSERT_TRUE(t.run_to(state));
+        t.throw_sequence.on_ball_event(event, nullptr);
+        const bool ends = asked && event != ov::BE_FLOOR && state != SevenMeter::SM_PLACING;
+        EXPECT_EQ(t.throw_sequence.get_state() == SevenMeter::SM_OVER, ends);
+      }
+}
+
+TEST(SevenMeter, FinishOnAnIdleThrowChangesNothing) {
+  tThrowFixture t;
+  const int listeners = static_cast<int>(t.f.ball.get_listeners().size());
+  t.throw_sequence.finish();
+  EXPECT_FALSE(t.throw_sequence.is_active());
+  EXPECT_EQ(t.finished, 0);
+  EXPECT_EQ(static_cast<int>(t.f.ball.get_listeners().size()), listeners);
+}
+
+TEST(SevenMeter, CameraBlendsOnlyFromAndBackToAnotherCamera) {
+  struct tRow {
+    bool previous;
+    bool restore;
+    const char* start;
+    const char* end;
+  };
+  const tRow rows[] = {
+      {true, true, "start 1 4.000000", "restore 2.000000"},
+      {false, true, "start 1 0.000000", "restore -2.000000"},
+      {true, false, "start 1 4.000000", "none 0.000000"},
+  };
+  for (const tRow& row : rows) {
+    TestApplication application;
+    application.cameras.active = row.previous;
+    application.cameras.had_previous = row.previous;
+    tThrowFixture t(5489, &application);
+    t.throw_sequence.set_restore_camera(row.restore);
+    t.start();
+    EXPECT_FLOAT_EQ(t.throw_sequence.get_camera_blend(), row.previous ? 4.0f : 0.0f);
+    t.throw_sequence.finish();
+    ASSERT_EQ(application.cameras.calls.size(), 2u);
+    EXPECT_EQ(application.cameras.calls[0], row.start);
+    EXPECT_EQ(application.cameras.calls[1], row.end);
+  }
+  // Without an application there is no camera to switch.
+  tThrowFixture t;
+  t.start();
+  t.throw_sequence.finish();
+  EXPECT_FLOAT_EQ(t.throw_sequence.get_camera_blend(), 0.0f);
+}
+
+TEST(SevenMeter, ThrowerWithoutClipsStillWaitsWhistlesAndEnds) {
+  tThrowFixture t;
+  t.motion.set_clips_available(false);
+  auto ear = listen_to(t.setup.thrower);
+  t.start();
+  ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
+  EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 1);
+  ASSERT_TRUE(t.run_to(SevenMeter::SM_STARTED));
+  EXPECT_EQ(t.finished, 1);
+  EXPECT_EQ(t.thrown, 0) << "no clip lets the ball go";
+}
+
+TEST(SevenMeter, HumanThrowersControllerComesAndGoesWithTheThrow) {
+  tThrowFixture t;
+  ov::tHumanControllerSetup human;
+  human.device = 3;
+  human.marker = 6;
+  t.setup.thrower_controller =
+      qapf::SmartPtr<ov::IGameController>(new ov::StandInHumanController(human));
+  const std::size_t player_controllers = t.setup.thrower->get_controllers().size();
+  const std::size_t game_controllers = t.f.game->get_controllers().size();
+  for (int round = 0; round < 3; ++round) {
+    t.start();
+    EXPECT_EQ(t.setup.thrower->get_controllers().size(), player_controllers + 1);
+    EXPECT_EQ(t.f.game->get_controllers().size(), game_controllers + 1);
+    EXPECT_NE(t.throw_sequence.get_thrower_7m_controller(), nullptr);
+    EXPECT_EQ(t.setup.thrower->get_state(), 6) << "the human's marker";
+    t.throw_sequence.finish();
+    EXPECT_EQ(t.setup.thrower->get_controllers().size(), player_controllers);
+    EXPECT_EQ(t.f.game->get_controllers().size(), game_controllers);
+  }
+}
+
+TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* fouled = field_player(f.visitor);
+  fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
+  f.ball.set_ball_holder(fouled);
+  f.match.on_foul({true, field_player(f.home), fouled, 0});
+  f.raw_tick();
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
+  auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+  ASSERT_TRUE(state->is_running());
+  EXPECT_FALSE(f.match.is_clock_running());
+  const ov::tSevenMeterThrowSetup& setup = state->get_seven_meter().get_setup();
+  EXPECT_EQ(setup.keeper, f.home.get_keeper());
+  EXPECT_EQ(setup.thrower->get_team(), &f.visitor);
+  EXPECT_EQ(setup.side, f.home.get_side());
+  EXPECT_TRUE(setup.end_on_ball_event);
+  PlayerModel* thrower = setup.thrower;
+  PlayerModel* keeper = setup.keeper;
+  const int goals = f.match.get_status().visitor.goals;
+
+  ASSERT_TRUE(f.director.run_until([&] { return f.match.get_current_state_id() != ov::MS_7MTHROW; },
+                                   30 * 15));
+  const bool goal = f.match.get_status().visitor.goals == goals + 1;
+  EXPECT_EQ(f.match.get_current_state_id(), goal ? ov::MS_KICKOFF : ov::MS_PLAYING);
+  EXPECT_EQ(thrower->get_statistics().throws, 1);
+  EXPECT_EQ(thrower->get_statistics().seven_m_throws, 1);
+  EXPECT_EQ(thrower->get_statistics().seven_m_goals, goal ? 1 : 0);
+  EXPECT_EQ(keeper->get_statistics().keeper_seven_m_throws, 1);
+  EXPECT_EQ(keeper->get_statistics().seven_m_hold, goal ? 0 : 1);
+  EXPECT_NEAR(f.match.get_status().passive_time_left, 25.0f, 0.05f) << "the countdown restarts";
+}
+
+TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* fouled = field_player(f.visitor);
+  fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
+  f.ball.set_ball_holder(fouled);
+  f.match.on_foul({true, field_player(f.home), fouled, 0});
+  for (PlayerModel* p : f.visitor.get_field_players()) f.visitor.take_off_field(*p);
+  f.visitor.take_off_field(*f.visitor.get_keeper());
+  EXPECT_NO_THROW(f.raw_tick());
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
+  EXPECT_FALSE(static_cast<ov::MatchState7M*>(f.match.get_current_state())->is_running());
+  EXPECT_NO_THROW(f.raw_tick());
+  EXPECT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+}
+
+TEST(SevenMeter, TakerAndKeeperAreChosenAmongThePlayersOnCourt) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* first = field_player(f.visitor, 0);
+  f.match.add_time_penalty(*first);
+  EXPECT_EQ(ov::MatchState7M::choose_thrower(f.match, f.visitor), field_player(f.visitor, 1))
+      << "not the suspended player";
+  for (PlayerModel* p : f.visitor.get_field_players()) f.visitor.take_off_field(*p);
+  EXPECT_EQ(ov::MatchState7M::choose_thrower(f.match, f.visitor), f.visitor.get_keeper());
+
+  EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), f.home.get_keeper());
+  f.home.take_off_field(*f.home.get_keeper());
+  EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), field_player(f.home, 0))
+      << "a field player keeps goal";
+}
