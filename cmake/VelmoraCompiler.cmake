@@ -21,8 +21,7 @@ endfunction()
 add_compile_options(-ffp-contract=off)
 
 if(VELMORA_SANITIZE)
-  # Reports stop the test (UBSAN_OPTIONS in tools/run-test.sh), so that
-  # tools/ubsan.supp can name what third-party headers do.
+  # Reports stop the test (UBSAN_OPTIONS in tools/run-test.sh).
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

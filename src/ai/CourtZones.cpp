@@ -20,26 +20,26 @@ CourtZones::CourtZones(const proto::DataModel& layout) {
       }
       outline.emplace_back(points.Get(index).x(), points.Get(index).y());
     }
-    zones.push_back(std::move(outline));
+    zones_.push_back(std::move(outline));
   }
 }
 
 int CourtZones::find_zone_id(const Ogre::Vector2& point) const {
-  for (std::size_t k = 0; k < zones.size(); ++k)
-    if (court::zone_contains(zones[k], point)) return static_cast<int>(k) + 1;
+  for (std::size_t k = 0; k < zones_.size(); ++k)
+    if (court::zone_contains(zones_[k], point)) return static_cast<int>(k) + 1;
   return 0;
 }
 
 Ogre::Vector2 CourtZones::centre(int id) const {
-  const auto& outline = zones.at(static_cast<std::size_t>(id - 1));
+  const auto& outline = zones_.at(static_cast<std::size_t>(id - 1));
   Ogre::Vector2 sum = Ogre::Vector2::ZERO;
   for (const Ogre::Vector2& p : outline) sum += p;
   return outline.empty() ? sum : sum / static_cast<float>(outline.size());
 }
 
 bool CourtZones::in_goal_area(const Ogre::Vector2& point) const {
-  for (std::size_t k = 0; k < zones.size() && k < 2; ++k)
-    if (court::zone_contains(zones[k], point)) return true;
+  for (std::size_t k = 0; k < zones_.size() && k < 2; ++k)
+    if (court::zone_contains(zones_[k], point)) return true;
   return false;
 }
 

@@ -19,8 +19,8 @@ class CourtZones {
  public:
   explicit CourtZones(const proto::DataModel& layout);
 
-  std::size_t size() const { return zones.size(); }
-  bool has_zone(long id) const { return id >= 1 && id <= static_cast<long>(zones.size()); }
+  std::size_t size() const { return zones_.size(); }
+  bool has_zone(long id) const { return id >= 1 && id <= static_cast<long>(zones_.size()); }
   // Id of the first zone containing the point, 0 when none.
   int find_zone_id(const Ogre::Vector2& point) const;
   // The mean of the zone's points; the zone must exist.
@@ -30,7 +30,7 @@ class CourtZones {
   static bool on_court(const Ogre::Vector2& point);
 
  private:
-  std::vector<std::vector<Ogre::Vector2>> zones;
+  std::vector<std::vector<Ogre::Vector2>> zones_;
 };
 
 }  // namespace ai

@@ -16,75 +16,75 @@ namespace ai {
 
 using bind::ITacticalPlayer;
 
-nRole::nRole(const proto::nRole& data, const bind::BindingManager& catalogue) : name(data.name()) {
+nRole::nRole(const proto::nRole& data, const bind::BindingManager& catalogue) : name_(data.name()) {
   build_conditions(data.conditions(), catalogue);
 }
 
 bool nRole::update_candidates(const std::vector<ITacticalPlayer*>& players,
                               bind::Context& context) {
-  candidates.clear();
+  candidates_.clear();
   for (ITacticalPlayer* p : players) {
     context.agent = p;
-    if (check_conditions()) candidates.push_back(p);
+    if (check_conditions()) candidates_.push_back(p);
   }
-  return !candidates.empty();
+  return !candidates_.empty();
 }
 
 nBoundRole::nBoundRole(const proto::nSituation::nBoundRole& data, const bind::ITacticalMatch& court)
-    : key(data.meta_role_name() + " : " + data.name()),
-      meta_role_name(data.meta_role_name()),
-      type(data.position().type()),
-      court(court) {
+    : key_(data.meta_role_name() + " : " + data.name()),
+      meta_role_name_(data.meta_role_name()),
+      type_(data.position().type()),
+      court_(court) {
   using tPosition = proto::nSituation::nBoundRole::Position;
-  if (type == tPosition::T_ZONE) {
+  if (type_ == tPosition::T_ZONE) {
     Ogre::Vector2 sum = Ogre::Vector2::ZERO;
     for (const std::string& text : data.position().zone_ids()) {
       long id = 0;
       if (!bind::parse_whole(text, id)) continue;
-      zone_ids.push_back(static_cast<int>(id));
+      zone_ids_.push_back(static_cast<int>(id));
       sum += court.get_zone_centre(static_cast<int>(id));
     }
-    if (!zone_ids.empty()) target = sum / static_cast<float>(zone_ids.size());
-  } else if (type == tPosition::T_CIRCLE) {
-    target = Ogre::Vector2(data.position().playfield_position().x(),
-                           data.position().playfield_position().y());
-    tolerance_squared = data.position().tolerance() * data.position().tolerance();
+    if (!zone_ids_.empty()) target_ = sum / static_cast<float>(zone_ids_.size());
+  } else if (type_ == tPosition::T_CIRCLE) {
+    target_ = Ogre::Vector2(data.position().playfield_position().x(),
+                            data.position().playfield_position().y());
+    tolerance_squared_ = data.position().tolerance() * data.position().tolerance();
   }
 }
 
 void nBoundRole::resolve_references(const std::vector<std::unique_ptr<nRole>>& meta_roles) {
   for (const auto& role : meta_roles)
-    if (role->get_name() == meta_role_name) {
-      meta_role = role.get();
+    if (role->get_name() == meta_role_name_) {
+      meta_role_ = role.get();
       return;
     }
   raise_invalid_state(__LINE__, __FILE__,
-                      "Wasnt able to resolve the reference from " + key + " to its meta-role",
+                      "Wasnt able to resolve the reference from " + key_ + " to its meta-role",
                       "nBoundRole::resolve_references()");
 }
 
 float nBoundRole::distance(const ITacticalPlayer& p, bool mirrored) const {
   using tPosition = proto::nSituation::nBoundRole::Position;
   const Ogre::Vector2 at = bind::to_court(p.get_position_2d(), mirrored);
-  const float d = at.squaredDistance(target);
-  if (type == tPosition::T_ZONE) {
-    const int id = court.find_zone_id(at);
-    if (id != 0 && std::find(zone_ids.begin(), zone_ids.end(), id) != zone_ids.end()) return d;
+  const float d = at.squaredDistance(target_);
+  if (type_ == tPosition::T_ZONE) {
+    const int id = court_.find_zone_id(at);
+    if (id != 0 && std::find(zone_ids_.begin(), zone_ids_.end(), id) != zone_ids_.end()) return d;
     return -1.0f;
   }
-  if (type == tPosition::T_CIRCLE) return d < tolerance_squared ? d : -1.0f;
+  if (type_ == tPosition::T_CIRCLE) return d < tolerance_squared_ ? d : -1.0f;
   return -1.0f;
 }
 
 bool nBoundRole::bind(bool mirrored, const std::vector<ITacticalPlayer*>& taken, bool explain) {
-  if (!meta_role || meta_role->get_candidates().empty()) {
+  if (!meta_role_ || meta_role_->get_candidates().empty()) {
     if (explain)
-      g_log << "cant bind " << key << " cause no meta roles are bindable" << qapf::logging::warn;
+      g_log << "cant bind " << key_ << " cause no meta roles are bindable" << qapf::logging::warn;
     return false;
   }
   float best = 1000000.0f;
   ITacticalPlayer* chosen = nullptr;
-  for (ITacticalPlayer* c : meta_role->get_candidates()) {
+  for (ITacticalPlayer* c : meta_role_->get_candidates()) {
     if (c->is_human_controlled() || !c->accepts_goals()) continue;
     const int next = c->get_next_goal_id();
     if (next == bind::GOAL_TIME_PENALTY || next == bind::GOAL_INTERCHANGE) continue;
@@ -96,18 +96,18 @@ bool nBoundRole::bind(bool mirrored, const std::vector<ITacticalPlayer*>& taken,
     }
   }
   if (chosen) {
-    player = chosen;
+    player_ = chosen;
     return true;
   }
   if (explain) {
     g_log << " cant find a role ";
-    if (!zone_ids.empty()) {
+    if (!zone_ids_.empty()) {
       g_log << "in the zones [";
-      for (int id : zone_ids) g_log << id << ", ";
+      for (int id : zone_ids_) g_log << id << ", ";
       g_log << "]";
     } else {
-      g_log << "at " << Ogre::StringConverter::toString(target)
-            << " with tolerance-radius: " << std::sqrt(tolerance_squared);
+      g_log << "at " << Ogre::StringConverter::toString(target_)
+            << " with tolerance-radius: " << std::sqrt(tolerance_squared_);
     }
     g_log << qapf::logging::warn;
   }
@@ -116,19 +116,19 @@ bool nBoundRole::bind(bool mirrored, const std::vector<ITacticalPlayer*>& taken,
 
 nSituation::nSituation(const proto::nSituation& data, const bind::BindingManager& catalogue,
                        const bind::ITacticalMatch& court)
-    : name(data.name()) {
+    : name_(data.name()) {
   build_conditions(data.conditions(), catalogue);
-  for (const auto& role : data.roles()) roles.push_back(std::make_unique<nBoundRole>(role, court));
+  for (const auto& role : data.roles()) roles_.push_back(std::make_unique<nBoundRole>(role, court));
   for (const auto& move : data.moves())
-    moves.push_back(std::make_unique<TacticalMove>(move, *this));
+    moves_.push_back(std::make_unique<TacticalMove>(move, *this));
 }
 
 nSituation::~nSituation() = default;
 
 void nSituation::resolve_references(const std::vector<std::unique_ptr<nRole>>& meta_roles,
                                     const bind::BindingManager& catalogue) {
-  for (const auto& role : roles) role->resolve_references(meta_roles);
-  for (const auto& move : moves) move->build_chains(catalogue);
+  for (const auto& role : roles_) role->resolve_references(meta_roles);
+  for (const auto& move : moves_) move->build_chains(catalogue);
 }
 
 bool nSituation::evaluate(bind::Context& context) {
@@ -137,14 +137,14 @@ bool nSituation::evaluate(bind::Context& context) {
   const bool holds = check_conditions();
   if (!holds) {
     if (explain)
-      g_log << name
-            << " condition: " << (conditions.size() ? conditions.to_string() : std::string())
+      g_log << name_
+            << " condition: " << (conditions_.size() ? conditions_.to_string() : std::string())
             << " not valid" << qapf::logging::warn;
     return false;
   }
   const bool mirrored = context.team && context.team->get_play_direction();
   std::vector<ITacticalPlayer*> taken;
-  for (const auto& role : roles) {
+  for (const auto& role : roles_) {
     if (!role->bind(mirrored, taken, explain)) return false;
     taken.push_back(role->get_player());
   }
@@ -152,11 +152,11 @@ bool nSituation::evaluate(bind::Context& context) {
 }
 
 void nSituation::unbind_all() {
-  for (const auto& role : roles) role->unbind();
+  for (const auto& role : roles_) role->unbind();
 }
 
 nBoundRole* nSituation::find_bound_role(const std::string& key) const {
-  for (const auto& role : roles)
+  for (const auto& role : roles_)
     if (role->get_key() == key) return role.get();
   return nullptr;
 }
@@ -168,7 +168,7 @@ ITacticalPlayer* nSituation::find_bound_player(const std::string& key) const {
 
 float nSituation::total_chance() const {
   float total = 0.0f;
-  for (const auto& move : moves) total += move->get_chance();
+  for (const auto& move : moves_) total += move->get_chance();
   return total;
 }
 

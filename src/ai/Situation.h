@@ -27,12 +27,12 @@ class nRole : public bind::ConditionHolder {
   // The players, in list order, for whom the conditions hold.
   bool update_candidates(const std::vector<bind::ITacticalPlayer*>& players,
                          bind::Context& context);
-  const std::string& get_name() const { return name; }
-  const std::vector<bind::ITacticalPlayer*>& get_candidates() const { return candidates; }
+  const std::string& get_name() const { return name_; }
+  const std::vector<bind::ITacticalPlayer*>& get_candidates() const { return candidates_; }
 
  private:
-  std::string name;
-  std::vector<bind::ITacticalPlayer*> candidates;
+  std::string name_;
+  std::vector<bind::ITacticalPlayer*> candidates_;
 };
 
 // A role of one situation: a meta-role and a place (zones or a circle) in
@@ -49,21 +49,21 @@ class nBoundRole {
   // Binds the nearest eligible candidate not already in `taken`.
   bool bind(bool mirrored, const std::vector<bind::ITacticalPlayer*>& taken, bool explain);
 
-  const std::string& get_key() const { return key; }
-  bind::ITacticalPlayer* get_player() const { return player; }
-  void unbind() { player = nullptr; }
-  const Ogre::Vector2& get_target() const { return target; }
+  const std::string& get_key() const { return key_; }
+  bind::ITacticalPlayer* get_player() const { return player_; }
+  void unbind() { player_ = nullptr; }
+  const Ogre::Vector2& get_target() const { return target_; }
 
  private:
-  std::string key;
-  std::string meta_role_name;
-  int type;
-  std::vector<int> zone_ids;
-  float tolerance_squared = 0.0f;
-  Ogre::Vector2 target = Ogre::Vector2::ZERO;
-  const bind::ITacticalMatch& court;
-  const nRole* meta_role = nullptr;
-  bind::ITacticalPlayer* player = nullptr;
+  std::string key_;
+  std::string meta_role_name_;
+  int type_;
+  std::vector<int> zone_ids_;
+  float tolerance_squared_ = 0.0f;
+  Ogre::Vector2 target_ = Ogre::Vector2::ZERO;
+  const bind::ITacticalMatch& court_;
+  const nRole* meta_role_ = nullptr;
+  bind::ITacticalPlayer* player_ = nullptr;
 };
 
 class nSituation : public bind::ConditionHolder, public bind::IRoleLookup {
@@ -82,16 +82,16 @@ class nSituation : public bind::ConditionHolder, public bind::IRoleLookup {
   bind::ITacticalPlayer* find_bound_player(const std::string& key) const override;
   float total_chance() const;
 
-  const std::string& get_name() const { return name; }
-  const std::vector<std::unique_ptr<nBoundRole>>& get_roles() const { return roles; }
-  const std::vector<std::unique_ptr<TacticalMove>>& get_moves() const { return moves; }
+  const std::string& get_name() const { return name_; }
+  const std::vector<std::unique_ptr<nBoundRole>>& get_roles() const { return roles_; }
+  const std::vector<std::unique_ptr<TacticalMove>>& get_moves() const { return moves_; }
   double random_key = 0.0;
   bool explain = false;
 
  private:
-  std::string name;
-  std::vector<std::unique_ptr<nBoundRole>> roles;
-  std::vector<std::unique_ptr<TacticalMove>> moves;
+  std::string name_;
+  std::vector<std::unique_ptr<nBoundRole>> roles_;
+  std::vector<std::unique_ptr<TacticalMove>> moves_;
 };
 
 }  // namespace ai

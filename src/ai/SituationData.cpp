@@ -31,7 +31,7 @@ std::string role_key(const proto::nSituation::nBoundRole& role) {
 class Checker {
  public:
   Checker(const bind::BindingManager& catalogue, const CourtZones& court)
-      : catalogue(catalogue), court(court) {}
+      : catalogue_(catalogue), court_(court) {}
 
   void check(const proto::nDataModel& data, std::vector<tDataProblem>& problems) {
     std::set<std::string> names;
@@ -44,8 +44,8 @@ class Checker {
       for (int c = 0; c < role.conditions_size(); ++c)
         check_condition(role.conditions(c), where + ", condition " + std::to_string(c + 1), false,
                         found);
-      if (!found.empty() && first_role.count(role.name()) == 0) faulty_roles.insert(role.name());
-      first_role.emplace(role.name(), k);
+      if (!found.empty() && first_role_.count(role.name()) == 0) faulty_roles_.insert(role.name());
+      first_role_.emplace(role.name(), k);
       for (std::string& message : found) problems.push_back({k, -1, std::move(message)});
     }
     for (int k = 0; k < data.situations_size(); ++k) {
@@ -60,7 +60,7 @@ class Checker {
   // parameter texts that its call can read.
   const bind::Binding* check_use(const proto::ConcreteEngineBinding& use, const std::string& where,
                                  std::vector<std::string>& out) {
-    const bind::Binding* binding = catalogue.find_binding(use.name());
+    const bind::Binding* binding = catalogue_.find_binding(use.name());
     if (!binding) {
       out.push_back(where + ": unknown binding " + quoted(use.name()));
       return nullptr;
@@ -147,9 +147,9 @@ class Checker {
       const std::string key = role_key(role);
       const std::string at = where + ", role " + quoted(key);
       if (!keys.insert(key).second) out.push_back(at + ": the key is used by an earlier role");
-      if (first_role.count(role.meta_role_name()) == 0)
+      if (first_role_.count(role.meta_role_name()) == 0)
         out.push_back(at + ": names no meta-role " + quoted(role.meta_role_name()));
-      else if (faulty_roles.count(role.meta_role_name()) != 0)
+      else if (faulty_roles_.count(role.meta_role_name()) != 0)
         out.push_back(at + ": its meta-role " + quoted(role.meta_role_name()) + " is at fault");
       check_place(role, at, out);
     }
@@ -180,7 +180,7 @@ class Checker {
         if (position.zone_ids_size() == 0) out.push_back(at + ": a zone role without zones");
         for (const std::string& text : position.zone_ids()) {
           long id = 0;
-          if (!bind::parse_whole(text, id) || !court.has_zone(id))
+          if (!bind::parse_whole(text, id) || !court_.has_zone(id))
             out.push_back(at + ": zone id " + quoted(text) + " names no zone of the court");
         }
         break;
@@ -216,7 +216,7 @@ class Checker {
       const Ogre::Vector2 target(x, z);
       if (!CourtZones::on_court(target))
         out.push_back(at + ": the target " + order.parameters(0) + " is off the court");
-      else if (court.in_goal_area(target))
+      else if (court_.in_goal_area(target))
         out.push_back(at + ": the target " + order.parameters(0) + " lies in a goal area");
     } else if (binding->get_name() == "PassBall") {
       const std::string& receiver = order.parameters(0);
@@ -228,10 +228,10 @@ class Checker {
     }
   }
 
-  const bind::BindingManager& catalogue;
-  const CourtZones& court;
-  std::map<std::string, int> first_role;  // meta-role name -> first index
-  std::set<std::string> faulty_roles;     // names whose first meta-role is at fault
+  const bind::BindingManager& catalogue_;
+  const CourtZones& court_;
+  std::map<std::string, int> first_role_;  // meta-role name -> first index
+  std::set<std::string> faulty_roles_;     // names whose first meta-role is at fault
 };
 
 }  // namespace

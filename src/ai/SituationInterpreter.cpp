@@ -21,43 +21,43 @@ double unit_draw(qapf::RandomNumberGenerator& random) {
 SituationInterpreter::SituationInterpreter(qapf::RandomNumberGenerator& random,
                                            bind::BindingManager& catalogue,
                                            bind::ITacticalMatch& match, bind::ITacticalTeam& team)
-    : random(random), catalogue(catalogue), match(match), team(team) {}
+    : random_(random), catalogue_(catalogue), match_(match), team_(team) {}
 
 SituationInterpreter::~SituationInterpreter() {
-  catalogue.get_context().clear();
+  catalogue_.get_context().clear();
 }
 
 void SituationInterpreter::build(const proto::nDataModel& source) {
   cancel();
-  situations.clear();  // they refer into the data they were built from
-  meta_roles.clear();
-  data = source;
-  for (const auto& role : data.roles())
-    meta_roles.push_back(std::make_unique<nRole>(role, catalogue));
-  for (const auto& situation : data.situations())
-    situations.push_back(std::make_unique<nSituation>(situation, catalogue, match));
-  std::stable_sort(situations.begin(), situations.end(), [](const auto& a, const auto& b) {
+  situations_.clear();  // they refer into the data they were built from
+  meta_roles_.clear();
+  data_ = source;
+  for (const auto& role : data_.roles())
+    meta_roles_.push_back(std::make_unique<nRole>(role, catalogue_));
+  for (const auto& situation : data_.situations())
+    situations_.push_back(std::make_unique<nSituation>(situation, catalogue_, match_));
+  std::stable_sort(situations_.begin(), situations_.end(), [](const auto& a, const auto& b) {
     return a->get_moves().size() > b->get_moves().size();
   });
-  for (const auto& situation : situations) situation->resolve_references(meta_roles, catalogue);
+  for (const auto& situation : situations_) situation->resolve_references(meta_roles_, catalogue_);
 }
 
 void SituationInterpreter::begin_context() {
-  bind::Context& context = catalogue.get_context();
+  bind::Context& context = catalogue_.get_context();
   context.clear();
-  context.team = &team;
-  context.match = &match;
-  context.random = &random;
+  context.team = &team_;
+  context.match = &match_;
+  context.random = &random_;
 }
 
 void SituationInterpreter::tick(float dt) {
   begin_context();
-  bind::Context& context = catalogue.get_context();
-  if (state == IS_RUNNING) {
-    running->update(dt, context, verbose);
-    if (running->get_state() == TacticalMove::MS_STOPPED) {
-      running = nullptr;
-      state = IS_IDLE;
+  bind::Context& context = catalogue_.get_context();
+  if (state_ == IS_RUNNING) {
+    running_->update(dt, context, verbose_);
+    if (running_->get_state() == TacticalMove::MS_STOPPED) {
+      running_ = nullptr;
+      state_ = IS_IDLE;
     }
     context.clear();
     return;
@@ -65,9 +65,9 @@ void SituationInterpreter::tick(float dt) {
   unbind_all();
   update_roles(context);
   std::vector<nSituation*> valid;
-  for (const auto& situation : situations) {
+  for (const auto& situation : situations_) {
     if (situation->evaluate(context)) {
-      situation->random_key = unit_draw(random);
+      situation->random_key = unit_draw(random_);
       valid.push_back(situation.get());
     }
     unbind_all();
@@ -82,29 +82,29 @@ void SituationInterpreter::tick(float dt) {
 }
 
 void SituationInterpreter::cancel() {
-  if (running) running->cancel(verbose);
-  running = nullptr;
-  state = IS_IDLE;
+  if (running_) running_->cancel(verbose_);
+  running_ = nullptr;
+  state_ = IS_IDLE;
   unbind_all();
-  catalogue.get_context().clear();
+  catalogue_.get_context().clear();
 }
 
 void SituationInterpreter::update_roles(bind::Context& context) {
-  const std::vector<bind::ITacticalPlayer*> players = team.get_field_players();
-  for (const auto& role : meta_roles) role->update_candidates(players, context);
+  const std::vector<bind::ITacticalPlayer*> players = team_.get_field_players();
+  for (const auto& role : meta_roles_) role->update_candidates(players, context);
 }
 
 void SituationInterpreter::unbind_all() {
-  for (const auto& situation : situations) situation->unbind_all();
+  for (const auto& situation : situations_) situation->unbind_all();
 }
 
 void SituationInterpreter::choose_move(std::vector<nSituation*>& valid) {
-  if (verbose) {
+  if (verbose_) {
     g_log << "SIT: possible situations: ";
     for (const nSituation* s : valid) g_log << s->get_name() << ", ";
     g_log << qapf::logging::info;
   }
-  if (valid.empty() || manual) return;
+  if (valid.empty() || manual_) return;
   nSituation& situation = *valid.front();
   const auto& moves = situation.get_moves();
   if (moves.empty()) return;
@@ -113,7 +113,7 @@ void SituationInterpreter::choose_move(std::vector<nSituation*>& valid) {
   if (moves.size() == 1 || total == 0.0f) {
     chosen = moves.front().get();
   } else {
-    const float v = static_cast<float>(unit_draw(random)) * total;
+    const float v = static_cast<float>(unit_draw(random_)) * total;
     float before = 0.0f;
     for (const auto& move : moves) {
       if (v >= before && v < before + move->get_chance()) {
@@ -124,16 +124,16 @@ void SituationInterpreter::choose_move(std::vector<nSituation*>& valid) {
     }
     if (!chosen) return;
   }
-  if (situation.evaluate(catalogue.get_context())) select_move(*chosen);
+  if (situation.evaluate(catalogue_.get_context())) select_move(*chosen);
 }
 
 void SituationInterpreter::select_move(TacticalMove& move) {
-  if (verbose)
+  if (verbose_)
     g_log << "SIT: select move: " << move.get_situation().get_name() << "." << move.get_name()
           << qapf::logging::info;
-  running = &move;
-  state = IS_RUNNING;
-  move.start(verbose);
+  running_ = &move;
+  state_ = IS_RUNNING;
+  move.start(verbose_);
 }
 
 }  // namespace ai

@@ -46,26 +46,26 @@ class SituationInterpreter {
   void choose_move(std::vector<nSituation*>& valid);
   void select_move(TacticalMove& move);
 
-  eState get_state() const { return state; }
-  TacticalMove* get_running_move() const { return running; }
-  const std::vector<std::unique_ptr<nSituation>>& get_situations() const { return situations; }
-  void set_manual(bool on) { manual = on; }
-  void set_verbose(bool on) { verbose = on; }
+  eState get_state() const { return state_; }
+  TacticalMove* get_running_move() const { return running_; }
+  const std::vector<std::unique_ptr<nSituation>>& get_situations() const { return situations_; }
+  void set_manual(bool on) { manual_ = on; }
+  void set_verbose(bool on) { verbose_ = on; }
 
  private:
   void begin_context();
 
-  bool manual = false;
-  bool verbose = false;
-  eState state = IS_IDLE;
-  TacticalMove* running = nullptr;
-  qapf::RandomNumberGenerator& random;
-  bind::BindingManager& catalogue;
-  bind::ITacticalMatch& match;
-  bind::ITacticalTeam& team;
-  proto::nDataModel data;
-  std::vector<std::unique_ptr<nRole>> meta_roles;
-  std::vector<std::unique_ptr<nSituation>> situations;
+  bool manual_ = false;
+  bool verbose_ = false;
+  eState state_ = IS_IDLE;
+  TacticalMove* running_ = nullptr;
+  qapf::RandomNumberGenerator& random_;
+  bind::BindingManager& catalogue_;
+  bind::ITacticalMatch& match_;
+  bind::ITacticalTeam& team_;
+  proto::nDataModel data_;
+  std::vector<std::unique_ptr<nRole>> meta_roles_;
+  std::vector<std::unique_ptr<nSituation>> situations_;
 };
 
 }  // namespace ai

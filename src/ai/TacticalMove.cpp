@@ -21,65 +21,65 @@ void set_goal(bind::ITacticalPlayer* player, int id) {
 AgentOrderChain::AgentOrderChain(nBoundRole& role,
                                  const proto::nSituation::nTacticalMove::OrderChain& data,
                                  const bind::BindingManager& catalogue)
-    : role(role) {
+    : role_(role) {
   for (const auto& order : data.orders())
-    orders.push_back(std::make_unique<bind::ConcreteBinding>(order, catalogue));
+    orders_.push_back(std::make_unique<bind::ConcreteBinding>(order, catalogue));
 }
 
 void AgentOrderChain::reset() {
-  ready = true;
-  done = false;
-  next = 0;
-  current = nullptr;
+  ready_ = true;
+  done_ = false;
+  next_ = 0;
+  current_ = nullptr;
 }
 
 void AgentOrderChain::cancel() {
-  if (current) current->reset();
+  if (current_) current_->reset();
   reset();
-  set_goal(role.get_player(), bind::GOAL_NONE);
+  set_goal(role_.get_player(), bind::GOAL_NONE);
 }
 
 void AgentOrderChain::run(float dt, bind::Context& context, bool verbose) {
-  context.agent = role.get_player();
-  if (ready && !done) {
-    if (next < orders.size()) {
-      current = orders[next].get();
-      current->call();
+  context.agent = role_.get_player();
+  if (ready_ && !done_) {
+    if (next_ < orders_.size()) {
+      current_ = orders_[next_].get();
+      current_->call();
       if (verbose)
-        g_log << next + 1 << ". " << role.get_key() << " calls " << current->get_name()
+        g_log << next_ + 1 << ". " << role_.get_key() << " calls " << current_->get_name()
               << qapf::logging::info;
-      ++next;
-      ready = false;
+      ++next_;
+      ready_ = false;
     } else {
-      done = true;
-      set_goal(role.get_player(), bind::GOAL_NONE);
+      done_ = true;
+      set_goal(role_.get_player(), bind::GOAL_NONE);
     }
   }
-  if (current) {
-    current->update(dt);
-    if (current->get_state() == bind::ConcreteBinding::CS_COMPLETED) {
-      ready = true;
-      current->set_state(bind::ConcreteBinding::CS_IDLE);
-      current = nullptr;
+  if (current_) {
+    current_->update(dt);
+    if (current_->get_state() == bind::ConcreteBinding::CS_COMPLETED) {
+      ready_ = true;
+      current_->set_state(bind::ConcreteBinding::CS_IDLE);
+      current_ = nullptr;
     }
   }
 }
 
 TacticalMove::TacticalMove(const proto::nSituation::nTacticalMove& data, nSituation& situation)
-    : name(data.name()), chance(data.chance()), situation(situation), data(data) {}
+    : name_(data.name()), chance_(data.chance()), situation_(situation), data_(data) {}
 
 TacticalMove::~TacticalMove() = default;
 
 void TacticalMove::build_chains(const bind::BindingManager& catalogue) {
-  for (const auto& chain : data.agent_orders()) {
-    nBoundRole* role = situation.find_bound_role(chain.bound_role_name());
-    if (role) chains.push_back(std::make_unique<AgentOrderChain>(*role, chain, catalogue));
+  for (const auto& chain : data_.agent_orders()) {
+    nBoundRole* role = situation_.find_bound_role(chain.bound_role_name());
+    if (role) chains_.push_back(std::make_unique<AgentOrderChain>(*role, chain, catalogue));
   }
 }
 
 void TacticalMove::start(bool verbose) {
-  state = MS_STARTED;
-  for (const auto& chain : chains) {
+  state_ = MS_STARTED;
+  for (const auto& chain : chains_) {
     bind::ITacticalPlayer* player = chain->get_role().get_player();
     if (verbose && player)
       g_log << "SIT.MOVE: " << chain->get_role().get_key() << " = " << player->get_name()
@@ -88,25 +88,25 @@ void TacticalMove::start(bool verbose) {
     set_goal(player, bind::GOAL_TACTICAL_MOVE);
   }
   if (verbose)
-    g_log << "SIT.MOVE: " << situation.get_name() << "." << name << " starts"
+    g_log << "SIT.MOVE: " << situation_.get_name() << "." << name_ << " starts"
           << qapf::logging::info;
 }
 
 void TacticalMove::update(float dt, bind::Context& context, bool verbose) {
-  context.situation = &situation;
-  if (state == MS_STARTED) state = MS_RUNNING;
-  if (state != MS_RUNNING) return;
-  for (const auto& chain : chains) chain->run(dt, context, verbose);
-  if (std::all_of(chains.begin(), chains.end(), [](const auto& c) { return c->is_done(); }))
-    state = MS_STOPPED;
+  context.situation = &situation_;
+  if (state_ == MS_STARTED) state_ = MS_RUNNING;
+  if (state_ != MS_RUNNING) return;
+  for (const auto& chain : chains_) chain->run(dt, context, verbose);
+  if (std::all_of(chains_.begin(), chains_.end(), [](const auto& c) { return c->is_done(); }))
+    state_ = MS_STOPPED;
 }
 
 void TacticalMove::cancel(bool verbose) {
-  for (const auto& chain : chains) chain->cancel();
+  for (const auto& chain : chains_) chain->cancel();
   if (verbose)
-    g_log << "SIT.MOVE: " << situation.get_name() << "." << name << " cancels"
+    g_log << "SIT.MOVE: " << situation_.get_name() << "." << name_ << " cancels"
           << qapf::logging::info;
-  state = MS_STOPPED;
+  state_ = MS_STOPPED;
 }
 
 }  // namespace ai

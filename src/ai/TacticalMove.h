@@ -29,17 +29,17 @@ class AgentOrderChain {
   void run(float dt, bind::Context& context, bool verbose);
   void reset();
   void cancel();
-  bool is_done() const { return done; }
-  nBoundRole& get_role() const { return role; }
-  std::size_t get_next() const { return next; }
+  bool is_done() const { return done_; }
+  nBoundRole& get_role() const { return role_; }
+  std::size_t get_next() const { return next_; }
 
  private:
-  std::size_t next = 0;
-  bool ready = true;
-  bool done = false;
-  nBoundRole& role;
-  std::vector<std::unique_ptr<bind::ConcreteBinding>> orders;
-  bind::ConcreteBinding* current = nullptr;
+  std::size_t next_ = 0;
+  bool ready_ = true;
+  bool done_ = false;
+  nBoundRole& role_;
+  std::vector<std::unique_ptr<bind::ConcreteBinding>> orders_;
+  bind::ConcreteBinding* current_ = nullptr;
 };
 
 class TacticalMove {
@@ -56,19 +56,19 @@ class TacticalMove {
   void update(float dt, bind::Context& context, bool verbose);
   void cancel(bool verbose);
 
-  eState get_state() const { return state; }
-  float get_chance() const { return chance; }
-  const std::string& get_name() const { return name; }
-  nSituation& get_situation() const { return situation; }
-  const std::vector<std::unique_ptr<AgentOrderChain>>& get_chains() const { return chains; }
+  eState get_state() const { return state_; }
+  float get_chance() const { return chance_; }
+  const std::string& get_name() const { return name_; }
+  nSituation& get_situation() const { return situation_; }
+  const std::vector<std::unique_ptr<AgentOrderChain>>& get_chains() const { return chains_; }
 
  private:
-  eState state = MS_STOPPED;
-  std::vector<std::unique_ptr<AgentOrderChain>> chains;
-  std::string name;
-  float chance;
-  nSituation& situation;
-  const proto::nSituation::nTacticalMove& data;
+  eState state_ = MS_STOPPED;
+  std::vector<std::unique_ptr<AgentOrderChain>> chains_;
+  std::string name_;
+  float chance_;
+  nSituation& situation_;
+  const proto::nSituation::nTacticalMove& data_;
 };
 
 }  // namespace ai

@@ -56,33 +56,33 @@ class Binding {
   Binding(const Binding&) = delete;
   Binding& operator=(const Binding&) = delete;
 
-  int get_id() const { return id; }
-  const std::string& get_name() const { return name; }
-  eBindingKind get_kind() const { return kind; }
-  const std::string& get_category() const { return category; }
-  int get_return_type() const { return return_type; }
-  eBindingContext get_needed_context() const { return needed_context; }
-  const std::string& get_description() const { return description; }
-  const std::vector<BindingParameter>& get_parameters() const { return parameters; }
-  bool is_order() const { return kind == BK_ORDER; }
+  int get_id() const { return id_; }
+  const std::string& get_name() const { return name_; }
+  eBindingKind get_kind() const { return kind_; }
+  const std::string& get_category() const { return category_; }
+  int get_return_type() const { return return_type_; }
+  eBindingContext get_needed_context() const { return needed_context_; }
+  const std::string& get_description() const { return description_; }
+  const std::vector<BindingParameter>& get_parameters() const { return parameters_; }
+  bool is_order() const { return kind_ == BK_ORDER; }
 
   // Evaluates (query) or issues (order) the binding for the context.
   tBindingValue call(Context& context, const tParams& params) const;
 
   // Parameter texts the data must give at least / may give at most.
   std::size_t min_parameters() const;
-  std::size_t max_parameters() const { return parameters.size(); }
+  std::size_t max_parameters() const { return parameters_.size(); }
 
  private:
-  int id;
-  std::string name;
-  eBindingKind kind;
-  std::string category;
-  int return_type;
-  eBindingContext needed_context;
-  std::string description;
-  std::vector<BindingParameter> parameters;
-  tCall call_fn;
+  int id_;
+  std::string name_;
+  eBindingKind kind_;
+  std::string category_;
+  int return_type_;
+  eBindingContext needed_context_;
+  std::string description_;
+  std::vector<BindingParameter> parameters_;
+  tCall call_fn_;
 };
 
 }  // namespace bind

@@ -289,7 +289,7 @@ const std::string& binding_category(int number) {
 BindingManager::BindingManager(const std::string& export_file) {
   register_bindings();
   if (!export_file.empty()) export_bindings(export_file);
-  g_log << "BindingManager: " << bindings.size() << " Bindings exportiert." << qapf::logging::info;
+  g_log << "BindingManager: " << bindings_.size() << " Bindings exportiert." << qapf::logging::info;
 }
 
 BindingManager::~BindingManager() = default;
@@ -300,21 +300,21 @@ void BindingManager::register_bindings() {
     std::vector<BindingParameter> parameters;
     for (const tParamRow& p : row.parameters)
       parameters.emplace_back(p.name, p.type, p.description, p.text, p.required);
-    bindings.push_back(std::make_unique<Binding>(
+    bindings_.push_back(std::make_unique<Binding>(
         ++id, row.name, row.kind, binding_category(row.category), row.return_type, row.context,
         row.description, std::move(parameters)));
   }
 }
 
 const Binding* BindingManager::find_binding(const std::string& name) const {
-  for (const auto& binding : bindings)
+  for (const auto& binding : bindings_)
     if (binding->get_name() == name) return binding.get();
   return nullptr;
 }
 
 proto::EngineBindingList BindingManager::describe() const {
   proto::EngineBindingList list;
-  for (const auto& binding : bindings) {
+  for (const auto& binding : bindings_) {
     proto::EngineBinding* entry = list.add_bindings();
     entry->set_name(binding->get_name());
     entry->set_category(binding->get_category());

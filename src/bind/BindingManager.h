@@ -33,7 +33,7 @@ class BindingManager {
 
   // The binding of exactly that name (case-sensitive), or null.
   const Binding* find_binding(const std::string& name) const;
-  const std::vector<std::unique_ptr<Binding>>& get_bindings() const { return bindings; }
+  const std::vector<std::unique_ptr<Binding>>& get_bindings() const { return bindings_; }
 
   // The description as written to "bindings.lst": one entry per binding in
   // catalogue order, without the id.
@@ -41,7 +41,7 @@ class BindingManager {
   bool export_bindings(const std::string& file_name) const;
 
   // The one evaluation context, written by whoever calls bindings.
-  Context& get_context() const { return context; }
+  Context& get_context() const { return context_; }
 
   // Where the game writes the description: "bindings.lst" in the per-user folder.
   static std::string default_export_file();
@@ -49,8 +49,8 @@ class BindingManager {
  private:
   void register_bindings();
 
-  std::vector<std::unique_ptr<Binding>> bindings;
-  mutable Context context;
+  std::vector<std::unique_ptr<Binding>> bindings_;
+  mutable Context context_;
 };
 
 }  // namespace bind

@@ -22,22 +22,22 @@ std::string return_type_to_string(int type) {
 namespace bind {
 
 tBindingValue::tBindingValue(bool value)
-    : type(VT_BOOL), text(value ? "true" : "false"), b(value) {}
+    : type(VT_BOOL), text(value ? "true" : "false"), b_(value) {}
 
 tBindingValue::tBindingValue(int value)
-    : type(VT_INT), text(Ogre::StringConverter::toString(value)), i(value) {}
+    : type(VT_INT), text(Ogre::StringConverter::toString(value)), i_(value) {}
 
 tBindingValue::tBindingValue(float value)
-    : type(VT_REAL), text(Ogre::StringConverter::toString(value, 6)), r(value) {}
+    : type(VT_REAL), text(Ogre::StringConverter::toString(value, 6)), r_(value) {}
 
 tBindingValue::tBindingValue(const std::string& value_text, int value_type)
     : type(value_type), text(value_text) {
   if (type == VT_BOOL)
-    b = Ogre::StringConverter::parseBool(text);
+    b_ = Ogre::StringConverter::parseBool(text);
   else if (type == VT_INT)
-    i = Ogre::StringConverter::parseInt(text);
+    i_ = Ogre::StringConverter::parseInt(text);
   else if (type == VT_REAL)
-    r = static_cast<float>(Ogre::StringConverter::parseReal(text));
+    r_ = static_cast<float>(Ogre::StringConverter::parseReal(text));
 }
 
 namespace {

@@ -36,17 +36,17 @@ struct tBindingValue {
   // parsers: a text that is no number gives 0).
   tBindingValue(const std::string& text, int type);
 
-  bool as_bool() const { return b; }
-  int32_t as_int() const { return i; }
-  float as_real() const { return r; }
+  bool as_bool() const { return b_; }
+  int32_t as_int() const { return i_; }
+  float as_real() const { return r_; }
 
   int32_t type = 0;
   std::string text;
 
  private:
-  bool b = false;
-  int32_t i = 0;
-  float r = 0.0f;
+  bool b_ = false;
+  int32_t i_ = 0;
+  float r_ = 0.0f;
 };
 
 // Raised by a comparison of two values of different types, or with an

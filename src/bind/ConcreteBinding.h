@@ -37,13 +37,13 @@ class ConcreteBindingBase {
 // Watches a called order until it is done.
 class FinishProofer {
  public:
-  explicit FinishProofer(const Context& context) : context(context) {}
+  explicit FinishProofer(const Context& context) : context_(context) {}
   virtual ~FinishProofer() = default;
   // True once the order is done.
   virtual bool update(float dt) = 0;
 
  protected:
-  Context context;  // as it was when the order was called
+  Context context_;  // as it was when the order was called
 };
 
 class ConcreteBinding : public ConcreteBindingBase {
@@ -65,17 +65,17 @@ class ConcreteBinding : public ConcreteBindingBase {
   // Stops watching and makes the use idle again.
   void reset();
 
-  eState get_state() const { return state; }
-  void set_state(eState s) { state = s; }
-  bool is_watched() const { return watcher != nullptr; }
-  const Binding& get_binding() const { return *binding; }
+  eState get_state() const { return state_; }
+  void set_state(eState s) { state_ = s; }
+  bool is_watched() const { return watcher_ != nullptr; }
+  const Binding& get_binding() const { return *binding_; }
 
  private:
-  std::unique_ptr<FinishProofer> watcher;
-  eState state = CS_IDLE;
-  const Binding* binding;
-  tParams params;
-  const BindingManager& manager;
+  std::unique_ptr<FinishProofer> watcher_;
+  eState state_ = CS_IDLE;
+  const Binding* binding_;
+  tParams params_;
+  const BindingManager& manager_;
 };
 
 }  // namespace bind

@@ -30,30 +30,30 @@ std::string get_operator_name(int op) {
 }
 
 AtomicCondition::AtomicCondition(const proto::Condition& data, const BindingManager& manager)
-    : left(std::make_unique<ConcreteBinding>(data.first_binding(), manager)) {
+    : left_(std::make_unique<ConcreteBinding>(data.first_binding(), manager)) {
   if (!data.value().empty()) {
-    kind = CK_CONSTANT;
-    right = std::make_unique<ConstantBinding>(data.value(), left->get_return_type());
-    op = data.op();
+    kind_ = CK_CONSTANT;
+    right_ = std::make_unique<ConstantBinding>(data.value(), left_->get_return_type());
+    op_ = data.op();
   } else if (manager.find_binding(data.second_binding().name())) {
-    kind = CK_BINDINGS;
-    right = std::make_unique<ConcreteBinding>(data.second_binding(), manager);
-    op = data.op();
+    kind_ = CK_BINDINGS;
+    right_ = std::make_unique<ConcreteBinding>(data.second_binding(), manager);
+    op_ = data.op();
   } else {
-    negated = data.not_();
+    negated_ = data.not_();
   }
 }
 
 bool AtomicCondition::evaluate() {
-  switch (kind) {
+  switch (kind_) {
     case CK_SINGLE: {
-      const tBindingValue wanted(!negated);
-      return equal(left->call(), wanted);
+      const tBindingValue wanted(!negated_);
+      return equal(left_->call(), wanted);
     }
     case CK_CONSTANT: {
-      const tBindingValue r = right->call();
-      const tBindingValue l = left->call();
-      switch (op) {
+      const tBindingValue r = right_->call();
+      const tBindingValue l = left_->call();
+      switch (op_) {
         case 1:
           return less(l, r);
         case 2:
@@ -77,27 +77,27 @@ bool AtomicCondition::evaluate() {
 }
 
 std::string AtomicCondition::to_string() const {
-  if (kind == CK_SINGLE) return left->get_name();
-  return left->get_name() + " " + get_operator_name(op) + " " + right->get_name();
+  if (kind_ == CK_SINGLE) return left_->get_name();
+  return left_->get_name() + " " + get_operator_name(op_) + " " + right_->get_name();
 }
 
 void AndCollection::add(std::unique_ptr<Condition> condition) {
   // The collection owns its conditions, so none can be added twice.
-  conditions.push_back(std::move(condition));
+  conditions_.push_back(std::move(condition));
 }
 
 bool AndCollection::evaluate() {
-  for (const auto& c : conditions)
+  for (const auto& c : conditions_)
     if (!c->evaluate()) return false;
-  last = true;
+  last_ = true;
   return true;
 }
 
 std::string AndCollection::to_string() const {
-  if (conditions.empty())
+  if (conditions_.empty())
     raise_invalid_state(__LINE__, __FILE__, "AndCollection::to_string is unstable", "");
   std::string text;
-  for (const auto& c : conditions) text += c->to_string() + " AND ";
+  for (const auto& c : conditions_) text += c->to_string() + " AND ";
   return text.substr(0, text.size() - 5);
 }
 
@@ -105,12 +105,12 @@ void ConditionHolder::build_conditions(
     const google::protobuf::RepeatedPtrField<proto::Condition>& data,
     const BindingManager& manager) {
   for (const proto::Condition& c : data)
-    conditions.add(std::make_unique<AtomicCondition>(c, manager));
+    conditions_.add(std::make_unique<AtomicCondition>(c, manager));
 }
 
 bool ConditionHolder::check_conditions() {
-  last = conditions.evaluate();
-  return last;
+  last_ = conditions_.evaluate();
+  return last_;
 }
 
 }  // namespace bind

@@ -30,10 +30,10 @@ class Condition {
   virtual ~Condition() = default;
   virtual bool evaluate() = 0;
   virtual std::string to_string() const = 0;
-  bool last_result() const { return last; }
+  bool last_result() const { return last_; }
 
  protected:
-  bool last = false;
+  bool last_ = false;
 };
 
 class AtomicCondition : public Condition {
@@ -43,15 +43,15 @@ class AtomicCondition : public Condition {
   class ConstantBinding : public ConcreteBindingBase {
    public:
     ConstantBinding(const std::string& text, int type)
-        : value(text, type), type(type), text(text) {}
-    int get_return_type() const override { return type; }
-    std::string get_name() const override { return text; }
-    tBindingValue call() override { return value; }
+        : value_(text, type), type_(type), text_(text) {}
+    int get_return_type() const override { return type_; }
+    std::string get_name() const override { return text_; }
+    tBindingValue call() override { return value_; }
 
    private:
-    tBindingValue value;
-    int type;
-    std::string text;
+    tBindingValue value_;
+    int type_;
+    std::string text_;
   };
 
   AtomicCondition(const proto::Condition& data, const BindingManager& manager);
@@ -61,14 +61,14 @@ class AtomicCondition : public Condition {
   // comparison of two bindings.
   bool evaluate() override;
   std::string to_string() const override;
-  eKind get_kind() const { return kind; }
+  eKind get_kind() const { return kind_; }
 
  private:
-  std::unique_ptr<ConcreteBinding> left;
-  std::unique_ptr<ConcreteBindingBase> right;
-  int op = 0;
-  eKind kind = CK_SINGLE;
-  bool negated = false;
+  std::unique_ptr<ConcreteBinding> left_;
+  std::unique_ptr<ConcreteBindingBase> right_;
+  int op_ = 0;
+  eKind kind_ = CK_SINGLE;
+  bool negated_ = false;
 };
 
 class AndCollection : public Condition {
@@ -78,10 +78,10 @@ class AndCollection : public Condition {
   bool evaluate() override;
   // Raises InvalidStateException "AndCollection::to_string is unstable" when empty.
   std::string to_string() const override;
-  std::size_t size() const { return conditions.size(); }
+  std::size_t size() const { return conditions_.size(); }
 
  private:
-  std::vector<std::unique_ptr<Condition>> conditions;
+  std::vector<std::unique_ptr<Condition>> conditions_;
 };
 
 std::string get_operator_name(int op);
@@ -92,12 +92,12 @@ class ConditionHolder {
   void build_conditions(const google::protobuf::RepeatedPtrField<proto::Condition>& data,
                         const BindingManager& manager);
   virtual bool check_conditions();
-  bool last_result() const { return last; }
-  const AndCollection& get_conditions() const { return conditions; }
+  bool last_result() const { return last_; }
+  const AndCollection& get_conditions() const { return conditions_; }
 
  protected:
-  bool last = false;
-  AndCollection conditions;
+  bool last_ = false;
+  AndCollection conditions_;
 };
 
 }  // namespace bind

@@ -29,18 +29,18 @@ void Collidable::place_collision_objects(const Ogre::Vector4& p) {
   // A damaged position (no number) never reaches the collision world; the
   // objects keep their last placement.
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-  for (CollisionObject& entry : collision_objects)
+  for (CollisionObject& entry : collision_objects_)
     entry.object->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
 }
 
 void Collidable::add_collision_object(const CollisionObject& entry) {
   if (has_collision_object(entry.object)) return;
   entry.object->setUserPointer(this);
-  collision_objects.push_back(entry);
+  collision_objects_.push_back(entry);
 }
 
 const CollisionObject* Collidable::find_collision_object(const btCollisionObject* object) const {
-  for (const CollisionObject& entry : collision_objects)
+  for (const CollisionObject& entry : collision_objects_)
     if (entry.object == object) return &entry;
   return nullptr;
 }

@@ -38,16 +38,16 @@ class Collidable {
   void add_collision_object(const CollisionObject& entry);
   const CollisionObject* find_collision_object(const btCollisionObject* object) const;
   bool has_collision_object(const btCollisionObject* object) const;
-  const std::vector<CollisionObject>& get_collision_objects() const { return collision_objects; }
+  const std::vector<CollisionObject>& get_collision_objects() const { return collision_objects_; }
 
-  bool get_collidable_flag() const { return collidable_flag; }
-  void set_collidable_flag(bool flag) { collidable_flag = flag; }
+  bool get_collidable_flag() const { return collidable_flag_; }
+  void set_collidable_flag(bool flag) { collidable_flag_ = flag; }
 
   // Whether the body's latest move has already been swept for contacts
   // (CollisionManager::sweep); the tick's collision pass leaves such a body
   // where it stands. A body that moves clears it.
-  bool is_move_swept() const { return move_swept; }
-  void set_move_swept(bool swept) { move_swept = swept; }
+  bool is_move_swept() const { return move_swept_; }
+  void set_move_swept(bool swept) { move_swept_ = swept; }
 
  protected:
   // Translation of every entry's object := p (x, y, z); a position that is
@@ -55,9 +55,9 @@ class Collidable {
   void place_collision_objects(const Ogre::Vector4& p);
 
  private:
-  std::vector<CollisionObject> collision_objects;  // in the order added
-  bool collidable_flag = true;
-  bool move_swept = false;
+  std::vector<CollisionObject> collision_objects_;  // in the order added
+  bool collidable_flag_ = true;
+  bool move_swept_ = false;
 };
 
 }  // namespace collision

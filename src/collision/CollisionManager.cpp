@@ -29,81 +29,81 @@ Ogre::Vector3 safe_normalised(const Ogre::Vector3& v) {
 }  // namespace
 
 CollisionManager::CollisionManager() {
-  configuration = new btDefaultCollisionConfiguration(btDefaultCollisionConstructionInfo());
-  dispatcher = new btCollisionDispatcher(configuration);
+  configuration_ = new btDefaultCollisionConfiguration(btDefaultCollisionConstructionInfo());
+  dispatcher_ = new btCollisionDispatcher(configuration_);
   // The ball's sphere against a goal's boxes: the closed-form test, exact
   // and far cheaper than the general convex one, also for a ball deep
   // inside a goal.
-  sphere_box = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
-  box_sphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
-  box_sphere->m_swapped = true;
-  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-                                          sphere_box.get());
-  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
-                                          box_sphere.get());
-  broadphase = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100), 16384);
-  world = new btCollisionWorld(dispatcher, broadphase, configuration);
+  sphere_box_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere_->m_swapped = true;
+  dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           sphere_box_.get());
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                           box_sphere_.get());
+  broadphase_ = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100), 16384);
+  world_ = new btCollisionWorld(dispatcher_, broadphase_, configuration_);
   // Fixed objects keep the bounds they were registered with (they sleep);
   // only moving (active) ones are brought up to date before each detection.
-  world->setForceUpdateAllAabbs(false);
+  world_->setForceUpdateAllAabbs(false);
 }
 
 CollisionManager::~CollisionManager() {
-  if (btIDebugDraw* drawer = world->getDebugDrawer()) {
+  if (btIDebugDraw* drawer = world_->getDebugDrawer()) {
     delete drawer;
-    world->setDebugDrawer(nullptr);
+    world_->setDebugDrawer(nullptr);
   }
   // The objects belong to their collidables; take them out of the world
   // before it goes so that it does not touch them.
-  for (Collidable* collidable : collidables)
+  for (Collidable* collidable : collidables_)
     for (const CollisionObject& entry : collidable->get_collision_objects())
-      world->removeCollisionObject(entry.object);
-  delete world;
-  delete broadphase;
-  delete dispatcher;
-  delete configuration;
+      world_->removeCollisionObject(entry.object);
+  delete world_;
+  delete broadphase_;
+  delete dispatcher_;
+  delete configuration_;
 }
 
 void CollisionManager::add_object(Collidable* collidable) {
-  if (std::find(collidables.begin(), collidables.end(), collidable) != collidables.end())
+  if (std::find(collidables_.begin(), collidables_.end(), collidable) != collidables_.end())
     raise_invalid_state(__LINE__, __FILE__, "Tried to add a collidable object more than once",
                         "ov::collision::CollisionManager::add_object");
-  collidables.push_back(collidable);
-  movers.reserve(collidables.size());
+  collidables_.push_back(collidable);
+  movers_.reserve(collidables_.size());
   for (const CollisionObject& entry : collidable->get_collision_objects()) {
     btCollisionObject* object = entry.object;
     const bool fixed = entry.fixed;
     // A sleeping object is left out when the world brings bounds up to date.
     if (fixed) object->forceActivationState(ISLAND_SLEEPING);
-    world->addCollisionObject(object, static_cast<int>(entry.group), static_cast<int>(entry.mask));
+    world_->addCollisionObject(object, static_cast<int>(entry.group), static_cast<int>(entry.mask));
     tEntry known{object, collidable, entry.group, entry.mask, fixed, btVector3(), btVector3()};
     object->getCollisionShape()->getAabb(object->getWorldTransform(), known.lo, known.hi);
-    entries.push_back(known);
+    entries_.push_back(known);
   }
 }
 
 void CollisionManager::reset_contacts() {
   // Out in reverse order and in again in order: the broadphase gives every
   // object back the handle it had, and pairs and manifolds start afresh.
-  for (auto c = collidables.rbegin(); c != collidables.rend(); ++c) {
+  for (auto c = collidables_.rbegin(); c != collidables_.rend(); ++c) {
     const std::vector<CollisionObject>& entries = (*c)->get_collision_objects();
     for (auto e = entries.rbegin(); e != entries.rend(); ++e)
-      world->removeCollisionObject(e->object);
+      world_->removeCollisionObject(e->object);
   }
-  for (Collidable* collidable : collidables)
+  for (Collidable* collidable : collidables_)
     for (const CollisionObject& entry : collidable->get_collision_objects())
-      world->addCollisionObject(entry.object, static_cast<int>(entry.group),
-                                static_cast<int>(entry.mask));
+      world_->addCollisionObject(entry.object, static_cast<int>(entry.group),
+                                 static_cast<int>(entry.mask));
 }
 
 int CollisionManager::get_max_substep_count() const {
   int n = 1;
-  for (Collidable* collidable : collidables) n = std::max(n, collidable->get_substep_count());
+  for (Collidable* collidable : collidables_) n = std::max(n, collidable->get_substep_count());
   return n;
 }
 
 Collidable* CollisionManager::find_owner(const btCollisionObject* object) const {
-  for (Collidable* collidable : collidables)
+  for (Collidable* collidable : collidables_)
     if (collidable->has_collision_object(object)) return collidable;
   return nullptr;
 }
@@ -134,7 +134,7 @@ bool CollisionManager::is_candidate(const btPersistentManifold* manifold,
 
 bool CollisionManager::overlaps_other(const Collidable& body, const CollisionObject& own,
                                       const btVector3& lo, const btVector3& hi) const {
-  for (const tEntry& other : entries) {
+  for (const tEntry& other : entries_) {
     if (other.owner == &body || !(other.group & own.mask) || !(own.group & other.mask)) continue;
     btVector3 other_lo = other.lo;
     btVector3 other_hi = other.hi;
@@ -159,23 +159,23 @@ bool CollisionManager::move_may_touch(Collidable& body, int steps) {
   // The bounds of a move that only translates: those at its start and end together.
   body.set_substep_position(0, steps);
   const std::vector<CollisionObject>& own = body.get_collision_objects();
-  swept_bounds.resize(own.size());
+  swept_bounds_.resize(own.size());
   for (std::size_t k = 0; k < own.size(); ++k)
     own[k].object->getCollisionShape()->getAabb(own[k].object->getWorldTransform(),
-                                                swept_bounds[k].first, swept_bounds[k].second);
+                                                swept_bounds_[k].first, swept_bounds_[k].second);
   body.set_substep_position(steps, steps);
   for (std::size_t k = 0; k < own.size(); ++k) {
     btVector3 lo, hi;
     own[k].object->getCollisionShape()->getAabb(own[k].object->getWorldTransform(), lo, hi);
-    lo.setMin(swept_bounds[k].first);
-    hi.setMax(swept_bounds[k].second);
+    lo.setMin(swept_bounds_[k].first);
+    hi.setMax(swept_bounds_[k].second);
     if (overlaps_other(body, own[k], lo, hi)) return true;
   }
   return false;
 }
 
 bool CollisionManager::run_substep(const Collidable* swept) {
-  world->performDiscreteCollisionDetection();
+  world_->performDiscreteCollisionDetection();
 
   // Contacts are overlaps: a point Bullet reports within its contact
   // threshold while the shapes are still apart is none. The deepest inside
@@ -188,9 +188,9 @@ bool CollisionManager::run_substep(const Collidable* swept) {
   float inside_depth = 0.0f;
   float solid_depth = 0.0f;
   float pole_depth = 0.0f;
-  const int manifolds = dispatcher->getNumManifolds();
+  const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     if (!is_candidate(manifold, swept)) continue;
     float depth = 0.0f;
     for (int p = 0; p < manifold->getNumContacts(); ++p)
@@ -226,30 +226,30 @@ bool CollisionManager::run_substep(const Collidable* swept) {
   if (inside) deliver(inside);
   if (solid) stop = deliver(solid);
   // Every sub-step sees only its own contacts.
-  for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
-    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+  for (int m = 0; m < dispatcher_->getNumManifolds(); ++m) {
+    btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     if (is_candidate(manifold, swept)) manifold->clearManifold();
   }
   return stop;
 }
 
 int CollisionManager::update(float) {
-  current_substep = 0;
-  movers.clear();
+  current_substep_ = 0;
+  movers_.clear();
   int n = 1;
-  for (Collidable* collidable : collidables)
+  for (Collidable* collidable : collidables_)
     if (!collidable->is_move_swept()) {
-      movers.push_back(collidable);
+      movers_.push_back(collidable);
       n = std::max(n, collidable->get_substep_count());
     }
-  current_substep_count = n;
+  current_substep_count_ = n;
   bool stop = false;
   int run = 0;
   for (int i = 1; i <= n && !stop; ++i) {
-    current_substep = i;
+    current_substep_ = i;
     ++run;
     bool touching = false;
-    for (Collidable* mover : movers) {
+    for (Collidable* mover : movers_) {
       mover->set_substep_position(i, n);
       touching = touching || (is_ball(*mover) && may_touch(*mover));
     }
@@ -257,23 +257,23 @@ int CollisionManager::update(float) {
     // there is nothing to find.
     if (touching) stop = run_substep(nullptr);
   }
-  current_substep = 0;
-  current_substep_count = 0;
-  movers.clear();
+  current_substep_ = 0;
+  current_substep_count_ = 0;
+  movers_.clear();
   return run;
 }
 
 int CollisionManager::sweep(Collidable& body) {
-  if (std::find(collidables.begin(), collidables.end(), &body) == collidables.end()) return 0;
+  if (std::find(collidables_.begin(), collidables_.end(), &body) == collidables_.end()) return 0;
   const int n = std::max(1, body.get_substep_count());
-  current_substep_count = n;
+  current_substep_count_ = n;
   int run = 0;
   // Far from everything the whole way, no sub-step can meet anything; the
   // body then ends where its last sub-step would have put it.
   if (move_may_touch(body, n)) {
     bool stop = false;
     for (int i = 1; i <= n && !stop; ++i) {
-      current_substep = i;
+      current_substep_ = i;
       ++run;
       body.set_substep_position(i, n);
       if (may_touch(body)) stop = run_substep(&body);
@@ -281,8 +281,8 @@ int CollisionManager::sweep(Collidable& body) {
   } else {
     run = n;
   }
-  current_substep = 0;
-  current_substep_count = 0;
+  current_substep_ = 0;
+  current_substep_count_ = 0;
   body.set_move_swept(true);
   return run;
 }

@@ -66,12 +66,12 @@ class CollisionManager {
   // Largest sub-step count asked for by a registered collidable, at least 1.
   int get_max_substep_count() const;
   // 0 outside a pass, 1..n while sub-step i of n runs.
-  int get_current_substep() const { return current_substep; }
+  int get_current_substep() const { return current_substep_; }
   // n of the running pass, 0 outside a pass.
-  int get_current_substep_count() const { return current_substep_count; }
+  int get_current_substep_count() const { return current_substep_count_; }
 
-  btCollisionWorld* get_world() const { return world; }
-  const std::vector<Collidable*>& get_collidables() const { return collidables; }
+  btCollisionWorld* get_world() const { return world_; }
+  const std::vector<Collidable*>& get_collidables() const { return collidables_; }
 
  private:
   // A registered object as the sub-step pre-check sees it.
@@ -108,18 +108,18 @@ class CollisionManager {
   // inside), so that the pass must stop.
   bool deliver(btPersistentManifold* manifold);
 
-  std::unique_ptr<btCollisionAlgorithmCreateFunc> sphere_box;
-  std::unique_ptr<btCollisionAlgorithmCreateFunc> box_sphere;
-  btDefaultCollisionConfiguration* configuration = nullptr;
-  btCollisionDispatcher* dispatcher = nullptr;
-  btBroadphaseInterface* broadphase = nullptr;
-  btCollisionWorld* world = nullptr;
-  std::vector<Collidable*> collidables;  // registration order, not owned
-  std::vector<tEntry> entries;           // every registered object, registration order
-  std::vector<Collidable*> movers;       // scratch of update(): the unswept bodies
-  std::vector<std::pair<btVector3, btVector3>> swept_bounds;  // scratch of sweep()
-  int current_substep = 0;
-  int current_substep_count = 0;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> sphere_box_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> box_sphere_;
+  btDefaultCollisionConfiguration* configuration_ = nullptr;
+  btCollisionDispatcher* dispatcher_ = nullptr;
+  btBroadphaseInterface* broadphase_ = nullptr;
+  btCollisionWorld* world_ = nullptr;
+  std::vector<Collidable*> collidables_;  // registration order, not owned
+  std::vector<tEntry> entries_;           // every registered object, registration order
+  std::vector<Collidable*> movers_;       // scratch of update(): the unswept bodies
+  std::vector<std::pair<btVector3, btVector3>> swept_bounds_;  // scratch of sweep()
+  int current_substep_ = 0;
+  int current_substep_count_ = 0;
 };
 
 }  // namespace collision

@@ -11,39 +11,39 @@ BallCollector::BallCollector(qapf::Environment* game) : SkeletonAnimatedModel(ga
 }
 
 BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball)
-    : SkeletonAnimatedModel(game), ball(match_ball) {
+    : SkeletonAnimatedModel(game), ball_(match_ball) {
   find_bones();
 }
 
 BallCollector::BallCollector(qapf::Environment* game, BallModel* match_ball,
                              const movement::tBodySetup& body)
-    : SkeletonAnimatedModel(game, body), ball(match_ball) {
+    : SkeletonAnimatedModel(game, body), ball_(match_ball) {
   find_bones();
 }
 
 BallCollector::~BallCollector() = default;
 
 void BallCollector::find_bones() {
-  ball_bone = find_bone_handle("ball");
-  opponent_bone = find_bone_handle("OpponentMover");
+  ball_bone_ = find_bone_handle("ball");
+  opponent_bone_ = find_bone_handle("OpponentMover");
 }
 
 void BallCollector::serialize(qapf::tArchive& archive) {
   SkeletonAnimatedModel::serialize(archive);
-  if (archive.out) archive.write<float>(time_without_ball);
+  if (archive.out) archive.write<float>(time_without_ball_);
 }
 
 void BallCollector::deserialize(qapf::tArchive& archive) {
   SkeletonAnimatedModel::deserialize(archive);
-  if (archive.in) time_without_ball = archive.read<float>();
+  if (archive.in) time_without_ball_ = archive.read<float>();
 }
 
 void BallCollector::update(float dt) {
   SkeletonAnimatedModel::update(dt);
-  if (ball && ball->get_ball_holder() == this)
-    time_without_ball = 0.0f;
+  if (ball_ && ball_->get_ball_holder() == this)
+    time_without_ball_ = 0.0f;
   else
-    time_without_ball += dt;
+    time_without_ball_ += dt;
 }
 
 void BallCollector::on_ball_received() {
@@ -57,11 +57,11 @@ void BallCollector::on_ball_lost() {
 }
 
 Ogre::Vector3 BallCollector::get_ball_hand_position() {
-  return get_bone_position(ball_bone);
+  return get_bone_position(ball_bone_);
 }
 
 float BallCollector::get_squared_distance_to_ball() {
-  return ball ? get_position().squaredDistance(ball->get_position()) : 0.0f;
+  return ball_ ? get_position().squaredDistance(ball_->get_position()) : 0.0f;
 }
 
 }  // namespace ov

@@ -32,20 +32,20 @@ class BallCollector : public SkeletonAnimatedModel {
   virtual void on_got_ball() {}
   virtual void on_lost_ball() {}
 
-  float get_time_without_ball() const { return time_without_ball; }  // seconds
+  float get_time_without_ball() const { return time_without_ball_; }  // seconds
   // Where the ball sits while this collector holds it: the "ball" bone.
   Ogre::Vector3 get_ball_hand_position();
   float get_squared_distance_to_ball();
-  BallModel* get_ball() const { return ball; }
-  void set_ball(BallModel* match_ball) { ball = match_ball; }
+  BallModel* get_ball() const { return ball_; }
+  void set_ball(BallModel* match_ball) { ball_ = match_ball; }
 
  private:
   void find_bones();
 
-  BallModel* ball = nullptr;
-  float time_without_ball = 0.0f;
-  std::uint16_t ball_bone = 0;
-  std::uint16_t opponent_bone = 0;
+  BallModel* ball_ = nullptr;
+  float time_without_ball_ = 0.0f;
+  std::uint16_t ball_bone_ = 0;
+  std::uint16_t opponent_bone_ = 0;
 };
 
 }  // namespace ov

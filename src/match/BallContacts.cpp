@@ -40,9 +40,9 @@ constexpr float RESTING_GAP = 0.05f;
 }  // namespace
 
 void BallModel::play_sound(std::int32_t group) {
-  if (!sound_flag) return;
+  if (!sound_flag_) return;
   tSoundGroupNotifyParameter sound;
-  sound.position = position;
+  sound.position = position_;
   sound.sound_group = group;
   sound.parameter = 20.0f;
   sound.volume = 1.0f;
@@ -62,46 +62,46 @@ void BallModel::resolve_contacts() {
 void BallModel::step_back_to_previous_substep() {
   if (collision::CollisionManager* manager = collision_manager())
     set_substep_position(manager->get_current_substep() - 1, manager->get_current_substep_count());
-  position = collision_object_position();
-  previous_position = position;
+  position_ = collision_object_position();
+  previous_position_ = position_;
 }
 
 void BallModel::release_resting_part() {
-  if (!resting_part) return;
+  if (!resting_part_) return;
   btVector3 lo, hi;
-  resting_part->getCollisionShape()->getAabb(resting_part->getWorldTransform(), lo, hi);
+  resting_part_->getCollisionShape()->getAabb(resting_part_->getWorldTransform(), lo, hi);
   // How far the centre lies beyond the part's box on each axis (0 within it).
-  const btVector3 beyond(std::max({lo.x() - position.x, 0.0f, position.x - hi.x()}),
-                         std::max({lo.y() - position.y, 0.0f, position.y - hi.y()}),
-                         std::max({lo.z() - position.z, 0.0f, position.z - hi.z()}));
-  if (beyond.length() > court::BALL_RADIUS + RESTING_GAP) resting_part = nullptr;
+  const btVector3 beyond(std::max({lo.x() - position_.x, 0.0f, position_.x - hi.x()}),
+                         std::max({lo.y() - position_.y, 0.0f, position_.y - hi.y()}),
+                         std::max({lo.z() - position_.z, 0.0f, position_.z - hi.z()}));
+  if (beyond.length() > court::BALL_RADIUS + RESTING_GAP) resting_part_ = nullptr;
 }
 
 void BallModel::on_collision(const collision::tContact& contact) {
-  if (holder || collided_this_tick || velocity.squaredLength() < BALL_ZERO_SQUARED) return;
+  if (holder_ || collided_this_tick_ || velocity_.squaredLength() < BALL_ZERO_SQUARED) return;
   const bool goal_inside = contact.other_group == collision::CG_GOALAREA;
-  if (!goal_inside) collided_this_tick = true;
+  if (!goal_inside) collided_this_tick_ = true;
   // A solid contact with the part the ball already lies at is answered
   // but not reported again.
   const bool heard = goal_inside || !is_resting_contact(contact.other_object);
-  if (!goal_inside) resting_part = contact.other_object;
+  if (!goal_inside) resting_part_ = contact.other_object;
 
   switch (contact.other_group) {
     case collision::CG_NET:
       step_back_to_previous_substep();
-      set_velocity(reflect(velocity, contact.normal) * 0.15f);
+      set_velocity(reflect(velocity_, contact.normal) * 0.15f);
       set_ball_owner(nullptr);
-      if (heard && net_cooldown <= 0.0f) {
+      if (heard && net_cooldown_ <= 0.0f) {
         play_sound(SR_BALL_NET);
-        net_cooldown = SOUND_COOLDOWN;
+        net_cooldown_ = SOUND_COOLDOWN;
       }
-      collision_object->getWorldTransform().setOrigin(
-          btVector3(position.x, position.y, position.z));
+      collision_object_->getWorldTransform().setOrigin(
+          btVector3(position_.x, position_.y, position_.z));
       break;
     case collision::CG_GOALAREA: {
       // A goal: the whole ball has crossed the line between the posts and under the bar.
       Goal* goal = dynamic_cast<Goal*>(contact.other);
-      if (in_play && goal &&
+      if (in_play_ && goal &&
           goal->holds_whole_ball(collision_object_position(), court::BALL_RADIUS))
         for_each_listener([&](BallListener* l) { l->on_goal(this, goal); });
       break;
@@ -109,14 +109,14 @@ void BallModel::on_collision(const collision::tContact& contact) {
     case collision::CG_POLE: {
       step_back_to_previous_substep();
       const float f = random_range(0.4f, 0.5f);
-      velocity = reflect(velocity, contact.normal) * f;
+      velocity_ = reflect(velocity_, contact.normal) * f;
       set_ball_owner(nullptr);
-      if (heard && post_cooldown <= 0.0f) {
+      if (heard && post_cooldown_ <= 0.0f) {
         play_sound(SR_BALL_POST);
-        post_cooldown = SOUND_COOLDOWN;
+        post_cooldown_ = SOUND_COOLDOWN;
       }
-      collision_object->getWorldTransform().setOrigin(
-          btVector3(position.x, position.y, position.z));
+      collision_object_->getWorldTransform().setOrigin(
+          btVector3(position_.x, position_.y, position_.z));
       break;
     }
     default:
@@ -130,27 +130,27 @@ void BallModel::bounce_off_walls() {
   Ogre::Vector3 dir = get_velocity();
   dir.normalise();
   for (const tWall& wall : WALLS) {
-    const float distance = wall.normal.dotProduct(position - wall.point);
+    const float distance = wall.normal.dotProduct(position_ - wall.point);
     if (distance >= 0.0f || wall.normal.dotProduct(dir) > 0.0f) continue;
-    if (position.y < 1.0f) play_sound(SR_BALL_BOARDS);
-    position += wall.normal * std::fabs(distance);
-    position += Ogre::Vector3(0.03f, 0.03f, 0.03f);
-    previous_position = position;
-    velocity = reflect(velocity, wall.normal) * 0.2f;
-    trajectory_dirty = true;
+    if (position_.y < 1.0f) play_sound(SR_BALL_BOARDS);
+    position_ += wall.normal * std::fabs(distance);
+    position_ += Ogre::Vector3(0.03f, 0.03f, 0.03f);
+    previous_position_ = position_;
+    velocity_ = reflect(velocity_, wall.normal) * 0.2f;
+    trajectory_dirty_ = true;
     for_each_listener([&](BallListener* l) { l->on_ball_event(BE_WALL, nullptr); });
   }
 }
 
 void BallModel::check_out_of_play() {
-  if (!match || match->get_current_state_id() != MS_PLAYING ||
-      match->get_requested_state_id() != MS_PLAYING)
+  if (!match_ || match_->get_current_state_id() != MS_PLAYING ||
+      match_->get_requested_state_id() != MS_PLAYING)
     return;
   const Ogre::Vector2 p = get_position_2d();
   const float x = p.x;
   const float z = p.y;
   // A ball nobody has touched gives no set piece; the walls keep it in the hall.
-  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher);
+  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher_);
   IBallTeam* team = toucher ? toucher->get_team() : nullptr;
 
   if (x < -court::OUT_X || x > court::OUT_X) {
@@ -158,7 +158,7 @@ void BallModel::check_out_of_play() {
     return;
   }
   if ((z > court::OUT_Z || z < -court::OUT_Z) &&
-      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position.y > court::OUT_MOUTH_HEIGHT)) {
+      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position_.y > court::OUT_MOUTH_HEIGHT)) {
     if (!team) return;
     const bool own_line = team->get_side() == FS_LEFT ? z >= 0.0f : z < 0.0f;
     const Ogre::Vector2 side_spot(x < 0.0f ? -court::WALL_X : court::WALL_X, z);
@@ -172,24 +172,24 @@ void BallModel::check_out_of_play() {
 }
 
 void BallModel::on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spot) {
-  if (!last_toucher)
+  if (!last_toucher_)
     raise_invalid_state(__LINE__, __FILE__, "on_out was called althought last_toucher_ is null",
                         "BallModel::on_out");
-  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher);
+  const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher_);
   IBallTeam* toucher_team = toucher ? toucher->get_team() : nullptr;
   if (!team) team = toucher_team ? toucher_team->get_enemy_team() : nullptr;
-  if (!team || !match)
+  if (!team || !match_)
     raise_invalid_state(__LINE__, __FILE__, "on_out: no team can take the set piece",
                         "BallModel::on_out");
 
-  match->set_standard_situation_team(team);
+  match_->set_standard_situation_team(team);
   if (team != toucher_team) {
-    if (holder) holder->on_ball_lost();
-    holder = nullptr;
-    trajectory_dirty = true;
+    if (holder_) holder_->on_ball_lost();
+    holder_ = nullptr;
+    trajectory_dirty_ = true;
   }
   if (goal_line) {
-    match->request_state(MS_GOALTHROW);
+    match_->request_state(MS_GOALTHROW);
     return;
   }
   Ogre::Vector2 throw_spot = spot;
@@ -197,32 +197,32 @@ void BallModel::on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spo
     throw_spot.x = court::SIDE_LINE_X;
   else if (throw_spot.x > -court::SIDE_LINE_X && throw_spot.x < 0.0f)
     throw_spot.x = -court::SIDE_LINE_X;
-  match->set_throwin_spot(throw_spot);
-  match->request_state(MS_THROWIN);
+  match_->set_throwin_spot(throw_spot);
+  match_->request_state(MS_THROWIN);
 }
 
 void BallModel::play_touch_sound(BallCollector* player) {
-  if (touch_cooldown > 0.0f) return;
+  if (touch_cooldown_ > 0.0f) return;
   const int k = static_cast<int>(random_range(1.0f, 4.0f));
   const std::int32_t group = k == 1 ? 6 : k == 2 ? 5 : k == 3 ? 9 : 10;
   play_sound(group);
-  touch_cooldown = SOUND_COOLDOWN;
+  touch_cooldown_ = SOUND_COOLDOWN;
   for_each_listener([&](BallListener* l) { l->on_ball_event(BE_PLAYER, player); });
 }
 
 void BallModel::check_bounce_sound() {
-  if (position.y > 2.0f * court::BALL_RADIUS || bounce_cooldown > 0.0f) return;
-  const bool dribbling = holder && holder->is_field_player();
-  if (dribbling || position.y < previous_position.y) {
+  if (position_.y > 2.0f * court::BALL_RADIUS || bounce_cooldown_ > 0.0f) return;
+  const bool dribbling = holder_ && holder_->is_field_player();
+  if (dribbling || position_.y < previous_position_.y) {
     play_sound(SR_BALL_FLOOR);
-    bounce_cooldown = SOUND_COOLDOWN;
+    bounce_cooldown_ = SOUND_COOLDOWN;
   }
 }
 
 bool BallModel::is_near_goal_line(IBallTeam* team, float d) {
   if (!team) return false;
   const float z0 = team->get_side() == FS_LEFT ? court::GOAL_LINE_Z : -court::GOAL_LINE_Z;
-  const Ogre::Vector3 p(position.x, 0.0f, position.z);
+  const Ogre::Vector3 p(position_.x, 0.0f, position_.z);
   if (p.distance(Ogre::Vector3(1.5f, 0.0f, z0)) < d ||
       p.distance(Ogre::Vector3(-1.5f, 0.0f, z0)) < d)
     return true;
@@ -234,7 +234,7 @@ bool BallModel::is_near_goal_line(IBallTeam* team, float d) {
 float BallModel::get_distance_to_goal_line(IBallTeam* team) {
   if (!team) return 0.0f;
   const float z0 = team->get_side() == FS_LEFT ? court::GOAL_LINE_Z : -court::GOAL_LINE_Z;
-  const Ogre::Vector3 p(position.x, 0.0f, position.z);
+  const Ogre::Vector3 p(position_.x, 0.0f, position_.z);
   float best = std::min(p.distance(Ogre::Vector3(1.5f, 0.0f, z0)),
                         p.distance(Ogre::Vector3(-1.5f, 0.0f, z0)));
   if (std::fabs(p.x) <= 1.5f) best = std::min(best, z0 > 0.0f ? z0 - p.z : p.z - z0);

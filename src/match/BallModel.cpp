@@ -33,63 +33,63 @@ void write_id(qapf::tArchive& archive, const void* model_pointer, const qapf::Ge
 
 }  // namespace
 
-BallModel::BallModel(qapf::Environment* game) : PhysicalModel(game), trajectory(this) {
+BallModel::BallModel(qapf::Environment* game) : PhysicalModel(game), trajectory_(this) {
   construct();
 }
 
 BallModel::BallModel(qapf::Environment* game, IBallMatch* ball_match)
-    : PhysicalModel(game), match(ball_match), trajectory(this) {
+    : PhysicalModel(game), match_(ball_match), trajectory_(this) {
   construct();
 }
 
 BallModel::~BallModel() = default;
 
 void BallModel::construct() {
-  shape = std::make_unique<btSphereShape>(court::BALL_RADIUS);
-  shape->setMargin(0.01f);
-  collision_object = std::make_unique<btCollisionObject>();
-  collision_object->setCollisionShape(shape.get());
-  add_collision_object(
-      collision::CollisionObject(collision_object.get(), collision::CG_BALL, collision::BALL_MASK));
+  shape_ = std::make_unique<btSphereShape>(court::BALL_RADIUS);
+  shape_->setMargin(0.01f);
+  collision_object_ = std::make_unique<btCollisionObject>();
+  collision_object_->setCollisionShape(shape_.get());
+  add_collision_object(collision::CollisionObject(collision_object_.get(), collision::CG_BALL,
+                                                  collision::BALL_MASK));
   set_collidable_flag(true);
   recompute_trajectory();
 }
 
 void BallModel::recompute_trajectory() {
-  trajectory.recompute(position, velocity);
+  trajectory_.recompute(position_, velocity_);
 }
 
 // --- Holder, owner, throws -------------------------------------------------
 
 Ogre::Vector3 BallModel::get_velocity() {
-  return holder ? holder->get_velocity() : velocity;
+  return holder_ ? holder_->get_velocity() : velocity_;
 }
 
 void BallModel::set_position(const Ogre::Vector3& p) {
-  position = p;
-  tick_start_position = p;
-  trajectory_dirty = true;
+  position_ = p;
+  tick_start_position_ = p;
+  trajectory_dirty_ = true;
 }
 
 void BallModel::set_velocity(const Ogre::Vector3& v) {
-  velocity = v;
-  trajectory_dirty = true;
+  velocity_ = v;
+  trajectory_dirty_ = true;
 }
 
 void BallModel::set_ball_holder(BallCollector* collector) {
-  BallCollector* old = holder;
+  BallCollector* old = holder_;
   if (old && old != collector) old->on_ball_lost();
-  holder = collector;
+  holder_ = collector;
   if (!collector) {
-    trajectory_dirty = true;
+    trajectory_dirty_ = true;
     return;
   }
   if (collector == old) return;
   set_velocity(Ogre::Vector3::ZERO);
-  last_toucher = collector;
-  spin = Ogre::Quaternion::IDENTITY;
-  if (match)
-    match->on_get_ball(collector);
+  last_toucher_ = collector;
+  spin_ = Ogre::Quaternion::IDENTITY;
+  if (match_)
+    match_->on_get_ball(collector);
   else
     ov::g_log << "BM391 Ball Collector belongs to no match" << qapf::logging::warn;
   tNotifyBallParameter notification(1, collector);
@@ -98,12 +98,12 @@ void BallModel::set_ball_holder(BallCollector* collector) {
 }
 
 void BallModel::set_ball_owner(IBallTeam* team) {
-  if (const IBallPlayer* player = dynamic_cast<const IBallPlayer*>(holder))
+  if (const IBallPlayer* player = dynamic_cast<const IBallPlayer*>(holder_))
     if (player->get_team() != team)
       raise_invalid_state(
           __LINE__, __FILE__,
           "Cannot set a ball owner of a ball that has a ball holder of the other team!", "");
-  owner = team;
+  owner_ = team;
   if (!team) {
     tNotifyBallParameter notification(0, nullptr);
     notify_views(&notification);
@@ -127,117 +127,117 @@ void BallModel::throw_to(const tThrowToParameter& p, bool force) {
                         "throw_to was called without specificng who is the thrower",
                         "BallModel::throw_to()");
 
-  const Ogre::Vector3 d = p.target - position;
+  const Ogre::Vector3 d = p.target - position_;
   const float h = Ogre::Vector2(d.x, d.z).length();
   float T = p.time;
   float V = p.velocity;
   if (p.time == 0.0f) T = h / V;
   if (p.velocity == 0.0f) V = h / T;
 
-  if (holder) holder->on_ball_lost();
-  holder = nullptr;
-  trajectory_dirty = true;
+  if (holder_) holder_->on_ball_lost();
+  holder_ = nullptr;
+  trajectory_dirty_ = true;
 
-  velocity = normalised(d) * V;
-  flight_time_left = T;
-  velocity.y += T * 0.5f * court::GRAVITY;
-  target = p.target;
-  last_thrower = p.thrower;
-  position += velocity * BALL_TICK;
+  velocity_ = normalised(d) * V;
+  flight_time_left_ = T;
+  velocity_.y += T * 0.5f * court::GRAVITY;
+  target_ = p.target;
+  last_thrower_ = p.thrower;
+  position_ += velocity_ * BALL_TICK;
 
   set_spin();
   recompute_trajectory();
-  trajectory_dirty = false;
+  trajectory_dirty_ = false;
 }
 
 void BallModel::set_spin() {
   const Ogre::Vector3 v = get_velocity();
   if (is_zero(v)) {
-    spin = Ogre::Quaternion::IDENTITY;
+    spin_ = Ogre::Quaternion::IDENTITY;
     return;
   }
   const Ogre::Vector3 axis = normalised(normalised(v).crossProduct(Ogre::Vector3(0, -1, 0)));
   const float angle = random_range(Ogre::Math::PI / 16.0f, Ogre::Math::PI / 4.0f);
   if (is_zero(axis)) {
-    spin = Ogre::Quaternion::IDENTITY;  // straight up or down: no sideways axis
+    spin_ = Ogre::Quaternion::IDENTITY;  // straight up or down: no sideways axis
     return;
   }
-  spin.FromAngleAxis(Ogre::Radian(angle), axis);
+  spin_.FromAngleAxis(Ogre::Radian(angle), axis);
 }
 
 void BallModel::reset_spin() {
-  spin = Ogre::Quaternion::IDENTITY;
+  spin_ = Ogre::Quaternion::IDENTITY;
 }
 
 // --- The tick ----------------------------------------------------------------
 
 void BallModel::update(float dt) {
-  if (owner && !holder && is_zero(get_velocity())) {
-    if (still_timer == STILL_TIMER_OFF) {
-      still_timer = 1.0f;
-    } else if (still_timer > 0.0f) {
-      still_timer -= dt;
+  if (owner_ && !holder_ && is_zero(get_velocity())) {
+    if (still_timer_ == STILL_TIMER_OFF) {
+      still_timer_ = 1.0f;
+    } else if (still_timer_ > 0.0f) {
+      still_timer_ -= dt;
     } else {
-      still_timer = STILL_TIMER_OFF;
+      still_timer_ = STILL_TIMER_OFF;
       set_ball_owner(nullptr);
     }
   }
 
-  if (flight_time_left > 0.0f)
-    flight_time_left -= dt;
+  if (flight_time_left_ > 0.0f)
+    flight_time_left_ -= dt;
   else
-    flight_time_left = 0.0f;
-  collided_this_tick = false;
-  tick_start_position = position;
+    flight_time_left_ = 0.0f;
+  collided_this_tick_ = false;
+  tick_start_position_ = position_;
 
-  orientation = orientation * spin;
-  orientation.normalise();
+  orientation_ = orientation_ * spin_;
+  orientation_.normalise();
 
-  if (holder) {
-    previous_position = position;
-    position = holder->get_ball_hand_position();
+  if (holder_) {
+    previous_position_ = position_;
+    position_ = holder_->get_ball_hand_position();
     set_move_swept(true);  // a held ball takes no contacts
   } else {
     PhysicalModel::update(dt);
-    if (position.y > court::BALL_RADIUS) {
-      velocity.y -= court::GRAVITY * dt;
+    if (position_.y > court::BALL_RADIUS) {
+      velocity_.y -= court::GRAVITY * dt;
     } else {
-      position.y = court::BALL_RADIUS;
-      if (velocity.squaredLength() > 0.25f)
+      position_.y = court::BALL_RADIUS;
+      if (velocity_.squaredLength() > 0.25f)
         for_each_listener([&](BallListener* l) { l->on_ball_event(BE_FLOOR, nullptr); });
-      velocity.y = -0.5f * velocity.y;
-      velocity.x *= 0.8f;
-      velocity.z *= 0.8f;
-      if (std::fabs(velocity.y) > 1.0f)
+      velocity_.y = -0.5f * velocity_.y;
+      velocity_.x *= 0.8f;
+      velocity_.z *= 0.8f;
+      if (std::fabs(velocity_.y) > 1.0f)
         set_spin();
       else
         reset_spin();
-      if (std::fabs(velocity.y) <= 0.25f) velocity.y = 0.0f;
+      if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
     }
     resolve_contacts();
   }
   release_resting_part();
 
-  if (walls_enabled && !holder) bounce_off_walls();
+  if (walls_enabled_ && !holder_) bounce_off_walls();
   check_out_of_play();
 
-  for (float* cooldown : {&touch_cooldown, &bounce_cooldown, &net_cooldown, &post_cooldown})
+  for (float* cooldown : {&touch_cooldown_, &bounce_cooldown_, &net_cooldown_, &post_cooldown_})
     if (*cooldown > 0.0f) *cooldown -= dt;
   check_bounce_sound();
 
-  if (trajectory_dirty) {
+  if (trajectory_dirty_) {
     recompute_trajectory();
-    trajectory_dirty = false;
+    trajectory_dirty_ = false;
   } else {
-    trajectory.advance();
+    trajectory_.advance();
   }
-  caught_mark = false;
+  caught_mark_ = false;
 }
 
 // --- Queries -----------------------------------------------------------------
 
 Ogre::Vector3 BallModel::predict_position(float t) {
-  tBallState state{position, velocity};
+  tBallState state{position_, velocity_};
   while (t > 0.0f) {
     ball_flight_step(state);
     t -= BALL_TICK;
@@ -246,16 +246,16 @@ Ogre::Vector3 BallModel::predict_position(float t) {
 }
 
 float BallModel::get_distance_to_flight_segment(const Ogre::Vector3& point) {
-  const Ogre::Vector3 segment = position - previous_position;
+  const Ogre::Vector3 segment = position_ - previous_position_;
   const float length2 = segment.squaredLength();
-  if (length2 <= 0.0f) return point.distance(previous_position);
-  float t = (point - previous_position).dotProduct(segment) / length2;
+  if (length2 <= 0.0f) return point.distance(previous_position_);
+  float t = (point - previous_position_).dotProduct(segment) / length2;
   t = std::max(0.0f, std::min(1.0f, t));
-  return point.distance(previous_position + segment * t);
+  return point.distance(previous_position_ + segment * t);
 }
 
 bool BallModel::is_in_goal_area(int side) {
-  Field* field = match ? match->get_field() : nullptr;
+  Field* field = match_ ? match_->get_field() : nullptr;
   if (!field) return false;
   if (side == FS_LEFT) return field->is_in_zone(0, get_position_2d());
   if (side == FS_RIGHT) return field->is_in_zone(1, get_position_2d());
@@ -268,7 +268,7 @@ int BallModel::get_substep_count() {
   // A way of more than 120 m in one tick (or no number at all, from a
   // damaged state) is not a flight; the count stays bounded and defined.
   constexpr int MAX_SUBSTEPS = 1000;
-  const float steps = previous_position.distance(position) / court::BALL_RADIUS;
+  const float steps = previous_position_.distance(position_) / court::BALL_RADIUS;
   if (std::isnan(steps)) return 1;
   if (steps >= static_cast<float>(MAX_SUBSTEPS - 1)) return MAX_SUBSTEPS;
   return 1 + static_cast<int>(steps);
@@ -276,15 +276,15 @@ int BallModel::get_substep_count() {
 
 void BallModel::set_substep_position(int step, int steps) {
   const Ogre::Vector3 p =
-      previous_position +
-      (position - previous_position) * (static_cast<float>(step) / static_cast<float>(steps));
+      previous_position_ +
+      (position_ - previous_position_) * (static_cast<float>(step) / static_cast<float>(steps));
   if (std::isfinite(p.x) && std::isfinite(p.y) &&
       std::isfinite(p.z))  // damaged states stay out of the world
-    collision_object->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+    collision_object_->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
 }
 
 Ogre::Vector3 BallModel::collision_object_position() const {
-  const btVector3& o = collision_object->getWorldTransform().getOrigin();
+  const btVector3& o = collision_object_->getWorldTransform().getOrigin();
   return Ogre::Vector3(o.x(), o.y(), o.z());
 }
 
@@ -294,16 +294,16 @@ void BallModel::serialize(qapf::tArchive& archive) {
   PhysicalModel::serialize(archive);
   if (!archive.out) return;
   archive.write<std::uint8_t>(get_collidable_flag() ? 1 : 0);
-  write_id(archive, holder, holder);
-  write_id(archive, last_toucher, last_toucher);
-  write_id(archive, last_thrower, last_thrower);
-  write_id(archive, owner, dynamic_cast<const qapf::GenericModel*>(owner));
-  write_id(archive, match, dynamic_cast<const qapf::GenericModel*>(match));
-  write_quaternion(archive, spin);
-  write_quaternion(archive, orientation);
-  write_vector(archive, target);
-  archive.write<float>(flight_time_left);
-  archive.write<std::uint8_t>(spare_flag ? 1 : 0);
+  write_id(archive, holder_, holder_);
+  write_id(archive, last_toucher_, last_toucher_);
+  write_id(archive, last_thrower_, last_thrower_);
+  write_id(archive, owner_, dynamic_cast<const qapf::GenericModel*>(owner_));
+  write_id(archive, match_, dynamic_cast<const qapf::GenericModel*>(match_));
+  write_quaternion(archive, spin_);
+  write_quaternion(archive, orientation_);
+  write_vector(archive, target_);
+  archive.write<float>(flight_time_left_);
+  archive.write<std::uint8_t>(spare_flag_ ? 1 : 0);
 }
 
 void BallModel::deserialize(qapf::tArchive& archive) {
@@ -319,54 +319,54 @@ void BallModel::deserialize(qapf::tArchive& archive) {
     BallCollector* collector = dynamic_cast<BallCollector*>(model(id));
     return dynamic_cast<IBallPlayer*>(collector) ? collector : nullptr;
   };
-  holder = player(archive.read<std::int32_t>());
-  last_toucher = player(archive.read<std::int32_t>());
-  last_thrower = player(archive.read<std::int32_t>());
-  owner = dynamic_cast<IBallTeam*>(model(archive.read<std::int32_t>()));
-  match = dynamic_cast<IBallMatch*>(model(archive.read<std::int32_t>()));
-  spin = read_quaternion(archive);
-  orientation = read_quaternion(archive);
-  target = read_vector(archive);
-  flight_time_left = archive.read<float>();
-  spare_flag = archive.read<std::uint8_t>() != 0;
+  holder_ = player(archive.read<std::int32_t>());
+  last_toucher_ = player(archive.read<std::int32_t>());
+  last_thrower_ = player(archive.read<std::int32_t>());
+  owner_ = dynamic_cast<IBallTeam*>(model(archive.read<std::int32_t>()));
+  match_ = dynamic_cast<IBallMatch*>(model(archive.read<std::int32_t>()));
+  spin_ = read_quaternion(archive);
+  orientation_ = read_quaternion(archive);
+  target_ = read_vector(archive);
+  flight_time_left_ = archive.read<float>();
+  spare_flag_ = archive.read<std::uint8_t>() != 0;
   recompute_trajectory();
 }
 
 void BallModel::serialize_replay_state(qapf::tArchive& archive) {
   PhysicalModel::serialize_replay_state(archive);
   if (!archive.out) return;
-  archive.write<std::uint8_t>(in_play ? 1 : 0);
-  archive.write<std::uint8_t>(walls_enabled ? 1 : 0);
-  archive.write<float>(still_timer);
-  for (float cooldown : {touch_cooldown, bounce_cooldown, net_cooldown, post_cooldown})
+  archive.write<std::uint8_t>(in_play_ ? 1 : 0);
+  archive.write<std::uint8_t>(walls_enabled_ ? 1 : 0);
+  archive.write<float>(still_timer_);
+  for (float cooldown : {touch_cooldown_, bounce_cooldown_, net_cooldown_, post_cooldown_})
     archive.write<float>(cooldown);
-  archive.write<std::uint8_t>(collided_this_tick ? 1 : 0);
-  archive.write<std::uint8_t>(trajectory_dirty ? 1 : 0);
-  archive.write<std::uint8_t>(caught_mark ? 1 : 0);
-  write_vector(archive, tick_start_position);
-  for (int i = 0; i < trajectory.size(); ++i) {
-    write_vector(archive, trajectory[i].position);
-    write_vector(archive, trajectory[i].velocity);
+  archive.write<std::uint8_t>(collided_this_tick_ ? 1 : 0);
+  archive.write<std::uint8_t>(trajectory_dirty_ ? 1 : 0);
+  archive.write<std::uint8_t>(caught_mark_ ? 1 : 0);
+  write_vector(archive, tick_start_position_);
+  for (int i = 0; i < trajectory_.size(); ++i) {
+    write_vector(archive, trajectory_[i].position);
+    write_vector(archive, trajectory_[i].velocity);
   }
 }
 
 void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
   PhysicalModel::deserialize_replay_state(archive);
   if (!archive.in) return;
-  in_play = archive.read<std::uint8_t>() != 0;
-  walls_enabled = archive.read<std::uint8_t>() != 0;
-  still_timer = archive.read<float>();
-  for (float* cooldown : {&touch_cooldown, &bounce_cooldown, &net_cooldown, &post_cooldown})
+  in_play_ = archive.read<std::uint8_t>() != 0;
+  walls_enabled_ = archive.read<std::uint8_t>() != 0;
+  still_timer_ = archive.read<float>();
+  for (float* cooldown : {&touch_cooldown_, &bounce_cooldown_, &net_cooldown_, &post_cooldown_})
     *cooldown = archive.read<float>();
-  collided_this_tick = archive.read<std::uint8_t>() != 0;
-  trajectory_dirty = archive.read<std::uint8_t>() != 0;
-  caught_mark = archive.read<std::uint8_t>() != 0;
-  tick_start_position = read_vector(archive);
-  for (int i = 0; i < trajectory.size(); ++i) {
+  collided_this_tick_ = archive.read<std::uint8_t>() != 0;
+  trajectory_dirty_ = archive.read<std::uint8_t>() != 0;
+  caught_mark_ = archive.read<std::uint8_t>() != 0;
+  tick_start_position_ = read_vector(archive);
+  for (int i = 0; i < trajectory_.size(); ++i) {
     tBallState state;
     state.position = read_vector(archive);
     state.velocity = read_vector(archive);
-    trajectory.set(i, state);
+    trajectory_.set(i, state);
   }
 }
 

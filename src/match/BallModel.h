@@ -69,15 +69,15 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   void on_collision(const collision::tContact& contact) override;
 
   void set_ball_holder(BallCollector* collector);
-  BallCollector* get_ball_holder() const { return holder; }
-  BallCollector* get_last_toucher() const { return last_toucher; }
+  BallCollector* get_ball_holder() const { return holder_; }
+  BallCollector* get_last_toucher() const { return last_toucher_; }
   // A player's body touched the free ball.
-  void set_last_toucher(BallCollector* collector) { last_toucher = collector; }
-  BallCollector* get_last_thrower() const { return last_thrower; }
+  void set_last_toucher(BallCollector* collector) { last_toucher_ = collector; }
+  BallCollector* get_last_thrower() const { return last_thrower_; }
   // Raises InvalidStateException while a player of another team holds the ball.
   void set_ball_owner(IBallTeam* team);
-  IBallTeam* get_ball_owner() const { return owner; }
-  IBallMatch* get_match() const { return match; }
+  IBallTeam* get_ball_owner() const { return owner_; }
+  IBallMatch* get_match() const { return match_; }
 
   // Releases and throws the ball. Exactly one of time and velocity must be 0
   // and both finite and not negative (InvalidParametersException); a thrower
@@ -94,7 +94,7 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   bool is_in_goal_area(int side);
   bool is_near_goal_line(IBallTeam* team, float distance);
   float get_distance_to_goal_line(IBallTeam* team);
-  const tBallTrajectory& get_trajectory() const { return trajectory; }
+  const tBallTrajectory& get_trajectory() const { return trajectory_; }
 
   // A player's body touched the free ball (at most one sound and event per 0.5 s).
   void play_touch_sound(BallCollector* player);
@@ -102,23 +102,23 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // of the last toucher), a goal throw or a throw-in at `spot`.
   void on_out(IBallTeam* team, bool goal_line, const Ogre::Vector2& spot);
 
-  bool is_in_play() const { return in_play; }
-  void set_in_play(bool value) { in_play = value; }
-  bool are_walls_enabled() const { return walls_enabled; }
-  void set_walls_enabled(bool value) { walls_enabled = value; }
+  bool is_in_play() const { return in_play_; }
+  void set_in_play(bool value) { in_play_ = value; }
+  bool are_walls_enabled() const { return walls_enabled_; }
+  void set_walls_enabled(bool value) { walls_enabled_ = value; }
   // Whether the ball asks its views for sounds (on unless switched off,
   // as a sandbox without sound does).
-  bool get_sound_flag() const { return sound_flag; }
-  void set_sound_flag(bool value) { sound_flag = value; }
-  bool get_caught_mark() const { return caught_mark; }
-  void set_caught_mark(bool value) { caught_mark = value; }
-  const Ogre::Quaternion& get_orientation() const { return orientation; }
-  const Ogre::Quaternion& get_spin() const { return spin; }
-  const Ogre::Vector3& get_target() const { return target; }
-  float get_flight_time_left() const { return flight_time_left; }
-  float get_still_timer() const { return still_timer; }
-  const Ogre::Vector3& get_tick_start_position() const { return tick_start_position; }
-  btCollisionObject* get_collision_object() const { return collision_object.get(); }
+  bool get_sound_flag() const { return sound_flag_; }
+  void set_sound_flag(bool value) { sound_flag_ = value; }
+  bool get_caught_mark() const { return caught_mark_; }
+  void set_caught_mark(bool value) { caught_mark_ = value; }
+  const Ogre::Quaternion& get_orientation() const { return orientation_; }
+  const Ogre::Quaternion& get_spin() const { return spin_; }
+  const Ogre::Vector3& get_target() const { return target_; }
+  float get_flight_time_left() const { return flight_time_left_; }
+  float get_still_timer() const { return still_timer_; }
+  const Ogre::Vector3& get_tick_start_position() const { return tick_start_position_; }
+  btCollisionObject* get_collision_object() const { return collision_object_.get(); }
 
  private:
   void construct();
@@ -133,7 +133,7 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // A solid contact with the part the ball lies on (or against) is handled
   // quietly; the part is let go once the ball is RESTING_GAP clear of it.
   bool is_resting_contact(const btCollisionObject* part) const {
-    return part && part == resting_part;
+    return part && part == resting_part_;
   }
   void release_resting_part();
   void recompute_trajectory();
@@ -141,34 +141,34 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // The collision manager of the ball's game, or null.
   collision::CollisionManager* collision_manager();
 
-  BallCollector* holder = nullptr;
-  BallCollector* last_toucher = nullptr;
-  IBallTeam* owner = nullptr;
-  IBallMatch* match = nullptr;
-  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-  Ogre::Quaternion spin = Ogre::Quaternion::IDENTITY;  // applied once per tick
-  float flight_time_left = 0.0f;                       // seconds
-  Ogre::Vector3 target = Ogre::Vector3::ZERO;
-  bool in_play = false;
-  bool spare_flag = false;
-  bool walls_enabled = true;
-  BallCollector* last_thrower = nullptr;
-  float still_timer = STILL_TIMER_OFF;  // seconds left before a lying ball loses its owner
-  float touch_cooldown = 0.0f;          // seconds before the next sound of each kind
-  float bounce_cooldown = 0.0f;
-  float net_cooldown = 0.0f;
-  float post_cooldown = 0.0f;
-  bool collided_this_tick = false;
+  BallCollector* holder_ = nullptr;
+  BallCollector* last_toucher_ = nullptr;
+  IBallTeam* owner_ = nullptr;
+  IBallMatch* match_ = nullptr;
+  Ogre::Quaternion orientation_ = Ogre::Quaternion::IDENTITY;
+  Ogre::Quaternion spin_ = Ogre::Quaternion::IDENTITY;  // applied once per tick
+  float flight_time_left_ = 0.0f;                       // seconds
+  Ogre::Vector3 target_ = Ogre::Vector3::ZERO;
+  bool in_play_ = false;
+  bool spare_flag_ = false;
+  bool walls_enabled_ = true;
+  BallCollector* last_thrower_ = nullptr;
+  float still_timer_ = STILL_TIMER_OFF;  // seconds left before a lying ball loses its owner
+  float touch_cooldown_ = 0.0f;          // seconds before the next sound of each kind
+  float bounce_cooldown_ = 0.0f;
+  float net_cooldown_ = 0.0f;
+  float post_cooldown_ = 0.0f;
+  bool collided_this_tick_ = false;
   // The goal part of the last solid contact while the ball stays at it
   // (not stored: like the cool-downs, it only silences repeated reports).
-  const btCollisionObject* resting_part = nullptr;
-  bool sound_flag = true;  // not stored: snapshots carry no sound state
-  tBallTrajectory trajectory;
-  bool trajectory_dirty = true;
-  bool caught_mark = false;
-  Ogre::Vector3 tick_start_position = Ogre::Vector3::ZERO;
-  std::unique_ptr<btSphereShape> shape;
-  std::unique_ptr<btCollisionObject> collision_object;
+  const btCollisionObject* resting_part_ = nullptr;
+  bool sound_flag_ = true;  // not stored: snapshots carry no sound state
+  tBallTrajectory trajectory_;
+  bool trajectory_dirty_ = true;
+  bool caught_mark_ = false;
+  Ogre::Vector3 tick_start_position_ = Ogre::Vector3::ZERO;
+  std::unique_ptr<btSphereShape> shape_;
+  std::unique_ptr<btCollisionObject> collision_object_;
 };
 
 }  // namespace ov

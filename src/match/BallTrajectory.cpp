@@ -19,21 +19,21 @@ void ball_flight_step(tBallState& s) {
   }
 }
 
-tBallTrajectory::tBallTrajectory(BallModel* ball) : states(COUNT), ball(ball) {}
+tBallTrajectory::tBallTrajectory(BallModel* ball) : states_(COUNT), ball_(ball) {}
 
 void tBallTrajectory::recompute(const Ogre::Vector3& position, const Ogre::Vector3& velocity) {
-  states[0].position = position;
-  states[0].velocity = velocity;
+  states_[0].position = position;
+  states_[0].velocity = velocity;
   for (int i = 1; i < COUNT; ++i) {
-    states[i] = states[i - 1];
-    ball_flight_step(states[i]);
+    states_[i] = states_[i - 1];
+    ball_flight_step(states_[i]);
   }
 }
 
 void tBallTrajectory::advance() {
-  for (int i = 0; i + 1 < COUNT; ++i) states[i] = states[i + 1];
-  states[COUNT - 1] = states[COUNT - 2];
-  ball_flight_step(states[COUNT - 1]);
+  for (int i = 0; i + 1 < COUNT; ++i) states_[i] = states_[i + 1];
+  states_[COUNT - 1] = states_[COUNT - 2];
+  ball_flight_step(states_[COUNT - 1]);
 }
 
 }  // namespace ov

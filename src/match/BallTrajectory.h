@@ -40,15 +40,15 @@ class tBallTrajectory {
   // Every entry moves one place to the front; the last is stepped anew.
   void advance();
 
-  const tBallState& operator[](int i) const { return states[static_cast<std::size_t>(i)]; }
+  const tBallState& operator[](int i) const { return states_[static_cast<std::size_t>(i)]; }
   // Entry i := state (a restored replay).
-  void set(int i, const tBallState& state) { states[static_cast<std::size_t>(i)] = state; }
+  void set(int i, const tBallState& state) { states_[static_cast<std::size_t>(i)] = state; }
   int size() const { return COUNT; }
-  BallModel* get_ball() const { return ball; }
+  BallModel* get_ball() const { return ball_; }
 
  private:
-  std::vector<tBallState> states;  // allocated once, COUNT entries
-  BallModel* ball;
+  std::vector<tBallState> states_;  // allocated once, COUNT entries
+  BallModel* ball_;
 };
 
 }  // namespace ov

@@ -25,23 +25,23 @@ template <typename T>
 class tWalk {
  public:
   tWalk(helper::tWalkBuffer<T>& buffer, const std::vector<T>& list)
-      : owner(buffer.busy ? nullptr : &buffer), items(owner ? buffer.items : local) {
-    if (owner) owner->busy = true;
-    items.assign(list.begin(), list.end());
+      : owner_(buffer.busy ? nullptr : &buffer), items_(owner_ ? buffer.items : local_) {
+    if (owner_) owner_->busy = true;
+    items_.assign(list.begin(), list.end());
   }
   tWalk(const tWalk&) = delete;
   tWalk& operator=(const tWalk&) = delete;
   ~tWalk() {
-    items.clear();
-    if (owner) owner->busy = false;
+    items_.clear();
+    if (owner_) owner_->busy = false;
   }
-  typename std::vector<T>::const_iterator begin() const { return items.begin(); }
-  typename std::vector<T>::const_iterator end() const { return items.end(); }
+  typename std::vector<T>::const_iterator begin() const { return items_.begin(); }
+  typename std::vector<T>::const_iterator end() const { return items_.end(); }
 
  private:
-  helper::tWalkBuffer<T>* owner;
-  std::vector<T> local;
-  std::vector<T>& items;
+  helper::tWalkBuffer<T>* owner_;
+  std::vector<T> local_;
+  std::vector<T>& items_;
 };
 
 // Whether the item is still in the list: a step may take out an item that
@@ -58,18 +58,18 @@ bool command_later(const helper::tQueuedCommand& a, const helper::tQueuedCommand
 
 }  // namespace
 
-BasicGame::BasicGame() : collision_manager(std::make_unique<collision::CollisionManager>()) {
+BasicGame::BasicGame() : collision_manager_(std::make_unique<collision::CollisionManager>()) {
   use_view_factory(false);
 }
 
 BasicGame::~BasicGame() {
   // The interpreter ends before any model is released; the collision world
   // goes before the models that own its objects.
-  script_binding.reset();
-  command_queue.clear();
-  collision_manager.reset();
-  schedule_manager.clear();
-  record_helper = nullptr;
+  script_binding_.reset();
+  command_queue_.clear();
+  collision_manager_.reset();
+  schedule_manager_.clear();
+  record_helper_ = nullptr;
   release_contents();
 }
 
@@ -77,14 +77,14 @@ void BasicGame::initialize(const std::map<std::string, std::string>& parameters)
   qapf::Game::initialize(parameters);
   auto seed = parameters.find("seed");
   if (seed != parameters.end())
-    random.seed(static_cast<unsigned>(std::strtoul(seed->second.c_str(), nullptr, 10)));
+    random_.seed(static_cast<unsigned>(std::strtoul(seed->second.c_str(), nullptr, 10)));
 
   auto working_dir = parameters.find("working_dir");
   auto scripts_folder = parameters.find("scripts_folder");
   if (working_dir != parameters.end() && scripts_folder != parameters.end()) {
-    script_binding = create_script_host();
-    if (script_binding)
-      script_binding->setup(working_dir->second, scripts_folder->second);
+    script_binding_ = create_script_host();
+    if (script_binding_)
+      script_binding_->setup(working_dir->second, scripts_folder->second);
     else
       ov::g_log << "No script interpreter is available, so none is initialised."
                 << qapf::logging::warn;
@@ -94,11 +94,11 @@ void BasicGame::initialize(const std::map<std::string, std::string>& parameters)
               << qapf::logging::warn;
   }
 
-  record_helper = create_model<RecordHelper>();
+  record_helper_ = create_model<RecordHelper>();
 }
 
 int BasicGame::to_ticks(float seconds) const {
-  const float ticks = std::ceil(seconds / seconds_per_tick);
+  const float ticks = std::ceil(seconds / seconds_per_tick_);
   // Out-of-range values (a damaged delay) are clamped, not undefined.
   if (std::isnan(ticks)) return 0;
   if (ticks >= 2147483647.0f) return std::numeric_limits<int>::max();
@@ -107,36 +107,36 @@ int BasicGame::to_ticks(float seconds) const {
 }
 
 void BasicGame::update(float dt) {
-  ++tick;
-  if (record_helper) record_helper->update(dt);
+  ++tick_;
+  if (record_helper_) record_helper_->update(dt);
 
   // Walk copies: a step may add or remove models, views or controllers;
   // one taken out is not visited any more, one added waits for the next tick.
-  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
+  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk_, get_views()))
     if (still_listed(get_views(), view))
       if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
 
-  for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk, get_models()))
+  for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk_, get_models()))
     if (!model->is_detached())
       if (Model* m = dynamic_cast<Model*>(model.get())) m->begin_tick();
 
   separate_players();
-  collision_manager->update(dt);
+  collision_manager_->update(dt);
 
   // Dispatched through this class's raise_command: a due command is not
   // raised anew (a recording game would record it again).
-  while (!command_queue.empty() && command_queue.front().command->tick <= tick) {
-    std::pop_heap(command_queue.begin(), command_queue.end(), command_later);
-    qapf::SmartPtr<GameCommand> command = std::move(command_queue.back().command);
-    command_queue.pop_back();
+  while (!command_queue_.empty() && command_queue_.front().command->tick <= tick_) {
+    std::pop_heap(command_queue_.begin(), command_queue_.end(), command_later);
+    qapf::SmartPtr<GameCommand> command = std::move(command_queue_.back().command);
+    command_queue_.pop_back();
     BasicGame::raise_command(command, false);
   }
 
   update_controllers(dt);
   qapf::Game::update(dt);
-  schedule_manager.update(dt);
+  schedule_manager_.update(dt);
 
-  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk, get_views()))
+  for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk_, get_views()))
     if (still_listed(get_views(), view))
       if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
 }
@@ -145,21 +145,21 @@ void BasicGame::separate_players() {
   // The game's bodies in model order, found again only when the model list
   // changed (a cross cast per model and tick costs more than the rest).
   const auto& models = get_models();
-  bool same = models.size() == separable_ids.size();
+  bool same = models.size() == separable_ids_.size();
   for (std::size_t i = 0; same && i < models.size(); ++i)
-    same = models[i]->get_instance_id() == separable_ids[i];
+    same = models[i]->get_instance_id() == separable_ids_[i];
   if (!same) {
-    separable_ids.clear();
-    separables.clear();
+    separable_ids_.clear();
+    separables_.clear();
     for (const auto& model : models) {
-      separable_ids.push_back(model->get_instance_id());
-      separables.push_back(dynamic_cast<Separable*>(model.get()));
+      separable_ids_.push_back(model->get_instance_id());
+      separables_.push_back(dynamic_cast<Separable*>(model.get()));
     }
   }
-  std::vector<Separable*>& bodies = separation_walk;
+  std::vector<Separable*>& bodies = separation_walk_;
   bodies.clear();
   bodies.reserve(20);
-  for (Separable* body : separables)
+  for (Separable* body : separables_)
     if (body && body->is_in_separation()) bodies.push_back(body);
 
   for (Separable* a : bodies)
@@ -197,11 +197,11 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
     command->model = nullptr;
     return false;
   }
-  if (command->tick == tick) {
+  if (command->tick == tick_) {
     command->execute(command->model);
     return true;
   }
-  if (command->tick > tick) {
+  if (command->tick > tick_) {
     push_command(command);
     return true;
   }
@@ -211,19 +211,19 @@ bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve
 }
 
 void BasicGame::push_command(qapf::SmartPtr<GameCommand> command) {
-  command_queue.push_back({std::move(command), next_command_order++});
-  std::push_heap(command_queue.begin(), command_queue.end(), command_later);
+  command_queue_.push_back({std::move(command), next_command_order_++});
+  std::push_heap(command_queue_.begin(), command_queue_.end(), command_later);
 }
 
 std::vector<helper::tQueuedCommand> BasicGame::take_command_queue() {
   std::vector<helper::tQueuedCommand> taken;
-  taken.swap(command_queue);
+  taken.swap(command_queue_);
   return taken;
 }
 
 void BasicGame::put_back_command_queue(std::vector<helper::tQueuedCommand> queue) {
-  command_queue = std::move(queue);
-  std::make_heap(command_queue.begin(), command_queue.end(), command_later);
+  command_queue_ = std::move(queue);
+  std::make_heap(command_queue_.begin(), command_queue_.end(), command_later);
 }
 
 std::function<void()> BasicGame::make_scheduled_call(std::int32_t model_id, std::int32_t kind,
@@ -241,14 +241,14 @@ helper::ScheduleManager::tEntry& BasicGame::schedule_call(float delay, Model& mo
                                                           std::int32_t kind, std::string data) {
   const std::int32_t id = model.get_instance_id();
   helper::ScheduleManager::tEntry& entry =
-      schedule_manager.schedule(delay, make_scheduled_call(id, kind, data));
+      schedule_manager_.schedule(delay, make_scheduled_call(id, kind, data));
   entry.call = helper::ScheduleManager::tCall{true, id, kind, std::move(data)};
   return entry;
 }
 
 void BasicGame::update_controllers(float dt) {
   for (const auto& controller :
-       tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk, get_controllers())) {
+       tWalk<qapf::SmartPtr<qapf::GenericController>>(controller_walk_, get_controllers())) {
     if (!still_listed(get_controllers(), controller)) continue;
     IGameController* game_controller = dynamic_cast<IGameController*>(controller.get());
     if (!game_controller)
@@ -263,16 +263,16 @@ void BasicGame::update_controllers(float dt) {
 void BasicGame::register_collidables() {
   for (const auto& model : get_models())
     if (collision::Collidable* collidable = dynamic_cast<collision::Collidable*>(model.get()))
-      collision_manager->add_object(collidable);
+      collision_manager_->add_object(collidable);
 }
 
 void BasicGame::get_debug_text(std::ostream& out) {
   char line[128];
-  std::snprintf(line, sizeof(line), "Current tick: % 5d (% 8.3f sec) ", static_cast<int>(tick),
-                static_cast<double>(static_cast<float>(tick) * seconds_per_tick));
+  std::snprintf(line, sizeof(line), "Current tick: % 5d (% 8.3f sec) ", static_cast<int>(tick_),
+                static_cast<double>(static_cast<float>(tick_) * seconds_per_tick_));
   out << line;
   std::snprintf(line, sizeof(line), "Command Queue length: % 3d ",
-                static_cast<int>(command_queue.size()));
+                static_cast<int>(command_queue_.size()));
   out << line << "\n";
   for (const auto& model : get_models())
     if (Model* m = dynamic_cast<Model*>(model.get())) {

@@ -75,15 +75,15 @@ class BasicGame : public qapf::Game {
   // once at the end of a subclass's initialize.
   void register_collidables();
 
-  std::uint32_t get_tick() const { return tick; }
-  float get_seconds_per_tick() const { return seconds_per_tick; }
-  void set_seconds_per_tick(float seconds) { seconds_per_tick = seconds; }
-  qapf::RandomNumberGenerator& get_random() { return random; }
-  helper::ScheduleManager& get_schedule_manager() { return schedule_manager; }
-  collision::CollisionManager* get_collision_manager() const { return collision_manager.get(); }
-  RecordHelper* get_record_helper() const { return record_helper.get(); }
-  ScriptHost* get_script_host() const { return script_binding.get(); }
-  std::size_t get_queued_command_count() const { return command_queue.size(); }
+  std::uint32_t get_tick() const { return tick_; }
+  float get_seconds_per_tick() const { return seconds_per_tick_; }
+  void set_seconds_per_tick(float seconds) { seconds_per_tick_ = seconds; }
+  qapf::RandomNumberGenerator& get_random() { return random_; }
+  helper::ScheduleManager& get_schedule_manager() { return schedule_manager_; }
+  collision::CollisionManager* get_collision_manager() const { return collision_manager_.get(); }
+  RecordHelper* get_record_helper() const { return record_helper_.get(); }
+  ScriptHost* get_script_host() const { return script_binding_.get(); }
+  std::size_t get_queued_command_count() const { return command_queue_.size(); }
   // Schedules a call of `model`'s on_scheduled_call(kind, data) `delay`
   // seconds ahead. Unlike a plain callback it is kept in snapshots and
   // restored with them; the model is looked up by its id when the call comes.
@@ -91,13 +91,13 @@ class BasicGame : public qapf::Game {
                                                  std::string data);
 
   // The player collision body; a pure ball game has none.
-  PlayerCollision* get_player_collision() const { return player_collision.get(); }
+  PlayerCollision* get_player_collision() const { return player_collision_.get(); }
   void set_player_collision(std::shared_ptr<PlayerCollision> body) {
-    player_collision = std::move(body);
+    player_collision_ = std::move(body);
   }
 
  protected:
-  void set_tick(std::uint32_t value) { tick = value; }
+  void set_tick(std::uint32_t value) { tick_ = value; }
   // Queues the command for its tick without the checks of raise_command.
   void push_command(qapf::SmartPtr<GameCommand> command);
   // Hands the queue over and leaves it empty; put_back_command_queue
@@ -111,29 +111,29 @@ class BasicGame : public qapf::Game {
  private:
   void separate_players();
 
-  float seconds_per_tick = 0.1f;
-  std::uint32_t tick = 0;
+  float seconds_per_tick_ = 0.1f;
+  std::uint32_t tick_ = 0;
   // Min-heap by (tick, order): push_heap / pop_heap with "a below b when a
   // executes later, or at the same tick and was raised later".
-  std::vector<helper::tQueuedCommand> command_queue;
-  std::uint64_t next_command_order = 0;
-  qapf::RandomNumberGenerator random;
-  qapf::SmartPtr<RecordHelper> record_helper;
-  std::shared_ptr<PlayerCollision> player_collision;
-  std::unique_ptr<collision::CollisionManager> collision_manager;
-  helper::ScheduleManager schedule_manager;
-  std::unique_ptr<ScriptHost> script_binding;
+  std::vector<helper::tQueuedCommand> command_queue_;
+  std::uint64_t next_command_order_ = 0;
+  qapf::RandomNumberGenerator random_;
+  qapf::SmartPtr<RecordHelper> record_helper_;
+  std::shared_ptr<PlayerCollision> player_collision_;
+  std::unique_ptr<collision::CollisionManager> collision_manager_;
+  helper::ScheduleManager schedule_manager_;
+  std::unique_ptr<ScriptHost> script_binding_;
 
   // Copies of the lists a tick walks (a step may add or remove models,
   // views or controllers); kept between ticks so that a tick does not
   // allocate, emptied after each walk so that they hold nothing alive.
-  helper::tWalkBuffer<qapf::GenericView*> view_walk;
-  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk;
-  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk;
-  std::vector<Separable*> separation_walk;
+  helper::tWalkBuffer<qapf::GenericView*> view_walk_;
+  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk_;
+  helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk_;
+  std::vector<Separable*> separation_walk_;
   // Each model's separable part (or null), by the models' instance ids.
-  std::vector<int> separable_ids;
-  std::vector<Separable*> separables;
+  std::vector<int> separable_ids_;
+  std::vector<Separable*> separables_;
 };
 
 }  // namespace ov

@@ -43,59 +43,59 @@ proto::DataModel Field::read_layout(const std::string& path) {
 void Field::load_layout(const proto::DataModel& layout) {
   const proto::Field& field =
       layout.has_field() ? layout.field() : proto::Field::default_instance();
-  for (const proto::Point2D& p : field.points()) points.emplace_back(p.x(), p.y());
+  for (const proto::Point2D& p : field.points()) points_.emplace_back(p.x(), p.y());
   for (int k = 0; k < field.zones_size(); ++k) {
     Zone zone;
     zone.id = k + 1;
     for (int index : field.zones(k).connection_list()) {
-      if (index < 0 || index >= static_cast<int>(points.size())) {
+      if (index < 0 || index >= static_cast<int>(points_.size())) {
         std::ostringstream text;
         text << "Court layout: zone " << k << " refers to point " << index << ", but there are "
-             << points.size() << " points";
+             << points_.size() << " points";
         raise_invalid_parameters(__LINE__, __FILE__, text.str(), "Field::Field()");
       }
       zone.indices.push_back(index);
-      zone.points.push_back(points[static_cast<std::size_t>(index)]);
+      zone.points.push_back(points_[static_cast<std::size_t>(index)]);
     }
     Ogre::Vector2 sum = Ogre::Vector2::ZERO;
     for (const Ogre::Vector2& p : zone.points) sum += p;
     if (!zone.points.empty()) zone.centre = sum * (1.0f / static_cast<float>(zone.points.size()));
-    zones.push_back(std::move(zone));
+    zones_.push_back(std::move(zone));
   }
 }
 
 void Field::create_goals() {
   qapf::Environment* game = get_environment();
   if (game) {
-    first_goal = game->create_model<Goal>(1);
-    second_goal = game->create_model<Goal>(0);
+    first_goal_ = game->create_model<Goal>(1);
+    second_goal_ = game->create_model<Goal>(0);
   } else {
-    first_goal = new Goal(nullptr, 1);
-    second_goal = new Goal(nullptr, 0);
+    first_goal_ = new Goal(nullptr, 1);
+    second_goal_ = new Goal(nullptr, 0);
   }
-  const Goal* goals[2] = {first_goal.get(), second_goal.get()};
+  const Goal* goals[2] = {first_goal_.get(), second_goal_.get()};
   for (int i = 0; i < 2; ++i) {
-    lines[i].start =
+    lines_[i].start =
         goals[i]->get_position() - Ogre::Vector3(court::GOAL_AREA_ARC_CENTRE_X, 0.0f, 0.0f);
-    lines[i].span = Ogre::Vector3(2.0f * court::GOAL_AREA_ARC_CENTRE_X, 0.0f, 0.0f);
-    lines[i].radius = court::GOAL_AREA_RADIUS;
+    lines_[i].span = Ogre::Vector3(2.0f * court::GOAL_AREA_ARC_CENTRE_X, 0.0f, 0.0f);
+    lines_[i].radius = court::GOAL_AREA_RADIUS;
   }
 }
 
 bool Field::is_in_zone(int index, const Ogre::Vector2& point) const {
-  if (index < 0 || index >= static_cast<int>(zones.size())) return false;
-  return zones[static_cast<std::size_t>(index)].contains(point);
+  if (index < 0 || index >= static_cast<int>(zones_.size())) return false;
+  return zones_[static_cast<std::size_t>(index)].contains(point);
 }
 
 int Field::find_zone(const Ogre::Vector2& point, bool mirrored) const {
   const Ogre::Vector2 p = mirrored ? -point : point;
-  for (std::size_t k = 0; k < zones.size(); ++k)
-    if (zones[k].contains(p)) return static_cast<int>(k);
+  for (std::size_t k = 0; k < zones_.size(); ++k)
+    if (zones_[k].contains(p)) return static_cast<int>(k);
   return -1;
 }
 
 const Field::Zone* Field::get_zone(int id) const {
-  for (const Zone& zone : zones)
+  for (const Zone& zone : zones_)
     if (zone.id == id) return &zone;
   return nullptr;
 }

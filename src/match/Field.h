@@ -78,22 +78,22 @@ class Field : public Model {
   float get_circle_value_by_position(const Ogre::Vector2& point, int anchor) const;
   court::tCircleHit intersect_circle(const Ogre::Vector3& position, const Goal& goal) const;
 
-  Goal* get_first_goal() const { return first_goal.get(); }    // side 1, z = +20
-  Goal* get_second_goal() const { return second_goal.get(); }  // side 0, z = -20
-  const std::vector<Zone>& get_zones() const { return zones; }
-  const std::vector<Ogre::Vector2>& get_points() const { return points; }
-  const tGoalAreaLine& get_goal_area_line(int goal) const { return lines[goal == 0 ? 0 : 1]; }
+  Goal* get_first_goal() const { return first_goal_.get(); }    // side 1, z = +20
+  Goal* get_second_goal() const { return second_goal_.get(); }  // side 0, z = -20
+  const std::vector<Zone>& get_zones() const { return zones_; }
+  const std::vector<Ogre::Vector2>& get_points() const { return points_; }
+  const tGoalAreaLine& get_goal_area_line(int goal) const { return lines_[goal == 0 ? 0 : 1]; }
 
  private:
   void load_layout(const proto::DataModel& layout);
   void create_goals();
   bool in_set(const Ogre::Vector2& point) const;
 
-  qapf::SmartPtr<Goal> first_goal;
-  qapf::SmartPtr<Goal> second_goal;
-  tGoalAreaLine lines[2];
-  std::vector<Ogre::Vector2> points;
-  std::vector<Zone> zones;
+  qapf::SmartPtr<Goal> first_goal_;
+  qapf::SmartPtr<Goal> second_goal_;
+  tGoalAreaLine lines_[2];
+  std::vector<Ogre::Vector2> points_;
+  std::vector<Zone> zones_;
 };
 
 // The floor around the court, so that the renderer can give it a view.

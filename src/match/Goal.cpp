@@ -19,15 +19,15 @@ constexpr float NET_DEPTH = 1.2f;  // the back net's centre behind the line
 Goal::Goal(qapf::Environment* game) : Model(game) {}
 
 Goal::Goal(qapf::Environment* game, int goal_side)
-    : Model(game), left(goal_side == 1), side(goal_side) {
-  const float s = left ? 1.0f : -1.0f;
-  position = Ogre::Vector3(0.0f, 0.0f, 20.0f * s);
-  const Ogre::Vector3 p = position;
+    : Model(game), left_(goal_side == 1), side_(goal_side) {
+  const float s = left_ ? 1.0f : -1.0f;
+  position_ = Ogre::Vector3(0.0f, 0.0f, 20.0f * s);
+  const Ogre::Vector3 p = position_;
   using namespace collision;
 
   auto box = [&](float x, float y, float z) {
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(x, y, z)));
-    return shapes.back().get();
+    shapes_.push_back(std::make_unique<btBoxShape>(btVector3(x, y, z)));
+    return shapes_.back().get();
   };
   btBoxShape* inside = box(1.45f, 0.95f, 0.55f);
   btBoxShape* post = box(0.1f, 1.1f, 0.1f);
@@ -37,23 +37,23 @@ Goal::Goal(qapf::Environment* game, int goal_side)
   btBoxShape* top_net = box(1.7f, 0.1f, 0.7f);
 
   add_box(inside, p + Ogre::Vector3(0.0f, 1.0f, 0.6f * s), CG_GOALAREA);
-  names[add_box(post, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
-  names[add_box(post, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Rechter Pfosten";
-  names[add_box(bar, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.0f), CG_POLE)] = "Latte";
-  names[add_box(side_net, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
+  names_[add_box(post, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
+  names_[add_box(post, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Rechter Pfosten";
+  names_[add_box(bar, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.0f), CG_POLE)] = "Latte";
+  names_[add_box(side_net, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
       "Linkes Netz";
-  names[add_box(side_net, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
+  names_[add_box(side_net, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
       "Rechtes Netz";
-  names[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, NET_DEPTH * s), CG_NET)] = "Hinteres Netz";
-  names[add_box(top_net, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.6f * s), CG_NET)] = "Oberes Netz";
+  names_[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, NET_DEPTH * s), CG_NET)] = "Hinteres Netz";
+  names_[add_box(top_net, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.6f * s), CG_NET)] = "Oberes Netz";
 }
 
 Goal::~Goal() = default;
 
 btCollisionObject* Goal::add_box(btBoxShape* shape, const Ogre::Vector3& centre,
                                  std::uint16_t group) {
-  parts.push_back(std::make_unique<btCollisionObject>());
-  btCollisionObject* object = parts.back().get();
+  parts_.push_back(std::make_unique<btCollisionObject>());
+  btCollisionObject* object = parts_.back().get();
   object->setCollisionShape(shape);
   object->getWorldTransform().setIdentity();
   object->getWorldTransform().setOrigin(btVector3(centre.x, centre.y, centre.z));
@@ -64,14 +64,14 @@ btCollisionObject* Goal::add_box(btBoxShape* shape, const Ogre::Vector3& centre,
 void Goal::update(float) {}
 
 Ogre::Vector4 Goal::get_collision_position() {
-  return Ogre::Vector4(position.x, position.y, position.z, 0.0f);
+  return Ogre::Vector4(position_.x, position_.y, position_.z, 0.0f);
 }
 
 bool Goal::holds_whole_ball(const Ogre::Vector3& centre, float radius) const {
-  const float behind = (left ? 1.0f : -1.0f) * (centre.z - position.z);
+  const float behind = (left_ ? 1.0f : -1.0f) * (centre.z - position_.z);
   return behind >= radius && behind <= NET_DEPTH - FRAME_HALF &&
-         std::fabs(centre.x - position.x) <= POST_CENTRE_X - FRAME_HALF &&
-         centre.y - position.y <= BAR_CENTRE_Y - FRAME_HALF;
+         std::fabs(centre.x - position_.x) <= POST_CENTRE_X - FRAME_HALF &&
+         centre.y - position_.y <= BAR_CENTRE_Y - FRAME_HALF;
 }
 
 Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {
@@ -82,7 +82,7 @@ Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {
         __LINE__, __FILE__,
         "To calculate the throw offset a Vector2 with components [-1, 1] is expected",
         "Goal::to_throw_offset()");
-  Ogre::Vector3 target(position.x - 1.18f * b, position.y + 1.0f - 0.68f * a, position.z);
+  Ogre::Vector3 target(position_.x - 1.18f * b, position_.y + 1.0f - 0.68f * a, position_.z);
   if (bounce) {
     qapf::RandomNumberGenerator& generator = get_random_generator();
     const float r1 = static_cast<float>(generator.draw() / 2147483647.0);

@@ -31,10 +31,10 @@ class Goal : public Model, public collision::Collidable {
   Ogre::Vector4 get_collision_position() override;
 
   // Centre of the goal on the goal line.
-  Ogre::Vector3 get_position() const { return position; }
-  Ogre::Vector2 get_position_2d() const { return Ogre::Vector2(position.x, position.z); }
-  int get_side() const { return side; }
-  bool is_left() const { return left; }
+  Ogre::Vector3 get_position() const { return position_; }
+  Ogre::Vector2 get_position_2d() const { return Ogre::Vector2(position_.x, position_.z); }
+  int get_side() const { return side_; }
+  bool is_left() const { return left_; }
 
   // Whether a ball with this centre and radius lies wholly behind the goal
   // line, between the posts, under the bar and in front of the back net:
@@ -47,17 +47,17 @@ class Goal : public Model, public collision::Collidable {
   Ogre::Vector3 to_throw_offset(const Ogre::Vector2& aim, bool bounce);
 
   // The named parts ("Linker Pfosten", "Latte", ...), for display.
-  const std::map<const btCollisionObject*, std::string>& get_names() const { return names; }
+  const std::map<const btCollisionObject*, std::string>& get_names() const { return names_; }
 
  private:
   btCollisionObject* add_box(btBoxShape* shape, const Ogre::Vector3& centre, std::uint16_t group);
 
-  std::vector<std::unique_ptr<btBoxShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> parts;  // inside box first, then the table order
-  std::map<const btCollisionObject*, std::string> names;
-  Ogre::Vector3 position = Ogre::Vector3::ZERO;
-  bool left = false;
-  int side = 0;
+  std::vector<std::unique_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> parts_;  // inside box first, then the table order
+  std::map<const btCollisionObject*, std::string> names_;
+  Ogre::Vector3 position_ = Ogre::Vector3::ZERO;
+  bool left_ = false;
+  int side_ = 0;
 };
 
 }  // namespace ov

@@ -26,7 +26,7 @@ void Model::begin_tick() {}
 void Model::write_debug_text(std::ostream&) {}
 
 void Model::set_active(bool value) {
-  active = value;
+  active_ = value;
 }
 
 BasicGame* Model::get_game() const {

@@ -41,7 +41,7 @@ class Model : public qapf::GameModel {
   virtual void begin_tick();
   virtual void write_debug_text(std::ostream& out);
   virtual void set_active(bool active);
-  bool is_active() const { return active; }
+  bool is_active() const { return active_; }
 
   // The game this model belongs to, or null.
   BasicGame* get_game() const;
@@ -60,7 +60,7 @@ class Model : public qapf::GameModel {
   bind::tScriptMethods* get_script_methods() const;
 
  private:
-  bool active = true;
+  bool active_ = true;
 };
 
 }  // namespace ov

@@ -15,27 +15,27 @@ PhysicalModel::~PhysicalModel() = default;
 void PhysicalModel::serialize(qapf::tArchive& archive) {
   Model::serialize(archive);
   if (!archive.out) return;
-  write_vector(archive, velocity);
-  write_vector(archive, position);
-  write_vector(archive, previous_position);
+  write_vector(archive, velocity_);
+  write_vector(archive, position_);
+  write_vector(archive, previous_position_);
 }
 
 void PhysicalModel::deserialize(qapf::tArchive& archive) {
   Model::deserialize(archive);
   if (!archive.in) return;
-  velocity = read_vector(archive);
-  position = read_vector(archive);
-  previous_position = read_vector(archive);
+  velocity_ = read_vector(archive);
+  position_ = read_vector(archive);
+  previous_position_ = read_vector(archive);
 }
 
 void PhysicalModel::update(float dt) {
   collision::Collidable::update(dt);
-  previous_position = get_position();
-  if (velocity.squaredLength() > 0.0f) set_position(previous_position + velocity * dt);
+  previous_position_ = get_position();
+  if (velocity_.squaredLength() > 0.0f) set_position(previous_position_ + velocity_ * dt);
 }
 
 Ogre::Vector3 PhysicalModel::get_previous_position() {
-  return previous_position;
+  return previous_position_;
 }
 
 Ogre::Vector2 PhysicalModel::get_position_2d() {
@@ -44,19 +44,19 @@ Ogre::Vector2 PhysicalModel::get_position_2d() {
 }
 
 Ogre::Vector3 PhysicalModel::get_position() {
-  return position;
+  return position_;
 }
 
 Ogre::Vector3 PhysicalModel::get_velocity() {
-  return velocity;
+  return velocity_;
 }
 
 void PhysicalModel::set_position(const Ogre::Vector3& p) {
-  position = p;
+  position_ = p;
 }
 
 void PhysicalModel::set_velocity(const Ogre::Vector3& v) {
-  velocity = v;
+  velocity_ = v;
 }
 
 bool PhysicalModel::is_near_position(const Ogre::Vector2& p) {

@@ -38,9 +38,9 @@ class PhysicalModel : public Model, public collision::Collidable {
   Ogre::Vector4 get_collision_position() override;
 
  protected:
-  Ogre::Vector3 position = Ogre::Vector3::ZERO;
-  Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
-  Ogre::Vector3 previous_position = Ogre::Vector3::ZERO;
+  Ogre::Vector3 position_ = Ogre::Vector3::ZERO;
+  Ogre::Vector3 velocity_ = Ogre::Vector3::ZERO;
+  Ogre::Vector3 previous_position_ = Ogre::Vector3::ZERO;
 };
 
 // Court position (x, z) of a point (x, y, z).

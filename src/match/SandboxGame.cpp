@@ -9,22 +9,22 @@ namespace sb {
 SandboxGame::SandboxGame() = default;
 
 SandboxGame::~SandboxGame() {
-  if (match_model) match_model->delete_states();
-  player_ball_collision_model = nullptr;
-  match_model = nullptr;
+  if (match_model_) match_model_->delete_states();
+  player_ball_collision_model_ = nullptr;
+  match_model_ = nullptr;
 }
 
 void SandboxGame::initialize(const std::map<std::string, std::string>& parameters) {
   BasicGame::initialize(parameters);
   qapf::SmartPtr<MatchModel> match(new MatchModel(this, match_setup));
   add_model(match.get());
-  match_model = match;
-  player_ball_collision_model = create_player_ball_collision_model(this);
+  match_model_ = match;
+  player_ball_collision_model_ = create_player_ball_collision_model(this);
   register_collidables();
 }
 
 BallModel* SandboxGame::get_ball() {
-  return match_model ? match_model->get_ball() : nullptr;
+  return match_model_ ? match_model_->get_ball() : nullptr;
 }
 
 }  // namespace sb

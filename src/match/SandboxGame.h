@@ -31,10 +31,10 @@ class SandboxGame : public BasicGame {
   // match of `match_setup`.
   void initialize(const std::map<std::string, std::string>& parameters) override;
   // Null before initialize.
-  MatchModel* get_match_model() override { return match_model.get(); }
+  MatchModel* get_match_model() override { return match_model_.get(); }
   BallModel* get_ball() override;
   PlayerBallCollisionModel* get_player_ball_collision_model() const {
-    return player_ball_collision_model.get();
+    return player_ball_collision_model_.get();
   }
 
   // Copied in by the owner before initialize.
@@ -42,8 +42,8 @@ class SandboxGame : public BasicGame {
   qInput::InputManager* input_manager = nullptr;
 
  private:
-  qapf::SmartPtr<MatchModel> match_model;
-  qapf::SmartPtr<PlayerBallCollisionModel> player_ball_collision_model;
+  qapf::SmartPtr<MatchModel> match_model_;
+  qapf::SmartPtr<PlayerBallCollisionModel> player_ball_collision_model_;
 };
 
 }  // namespace sb

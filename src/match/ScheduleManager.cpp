@@ -11,12 +11,12 @@ ScheduleManager::tEntry& ScheduleManager::schedule(float delay_seconds,
   entry.active = true;
   entry.seconds_left = delay_seconds;
   entry.callback = std::move(callback);
-  entries.push_back(std::move(entry));
-  return entries.back();
+  entries_.push_back(std::move(entry));
+  return entries_.back();
 }
 
 void ScheduleManager::update(float dt) {
-  for (auto it = entries.begin(); it != entries.end();) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
     tEntry& entry = *it;
     if (entry.active) {
       entry.seconds_left -= dt;
@@ -27,7 +27,7 @@ void ScheduleManager::update(float dt) {
       }
     }
     if (!entry.active)
-      it = entries.erase(it);
+      it = entries_.erase(it);
     else
       ++it;
   }

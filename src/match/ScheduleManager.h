@@ -42,16 +42,16 @@ class ScheduleManager {
   // visited in the same walk.
   void update(float dt);
 
-  std::size_t size() const { return entries.size(); }
-  const std::list<tEntry>& get_entries() const { return entries; }
+  std::size_t size() const { return entries_.size(); }
+  const std::list<tEntry>& get_entries() const { return entries_; }
   // Exchanges the entries with `other`; the entries themselves stay where
   // they are, so references to them stay valid.
-  void swap_entries(std::list<tEntry>& other) { entries.swap(other); }
+  void swap_entries(std::list<tEntry>& other) { entries_.swap(other); }
   // Drops every entry without firing it.
-  void clear() { entries.clear(); }
+  void clear() { entries_.clear(); }
 
  private:
-  std::list<tEntry> entries;  // stable references while callbacks append
+  std::list<tEntry> entries_;  // stable references while callbacks append
 };
 
 }  // namespace helper

@@ -41,8 +41,8 @@ SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,
       std::make_unique<movement::MotionController>(*body.configuration, get_random_generator());
   movement_machine_ = std::make_unique<MovementMachine>(*motion_controller_);
   if (skeleton_) qomgal::build_bone_table(*skeleton_, *bone_table_);
-  position = motion_controller_->get_root_transform().position;
-  previous_position = position;
+  position_ = motion_controller_->get_root_transform().position;
+  previous_position_ = position_;
 }
 
 SkeletonAnimatedModel::~SkeletonAnimatedModel() = default;
@@ -58,8 +58,8 @@ void SkeletonAnimatedModel::serialize(qapf::tArchive& archive) {
 void SkeletonAnimatedModel::deserialize(qapf::tArchive& archive) {
   PhysicalModel::deserialize(archive);
   if (!archive.in || !has_body()) return;
-  if (!movement::is_finite(position) || !movement::is_finite(previous_position) ||
-      !movement::is_finite(velocity))
+  if (!movement::is_finite(position_) || !movement::is_finite(previous_position_) ||
+      !movement::is_finite(velocity_))
     throw qapf::ArchiveException("animated body: the stream's position is no number");
   movement_machine_->deserialize(archive);
   motion_controller_->read_state(archive, playback_context_);
@@ -73,14 +73,14 @@ void SkeletonAnimatedModel::update(float dt) {
   motion_controller_->update(dt);
   const qomgal::tTransform& root = motion_controller_->get_root_transform();
   if (movement::is_finite(root.position)) {
-    position = root.position;
+    position_ = root.position;
   } else {
     nan_.report("body position");
     const Ogre::Quaternion turn =
         movement::is_finite(root.orientation) ? root.orientation : Ogre::Quaternion::IDENTITY;
-    motion_controller_->set_transform(qomgal::tTransform(position, turn));
+    motion_controller_->set_transform(qomgal::tTransform(position_, turn));
   }
-  measured_velocity_ = dt > 0.0f ? (position - previous_position) / dt : Ogre::Vector3::ZERO;
+  measured_velocity_ = dt > 0.0f ? (position_ - previous_position_) / dt : Ogre::Vector3::ZERO;
 }
 
 void SkeletonAnimatedModel::write_debug_text(std::ostream& out) {
@@ -101,7 +101,7 @@ void SkeletonAnimatedModel::set_position(const Ogre::Vector3& p) {
   qomgal::tTransform root = motion_controller_->get_root_transform();
   root.position = p;
   motion_controller_->set_transform(root);
-  position = p;
+  position_ = p;
 }
 
 Ogre::Vector3 SkeletonAnimatedModel::get_velocity() {

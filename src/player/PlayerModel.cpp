@@ -378,7 +378,7 @@ int PlayerModel::get_substep_count() {
   // Off court (collidable flag clear) the capsule follows nothing, and the
   // way from a position the player was carried away from is no movement.
   if (!get_collidable_flag()) return 1;
-  const float way = (position - previous_position).length() / capsule_radius_;
+  const float way = (position_ - previous_position_).length() / capsule_radius_;
   if (!std::isfinite(way) || way >= 1000.0f) return 1000;
   return static_cast<int>(way) + 1;
 }
@@ -386,8 +386,8 @@ int PlayerModel::get_substep_count() {
 void PlayerModel::set_substep_position(int step, int steps) {
   if (steps <= 0 || !collision_object_ || !get_collidable_flag()) return;
   const Ogre::Vector3 p =
-      previous_position +
-      (position - previous_position) * (static_cast<float>(step) / static_cast<float>(steps));
+      previous_position_ +
+      (position_ - previous_position_) * (static_cast<float>(step) / static_cast<float>(steps));
   if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
     collision_object_->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
 }

@@ -33,12 +33,12 @@ Goal* TeamMember::get_enemy_goal() const {
 
 float TeamMember::get_distance_to_own_goal() const {
   const Goal* goal = team_ && match_ ? get_own_goal() : nullptr;
-  return goal ? goal->get_position_2d().distance(position_) : 0.0f;
+  return goal ? goal->get_position_2d().distance(member_position_) : 0.0f;
 }
 
 float TeamMember::get_distance_to_enemy_goal() const {
   const Goal* goal = team_ && match_ ? get_enemy_goal() : nullptr;
-  return goal ? goal->get_position_2d().distance(position_) : 0.0f;
+  return goal ? goal->get_position_2d().distance(member_position_) : 0.0f;
 }
 
 void TeamMember::update_team_switch(float dt) {
@@ -72,8 +72,8 @@ void TeamMember::serialize_member(qapf::tArchive& archive) const {
   if (!archive.out) return;
   archive.write<float>(switch_delay_);
   archive.write<std::int32_t>(adopted_state_);
-  archive.write<float>(position_.x);
-  archive.write<float>(position_.y);
+  archive.write<float>(member_position_.x);
+  archive.write<float>(member_position_.y);
   archive.write<std::int32_t>(team_ ? team_->get_instance_id() : -1);
   const qapf::GenericModel* match = dynamic_cast<const qapf::GenericModel*>(match_);
   archive.write<std::int32_t>(match ? match->get_instance_id() : -1);
@@ -83,8 +83,8 @@ void TeamMember::deserialize_member(qapf::tArchive& archive, qapf::Environment* 
   if (!archive.in) return;
   switch_delay_ = archive.read<float>();
   adopted_state_ = archive.read<std::int32_t>() == TS_DEFEND ? TS_DEFEND : TS_ATTACK;
-  position_.x = archive.read<float>();
-  position_.y = archive.read<float>();
+  member_position_.x = archive.read<float>();
+  member_position_.y = archive.read<float>();
   auto model = [&](std::int32_t id) -> qapf::GenericModel* {
     return id >= 0 && game ? game->get_model(id) : nullptr;
   };

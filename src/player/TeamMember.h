@@ -62,8 +62,8 @@ class TeamMember {
 
   eTeamState get_adopted_team_state() const { return adopted_state_; }
   float get_switch_delay() const { return switch_delay_; }
-  const Ogre::Vector2& get_member_position() const { return position_; }
-  void set_member_position(const Ogre::Vector2& p) { position_ = p; }
+  const Ogre::Vector2& get_member_position() const { return member_position_; }
+  void set_member_position(const Ogre::Vector2& p) { member_position_ = p; }
 
   // Switch delay, adopted state, position (x, z), team and match ids.
   void serialize_member(qapf::tArchive& archive) const;
@@ -78,7 +78,7 @@ class TeamMember {
   PlayerModel* owner_;
   float switch_delay_ = 0.0f;  // seconds; 0 while no switch is pending
   eTeamState adopted_state_ = TS_ATTACK;
-  Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
+  Ogre::Vector2 member_position_ = Ogre::Vector2::ZERO;
 };
 
 }  // namespace ov

@@ -51,7 +51,7 @@ std::string all_messages(const std::vector<tDataProblem>& problems) {
 
 class SituationDataTest : public ::testing::Test {
  protected:
-  SituationDataTest() : court(ov::Field::read_layout("test.sit")) {}
+  SituationDataTest() : court_(ov::Field::read_layout("test.sit")) {}
 
   proto::nDataModel parse(const std::string& text) {
     proto::nDataModel data;
@@ -60,20 +60,20 @@ class SituationDataTest : public ::testing::Test {
   }
 
   std::vector<tDataProblem> problems_of(const std::string& text) {
-    return validate_situations(parse(text), catalogue, court);
+    return validate_situations(parse(text), catalogue_, court_);
   }
 
-  ov::bind::BindingManager catalogue;
-  CourtZones court;
+  ov::bind::BindingManager catalogue_;
+  CourtZones court_;
 };
 
 TEST_F(SituationDataTest, CourtHasTheGeneratedZones) {
-  ASSERT_EQ(court.size(), 27u);
-  EXPECT_TRUE(court.in_goal_area({0.0f, 18.0f}));
-  EXPECT_TRUE(court.in_goal_area({0.0f, -18.0f}));
-  EXPECT_FALSE(court.in_goal_area({0.0f, 13.0f}));
-  EXPECT_EQ(court.find_zone_id({0.0f, 8.0f}), 24);
-  EXPECT_EQ(court.find_zone_id({-5.0f, -10.0f}), 27);
+  ASSERT_EQ(court_.size(), 27u);
+  EXPECT_TRUE(court_.in_goal_area({0.0f, 18.0f}));
+  EXPECT_TRUE(court_.in_goal_area({0.0f, -18.0f}));
+  EXPECT_FALSE(court_.in_goal_area({0.0f, 13.0f}));
+  EXPECT_EQ(court_.find_zone_id({0.0f, 8.0f}), 24);
+  EXPECT_EQ(court_.find_zone_id({-5.0f, -10.0f}), 27);
 }
 
 TEST_F(SituationDataTest, SoundDataHasNoProblems) {
@@ -223,7 +223,7 @@ TEST_F(SituationDataTest, LoadDropsWhatIsAtFaultAndKeepsTheRest) {
            roles { name: "M" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } } }
          situations { name: "Schlecht" conditions { first_binding { name: "EnemyGetBall" } } })";
   const std::string bytes = parse(text).SerializeAsString();
-  const tSituationLoad load = load_situations(bytes, catalogue, court);
+  const tSituationLoad load = load_situations(bytes, catalogue_, court_);
   EXPECT_EQ(load.result, SDL_PARTIAL);
   ASSERT_EQ(load.data.roles_size(), 1);
   EXPECT_EQ(load.data.roles(0).name(), "Ballfuehrer");
@@ -242,16 +242,16 @@ TEST_F(SituationDataTest, DamagedAndMissingFilesGiveNoSituations) {
   // Cut short inside a nested message, and bytes that are no message at all.
   for (const std::string& bytes : {good.substr(0, good.size() - 7), std::string("\xff\xff\xff", 3),
                                    std::string("\x0a\x80\x80\x80\x80\x10", 6)}) {
-    const tSituationLoad load = load_situations(bytes, catalogue, court);
+    const tSituationLoad load = load_situations(bytes, catalogue_, court_);
     EXPECT_EQ(load.result, SDL_DAMAGED);
     EXPECT_EQ(load.data.situations_size(), 0);
     EXPECT_EQ(load.data.roles_size(), 0);
   }
   EXPECT_TRUE(log.contains("is damaged"));
-  const tSituationLoad empty = load_situations("", catalogue, court);
+  const tSituationLoad empty = load_situations("", catalogue_, court_);
   EXPECT_EQ(empty.result, SDL_OK);
   EXPECT_EQ(empty.data.situations_size(), 0);
-  const tSituationLoad missing = load_situation_file("data/no_such.sit", catalogue, court);
+  const tSituationLoad missing = load_situation_file("data/no_such.sit", catalogue_, court_);
   EXPECT_EQ(missing.result, SDL_MISSING);
   EXPECT_TRUE(log.contains("data/no_such.sit is missing"));
 }
@@ -261,7 +261,7 @@ TEST_F(SituationDataTest, ARequiredNameLeftOutIsAnUnknownBinding) {
   proto::nDataModel data;
   data.add_situations()->set_name("S");
   data.mutable_situations(0)->add_conditions()->mutable_first_binding()->add_parameters("x");
-  const tSituationLoad load = load_situations(data.SerializePartialAsString(), catalogue, court);
+  const tSituationLoad load = load_situations(data.SerializePartialAsString(), catalogue_, court_);
   EXPECT_EQ(load.result, SDL_PARTIAL);
   ASSERT_FALSE(load.problems.empty());
   EXPECT_NE(load.problems[0].message.find("unknown binding \"\""), std::string::npos);

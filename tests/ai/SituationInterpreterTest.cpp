@@ -31,44 +31,44 @@ roles { name: "Mitspieler" conditions { first_binding { name: "IHaveTheBall" } n
 
 class SituationInterpreterTest : public ::testing::Test {
  protected:
-  SituationInterpreterTest() : zones(ov::Field::read_layout("test.sit")), match(zones) {
-    random.seed(7);
+  SituationInterpreterTest() : zones_(ov::Field::read_layout("test.sit")), match_(zones_) {
+    random_.seed(7);
   }
 
   void build(const std::string& text) {
     proto::nDataModel data;
     ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &data)) << text;
-    for (const auto& p : validate_situations(data, catalogue, zones)) ADD_FAILURE() << p.message;
-    interpreter = std::make_unique<SituationInterpreter>(random, catalogue, match, team);
-    interpreter->build(data);
+    for (const auto& p : validate_situations(data, catalogue_, zones_)) ADD_FAILURE() << p.message;
+    interpreter_ = std::make_unique<SituationInterpreter>(random_, catalogue_, match_, team_);
+    interpreter_->build(data);
   }
 
   // Where a player stands for a data-frame point, in the team's direction.
   Ogre::Vector2 at(float x, float z) const {
-    return team.mirrored ? Ogre::Vector2(-x, -z) : Ogre::Vector2(x, z);
+    return team_.mirrored ? Ogre::Vector2(-x, -z) : Ogre::Vector2(x, z);
   }
 
   FakePlayer& add(const std::string& name, float x, float z) {
-    return team.add(match, name, at(x, z));
+    return team_.add(match_, name, at(x, z));
   }
 
   void give_ball(FakePlayer& p) {
-    match.holder = &p;
-    match.ball = p.position;
+    match_.holder = &p;
+    match_.ball = p.position;
   }
 
   // One tick of the world, then of the interpreter.
   void tick() {
-    match.step(team);
-    interpreter->tick(DT);
+    match_.step(team_);
+    interpreter_->tick(DT);
   }
 
-  ov::bind::BindingManager catalogue;
-  CourtZones zones;
-  vtest::FakeMatch match;
-  vtest::FakeTeam team;
-  qapf::RandomNumberGenerator random;
-  std::unique_ptr<SituationInterpreter> interpreter;
+  ov::bind::BindingManager catalogue_;
+  CourtZones zones_;
+  vtest::FakeMatch match_;
+  vtest::FakeTeam team_;
+  qapf::RandomNumberGenerator random_;
+  std::unique_ptr<SituationInterpreter> interpreter_;
 };
 
 // A holder in the centre back court (zone 24) who may pass to a mate in
@@ -92,8 +92,8 @@ TEST_F(SituationInterpreterTest, ChainRunsMoveThenPassThenShot) {
   FakePlayer& w = add("W", 0.0f, 8.0f);
   FakePlayer& m = add("M", 5.0f, 8.0f);
   give_ball(w);
-  interpreter->tick(DT);  // chooses and starts
-  ASSERT_EQ(interpreter->get_state(), SituationInterpreter::IS_RUNNING);
+  interpreter_->tick(DT);  // chooses and starts
+  ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
   EXPECT_EQ(w.next_goal, ov::bind::GOAL_TACTICAL_MOVE);
   EXPECT_EQ(m.next_goal, ov::bind::GOAL_TACTICAL_MOVE);
   tick();  // MoveTo called
@@ -103,15 +103,15 @@ TEST_F(SituationInterpreterTest, ChainRunsMoveThenPassThenShot) {
   tick();  // PassBall called
   EXPECT_EQ(w.receiver, &m);
   int ticks = 0;
-  while (interpreter->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 60) tick();
+  while (interpreter_->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 60) tick();
   EXPECT_EQ(m.throws, 1);
-  EXPECT_EQ(interpreter->get_state(), SituationInterpreter::IS_IDLE);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE);
   EXPECT_EQ(w.next_goal, ov::bind::GOAL_NONE);
   EXPECT_EQ(m.next_goal, ov::bind::GOAL_NONE);
   // Nothing of the tick is left in the shared context.
-  EXPECT_EQ(catalogue.get_context().agent, nullptr);
-  EXPECT_EQ(catalogue.get_context().team, nullptr);
-  EXPECT_EQ(catalogue.get_context().situation, nullptr);
+  EXPECT_EQ(catalogue_.get_context().agent, nullptr);
+  EXPECT_EQ(catalogue_.get_context().team, nullptr);
+  EXPECT_EQ(catalogue_.get_context().situation, nullptr);
 }
 
 TEST_F(SituationInterpreterTest, EndOfMatchClearsTheContext) {
@@ -119,27 +119,27 @@ TEST_F(SituationInterpreterTest, EndOfMatchClearsTheContext) {
   FakePlayer& w = add("W", 0.0f, 8.0f);
   add("M", 5.0f, 8.0f);
   give_ball(w);
-  interpreter->tick(DT);
+  interpreter_->tick(DT);
   // Something wrote the context after the tick; the match ends.
-  catalogue.get_context().agent = &w;
-  catalogue.get_context().match = &match;
-  interpreter.reset();
-  EXPECT_EQ(catalogue.get_context().agent, nullptr);
-  EXPECT_EQ(catalogue.get_context().match, nullptr);
+  catalogue_.get_context().agent = &w;
+  catalogue_.get_context().match = &match_;
+  interpreter_.reset();
+  EXPECT_EQ(catalogue_.get_context().agent, nullptr);
+  EXPECT_EQ(catalogue_.get_context().match, nullptr);
 }
 
 TEST_F(SituationInterpreterTest, OneFrameInBothDirections) {
   // The same data binds mirrored players and sends them to mirrored points.
   for (const bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored);
-    team.players.clear();
-    team.mirrored = mirrored;
+    team_.players.clear();
+    team_.mirrored = mirrored;
     build(pass_and_shoot(R"(orders { name: "MoveTo" parameters: "3 11" })", ""));
     FakePlayer& w = add("W", 0.5f, 8.0f);
     add("M", 6.0f, 8.0f);
     give_ball(w);
-    interpreter->tick(DT);
-    ASSERT_EQ(interpreter->get_state(), SituationInterpreter::IS_RUNNING);
+    interpreter_->tick(DT);
+    ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
     tick();
     EXPECT_EQ(w.target, at(3.0f, 11.0f));
   }
@@ -165,7 +165,7 @@ TEST_F(SituationInterpreterTest, WhoIsBound) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
-    team.players.clear();
+    team_.players.clear();
     build(two_mates);
     add("P", 3.0f, 8.0f);
     FakePlayer& q = add("Q", 0.0f, 8.0f);
@@ -173,22 +173,22 @@ TEST_F(SituationInterpreterTest, WhoIsBound) {
     q.accepts = c.accepts;
     q.next_goal = c.next_goal;
     bool valid = false;
-    interpreter->set_manual(true);
+    interpreter_->set_manual(true);
     vtest::LogCapture log;
-    interpreter->set_verbose(true);
-    interpreter->tick(DT);
+    interpreter_->set_verbose(true);
+    interpreter_->tick(DT);
     valid = log.contains("SIT: possible situations: S, ");
     EXPECT_EQ(valid, c.valid);
   }
   // One player cannot fill both roles of a situation.
-  team.players.clear();
+  team_.players.clear();
   build(two_mates);
   add("P", 3.0f, 8.0f);
   vtest::LogCapture log;
-  interpreter->set_verbose(true);
-  interpreter->tick(DT);
+  interpreter_->set_verbose(true);
+  interpreter_->tick(DT);
   EXPECT_FALSE(log.contains("SIT: possible situations: S, "));
-  EXPECT_EQ(interpreter->get_state(), SituationInterpreter::IS_IDLE);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE);
 }
 
 TEST_F(SituationInterpreterTest, NearestInTheZoneIsBound) {
@@ -199,8 +199,8 @@ TEST_F(SituationInterpreterTest, NearestInTheZoneIsBound) {
   FakePlayer& far = add("far", 9.0f, 6.0f);
   FakePlayer& near = add("near", 6.0f, 8.0f);
   FakePlayer& outside = add("outside", 0.0f, 8.0f);  // zone 24, right next to the target
-  interpreter->tick(DT);
-  ASSERT_EQ(interpreter->get_state(), SituationInterpreter::IS_RUNNING);
+  interpreter_->tick(DT);
+  ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
   EXPECT_EQ(near.next_goal, ov::bind::GOAL_TACTICAL_MOVE);
   EXPECT_EQ(far.next_goal, 0);
   EXPECT_EQ(outside.next_goal, 0);
@@ -220,11 +220,11 @@ TEST_F(SituationInterpreterTest, MostRolesWinsAndChancesWeighMoves) {
   add("Q", 0.0f, 8.0f);
   std::map<std::string, int> started;
   for (int k = 0; k < 2000; ++k) {
-    interpreter->tick(DT);
-    ASSERT_NE(interpreter->get_running_move(), nullptr);
-    EXPECT_EQ(interpreter->get_running_move()->get_situation().get_name(), "two");
-    ++started[interpreter->get_running_move()->get_name()];
-    interpreter->cancel();
+    interpreter_->tick(DT);
+    ASSERT_NE(interpreter_->get_running_move(), nullptr);
+    EXPECT_EQ(interpreter_->get_running_move()->get_situation().get_name(), "two");
+    ++started[interpreter_->get_running_move()->get_name()];
+    interpreter_->cancel();
   }
   EXPECT_NEAR(started["often"] / 2000.0, 0.75, 0.04);
   EXPECT_NEAR(started["rare"] / 2000.0, 0.25, 0.04);
@@ -237,23 +237,23 @@ TEST_F(SituationInterpreterTest, AbortedRunAndLostPassStillEnd) {
   FakePlayer& w = add("W", 0.0f, 8.0f);
   FakePlayer& m = add("M", 5.0f, 8.0f);
   give_ball(w);
-  interpreter->tick(DT);
-  interpreter->tick(DT);  // MoveTo called
+  interpreter_->tick(DT);
+  interpreter_->tick(DT);  // MoveTo called
   ASSERT_EQ(w.run, ov::bind::RS_RUNNING);
   w.run = ov::bind::RS_ABORTED;  // something else took over his legs
-  interpreter->tick(DT);
-  interpreter->tick(DT);  // PassBall called
+  interpreter_->tick(DT);
+  interpreter_->tick(DT);  // PassBall called
   EXPECT_EQ(w.receiver, &m);
   // A run that never ends times out.
-  team.players.clear();
+  team_.players.clear();
   build(pass_and_shoot(R"(orders { name: "MoveTo" parameters: "1 12" })", ""));
   FakePlayer& v = add("W", 0.0f, 8.0f);
   add("M", 5.0f, 8.0f);
   give_ball(v);
-  interpreter->tick(DT);
+  interpreter_->tick(DT);
   int ticks = 0;
-  while (interpreter->get_state() == SituationInterpreter::IS_RUNNING && ticks < 1000) {
-    interpreter->tick(DT);  // the world never lets him arrive
+  while (interpreter_->get_state() == SituationInterpreter::IS_RUNNING && ticks < 1000) {
+    interpreter_->tick(DT);  // the world never lets him arrive
     ++ticks;
   }
   EXPECT_NEAR(ticks * DT, ov::bind::RUN_TIME_OUT, 0.1f);
@@ -265,26 +265,26 @@ TEST_F(SituationInterpreterTest, PassWithoutReceiverGoesToTheBestPartnerNeverThe
   FakePlayer& m = add("M", 5.0f, 8.0f);
   FakePlayer& other = add("O", -5.0f, -8.0f);
   give_ball(w);
-  interpreter->tick(DT);
-  ASSERT_EQ(interpreter->get_state(), SituationInterpreter::IS_RUNNING);
+  interpreter_->tick(DT);
+  ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
   // The receiver's role loses its player before the pass is called.
   const_cast<nBoundRole*>(
-      interpreter->get_running_move()->get_situation().find_bound_role("Mitspieler : M"))
+      interpreter_->get_running_move()->get_situation().find_bound_role("Mitspieler : M"))
       ->unbind();
-  team.partner = &other;
-  interpreter->tick(DT);
+  team_.partner = &other;
+  interpreter_->tick(DT);
   EXPECT_EQ(w.receiver, &other);
   (void)m;
   // With the passer himself as the best partner, no pass starts.
-  interpreter->cancel();
+  interpreter_->cancel();
   w.receiver = nullptr;
   w.action = 0;
-  team.partner = &w;
-  interpreter->tick(DT);
+  team_.partner = &w;
+  interpreter_->tick(DT);
   const_cast<nBoundRole*>(
-      interpreter->get_running_move()->get_situation().find_bound_role("Mitspieler : M"))
+      interpreter_->get_running_move()->get_situation().find_bound_role("Mitspieler : M"))
       ->unbind();
-  interpreter->tick(DT);
+  interpreter_->tick(DT);
   EXPECT_EQ(w.receiver, nullptr);
   EXPECT_EQ(w.action, 0);
 }
@@ -296,9 +296,9 @@ TEST_F(SituationInterpreterTest, WaitWaits) {
   FakePlayer& w = add("W", 0.0f, 8.0f);
   add("M", 5.0f, 8.0f);
   give_ball(w);
-  interpreter->tick(DT);
+  interpreter_->tick(DT);
   int ticks = 0;
-  while (w.runs == 0 && ticks++ < 100) interpreter->tick(DT);
+  while (w.runs == 0 && ticks++ < 100) interpreter_->tick(DT);
   // Called on the first tick, done after 1 s, the next order one tick later.
   EXPECT_NEAR(ticks * DT, 1.0f + 2 * DT, 1.5f * DT);
 }
@@ -313,27 +313,27 @@ TEST_F(SituationInterpreterTest, FirstValidSituationWithoutMovesStartsNothing) {
       moves { name: "Z" chance: 0 agent_orders { bound_role_name: "Mitspieler : A" } } })");
   add("P", 5.0f, 8.0f);
   add("Q", 0.0f, 8.0f);
-  interpreter->tick(DT);
-  EXPECT_EQ(interpreter->get_state(), SituationInterpreter::IS_IDLE);
-  team.players.pop_back();  // now only "one" is valid: its only move, chance 0, starts
-  interpreter->tick(DT);
-  EXPECT_EQ(interpreter->get_state(), SituationInterpreter::IS_RUNNING);
+  interpreter_->tick(DT);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE);
+  team_.players.pop_back();  // now only "one" is valid: its only move, chance 0, starts
+  interpreter_->tick(DT);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
 }
 
 // The generated data: players standing in each situation's zones get that
 // situation, and every move of it runs to a shot from inside the long-throw
 // limit, attacking either way.
 TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
-  const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue, zones);
+  const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue_, zones_);
   ASSERT_EQ(load.result, SDL_OK);
   std::map<std::string, std::set<std::string>> moves_seen;
   for (const bool mirrored : {false, true}) {
     for (const auto& s : load.data.situations()) {
       for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(s.name() + (mirrored ? " mirrored" : "") + " seed " + std::to_string(seed));
-        team.players.clear();
-        team.mirrored = mirrored;
-        random.seed(seed);
+        team_.players.clear();
+        team_.mirrored = mirrored;
+        random_.seed(seed);
         build([&] {
           std::string text;
           google::protobuf::TextFormat::PrintToString(load.data, &text);
@@ -341,20 +341,20 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
         }());
         // One player per role at the centre of its first zone.
         for (const auto& role : s.roles()) {
-          const Ogre::Vector2 c = zones.centre(std::stoi(role.position().zone_ids(0)));
+          const Ogre::Vector2 c = zones_.centre(std::stoi(role.position().zone_ids(0)));
           FakePlayer& p = add(role.meta_role_name() + " : " + role.name(), c.x, c.y);
           p.pivot = role.meta_role_name() == "Kreis";
           if (role.meta_role_name() == "Ballfuehrer") give_ball(p);
         }
-        interpreter->tick(DT);
-        ASSERT_NE(interpreter->get_running_move(), nullptr);
-        EXPECT_EQ(interpreter->get_running_move()->get_situation().get_name(), s.name());
-        moves_seen[s.name()].insert(interpreter->get_running_move()->get_name());
+        interpreter_->tick(DT);
+        ASSERT_NE(interpreter_->get_running_move(), nullptr);
+        EXPECT_EQ(interpreter_->get_running_move()->get_situation().get_name(), s.name());
+        moves_seen[s.name()].insert(interpreter_->get_running_move()->get_name());
         int ticks = 0;
-        while (interpreter->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 900)
+        while (interpreter_->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 900)
           tick();
         int throws = 0;
-        for (const auto& p : team.players) {
+        for (const auto& p : team_.players) {
           throws += p->throws;
           if (p->throws) {
             EXPECT_LT(p->thrown_from.distance(at(0.0f, 20.0f)), 11.5f) << p->name;

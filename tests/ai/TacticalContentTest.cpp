@@ -54,16 +54,16 @@ bool subset(const std::set<int>& a, const std::set<int>& b) {
 class TacticalContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    layout = ov::Field::read_layout("test.sit");
-    court = std::make_unique<CourtZones>(layout);
-    const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue, *court);
+    layout_ = ov::Field::read_layout("test.sit");
+    court_ = std::make_unique<CourtZones>(layout_);
+    const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue_, *court_);
     for (const auto& p : load.problems) ADD_FAILURE() << p.message;
     ASSERT_EQ(load.result, SDL_OK);
-    data = load.data;
-    for (const proto::nRole& role : data.roles()) meta[role.name()] = &role;
+    data_ = load.data;
+    for (const proto::nRole& role : data_.roles()) meta_[role.name()] = &role;
   }
 
-  const proto::nRole& meta_of(const tBoundRole& role) { return *meta.at(role.meta_role_name()); }
+  const proto::nRole& meta_of(const tBoundRole& role) { return *meta_.at(role.meta_role_name()); }
   bool is_ball_role(const tBoundRole& role) {
     return has_condition(meta_of(role), "IHaveTheBall", false);
   }
@@ -71,19 +71,19 @@ class TacticalContentTest : public ::testing::Test {
   // Farthest point of the zone's outline from the attacked goal.
   float farthest_from_goal(int id) {
     float farthest = 0.0f;
-    const auto& zone = layout.field().zones(id - 1);
+    const auto& zone = layout_.field().zones(id - 1);
     for (int index : zone.connection_list()) {
-      const auto& p = layout.field().points(index);
+      const auto& p = layout_.field().points(index);
       farthest = std::max(farthest, ATTACKED_GOAL.distance(Ogre::Vector2(p.x(), p.y())));
     }
     return farthest;
   }
 
-  ov::bind::BindingManager catalogue;
-  proto::DataModel layout;
-  std::unique_ptr<CourtZones> court;
-  proto::nDataModel data;
-  std::map<std::string, const proto::nRole*> meta;
+  ov::bind::BindingManager catalogue_;
+  proto::DataModel layout_;
+  std::unique_ptr<CourtZones> court_;
+  proto::nDataModel data_;
+  std::map<std::string, const proto::nRole*> meta_;
 };
 
 TEST_F(TacticalContentTest, FileIsTheEncodedSource) {
@@ -92,16 +92,16 @@ TEST_F(TacticalContentTest, FileIsTheEncodedSource) {
       read_file((vtest::source_dir() / "content/ai/new_approach.txtpb").string());
   ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &source));
   EXPECT_EQ(read_file("data/new_approach.sit"), source.SerializeAsString());
-  EXPECT_GE(data.situations_size(), 7);
+  EXPECT_GE(data_.situations_size(), 7);
 }
 
 TEST_F(TacticalContentTest, EverySituationBindsTheBallHolderAndGivesHimOrders) {
-  for (const proto::nRole& role : data.roles()) {
+  for (const proto::nRole& role : data_.roles()) {
     // The sandbox hands the ball to roles whose label holds a B or an H.
     const bool ball = has_condition(role, "IHaveTheBall", false);
     EXPECT_EQ(role.name().find_first_of("BH") != std::string::npos, ball) << role.name();
   }
-  for (const auto& s : data.situations()) {
+  for (const auto& s : data_.situations()) {
     SCOPED_TRACE(s.name());
     std::string holder;
     for (const auto& role : s.roles()) {
@@ -128,13 +128,13 @@ TEST_F(TacticalContentTest, EverySituationBindsTheBallHolderAndGivesHimOrders) {
 
 TEST_F(TacticalContentTest, ACatchAllCoversEveryZoneOutsideTheGoalAreas) {
   std::set<int> all;
-  for (int id = 3; id <= static_cast<int>(court->size()); ++id) all.insert(id);
+  for (int id = 3; id <= static_cast<int>(court_->size()); ++id) all.insert(id);
   bool found = false;
-  for (const auto& s : data.situations()) {
+  for (const auto& s : data_.situations()) {
     if (s.roles_size() != 1 || !is_ball_role(s.roles(0))) continue;
     if (!subset(all, zone_ids(s.roles(0)))) continue;
     for (const auto& c : s.conditions())
-      EXPECT_NE(catalogue.find_binding(c.first_binding().name())->get_needed_context(),
+      EXPECT_NE(catalogue_.find_binding(c.first_binding().name())->get_needed_context(),
                 ov::bind::BC_AGENT);
     found = true;
   }
@@ -143,7 +143,7 @@ TEST_F(TacticalContentTest, ACatchAllCoversEveryZoneOutsideTheGoalAreas) {
 
 TEST_F(TacticalContentTest, EveryShooterIsInsideTheLongThrowLimitFirst) {
   int shots = 0;
-  for (const auto& s : data.situations()) {
+  for (const auto& s : data_.situations()) {
     std::map<std::string, const tBoundRole*> roles;
     for (const auto& role : s.roles()) roles[role.meta_role_name() + " : " + role.name()] = &role;
     for (const auto& move : s.moves()) {
@@ -176,7 +176,7 @@ TEST_F(TacticalContentTest, PassesLeadToShotsOfEveryKind) {
   const std::set<int> wing_plus_x = {12, 22};  // left wing, facing the goal
   const std::set<int> wing_minus_x = {3, 13};  // right wing
   int back_shots = 0, left_wing_shots = 0, right_wing_shots = 0, pivot_shots = 0, crosses = 0;
-  for (const auto& s : data.situations()) {
+  for (const auto& s : data_.situations()) {
     std::map<std::string, const tBoundRole*> roles;
     for (const auto& role : s.roles()) roles[role.meta_role_name() + " : " + role.name()] = &role;
     for (const auto& move : s.moves()) {

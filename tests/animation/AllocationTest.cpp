@@ -21,12 +21,12 @@ namespace {
 class AllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    skeleton = std::make_unique<Skeleton>("player.skeleton");
+    skeleton_ = std::make_unique<Skeleton>("player.skeleton");
     for (const char* name : {"run_stand", "run_walk_fwd", "run_fwd"}) {
-      AnimationTrack* track = repository.get_track(name);
+      AnimationTrack* track = repository_.get_track(name);
       ASSERT_NE(track, nullptr) << name;
-      resources.push_back(std::make_unique<AnimationPlaybackResource>(
-          track, skeleton->getBone(static_cast<unsigned short>(0))));
+      resources_.push_back(std::make_unique<AnimationPlaybackResource>(
+          track, skeleton_->getBone(static_cast<unsigned short>(0))));
     }
   }
 
@@ -39,9 +39,9 @@ class AllocationTest : public ::testing::Test {
     return vtest::stop_counting_allocations();
   }
 
-  FileAnimationRepository repository{"data/motion"};
-  std::unique_ptr<Skeleton> skeleton;
-  std::vector<std::unique_ptr<AnimationPlaybackResource>> resources;
+  FileAnimationRepository repository_{"data/motion"};
+  std::unique_ptr<Skeleton> skeleton_;
+  std::vector<std::unique_ptr<AnimationPlaybackResource>> resources_;
 };
 
 }  // namespace
@@ -58,13 +58,13 @@ TEST_F(AllocationTest, CounterSeesAllocations) {
 }
 
 TEST_F(AllocationTest, SamplingBlendingAndApplyingAllocateNothing) {
-  AnimationTrack* walk = repository.get_track("run_walk_fwd");
+  AnimationTrack* walk = repository_.get_track("run_walk_fwd");
   float time = 0.0f;
   tPose pose;
   EXPECT_EQ(count([&] { walk->sample_pose(time += 1.0f / 30.0f, pose); }), 0) << "sampling";
 
-  AnimationPlayback idle(resources[0].get()), walking(resources[1].get()),
-      running(resources[2].get());
+  AnimationPlayback idle(resources_[0].get()), walking(resources_[1].get()),
+      running(resources_[2].get());
   CompositePlayback blend;
   blend.start_playback(&idle, 0.0f);
   blend.start_playback(&walking, 5.0f);
@@ -77,10 +77,10 @@ TEST_F(AllocationTest, SamplingBlendingAndApplyingAllocateNothing) {
             0)
       << "blending three";
 
-  AnimationPlayback single(resources[1].get());
+  AnimationPlayback single(resources_[1].get());
   EXPECT_EQ(count([&] {
               single.advance(1.0f / 30.0f);
-              single.apply_to_skeleton(*skeleton, 1.0f);
+              single.apply_to_skeleton(*skeleton_, 1.0f);
             }),
             0)
       << "applying to the skeleton";
@@ -94,7 +94,7 @@ TEST_F(AllocationTest, SamplingBlendingAndApplyingAllocateNothing) {
               tPose p;
               chain.evaluate(p, 1.0f);
               tTransform root;
-              apply_pose_split_root(p, *skeleton, root);
+              apply_pose_split_root(p, *skeleton_, root);
             }),
             0)
       << "a looping chain around a slide";

@@ -22,24 +22,24 @@ class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vtest::make_small_skeleton("playback_test.skeleton");
-    skeleton = std::make_unique<Skeleton>("playback_test.skeleton");
-    track = vtest::make_moving_track("move", 30, 30.0f, 3.0f);
-    track->annotations = {{2, 0.0f, 0.005f, {}}, {3, 0.47f, 0.47f, {}}, {6, 0.46f, 0.46f, {}}};
-    resource = std::make_unique<AnimationPlaybackResource>(track.get(), root_bone());
+    skeleton_ = std::make_unique<Skeleton>("playback_test.skeleton");
+    track_ = vtest::make_moving_track("move", 30, 30.0f, 3.0f);
+    track_->annotations = {{2, 0.0f, 0.005f, {}}, {3, 0.47f, 0.47f, {}}, {6, 0.46f, 0.46f, {}}};
+    resource_ = std::make_unique<AnimationPlaybackResource>(track_.get(), root_bone());
   }
 
-  Ogre::Bone* root_bone() { return skeleton->getBone(static_cast<unsigned short>(0)); }
+  Ogre::Bone* root_bone() { return skeleton_->getBone(static_cast<unsigned short>(0)); }
 
-  std::unique_ptr<Skeleton> skeleton;
-  std::unique_ptr<AnimationTrack> track;
-  std::unique_ptr<AnimationPlaybackResource> resource;
+  std::unique_ptr<Skeleton> skeleton_;
+  std::unique_ptr<AnimationTrack> track_;
+  std::unique_ptr<AnimationPlaybackResource> resource_;
 };
 
 }  // namespace
 
 TEST_F(PlaybackTest, AdvanceLoopsAndSendsTheEndEventOnce) {
   tEventLog log;
-  AnimationPlayback playback(resource.get());
+  AnimationPlayback playback(resource_.get());
   playback.event_handler = &log;
   for (int i = 0; i < 3; ++i) playback.advance(0.4f);
   EXPECT_NEAR(playback.local_time, 0.2f, 1e-5f);
@@ -64,7 +64,7 @@ TEST_F(PlaybackTest, AdvanceLoopsAndSendsTheEndEventOnce) {
 }
 
 TEST_F(PlaybackTest, AnnotationWindowIsTheLastTick) {
-  AnimationPlayback playback(resource.get());
+  AnimationPlayback playback(resource_.get());
   playback.advance(0.01f);  // window [0, 0.01]
   EXPECT_TRUE(playback.has_annotation_fired(2));
   EXPECT_FALSE(playback.has_annotation_fired(3));
@@ -89,13 +89,13 @@ TEST_F(PlaybackTest, EachAnnotationFiresOncePerPass) {
       {13, 29.0f / 30.0f, "on the last tick boundary before the end"},
       {14, 0.99f, "in the last interval before the end"},
   };
-  track->annotations.clear();
-  for (const auto& e : events) track->annotations.push_back({e.type, e.at, e.at, {}});
-  track->sort_annotations();
-  ASSERT_FLOAT_EQ(track->length, 1.0f);
+  track_->annotations.clear();
+  for (const auto& e : events) track_->annotations.push_back({e.type, e.at, e.at, {}});
+  track_->sort_annotations();
+  ASSERT_FLOAT_EQ(track_->length, 1.0f);
   const float ticks[] = {1.0f / 30.0f, 1.0f / 60.0f, 0.025f, 0.07f, 0.3f};
   for (const float dt : ticks) {
-    AnimationPlayback playback(resource.get());
+    AnimationPlayback playback(resource_.get());
     const int steps = static_cast<int>(3.75f / dt);  // ends between 3.6 and 3.75 s
     std::map<std::int32_t, int> fired;
     std::map<std::int32_t, int> first_step;
@@ -118,18 +118,18 @@ TEST_F(PlaybackTest, EachAnnotationFiresOncePerPass) {
 }
 
 TEST_F(PlaybackTest, EvaluateBlendsBonesAndRoot) {
-  AnimationPlayback a(resource.get());
+  AnimationPlayback a(resource_.get());
   a.set_time(0.5f);
   tPose pose;
   a.evaluate(pose, 1.0f);
   tPose sampled;
-  track->sample_pose(0.5f, sampled);
+  track_->sample_pose(0.5f, sampled);
   EXPECT_TRUE(near(pose.bone_orientations[0], sampled.bone_orientations[0]));
   EXPECT_TRUE(near(pose.root_position, a.get_current_root_transform().position));
   EXPECT_FLOAT_EQ(pose.weight, 1.0f);
 
   // Two playbacks with half weight each: the root orientation lies halfway.
-  AnimationPlayback b(resource.get());
+  AnimationPlayback b(resource_.get());
   a.set_root_transform(
       tTransform(Ogre::Vector3::ZERO, Ogre::Quaternion(Ogre::Degree(0), Ogre::Vector3::UNIT_Y)));
   b.set_root_transform(
@@ -144,9 +144,9 @@ TEST_F(PlaybackTest, EvaluateBlendsBonesAndRoot) {
 }
 
 TEST_F(PlaybackTest, MaskedBonesAreLeftAlone) {
-  track->poses[0].bone_positions[4] = Ogre::Vector3(1, 1, 1);
-  track->poses[0].bone_positions[5] = Ogre::Vector3(2, 2, 2);
-  AnimationPlayback playback(resource.get());
+  track_->poses[0].bone_positions[4] = Ogre::Vector3(1, 1, 1);
+  track_->poses[0].bone_positions[5] = Ogre::Vector3(2, 2, 2);
+  AnimationPlayback playback(resource_.get());
   playback.bone_mask[5] = 0;
   tPose pose;
   pose.bone_positions[4] = Ogre::Vector3(9, 9, 9);
@@ -168,7 +168,7 @@ TEST_F(PlaybackTest, RemainingTime) {
 }
 
 TEST_F(PlaybackTest, ContinueFromOwnGroundChangesNothing) {
-  AnimationPlayback playback(resource.get());
+  AnimationPlayback playback(resource_.get());
   playback.set_root_transform(tTransform(
       Ogre::Vector3(1, 0, 2), Ogre::Quaternion(Ogre::Degree(40), Ogre::Vector3::UNIT_Y)));
   playback.advance(0.3f);
@@ -186,7 +186,7 @@ TEST_F(PlaybackTest, ContinueFromOwnGroundChangesNothing) {
 }
 
 TEST_F(PlaybackTest, RootMotionContinuesAcrossLoops) {
-  AnimationPlayback playback(resource.get());
+  AnimationPlayback playback(resource_.get());
   float last = playback.get_ground_transform().position.z;
   for (int tick = 1; tick <= 90; ++tick) {
     playback.advance(1.0f / 30.0f);
@@ -199,19 +199,19 @@ TEST_F(PlaybackTest, RootMotionContinuesAcrossLoops) {
 }
 
 TEST_F(PlaybackTest, ClipRangeStartingLaterSamplesInsideIt) {
-  AnimationPlaybackResource range(track.get(), root_bone());
+  AnimationPlaybackResource range(track_.get(), root_bone());
   range.start_time = 0.5f;
   AnimationPlayback playback(&range);
   EXPECT_FLOAT_EQ(playback.get_length(), 0.5f);
   tPose pose, expected;
   playback.evaluate(pose, 1.0f);
-  track->sample_pose(0.5f, expected);
+  track_->sample_pose(0.5f, expected);
   EXPECT_TRUE(near(pose.bone_orientations[0], expected.bone_orientations[0]));
 }
 
 TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether) {
   // Track seconds 0.2 to 1.0 played twice as fast: 0.4 s of playback.
-  AnimationPlaybackResource range(track.get(), root_bone());
+  AnimationPlaybackResource range(track_.get(), root_bone());
   range.start_time = 0.2f;
   range.time_scale = 2.0f;
   EXPECT_FLOAT_EQ(range.get_length(), 0.4f);
@@ -222,7 +222,7 @@ TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether) {
 
   tPose pose, expected;
   playback.evaluate(pose, 1.0f);
-  track->sample_pose(0.45f, expected);
+  track_->sample_pose(0.45f, expected);
   EXPECT_TRUE(near(pose.bone_orientations[0], expected.bone_orientations[0]));
   // The root moves 3 m/s in track time; it starts where the range starts.
   EXPECT_NEAR(playback.get_current_root_transform().position.z, 3.0f * 0.45f, 1e-4f);
@@ -231,16 +231,16 @@ TEST_F(PlaybackTest, TimeScaledRangeKeepsPoseRootAndAnnotationsTogether) {
       0.75f, 1e-4f);
 
   // The annotation window is the last tick in track time: (0.4, 0.45].
-  track->annotations = {{6, 0.44f, 0.44f, {}}, {7, 0.39f, 0.39f, {}}};
+  track_->annotations = {{6, 0.44f, 0.44f, {}}, {7, 0.39f, 0.39f, {}}};
   EXPECT_TRUE(playback.has_annotation_fired(6));
   EXPECT_FALSE(playback.has_annotation_fired(7));
 }
 
 TEST_F(PlaybackTest, ApplyToSkeletonPosesTheBones) {
-  AnimationPlayback playback(resource.get());
+  AnimationPlayback playback(resource_.get());
   playback.set_time(0.5f);
-  playback.apply_to_skeleton(*skeleton, 1.0f);
-  EXPECT_TRUE(near(skeleton->getBone("Hips")->_getDerivedPosition(), Ogre::Vector3(0, 1, 1.5f)));
+  playback.apply_to_skeleton(*skeleton_, 1.0f);
+  EXPECT_TRUE(near(skeleton_->getBone("Hips")->_getDerivedPosition(), Ogre::Vector3(0, 1, 1.5f)));
 }
 
 TEST(AnimationRepository, LoadsOnceAndNeverCachesFailures) {

@@ -23,11 +23,11 @@ namespace {
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = vtest::make_small_skeleton("stream_test.skeleton");
-    skeleton = std::make_unique<Skeleton>("stream_test.skeleton");
-    repository.add(vtest::make_moving_track("abc", 30, 30.0f, 2.0f));
-    track = repository.get_track("abc");
-    resource = std::make_unique<AnimationPlaybackResource>(track, skeleton->getBone("Hips"));
+    master_ = vtest::make_small_skeleton("stream_test.skeleton");
+    skeleton_ = std::make_unique<Skeleton>("stream_test.skeleton");
+    repository_.add(vtest::make_moving_track("abc", 30, 30.0f, 2.0f));
+    track_ = repository_.get_track("abc");
+    resource_ = std::make_unique<AnimationPlaybackResource>(track_, skeleton_->getBone("Hips"));
   }
 
   std::string write(Playback& p) {
@@ -40,14 +40,14 @@ class StreamTest : public ::testing::Test {
   void read(Playback& p, const std::string& bytes) {
     std::istringstream in(bytes);
     qapf::tArchive archive(in);
-    p.deserialize(archive, tPlaybackReadContext{*master, repository});
+    p.deserialize(archive, tPlaybackReadContext{*master_, repository_});
   }
 
-  Ogre::SkeletonPtr master;
-  std::unique_ptr<Skeleton> skeleton;
-  vtest::MemoryRepository repository;
-  AnimationTrack* track = nullptr;
-  std::unique_ptr<AnimationPlaybackResource> resource;
+  Ogre::SkeletonPtr master_;
+  std::unique_ptr<Skeleton> skeleton_;
+  vtest::MemoryRepository repository_;
+  AnimationTrack* track_ = nullptr;
+  std::unique_ptr<AnimationPlaybackResource> resource_;
 };
 
 std::string u32(std::uint32_t v) {
@@ -62,7 +62,7 @@ const std::string MARKER = u32(0x51475042);
 }  // namespace
 
 TEST_F(StreamTest, RecordSizes) {
-  AnimationPlayback animation(resource.get());
+  AnimationPlayback animation(resource_.get());
   const std::string bytes = write(animation);
   EXPECT_EQ(bytes.size(), 67u);
   EXPECT_EQ(bytes.substr(0, 4), MARKER);
@@ -90,10 +90,10 @@ TEST_F(StreamTest, FactoryTypes) {
 }
 
 TEST_F(StreamTest, RoundTripRestoresTheState) {
-  AnimationPlayback walking(resource.get());
+  AnimationPlayback walking(resource_.get());
   walking.set_root_transform(tTransform(Ogre::Vector3(1, 0, 2),
                                         Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y)));
-  auto* owned = new AnimationPlaybackResource(track, skeleton->getBone("Hips"));
+  auto* owned = new AnimationPlaybackResource(track_, skeleton_->getBone("Hips"));
   owned->start_time = 0.2f;
   AutoAnimationPlayback turning(owned);
   SlideController slide(&turning);
@@ -124,7 +124,7 @@ TEST_F(StreamTest, RoundTripRestoresTheState) {
 }
 
 TEST_F(StreamTest, DamagedStreamsAreRejected) {
-  AnimationPlayback animation(resource.get());
+  AnimationPlayback animation(resource_.get());
   const std::string good = write(animation);
   CompositePlayback with_child;
   with_child.start_playback(&animation, 0.2f);
@@ -171,10 +171,10 @@ TEST_F(StreamTest, DamagedStreamsAreRejected) {
 }
 
 TEST_F(StreamTest, AFailedReadLeavesTheCompositeAsItWas) {
-  AnimationPlayback kept(resource.get());
+  AnimationPlayback kept(resource_.get());
   CompositePlayback composite;
   composite.start_playback(&kept, 0.2f);
-  AnimationPlayback animation(resource.get());
+  AnimationPlayback animation(resource_.get());
   CompositePlayback source;
   source.start_playback(&animation, 0.2f);
   std::string bytes = write(source);
@@ -185,7 +185,7 @@ TEST_F(StreamTest, AFailedReadLeavesTheCompositeAsItWas) {
 }
 
 TEST_F(StreamTest, ChildrenReadIntoAChainAreDeletedOnceWhenTheyFinish) {
-  AnimationPlayback first(resource.get()), second(resource.get());
+  AnimationPlayback first(resource_.get()), second(resource_.get());
   CompositePlayback source;
   source.start_playback(&first, 0.0f);
   source.start_playback(&second, 0.2f);  // first fades out over 0.2 s

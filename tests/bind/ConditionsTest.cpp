@@ -20,23 +20,23 @@ using namespace ov::bind;
 
 class ConditionsTest : public ::testing::Test {
  protected:
-  ConditionsTest() : zones(ov::Field::read_layout("test.sit")), match(zones) {
-    Context& c = catalogue.get_context();
-    c.match = &match;
-    c.team = &team;
+  ConditionsTest() : zones_(ov::Field::read_layout("test.sit")), match_(zones_) {
+    Context& c = catalogue_.get_context();
+    c.match = &match_;
+    c.team = &team_;
   }
-  ~ConditionsTest() override { catalogue.get_context().clear(); }
+  ~ConditionsTest() override { catalogue_.get_context().clear(); }
 
   std::unique_ptr<AtomicCondition> condition(const std::string& text) {
     proto::Condition data;
     EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &data)) << text;
-    return std::make_unique<AtomicCondition>(data, catalogue);
+    return std::make_unique<AtomicCondition>(data, catalogue_);
   }
 
-  BindingManager catalogue;
-  ov::ai::CourtZones zones;
-  vtest::FakeMatch match;
-  vtest::FakeTeam team;
+  BindingManager catalogue_;
+  ov::ai::CourtZones zones_;
+  vtest::FakeMatch match_;
+  vtest::FakeTeam team_;
 };
 
 TEST_F(ConditionsTest, ResultsByMatchValues) {
@@ -65,9 +65,9 @@ TEST_F(ConditionsTest, ResultsByMatchValues) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.text);
-    match.state = c.state;
-    match.remaining = c.remaining;
-    match.passive = c.passive;
+    match_.state = c.state;
+    match_.remaining = c.remaining;
+    match_.passive = c.passive;
     EXPECT_EQ(condition(c.text)->evaluate(), c.expected);
   }
 }
@@ -104,15 +104,15 @@ TEST_F(ConditionsTest, CollectionsAndTheirText) {
          conditions { first_binding { name: "EnemyGetBall" } })",
       &role));
   ConditionHolder holder;
-  holder.build_conditions(role.conditions(), catalogue);
+  holder.build_conditions(role.conditions(), catalogue_);
   EXPECT_EQ(holder.get_conditions().to_string(),
             "IsInPlayingState AND TimeToPlay <> 60 AND EnemyGetBall");
   // The first false condition ends the evaluation: EnemyGetBall, which
   // raises while playing, is never asked.
-  match.state = 1;
-  match.remaining = 60.0f;
+  match_.state = 1;
+  match_.remaining = 60.0f;
   EXPECT_FALSE(holder.check_conditions());
-  match.remaining = 61.0f;
+  match_.remaining = 61.0f;
   EXPECT_THROW(holder.check_conditions(), Ogre::InvalidStateException);
   ConditionHolder empty;
   EXPECT_TRUE(empty.check_conditions());

@@ -29,7 +29,7 @@ class DataFileTest : public ::testing::Test {
     out << bytes;
   }
 
-  vtest::LogCapture log;
+  vtest::LogCapture log_;
 };
 
 TEST_F(DataFileTest, MissingFileGivesEmptyMessageAndLogsTheName) {
@@ -37,9 +37,9 @@ TEST_F(DataFileTest, MissingFileGivesEmptyMessageAndLogsTheName) {
   formations.add_formations()->set_name("left over");
   EXPECT_EQ(ov::read_data_file(path("absent.for"), formations), ov::DFR_MISSING);
   EXPECT_EQ(formations.formations_size(), 0);
-  ASSERT_EQ(log.records.size(), 1u);
-  EXPECT_EQ(log.records[0].type, qapf::logging::LT_ERROR);
-  EXPECT_NE(log.records[0].text.find("absent.for"), std::string::npos);
+  ASSERT_EQ(log_.records.size(), 1u);
+  EXPECT_EQ(log_.records[0].type, qapf::logging::LT_ERROR);
+  EXPECT_NE(log_.records[0].text.find("absent.for"), std::string::npos);
 }
 
 TEST_F(DataFileTest, WrittenFileReadsBackWhole) {
@@ -50,7 +50,7 @@ TEST_F(DataFileTest, WrittenFileReadsBackWhole) {
   proto::Database read;
   EXPECT_EQ(ov::read_data_file(path("round.db"), read), ov::DFR_OK);
   EXPECT_EQ(read.SerializeAsString(), database.SerializeAsString());
-  EXPECT_TRUE(log.records.empty());
+  EXPECT_TRUE(log_.records.empty());
 }
 
 TEST_F(DataFileTest, MessageWithoutRequiredFieldIsWrittenAndReadAsItIs) {
@@ -95,14 +95,14 @@ TEST_F(DataFileTest, DamagedFilesKeepWhatParsedBeforeTheFault) {
     ASSERT_GE(read.teams_size(), 1) << c.name;
     EXPECT_EQ(read.teams(0).country_code(), "AAA") << c.name;
   }
-  EXPECT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log_.records.size(), 2u);
 }
 
 TEST_F(DataFileTest, UnwritableFileIsReportedNotThrown) {
   proto::FormationList formations;
   EXPECT_FALSE(ov::write_data_file(path("no/such/folder/out.for"), formations));
-  ASSERT_EQ(log.records.size(), 1u);
-  EXPECT_NE(log.records[0].text.find("out.for"), std::string::npos);
+  ASSERT_EQ(log_.records.size(), 1u);
+  EXPECT_NE(log_.records[0].text.find("out.for"), std::string::npos);
 }
 
 }  // namespace

@@ -192,20 +192,21 @@ TEST(PlayerEntry, ThrowAccuracyFallsWithDistance) {
 
 class BlockTarget : public ::testing::Test {
  protected:
-  BlockTarget() : keeper(field_player(0)), entry(&keeper) {
-    keeper.set_standard_task(Definition::PT_KEEPER);
+  BlockTarget() : keeper_(field_player(0)), entry_(&keeper_) {
+    keeper_.set_standard_task(Definition::PT_KEEPER);
   }
-  Definition keeper;
-  PlayerEntry entry;
-  tDrawQueue queue;
+  Definition keeper_;
+  PlayerEntry entry_;
+  tDrawQueue queue_;
 };
 
 TEST_F(BlockTarget, FullReachAlwaysSaves) {
-  keeper.mutable_status_values()->set_left_leg(100);
-  queue.draws = {DRAW_MAX};
-  const Ogre::Vector2 result = entry.get_block_target(Ogre::Vector2(-1.0f, -1.0f), queue.source());
+  keeper_.mutable_status_values()->set_left_leg(100);
+  queue_.draws = {DRAW_MAX};
+  const Ogre::Vector2 result =
+      entry_.get_block_target(Ogre::Vector2(-1.0f, -1.0f), queue_.source());
   EXPECT_EQ(result, Ogre::Vector2(-1.0f, -1.0f));
-  EXPECT_EQ(queue.taken, 1);
+  EXPECT_EQ(queue_.taken, 1);
 }
 
 TEST_F(BlockTarget, SectorChoiceAndWeights) {
@@ -223,21 +224,21 @@ TEST_F(BlockTarget, SectorChoiceAndWeights) {
       {"index 4 needs both hands", {0.1f, 0.1f}, 100, 0, 100, 0, true},
   };
   for (const auto& c : cases) {
-    auto& s = *keeper.mutable_status_values();
+    auto& s = *keeper_.mutable_status_values();
     s.set_left_hand(c.left_hand);
     s.set_left_leg(c.left_leg);
     s.set_right_hand(c.right_hand);
     s.set_right_leg(c.right_leg);
-    queue.draws = {DRAW_MAX, 0};
-    queue.taken = 0;
-    const Ogre::Vector2 result = entry.get_block_target(c.target, queue.source());
+    queue_.draws = {DRAW_MAX, 0};
+    queue_.taken = 0;
+    const Ogre::Vector2 result = entry_.get_block_target(c.target, queue_.source());
     if (c.saved) {
       EXPECT_EQ(result, c.target) << c.name;
-      EXPECT_EQ(queue.taken, 1) << c.name;
+      EXPECT_EQ(queue_.taken, 1) << c.name;
     } else {
       EXPECT_EQ(result, Ogre::Vector2(-1.0f, -1.0f))
           << c.name << ": a miss with draw 0 goes to sector 0";
-      EXPECT_EQ(queue.taken, 2) << c.name;
+      EXPECT_EQ(queue_.taken, 2) << c.name;
     }
   }
 }
@@ -249,15 +250,15 @@ TEST_F(BlockTarget, MissDrawPicksEachSectorCentre) {
                                                           {DRAW_MAX / 2, {0.0f, 0.0f}},
                                                           {DRAW_MAX, {1.0f, 1.0f}}};
   for (const auto& c : cases) {
-    queue.draws = {1, c.first};
-    EXPECT_EQ(entry.get_block_target(Ogre::Vector2(0.3f, 0.2f), queue.source()), c.second)
+    queue_.draws = {1, c.first};
+    EXPECT_EQ(entry_.get_block_target(Ogre::Vector2(0.3f, 0.2f), queue_.source()), c.second)
         << c.first;
   }
 }
 
 TEST_F(BlockTarget, GameGeneratorGivesReproducibleSaves) {
-  keeper.mutable_status_values()->set_left_hand(60);
-  keeper.mutable_status_values()->set_right_hand(60);
+  keeper_.mutable_status_values()->set_left_hand(60);
+  keeper_.mutable_status_values()->set_right_hand(60);
   qapf::RandomNumberGenerator a;
   qapf::RandomNumberGenerator b;
   a.seed(77);
@@ -265,8 +266,8 @@ TEST_F(BlockTarget, GameGeneratorGivesReproducibleSaves) {
   int saves = 0;
   for (int i = 0; i < 200; ++i) {
     const Ogre::Vector2 target(0.2f, 0.1f);
-    const Ogre::Vector2 first = entry.get_block_target(target, a);
-    EXPECT_EQ(first, entry.get_block_target(target, b));
+    const Ogre::Vector2 first = entry_.get_block_target(target, a);
+    EXPECT_EQ(first, entry_.get_block_target(target, b));
     if (first == target) {
       ++saves;
     } else {

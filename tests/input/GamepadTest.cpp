@@ -13,7 +13,7 @@ class GamepadTest : public ::testing::Test {
     Gamepad::dead_zone = 0.2f;
     Gamepad::axis_button_threshold = 0.5f;
   }
-  FakeManager manager;
+  FakeManager manager_;
 };
 }  // namespace
 
@@ -31,7 +31,7 @@ TEST_F(GamepadTest, PovDirectionsOfAngles) {
 }
 
 TEST_F(GamepadTest, DeadZoneCutsAndStretches) {
-  FakePad pad(&manager, "p", 1, 0, 0);
+  FakePad pad(&manager_, "p", 1, 0, 0);
   const std::pair<float, float> cases[] = {
       {0.0f, 0.0f},     {0.2f, 0.0f}, {-0.2f, 0.0f}, {0.3f, 0.125f},
       {-0.3f, -0.125f}, {0.6f, 0.5f}, {1.0f, 1.0f},  {-1.0f, -1.0f},
@@ -47,7 +47,7 @@ TEST_F(GamepadTest, DeadZoneCutsAndStretches) {
 
 TEST_F(GamepadTest, VirtualAxisButtonsUseStrictThreshold) {
   Gamepad::axis_button_threshold = 0.75f;
-  FakePad pad(&manager, "p", 4, 10, 0);
+  FakePad pad(&manager_, "p", 4, 10, 0);
   EXPECT_EQ(pad.get_button_count(), 18);
   EXPECT_EQ(pad.get_axis_positive_button(3), 17);
   EXPECT_EQ(pad.get_axis_negative_button(3), 16);
@@ -71,7 +71,7 @@ TEST_F(GamepadTest, VirtualAxisButtonsUseStrictThreshold) {
 }
 
 TEST_F(GamepadTest, AxisNamesFallBackToUnknown) {
-  FakePad pad(&manager, "p", 2, 0, 0);
+  FakePad pad(&manager_, "p", 2, 0, 0);
   pad.name_axis(0, L"X-Achse");
   EXPECT_EQ(pad.get_axis_name(0), L"X-Achse");
   EXPECT_EQ(pad.get_axis_name(1), L"unknown axis");
@@ -123,7 +123,7 @@ TEST_F(GamepadTest, IdsCompareAndOrderAsText) {
   EXPECT_EQ(dummy.str(), "dummy");
   EXPECT_NE(GamepadId::for_device("dummy"), dummy);
 
-  FakePad pad(&manager, "pad-7", 0, 1, 0);
+  FakePad pad(&manager_, "pad-7", 0, 1, 0);
   EXPECT_EQ(GamepadId(pad), GamepadId::for_device("pad-7"));
 
   std::map<GamepadId, int> by_id{{b, 2}, {a, 1}};

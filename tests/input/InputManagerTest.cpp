@@ -9,89 +9,89 @@ namespace {
 class InputManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(manager.initialize());
-    manager.add_input_listener(&rec);
-    manager.add_device_listener(&rec);
+    ASSERT_TRUE(manager_.initialize());
+    manager_.add_input_listener(&rec_);
+    manager_.add_device_listener(&rec_);
   }
   void TearDown() override { Gamepad::dead_zone = 0.2f; }
 
   // The recorder outlives the manager it listens to.
-  Recorder rec;
-  FakeManager manager;
+  Recorder rec_;
+  FakeManager manager_;
 };
 }  // namespace
 
 TEST_F(InputManagerTest, KeysInAscendingOrderCharactersLast) {
-  ButtonTables& t = manager.keyboard->tables();
-  manager.type(u'x', 45);
+  ButtonTables& t = manager_.keyboard->tables();
+  manager_.type(u'x', 45);
   t.pressed[200] = 1;
   t.pressed[30] = 1;
   t.released[30] = 1;
   t.held[57] = 1;  // held keys make no events
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"key+ 30", "key- 30", "key+ 200", "char 120 45"}));
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"key+ 30", "key- 30", "key+ 200", "char 120 45"}));
 
-  manager.keyboard->ok = false;  // a keyboard that cannot read gives nothing
-  manager.update();
-  EXPECT_TRUE(rec.take().empty());
+  manager_.keyboard->ok = false;  // a keyboard that cannot read gives nothing
+  manager_.update();
+  EXPECT_TRUE(rec_.take().empty());
 }
 
 TEST_F(InputManagerTest, MouseMotionWaitsForAListener) {
-  manager.remove_input_listener(&rec);
-  manager.mouse->move(3, -4, 120);
-  manager.update();
-  EXPECT_EQ(manager.mouse->get_dx(), 3);
+  manager_.remove_input_listener(&rec_);
+  manager_.mouse->move(3, -4, 120);
+  manager_.update();
+  EXPECT_EQ(manager_.mouse->get_dx(), 3);
 
-  manager.add_input_listener(&rec);
-  manager.mouse->tables().pressed[0] = 1;
-  manager.mouse->tables().released[2] = 1;
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"mouse+ 0", "mouse- 2", "move 3 -4", "wheel 120"}));
-  EXPECT_EQ(manager.mouse->get_dx(), 0);
-  EXPECT_EQ(manager.mouse->get_wheel(), 0);
+  manager_.add_input_listener(&rec_);
+  manager_.mouse->tables().pressed[0] = 1;
+  manager_.mouse->tables().released[2] = 1;
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"mouse+ 0", "mouse- 2", "move 3 -4", "wheel 120"}));
+  EXPECT_EQ(manager_.mouse->get_dx(), 0);
+  EXPECT_EQ(manager_.mouse->get_wheel(), 0);
 }
 
 TEST_F(InputManagerTest, AxesEveryFrameWithDoubleDeadZone) {
-  FakePad* pad = manager.plug("a", 3, 0, 0);
-  rec.take();
-  rec.record_axes = true;
+  FakePad* pad = manager_.plug("a", 3, 0, 0);
+  rec_.take();
+  rec_.record_axes = true;
   pad->axis_values = {0.3f, 0.4f, -1.0f};
-  manager.update();
+  manager_.update();
   // Axis 2 pushed fully down also presses its negative virtual button.
-  EXPECT_EQ(rec.take(), (Lines{"pad+ 4", "axis 0 0", "axis 1 0.25", "axis 2 -1"}));
+  EXPECT_EQ(rec_.take(), (Lines{"pad+ 4", "axis 0 0", "axis 1 0.25", "axis 2 -1"}));
   EXPECT_NEAR(pad->get_axis_value_with_dead_zone(0), 0.125f, 1e-6f);
-  manager.update();
-  EXPECT_EQ(rec.take().size(), 3u);
+  manager_.update();
+  EXPECT_EQ(rec_.take().size(), 3u);
 }
 
 TEST_F(InputManagerTest, PadButtonsAndHats) {
-  FakePad* pad = manager.plug("a", 1, 2, 1);
-  rec.take();
+  FakePad* pad = manager_.plug("a", 1, 2, 1);
+  rec_.take();
   pad->down[1] = true;
   pad->axis_values[0] = -0.9f;
   pad->angles[0] = 45;
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"pad+ 1", "pad+ 2", "pov 0 6"}));
-  manager.update();  // nothing changed
-  EXPECT_TRUE(rec.take().empty());
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"pad+ 1", "pad+ 2", "pov 0 6"}));
+  manager_.update();  // nothing changed
+  EXPECT_TRUE(rec_.take().empty());
   pad->down[1] = false;
   pad->angles[0] = -1;
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"pad- 1", "pov 0 0"}));
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"pad- 1", "pov 0 0"}));
 }
 
 TEST_F(InputManagerTest, LostPadIsDroppedAndTheNextIsStillRead) {
-  FakePad* a = manager.plug("a", 0, 1, 0);
-  FakePad* b = manager.plug("b", 0, 1, 0);
-  FakePad* c = manager.plug("c", 0, 1, 0);
-  EXPECT_EQ(rec.take(), (Lines{"connected a", "connected b", "connected c"}));
-  GamepadProxy kept = manager.get_gamepad(1);
+  FakePad* a = manager_.plug("a", 0, 1, 0);
+  FakePad* b = manager_.plug("b", 0, 1, 0);
+  FakePad* c = manager_.plug("c", 0, 1, 0);
+  EXPECT_EQ(rec_.take(), (Lines{"connected a", "connected b", "connected c"}));
+  GamepadProxy kept = manager_.get_gamepad(1);
   b->attached = false;
   c->down[0] = true;
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"disconnected b", "pad+ 0"}));
-  EXPECT_EQ(manager.get_gamepad_count(), 2u);
-  EXPECT_EQ(manager.get_gamepad(1).get_gamepad(), c);
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"disconnected b", "pad+ 0"}));
+  EXPECT_EQ(manager_.get_gamepad_count(), 2u);
+  EXPECT_EQ(manager_.get_gamepad(1).get_gamepad(), c);
   EXPECT_EQ(c->updates, 1);
   EXPECT_EQ(a->updates, 1);
   // The proxy kept for the lost pad now answers with the empty pad.
@@ -102,17 +102,17 @@ TEST_F(InputManagerTest, LostPadIsDroppedAndTheNextIsStillRead) {
 
 TEST_F(InputManagerTest, ListenerRegistrationRules) {
   Recorder other;
-  EXPECT_FALSE(manager.add_input_listener(&rec));
-  EXPECT_FALSE(manager.add_input_listener(nullptr));
-  EXPECT_FALSE(manager.remove_input_listener(&other));
-  EXPECT_FALSE(manager.add_device_listener(&rec));
-  EXPECT_FALSE(manager.remove_device_listener(&other));
-  manager.keyboard->tables().pressed[1] = 1;
-  manager.update();
-  EXPECT_EQ(rec.take(), (Lines{"key+ 1"}));
-  EXPECT_TRUE(manager.remove_input_listener(&rec));
-  manager.update();
-  EXPECT_TRUE(rec.take().empty());
+  EXPECT_FALSE(manager_.add_input_listener(&rec_));
+  EXPECT_FALSE(manager_.add_input_listener(nullptr));
+  EXPECT_FALSE(manager_.remove_input_listener(&other));
+  EXPECT_FALSE(manager_.add_device_listener(&rec_));
+  EXPECT_FALSE(manager_.remove_device_listener(&other));
+  manager_.keyboard->tables().pressed[1] = 1;
+  manager_.update();
+  EXPECT_EQ(rec_.take(), (Lines{"key+ 1"}));
+  EXPECT_TRUE(manager_.remove_input_listener(&rec_));
+  manager_.update();
+  EXPECT_TRUE(rec_.take().empty());
 }
 
 // Listeners that register or remove themselves or others from inside a
@@ -120,25 +120,25 @@ TEST_F(InputManagerTest, ListenerRegistrationRules) {
 // one hears the events that follow.
 TEST_F(InputManagerTest, ListenersMayChangeTheListsDuringDispatch) {
   Recorder quitter("q:"), victim("v:"), late("l:");
-  manager.remove_input_listener(&rec);
-  manager.add_input_listener(&quitter);
-  manager.add_input_listener(&rec);
-  manager.add_input_listener(&victim);
+  manager_.remove_input_listener(&rec_);
+  manager_.add_input_listener(&quitter);
+  manager_.add_input_listener(&rec_);
+  manager_.add_input_listener(&victim);
   quitter.on_key = [&] {
-    manager.remove_input_listener(&quitter);
-    manager.remove_input_listener(&victim);
-    manager.add_input_listener(&late);
-    manager.add_input_listener(&quitter);  // back at the end
-    manager.remove_input_listener(&quitter);
+    manager_.remove_input_listener(&quitter);
+    manager_.remove_input_listener(&victim);
+    manager_.add_input_listener(&late);
+    manager_.add_input_listener(&quitter);  // back at the end
+    manager_.remove_input_listener(&quitter);
   };
-  manager.keyboard->tables().pressed[2] = 1;
-  manager.keyboard->tables().pressed[3] = 1;
-  manager.update();
+  manager_.keyboard->tables().pressed[2] = 1;
+  manager_.keyboard->tables().pressed[3] = 1;
+  manager_.update();
   EXPECT_EQ(quitter.take(), (Lines{"q:key+ 2"}));
-  EXPECT_EQ(rec.take(), (Lines{"key+ 2", "key+ 3"}));
+  EXPECT_EQ(rec_.take(), (Lines{"key+ 2", "key+ 3"}));
   EXPECT_TRUE(victim.take().empty());
   EXPECT_EQ(late.take(), (Lines{"l:key+ 3"}));
-  manager.remove_input_listener(&late);
+  manager_.remove_input_listener(&late);
 }
 
 TEST_F(InputManagerTest, DeviceListenersMayTakeProxiesWhileAPadIsAnnounced) {
@@ -146,51 +146,51 @@ TEST_F(InputManagerTest, DeviceListenersMayTakeProxiesWhileAPadIsAnnounced) {
   Recorder keeper("k:");
   keeper.on_connect = [&](const GamepadProxy& p) {
     kept.push_back(p);
-    kept.push_back(manager.get_gamepad(manager.get_gamepad_count() - 1));
+    kept.push_back(manager_.get_gamepad(manager_.get_gamepad_count() - 1));
   };
   keeper.on_disconnect = [&](const GamepadProxy&) { kept.clear(); };
-  manager.add_device_listener(&keeper);
-  FakePad* pad = manager.plug("a");
+  manager_.add_device_listener(&keeper);
+  FakePad* pad = manager_.plug("a");
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].get_gamepad(), pad);
   EXPECT_EQ(kept[1].get_gamepad(), pad);
-  manager.plug("b");
+  manager_.plug("b");
   pad->attached = false;
-  manager.update();
+  manager_.update();
   EXPECT_TRUE(kept.empty());
-  EXPECT_EQ(rec.take(), (Lines{"connected a", "connected b", "disconnected a"}));
-  manager.remove_device_listener(&keeper);
+  EXPECT_EQ(rec_.take(), (Lines{"connected a", "connected b", "disconnected a"}));
+  manager_.remove_device_listener(&keeper);
 }
 
 TEST_F(InputManagerTest, DeviceListenerRemovedDuringAnAnnouncementHearsNoMore) {
   Recorder first("1:"), second("2:"), third("3:");
-  manager.remove_device_listener(&rec);
-  for (Recorder* r : {&first, &second, &third}) manager.add_device_listener(r);
-  first.on_connect = [&](const GamepadProxy&) { manager.remove_device_listener(&second); };
+  manager_.remove_device_listener(&rec_);
+  for (Recorder* r : {&first, &second, &third}) manager_.add_device_listener(r);
+  first.on_connect = [&](const GamepadProxy&) { manager_.remove_device_listener(&second); };
   second.on_disconnect = [&](const GamepadProxy&) { ADD_FAILURE() << "removed, still called"; };
   third.on_disconnect = [&](const GamepadProxy&) {
-    manager.remove_device_listener(&first);
-    manager.remove_device_listener(&third);
+    manager_.remove_device_listener(&first);
+    manager_.remove_device_listener(&third);
   };
-  FakePad* pad = manager.plug("a");
-  manager.plug("b");
+  FakePad* pad = manager_.plug("a");
+  manager_.plug("b");
   pad->attached = false;
-  manager.update();
-  manager.plug("c");
+  manager_.update();
+  manager_.plug("c");
   EXPECT_EQ(first.take(), (Lines{"1:connected a", "1:connected b", "1:disconnected a"}));
   EXPECT_TRUE(second.take().empty());
   EXPECT_EQ(third.take(), (Lines{"3:connected a", "3:connected b", "3:disconnected a"}));
 }
 
 TEST_F(InputManagerTest, AddingAPadTwiceAndForeignPads) {
-  FakePad* pad = manager.plug("a");
-  EXPECT_FALSE(manager.add_gamepad(pad));
-  EXPECT_EQ(manager.get_gamepad_count(), 1u);
-  EXPECT_EQ(manager.find_gamepad(GamepadId::for_device("a")), pad);
-  EXPECT_EQ(manager.find_gamepad(GamepadId::for_device("zz")), nullptr);
+  FakePad* pad = manager_.plug("a");
+  EXPECT_FALSE(manager_.add_gamepad(pad));
+  EXPECT_EQ(manager_.get_gamepad_count(), 1u);
+  EXPECT_EQ(manager_.find_gamepad(GamepadId::for_device("a")), pad);
+  EXPECT_EQ(manager_.find_gamepad(GamepadId::for_device("zz")), nullptr);
 
-  GamepadProxy::DummyPad foreign(&manager);
-  EXPECT_THROW(manager.check_gamepad_backend(&foreign), std::runtime_error);
+  GamepadProxy::DummyPad foreign(&manager_);
+  EXPECT_THROW(manager_.check_gamepad_backend(&foreign), std::runtime_error);
 }
 
 // A lost pad of another back-end is a programming error: the manager has
@@ -205,30 +205,30 @@ TEST_F(InputManagerTest, LostForeignPadThrowsOutOfUpdate) {
     }
     int releases = 0;
   };
-  LostPad foreign(&manager);  // owned here, so nothing leaks when update throws
-  ASSERT_TRUE(manager.add_gamepad(&foreign));
-  rec.take();
-  EXPECT_THROW(manager.update(), std::runtime_error);
+  LostPad foreign(&manager_);  // owned here, so nothing leaks when update throws
+  ASSERT_TRUE(manager_.add_gamepad(&foreign));
+  rec_.take();
+  EXPECT_THROW(manager_.update(), std::runtime_error);
   EXPECT_EQ(foreign.releases, 1);
-  EXPECT_EQ(manager.get_gamepad_count(), 0u);
-  EXPECT_TRUE(rec.take().empty());  // not announced
+  EXPECT_EQ(manager_.get_gamepad_count(), 0u);
+  EXPECT_TRUE(rec_.take().empty());  // not announced
 }
 
 TEST_F(InputManagerTest, ReleaseFreesEveryDevice) {
-  FakePad* pad = manager.plug("a");
+  FakePad* pad = manager_.plug("a");
   (void)pad;
-  EXPECT_TRUE(manager.release());
-  EXPECT_EQ(manager.get_keyboard(), nullptr);
-  EXPECT_EQ(manager.get_mouse(), nullptr);
-  EXPECT_EQ(manager.get_gamepad_count(), 0u);
-  EXPECT_TRUE(manager.release());  // a second release is harmless
-  manager.update();
+  EXPECT_TRUE(manager_.release());
+  EXPECT_EQ(manager_.get_keyboard(), nullptr);
+  EXPECT_EQ(manager_.get_mouse(), nullptr);
+  EXPECT_EQ(manager_.get_gamepad_count(), 0u);
+  EXPECT_TRUE(manager_.release());  // a second release is harmless
+  manager_.update();
 }
 
 TEST_F(InputManagerTest, ScanningFlagIsIdempotent) {
-  manager.scan_for_devices(true);
-  manager.scan_for_devices(true);
-  EXPECT_TRUE(manager.is_scanning());
-  manager.scan_for_devices(false);
-  EXPECT_FALSE(manager.is_scanning());
+  manager_.scan_for_devices(true);
+  manager_.scan_for_devices(true);
+  EXPECT_TRUE(manager_.is_scanning());
+  manager_.scan_for_devices(false);
+  EXPECT_FALSE(manager_.is_scanning());
 }

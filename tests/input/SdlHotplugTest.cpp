@@ -15,38 +15,38 @@ class SdlPadTest : public ::testing::Test {
     // The tests count pads: a real one plugged into this machine would
     // be counted too.
     if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real pad is attached";
-    manager.add_input_listener(&rec);
-    manager.add_device_listener(&rec);
+    manager_.add_input_listener(&rec_);
+    manager_.add_device_listener(&rec_);
   }
   void TearDown() override {
-    manager.remove_input_listener(&rec);
-    manager.remove_device_listener(&rec);
-    manager.release();
+    manager_.remove_input_listener(&rec_);
+    manager_.remove_device_listener(&rec_);
+    manager_.release();
     Gamepad::axis_button_threshold = 0.5f;
     drain_events();
   }
   void start() {
-    ASSERT_TRUE(manager.initialize());
-    manager.scan_for_devices(true);
+    ASSERT_TRUE(manager_.initialize());
+    manager_.scan_for_devices(true);
   }
   Lines frame() {
-    manager.update();
+    manager_.update();
     drain_events();
-    return rec.take();
+    return rec_.take();
   }
   // The i-th connected pad; fails the test rather than hand out a
   // temporary proxy's empty pad.
   Gamepad* pad(unsigned i) {
-    const auto& pads = manager.get_gamepads();
+    const auto& pads = manager_.get_gamepads();
     EXPECT_LT(i, pads.size());
-    return i < pads.size() ? pads[i] : &missing;
+    return i < pads.size() ? pads[i] : &missing_;
   }
 
-  GamepadProxy::DummyPad missing{nullptr};
+  GamepadProxy::DummyPad missing_{nullptr};
 
   // The recorder outlives the manager it listens to.
-  Recorder rec;
-  SdlInputManager manager;
+  Recorder rec_;
+  SdlInputManager manager_;
 };
 
 // The id text of a connected pad without its NUL.
@@ -58,13 +58,13 @@ std::string id_of(Gamepad* pad) {
 TEST_F(SdlPadTest, PadsAttachedBeforeStartAreConnectedAtOnce) {
   VirtualPad a;
   start();
-  EXPECT_EQ(manager.get_gamepad_count(), 1u);
-  const Lines lines = rec.take();
+  EXPECT_EQ(manager_.get_gamepad_count(), 1u);
+  const Lines lines = rec_.take();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "connected " + id_of(pad(0)));
   EXPECT_EQ(pad(0)->get_name(), "Test Pad");
-  EXPECT_TRUE(manager.check_gamepad_backend(pad(0)));
-  EXPECT_EQ(manager.find_gamepad(pad(0)->get_id()), pad(0));
+  EXPECT_TRUE(manager_.check_gamepad_backend(pad(0)));
+  EXPECT_EQ(manager_.find_gamepad(pad(0)->get_id()), pad(0));
   EXPECT_EQ(pad(0)->get_id().str().back(), '\0');
 }
 
@@ -73,14 +73,14 @@ TEST_F(SdlPadTest, PlugUnplugAndReplugKeepTheIdentity) {
   auto a = std::make_unique<VirtualPad>();
   const Lines plugged = frame();
   ASSERT_EQ(plugged.size(), 1u);
-  ASSERT_EQ(manager.get_gamepad_count(), 1u);
+  ASSERT_EQ(manager_.get_gamepad_count(), 1u);
   const GamepadId id = pad(0)->get_id();
   EXPECT_EQ(plugged[0], "connected " + id.get_printable());
 
-  GamepadProxy kept = manager.get_gamepad(0);
+  GamepadProxy kept = manager_.get_gamepad(0);
   a->unplug();
   EXPECT_EQ(frame(), (Lines{"disconnected " + id.get_printable()}));
-  EXPECT_EQ(manager.get_gamepad_count(), 0u);
+  EXPECT_EQ(manager_.get_gamepad_count(), 0u);
   EXPECT_FALSE(kept.is_bound());
   EXPECT_EQ(kept.get_gamepad()->get_name(), "Dummy");
   EXPECT_EQ(kept.get_gamepad()->get_button_count(), 0);
@@ -90,7 +90,7 @@ TEST_F(SdlPadTest, PlugUnplugAndReplugKeepTheIdentity) {
   EXPECT_EQ(pad(0)->get_id(), id);
   // The kept proxy does not rebind by itself; its owner rebinds on request.
   EXPECT_FALSE(kept.is_bound());
-  kept.rebind(manager.find_gamepad(id));
+  kept.rebind(manager_.find_gamepad(id));
   EXPECT_EQ(kept.get_gamepad(), pad(0));
 }
 
@@ -102,14 +102,14 @@ TEST_F(SdlPadTest, ReplugBetweenTwoFramesIsAnnouncedGoneThenBack) {
   a.unplug();
   a.plug();
   EXPECT_EQ(frame(), (Lines{"disconnected " + id, "connected " + id}));
-  EXPECT_EQ(manager.get_gamepad_count(), 1u);
+  EXPECT_EQ(manager_.get_gamepad_count(), 1u);
 }
 
 TEST_F(SdlPadTest, IdenticalPadsHaveDifferentIdentities) {
   start();
   VirtualPad a, b;
   frame();
-  ASSERT_EQ(manager.get_gamepad_count(), 2u);
+  ASSERT_EQ(manager_.get_gamepad_count(), 2u);
   const GamepadId first = pad(0)->get_id(), second = pad(1)->get_id();
   EXPECT_NE(first, second);
   EXPECT_EQ(second.get_printable(), first.get_printable() + "#2");
@@ -123,23 +123,23 @@ TEST_F(SdlPadTest, IdenticalPadsHaveDifferentIdentities) {
 }
 
 TEST_F(SdlPadTest, NewPadsWaitWhileScanningIsOff) {
-  ASSERT_TRUE(manager.initialize());
+  ASSERT_TRUE(manager_.initialize());
   VirtualPad a;
   EXPECT_EQ(frame(), Lines{});
-  manager.scan_for_devices(true);
+  manager_.scan_for_devices(true);
   EXPECT_EQ(frame().size(), 1u);
-  EXPECT_EQ(manager.get_gamepad_count(), 1u);
+  EXPECT_EQ(manager_.get_gamepad_count(), 1u);
   // An enumeration that sees the pad again makes no second one.
-  EXPECT_FALSE(manager.scan_devices());
-  EXPECT_EQ(manager.get_pending_count(), 0u);
-  EXPECT_EQ(manager.get_gamepad_count(), 1u);
+  EXPECT_FALSE(manager_.scan_devices());
+  EXPECT_EQ(manager_.get_pending_count(), 0u);
+  EXPECT_EQ(manager_.get_gamepad_count(), 1u);
 }
 
 // A mapped pad: the layout and numbering of SdlGamepad, triggers at rest 0.
 TEST_F(SdlPadTest, MappedPadLayout) {
   VirtualPad v;
   start();
-  rec.take();
+  rec_.take();
   Gamepad* p = pad(0);
   EXPECT_EQ(p->get_axis_count(), 6);
   EXPECT_EQ(p->get_pov_count(), 1);
@@ -222,20 +222,20 @@ TEST_F(SdlPadTest, PlainJoystickKeepsSdlOrder) {
   EXPECT_EQ(p->get_axis_count(), 3);
   EXPECT_EQ(p->get_button_count(), 4 + 6);
   EXPECT_EQ(p->get_axis_name(0), L"unknown axis");
-  rec.take();
+  rec_.take();
   Gamepad::axis_button_threshold = 0.75f;
   v.set_axis(2, -32768);
   v.set_button(3, true);
   v.set_hat(0, SDL_HAT_LEFT);
-  rec.record_axes = true;
+  rec_.record_axes = true;
   EXPECT_EQ(frame(), (Lines{"pad+ 3", "pad+ 8", "axis 0 0", "axis 1 0", "axis 2 -1", "pov 0 1"}));
   EXPECT_EQ(p->get_pov_angle(0), 270);
 }
 
 TEST_F(SdlPadTest, ForeignPadIsRefused) {
   start();
-  GamepadProxy::DummyPad foreign(&manager);
-  EXPECT_THROW(manager.check_gamepad_backend(&foreign), std::runtime_error);
+  GamepadProxy::DummyPad foreign(&manager_);
+  EXPECT_THROW(manager_.check_gamepad_backend(&foreign), std::runtime_error);
 }
 
 // Announcing holds no lock, so a device listener may look pads up.
@@ -243,13 +243,13 @@ TEST_F(SdlPadTest, DeviceListenerMayLookUpPadsWhileOneIsAnnounced) {
   start();
   Gamepad* found = nullptr;
   bool scanned = true;
-  rec.on_connect = [&](const GamepadProxy& p) {
-    found = manager.find_gamepad(p.get_id());
-    scanned = manager.scan_devices();
+  rec_.on_connect = [&](const GamepadProxy& p) {
+    found = manager_.find_gamepad(p.get_id());
+    scanned = manager_.scan_devices();
   };
   VirtualPad a;
   frame();
-  ASSERT_EQ(manager.get_gamepad_count(), 1u);
+  ASSERT_EQ(manager_.get_gamepad_count(), 1u);
   EXPECT_EQ(found, pad(0));
   EXPECT_FALSE(scanned);
 }

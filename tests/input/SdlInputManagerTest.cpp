@@ -14,24 +14,24 @@ class SdlInputManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drain_events();
-    ASSERT_TRUE(manager.initialize());
-    manager.add_input_listener(&rec);
+    ASSERT_TRUE(manager_.initialize());
+    manager_.add_input_listener(&rec_);
   }
   void TearDown() override {
-    manager.remove_input_listener(&rec);
-    manager.release();
+    manager_.remove_input_listener(&rec_);
+    manager_.release();
     drain_events();
   }
   // One frame: the game's pump, then the input step.
   Lines frame() {
-    manager.update();
+    manager_.update();
     drain_events();
-    return rec.take();
+    return rec_.take();
   }
 
   // The recorder outlives the manager it listens to.
-  Recorder rec;
-  SdlInputManager manager;
+  Recorder rec_;
+  SdlInputManager manager_;
 };
 }  // namespace
 
@@ -42,10 +42,10 @@ TEST_F(SdlInputManagerTest, KeysArriveAsScanCodes) {
   push_key(SDL_SCANCODE_RSHIFT, true, true);  // auto-repeat
   push_key(SDL_SCANCODE_RSHIFT, true, true);
   EXPECT_EQ(frame(), Lines{});
-  EXPECT_TRUE(manager.get_keyboard()->is_key_held(54));
+  EXPECT_TRUE(manager_.get_keyboard()->is_key_held(54));
   push_key(SDL_SCANCODE_RSHIFT, false);
   EXPECT_EQ(frame(), (Lines{"key- 54"}));
-  EXPECT_FALSE(manager.get_keyboard()->is_key_held(54));
+  EXPECT_FALSE(manager_.get_keyboard()->is_key_held(54));
 }
 
 TEST_F(SdlInputManagerTest, QuickTapIsReportedOverTwoFrames) {
@@ -117,18 +117,18 @@ TEST_F(SdlInputManagerTest, WheelIgnoresValuesThatAreNotNumbers) {
 // Without an input listener motion and wheel are kept, not cleared, and
 // reach the first listener that comes.
 TEST_F(SdlInputManagerTest, MotionWaitsForAListener) {
-  manager.remove_input_listener(&rec);
+  manager_.remove_input_listener(&rec_);
   push_mouse_motion(5, -2);
   push_wheel(1, 1.0f);
-  manager.update();
+  manager_.update();
   drain_events();
   push_mouse_motion(1, 1);
-  manager.update();
+  manager_.update();
   drain_events();
-  EXPECT_EQ(manager.get_mouse()->get_dx(), 6);
-  manager.update();
+  EXPECT_EQ(manager_.get_mouse()->get_dx(), 6);
+  manager_.update();
   drain_events();
-  manager.add_input_listener(&rec);
+  manager_.add_input_listener(&rec_);
   EXPECT_EQ(frame(), (Lines{"move 6 -1", "wheel 120"}));
   EXPECT_EQ(frame(), Lines{});
 }
@@ -146,14 +146,14 @@ TEST_F(SdlInputManagerTest, WaitingEventsAreBounded) {
 }
 
 TEST_F(SdlInputManagerTest, WorksWithoutAWindow) {
-  EXPECT_FALSE(manager.is_cursor_confined());
-  manager.show_cursor(false);
+  EXPECT_FALSE(manager_.is_cursor_confined());
+  manager_.show_cursor(false);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-  manager.show_cursor(true);
+  manager_.show_cursor(true);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-  EXPECT_EQ(manager.get_keyboard()->get_name(), "Keyboard");
-  EXPECT_EQ(manager.get_mouse()->get_name(), "Mouse");
-  EXPECT_EQ(manager.get_mouse()->get_button_count(), 5);
+  EXPECT_EQ(manager_.get_keyboard()->get_name(), "Keyboard");
+  EXPECT_EQ(manager_.get_mouse()->get_name(), "Mouse");
+  EXPECT_EQ(manager_.get_mouse()->get_button_count(), 5);
 }
 
 TEST(SdlInputManagerWindow, CursorFollowsTheWindowFocus) {

@@ -407,7 +407,7 @@ namespace {
 class Body : public ov::PhysicalModel, public ov::Separable {
  public:
   Body(qapf::Environment* game, Ogre::Vector3 p, bool fixed) : PhysicalModel(game), fixed(fixed) {
-    position = p;
+    position_ = p;
   }
   bool is_in_separation() const override { return true; }
   bool is_separation_fixed() const override { return fixed; }

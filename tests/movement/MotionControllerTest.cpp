@@ -29,11 +29,11 @@ class ControllerFixture : public ::testing::Test {
   ControllerFixture() {
     // 1.2 s: announce over [0.2, 0.6], release at 0.65, landing in the last
     // 0.2 s (heard only through the cross-fade).
-    throw_clip = data->resource(data->keep(vtest::special_clip(
+    throw_clip_ = data_->resource(data_->keep(vtest::special_clip(
         "throw", 1.2f, 1.0f, 0.0f,
         {{ANNOUNCE_THROW, 0.2f, 0.6f}, {THROW_BALL, 0.65f, 0.65f}, {LAND_ON_FEET, 1.1f, 1.1f}})));
-    catch_clip = data->resource(
-        data->keep(vtest::special_clip("catch", 0.9f, 0.0f, 60.0f, {{CATCH_BALL, 0.35f, 0.35f}})));
+    catch_clip_ = data_->resource(
+        data_->keep(vtest::special_clip("catch", 0.9f, 0.0f, 60.0f, {{CATCH_BALL, 0.35f, 0.35f}})));
   }
 
   tSpecialAnimationRequest request(qomgal::AnimationPlaybackResource* clip, float blend = 0.2f) {
@@ -41,16 +41,16 @@ class ControllerFixture : public ::testing::Test {
   }
 
   const SpecialAnimationController* special() const {
-    return controller.get_current()->get_kind() == MK_SPECIAL
-               ? static_cast<const SpecialAnimationController*>(controller.get_current())
+    return controller_.get_current()->get_kind() == MK_SPECIAL
+               ? static_cast<const SpecialAnimationController*>(controller_.get_current())
                : nullptr;
   }
 
-  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
-  qomgal::AnimationPlaybackResource* throw_clip;
-  qomgal::AnimationPlaybackResource* catch_clip;
-  qapf::RandomNumberGenerator random;
-  MotionController controller{data->configuration(), random};
+  std::unique_ptr<vtest::MotionData> data_ = vtest::court_motion();
+  qomgal::AnimationPlaybackResource* throw_clip_;
+  qomgal::AnimationPlaybackResource* catch_clip_;
+  qapf::RandomNumberGenerator random_;
+  MotionController controller_{data_->configuration(), random_};
 };
 
 }  // namespace
@@ -72,23 +72,23 @@ TEST(MotionControllerStart, PlayersDoNotStepInUnison) {
 }
 
 TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
-  controller.set_transform(
+  controller_.set_transform(
       qomgal::tTransform(Ogre::Vector3(2, 0, 3), orientation_of_heading(90.0f)));
-  for (int i = 0; i < 30; ++i) controller.update(DT);  // turned to face +z
-  controller.request_special_animation(request(throw_clip));
-  EXPECT_TRUE(controller.is_request_pending());
-  controller.update(DT);
+  for (int i = 0; i < 30; ++i) controller_.update(DT);  // turned to face +z
+  controller_.request_special_animation(request(throw_clip_));
+  EXPECT_TRUE(controller_.is_request_pending());
+  controller_.update(DT);
   ASSERT_NE(special(), nullptr);
-  EXPECT_EQ(controller.get_previous(), &controller.get_mover());
-  EXPECT_EQ(controller.get_blend_weight(), 1.0f) << "no cross-fade into a special clip";
-  EXPECT_FALSE(controller.is_request_pending());
+  EXPECT_EQ(controller_.get_previous(), &controller_.get_mover());
+  EXPECT_EQ(controller_.get_blend_weight(), 1.0f) << "no cross-fade into a special clip";
+  EXPECT_FALSE(controller_.is_request_pending());
 
   // The clip plays from the body's placement with its own root motion.
   int ticks = 1;
-  Ogre::Vector3 last = controller.get_root_transform().position;
+  Ogre::Vector3 last = controller_.get_root_transform().position;
   while (special()) {
-    controller.update(DT);
-    const Ogre::Vector3 now = controller.get_root_transform().position;
+    controller_.update(DT);
+    const Ogre::Vector3 now = controller_.get_root_transform().position;
     EXPECT_LE(now.distance(last), 1.0f * DT + 1e-4f) << "tick " << ticks;
     last = now;
     ++ticks;
@@ -98,38 +98,38 @@ TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
   EXPECT_NEAR(last.z, 3.0f + 1.0f * (ticks - 1) * DT, 0.05f);
 
   // Back on the mover, which took over the root, the special clip fading out.
-  EXPECT_EQ(controller.get_current(), &controller.get_mover());
-  ASSERT_NE(controller.get_previous(), nullptr);
-  EXPECT_EQ(controller.get_previous()->get_kind(), MK_SPECIAL);
-  EXPECT_TRUE(controller.get_mover().get_position().positionEquals({last.x, last.z}, 1e-4f));
-  EXPECT_EQ(controller.get_blend_weight(), 0.0f);
+  EXPECT_EQ(controller_.get_current(), &controller_.get_mover());
+  ASSERT_NE(controller_.get_previous(), nullptr);
+  EXPECT_EQ(controller_.get_previous()->get_kind(), MK_SPECIAL);
+  EXPECT_TRUE(controller_.get_mover().get_position().positionEquals({last.x, last.z}, 1e-4f));
+  EXPECT_EQ(controller_.get_blend_weight(), 0.0f);
   int fading = 0;
-  while (controller.get_blend_weight() < 1.0f) {
-    const float weight = controller.get_blend_weight();
-    EXPECT_NE(controller.get_previous(), nullptr);
-    controller.update(DT);
-    EXPECT_NEAR(controller.get_blend_weight(), std::min(weight + DT / 0.2f, 1.0f), 1e-5f);
+  while (controller_.get_blend_weight() < 1.0f) {
+    const float weight = controller_.get_blend_weight();
+    EXPECT_NE(controller_.get_previous(), nullptr);
+    controller_.update(DT);
+    EXPECT_NEAR(controller_.get_blend_weight(), std::min(weight + DT / 0.2f, 1.0f), 1e-5f);
     ++fading;
   }
   EXPECT_EQ(fading, 6) << "0.2 s";
-  EXPECT_EQ(controller.get_previous(), nullptr) << "the faded module is let go";
+  EXPECT_EQ(controller_.get_previous(), nullptr) << "the faded module is let go";
 }
 
 TEST_F(ControllerFixture, TheMoverTakesOverFacingAsTheClipLeftTheBody) {
   // The catch clip turns the body by 60 degrees; handing back must not turn
   // it back at once.
-  controller.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90.0f)));
-  for (int i = 0; i < 30; ++i) controller.update(DT);
-  controller.request_special_animation(request(catch_clip));
-  float last = heading_of_orientation(controller.get_root_transform().orientation);
+  controller_.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90.0f)));
+  for (int i = 0; i < 30; ++i) controller_.update(DT);
+  controller_.request_special_animation(request(catch_clip_));
+  float last = heading_of_orientation(controller_.get_root_transform().orientation);
   float largest = 0.0f;
   for (int i = 0; i < 45; ++i) {
-    controller.update(DT);
-    const float now = heading_of_orientation(controller.get_root_transform().orientation);
+    controller_.update(DT);
+    const float now = heading_of_orientation(controller_.get_root_transform().orientation);
     largest = std::max(largest, std::fabs(wrap_degrees(now - last)));
     last = now;
   }
-  EXPECT_EQ(controller.get_current(), &controller.get_mover());
+  EXPECT_EQ(controller_.get_current(), &controller_.get_mover());
   // A positive yaw of the clip turns the body to its left: a smaller heading.
   EXPECT_LT(last, 60.0f) << "turned by the clip";
   EXPECT_GT(last, 30.0f);
@@ -141,14 +141,14 @@ TEST_F(ControllerFixture, HandingBackSpreadsThePoseChangeOverTheFade) {
   // the "ball" bone (in the body's frame) moves by the whole difference in
   // one tick without a fade, by a share per tick with one.
   qomgal::tBoneTable table;
-  qomgal::build_bone_table(*data->skeleton, table);
+  qomgal::build_bone_table(*data_->skeleton, table);
   const std::uint16_t hand = vtest::bone_handle("ball");
   const tBoneSelection chain = select_chain(table, hand);
   float largest[2] = {0, 0};
   for (int fade = 0; fade < 2; ++fade) {
     qapf::RandomNumberGenerator generator;
-    MotionController mc(data->configuration(), generator);
-    mc.request_special_animation(request(throw_clip, fade == 0 ? 0.2f : 0.0f));
+    MotionController mc(data_->configuration(), generator);
+    mc.request_special_animation(request(throw_clip_, fade == 0 ? 0.2f : 0.0f));
     auto hand_in_body = [&] {
       qomgal::tPose pose;
       mc.get_bones(pose, chain);
@@ -174,53 +174,54 @@ TEST_F(ControllerFixture, HandingBackSpreadsThePoseChangeOverTheFade) {
 }
 
 TEST_F(ControllerFixture, BlendTimeZeroReturnsWithoutCrossFade) {
-  controller.request_special_animation(request(catch_clip, 0.0f));
+  controller_.request_special_animation(request(catch_clip_, 0.0f));
   int ticks = 0;
   do {
-    controller.update(DT);
+    controller_.update(DT);
     ++ticks;
   } while (special() && ticks < 100);
   EXPECT_NEAR(ticks, 28, 1);  // 0.9 s
-  EXPECT_EQ(controller.get_blend_weight(), 1.0f);
-  EXPECT_EQ(controller.get_previous(), nullptr);
+  EXPECT_EQ(controller_.get_blend_weight(), 1.0f);
+  EXPECT_EQ(controller_.get_previous(), nullptr);
 }
 
 TEST_F(ControllerFixture, TheLastRequestOfATickIsPlayed) {
-  controller.request_special_animation(request(throw_clip));
-  controller.request_special_animation(request(catch_clip));
-  controller.update(DT);
+  controller_.request_special_animation(request(throw_clip_));
+  controller_.request_special_animation(request(catch_clip_));
+  controller_.update(DT);
   ASSERT_NE(special(), nullptr);
-  EXPECT_EQ(special()->get_resource(), catch_clip);
+  EXPECT_EQ(special()->get_resource(), catch_clip_);
 }
 
 TEST_F(ControllerFixture, RequestDuringTheDribblingStepWaits) {
-  controller.set_locomotion_request(LS_DRIBBLING);  // standing: at once
-  ASSERT_EQ(controller.get_mover().get_locomotion_set(), LS_DRIBBLING);
-  while (!(controller.get_mover().get_phase() > 0.15f && controller.get_mover().get_phase() < 0.3f))
-    controller.update(DT);
-  controller.request_special_animation(request(throw_clip));
+  controller_.set_locomotion_request(LS_DRIBBLING);  // standing: at once
+  ASSERT_EQ(controller_.get_mover().get_locomotion_set(), LS_DRIBBLING);
+  while (
+      !(controller_.get_mover().get_phase() > 0.15f && controller_.get_mover().get_phase() < 0.3f))
+    controller_.update(DT);
+  controller_.request_special_animation(request(throw_clip_));
   int waited = 0;
   while (!special()) {
-    controller.update(DT);
+    controller_.update(DT);
     ++waited;
     ASSERT_LT(waited, 30);
   }
   EXPECT_GT(waited, 3);
-  const float phase = controller.get_mover().get_phase();  // when the clip took over
+  const float phase = controller_.get_mover().get_phase();  // when the clip took over
   EXPECT_TRUE(phase <= 0.1f || phase >= 0.46f) << phase;
 }
 
 TEST_F(ControllerFixture, EventsOfBothModulesAreHeardDuringTheCrossFade) {
-  controller.request_special_animation(request(throw_clip));
+  controller_.request_special_animation(request(throw_clip_));
   int announce = 0, release = 0, landing = 0, landing_while_fading = 0, catches = 0;
   for (int i = 0; i < 60; ++i) {
-    controller.update(DT);
-    announce += controller.has_event(ANNOUNCE_THROW) ? 1 : 0;
-    release += controller.has_event(THROW_BALL) ? 1 : 0;
-    catches += controller.has_event(CATCH_BALL) ? 1 : 0;
-    if (controller.has_event(LAND_ON_FEET)) {
+    controller_.update(DT);
+    announce += controller_.has_event(ANNOUNCE_THROW) ? 1 : 0;
+    release += controller_.has_event(THROW_BALL) ? 1 : 0;
+    catches += controller_.has_event(CATCH_BALL) ? 1 : 0;
+    if (controller_.has_event(LAND_ON_FEET)) {
       ++landing;
-      landing_while_fading += controller.get_current() == &controller.get_mover() ? 1 : 0;
+      landing_while_fading += controller_.get_current() == &controller_.get_mover() ? 1 : 0;
     }
   }
   EXPECT_NEAR(announce, 12, 1) << "an interval is heard on every tick it covers";
@@ -245,7 +246,7 @@ TEST_F(ControllerFixture, LocomotionRequests) {
   };
   for (const auto& c : cases) {
     qapf::RandomNumberGenerator generator;
-    MotionController mc(data->configuration(), generator);
+    MotionController mc(data_->configuration(), generator);
     mc.get_mover().set_look_direction({0, 1});
     mc.get_mover().set_move_vector({0, c.speed});
     for (int i = 0; i < 20; ++i) mc.update(DT);
@@ -258,7 +259,7 @@ TEST_F(ControllerFixture, LocomotionRequests) {
 
 TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
   qomgal::tBoneTable table;
-  qomgal::build_bone_table(*data->skeleton, table);
+  qomgal::build_bone_table(*data_->skeleton, table);
   const std::uint16_t handles[] = {vtest::LEFT_KNEE,
                                    vtest::LEFT_ANKLE,
                                    vtest::LEFT_TOE,
@@ -278,7 +279,7 @@ TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
   int k = 0;
   for (const auto& c : cases) {
     qapf::RandomNumberGenerator generator;
-    MotionController mc(data->configuration(), generator);
+    MotionController mc(data_->configuration(), generator);
     switch (k++) {
       case 0:
         mc.get_mover().set_look_direction({0, 1});
@@ -289,7 +290,7 @@ TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
         break;
       case 1:
       case 2:
-        mc.request_special_animation(request(throw_clip));
+        mc.request_special_animation(request(throw_clip_));
         break;
       case 3:
         while (!mc.get_mover().get_idle_variation()) mc.update(DT);
@@ -326,18 +327,18 @@ TEST_F(ControllerFixture, TargetThatIsNoNumberIsDropped) {
       qomgal::tTransform(),
       qomgal::tTransform(Ogre::Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0),
                          Ogre::Quaternion::IDENTITY),
-      0.3f, catch_clip);
-  controller.request_special_animation(r);
-  controller.update(DT);
+      0.3f, catch_clip_);
+  controller_.request_special_animation(r);
+  controller_.update(DT);
   ASSERT_NE(special(), nullptr);
   EXPECT_EQ(special()->get_slide_remaining(), -1.0f - DT) << "no slide";
-  EXPECT_TRUE(is_finite(controller.get_root_transform().position));
+  EXPECT_TRUE(is_finite(controller_.get_root_transform().position));
   EXPECT_TRUE(log.contains("NAN in SekeltonAnimatedModel"));
 }
 
 TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
-  vtest::TrackCopies clips(*data);
-  const qomgal::tPlaybackReadContext context{*data->skeleton, clips};
+  vtest::TrackCopies clips(*data_);
+  const qomgal::tPlaybackReadContext context{*data_->skeleton, clips};
   struct {
     const char* situation;
     int ticks_before_request, ticks_after_request;
@@ -347,7 +348,7 @@ TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
                {"request pending", 5, 0}};
   for (const auto& c : cases) {
     qapf::RandomNumberGenerator ga;
-    MotionController a(data->configuration(), ga);
+    MotionController a(data_->configuration(), ga);
     a.get_mover().set_move_vector({2, 5});
     a.get_mover().set_look_direction({1, 2});
     for (int i = 0; i < c.ticks_before_request; ++i) a.update(DT);
@@ -355,7 +356,7 @@ TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
       a.request_special_animation(tSpecialAnimationRequest(
           qomgal::tTransform(),
           qomgal::tTransform(Ogre::Vector3(4, 0, 1), orientation_of_heading(10)), 0.3f,
-          throw_clip));
+          throw_clip_));
       for (int i = 0; i < c.ticks_after_request; ++i) a.update(DT);
     }
     std::stringstream bytes;
@@ -363,7 +364,7 @@ TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
     a.write_state(out);
 
     qapf::RandomNumberGenerator gb;
-    MotionController b(data->configuration(), gb);
+    MotionController b(data_->configuration(), gb);
     gb = ga;
     qapf::tArchive in(static_cast<std::istream&>(bytes));
     b.read_state(in, &context);
@@ -382,8 +383,8 @@ TEST_F(ControllerFixture, StreamGoesOnWithTheSameMotion) {
     if (c.ticks_after_request > 0) {
       std::stringstream again;
       qapf::tArchive again_out(static_cast<std::ostream&>(again));
-      MotionController fresh(data->configuration(), gb);
-      fresh.request_special_animation(request(catch_clip));
+      MotionController fresh(data_->configuration(), gb);
+      fresh.request_special_animation(request(catch_clip_));
       fresh.update(DT);
       fresh.write_state(again_out);
       qapf::tArchive again_in(static_cast<std::istream&>(again));
@@ -398,7 +399,7 @@ class SpecialFixture : public ControllerFixture {
  protected:
   qomgal::AnimationPlaybackResource* clip(float seconds, float root_speed,
                                           const std::vector<vtest::tAnnotationSetup>& events) {
-    return data->resource(data->keep(
+    return data_->resource(data_->keep(
         vtest::special_clip("clip" + std::to_string(++count_), seconds, root_speed, 0.0f, events)));
   }
   int count_ = 0;

@@ -41,51 +41,51 @@ struct tListener : ov::MovementListener {
 class MachineFixture : public ::testing::Test {
  protected:
   MachineFixture() {
-    machine.add_listener(&listener);
-    controller.get_mover().set_look_direction({0, 1});
+    machine_.add_listener(&listener_);
+    controller_.get_mover().set_look_direction({0, 1});
     for (int i = 0; i < 30; ++i) tick();  // facing +z
   }
   void tick() {
-    machine.update(DT);
-    controller.update(DT);
+    machine_.update(DT);
+    controller_.update(DT);
   }
   Ogre::Vector2 body() const {
-    const Ogre::Vector3& p = controller.get_root_transform().position;
+    const Ogre::Vector3& p = controller_.get_root_transform().position;
     return Ogre::Vector2(p.x, p.z);
   }
 
-  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
-  qapf::RandomNumberGenerator random;
-  MotionController controller{data->configuration(), random};
-  MovementMachine machine{controller};
-  tListener listener;
+  std::unique_ptr<vtest::MotionData> data_ = vtest::court_motion();
+  qapf::RandomNumberGenerator random_;
+  MotionController controller_{data_->configuration(), random_};
+  MovementMachine machine_{controller_};
+  tListener listener_;
 };
 
 }  // namespace
 
 TEST_F(MachineFixture, AnOrderWithinReachFinishesAtTheNextUpdate) {
-  machine.move_to(at(0.15f, 0.0f), MLT_RUN, false);
-  EXPECT_FALSE(machine.is_idle());
-  EXPECT_EQ(machine.get_current_task(), machine.get_task(MovementMachine::MT_MOVE_TO));
+  machine_.move_to(at(0.15f, 0.0f), MLT_RUN, false);
+  EXPECT_FALSE(machine_.is_idle());
+  EXPECT_EQ(machine_.get_current_task(), machine_.get_task(MovementMachine::MT_MOVE_TO));
   tick();
-  EXPECT_EQ(listener.finished, 1);
-  EXPECT_EQ(listener.aborted, 0);
-  EXPECT_TRUE(machine.is_idle());
-  EXPECT_EQ(machine.get_current_task(), nullptr);
+  EXPECT_EQ(listener_.finished, 1);
+  EXPECT_EQ(listener_.aborted, 0);
+  EXPECT_TRUE(machine_.is_idle());
+  EXPECT_EQ(machine_.get_current_task(), nullptr);
   tick();
-  EXPECT_EQ(listener.finished, 1) << "heard once";
-  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2::ZERO);
+  EXPECT_EQ(listener_.finished, 1) << "heard once";
+  EXPECT_EQ(controller_.get_mover().get_move_vector(), Ogre::Vector2::ZERO);
 }
 
 TEST_F(MachineFixture, ANewOrderAbortsTheUnfinishedOne) {
-  machine.move_to(at(0, 10), MLT_RUN, false);
+  machine_.move_to(at(0, 10), MLT_RUN, false);
   tick();
-  machine.guard_walk(at(3, 0), MLT_GUARD_WALK);
-  EXPECT_EQ(listener.aborted, 1);
-  EXPECT_EQ(machine.get_current_task(), machine.get_task(MovementMachine::MT_GUARD_WALK));
-  for (int i = 0; i < 90 && !machine.is_idle(); ++i) tick();
-  EXPECT_EQ(listener.finished, 1);
-  EXPECT_EQ(listener.aborted, 1);
+  machine_.guard_walk(at(3, 0), MLT_GUARD_WALK);
+  EXPECT_EQ(listener_.aborted, 1);
+  EXPECT_EQ(machine_.get_current_task(), machine_.get_task(MovementMachine::MT_GUARD_WALK));
+  for (int i = 0; i < 90 && !machine_.is_idle(); ++i) tick();
+  EXPECT_EQ(listener_.finished, 1);
+  EXPECT_EQ(listener_.aborted, 1);
   EXPECT_LT(body().distance({3, 0}), std::sqrt(0.1f) + 1e-3f);
 }
 
@@ -95,21 +95,21 @@ TEST_F(MachineFixture, HaltStopsTheBodyAtTheNextUpdate) {
     bool ordered;
   } cases[] = {{0, true}, {1, true}, {7, false}};
   for (const auto& c : cases) {
-    machine.move_to(at(0, 30), MLT_RUN, false);
+    machine_.move_to(at(0, 30), MLT_RUN, false);
     for (int i = 0; i < 10; ++i) tick();
-    const int aborted = listener.aborted, finished = listener.finished;
-    machine.halt(c.kind);
-    EXPECT_EQ(listener.aborted, aborted + (c.ordered ? 1 : 0)) << c.kind;
+    const int aborted = listener_.aborted, finished = listener_.finished;
+    machine_.halt(c.kind);
+    EXPECT_EQ(listener_.aborted, aborted + (c.ordered ? 1 : 0)) << c.kind;
     tick();
     if (!c.ordered) {
-      EXPECT_FALSE(machine.is_idle()) << "an unknown kind changes nothing";
+      EXPECT_FALSE(machine_.is_idle()) << "an unknown kind changes nothing";
       continue;
     }
-    EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2::ZERO) << c.kind;
-    EXPECT_EQ(listener.finished, finished + 1) << c.kind;
-    EXPECT_TRUE(machine.is_idle());
+    EXPECT_EQ(controller_.get_mover().get_move_vector(), Ogre::Vector2::ZERO) << c.kind;
+    EXPECT_EQ(listener_.finished, finished + 1) << c.kind;
+    EXPECT_TRUE(machine_.is_idle());
     for (int i = 0; i < 10; ++i) tick();
-    EXPECT_EQ(controller.get_mover().get_velocity(), Ogre::Vector2::ZERO) << c.kind;
+    EXPECT_EQ(controller_.get_mover().get_velocity(), Ogre::Vector2::ZERO) << c.kind;
   }
 }
 
@@ -149,21 +149,21 @@ TEST_F(MachineFixture, OrdersAskForTheirSpeedsWithinTheLimits) {
 }
 
 TEST_F(MachineFixture, UnsupportedLocomotionRaisesWhenAdvanced) {
-  machine.move_to(at(0, 5), MLT_RUN_DRIBBLE, false);
+  machine_.move_to(at(0, 5), MLT_RUN_DRIBBLE, false);
   try {
-    machine.update(DT);
+    machine_.update(DT);
     ADD_FAILURE() << "no exception";
   } catch (const Ogre::InvalidStateException& e) {
     EXPECT_EQ(e.getDescription(), "The locomotion type: 3isnt supported yet!");
     EXPECT_EQ(e.getSource(), "MTMoveTo::advance()");
   }
-  machine.guard_walk(at(0, 5), MLT_RUN);
-  EXPECT_THROW(machine.update(DT), Ogre::InvalidStateException);
+  machine_.guard_walk(at(0, 5), MLT_RUN);
+  EXPECT_THROW(machine_.update(DT), Ogre::InvalidStateException);
 }
 
 TEST_F(MachineFixture, MoveAndOrientArrivesThenFinishes) {
-  machine.move_to_and_orient(at(2, 3), Ogre::Vector3(5, 9, -5));
-  auto* task = static_cast<MTMoveToAndOrient*>(machine.get_current_task());
+  machine_.move_to_and_orient(at(2, 3), Ogre::Vector3(5, 9, -5));
+  auto* task = static_cast<MTMoveToAndOrient*>(machine_.get_current_task());
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->get_orient_point(), Ogre::Vector2(5, -5));
   EXPECT_EQ(task->get_inner_task().get_locomotion(), MLT_RUN);
@@ -174,48 +174,48 @@ TEST_F(MachineFixture, MoveAndOrientArrivesThenFinishes) {
   }
   EXPECT_LT(body().distance({2, 3}), 0.2f);
   EXPECT_EQ(task->get_inner_task().get_locomotion(), MLT_IDLE);
-  EXPECT_EQ(listener.finished, 0);
+  EXPECT_EQ(listener_.finished, 0);
   tick();
-  EXPECT_EQ(listener.finished, 1);
-  EXPECT_TRUE(machine.is_idle());
+  EXPECT_EQ(listener_.finished, 1);
+  EXPECT_TRUE(machine_.is_idle());
 }
 
 TEST_F(MachineFixture, ALockedMoverIsLeftAlone) {
-  controller.get_mover().set_move_vector({1, 1});
-  controller.set_mover_locked(true);
-  machine.update(DT);  // idle machine
-  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
-  machine.move_to(at(0, 20), MLT_SPRINT, false);
-  machine.update(DT);
-  EXPECT_EQ(controller.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
-  controller.set_mover_locked(false);
-  machine.update(DT);
-  EXPECT_NEAR(controller.get_mover().get_move_vector().length(), 7.5f, 1e-4f);
+  controller_.get_mover().set_move_vector({1, 1});
+  controller_.set_mover_locked(true);
+  machine_.update(DT);  // idle machine
+  EXPECT_EQ(controller_.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
+  machine_.move_to(at(0, 20), MLT_SPRINT, false);
+  machine_.update(DT);
+  EXPECT_EQ(controller_.get_mover().get_move_vector(), Ogre::Vector2(1, 1));
+  controller_.set_mover_locked(false);
+  machine_.update(DT);
+  EXPECT_NEAR(controller_.get_mover().get_move_vector().length(), 7.5f, 1e-4f);
 }
 
 TEST_F(MachineFixture, AnOrderGivenOnHearingTheFinishStands) {
-  listener.on_finish = [&] {
-    if (listener.finished == 1) machine.move_to(at(0, 5), MLT_RUN, false);
+  listener_.on_finish = [&] {
+    if (listener_.finished == 1) machine_.move_to(at(0, 5), MLT_RUN, false);
   };
-  machine.move_to(at(0.1f, 0.0f), MLT_RUN, false);
+  machine_.move_to(at(0.1f, 0.0f), MLT_RUN, false);
   tick();
-  EXPECT_EQ(listener.finished, 1);
-  EXPECT_EQ(listener.aborted, 0) << "a finished order is not aborted";
-  EXPECT_FALSE(machine.is_idle()) << "the new order runs";
-  for (int i = 0; i < 60 && !machine.is_idle(); ++i) tick();
-  EXPECT_EQ(listener.finished, 2);
+  EXPECT_EQ(listener_.finished, 1);
+  EXPECT_EQ(listener_.aborted, 0) << "a finished order is not aborted";
+  EXPECT_FALSE(machine_.is_idle()) << "the new order runs";
+  for (int i = 0; i < 60 && !machine_.is_idle(); ++i) tick();
+  EXPECT_EQ(listener_.finished, 2);
   EXPECT_LT(body().distance({0, 5}), 0.2f);
 }
 
 TEST_F(MachineFixture, ListenersMayLeaveWhileTheyHear) {
   tListener second;
-  machine.add_listener(&second);
-  listener.on_finish = [&] { machine.remove_listener(&second); };
-  machine.move_to(at(0.1f, 0.0f), MLT_RUN, false);
+  machine_.add_listener(&second);
+  listener_.on_finish = [&] { machine_.remove_listener(&second); };
+  machine_.move_to(at(0.1f, 0.0f), MLT_RUN, false);
   tick();
-  EXPECT_EQ(listener.finished, 1);
+  EXPECT_EQ(listener_.finished, 1);
   EXPECT_EQ(second.finished, 0) << "removed before its turn";
-  EXPECT_THROW(machine.add_listener(&listener), std::logic_error);
+  EXPECT_THROW(machine_.add_listener(&listener_), std::logic_error);
 }
 
 TEST_F(MachineFixture, AngleToAPointIsPositiveToTheLeft) {
@@ -231,35 +231,36 @@ TEST_F(MachineFixture, AngleToAPointIsPositiveToTheLeft) {
   };
   for (const auto& c : cases) {
     // Placed facing the heading: the mover turns there at its rate.
-    controller.set_transform(
+    controller_.set_transform(
         qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(c.heading)));
-    for (int i = 0; i < 30; ++i) controller.update(DT);
-    ASSERT_NEAR(wrap_degrees(controller.get_mover().get_heading() - c.heading), 0.0f, 1e-3f);
-    EXPECT_NEAR(machine.get_angle_to_point(c.point), c.angle, 1e-3f) << c.heading << " " << c.point;
+    for (int i = 0; i < 30; ++i) controller_.update(DT);
+    ASSERT_NEAR(wrap_degrees(controller_.get_mover().get_heading() - c.heading), 0.0f, 1e-3f);
+    EXPECT_NEAR(machine_.get_angle_to_point(c.point), c.angle, 1e-3f)
+        << c.heading << " " << c.point;
   }
-  controller.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90)));
-  for (int i = 0; i < 30; ++i) controller.update(DT);
-  EXPECT_NEAR(std::fabs(machine.get_angle_to_point({0, -5})), 180.0f, 1e-3f);
+  controller_.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(90)));
+  for (int i = 0; i < 30; ++i) controller_.update(DT);
+  EXPECT_NEAR(std::fabs(machine_.get_angle_to_point({0, -5})), 180.0f, 1e-3f);
 }
 
 TEST_F(MachineFixture, GuardWalkDebugText) {
-  machine.guard_walk(at(3, 4), MLT_GUARD_WALK);
+  machine_.guard_walk(at(3, 4), MLT_GUARD_WALK);
   std::ostringstream out;
-  machine.get_current_task()->append_debug_text(out);
+  machine_.get_current_task()->append_debug_text(out);
   EXPECT_EQ(out.str().rfind("Task GuardWalk Goal=3 0 4 lookat=0 0 TargetAngle=", 0), 0u)
       << out.str();
   EXPECT_NE(out.str().find(" deg\n"), std::string::npos);
-  const float angle = machine.get_angle_to_point({3, 4});
+  const float angle = machine_.get_angle_to_point({3, 4});
   EXPECT_NE(out.str().find(Ogre::StringConverter::toString(angle, 6)), std::string::npos);
 }
 
 TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
-  machine.set_halt_position(Ogre::Vector3(1, 2, 3));
-  machine.move_to(at(4, 12), MLT_SPRINT, true);
+  machine_.set_halt_position(Ogre::Vector3(1, 2, 3));
+  machine_.move_to(at(4, 12), MLT_SPRINT, true);
   for (int i = 0; i < 5; ++i) tick();
   std::stringstream bytes;
   qapf::tArchive out(static_cast<std::ostream&>(bytes));
-  machine.serialize(out);
+  machine_.serialize(out);
   const std::string s = bytes.str();
   ASSERT_GT(s.size(), MovementMachine::STREAM_HEAD_BYTES);
   auto f = [&](std::size_t at) {
@@ -276,10 +277,10 @@ TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
 
   // Read into a machine on a twin body: it carries on with the order.
   qapf::RandomNumberGenerator twin_random;
-  MotionController twin(data->configuration(), twin_random);
+  MotionController twin(data_->configuration(), twin_random);
   std::stringstream state;
   qapf::tArchive state_out(static_cast<std::ostream&>(state));
-  controller.write_state(state_out);
+  controller_.write_state(state_out);
   qapf::tArchive state_in(static_cast<std::istream&>(state));
   twin.read_state(state_in, nullptr);
   MovementMachine copy(twin);
@@ -294,7 +295,7 @@ TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
     tick();
     copy.update(DT);
     twin.update(DT);
-    ASSERT_EQ(twin.get_root_transform().position, controller.get_root_transform().position) << i;
-    ASSERT_EQ(copy.is_idle(), machine.is_idle());
+    ASSERT_EQ(twin.get_root_transform().position, controller_.get_root_transform().position) << i;
+    ASSERT_EQ(copy.is_idle(), machine_.is_idle());
   }
 }

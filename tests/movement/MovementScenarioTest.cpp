@@ -38,22 +38,22 @@ struct tCounter : ov::MovementListener {
 
 class ScenarioFixture : public ::testing::Test {
  protected:
-  ScenarioFixture() { game->initialize({{"seed", "2024"}}); }
+  ScenarioFixture() { game_->initialize({{"seed", "2024"}}); }
   qapf::SmartPtr<SkeletonAnimatedModel> body(const Ogre::Vector2& where, float heading, int set) {
-    auto model = game->create_model<SkeletonAnimatedModel>(vtest::generated_body());
+    auto model = game_->create_model<SkeletonAnimatedModel>(vtest::generated_body());
     model->set_position(Ogre::Vector3(where.x, 0, where.y));
     model->set_heading(Ogre::Degree(heading));
     PhysicalMover& mover = model->get_motion_controller()->get_mover();
     mover.set_locomotion_set(set);
     mover.set_requested_set(set);
-    for (int i = 0; i < 30; ++i) game->update(DT);
+    for (int i = 0; i < 30; ++i) game_->update(DT);
     return model;
   }
   const tLocomotionConfiguration& configuration() const {
     return *vtest::generated_parametrics().locomotion_configuration;
   }
 
-  qapf::SmartPtr<ov::BasicGame> game{new ov::BasicGame()};
+  qapf::SmartPtr<ov::BasicGame> game_{new ov::BasicGame()};
 };
 
 }  // namespace
@@ -96,7 +96,7 @@ TEST_F(ScenarioFixture, OrderedBodiesArriveAndStopWithoutOvershooting) {
       // guard walk side-steps facing on.
       if (c.locomotion != MLT_GUARD_WALK && mover.get_move_vector() != Ogre::Vector2::ZERO)
         mover.set_look_direction(mover.get_move_vector());
-      game->update(DT);
+      game_->update(DT);
       furthest = std::max(furthest, (model->get_position_2d() - c.from).dotProduct(route));
       ++ticks;
     }
@@ -106,10 +106,10 @@ TEST_F(ScenarioFixture, OrderedBodiesArriveAndStopWithoutOvershooting) {
     EXPECT_LT(model->get_position_2d().distance(c.to), reach) << c.order;
     EXPECT_LT(furthest, distance + reach) << c.order << " overshot";
     const Ogre::Vector3 stop = model->get_position();
-    for (int i = 0; i < 30; ++i) game->update(DT);
+    for (int i = 0; i < 30; ++i) game_->update(DT);
     EXPECT_LT(model->get_position().distance(stop), 1e-4f) << c.order << " did not stop";
     machine.remove_listener(&heard);
-    game->remove_model(model.get());
+    game_->remove_model(model.get());
   }
 }
 
@@ -131,7 +131,7 @@ TEST_F(ScenarioFixture, TurnsAndRunsWithinEachSetsLimits) {
         mover.set_look_direction(direction_of_degrees(look));
         mover.set_move_vector(running ? direction_of_degrees(i * 11.0f) * 20.0f
                                       : Ogre::Vector2::ZERO);
-        game->update(DT);
+        game_->update(DT);
         largest_turn = std::max(largest_turn, std::fabs(wrap_degrees(mover.get_heading() - last)));
         last = mover.get_heading();
         const Ogre::Vector2 v = mover.get_local_velocity();
@@ -150,7 +150,7 @@ TEST_F(ScenarioFixture, TurnsAndRunsWithinEachSetsLimits) {
       if (running) {
         EXPECT_GT(largest.y, 0.9f * limits.forward) << what;
       }
-      game->remove_model(model.get());
+      game_->remove_model(model.get());
     }
   }
 }
@@ -194,7 +194,7 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
               root.orientation.Inverse() * (model->get_bone_position(watched[k]) - root.position);
       };
       qomgal::tTransform root = controller.get_root_transform();
-      game->update(DT);
+      game_->update(DT);
       read(bones);
       bool reached = false;
       int hand_back = -1;
@@ -204,7 +204,7 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
                 ? static_cast<const SpecialAnimationController*>(controller.get_current())
                 : nullptr;
         const bool sliding = special && special->get_slide_remaining() > 0.0f;
-        game->update(DT);
+        game_->update(DT);
         const auto* now =
             controller.get_current()->get_kind() == MK_SPECIAL
                 ? static_cast<const SpecialAnimationController*>(controller.get_current())
@@ -237,7 +237,7 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
       EXPECT_TRUE(reached) << c.clip;
       ASSERT_GE(hand_back, 0) << c.clip << " never handed back";
       EXPECT_EQ(controller.get_current(), &controller.get_mover());
-      game->remove_model(model.get());
+      game_->remove_model(model.get());
     }
     // Handing back at once moves the legs by the whole difference between the
     // clip's last pose and the stride in one tick; the cross-fade spreads it
@@ -258,19 +258,19 @@ TEST_F(ScenarioFixture, EachFootFiresOncePerCycleAtEveryGeneratedSpeed) {
     PhysicalMover& mover = model->get_motion_controller()->get_mover();
     model->get_motion_controller()->set_mover_locked(true);  // the test drives the mover
     mover.set_move_vector(from_body_frame(sample.direction, 90.0f));
-    for (int i = 0; i < 15; ++i) game->update(DT);
+    for (int i = 0; i < 15; ++i) game_->update(DT);
     const std::string what = sample.resource->track->name;
     ASSERT_TRUE(mover.get_blend_slots()[s].active) << what << " is the clip of its own speed";
     // Ticks per step cycle at this speed (the phase moves evenly now).
     const float before = mover.get_phase();
-    game->update(DT);
+    game_->update(DT);
     const float step = std::fmod(mover.get_phase() - before + 1.0f, 1.0f);
     ASSERT_GT(step, 0.0f) << what;
     const float cycle = 1.0f / step;
     std::vector<int> lefts, rights;
     char last = 0;
     for (int i = 0; i < 300; ++i) {
-      game->update(DT);
+      game_->update(DT);
       const bool l = mover.has_event(LEFT_FOOT), r = mover.has_event(RIGHT_FOOT);
       if (l) lefts.push_back(i);
       if (r) rights.push_back(i);
@@ -289,7 +289,7 @@ TEST_F(ScenarioFixture, EachFootFiresOncePerCycleAtEveryGeneratedSpeed) {
         EXPECT_LE(gap, std::ceil(cycle)) << what << ": a step was missed";
       }
     }
-    game->remove_model(model.get());
+    game_->remove_model(model.get());
   }
   EXPECT_GE(tried, 20);
 }

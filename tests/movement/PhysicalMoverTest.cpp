@@ -44,8 +44,8 @@ void use_set(PhysicalMover& mover, int set) {
 
 class MoverFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
-  qapf::RandomNumberGenerator random;
+  std::unique_ptr<vtest::MotionData> data_ = vtest::court_motion();
+  qapf::RandomNumberGenerator random_;
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST_F(MoverFixture, VelocityIsLimitedPerComponentInTheBodyFrame) {
       {LS_KEEPER_7M, 90, {0, 0.9f}, {0, 0.9f}},
   };
   for (const auto& c : cases) {
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     use_set(mover, c.set);
     face(mover, c.heading);
     mover.set_move_vector(c.move);
@@ -98,10 +98,10 @@ TEST_F(MoverFixture, TurnsAtTheSetsRateAlongTheShorterArc) {
       {LS_KEEPER_7M, -45, 100}, {LS_GUARD_WALK, 10, -10},
   };
   for (const auto& c : cases) {
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     use_set(mover, c.set);
     face(mover, c.from);
-    const float rate = data->configuration().speed_limits[c.set].turn * DT * Ogre::Math::fRad2Deg;
+    const float rate = data_->configuration().speed_limits[c.set].turn * DT * Ogre::Math::fRad2Deg;
     const float arc = wrap_degrees(c.to - c.from);
     mover.set_look_direction(direction_of_degrees(c.to));
     float previous = mover.get_heading();
@@ -122,7 +122,7 @@ TEST_F(MoverFixture, TurnsAtTheSetsRateAlongTheShorterArc) {
 }
 
 TEST_F(MoverFixture, RootFacesTheHeadingOnTheFloor) {
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   for (float h : {0.0f, 90.0f, 135.0f, -60.0f, 180.0f}) {
     face(mover, h);
     const qomgal::tTransform root = mover.get_root_transform();
@@ -135,7 +135,7 @@ TEST_F(MoverFixture, RootFacesTheHeadingOnTheFloor) {
 }
 
 TEST_F(MoverFixture, PlacementTakesTheLookAngleFromTheYaw) {
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   face(mover, 0.0f);
   for (float h : {30.0f, -120.0f, 179.0f}) {
     mover.set_transform(qomgal::tTransform(Ogre::Vector3(2, 5, -3), orientation_of_heading(h)));
@@ -146,7 +146,7 @@ TEST_F(MoverFixture, PlacementTakesTheLookAngleFromTheYaw) {
 }
 
 TEST_F(MoverFixture, PhaseFollowsTheSpeedAndNewSetsWaitForTheCycleEnd) {
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   face(mover, 90.0f);
   // Standing: one cycle per second.
   const float standing = mover.get_phase();
@@ -185,7 +185,7 @@ TEST_F(MoverFixture, DribblingStepProtectsItsMiddle) {
                {LS_DRIBBLING, 0.3f, false}, {LS_DRIBBLING, 0.45f, false},
                {LS_DRIBBLING, 0.5f, true},  {LS_RUNNING, 0.3f, true}};
   for (const auto& c : cases) {
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     mover.set_locomotion_set(c.set);
     mover.update(c.phase);  // standing: the phase moves by the time
     ASSERT_NEAR(mover.get_phase(), c.phase, 1e-6f);
@@ -201,7 +201,7 @@ TEST_F(MoverFixture, EachFootFiresOncePerCycleAtEverySpeed) {
   const Ogre::Vector2 moves[] = {{0, 0.8f}, {0, 2.5f}, {0, 4.0f}, {0, 6.0f},
                                  {0, 7.5f}, {4, 0},    {-4, 0},   {0, -3}};
   for (const Ogre::Vector2& move : moves) {
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     face(mover, 90.0f);
     mover.set_move_vector(move);
     run(mover, 15);  // the clip of this speed has faded in
@@ -230,7 +230,7 @@ TEST_F(MoverFixture, IdleVariationsComeFromTheGamesGenerator) {
   auto picks = [&](unsigned seed, bool disturb_rand) {
     qapf::RandomNumberGenerator generator;
     generator.seed(seed);
-    PhysicalMover mover(data->configuration(), generator);
+    PhysicalMover mover(data_->configuration(), generator);
     std::vector<int> sequence;
     const tIdleVariation* playing = nullptr;
     for (int i = 0; i < 30 * 120; ++i) {
@@ -241,7 +241,7 @@ TEST_F(MoverFixture, IdleVariationsComeFromTheGamesGenerator) {
       mover.update(DT);
       const tIdleVariation* now = mover.get_idle_variation();
       if (now && now != playing)
-        sequence.push_back(static_cast<int>(now - &data->configuration().idle_variations[0]));
+        sequence.push_back(static_cast<int>(now - &data_->configuration().idle_variations[0]));
       playing = now;
     }
     return sequence;
@@ -255,9 +255,9 @@ TEST_F(MoverFixture, IdleVariationsComeFromTheGamesGenerator) {
 }
 
 TEST_F(MoverFixture, IdleVariationsOnlyWhereTheSetAllows) {
-  auto* keeper_idle = data->keep(vtest::step_clip("keeper_idle", 1.0f, 1.0f, 40.0f));
-  data->add_idle(keeper_idle, LS_KEEPER);
-  data->add_idle(keeper_idle, LS_DRIBBLING);
+  auto* keeper_idle = data_->keep(vtest::step_clip("keeper_idle", 1.0f, 1.0f, 40.0f));
+  data_->add_idle(keeper_idle, LS_KEEPER);
+  data_->add_idle(keeper_idle, LS_DRIBBLING);
   struct {
     int set;
     bool plays;
@@ -266,7 +266,7 @@ TEST_F(MoverFixture, IdleVariationsOnlyWhereTheSetAllows) {
                {LS_DRIBBLING, false},
                {LS_GUARD_WALK, false}};  // no variation of its own
   for (const auto& c : cases) {
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     use_set(mover, c.set);
     bool played = false;
     for (int i = 0; i < 30 * 20; ++i) {
@@ -279,7 +279,7 @@ TEST_F(MoverFixture, IdleVariationsOnlyWhereTheSetAllows) {
     EXPECT_EQ(played, c.plays) << c.set;
   }
   // Moving stops a variation at once.
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   while (!mover.get_idle_variation()) mover.update(DT);
   mover.set_move_vector({0, 3});
   mover.update(DT);
@@ -289,7 +289,7 @@ TEST_F(MoverFixture, IdleVariationsOnlyWhereTheSetAllows) {
 }
 
 TEST_F(MoverFixture, SpeedFactorScalesTheWish) {
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   mover.set_move_vector({0, 4});
   mover.set_speed_factor(0.5f);
   EXPECT_EQ(mover.get_move_vector(), Ogre::Vector2(0, 2));
@@ -327,7 +327,7 @@ TEST_F(MoverFixture, BrokenNumbersAreLoggedAndTheBodyKeepsItsPlace) {
        }}};
   for (const auto& c : cases) {
     LogCapture log;
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     face(mover, 90.0f);
     mover.set_move_vector({0, 5});
     run(mover, 10);
@@ -342,21 +342,21 @@ TEST_F(MoverFixture, BrokenNumbersAreLoggedAndTheBodyKeepsItsPlace) {
   }
   // A value that stays broken does not flood the log.
   LogCapture log;
-  PhysicalMover mover(data->configuration(), random);
+  PhysicalMover mover(data_->configuration(), random_);
   for (int i = 0; i < 5000; ++i) mover.set_move_vector({NaN, NaN});
   EXPECT_EQ(mover.get_nan_reporter().get_count(), 5000);
   EXPECT_LE(log.records.size(), 6u);
 }
 
 TEST_F(MoverFixture, UnusableLimitsGetDefaultsAndAWarning) {
-  auto& limits = data->configuration().speed_limits;
+  auto& limits = data_->configuration().speed_limits;
   limits[LS_RUNNING].forward = NaN;
   limits[LS_KEEPER].turn = 0.0f;       // would freeze the keeper
   limits[LS_GUARD_WALK].side = -1.0f;  // no such speed
   const tSpeedLimits defaults;
   {
     // The mover alone already works with the defaults.
-    PhysicalMover mover(data->configuration(), random);
+    PhysicalMover mover(data_->configuration(), random_);
     EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).forward, defaults.forward);
     EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).side, 4.0f) << "usable limits stay";
     face(mover, 90.0f);
@@ -367,26 +367,26 @@ TEST_F(MoverFixture, UnusableLimitsGetDefaultsAndAWarning) {
     face(mover, -90.0f);  // turns at the default rate
   }
   LogCapture log;
-  EXPECT_EQ(replace_unusable_speed_limits(data->configuration(), "motion.xml"), 3);
+  EXPECT_EQ(replace_unusable_speed_limits(data_->configuration(), "motion.xml"), 3);
   EXPECT_TRUE(log.has_warning("motion.xml: the speed limit \"turn\" of keeper (0)"));
   EXPECT_TRUE(log.has_warning("the speed limit \"forward\" of running"));
   EXPECT_TRUE(log.has_warning("the speed limit \"side\" of guardwalk (-1)"));
   EXPECT_EQ(limits[LS_KEEPER].turn, defaults.turn);
   EXPECT_EQ(limits[LS_KEEPER].forward, 4.0f) << "usable limits stay";
-  EXPECT_EQ(replace_unusable_speed_limits(data->configuration(), "motion.xml"), 0);
+  EXPECT_EQ(replace_unusable_speed_limits(data_->configuration(), "motion.xml"), 0);
 }
 
 TEST_F(MoverFixture, StateRoundTripsAndGoesOnTheSame) {
-  PhysicalMover original(data->configuration(), random);
+  PhysicalMover original(data_->configuration(), random_);
   original.set_move_vector({3, 4});
   original.set_look_direction({1, 1});
   run(original, 17);
   std::stringstream bytes;
   qapf::tArchive out(static_cast<std::ostream&>(bytes));
   original.write_state(out);
-  qapf::RandomNumberGenerator copy_random = random;
-  PhysicalMover copy(data->configuration(), copy_random);
-  copy_random = random;
+  qapf::RandomNumberGenerator copy_random = random_;
+  PhysicalMover copy(data_->configuration(), copy_random);
+  copy_random = random_;
   qapf::tArchive in(static_cast<std::istream&>(bytes));
   copy.read_state(in);
   for (int i = 0; i < 40; ++i) {

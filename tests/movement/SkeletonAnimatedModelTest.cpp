@@ -36,60 +36,61 @@ qomgal::tTransform at(float x, float z) {
 class ModelFixture : public ::testing::Test {
  protected:
   ModelFixture() {
-    game->initialize({{"seed", "99"}});
-    model = game->create_model<SkeletonAnimatedModel>(data->body());
+    game_->initialize({{"seed", "99"}});
+    model_ = game_->create_model<SkeletonAnimatedModel>(data_->body());
   }
   void run(int ticks) {
-    for (int i = 0; i < ticks; ++i) game->update(DT);
+    for (int i = 0; i < ticks; ++i) game_->update(DT);
   }
 
-  std::unique_ptr<vtest::MotionData> data = vtest::court_motion();
-  qapf::SmartPtr<ov::BasicGame> game{new ov::BasicGame()};
-  qapf::SmartPtr<SkeletonAnimatedModel> model;
+  std::unique_ptr<vtest::MotionData> data_ = vtest::court_motion();
+  qapf::SmartPtr<ov::BasicGame> game_{new ov::BasicGame()};
+  qapf::SmartPtr<SkeletonAnimatedModel> model_;
 };
 
 }  // namespace
 
 TEST_F(ModelFixture, PositionFollowsTheBodyAndPlacementIsImmediate) {
-  ASSERT_TRUE(model->has_body());
-  model->set_position(Ogre::Vector3(3, 0, -2));
-  EXPECT_EQ(model->get_position(), Ogre::Vector3(3, 0, -2)) << "before any update";
-  EXPECT_EQ(model->get_motion_controller()->get_root_transform().position, Ogre::Vector3(3, 0, -2));
-  model->get_movement_machine()->move_to(at(3, 4), MLT_RUN, false);
+  ASSERT_TRUE(model_->has_body());
+  model_->set_position(Ogre::Vector3(3, 0, -2));
+  EXPECT_EQ(model_->get_position(), Ogre::Vector3(3, 0, -2)) << "before any update";
+  EXPECT_EQ(model_->get_motion_controller()->get_root_transform().position,
+            Ogre::Vector3(3, 0, -2));
+  model_->get_movement_machine()->move_to(at(3, 4), MLT_RUN, false);
   run(60);
-  EXPECT_TRUE(model->get_movement_machine()->is_idle());
-  EXPECT_LT(model->get_position_2d().distance({3, 4}), 0.2f);
-  EXPECT_EQ(model->get_position(), model->get_motion_controller()->get_root_transform().position);
-  EXPECT_EQ(model->get_position().y, 0.0f);
+  EXPECT_TRUE(model_->get_movement_machine()->is_idle());
+  EXPECT_LT(model_->get_position_2d().distance({3, 4}), 0.2f);
+  EXPECT_EQ(model_->get_position(), model_->get_motion_controller()->get_root_transform().position);
+  EXPECT_EQ(model_->get_position().y, 0.0f);
 }
 
 TEST_F(ModelFixture, VelocityIsMeasuredOverTheTick) {
-  model->set_heading(Ogre::Degree(90));
+  model_->set_heading(Ogre::Degree(90));
   run(30);
-  model->get_movement_machine()->move_to(at(0, 30), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(at(0, 30), MLT_RUN, false);
   run(30);
-  const Ogre::Vector2 v = model->get_motion_controller()->get_mover().get_velocity();
-  EXPECT_TRUE(model->get_velocity().positionEquals(Ogre::Vector3(v.x, 0, v.y), 1e-3f));
-  EXPECT_NEAR(model->get_velocity().length(), 6.0f, 1e-3f);
+  const Ogre::Vector2 v = model_->get_motion_controller()->get_mover().get_velocity();
+  EXPECT_TRUE(model_->get_velocity().positionEquals(Ogre::Vector3(v.x, 0, v.y), 1e-3f));
+  EXPECT_NEAR(model_->get_velocity().length(), 6.0f, 1e-3f);
 }
 
 TEST_F(ModelFixture, HeadingTurnsTheBodyAtItsRate) {
   for (float h : {0.0f, 135.0f, -100.0f}) {
-    model->set_heading(Ogre::Degree(h));
-    EXPECT_NEAR(model->get_motion_controller()->get_mover().get_look_angle(), h, 1e-3f);
+    model_->set_heading(Ogre::Degree(h));
+    EXPECT_NEAR(model_->get_motion_controller()->get_mover().get_look_angle(), h, 1e-3f);
     run(30);
     const Ogre::Vector3 forward =
-        model->get_motion_controller()->get_root_transform().orientation * Ogre::Vector3::UNIT_Z;
+        model_->get_motion_controller()->get_root_transform().orientation * Ogre::Vector3::UNIT_Z;
     const Ogre::Vector2 d = direction_of_degrees(h);
     EXPECT_TRUE(forward.positionEquals(Ogre::Vector3(d.x, 0, d.y), 1e-4f)) << h;
   }
 }
 
 TEST_F(ModelFixture, BonesAreScaledAboutTheRoot) {
-  model->set_position(Ogre::Vector3(2, 0, 5));
-  model->get_movement_machine()->move_to(at(2, 20), MLT_RUN, false);
+  model_->set_position(Ogre::Vector3(2, 0, 5));
+  model_->get_movement_machine()->move_to(at(2, 20), MLT_RUN, false);
   run(13);
-  const qomgal::tPose pose = model->get_pose();
+  const qomgal::tPose pose = model_->get_pose();
   const Ogre::Vector3 root = pose.root_position;
   struct {
     float scale;
@@ -101,36 +102,36 @@ TEST_F(ModelFixture, BonesAreScaledAboutTheRoot) {
                                    vtest::bone_handle("ball"),
                                    vtest::bone_handle("Head")};
   for (const auto& c : cases) {
-    model->set_scale(c.scale);
+    model_->set_scale(c.scale);
     for (std::uint16_t h : handles) {
       qomgal::tTransform fk;
-      qomgal::compute_model_space_pose(pose, fk, h, model->get_bone_table());
+      qomgal::compute_model_space_pose(pose, fk, h, model_->get_bone_table());
       const Ogre::Vector3 expected = root + (fk.position - root) * c.scale;
-      EXPECT_TRUE(model->get_bone_position(h).positionEquals(expected, 1e-5f))
+      EXPECT_TRUE(model_->get_bone_position(h).positionEquals(expected, 1e-5f))
           << c.scale << " " << h;
     }
-    EXPECT_EQ(model->get_bone_position(0), root) << "the root stays";
+    EXPECT_EQ(model_->get_bone_position(0), root) << "the root stays";
   }
-  EXPECT_GT(model->get_bone_position(vtest::bone_handle("Head")).y, 1.0f);
-  EXPECT_EQ(model->find_bone_handle("ball"), vtest::bone_handle("ball"));
-  EXPECT_EQ(model->find_bone_handle("no such bone"), 0);
+  EXPECT_GT(model_->get_bone_position(vtest::bone_handle("Head")).y, 1.0f);
+  EXPECT_EQ(model_->find_bone_handle("ball"), vtest::bone_handle("ball"));
+  EXPECT_EQ(model_->find_bone_handle("no such bone"), 0);
 }
 
 TEST_F(ModelFixture, DebugTextComesFromTheCurrentTask) {
   std::ostringstream idle;
-  model->write_debug_text(idle);
+  model_->write_debug_text(idle);
   EXPECT_TRUE(idle.str().empty());
-  model->get_movement_machine()->guard_walk(at(2, 2), MLT_GUARD_WALK);
+  model_->get_movement_machine()->guard_walk(at(2, 2), MLT_GUARD_WALK);
   std::ostringstream walking;
-  model->write_debug_text(walking);
+  model_->write_debug_text(walking);
   EXPECT_EQ(walking.str().rfind("Task GuardWalk Goal=2 0 2", 0), 0u);
 }
 
 TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
-  vtest::TrackCopies clips(*data);
-  const qomgal::tPlaybackReadContext context{*data->skeleton, clips};
-  auto* turn = data->resource(
-      data->keep(vtest::special_clip("turn", 1.0f, 1.5f, 90.0f, {{THROW_BALL, 0.5f, 0.5f}})));
+  vtest::TrackCopies clips(*data_);
+  const qomgal::tPlaybackReadContext context{*data_->skeleton, clips};
+  auto* turn = data_->resource(
+      data_->keep(vtest::special_clip("turn", 1.0f, 1.5f, 90.0f, {{THROW_BALL, 0.5f, 0.5f}})));
   struct {
     const char* situation;
     int special_after;  // ticks after the order; -1 none
@@ -139,7 +140,7 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
   for (const auto& c : cases) {
     qapf::SmartPtr<ov::BasicGame> first(new ov::BasicGame());
     first->initialize({{"seed", "5"}});
-    auto a = first->create_model<SkeletonAnimatedModel>(data->body());
+    auto a = first->create_model<SkeletonAnimatedModel>(data_->body());
     a->get_movement_machine()->move_to(at(6, 9), MLT_SPRINT, false);
     for (int i = 0; i < c.write_after; ++i) {
       if (i == c.special_after)
@@ -154,7 +155,7 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
 
     qapf::SmartPtr<ov::BasicGame> second(new ov::BasicGame());
     second->initialize({{"seed", "77"}});
-    auto b = second->create_model<SkeletonAnimatedModel>(data->body());
+    auto b = second->create_model<SkeletonAnimatedModel>(data_->body());
     b->set_playback_read_context(&context);
     qapf::tArchive in(static_cast<std::istream&>(bytes));
     b->deserialize(in);
@@ -178,9 +179,9 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
 
 TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
   LogCapture log;
-  model->set_position(Ogre::Vector3(1, 0, 1));
-  model->set_position(Ogre::Vector3(NaN, 0, 0));
-  EXPECT_EQ(model->get_position(), Ogre::Vector3(1, 0, 1));
+  model_->set_position(Ogre::Vector3(1, 0, 1));
+  model_->set_position(Ogre::Vector3(NaN, 0, 0));
+  EXPECT_EQ(model_->get_position(), Ogre::Vector3(1, 0, 1));
   EXPECT_TRUE(log.contains("NAN in SekeltonAnimatedModel"));
 
   // A clip whose root goes bad: the model stays where it last was well, and
@@ -188,37 +189,37 @@ TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
   auto broken = vtest::special_clip("broken", 0.5f, 1.0f, 0.0f, {});
   for (std::size_t f = 5; f < broken->poses.size(); ++f)
     broken->poses[f].root_position = Ogre::Vector3(NaN, 0, NaN);
-  auto* clip = data->resource(data->keep(std::move(broken)));
-  model->get_motion_controller()->request_special_animation(
+  auto* clip = data_->resource(data_->keep(std::move(broken)));
+  model_->get_motion_controller()->request_special_animation(
       tSpecialAnimationRequest(qomgal::tTransform(), 0.0f, clip));
-  Ogre::Vector3 last = model->get_position();
+  Ogre::Vector3 last = model_->get_position();
   for (int i = 0; i < 40; ++i) {
     run(1);
-    ASSERT_TRUE(is_finite(model->get_position())) << i;
-    EXPECT_LT(model->get_position().distance(last), 0.1f) << i;
-    last = model->get_position();
+    ASSERT_TRUE(is_finite(model_->get_position())) << i;
+    EXPECT_LT(model_->get_position().distance(last), 0.1f) << i;
+    last = model_->get_position();
   }
-  EXPECT_EQ(model->get_motion_controller()->get_current(),
-            &model->get_motion_controller()->get_mover());
-  EXPECT_TRUE(is_finite(model->get_motion_controller()->get_root_transform().position));
-  EXPECT_GE(model->get_nan_reporter().get_count(), 5);
+  EXPECT_EQ(model_->get_motion_controller()->get_current(),
+            &model_->get_motion_controller()->get_mover());
+  EXPECT_TRUE(is_finite(model_->get_motion_controller()->get_root_transform().position));
+  EXPECT_GE(model_->get_nan_reporter().get_count(), 5);
   EXPECT_LE(log.records.size(), 4u) << "a lasting fault is not logged every tick";
 }
 
 TEST_F(ModelFixture, DamagedStreamsAreRefused) {
   // A replay is outside input: numbers that are no numbers and orders of no
   // known kind raise instead of reaching the simulation.
-  model->get_movement_machine()->move_to(at(3, 3), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(at(3, 3), MLT_RUN, false);
   run(5);
   std::stringstream good;
   qapf::tArchive out(static_cast<std::ostream&>(good));
-  model->serialize(out);
+  model_->serialize(out);
   const std::string bytes = good.str();
   // Where the parts begin: the physical part (36 bytes), the machine, then
   // the controller with the mover first.
   std::stringstream machine_bytes;
   qapf::tArchive machine_out(static_cast<std::ostream&>(machine_bytes));
-  model->get_movement_machine()->serialize(machine_out);
+  model_->get_movement_machine()->serialize(machine_out);
   const std::size_t machine = 36, mover = machine + machine_bytes.str().size();
   const std::size_t move_to_task = machine + MovementMachine::STREAM_HEAD_BYTES + 4;
   struct {
@@ -232,7 +233,7 @@ TEST_F(ModelFixture, DamagedStreamsAreRefused) {
       {"speed factor", mover, 0x7fc00000u},
       {"number of clips", mover + 4, 3},
       {"heading",
-       mover + 8 + 9 * static_cast<std::size_t>(data->configuration().samples.size()) + 16,
+       mover + 8 + 9 * static_cast<std::size_t>(data_->configuration().samples.size()) + 16,
        0x7f800000u},
   };
   for (const auto& c : cases) {
@@ -240,15 +241,15 @@ TEST_F(ModelFixture, DamagedStreamsAreRefused) {
     std::memcpy(&damaged[c.at], &c.value, 4);
     std::stringstream in_bytes(damaged);
     qapf::tArchive in(static_cast<std::istream&>(in_bytes));
-    auto copy = game->create_model<SkeletonAnimatedModel>(data->body());
+    auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
     EXPECT_THROW(copy->deserialize(in), qapf::ArchiveException) << c.what;
-    game->remove_model(copy.get());
+    game_->remove_model(copy.get());
   }
   std::stringstream in_bytes(bytes);
   qapf::tArchive in(static_cast<std::istream&>(in_bytes));
-  auto copy = game->create_model<SkeletonAnimatedModel>(data->body());
+  auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
   EXPECT_NO_THROW(copy->deserialize(in)) << "the undamaged stream reads";
-  EXPECT_EQ(copy->get_position(), model->get_position());
+  EXPECT_EQ(copy->get_position(), model_->get_position());
 }
 
 TEST(ModelWithoutBody, IsAPlainPhysicalModel) {

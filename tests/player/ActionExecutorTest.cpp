@@ -41,39 +41,39 @@ class Quick : public Action {
 class ExecutorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = new TeamGame(match);
-    game->take_the_field(*game->home);
-    player = game->home->get_formation()->get_position(proto::RM).actual;
-    motion = &manual_motion(*player);
-    plain_actions(*player);
+    game_ = new TeamGame(match_);
+    game_->take_the_field(*game_->home);
+    player_ = game_->home->get_formation()->get_position(proto::RM).actual;
+    motion_ = &manual_motion(*player_);
+    plain_actions(*player_);
   }
-  FakeTeamMatch match;
-  qapf::SmartPtr<TeamGame> game;
-  PlayerModel* player = nullptr;
-  ManualMotion* motion = nullptr;
+  FakeTeamMatch match_;
+  qapf::SmartPtr<TeamGame> game_;
+  PlayerModel* player_ = nullptr;
+  ManualMotion* motion_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(ExecutorTest, PauseAfterAnActionHoldsTheNextRequest) {
-  auto first = std::make_unique<Quick>(ov::action::AT_PASS, player, 0.5f);
-  auto second = std::make_unique<Quick>(ov::action::AT_THROW, player, 0.0f);
+  auto first = std::make_unique<Quick>(ov::action::AT_PASS, player_, 0.5f);
+  auto second = std::make_unique<Quick>(ov::action::AT_THROW, player_, 0.0f);
   Quick& pass = *first;
   Quick& shot = *second;
-  player->set_action(std::move(first));
-  player->set_action(std::move(second));
+  player_->set_action(std::move(first));
+  player_->set_action(std::move(second));
 
-  ASSERT_NE(player->request_action(ov::action::AT_PASS), nullptr);
-  player->update_executor(TICK);
+  ASSERT_NE(player_->request_action(ov::action::AT_PASS), nullptr);
+  player_->update_executor(TICK);
   EXPECT_EQ(pass.starts, 1);
   EXPECT_TRUE(pass.is_finished());
-  EXPECT_EQ(player->get_current_action_id(), ov::action::AT_NONE);
-  EXPECT_FLOAT_EQ(player->get_pause(), 0.5f);
+  EXPECT_EQ(player_->get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_FLOAT_EQ(player_->get_pause(), 0.5f);
 
-  player->request_action(ov::action::AT_THROW);
+  player_->request_action(ov::action::AT_THROW);
   int waited = 0;
   while (shot.starts == 0 && waited < 100) {
-    player->update_executor(TICK);
+    player_->update_executor(TICK);
     ++waited;
   }
   // Blocked for 15 ticks (0.5 s at 1/30 s; in single precision 15 steps
@@ -82,77 +82,77 @@ TEST_F(ExecutorTest, PauseAfterAnActionHoldsTheNextRequest) {
 }
 
 TEST_F(ExecutorTest, RequestsForTheRunningActionChangeNothing) {
-  ASSERT_NE(player->request_action(ov::action::AT_THROW), nullptr);
-  player->update_executor(TICK);
-  ASSERT_EQ(player->get_current_action_id(), ov::action::AT_THROW);
-  EXPECT_EQ(player->request_action(ov::action::AT_THROW), nullptr);
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_NONE);
+  ASSERT_NE(player_->request_action(ov::action::AT_THROW), nullptr);
+  player_->update_executor(TICK);
+  ASSERT_EQ(player_->get_current_action_id(), ov::action::AT_THROW);
+  EXPECT_EQ(player_->request_action(ov::action::AT_THROW), nullptr);
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_NONE);
 
   // A later request overwrites one that has not started.
-  player->request_action(ov::action::AT_PASS);
-  player->request_action(ov::action::AT_DEKE);
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_DEKE);
+  player_->request_action(ov::action::AT_PASS);
+  player_->request_action(ov::action::AT_DEKE);
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_DEKE);
 
   // Blocking: on only when idle; off stops a running block.
-  player->set_blocking(true);
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_DEKE);
-  player->stop_current();
-  EXPECT_EQ(player->get_current_action_id(), ov::action::AT_NONE);
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_NONE);
-  player->set_blocking(true);
-  player->update_executor(TICK);
-  EXPECT_EQ(player->get_current_action_id(), ov::action::AT_BLOCK);
-  player->set_blocking(false);
-  player->update_executor(TICK);
-  EXPECT_EQ(player->get_current_action_id(), ov::action::AT_NONE);
+  player_->set_blocking(true);
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_DEKE);
+  player_->stop_current();
+  EXPECT_EQ(player_->get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_NONE);
+  player_->set_blocking(true);
+  player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_current_action_id(), ov::action::AT_BLOCK);
+  player_->set_blocking(false);
+  player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_current_action_id(), ov::action::AT_NONE);
 
-  player->start_keeper_block(Ogre::Vector2(0.5f, -1.0f));
-  EXPECT_EQ(player->get_keeper_block_target(), Ogre::Vector2(0.5f, -1.0f));
+  player_->start_keeper_block(Ogre::Vector2(0.5f, -1.0f));
+  EXPECT_EQ(player_->get_keeper_block_target(), Ogre::Vector2(0.5f, -1.0f));
 }
 
 TEST_F(ExecutorTest, HoldOnlyWhilePlaying) {
-  ov::tHoldParameter hold{"hug", game->visitor->get_field_players()[0]};
-  match.state = ov::MS_THROWIN;
-  EXPECT_FALSE(player->start_hold(hold));
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_NONE);
-  match.state = ov::MS_PLAYING;
-  EXPECT_TRUE(player->start_hold(hold));
-  EXPECT_EQ(player->get_next_action_id(), ov::action::AT_HOLD);
-  EXPECT_EQ(player->get_hold_parameter().opponent, hold.opponent);
+  ov::tHoldParameter hold{"hug", game_->visitor->get_field_players()[0]};
+  match_.state = ov::MS_THROWIN;
+  EXPECT_FALSE(player_->start_hold(hold));
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_NONE);
+  match_.state = ov::MS_PLAYING;
+  EXPECT_TRUE(player_->start_hold(hold));
+  EXPECT_EQ(player_->get_next_action_id(), ov::action::AT_HOLD);
+  EXPECT_EQ(player_->get_hold_parameter().opponent, hold.opponent);
 }
 
 TEST_F(ExecutorTest, EventsAreReadEveryTickAndAFootStepsOnce) {
-  motion->set_event(ov::movement::THROW_BALL, true);
-  motion->set_event(ov::movement::GROAN, true);
-  player->update_executor(TICK);
-  EXPECT_TRUE(player->get_throw_ball());
-  EXPECT_TRUE(player->get_groan());
-  EXPECT_FALSE(player->get_catch_ball());
-  motion->events = 0;
-  player->update_executor(TICK);
-  EXPECT_FALSE(player->get_throw_ball()) << "overwritten every tick";
+  motion_->set_event(ov::movement::THROW_BALL, true);
+  motion_->set_event(ov::movement::GROAN, true);
+  player_->update_executor(TICK);
+  EXPECT_TRUE(player_->get_throw_ball());
+  EXPECT_TRUE(player_->get_groan());
+  EXPECT_FALSE(player_->get_catch_ball());
+  motion_->events = 0;
+  player_->update_executor(TICK);
+  EXPECT_FALSE(player_->get_throw_ball()) << "overwritten every tick";
 
-  const int steps = player->get_step_count();
-  motion->set_event(ov::movement::LEFT_FOOT, true);
-  for (int i = 0; i < 4; ++i) player->update_executor(TICK);
-  EXPECT_EQ(player->get_step_count(), steps + 1) << "the touch-down, not the contact";
-  motion->set_event(ov::movement::RIGHT_FOOT, true);
-  for (int i = 0; i < 3; ++i) player->update_executor(TICK);
-  EXPECT_EQ(player->get_step_count(), steps + 2);
-  motion->events = 0;
-  player->update_executor(TICK);
-  motion->set_event(ov::movement::LEFT_FOOT, true);
-  player->update_executor(TICK);
-  EXPECT_EQ(player->get_step_count(), steps + 3) << "a new touch-down";
+  const int steps = player_->get_step_count();
+  motion_->set_event(ov::movement::LEFT_FOOT, true);
+  for (int i = 0; i < 4; ++i) player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_step_count(), steps + 1) << "the touch-down, not the contact";
+  motion_->set_event(ov::movement::RIGHT_FOOT, true);
+  for (int i = 0; i < 3; ++i) player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_step_count(), steps + 2);
+  motion_->events = 0;
+  player_->update_executor(TICK);
+  motion_->set_event(ov::movement::LEFT_FOOT, true);
+  player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_step_count(), steps + 3) << "a new touch-down";
 
   // A foot told by name first: the polled edge of that touch-down is spent.
-  motion->events = 0;
-  player->update_executor(TICK);
-  player->on_animation_event("RIGHT_FOOT");
-  EXPECT_EQ(player->get_step_count(), steps + 4);
-  motion->set_event(ov::movement::RIGHT_FOOT, true);
-  player->update_executor(TICK);
-  EXPECT_EQ(player->get_step_count(), steps + 4);
+  motion_->events = 0;
+  player_->update_executor(TICK);
+  player_->on_animation_event("RIGHT_FOOT");
+  EXPECT_EQ(player_->get_step_count(), steps + 4);
+  motion_->set_event(ov::movement::RIGHT_FOOT, true);
+  player_->update_executor(TICK);
+  EXPECT_EQ(player_->get_step_count(), steps + 4);
 }
 
 TEST_F(ExecutorTest, StepsInGoalAreas) {
@@ -210,23 +210,23 @@ TEST_F(ExecutorTest, StepsInGoalAreas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    match.requested = ov::MS_PLAYING;
-    match.standard_team = nullptr;
-    PlayerModel& p = c.keeper ? *game->home->get_keeper() : *player;
+    match_.requested = ov::MS_PLAYING;
+    match_.standard_team = nullptr;
+    PlayerModel& p = c.keeper ? *game_->home->get_keeper() : *player_;
     p.set_highlight(false, 0.0f);
     p.set_position(c.at);
     // The keeper was inside his area at the last step.
     p.set_in_goal_area(c.keeper && c.at.z < 19.0f);
-    game->ball->set_ball_holder(c.ball ? &p : nullptr);
+    game_->ball->set_ball_holder(c.ball ? &p : nullptr);
     p.on_step(ov::ActionExecutor::FOOT_LEFT);
-    EXPECT_EQ(match.requested, c.requested);
+    EXPECT_EQ(match_.requested, c.requested);
     if (c.requested != ov::MS_PLAYING) {
-      EXPECT_EQ(match.standard_team, game->visitor.get());
+      EXPECT_EQ(match_.standard_team, game_->visitor.get());
     }
     EXPECT_EQ(p.is_highlighted(), c.highlighted);
     if (c.requested == ov::MS_FREETHROW) {
-      EXPECT_EQ(match.free_throw_spot, Ogre::Vector2(c.at.x, c.at.z));
-      EXPECT_TRUE(match.passive_award);
+      EXPECT_EQ(match_.free_throw_spot, Ogre::Vector2(c.at.x, c.at.z));
+      EXPECT_TRUE(match_.passive_award);
     }
     if (c.keeper) {
       EXPECT_EQ(p.get_in_goal_area(), p.is_in_goal_area(ov::FS_LEFT));
@@ -234,15 +234,15 @@ TEST_F(ExecutorTest, StepsInGoalAreas) {
   }
 
   // Outside the Playing state the rules rest.
-  match.state = ov::MS_THROWIN;
-  match.requested = ov::MS_THROWIN;
-  player->set_position(Ogre::Vector3(1.0f, 0.0f, 17.0f));
-  game->ball->set_ball_holder(player);
-  player->on_step(ov::ActionExecutor::FOOT_RIGHT);
-  EXPECT_EQ(match.requested, ov::MS_THROWIN);
+  match_.state = ov::MS_THROWIN;
+  match_.requested = ov::MS_THROWIN;
+  player_->set_position(Ogre::Vector3(1.0f, 0.0f, 17.0f));
+  game_->ball->set_ball_holder(player_);
+  player_->on_step(ov::ActionExecutor::FOOT_RIGHT);
+  EXPECT_EQ(match_.requested, ov::MS_THROWIN);
 
   try {
-    player->on_step(3);
+    player_->on_step(3);
     FAIL();
   } catch (const Ogre::InvalidParametersException& e) {
     EXPECT_EQ(e.getDescription(), "Foot must be left foot or right foot");
@@ -250,10 +250,11 @@ TEST_F(ExecutorTest, StepsInGoalAreas) {
 }
 
 TEST_F(ExecutorTest, StepSoundsComeFromTheGamesGenerator) {
-  qapf::SmartPtr<RecordingView> view(new RecordingView(qapf::SmartPtr<qapf::GenericModel>(player)));
-  player->set_position(Ogre::Vector3(2.0f, 0.0f, 0.0f));
-  player->set_human_controlled(true);  // a human's player sounds every step
-  for (int i = 0; i < 40; ++i) player->on_step(1 + i % 2);
+  qapf::SmartPtr<RecordingView> view(
+      new RecordingView(qapf::SmartPtr<qapf::GenericModel>(player_)));
+  player_->set_position(Ogre::Vector3(2.0f, 0.0f, 0.0f));
+  player_->set_human_controlled(true);  // a human's player sounds every step
+  for (int i = 0; i < 40; ++i) player_->on_step(1 + i % 2);
   ASSERT_EQ(view->sounds.size(), 40u);
   int squeaks = 0;
   for (const ov::tSoundGroupNotifyParameter& s : view->sounds) {
@@ -275,35 +276,35 @@ TEST_F(ExecutorTest, StepSoundsComeFromTheGamesGenerator) {
   EXPECT_LT(squeaks, 20);
 
   // A computer's player sounds about every second step.
-  player->set_human_controlled(false);
+  player_->set_human_controlled(false);
   view->sounds.clear();
-  for (int i = 0; i < 200; ++i) player->on_step(1);
+  for (int i = 0; i < 200; ++i) player_->on_step(1);
   EXPECT_GT(view->sounds.size(), 70u);
   EXPECT_LT(view->sounds.size(), 130u);
 }
 
 TEST_F(ExecutorTest, RecordHoldsEighteenBytesBeforeTheActions) {
-  player->on_step(1);
-  player->on_step(2);
+  player_->on_step(1);
+  player_->on_step(2);
   std::stringstream stream;
   {
     qapf::tArchive out(static_cast<std::ostream&>(stream));
-    player->serialize_executor(out);
+    player_->serialize_executor(out);
   }
   const std::string bytes = stream.str();
   ASSERT_EQ(bytes.size(), 18u + 10u * 5u) << "plain actions: finished flag and owner id";
   qapf::tArchive in(static_cast<std::istream&>(stream));
-  EXPECT_EQ(in.read<std::int32_t>(), player->get_instance_id());
+  EXPECT_EQ(in.read<std::int32_t>(), player_->get_instance_id());
   for (int i = 0; i < 6; ++i) in.read<std::uint8_t>();
-  EXPECT_EQ(in.read<std::int32_t>(), player->get_step_count());
-  EXPECT_EQ(in.read<float>(), player->get_pause());
+  EXPECT_EQ(in.read<std::int32_t>(), player_->get_step_count());
+  EXPECT_EQ(in.read<float>(), player_->get_pause());
 
-  PlayerModel& other = *game->home->get_keeper();
+  PlayerModel& other = *game_->home->get_keeper();
   plain_actions(other);
   std::stringstream again(bytes);
   qapf::tArchive back(static_cast<std::istream&>(again));
-  other.deserialize_executor(back, game.get());
-  EXPECT_EQ(other.get_step_count(), player->get_step_count());
+  other.deserialize_executor(back, game_.get());
+  EXPECT_EQ(other.get_step_count(), player_->get_step_count());
 }
 
 TEST(Fadeable, DelayThenFade) {

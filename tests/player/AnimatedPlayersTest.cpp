@@ -26,47 +26,47 @@ class AnimatedPlayers : public ::testing::Test {
     tTeamGameSetup setup;
     setup.motion = &animated_bodies();
     setup.bodies = true;
-    game = new TeamGame(match, setup);
-    game->take_the_field(*game->home);
-    player = game->home->get_formation()->get_position(proto::RM).actual;
+    game_ = new TeamGame(match_, setup);
+    game_->take_the_field(*game_->home);
+    player_ = game_->home->get_formation()->get_position(proto::RM).actual;
     // Nobody chases a loose ball.
-    game->ball->set_ball_holder(game->visitor->get_keeper());
+    game_->ball->set_ball_holder(game_->visitor->get_keeper());
   }
   // Runs `ticks` ticks; the stamina change and the slowest and fastest speed
   // on the floor seen by the player's updates.
   std::tuple<float, float, float> measure(int ticks) {
-    const float before = player->get_stamina();
+    const float before = player_->get_stamina();
     float slowest = 100.0f, fastest = 0.0f;
     for (int i = 0; i < ticks; ++i) {
-      const float speed = player->get_motion().get_floor_velocity().length();
+      const float speed = player_->get_motion().get_floor_velocity().length();
       slowest = std::min(slowest, speed);
       fastest = std::max(fastest, speed);
-      game->run(1);
+      game_->run(1);
     }
-    return {player->get_stamina() - before, slowest, fastest};
+    return {player_->get_stamina() - before, slowest, fastest};
   }
   void order(int locomotion, float x, float z) {
-    player->get_motion().move_to(
+    player_->get_motion().move_to(
         qomgal::tTransform(Ogre::Vector3(x, 0.0f, z), Ogre::Quaternion::IDENTITY), locomotion,
         false);
   }
 
-  FakeTeamMatch match;
-  qapf::SmartPtr<TeamGame> game;
-  PlayerModel* player = nullptr;
+  FakeTeamMatch match_;
+  qapf::SmartPtr<TeamGame> game_;
+  PlayerModel* player_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(AnimatedPlayers, EveryPlayerHasAnAnimatedBody) {
-  for (ov::TeamModel* team : {game->home.get(), game->visitor.get()})
+  for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
     for (PlayerModel* p : team->get_players()) {
       ASSERT_TRUE(p->has_body());
       EXPECT_NE(dynamic_cast<ov::AnimatedMotion*>(&p->get_motion()), nullptr);
       EXPECT_FLOAT_EQ(p->get_scale(),
                       p->get_entry().get_definition().visual_definition().body_scale());
     }
-  PlayerModel& keeper = *game->home->get_keeper();
+  PlayerModel& keeper = *game_->home->get_keeper();
   EXPECT_TRUE(keeper.get_position().positionEquals(Ogre::Vector3(0.0f, 0.0f, 19.0f), 1e-4f));
   // The feet's bones are near the floor, at the body's scale.
   const Ogre::AxisAlignedBox feet = keeper.get_left_foot_box();
@@ -76,14 +76,14 @@ TEST_F(AnimatedPlayers, EveryPlayerHasAnAnimatedBody) {
 
 TEST_F(AnimatedPlayers, StaminaFallsWhileRunningAndRecoversStanding) {
   const float regeneration =
-      static_cast<float>(player->get_entry().get_status_values().regeneration());
+      static_cast<float>(player_->get_entry().get_status_values().regeneration());
   const float idle_rate =
       regeneration >= 50.0f ? 0.15f + 0.1f * (regeneration - 50.0f) / 50.0f : 0.0f;
-  player->set_position(Ogre::Vector3(-8.0f, 0.0f, -15.0f));
+  player_->set_position(Ogre::Vector3(-8.0f, 0.0f, -15.0f));
 
   // Jogging (the walk, above 0.1 m/s and at most 5.5 m/s): 0.45 a second.
   order(ov::movement::MLT_WALK, 8.0f, -15.0f);
-  game->run(30);  // up to speed
+  game_->run(30);  // up to speed
   auto [jog, jog_slow, jog_fast] = measure(90);
   ASSERT_GT(jog_slow, 0.1f);
   ASSERT_LE(jog_fast, 5.5f);
@@ -91,53 +91,53 @@ TEST_F(AnimatedPlayers, StaminaFallsWhileRunningAndRecoversStanding) {
 
   // Sprinting (above 5.5 m/s): 0.9 a second.
   order(ov::movement::MLT_SPRINT, -8.0f, 15.0f);
-  game->run(30);
+  game_->run(30);
   auto [sprint, sprint_slow, sprint_fast] = measure(45);
   ASSERT_GT(sprint_slow, 5.5f);
   EXPECT_NEAR(sprint, -0.9f * 1.5f, 0.01f);
 
   // Standing: the entry's regeneration.
-  player->get_motion().halt(0);
-  game->run(45);  // comes to a stop
+  player_->get_motion().halt(0);
+  game_->run(45);  // comes to a stop
   auto [rest, rest_slow, rest_fast] = measure(90);
   ASSERT_LE(rest_fast, 0.1f);
   EXPECT_NEAR(rest, idle_rate * 3.0f, 0.01f);
 }
 
 TEST_F(AnimatedPlayers, LookDirectionTurnsTheBodyAndFeetStep) {
-  player->set_position(Ogre::Vector3(0.0f, 0.0f, -10.0f));
-  ASSERT_TRUE(player->get_look_at().look_at_position(Ogre::Vector3(0.0f, 0.0f, 10.0f)));
-  game->run(60);
-  EXPECT_TRUE(player->get_look_at().is_aligned());
-  EXPECT_NEAR(player->get_motion().get_heading_angle(), 90.0f, 5.0f) << "facing +z";
+  player_->set_position(Ogre::Vector3(0.0f, 0.0f, -10.0f));
+  ASSERT_TRUE(player_->get_look_at().look_at_position(Ogre::Vector3(0.0f, 0.0f, 10.0f)));
+  game_->run(60);
+  EXPECT_TRUE(player_->get_look_at().is_aligned());
+  EXPECT_NEAR(player_->get_motion().get_heading_angle(), 90.0f, 5.0f) << "facing +z";
 
-  const int steps = player->get_step_count();
+  const int steps = player_->get_step_count();
   order(ov::movement::MLT_RUN, 0.0f, 5.0f);
-  game->run(60);
+  game_->run(60);
   // Two seconds of running: a step every stride of one foot, a few a second.
-  EXPECT_GT(player->get_step_count(), steps + 4);
-  EXPECT_LT(player->get_step_count(), steps + 20);
+  EXPECT_GT(player_->get_step_count(), steps + 4);
+  EXPECT_LT(player_->get_step_count(), steps + 20);
 }
 
 TEST_F(AnimatedPlayers, BallAtAnAnimatedChestDeflects) {
-  player->set_position(Ogre::Vector3(0.0f, 0.0f, 0.0f));
-  player->get_look_at().look_at_position(Ogre::Vector3(10.0f, 0.0f, 0.0f));  // facing +x
-  game->ball->set_ball_holder(nullptr);
-  game->ball->set_position(Ogre::Vector3(9.0f, 0.12f, 15.0f));
-  game->run(40);
+  player_->set_position(Ogre::Vector3(0.0f, 0.0f, 0.0f));
+  player_->get_look_at().look_at_position(Ogre::Vector3(10.0f, 0.0f, 0.0f));  // facing +x
+  game_->ball->set_ball_holder(nullptr);
+  game_->ball->set_position(Ogre::Vector3(9.0f, 0.12f, 15.0f));
+  game_->run(40);
   // Chest height of the standing body.
-  ov::PlayerCollision& body = *game->get_player_collision();
-  const float s = player->get_scale();
-  const qomgal::tPose& pose = player->get_motion().get_pose();
-  body.place(pose, player->get_position(), pose.root_orientation, Ogre::Vector3(s, s, s));
+  ov::PlayerCollision& body = *game_->get_player_collision();
+  const float s = player_->get_scale();
+  const qomgal::tPose& pose = player_->get_motion().get_pose();
+  body.place(pose, player_->get_position(), pose.root_orientation, Ogre::Vector3(s, s, s));
   body.set_placed_for(-1, 0);
   float top = 0.0f;
   for (const Ogre::Vector3& v : body.get_positions()) top = std::max(top, v.y);
-  game->ball->set_ball_owner(nullptr);
-  game->ball->set_position(Ogre::Vector3(4.0f, 0.72f * top, player->get_position().z));
-  game->ball->set_velocity(Ogre::Vector3(-22.0f, 0.0f, 0.0f));
-  for (int t = 0; t < 15 && game->ball->get_last_toucher() != player; ++t) game->run(1);
-  ASSERT_EQ(game->ball->get_last_toucher(), player);
-  EXPECT_GT(game->ball->get_velocity().x, 0.0f) << "bounced back";
-  EXPECT_LT(game->ball->get_velocity().length(), 0.41f * 22.0f);
+  game_->ball->set_ball_owner(nullptr);
+  game_->ball->set_position(Ogre::Vector3(4.0f, 0.72f * top, player_->get_position().z));
+  game_->ball->set_velocity(Ogre::Vector3(-22.0f, 0.0f, 0.0f));
+  for (int t = 0; t < 15 && game_->ball->get_last_toucher() != player_; ++t) game_->run(1);
+  ASSERT_EQ(game_->ball->get_last_toucher(), player_);
+  EXPECT_GT(game_->ball->get_velocity().x, 0.0f) << "bounced back";
+  EXPECT_LT(game_->ball->get_velocity().length(), 0.41f * 22.0f);
 }

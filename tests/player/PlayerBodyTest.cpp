@@ -57,76 +57,77 @@ class PlayerBody : public ::testing::Test {
   void SetUp() override {
     tTeamGameSetup setup;
     setup.bodies = true;
-    game = new TeamGame(match, setup);
-    body = game->get_player_collision();
-    ASSERT_NE(body, nullptr);
+    game_ = new TeamGame(match_, setup);
+    body_ = game_->get_player_collision();
+    ASSERT_NE(body_, nullptr);
     // One home player on court in the middle, facing +x; everyone else off.
-    player = game->home->get_formation()->get_position(proto::RM).actual;
-    motion = &manual_motion(*player);
+    player_ = game_->home->get_formation()->get_position(proto::RM).actual;
+    motion_ = &manual_motion(*player_);
     face(90.0f);
-    player->set_position(Ogre::Vector3::ZERO);
-    game->home->put_on_field(*player);
-    player->set_in_separation(false);
-    game->ball->set_ball_holder(game->visitor->get_keeper());
-    game->run(1);
-    game->ball->set_ball_holder(nullptr);
+    player_->set_position(Ogre::Vector3::ZERO);
+    game_->home->put_on_field(*player_);
+    player_->set_in_separation(false);
+    game_->ball->set_ball_holder(game_->visitor->get_keeper());
+    game_->run(1);
+    game_->ball->set_ball_holder(nullptr);
   }
 
   void face(float degrees) {
-    motion->pose.root_orientation = Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
+    motion_->pose.root_orientation = Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
   }
 
   // Height of the player's body standing.
   float body_height() {
-    const float s = player->get_scale();
-    body->place(motion->pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
-                Ogre::Vector3(s, s, s));
-    body->set_placed_for(-1, 0);
-    const tBounds b = bounds_of(body->get_positions());
+    const float s = player_->get_scale();
+    body_->place(motion_->pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
+                 Ogre::Vector3(s, s, s));
+    body_->set_placed_for(-1, 0);
+    const tBounds b = bounds_of(body_->get_positions());
     return b.hi.y - b.lo.y;
   }
 
   // The free ball at `from` flying with `velocity`.
   void shoot(const Ogre::Vector3& from, const Ogre::Vector3& velocity) {
-    ov::BallModel& ball = *game->ball;
+    ov::BallModel& ball = *game_->ball;
     ball.set_ball_holder(nullptr);
     ball.set_position(from);
     ball.set_velocity(velocity);
     ball.set_ball_owner(nullptr);
   }
 
-  FakeTeamMatch match;
-  qapf::SmartPtr<TeamGame> game;
-  PlayerCollision* body = nullptr;
-  PlayerModel* player = nullptr;
-  ManualMotion* motion = nullptr;
+  FakeTeamMatch match_;
+  qapf::SmartPtr<TeamGame> game_;
+  PlayerCollision* body_ = nullptr;
+  PlayerModel* player_ = nullptr;
+  ManualMotion* motion_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(PlayerBody, MeshIsReadAndPlaced) {
-  ASSERT_GT(body->get_vertex_count(), 100);
-  EXPECT_EQ(body->get_index_count() % 3, 0);
-  EXPECT_GT(body->get_index_count(), 3 * 500);
+  ASSERT_GT(body_->get_vertex_count(), 100);
+  EXPECT_EQ(body_->get_index_count() % 3, 0);
+  EXPECT_GT(body_->get_index_count(), 3 * 500);
 
   // Standing at the origin, unturned, at scale 1: feet on the floor, about
   // two metres tall, in the rig's proportions.
   qomgal::tPose pose;
-  body->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
-  const tBounds plain = bounds_of(body->get_positions());
+  body_->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+  const tBounds plain = bounds_of(body_->get_positions());
   EXPECT_NEAR(plain.lo.y, 0.0f, 0.05f);
   EXPECT_GT(plain.hi.y, 1.7f);
   EXPECT_LT(plain.hi.y, 2.4f);
-  const std::vector<Ogre::Vector3> reference = body->get_positions();
-  const std::vector<Ogre::Vector3> reference_normals = body->get_normals();
+  const std::vector<Ogre::Vector3> reference = body_->get_positions();
+  const std::vector<Ogre::Vector3> reference_normals = body_->get_normals();
 
   // Placement: turned a quarter about +y, scaled, moved.
   const Ogre::Quaternion turn(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
   const Ogre::Vector3 at(3.0f, 0.0f, -7.0f);
-  body->place(pose, at, turn, Ogre::Vector3(0.85f, 0.85f, 0.85f));
+  body_->place(pose, at, turn, Ogre::Vector3(0.85f, 0.85f, 0.85f));
   for (std::size_t v = 0; v < reference.size(); v += 37) {
-    EXPECT_TRUE(body->get_positions()[v].positionEquals(turn * (reference[v] * 0.85f) + at, 1e-4f));
-    EXPECT_TRUE(body->get_normals()[v].positionEquals(turn * reference_normals[v], 1e-4f));
+    EXPECT_TRUE(
+        body_->get_positions()[v].positionEquals(turn * (reference[v] * 0.85f) + at, 1e-4f));
+    EXPECT_TRUE(body_->get_normals()[v].positionEquals(turn * reference_normals[v], 1e-4f));
   }
 }
 
@@ -137,14 +138,14 @@ TEST_F(PlayerBody, PoseMovesTheBonesVertices) {
   ASSERT_TRUE(skeleton);
   const unsigned short arm = skeleton->getBone("RightArm")->getHandle();
   qomgal::tPose pose;
-  body->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
-  const std::vector<Ogre::Vector3> rest = body->get_positions();
+  body_->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+  const std::vector<Ogre::Vector3> rest = body_->get_positions();
   pose.bone_orientations[arm - 1] = Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X);
-  body->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+  body_->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
   int moved = 0, still = 0;
   for (std::size_t v = 0; v < rest.size(); ++v) {
     const bool low = rest[v].y < 0.3f;
-    if (body->get_positions()[v].distance(rest[v]) > 0.05f) {
+    if (body_->get_positions()[v].distance(rest[v]) > 0.05f) {
       ++moved;
       EXPECT_FALSE(low) << "a foot vertex moved";
     } else if (low) {
@@ -154,46 +155,46 @@ TEST_F(PlayerBody, PoseMovesTheBonesVertices) {
   EXPECT_GT(moved, 20);
   EXPECT_GT(still, 20);
   // The hand went forward (+z in the rig) and up.
-  const tBounds raised = bounds_of(body->get_positions());
+  const tBounds raised = bounds_of(body_->get_positions());
   EXPECT_GT(raised.hi.z, bounds_of(rest).hi.z + 0.3f);
 }
 
 TEST_F(PlayerBody, TrianglesActAsSmallSpheres) {
   qomgal::tPose pose;
-  body->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
-  const auto& p = body->get_positions();
-  const auto& i = body->get_indices();
+  body_->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+  const auto& p = body_->get_positions();
+  const auto& i = body_->get_indices();
   const Ogre::Vector3 centre = (p[i[0]] + p[i[1]] + p[i[2]]) / 3.0f;
   Ogre::Vector3 normal;
   float depth = 0.0f;
-  ASSERT_TRUE(body->test_sphere(0.12f, centre, normal, depth));
+  ASSERT_TRUE(body_->test_sphere(0.12f, centre, normal, depth));
   EXPECT_NEAR(depth, 0.145f, 1e-5f) << "the deepest: a centre right at the ball's";
-  EXPECT_FALSE(body->test_sphere(0.12f, Ogre::Vector3(5.0f, 1.0f, 0.0f), normal, depth));
+  EXPECT_FALSE(body_->test_sphere(0.12f, Ogre::Vector3(5.0f, 1.0f, 0.0f), normal, depth));
 }
 
 TEST_F(PlayerBody, BallAtTheChestDeflects) {
   const float chest = 0.72f * body_height();
   const Ogre::Vector3 before(-20.0f, 0.0f, 0.0f);
   shoot(Ogre::Vector3(4.0f, chest, 0.0f), before);
-  game->ball->set_ball_owner(game->visitor.get());
+  game_->ball->set_ball_owner(game_->visitor.get());
   float speed_before = before.length();
   bool touched = false;
   for (int t = 0; t < 20 && !touched; ++t) {
-    speed_before = game->ball->get_velocity().length();
-    game->run(1);
-    touched = game->ball->get_last_toucher() == player;
+    speed_before = game_->ball->get_velocity().length();
+    game_->run(1);
+    touched = game_->ball->get_last_toucher() == player_;
   }
   ASSERT_TRUE(touched);
-  const Ogre::Vector3 after = game->ball->get_velocity();
+  const Ogre::Vector3 after = game_->ball->get_velocity();
   EXPECT_GT(after.x, 0.0f) << "bounced back";
   EXPECT_GE(after.length(), 0.19f * speed_before);
   EXPECT_LE(after.length(), 0.41f * speed_before);
-  EXPECT_EQ(game->ball->get_ball_owner(), nullptr) << "a touch frees the ball of any team";
-  EXPECT_GT(game->ball->get_position().x, 0.0f) << "in front of him";
+  EXPECT_EQ(game_->ball->get_ball_owner(), nullptr) << "a touch frees the ball of any team";
+  EXPECT_GT(game_->ball->get_position().x, 0.0f) << "in front of him";
   // It leaves him and never goes through.
   for (int t = 0; t < 15; ++t) {
-    game->run(1);
-    EXPECT_GT(game->ball->get_position().x, 0.1f);
+    game_->run(1);
+    EXPECT_GT(game_->ball->get_position().x, 0.1f);
   }
 }
 
@@ -202,18 +203,18 @@ TEST_F(PlayerBody, SlowBallsLeaveTheBodyAgain) {
   for (float speed : {1.5f, 3.0f, 6.0f})
     for (float level : {0.3f, 0.6f, 0.72f}) {
       SCOPED_TRACE(std::to_string(speed) + " " + std::to_string(level));
-      game->ball->set_last_toucher(nullptr);
+      game_->ball->set_last_toucher(nullptr);
       shoot(Ogre::Vector3(1.0f, level * height, 0.0f), Ogre::Vector3(-speed, 0.0f, 0.0f));
       int touched_at = -1;
       float nearest = 1.0f;
       for (int t = 0; t < 45; ++t) {
-        game->run(1);
-        if (touched_at < 0 && game->ball->get_last_toucher() == player) touched_at = t;
-        if (touched_at >= 0) nearest = std::min(nearest, game->ball->get_position().x);
+        game_->run(1);
+        if (touched_at < 0 && game_->ball->get_last_toucher() == player_) touched_at = t;
+        if (touched_at >= 0) nearest = std::min(nearest, game_->ball->get_position().x);
       }
       ASSERT_GE(touched_at, 0);
       EXPECT_GT(nearest, 0.05f) << "stuck in the body";
-      EXPECT_GT(game->ball->get_velocity().x, -0.01f) << "turned back into the body";
+      EXPECT_GT(game_->ball->get_velocity().x, -0.01f) << "turned back into the body";
     }
 }
 
@@ -229,35 +230,35 @@ TEST_F(PlayerBody, FastShotsNeverPassThroughABody) {
           face(heading);
           // The body as it stands, seen along the shot: its outline on the
           // plane x = 0.
-          const float s = player->get_scale();
-          body->place(motion->pose, Ogre::Vector3::ZERO, motion->pose.root_orientation,
-                      Ogre::Vector3(s, s, s));
-          body->set_placed_for(-1, 0);
-          const std::vector<Ogre::Vector3> outline = body->get_positions();
+          const float s = player_->get_scale();
+          body_->place(motion_->pose, Ogre::Vector3::ZERO, motion_->pose.root_orientation,
+                       Ogre::Vector3(s, s, s));
+          body_->set_placed_for(-1, 0);
+          const std::vector<Ogre::Vector3> outline = body_->get_positions();
           auto inside_outline = [&](const Ogre::Vector2& yz) {
             for (const Ogre::Vector3& v : outline)
               if (Ogre::Vector2(v.y, v.z).squaredDistance(yz) < 0.05f * 0.05f) return true;
             return false;
           };
 
-          game->ball->set_last_toucher(nullptr);
+          game_->ball->set_last_toucher(nullptr);
           shoot(Ogre::Vector3(5.0f, level * height, offset), Ogre::Vector3(-speed, 0.0f, 0.0f));
           bool crossed_inside = false;
           float slowest_after_touch = speed;
           for (int t = 0; t < 20; ++t) {
-            const Ogre::Vector3 a = game->ball->get_position();
-            game->run(1);
-            const Ogre::Vector3 b = game->ball->get_position();
+            const Ogre::Vector3 a = game_->ball->get_position();
+            game_->run(1);
+            const Ogre::Vector3 b = game_->ball->get_position();
             if (a.x > 0.0f && b.x <= 0.0f) {
               const float f = a.x / (a.x - b.x);
               const Ogre::Vector3 c = a + (b - a) * f;
               crossed_inside = crossed_inside || inside_outline(Ogre::Vector2(c.y, c.z));
             }
-            if (game->ball->get_last_toucher() == player)
+            if (game_->ball->get_last_toucher() == player_)
               slowest_after_touch =
-                  std::min(slowest_after_touch, game->ball->get_velocity().length());
+                  std::min(slowest_after_touch, game_->ball->get_velocity().length());
           }
-          EXPECT_EQ(game->ball->get_last_toucher(), player) << "the body was missed";
+          EXPECT_EQ(game_->ball->get_last_toucher(), player_) << "the body was missed";
           EXPECT_LE(slowest_after_touch, 0.41f * speed + 0.5f) << "a touch keeps 20 to 40 %";
           EXPECT_FALSE(crossed_inside) << "went through him";
           ++shots;
@@ -273,8 +274,8 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
   for (const auto& c : cases) {
     // Along +z, passing the player's axis at `beside` metres, at 1 m height.
     shoot(Ogre::Vector3(c.beside, 1.0f, -6.0f), Ogre::Vector3(0.0f, 0.0f, 15.0f));
-    game->run(1);
-    EXPECT_EQ(PlayerBallCollisionModel::is_near_flight(*player, *game->ball), c.near) << c.beside;
+    game_->run(1);
+    EXPECT_EQ(PlayerBallCollisionModel::is_near_flight(*player_, *game_->ball), c.near) << c.beside;
   }
   // Near the line of flight but far down it: no skinning yet; close: skinned.
   const struct {
@@ -283,10 +284,10 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
   } ways[] = {{-12.0f, false}, {-1.0f, true}};
   for (const auto& w : ways) {
     shoot(Ogre::Vector3(0.3f, 1.0f, w.away), Ogre::Vector3(0.0f, 0.0f, 15.0f));
-    const std::uint64_t before = body->get_placement_count();
-    game->run(1);
-    EXPECT_TRUE(PlayerBallCollisionModel::is_near_flight(*player, *game->ball));
-    EXPECT_EQ(body->get_placement_count() > before, w.skinned) << w.away;
+    const std::uint64_t before = body_->get_placement_count();
+    game_->run(1);
+    EXPECT_TRUE(PlayerBallCollisionModel::is_near_flight(*player_, *game_->ball));
+    EXPECT_EQ(body_->get_placement_count() > before, w.skinned) << w.away;
   }
   EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.32f), 8);
   EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.0f), 1);
@@ -300,38 +301,38 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
 
 TEST_F(PlayerBody, SkinnedAtMostOncePerPlayerAndTick) {
   shoot(Ogre::Vector3(0.5f, 1.0f, -6.0f), Ogre::Vector3(0.0f, 0.0f, 10.0f));
-  const std::uint64_t before = body->get_placement_count();
-  game->contacts->update(game->get_seconds_per_tick());
-  game->contacts->update(game->get_seconds_per_tick());
-  game->contacts->update(game->get_seconds_per_tick());
-  EXPECT_EQ(body->get_placement_count(), before + 1);
+  const std::uint64_t before = body_->get_placement_count();
+  game_->contacts->update(game_->get_seconds_per_tick());
+  game_->contacts->update(game_->get_seconds_per_tick());
+  game_->contacts->update(game_->get_seconds_per_tick());
+  EXPECT_EQ(body_->get_placement_count(), before + 1);
 }
 
 TEST_F(PlayerBody, HeldBallTouchesNoBody) {
-  game->ball->set_ball_holder(player);
-  const std::uint64_t before = body->get_placement_count();
-  game->run(10);
-  EXPECT_EQ(body->get_placement_count(), before);
+  game_->ball->set_ball_holder(player_);
+  const std::uint64_t before = body_->get_placement_count();
+  game_->run(10);
+  EXPECT_EQ(body_->get_placement_count(), before);
 }
 
 TEST_F(PlayerBody, FirstCreatedPlayerTakesTheTouch) {
   // Two players on the same spot: the one the team created first touches.
   PlayerModel* first = nullptr;
   PlayerModel* second = nullptr;
-  for (PlayerModel* p : game->home->get_players())
-    if (p != player && p != game->home->get_keeper()) (first ? second : first) = p;
+  for (PlayerModel* p : game_->home->get_players())
+    if (p != player_ && p != game_->home->get_keeper()) (first ? second : first) = p;
   ASSERT_TRUE(first && second);
   for (PlayerModel* p : {first, second}) {
-    manual_motion(*p).pose.root_orientation = motion->pose.root_orientation;
+    manual_motion(*p).pose.root_orientation = motion_->pose.root_orientation;
     p->set_position(Ogre::Vector3(-3.0f, 0.0f, 0.0f));
-    game->home->put_on_field(*p);
+    game_->home->put_on_field(*p);
     p->set_in_separation(false);
   }
-  game->home->take_off_field(*player);
+  game_->home->take_off_field(*player_);
   const float chest = 0.72f * body_height();
   shoot(Ogre::Vector3(1.0f, chest, 0.0f), Ogre::Vector3(-20.0f, 0.0f, 0.0f));
-  game->run(10);
-  EXPECT_EQ(game->ball->get_last_toucher(), first);
+  game_->run(10);
+  EXPECT_EQ(game_->ball->get_last_toucher(), first);
 }
 
 TEST(PlayerCollisionLoading, MissingOrBrokenMeshesStopTheGame) {

@@ -37,18 +37,18 @@ GoalAgent& goal_agent(PlayerModel& player) {
 class TeamQueries : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = new TeamGame(match);
-    game->take_the_field(*game->home);
-    game->take_the_field(*game->visitor);
-    game->run(1);  // everyone's team-member position
+    game_ = new TeamGame(match_);
+    game_->take_the_field(*game_->home);
+    game_->take_the_field(*game_->visitor);
+    game_->run(1);  // everyone's team-member position
   }
   PlayerModel& at(TeamModel& team, proto::ePosition id) {
     return *team.get_formation()->get_position(id).actual;
   }
   void place(PlayerModel& p, float x, float z) { p.set_position(Ogre::Vector3(x, 0.0f, z)); }
 
-  FakeTeamMatch match;
-  qapf::SmartPtr<TeamGame> game;
+  FakeTeamMatch match_;
+  qapf::SmartPtr<TeamGame> game_;
 };
 
 // Rates a candidate by his closeness to the goal he attacks, much lower
@@ -67,17 +67,17 @@ std::optional<float> rate_by_goal_and_marking(ov::bind::tScriptMethods*, PlayerM
 
 TEST_F(TeamQueries, BestPassPartnerChangesWithPositionAndMarking) {
   ScopedScriptCalls scripts({rate_by_goal_and_marking, nullptr});
-  TeamModel& home = *game->home;  // attacks the goal at z = -20
+  TeamModel& home = *game_->home;  // attacks the goal at z = -20
   PlayerModel& holder = at(home, proto::RM);
-  game->ball->set_ball_holder(&holder);
+  game_->ball->set_ball_holder(&holder);
   // Nobody marked: the pivot stands nearest to the goal.
   PlayerModel& pivot = at(home, proto::KM);
   EXPECT_EQ(home.get_best_pass_partner(false), &pivot);
 
   // A defender steps to the pivot: a free back takes over.
-  PlayerModel& defender = at(*game->visitor, proto::HML);
+  PlayerModel& defender = at(*game_->visitor, proto::HML);
   place(defender, pivot.get_position().x + 0.8f, pivot.get_position().z);
-  game->run(1);
+  game_->run(1);
   PlayerModel* second = home.get_best_pass_partner(false);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, &pivot);
@@ -86,17 +86,17 @@ TEST_F(TeamQueries, BestPassPartnerChangesWithPositionAndMarking) {
   // The left wing runs in behind: now he is best.
   PlayerModel& wing = at(home, proto::LA);
   place(wing, 4.0f, -16.5f);
-  game->run(1);
+  game_->run(1);
   EXPECT_EQ(home.get_best_pass_partner(false), &wing);
 }
 
 TEST_F(TeamQueries, PassPartnerIsNeverTheHolder) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   const TeamModel::PlayerList& field = home.get_field_players();
   // The holder last in the list: with every rating equal (no script) the tie
   // would fall to him.
   PlayerModel& holder = *field.back();
-  game->ball->set_ball_holder(&holder);
+  game_->ball->set_ball_holder(&holder);
   EXPECT_EQ(home.get_best_pass_partner(false), field[field.size() - 2]);
 
   // A script that likes the holder best still gives another player.
@@ -111,10 +111,10 @@ TEST_F(TeamQueries, PassPartnerIsNeverTheHolder) {
 }
 
 TEST_F(TeamQueries, PassPartnerTiesNegativesAndExchanges) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   const TeamModel::PlayerList field = home.get_field_players();
   PlayerModel& holder = *field[0];
-  game->ball->set_ball_holder(&holder);
+  game_->ball->set_ball_holder(&holder);
 
   // Ties go to the later player.
   {
@@ -151,12 +151,12 @@ TEST_F(TeamQueries, PassPartnerTiesNegativesAndExchanges) {
     EXPECT_EQ(e.getDescription(), "Index couldnt be set");
   }
   // Nobody holds the ball: nobody to pass to.
-  game->ball->set_ball_holder(nullptr);
+  game_->ball->set_ball_holder(nullptr);
   EXPECT_EQ(home.get_best_pass_partner(true), nullptr);
 }
 
 TEST_F(TeamQueries, MoreFieldPlayersThanSevenAreRated) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   for (PlayerModel* p : home.get_players())
     if (p != home.get_keeper()) home.add_field_player(p);
   ASSERT_GT(home.get_field_players().size(), 7u);
@@ -166,7 +166,7 @@ TEST_F(TeamQueries, MoreFieldPlayersThanSevenAreRated) {
          return &c == &last ? 9.0f : 0.0f;
        },
        nullptr});
-  game->ball->set_ball_holder(home.get_field_players().front());
+  game_->ball->set_ball_holder(home.get_field_players().front());
   EXPECT_EQ(home.get_best_pass_partner(false), &last);
 
   const std::size_t n = home.get_field_players().size();
@@ -177,20 +177,20 @@ TEST_F(TeamQueries, MoreFieldPlayersThanSevenAreRated) {
 }
 
 TEST_F(TeamQueries, NearestToTheEnemyGoalWithTolerance) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   PlayerModel& a = at(home, proto::KM);
   PlayerModel& b = at(home, proto::RM);
   place(a, -3.0f, -12.0f);    // 8.544 m from the goal at z = -20
   place(b, 3.0f, -11.5741f);  // 8.944 m: 0.4 m farther
-  game->run(1);
+  game_->run(1);
   EXPECT_TRUE(home.nearest_to_enemy_goal(&a, 0.0f));
   EXPECT_FALSE(home.nearest_to_enemy_goal(&b, 0.0f));
   EXPECT_TRUE(home.nearest_to_enemy_goal(&b, 0.5f));
   EXPECT_FALSE(home.nearest_to_enemy_goal(&b, 0.3f));
-  game->ball->set_ball_holder(&a);
+  game_->ball->set_ball_holder(&a);
   EXPECT_TRUE(home.nearest_to_enemy_goal(nullptr, 0.0f)) << "the holder";
   try {
-    home.nearest_to_enemy_goal(&at(*game->visitor, proto::KM), 0.0f);
+    home.nearest_to_enemy_goal(&at(*game_->visitor, proto::KM), 0.0f);
     FAIL();
   } catch (const Ogre::InvalidStateException& e) {
     EXPECT_EQ(e.getDescription(), "act_player isnt in this team.");
@@ -198,19 +198,19 @@ TEST_F(TeamQueries, NearestToTheEnemyGoalWithTolerance) {
 }
 
 TEST_F(TeamQueries, MeanPositionLeavesPenalisedPlayersOut) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   const TeamModel::PlayerList field = home.get_field_players();
   for (std::size_t i = 0; i < field.size(); ++i)
     place(*field[i], static_cast<float>(i), -static_cast<float>(2 * i));
   EXPECT_EQ(home.get_mean_position(), Ogre::Vector2(2.5f, -5.0f));
-  match.penalised = {field[5]};
+  match_.penalised = {field[5]};
   EXPECT_EQ(home.get_mean_position(), Ogre::Vector2(2.0f, -4.0f));
-  match.penalised.assign(field.begin(), field.end());
+  match_.penalised.assign(field.begin(), field.end());
   EXPECT_EQ(home.get_mean_position(), Ogre::Vector2::ZERO);
 }
 
 TEST_F(TeamQueries, SortAlongAnAxisPutsZeroKeysLast) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   const TeamModel::PlayerList field = home.get_field_players();
   const float xs[] = {3.0f, -1.0f, 0.0f, 2.0f, -4.0f, 0.5f};
   for (std::size_t i = 0; i < 6; ++i) place(*field[i], xs[i], 0.0f);
@@ -222,7 +222,7 @@ TEST_F(TeamQueries, SortAlongAnAxisPutsZeroKeysLast) {
 }
 
 TEST_F(TeamQueries, SubstitutionSwapsTheRightPlayers) {
-  TeamModel& home = *game->home;  // s = +1: the exchange point is (11, 1)
+  TeamModel& home = *game_->home;  // s = +1: the exchange point is (11, 1)
   PlayerModel& out = at(home, proto::RL);
   PlayerModel* in = nullptr;
   for (PlayerModel* p : home.get_players())
@@ -259,7 +259,7 @@ TEST_F(TeamQueries, SubstitutionSwapsTheRightPlayers) {
 }
 
 TEST_F(TeamQueries, ActionStartsReachEveryAgentAndFlagsAreFound) {
-  TeamModel& home = *game->home;
+  TeamModel& home = *game_->home;
   std::vector<GoalAgent*> agents;
   for (PlayerModel* p : home.get_players()) agents.push_back(&goal_agent(*p));
   PlayerModel& actor = at(home, proto::RR);
@@ -270,11 +270,11 @@ TEST_F(TeamQueries, ActionStartsReachEveryAgentAndFlagsAreFound) {
     EXPECT_EQ(agent->started[0].second, ov::action::AT_THROW);
   }
   EXPECT_TRUE(home.has_player(&actor));
-  EXPECT_FALSE(home.has_player(&at(*game->visitor, proto::RR)));
+  EXPECT_FALSE(home.has_player(&at(*game_->visitor, proto::RR)));
 
   EXPECT_EQ(home.find_flagged_field_player(), nullptr);
   ManualMotion& motion = manual_motion(actor);
   motion.set_event(ov::movement::ANNOUNCE_THROW, true);
-  game->run(1);
+  game_->run(1);
   EXPECT_EQ(home.find_flagged_field_player(), &actor);
 }

@@ -50,11 +50,11 @@ namespace {
 class GameScriptAnswers : public ::testing::Test {
  protected:
   GameScriptAnswers() {
-    binding.setup(vtest::stage_dir().string() + "/", "media/scripts/");
-    game = std::make_unique<scene::TeamGame>(match);
+    binding_.setup(vtest::stage_dir().string() + "/", "media/scripts/");
+    game_ = std::make_unique<scene::TeamGame>(match_);
     // Everybody out of the way in the home team's own corner (home attacks
     // the goal at z = -20) unless a test places him.
-    for (ov::TeamModel* team : {game->home.get(), game->visitor.get()})
+    for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
       for (ov::PlayerModel* p : team->get_field_players()) place(p, Ogre::Vector3(9.5f, 0, 19));
   }
 
@@ -66,16 +66,16 @@ class GameScriptAnswers : public ::testing::Test {
   ~GameScriptAnswers() override { ov::bind::release_script_objects(nullptr); }
 
   ov::PlayerModel* home(int i) {
-    return game->home->get_field_players()[static_cast<std::size_t>(i)];
+    return game_->home->get_field_players()[static_cast<std::size_t>(i)];
   }
   ov::PlayerModel* visitor(int i) {
-    return game->visitor->get_field_players()[static_cast<std::size_t>(i)];
+    return game_->visitor->get_field_players()[static_cast<std::size_t>(i)];
   }
-  const ov::bind::tScriptMethods& methods() const { return binding.get_script_methods(); }
+  const ov::bind::tScriptMethods& methods() const { return binding_.get_script_methods(); }
 
-  PythonBinding binding;
-  scene::FakeTeamMatch match;
-  std::unique_ptr<scene::TeamGame> game;
+  PythonBinding binding_;
+  scene::FakeTeamMatch match_;
+  std::unique_ptr<scene::TeamGame> game_;
 };
 
 TEST_F(GameScriptAnswers, PassRatingPrefersFreeTeamMatesCloserToTheGoal) {
@@ -151,9 +151,9 @@ TEST_F(GameScriptAnswers, DefenceValuesSpreadTheLineAndShiftItToTheBall) {
 }
 
 TEST_F(GameScriptAnswers, TheMatchCameraFollowsTheBall) {
-  ov::HeadlessBallView view(*game->ball);
+  ov::HeadlessBallView view(*game_->ball);
   auto camera_for = [&](float z) {
-    game->ball->set_position(Ogre::Vector3(2, 1, z));
+    game_->ball->set_position(Ogre::Vector3(2, 1, z));
     view.update();
     return methods().init_game_cam(&view);
   };
@@ -167,7 +167,7 @@ TEST_F(GameScriptAnswers, TheMatchCameraFollowsTheBall) {
 
   // Each frame closes part of the gap; the state converges on the ball.
   ov::tCameraState state = camera_for(-15);
-  game->ball->set_position(Ogre::Vector3(0, 1, 15));
+  game_->ball->set_position(Ogre::Vector3(0, 1, 15));
   view.update();
   float gap = 1e9f;
   const ov::tCameraState target = methods().init_game_cam(&view);

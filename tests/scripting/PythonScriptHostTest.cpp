@@ -30,7 +30,7 @@ class ScriptHostTest : public ::testing::Test {
   ScriptHostTest() { ov::bind::install_python_script_host(); }
   ~ScriptHostTest() override { ov::set_script_host_factory({}); }
 
-  ScriptFolder folder;
+  ScriptFolder folder_;
 };
 
 TEST_F(ScriptHostTest, TheGatewayPointsAtItsOwnBinding) {
@@ -47,11 +47,11 @@ TEST_F(ScriptHostTest, TheGatewayPointsAtItsOwnBinding) {
 }
 
 TEST_F(ScriptHostTest, AGameWithBothFoldersRunsItsScripts) {
-  folder.write("agent_ai.py", "loaded.append('agent_ai.py')\ndef twice(x):\n    return 2 * x\n");
+  folder_.write("agent_ai.py", "loaded.append('agent_ai.py')\ndef twice(x):\n    return 2 * x\n");
   const int before = PythonBinding::get_live_count();
   {
     qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
-    game->initialize({{"working_dir", folder.working_folder()},
+    game->initialize({{"working_dir", folder_.working_folder()},
                       {"scripts_folder", ScriptFolder::scripts_folder()},
                       {"seed", "7"}});
     ASSERT_NE(game->get_script_host(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(ScriptHostTest, AGameWithBothFoldersRunsItsScripts) {
     ov::bind::tScriptMethods* methods = game->get_script_host()->get_script_methods();
     ASSERT_NE(methods, nullptr);
     ASSERT_NE(methods->binding, nullptr);
-    EXPECT_EQ(methods->binding->get_script_path(), folder.script_path());
+    EXPECT_EQ(methods->binding->get_script_path(), folder_.script_path());
     {
       qapf::SmartPtr<ov::Model> model(new ov::Model(game.get()));
       EXPECT_EQ(model->get_script_methods(), methods)
@@ -76,7 +76,7 @@ TEST_F(ScriptHostTest, AGameWithBothFoldersRunsItsScripts) {
 TEST_F(ScriptHostTest, AGameMissingAFolderHasNoInterpreter) {
   const int before = PythonBinding::get_live_count();
   for (const auto& parameters :
-       {std::map<std::string, std::string>{{"working_dir", folder.working_folder()}},
+       {std::map<std::string, std::string>{{"working_dir", folder_.working_folder()}},
         std::map<std::string, std::string>{{"scripts_folder", "scripts/"}}}) {
     vtest::RecordingOutputter recorder;
     ov::g_log.add_outputter(&recorder, false);

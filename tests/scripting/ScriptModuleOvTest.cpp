@@ -27,24 +27,24 @@ namespace {
 class OvModuleTest : public ::testing::Test {
  protected:
   OvModuleTest() {
-    binding.setup(folder.working_folder(), ScriptFolder::scripts_folder());
-    game = std::make_unique<scene::TeamGame>(match);
-    bp::object ns = binding.get_namespace();
+    binding_.setup(folder_.working_folder(), ScriptFolder::scripts_folder());
+    game_ = std::make_unique<scene::TeamGame>(match_);
+    bp::object ns = binding_.get_namespace();
     bp::exec("import ov, ogre, std", ns, ns);
-    ns["ball"] = to_script(game->ball.get());
-    ns["home"] = to_script(game->home.get());
-    ns["visitor"] = to_script(game->visitor.get());
-    ns["first"] = to_script(game->home->get_field_players()[0]);
-    ns["field"] = to_script(game->field);
+    ns["ball"] = to_script(game_->ball.get());
+    ns["home"] = to_script(game_->home.get());
+    ns["visitor"] = to_script(game_->visitor.get());
+    ns["first"] = to_script(game_->home->get_field_players()[0]);
+    ns["field"] = to_script(game_->field);
   }
   ~OvModuleTest() override { ov::bind::release_script_objects(nullptr); }
 
-  bool check(const std::string& code) { return python_check(binding.get_namespace(), code); }
+  bool check(const std::string& code) { return python_check(binding_.get_namespace(), code); }
 
-  ScriptFolder folder;
-  PythonBinding binding;
-  scene::FakeTeamMatch match;
-  std::unique_ptr<scene::TeamGame> game;
+  ScriptFolder folder_;
+  PythonBinding binding_;
+  scene::FakeTeamMatch match_;
+  std::unique_ptr<scene::TeamGame> game_;
 };
 
 TEST_F(OvModuleTest, EnumerationsAndFunctions) {
@@ -63,7 +63,7 @@ TEST_F(OvModuleTest, EnumerationsAndFunctions) {
 TEST_F(OvModuleTest, GameClassesCannotBeMadeByScripts) {
   for (const char* name : {"Team", "Player", "Ball", "Goal", "Field", "Match", "Model"}) {
     std::string error;
-    EXPECT_FALSE(python_check(binding.get_namespace(),
+    EXPECT_FALSE(python_check(binding_.get_namespace(),
                               std::string("x = ov.") + name + "()\nresult = True", &error))
         << name;
     EXPECT_NE(error.find("cannot be instantiated"), std::string::npos) << error;
@@ -84,7 +84,7 @@ TEST_F(OvModuleTest, CameraStatePropertiesReferIntoTheState) {
 
 TEST_F(OvModuleTest, BallTeamsAndPlayers) {
   EXPECT_TRUE(check("result = ball.get_ball_holder() is None and ball.get_ball_owner() is None"));
-  game->ball->set_ball_holder(game->home->get_field_players()[0]);
+  game_->ball->set_ball_holder(game_->home->get_field_players()[0]);
   EXPECT_TRUE(
       check("result = ball.get_ball_holder() is first and "
             "isinstance(first, ov.BallCollector) and isinstance(first, ov.Model)"));
@@ -93,16 +93,16 @@ TEST_F(OvModuleTest, BallTeamsAndPlayers) {
             "result = t is home and t.get_enemy_team() is visitor and "
             "t.get_side() == ov.eFieldSide.FS_LEFT and "
             "t.get_actual_state() in (ov.eTeamState.TS_ATTACK, ov.eTeamState.TS_DEFEND)"));
-  ov::PlayerModel* player = game->home->get_field_players()[0];
+  ov::PlayerModel* player = game_->home->get_field_players()[0];
   player->set_member_position(Ogre::Vector2(3, -4));
-  binding.get_namespace()["own"] = to_script(game->field->get_first_goal());
+  binding_.get_namespace()["own"] = to_script(game_->field->get_first_goal());
   EXPECT_TRUE(
       check("result = first.get_own_goal() is own and "
             "first.get_own_goal().get_position().z == 20 and "
             "first.get_enemy_goal().get_position_2d().y == -20"));
   const auto number = [&](const char* expression) {
     return bp::extract<float>(
-        bp::eval(expression, binding.get_namespace(), binding.get_namespace()))();
+        bp::eval(expression, binding_.get_namespace(), binding_.get_namespace()))();
   };
   EXPECT_FLOAT_EQ(number("first.get_distance_to_enemy_goal()"),
                   player->get_distance_to_enemy_goal());
@@ -120,7 +120,7 @@ TEST_F(OvModuleTest, BallTeamsAndPlayers) {
 }
 
 TEST_F(OvModuleTest, PlayerListsAreReadOnlyCopies) {
-  const auto count = game->home->get_players().size();
+  const auto count = game_->home->get_players().size();
   EXPECT_TRUE(
       check("players = home.get_players()\n"
             "names = [p for p in players]\n"
@@ -132,11 +132,11 @@ TEST_F(OvModuleTest, PlayerListsAreReadOnlyCopies) {
   for (const char* edit : {"players.append(first)", "players[0] = first", "del players[0]"}) {
     std::string error;
     EXPECT_FALSE(python_check(
-        binding.get_namespace(),
+        binding_.get_namespace(),
         std::string("players = home.get_players()\n") + edit + "\nresult = True", &error))
         << edit;
   }
-  EXPECT_EQ(game->home->get_players().size(), count);
+  EXPECT_EQ(game_->home->get_players().size(), count);
 }
 
 TEST_F(OvModuleTest, CircleValueTakesTheAnchorEnumeration) {
@@ -147,30 +147,30 @@ TEST_F(OvModuleTest, CircleValueTakesTheAnchorEnumeration) {
   EXPECT_FLOAT_EQ(
       bp::extract<float>(bp::eval("field.get_circle_value_by_position(ogre.Vector2(3, 12), "
                                   "ov.Field.ePositionAnchor.PA_LEFT_GOAL)",
-                                  binding.get_namespace(), binding.get_namespace()))(),
-      game->field->get_circle_value_by_position(Ogre::Vector2(3, 12), ov::Field::PA_LEFT_GOAL));
+                                  binding_.get_namespace(), binding_.get_namespace()))(),
+      game_->field->get_circle_value_by_position(Ogre::Vector2(3, 12), ov::Field::PA_LEFT_GOAL));
 }
 
 TEST_F(OvModuleTest, RandomDrawsFromTheGameButNeverInACameraCall) {
-  folder.write("camera_methods.py",
-               "def init_7m_cam(side):\n"
-               "    kept[0].random(1, 6)\n"
-               "    return ov.tCameraState()\n");
-  binding.reload();
-  bp::object ns = binding.get_namespace();
+  folder_.write("camera_methods.py",
+                "def init_7m_cam(side):\n"
+                "    kept[0].random(1, 6)\n"
+                "    return ov.tCameraState()\n");
+  binding_.reload();
+  bp::object ns = binding_.get_namespace();
   bp::list kept;
-  kept.append(to_script(game->home->get_field_players()[0]));
+  kept.append(to_script(game_->home->get_field_players()[0]));
   ns["kept"] = kept;
-  ns["first"] = to_script(game->home->get_field_players()[0]);
+  ns["first"] = to_script(game_->home->get_field_players()[0]);
 
-  qapf::RandomNumberGenerator copy = game->home->get_random_generator();
+  qapf::RandomNumberGenerator copy = game_->home->get_random_generator();
   const int expected = ov::Model::map_draw(copy.draw(), 1, 6);
   EXPECT_TRUE(check("result = first.random(1, 6) == " + std::to_string(expected)));
 
-  const qapf::RandomNumberGenerator before = game->home->get_random_generator();
-  binding.get_script_methods().init_7m_cam(ov::FS_LEFT);
+  const qapf::RandomNumberGenerator before = game_->home->get_random_generator();
+  binding_.get_script_methods().init_7m_cam(ov::FS_LEFT);
   qapf::RandomNumberGenerator a = before;
-  qapf::RandomNumberGenerator b = game->home->get_random_generator();
+  qapf::RandomNumberGenerator b = game_->home->get_random_generator();
   EXPECT_EQ(a.draw(), b.draw()) << "the camera call drew nothing";
   EXPECT_GE(vtest::find_line(vtest::read_script_log(),
                              "camera scripts may not draw from the game's generator"),
@@ -179,18 +179,18 @@ TEST_F(OvModuleTest, RandomDrawsFromTheGameButNeverInACameraCall) {
 
 TEST_F(OvModuleTest, APlayerKeptAfterItsMatchEndedRaisesAClearError) {
   bp::exec("kept = []\ndef rate_pass_partner(h, c):\n    kept.append(h)\n    return 1.0\n",
-           binding.get_namespace(), binding.get_namespace());
-  ov::PlayerModel* a = game->home->get_field_players()[0];
-  ov::PlayerModel* b = game->home->get_field_players()[1];
-  EXPECT_EQ(binding.get_script_methods().rate_pass_partner(a, b), 1.0f);
-  EXPECT_EQ(binding.get_script_methods().rate_pass_partner(a, b), 1.0f);
-  bp::object kept = binding.get_namespace()["kept"];
+           binding_.get_namespace(), binding_.get_namespace());
+  ov::PlayerModel* a = game_->home->get_field_players()[0];
+  ov::PlayerModel* b = game_->home->get_field_players()[1];
+  EXPECT_EQ(binding_.get_script_methods().rate_pass_partner(a, b), 1.0f);
+  EXPECT_EQ(binding_.get_script_methods().rate_pass_partner(a, b), 1.0f);
+  bp::object kept = binding_.get_namespace()["kept"];
   EXPECT_TRUE(bp::object(kept[0]).ptr() == bp::object(kept[1]).ptr())
       << "one script object per player";
   bp::object stale = kept[0];
-  EXPECT_GT(ov::bind::count_script_objects(&binding), 0);
-  binding.reload();  // the match of those objects is over
-  EXPECT_EQ(ov::bind::count_script_objects(&binding), 0);
+  EXPECT_GT(ov::bind::count_script_objects(&binding_), 0);
+  binding_.reload();  // the match of those objects is over
+  EXPECT_EQ(ov::bind::count_script_objects(&binding_), 0);
   try {
     stale.attr("get_position")();
     ADD_FAILURE() << "a kept player still answers";
@@ -203,11 +203,11 @@ TEST_F(OvModuleTest, APlayerKeptAfterItsMatchEndedRaisesAClearError) {
 }
 
 TEST_F(OvModuleTest, TheBallViewStandInFollowsTheBall) {
-  ov::HeadlessBallView view(*game->ball);
-  game->ball->set_position(Ogre::Vector3(1, 2, -5));
-  game->ball->set_ball_owner(game->home.get());
+  ov::HeadlessBallView view(*game_->ball);
+  game_->ball->set_position(Ogre::Vector3(1, 2, -5));
+  game_->ball->set_ball_owner(game_->home.get());
   view.update();
-  binding.get_namespace()["view"] = to_script(static_cast<const ov::IBallView*>(&view));
+  binding_.get_namespace()["view"] = to_script(static_cast<const ov::IBallView*>(&view));
   EXPECT_TRUE(
       check("s = view.get_interpolated_state()\n"
             "result = (s.position.x, s.position.y, s.position.z) == (1, 2, -5) and "

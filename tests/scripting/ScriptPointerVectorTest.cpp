@@ -52,25 +52,26 @@ class PointerVectorTest : public ::testing::Test {
     folder.reset();
   }
 
-  PointerVectorTest() : first(1), second(2), keeper(12), units{&first, &second, nullptr, &keeper} {}
+  PointerVectorTest()
+      : first_(1), second_(2), keeper_(12), units_{&first_, &second_, nullptr, &keeper_} {}
 
   // Runs the code with `units` bound to this fixture's list (a reference)
   // and `first` and `keeper` to script references of those units.
   bool check(const std::string& code) {
     bp::dict scope = bp::extract<bp::dict>(binding->get_namespace())().copy();
-    scope["units"] = bp::object(bp::ptr(&units));
-    scope["first"] = bp::object(bp::ptr(&first));
-    scope["keeper"] = bp::object(bp::ptr(static_cast<Unit*>(&keeper)));
+    scope["units"] = bp::object(bp::ptr(&units_));
+    scope["first"] = bp::object(bp::ptr(&first_));
+    scope["keeper"] = bp::object(bp::ptr(static_cast<Unit*>(&keeper_)));
     bp::exec("import unit_test", scope, scope);
     return python_check(scope, code);
   }
 
   static std::unique_ptr<ScriptFolder> folder;
   static std::unique_ptr<PythonBinding> binding;
-  Unit first;
-  Unit second;
-  Keeper keeper;
-  std::vector<Unit*> units;
+  Unit first_;
+  Unit second_;
+  Keeper keeper_;
+  std::vector<Unit*> units_;
 };
 std::unique_ptr<ScriptFolder> PointerVectorTest::folder;
 std::unique_ptr<PythonBinding> PointerVectorTest::binding;
@@ -82,7 +83,7 @@ TEST_F(PointerVectorTest, ReadsTheGamesObjects) {
       check("result = type(units[3]) is unit_test.Keeper and isinstance(units[0], unit_test.Unit)"))
       << "elements show their own class";
   EXPECT_TRUE(check("units[1].id = 20\nresult = True"));
-  EXPECT_EQ(second.id, 20) << "an element is the game's object, not a copy";
+  EXPECT_EQ(second_.id, 20) << "an element is the game's object, not a copy";
   EXPECT_TRUE(check(
       "part = units[1:4:2]\nresult = len(part) == 2 and part[0].id == 20 and part[1].id == 12 "
       "and len(units) == 4"));
@@ -96,16 +97,16 @@ TEST_F(PointerVectorTest, IteratesOverReferences) {
       check("ids = [u.id if u else None for u in units]\nresult = ids == [1, 2, None, 12]"));
   EXPECT_TRUE(check("for u in units:\n    units.append(first)\nresult = len(units) == 8"))
       << "changing the list inside the loop is harmless";
-  EXPECT_EQ(units.size(), 8u);
+  EXPECT_EQ(units_.size(), 8u);
 }
 
 TEST_F(PointerVectorTest, ChangesTheListItRefersTo) {
   ASSERT_TRUE(
       check("units[2] = keeper\nunits.append(None)\nunits.extend([first, None])\n"
             "del units[0]\nresult = len(units) == 6"));
-  EXPECT_EQ(units, (std::vector<Unit*>{&second, &keeper, &keeper, nullptr, &first, nullptr}));
+  EXPECT_EQ(units_, (std::vector<Unit*>{&second_, &keeper_, &keeper_, nullptr, &first_, nullptr}));
   ASSERT_TRUE(check("del units[::2]\nunits[-1] = None\nresult = len(units) == 3"));
-  EXPECT_EQ(units, (std::vector<Unit*>{&keeper, nullptr, nullptr}));
+  EXPECT_EQ(units_, (std::vector<Unit*>{&keeper_, nullptr, nullptr}));
 }
 
 TEST_F(PointerVectorTest, RefusesWrongElementsAndPositions) {
@@ -123,7 +124,7 @@ TEST_F(PointerVectorTest, RefusesWrongElementsAndPositions) {
                       refusal.error + ":\n    result = True"))
         << refusal.code;
   }
-  EXPECT_EQ(units, (std::vector<Unit*>{&first, &second, nullptr, &keeper}))
+  EXPECT_EQ(units_, (std::vector<Unit*>{&first_, &second_, nullptr, &keeper_}))
       << "refusals change nothing";
 }
 

@@ -23,18 +23,18 @@ struct tDiffuserCase {
 
 class StreamDiffuserTest : public ::testing::TestWithParam<tDiffuserCase> {
  protected:
-  StreamDiffuserTest() : log(std::make_shared<LogStream>()) {
-    log->add_outputter(&recorder, false);
+  StreamDiffuserTest() : log_(std::make_shared<LogStream>()) {
+    log_->add_outputter(&recorder_, false);
   }
-  RecordingOutputter recorder;
-  std::shared_ptr<LogStream> log;
+  RecordingOutputter recorder_;
+  std::shared_ptr<LogStream> log_;
 };
 
 TEST_P(StreamDiffuserTest, WritesOneRecordPerFinishedLine) {
-  PythonBinding::PythonStreamDiffuser stream(log, qapf::logging::LT_INFO);
+  PythonBinding::PythonStreamDiffuser stream(log_, qapf::logging::LT_INFO);
   for (const std::string& text : GetParam().writes) stream.write(text);
   std::vector<std::string> texts;
-  for (const auto& record : recorder.records) texts.push_back(record.text);
+  for (const auto& record : recorder_.records) texts.push_back(record.text);
   EXPECT_EQ(texts, GetParam().records);
 }
 
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tDiffuserCase>& info) { return info.param.name; });
 
 TEST_F(StreamDiffuserTest, KeepsTheUnfinishedLineInItsBuffer) {
-  PythonBinding::PythonStreamDiffuser stream(log, qapf::logging::LT_INFO);
+  PythonBinding::PythonStreamDiffuser stream(log_, qapf::logging::LT_INFO);
   stream.write("first\nsec");
   EXPECT_EQ(stream.get_buffer(), "sec");
   stream.write("ond\n");
   EXPECT_EQ(stream.get_buffer(), "");
-  ASSERT_EQ(recorder.records.size(), 2u);
-  EXPECT_EQ(recorder.records[1].text, "Python: second");
+  ASSERT_EQ(recorder_.records.size(), 2u);
+  EXPECT_EQ(recorder_.records[1].text, "Python: second");
 }
 
 TEST_F(StreamDiffuserTest, RecordLevelFollowsTheStreamsType) {
@@ -70,19 +70,19 @@ TEST_F(StreamDiffuserTest, RecordLevelFollowsTheStreamsType) {
   for (const tLevel level : {tLevel{qapf::logging::LT_ERROR, qapf::logging::LT_ERROR},
                              tLevel{qapf::logging::LT_INFO, qapf::logging::LT_INFO},
                              tLevel{qapf::logging::LT_WARN, qapf::logging::LT_INFO}}) {
-    recorder.records.clear();
-    PythonBinding::PythonStreamDiffuser stream(log, level.stream_type);
+    recorder_.records.clear();
+    PythonBinding::PythonStreamDiffuser stream(log_, level.stream_type);
     stream.write("line\n");
-    ASSERT_EQ(recorder.records.size(), 1u);
-    EXPECT_EQ(recorder.records[0].type, level.record_type) << "stream type " << level.stream_type;
+    ASSERT_EQ(recorder_.records.size(), 1u);
+    EXPECT_EQ(recorder_.records[0].type, level.record_type) << "stream type " << level.stream_type;
   }
 }
 
 TEST_F(StreamDiffuserTest, DetachedStreamWritesNowhere) {
-  PythonBinding::PythonStreamDiffuser stream(log, qapf::logging::LT_INFO);
+  PythonBinding::PythonStreamDiffuser stream(log_, qapf::logging::LT_INFO);
   stream.detach();
   stream.write("lost\n");
-  EXPECT_TRUE(recorder.records.empty());
+  EXPECT_TRUE(recorder_.records.empty());
 }
 
 }  // namespace

@@ -23,50 +23,50 @@ enum eOutput { OUTPUT_OPENAL, OUTPUT_NULL };
 class AudioEngineTest : public ::testing::TestWithParam<eOutput> {
  protected:
   void SetUp() override {
-    engine = GetParam() == OUTPUT_OPENAL ? create_sound_engine() : create_null_sound_engine();
-    short_tone = (vtest::temp_sounds() / "engine_short.wav").string();
-    long_tone = (vtest::temp_sounds() / "engine_long.wav").string();
-    vtest::write_tone(short_tone, 0.2f);
-    vtest::write_tone(long_tone, 5.0f);
+    engine_ = GetParam() == OUTPUT_OPENAL ? create_sound_engine() : create_null_sound_engine();
+    short_tone_ = (vtest::temp_sounds() / "engine_short.wav").string();
+    long_tone_ = (vtest::temp_sounds() / "engine_long.wav").string();
+    vtest::write_tone(short_tone_, 0.2f);
+    vtest::write_tone(long_tone_, 5.0f);
   }
 
   // Updates the engine until done() or the time limit; false on time-out.
   bool update_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-      engine->update();
+      engine_->update();
       if (done()) return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;
   }
 
-  std::unique_ptr<ISoundEngine> engine;
-  std::string short_tone;
-  std::string long_tone;
+  std::unique_ptr<ISoundEngine> engine_;
+  std::string short_tone_;
+  std::string long_tone_;
 };
 
 TEST_P(AudioEngineTest, OutputMatchesTheRequest) {
   if (GetParam() == OUTPUT_OPENAL)
-    EXPECT_EQ(engine->get_driver_name().rfind("OpenAL Soft", 0), 0u) << engine->get_driver_name();
+    EXPECT_EQ(engine_->get_driver_name().rfind("OpenAL Soft", 0), 0u) << engine_->get_driver_name();
   else
-    EXPECT_EQ(engine->get_driver_name(), "null");
+    EXPECT_EQ(engine_->get_driver_name(), "null");
 }
 
 TEST_P(AudioEngineTest, SourcesAreAddedOnceAndMissingOrDamagedFilesGiveNone) {
-  ISoundSource* source = engine->add_sound_source_from_file(short_tone, SM_PRELOADED);
+  ISoundSource* source = engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED);
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(engine->add_sound_source_from_file(short_tone, SM_PRELOADED), source);
-  EXPECT_EQ(engine->get_sound_source(short_tone), source);
+  EXPECT_EQ(engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED), source);
+  EXPECT_EQ(engine_->get_sound_source(short_tone_), source);
   EXPECT_NEAR(source->get_play_length(), 0.2, 0.001);
   EXPECT_EQ(source->get_channel_count(), 1);
 
-  EXPECT_EQ(engine->add_sound_source_from_file((vtest::temp_sounds() / "absent.wav").string(),
-                                               SM_PRELOADED),
+  EXPECT_EQ(engine_->add_sound_source_from_file((vtest::temp_sounds() / "absent.wav").string(),
+                                                SM_PRELOADED),
             nullptr);
   const auto damaged = vtest::temp_sounds() / "engine_damaged.wav";
   std::ofstream(damaged) << "RIFF\x10\0\0\0WAVEfmt this is not audio";
-  EXPECT_EQ(engine->add_sound_source_from_file(damaged.string(), SM_PRELOADED), nullptr);
+  EXPECT_EQ(engine_->add_sound_source_from_file(damaged.string(), SM_PRELOADED), nullptr);
 }
 
 TEST_P(AudioEngineTest, CutFileGivesWhatIsThere) {
@@ -79,16 +79,16 @@ TEST_P(AudioEngineTest, CutFileGivesWhatIsThere) {
   int channels = 0, rate = 0;
   ASSERT_TRUE(SoundFileReader::decode_file(cut.string(), samples, channels, rate));
   EXPECT_EQ(samples.size(), 22050u / 4);
-  ISoundSource* source = engine->add_sound_source_from_file(cut.string(), SM_PRELOADED);
+  ISoundSource* source = engine_->add_sound_source_from_file(cut.string(), SM_PRELOADED);
   ASSERT_NE(source, nullptr);
   EXPECT_NEAR(source->get_play_length(), 0.25, 0.001);
 }
 
 TEST_P(AudioEngineTest, ASoundFinishesByItselfAfterItsLength) {
-  ISoundSource* source = engine->add_sound_source_from_file(short_tone, SM_PRELOADED);
+  ISoundSource* source = engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED);
   ASSERT_NE(source, nullptr);
   const auto start = std::chrono::steady_clock::now();
-  SoundPtr sound = engine->play_3d(source, Ogre::Vector3(1, 2, 3), {});
+  SoundPtr sound = engine_->play_3d(source, Ogre::Vector3(1, 2, 3), {});
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->get_position(), Ogre::Vector3(1, 2, 3));
   EXPECT_FALSE(sound->is_finished());
@@ -97,15 +97,15 @@ TEST_P(AudioEngineTest, ASoundFinishesByItselfAfterItsLength) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 0.15);
   EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);
-  EXPECT_EQ(engine->get_playing_sound_count(), 0);
+  EXPECT_EQ(engine_->get_playing_sound_count(), 0);
 }
 
 TEST_P(AudioEngineTest, PausedSoundsWaitAndStoppedSoundsEndWithStopCause) {
-  ISoundSource* source = engine->add_sound_source_from_file(short_tone, SM_PRELOADED);
+  ISoundSource* source = engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED);
   tPlayOptions paused;
   paused.paused = true;
-  SoundPtr waiting = engine->play_2d(source, paused);
-  SoundPtr stopped = engine->play_2d(source, {});
+  SoundPtr waiting = engine_->play_2d(source, paused);
+  SoundPtr stopped = engine_->play_2d(source, {});
   ASSERT_TRUE(waiting && stopped);
   EXPECT_EQ(waiting->get_position(), Ogre::Vector3::ZERO);
   stopped->stop();
@@ -121,47 +121,47 @@ TEST_P(AudioEngineTest, PauseAllHoldsSoundsPastTheirLength) {
   // The pause menu pauses every sound; one shorter than the pause must
   // not count as finished, or the music would move on while paused.
   SoundPtr sound =
-      engine->play_2d(engine->add_sound_source_from_file(short_tone, SM_PRELOADED), {});
+      engine_->play_2d(engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED), {});
   ASSERT_NE(sound, nullptr);
-  engine->set_all_sounds_paused(true);
+  engine_->set_all_sounds_paused(true);
   EXPECT_FALSE(update_until([&] { return sound->is_finished(); }, 500ms));
-  EXPECT_EQ(engine->get_playing_sound_count(), 1);
-  engine->set_all_sounds_paused(false);
+  EXPECT_EQ(engine_->get_playing_sound_count(), 1);
+  engine_->set_all_sounds_paused(false);
   EXPECT_TRUE(update_until([&] { return sound->is_finished(); }));
   EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);
 }
 
 TEST_P(AudioEngineTest, StopAllAndPauseAllReachEverySound) {
-  ISoundSource* source = engine->add_sound_source_from_file(long_tone, SM_PRELOADED);
-  SoundPtr a = engine->play_2d(source, {});
-  SoundPtr b = engine->play_3d(source, Ogre::Vector3::ZERO, {});
+  ISoundSource* source = engine_->add_sound_source_from_file(long_tone_, SM_PRELOADED);
+  SoundPtr a = engine_->play_2d(source, {});
+  SoundPtr b = engine_->play_3d(source, Ogre::Vector3::ZERO, {});
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(engine->get_playing_sound_count(), 2);
-  engine->set_all_sounds_paused(true);
+  EXPECT_EQ(engine_->get_playing_sound_count(), 2);
+  engine_->set_all_sounds_paused(true);
   EXPECT_TRUE(a->get_is_paused() && b->get_is_paused());
-  engine->set_all_sounds_paused(false);
+  engine_->set_all_sounds_paused(false);
   EXPECT_FALSE(a->get_is_paused() || b->get_is_paused());
-  engine->stop_all_sounds();
-  engine->update();
+  engine_->stop_all_sounds();
+  engine_->update();
   EXPECT_EQ(a->get_stop_cause(), SC_STOPPED);
   EXPECT_EQ(b->get_stop_cause(), SC_STOPPED);
-  EXPECT_EQ(engine->get_playing_sound_count(), 0);
+  EXPECT_EQ(engine_->get_playing_sound_count(), 0);
 }
 
 TEST_P(AudioEngineTest, StreamedMusicPlaysOnAcrossUpdatesAndLoops) {
   const auto music = (vtest::staged_sfx() / "menu" / "buy_my_heart_tessa_audio.OGG").string();
-  ISoundSource* source = engine->add_sound_source_from_file(music, SM_STREAMED);
+  ISoundSource* source = engine_->add_sound_source_from_file(music, SM_STREAMED);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->get_stream_mode(), SM_STREAMED);
   EXPECT_GT(source->get_play_length(), 120.0);
-  SoundPtr sound = engine->play_2d(source, {});
+  SoundPtr sound = engine_->play_2d(source, {});
   ASSERT_NE(sound, nullptr);
   EXPECT_FALSE(update_until([&] { return sound->is_finished(); }, 1200ms));
 
   tPlayOptions looped;
   looped.looped = true;
   SoundPtr loop =
-      engine->play_2d(engine->add_sound_source_from_file(short_tone, SM_STREAMED), looped);
+      engine_->play_2d(engine_->add_sound_source_from_file(short_tone_, SM_STREAMED), looped);
   ASSERT_NE(loop, nullptr);
   EXPECT_FALSE(update_until([&] { return loop->is_finished(); }, 600ms))
       << "a looped 0.2 s sound ended";
@@ -171,8 +171,8 @@ TEST_P(AudioEngineTest, StreamedMusicPlaysOnAcrossUpdatesAndLoops) {
 }
 
 TEST_P(AudioEngineTest, VolumeSpeedAndDistancesAreKept) {
-  SoundPtr sound = engine->play_3d(engine->add_sound_source_from_file(long_tone, SM_PRELOADED),
-                                   Ogre::Vector3::ZERO, {});
+  SoundPtr sound = engine_->play_3d(engine_->add_sound_source_from_file(long_tone_, SM_PRELOADED),
+                                    Ogre::Vector3::ZERO, {});
   ASSERT_NE(sound, nullptr);
   sound->set_volume(0.25f);
   EXPECT_FLOAT_EQ(sound->get_volume(), 0.25f);
@@ -184,21 +184,21 @@ TEST_P(AudioEngineTest, VolumeSpeedAndDistancesAreKept) {
   sound->set_max_distance(3.0f);
   EXPECT_FLOAT_EQ(sound->get_min_distance(), 20.0f);
   EXPECT_FLOAT_EQ(sound->get_max_distance(), 3.0f);
-  engine->set_sound_volume(0.5f);
-  EXPECT_FLOAT_EQ(engine->get_sound_volume(), 0.5f);
+  engine_->set_sound_volume(0.5f);
+  EXPECT_FLOAT_EQ(engine_->get_sound_volume(), 0.5f);
   sound->stop();
 }
 
 TEST_P(AudioEngineTest, RemovingASourceStopsItsSounds) {
-  ISoundSource* source = engine->add_sound_source_from_file(long_tone, SM_PRELOADED);
-  SoundPtr sound = engine->play_2d(source, {});
+  ISoundSource* source = engine_->add_sound_source_from_file(long_tone_, SM_PRELOADED);
+  SoundPtr sound = engine_->play_2d(source, {});
   ASSERT_NE(sound, nullptr);
-  engine->remove_sound_source(long_tone);
-  EXPECT_EQ(engine->get_sound_source(long_tone), nullptr);
+  engine_->remove_sound_source(long_tone_);
+  EXPECT_EQ(engine_->get_sound_source(long_tone_), nullptr);
   EXPECT_EQ(sound->get_stop_cause(), SC_STOPPED);
   EXPECT_EQ(sound->get_sound_source(), nullptr);
-  engine->update();
-  EXPECT_EQ(engine->get_playing_sound_count(), 0);
+  engine_->update();
+  EXPECT_EQ(engine_->get_playing_sound_count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioEngineTest, ::testing::Values(OUTPUT_OPENAL, OUTPUT_NULL),

@@ -78,43 +78,43 @@ class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto recording = std::make_unique<RecordingEngine>(audio::create_sound_engine());
-    engine = recording.get();
-    sound = std::make_unique<ReportingSound>(std::move(recording), [this] {
-      ++draws_taken;
-      if (draws.empty()) return 0;
-      const std::int32_t d = draws.front();
-      draws.pop_front();
+    engine_ = recording.get();
+    sound_ = std::make_unique<ReportingSound>(std::move(recording), [this] {
+      ++draws_taken_;
+      if (draws_.empty()) return 0;
+      const std::int32_t d = draws_.front();
+      draws_.pop_front();
       return d;
     });
-    sound->add_listener(&listener);
+    sound_->add_listener(&listener_);
   }
-  void TearDown() override { sound.reset(); }
+  void TearDown() override { sound_.reset(); }
 
   // The id of the last sound the manager played, read back from a stop
   // event: stops every sound and reports them.
   int stop_all_and_report() {
-    listener.events.clear();
-    sound->get_engine().stop_all_sounds();
-    sound->update(0.0f);
-    return listener.events.empty() ? -100 : listener.events.back().sound_id;
+    listener_.events.clear();
+    sound_->get_engine().stop_all_sounds();
+    sound_->update(0.0f);
+    return listener_.events.empty() ? -100 : listener_.events.back().sound_id;
   }
 
   void update_for(float seconds) {
     for (int tick = 0; tick < static_cast<int>(seconds * 30.0f + 0.5f); ++tick)
-      sound->update(1.0f / 30.0f);
+      sound_->update(1.0f / 30.0f);
   }
 
-  vtest::LogCapture log;
-  vtest::RecordingListener listener;
-  RecordingEngine* engine = nullptr;
-  std::unique_ptr<ReportingSound> sound;
-  std::deque<std::int32_t> draws;
-  int draws_taken = 0;
+  vtest::LogCapture log_;
+  vtest::RecordingListener listener_;
+  RecordingEngine* engine_ = nullptr;
+  std::unique_ptr<ReportingSound> sound_;
+  std::deque<std::int32_t> draws_;
+  int draws_taken_ = 0;
 };
 
 TEST_F(SoundManagerTest, IsTheSingleton) {
-  EXPECT_EQ(Sound::getSingletonPtr(), sound.get());
-  EXPECT_EQ(sound->get_resource_group_name(2), "GameSound");
+  EXPECT_EQ(Sound::getSingletonPtr(), sound_.get());
+  EXPECT_EQ(sound_->get_resource_group_name(2), "GameSound");
 }
 
 struct tVariantCase {
@@ -135,13 +135,13 @@ TEST_F(SoundManagerTest, GroupVariantsFollowTheDraws) {
       {25, 123, 85, 0},
   };
   for (const tVariantCase& c : cases) {
-    draws = {c.draw};
-    draws_taken = 0;
-    sound->play_sound_group(c.row, Ogre::Vector3(1, 0, 2), 20.0f, 1.0f);
+    draws_ = {c.draw};
+    draws_taken_ = 0;
+    sound_->play_sound_group(c.row, Ogre::Vector3(1, 0, 2), 20.0f, 1.0f);
     EXPECT_EQ(stop_all_and_report(), c.expected_id) << "row " << c.row << " draw " << c.draw;
-    EXPECT_EQ(draws_taken, c.draws_used) << "row " << c.row;
-    EXPECT_EQ(listener.events.back().sound_group, c.row);
-    EXPECT_EQ(listener.events.back().position, Ogre::Vector3(1, 0, 2));
+    EXPECT_EQ(draws_taken_, c.draws_used) << "row " << c.row;
+    EXPECT_EQ(listener_.events.back().sound_group, c.row);
+    EXPECT_EQ(listener_.events.back().position, Ogre::Vector3(1, 0, 2));
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun) {
     manager.remove_listener(&heard);
     return ids;
   };
-  sound.reset();
+  sound_.reset();
   std::vector<int> first, second;
   {
     Sound manager(audio::create_null_sound_engine());
@@ -176,31 +176,31 @@ TEST_F(SoundManagerTest, OwnGeneratorRepeatsTheSameVariantsEveryRun) {
 
 TEST_F(SoundManagerTest, EmptyAndUnknownRowsPlayNothingAndNeverThrow) {
   for (int row : {26, 27, 28})
-    EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
-  EXPECT_FALSE(log.contains("unknown sound group"));
+    EXPECT_NO_THROW(sound_->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+  EXPECT_FALSE(log_.contains("unknown sound group"));
   for (int row : {-1, 29, 1000})
-    EXPECT_NO_THROW(sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+    EXPECT_NO_THROW(sound_->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f));
   for (int id : {-5, 89})
-    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, id, 20.0f, 1.0f, SRG_GAME));
-  EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, 7));
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
-  EXPECT_TRUE(engine->played.empty());
-  EXPECT_TRUE(log.contains("unknown sound group -1"));
-  EXPECT_TRUE(log.contains("unknown sound group 29"));
-  EXPECT_TRUE(log.contains("unknown sound id 89"));
-  EXPECT_TRUE(log.contains("unknown sound resource group 7"));
+    EXPECT_NO_THROW(sound_->play_sound(Ogre::Vector3::ZERO, id, 20.0f, 1.0f, SRG_GAME));
+  EXPECT_NO_THROW(sound_->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, 7));
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
+  EXPECT_TRUE(engine_->played.empty());
+  EXPECT_TRUE(log_.contains("unknown sound group -1"));
+  EXPECT_TRUE(log_.contains("unknown sound group 29"));
+  EXPECT_TRUE(log_.contains("unknown sound id 89"));
+  EXPECT_TRUE(log_.contains("unknown sound resource group 7"));
 }
 
 TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped) {
   // The step files are not in the scratch group, and a damaged one is.
   std::ofstream(vtest::temp_sounds() / "spieler_rennen_b.wav") << "garbage";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
-    EXPECT_NO_THROW(sound->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
+    EXPECT_NO_THROW(sound_->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_TEMP));
+    EXPECT_NO_THROW(sound_->play_sound(Ogre::Vector3::ZERO, 1, 20.0f, 1.0f, SRG_TEMP));
   }
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
   int missing = 0, damaged = 0;
-  for (const auto& record : log.records) {
+  for (const auto& record : log_.records) {
     missing +=
         record.text.find("TempSounds/spieler_rennen_a.wav: file spieler_rennen_a.wav not found") !=
         std::string::npos;
@@ -209,41 +209,41 @@ TEST_F(SoundManagerTest, MissingOrDamagedFilesAreLoggedOnceAndSkipped) {
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(damaged, 1);
   // The same file plays from its own group.
-  sound->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_GAME);
-  EXPECT_EQ(sound->get_active_sound_count(), 1);
+  sound_->play_sound(Ogre::Vector3::ZERO, 0, 20.0f, 1.0f, SRG_GAME);
+  EXPECT_EQ(sound_->get_active_sound_count(), 1);
 }
 
 TEST_F(SoundManagerTest, FadingSoundAtFullVolumeStopsAfterTwoSeconds) {
-  sound->play_sound(Ogre::Vector3(3, 0, -4), 85, 20.0f, 1.0f, SRG_GAME, "goal_sounds");
-  sound->fade_out("goal_sounds");
+  sound_->play_sound(Ogre::Vector3(3, 0, -4), 85, 20.0f, 1.0f, SRG_GAME, "goal_sounds");
+  sound_->fade_out("goal_sounds");
   update_for(59.0f / 30.0f);
-  EXPECT_EQ(sound->get_active_sound_count(), 1);
-  EXPECT_TRUE(listener.events.empty());
-  sound->update(1.0f / 30.0f);
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
-  ASSERT_EQ(listener.events.size(), 1u);
-  const tSoundEvent& e = listener.events[0];
+  EXPECT_EQ(sound_->get_active_sound_count(), 1);
+  EXPECT_TRUE(listener_.events.empty());
+  sound_->update(1.0f / 30.0f);
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
+  ASSERT_EQ(listener_.events.size(), 1u);
+  const tSoundEvent& e = listener_.events[0];
   EXPECT_EQ(e.sound_id, 85);
   EXPECT_EQ(e.sound_group, 25);
   EXPECT_EQ(e.position, Ogre::Vector3(3, 0, -4));
   EXPECT_EQ(e.cause, SSC_STOPPED);
   EXPECT_EQ(e.tag, "goal_sounds");
-  EXPECT_TRUE(engine->played[0]->is_finished());
+  EXPECT_TRUE(engine_->played[0]->is_finished());
 }
 
 TEST_F(SoundManagerTest, TagsCompareByTextAndAnEmptyTagFadesNothing) {
   const std::string goal_a("goal_sounds"), goal_b(std::string("goal_") + "sounds");
-  sound->play_sound(Ogre::Vector3::ZERO, 62, 20.0f, 1.0f, SRG_GAME, goal_a);
-  sound->play_sound(Ogre::Vector3::ZERO, 63, 20.0f, 1.0f, SRG_GAME, goal_b);
-  sound->play_sound(Ogre::Vector3::ZERO, 64, 20.0f, 1.0f, SRG_GAME, "cheer_sounds");
-  sound->play_sound(Ogre::Vector3::ZERO, 65, 20.0f, 1.0f, SRG_GAME);
-  sound->fade_out("");
-  sound->fade_out(std::string("goal_sounds"));
+  sound_->play_sound(Ogre::Vector3::ZERO, 62, 20.0f, 1.0f, SRG_GAME, goal_a);
+  sound_->play_sound(Ogre::Vector3::ZERO, 63, 20.0f, 1.0f, SRG_GAME, goal_b);
+  sound_->play_sound(Ogre::Vector3::ZERO, 64, 20.0f, 1.0f, SRG_GAME, "cheer_sounds");
+  sound_->play_sound(Ogre::Vector3::ZERO, 65, 20.0f, 1.0f, SRG_GAME);
+  sound_->fade_out("");
+  sound_->fade_out(std::string("goal_sounds"));
   update_for(2.0f);
-  ASSERT_EQ(listener.events.size(), 2u);
-  EXPECT_EQ(listener.events[0].sound_id, 62);
-  EXPECT_EQ(listener.events[1].sound_id, 63);
-  EXPECT_EQ(sound->get_active_sound_count(), 2);
+  ASSERT_EQ(listener_.events.size(), 2u);
+  EXPECT_EQ(listener_.events[0].sound_id, 62);
+  EXPECT_EQ(listener_.events[1].sound_id, 63);
+  EXPECT_EQ(sound_->get_active_sound_count(), 2);
 }
 
 TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
@@ -256,32 +256,32 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
       if (event.cause == SSC_FINISHED) manager->play_menu_sound(MUSIC_SECOND, 1.0f, "buy_my");
     }
   } next;
-  next.manager = sound.get();
-  sound->add_listener(&next);
-  sound->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
+  next.manager = sound_.get();
+  sound_->add_listener(&next);
+  sound_->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
   const auto end = std::chrono::steady_clock::now() + 10s;
   while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(20ms);
-    sound->update(0.02f);
+    sound_->update(0.02f);
   }
   ASSERT_EQ(next.heard.size(), 1u);
   EXPECT_EQ(next.heard[0].cause, SSC_FINISHED);
   EXPECT_EQ(next.heard[0].sound_id, 0);
   EXPECT_EQ(next.heard[0].tag, "steps");
-  EXPECT_EQ(sound->get_active_sound_count(), 1) << "the next track plays";
+  EXPECT_EQ(sound_->get_active_sound_count(), 1) << "the next track plays";
   EXPECT_EQ(stop_all_and_report(), MUSIC_SECOND);
-  EXPECT_EQ(listener.events.back().cause, SSC_STOPPED) << "stop-all is a stop, not an end";
-  EXPECT_EQ(listener.events.back().sound_group, 0);
-  EXPECT_EQ(listener.events.back().tag, "buy_my");
-  sound->remove_listener(&next);
+  EXPECT_EQ(listener_.events.back().cause, SSC_STOPPED) << "stop-all is a stop, not an end";
+  EXPECT_EQ(listener_.events.back().sound_group, 0);
+  EXPECT_EQ(listener_.events.back().tag, "buy_my");
+  sound_->remove_listener(&next);
 }
 
 TEST_F(SoundManagerTest, SoundsOutsideTheTableReportIdMinusOne) {
   vtest::write_tone(vtest::temp_sounds() / "extra_sound.wav", 0.5f);
-  EXPECT_NE(sound->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
+  EXPECT_NE(sound_->start_2d_sound("extra_sound.wav", 1.0f, SRG_TEMP, false, false, "x"), nullptr);
   EXPECT_EQ(stop_all_and_report(), -1);
-  EXPECT_EQ(listener.events.back().sound_group, 0);
-  EXPECT_EQ(listener.events.back().position, Ogre::Vector3::ZERO);
+  EXPECT_EQ(listener_.events.back().sound_group, 0);
+  EXPECT_EQ(listener_.events.back().position, Ogre::Vector3::ZERO);
 }
 
 TEST_F(SoundManagerTest, FindsIdsInSourceNamesAndGroupsOfIds) {
@@ -293,26 +293,26 @@ TEST_F(SoundManagerTest, FindsIdsInSourceNamesAndGroupsOfIds) {
       {"media/sfx/game/fan_enttäuscht3.wav", 52},
       {"media/sfx/temp/extra.wav", -1},
   };
-  for (const auto& [name, id] : names) EXPECT_EQ(sound->find_sound_id(name), id) << name;
+  for (const auto& [name, id] : names) EXPECT_EQ(sound_->find_sound_id(name), id) << name;
   const std::pair<int, int> groups[] = {{44, 11}, {61, 18}, {70, 22}, {76, 21},
                                         {85, 25}, {86, 0},  {-1, 0}};
-  for (const auto& [id, row] : groups) EXPECT_EQ(sound->find_sound_group(id), row) << id;
+  for (const auto& [id, row] : groups) EXPECT_EQ(sound_->find_sound_group(id), row) << id;
 }
 
 TEST_F(SoundManagerTest, VolumesDistancesAndEffectsOfNewSounds) {
-  sound->set_game_volume(0.5f);
-  sound->set_menu_volume(0.25f);
-  sound->set_master_volume(0.8f);
-  EXPECT_FLOAT_EQ(engine->get_sound_volume(), 0.8f);
+  sound_->set_game_volume(0.5f);
+  sound_->set_menu_volume(0.25f);
+  sound_->set_master_volume(0.8f);
+  EXPECT_FLOAT_EQ(engine_->get_sound_volume(), 0.8f);
 
   Sound::tEffectFlags chorus{};
   chorus[Sound::SE_CHORUS] = true;
-  sound->play_sound(Ogre::Vector3(5, 0, 5), 6, 20.0f, 0.4f, SRG_GAME, "", chorus);
-  sound->play_menu_sound(MUSIC_MENU, 1.0f, "mirano");
-  sound->play_sound(Ogre::Vector3::ZERO, 70, 10.0f, 1.0f, SRG_GAME);
-  ASSERT_EQ(engine->played.size(), 3u);
+  sound_->play_sound(Ogre::Vector3(5, 0, 5), 6, 20.0f, 0.4f, SRG_GAME, "", chorus);
+  sound_->play_menu_sound(MUSIC_MENU, 1.0f, "mirano");
+  sound_->play_sound(Ogre::Vector3::ZERO, 70, 10.0f, 1.0f, SRG_GAME);
+  ASSERT_EQ(engine_->played.size(), 3u);
 
-  const audio::SoundPtr& effect = engine->played[0];
+  const audio::SoundPtr& effect = engine_->played[0];
   EXPECT_FLOAT_EQ(effect->get_volume(), 0.2f);
   EXPECT_TRUE(effect->is_3d());
   EXPECT_FALSE(effect->get_is_paused());
@@ -322,27 +322,27 @@ TEST_F(SoundManagerTest, VolumesDistancesAndEffectsOfNewSounds) {
   ASSERT_NE(effect->get_sound_effect_control(), nullptr);
   EXPECT_TRUE(effect->get_sound_effect_control()->is_effect_enabled());
 
-  const audio::SoundPtr& music = engine->played[1];
+  const audio::SoundPtr& music = engine_->played[1];
   EXPECT_FLOAT_EQ(music->get_volume(), 0.25f);
   EXPECT_FALSE(music->is_3d());
   EXPECT_FALSE(music->is_looped());
   EXPECT_EQ(music->get_sound_source()->get_stream_mode(), audio::SM_STREAMED);
 
-  EXPECT_FALSE(engine->played[2]->get_sound_effect_control()->is_effect_enabled());
+  EXPECT_FALSE(engine_->played[2]->get_sound_effect_control()->is_effect_enabled());
 
-  sound->set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
-  EXPECT_EQ(engine->listener[0], Ogre::Vector3(0, 10, 30));
-  EXPECT_EQ(engine->listener[1], Ogre::Vector3(0, 0, -1));
-  EXPECT_EQ(engine->listener[2], Ogre::Vector3::ZERO);
-  EXPECT_EQ(engine->listener[3], Ogre::Vector3::UNIT_Y);
+  sound_->set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
+  EXPECT_EQ(engine_->listener[0], Ogre::Vector3(0, 10, 30));
+  EXPECT_EQ(engine_->listener[1], Ogre::Vector3(0, 0, -1));
+  EXPECT_EQ(engine_->listener[2], Ogre::Vector3::ZERO);
+  EXPECT_EQ(engine_->listener[3], Ogre::Vector3::UNIT_Y);
 }
 
 TEST_F(SoundManagerTest, RefusedPlaybackSpeedIsLoggedAndSkipped) {
-  sound->set_playback_speed(0.0f);
-  EXPECT_NO_THROW(sound->play_sound_group(3, Ogre::Vector3::ZERO, 20.0f, 1.0f));
-  EXPECT_EQ(sound->start_2d_sound("Hallensirene.wav", 1.0f, SRG_GAME, false, false), nullptr);
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
-  EXPECT_TRUE(log.contains("Playback Speed error"));
+  sound_->set_playback_speed(0.0f);
+  EXPECT_NO_THROW(sound_->play_sound_group(3, Ogre::Vector3::ZERO, 20.0f, 1.0f));
+  EXPECT_EQ(sound_->start_2d_sound("Hallensirene.wav", 1.0f, SRG_GAME, false, false), nullptr);
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
+  EXPECT_TRUE(log_.contains("Playback Speed error"));
 }
 
 TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
@@ -356,14 +356,14 @@ TEST_F(SoundManagerTest, ListenersHearInRegistrationOrderUntilRemoved) {
   first.order = second.order = &order;
   first.name = 1;
   second.name = 2;
-  sound->remove_listener(&listener);
-  sound->add_listener(&first);
-  sound->add_listener(&second);
-  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  sound_->remove_listener(&listener_);
+  sound_->add_listener(&first);
+  sound_->add_listener(&second);
+  sound_->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
   stop_all_and_report();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
-  sound->remove_listener(&first);
-  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  sound_->remove_listener(&first);
+  sound_->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
   stop_all_and_report();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
 }
@@ -397,9 +397,9 @@ TEST_F(SoundManagerTest, ListenersChangedDuringAStopEvent) {
       {"removes one and adds it again", 1, {3}, {3}, {1, 2}, {1, 2, 3}},
   };
   vtest::write_tone(vtest::temp_sounds() / "listeners.wav", 0.5f);
-  sound->start_2d_sound("listeners.wav", 1.0f, SRG_TEMP, false, false);
-  const audio::SoundPtr played = engine->played.back();
-  sound->remove_listener(&listener);
+  sound_->start_2d_sound("listeners.wav", 1.0f, SRG_TEMP, false, false);
+  const audio::SoundPtr played = engine_->played.back();
+  sound_->remove_listener(&listener_);
   for (const tCase& c : cases) {
     std::vector<int> heard;
     Named named[5];
@@ -408,48 +408,48 @@ TEST_F(SoundManagerTest, ListenersChangedDuringAStopEvent) {
       named[i].name = i;
     }
     named[c.actor].once = [&] {
-      for (int r : c.removes) sound->remove_listener(&named[r]);
-      for (int a : c.adds) sound->add_listener(&named[a]);
+      for (int r : c.removes) sound_->remove_listener(&named[r]);
+      for (int a : c.adds) sound_->add_listener(&named[a]);
     };
-    for (int i = 1; i <= 3; ++i) sound->add_listener(&named[i]);
-    sound->on_sound_stopped(*played, 0, "");
+    for (int i = 1; i <= 3; ++i) sound_->add_listener(&named[i]);
+    sound_->on_sound_stopped(*played, 0, "");
     EXPECT_EQ(heard, c.first) << c.what;
     heard.clear();
-    sound->on_sound_stopped(*played, 0, "");
+    sound_->on_sound_stopped(*played, 0, "");
     EXPECT_EQ(heard, c.next) << c.what;
-    for (Named& n : named) sound->remove_listener(&n);
+    for (Named& n : named) sound_->remove_listener(&n);
   }
 
   // Two sounds that stop in one update: a listener removed while the first
   // is reported does not hear the second.
-  sound->get_engine().stop_all_sounds();
-  sound->update(0.0f);
+  sound_->get_engine().stop_all_sounds();
+  sound_->update(0.0f);
   std::vector<int> heard;
   Named first, second;
   first.heard = second.heard = &heard;
   first.name = 1;
   second.name = 2;
-  first.once = [&] { sound->remove_listener(&second); };
-  sound->add_listener(&first);
-  sound->add_listener(&second);
-  sound->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
-  sound->play_sound(Ogre::Vector3::ZERO, 31, 20.0f, 1.0f, SRG_GAME);
-  sound->get_engine().stop_all_sounds();
-  sound->update(0.0f);
+  first.once = [&] { sound_->remove_listener(&second); };
+  sound_->add_listener(&first);
+  sound_->add_listener(&second);
+  sound_->play_sound(Ogre::Vector3::ZERO, 30, 20.0f, 1.0f, SRG_GAME);
+  sound_->play_sound(Ogre::Vector3::ZERO, 31, 20.0f, 1.0f, SRG_GAME);
+  sound_->get_engine().stop_all_sounds();
+  sound_->update(0.0f);
   EXPECT_EQ(heard, (std::vector<int>{1, 1}));
-  sound->remove_listener(&first);
+  sound_->remove_listener(&first);
 }
 
 TEST_F(SoundManagerTest, StopCausesPassAsZeroOneTwoOrMinusOne) {
   vtest::write_tone(vtest::temp_sounds() / "cause.wav", 0.5f);
-  sound->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
-  const audio::SoundPtr played = engine->played.back();
+  sound_->start_2d_sound("cause.wav", 1.0f, SRG_TEMP, false, false);
+  const audio::SoundPtr played = engine_->played.back();
   const std::pair<int, int> causes[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {-7, -1}};
   for (const auto& [given, reported] : causes) {
-    listener.events.clear();
-    sound->on_sound_stopped(*played, given, "t");
-    ASSERT_EQ(listener.events.size(), 1u);
-    EXPECT_EQ(listener.events[0].cause, reported) << given;
+    listener_.events.clear();
+    sound_->on_sound_stopped(*played, given, "t");
+    ASSERT_EQ(listener_.events.size(), 1u);
+    EXPECT_EQ(listener_.events[0].cause, reported) << given;
   }
 }
 
@@ -471,45 +471,45 @@ TEST_F(SoundManagerTest, MenuPlaylistGoesOnOnlyAfterATrackEndsByItself) {
       manager->play_menu_sound(id, 1.0f, tag);
     }
   } playlist;
-  playlist.manager = sound.get();
-  sound->add_listener(&playlist);
+  playlist.manager = sound_.get();
+  sound_->add_listener(&playlist);
 
   playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-  sound->fade_out(std::string("mir") + "ano");  // another string with the same text
+  sound_->fade_out(std::string("mir") + "ano");  // another string with the same text
   update_for(2.0f);
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
 
   playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-  sound->get_engine().stop_all_sounds();  // silence while the options are applied
-  sound->update(0.0f);
-  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  sound_->get_engine().stop_all_sounds();  // silence while the options are applied
+  sound_->update(0.0f);
+  EXPECT_EQ(sound_->get_active_sound_count(), 0);
   EXPECT_EQ(playlist.started, (std::vector<int>{MUSIC_MENU, MUSIC_MENU}));
 
   // A track that played to its end.
   playlist.start(MUSIC_MENU, sound_tags::MUSIC_MIRANO);
-  sound->on_sound_stopped(*engine->played.back(), SSC_FINISHED, sound_tags::MUSIC_MIRANO);
+  sound_->on_sound_stopped(*engine_->played.back(), SSC_FINISHED, sound_tags::MUSIC_MIRANO);
   EXPECT_EQ(playlist.started.back(), MUSIC_SECOND);
-  sound->remove_listener(&playlist);
+  sound_->remove_listener(&playlist);
 }
 
 TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
-  sound->preload_sounds();
-  const tSoundTable& table = sound->get_table();
+  sound_->preload_sounds();
+  const tSoundTable& table = sound_->get_table();
   for (const auto& [id, name] : table.files) {
     const auto folder = vtest::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
-    audio::ISoundSource* source = engine->get_sound_source((folder / name).string());
+    audio::ISoundSource* source = engine_->get_sound_source((folder / name).string());
     ASSERT_NE(source, nullptr) << name;
     EXPECT_EQ(source->get_stream_mode(),
               id >= MUSIC_MENU ? audio::SM_STREAMED : audio::SM_PRELOADED)
         << name;
   }
-  const int read = engine->files_read;
+  const int read = engine_->files_read;
   for (int row = 0; row <= 25; ++row)
-    sound->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f);
-  sound->play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
-  EXPECT_EQ(engine->files_read, read) << "no file is read after preloading";
-  EXPECT_EQ(sound->get_active_sound_count(), 27);
-  EXPECT_TRUE(listener.events.empty());
+    sound_->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+  sound_->play_menu_sound(MUSIC_MATCH, 1.0f, "the_one");
+  EXPECT_EQ(engine_->files_read, read) << "no file is read after preloading";
+  EXPECT_EQ(sound_->get_active_sound_count(), 27);
+  EXPECT_TRUE(listener_.events.empty());
 }
 
 }  // namespace

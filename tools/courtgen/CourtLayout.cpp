@@ -17,11 +17,11 @@ using tLine = std::vector<tPoint>;
 
 class LayoutBuilder {
  public:
-  explicit LayoutBuilder(proto::Field* field) : field(field) {}
+  explicit LayoutBuilder(proto::Field* field) : field_(field) {}
 
   void add_zone(const std::vector<tPoint>& outline) {
-    proto::Field::Zone* zone = field->add_zones();
-    zone->set_id(std::to_string(field->zones_size()));
+    proto::Field::Zone* zone = field_->add_zones();
+    zone->set_id(std::to_string(field_->zones_size()));
     const tPoint* previous = nullptr;
     for (const tPoint& p : outline) {
       if (previous && *previous == p) continue;  // where two parts of an outline meet
@@ -35,18 +35,18 @@ class LayoutBuilder {
 
  private:
   int index_of(const tPoint& p) {
-    auto found = indices.find(p);
-    if (found != indices.end()) return found->second;
-    proto::Point2D* point = field->add_points();
+    auto found = indices_.find(p);
+    if (found != indices_.end()) return found->second;
+    proto::Point2D* point = field_->add_points();
     point->set_x(static_cast<float>(p.first));
     point->set_y(static_cast<float>(p.second));
-    const int index = field->points_size() - 1;
-    indices.emplace(p, index);
+    const int index = field_->points_size() - 1;
+    indices_.emplace(p, index);
     return index;
   }
 
-  proto::Field* field;
-  std::map<tPoint, int> indices;
+  proto::Field* field_;
+  std::map<tPoint, int> indices_;
 };
 
 // The lines around the goal at z = +20 on its +x side, from x = 0 to the
@@ -150,7 +150,7 @@ proto::DataModel build_court_layout() {
   // Goal areas: the goal-area line between the points where it meets the
   // goal line, closed along the goal line.
   const tPoint meets = *std::find_if(GOAL_AREA_LINE.begin(), GOAL_AREA_LINE.end(),
-                                     [goal](const tPoint& p) { return p.second == goal; });
+                                     [](const tPoint& p) { return p.second == goal; });
   const tLine area = part(across(GOAL_AREA_LINE), mirrored_x(meets), meets);
   builder.add_zone(area);
   tLine other_area;

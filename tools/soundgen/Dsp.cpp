@@ -46,46 +46,46 @@ void Biquad::set(eType type, float frequency, float q, float rate, float gain_db
       break;
     }
   }
-  b0 = nb0 / na0;
-  b1 = nb1 / na0;
-  b2 = nb2 / na0;
-  a1 = na1 / na0;
-  a2 = na2 / na0;
+  b0_ = nb0 / na0;
+  b1_ = nb1 / na0;
+  b2_ = nb2 / na0;
+  a1_ = na1 / na0;
+  a2_ = na2 / na0;
 }
 
 Wander::Wander(Rng& rng, float lo, float hi, float period, float rate)
-    : my_rng(rng),
-      my_lo(lo),
-      my_hi(hi),
-      my_steps(std::max(1, static_cast<int>(period * rate))),
-      my_value(rng.uniform(lo, hi)),
-      my_target(my_value) {}
+    : my_rng_(rng),
+      my_lo_(lo),
+      my_hi_(hi),
+      my_steps_(std::max(1, static_cast<int>(period * rate))),
+      my_value_(rng.uniform(lo, hi)),
+      my_target_(my_value_) {}
 
 float Wander::next() {
-  if (my_count-- <= 0) {
-    my_count = my_steps;
-    my_target = my_rng.uniform(my_lo, my_hi);
-    my_step = (my_target - my_value) / my_steps;
+  if (my_count_-- <= 0) {
+    my_count_ = my_steps_;
+    my_target_ = my_rng_.uniform(my_lo_, my_hi_);
+    my_step_ = (my_target_ - my_value_) / my_steps_;
   }
-  my_value += my_step;
-  return my_value;
+  my_value_ += my_step_;
+  return my_value_;
 }
 
 void Voice::set_vowel(float f1, float f2, float f3) {
-  my_formants[0].set(Biquad::BANDPASS, f1, 5.0f, my_rate);
-  my_formants[1].set(Biquad::BANDPASS, f2, 7.0f, my_rate);
-  my_formants[2].set(Biquad::BANDPASS, f3, 9.0f, my_rate);
-  my_tilt.set(2500.0f, my_rate);
+  my_formants_[0].set(Biquad::BANDPASS, f1, 5.0f, my_rate_);
+  my_formants_[1].set(Biquad::BANDPASS, f2, 7.0f, my_rate_);
+  my_formants_[2].set(Biquad::BANDPASS, f3, 9.0f, my_rate_);
+  my_tilt_.set(2500.0f, my_rate_);
 }
 
 float Voice::process(float f0, float breath, Rng& rng) {
-  my_phase += f0 / my_rate;
-  if (my_phase >= 1.0f) my_phase -= 1.0f;
+  my_phase_ += f0 / my_rate_;
+  if (my_phase_ >= 1.0f) my_phase_ -= 1.0f;
   // Glottal-like pulse: a falling ramp with a sharp reset, tilted down.
-  const float buzz = 1.0f - 2.0f * my_phase;
-  const float source = my_tilt.process((1.0f - breath) * buzz + breath * rng.noise());
-  return my_formants[0].process(source) + 0.6f * my_formants[1].process(source) +
-         0.3f * my_formants[2].process(source);
+  const float buzz = 1.0f - 2.0f * my_phase_;
+  const float source = my_tilt_.process((1.0f - breath) * buzz + breath * rng.noise());
+  return my_formants_[0].process(source) + 0.6f * my_formants_[1].process(source) +
+         0.3f * my_formants_[2].process(source);
 }
 
 float envelope_ad(float t, float attack, float decay) {

@@ -14,14 +14,16 @@ constexpr float PI = 3.14159265358979f;
 
 class Rng {
  public:
-  explicit Rng(std::uint32_t seed) : my_engine(seed) {}
-  float uniform() { return static_cast<float>(my_engine() >> 8) * (1.0f / 16777216.0f); }  // [0, 1)
+  explicit Rng(std::uint32_t seed) : my_engine_(seed) {}
+  float uniform() {
+    return static_cast<float>(my_engine_() >> 8) * (1.0f / 16777216.0f);
+  }  // [0, 1)
   float uniform(float a, float b) { return a + (b - a) * uniform(); }
   float noise() { return uniform() * 2.0f - 1.0f; }  // white, [-1, 1)
   int below(int n) { return static_cast<int>(uniform() * n) % n; }
 
  private:
-  std::mt19937 my_engine;
+  std::mt19937 my_engine_;
 };
 
 // RBJ biquad filter.
@@ -34,15 +36,15 @@ class Biquad {
   }
   void set(eType type, float frequency, float q, float rate, float gain_db = 0.0f);
   float process(float x) {
-    const float y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
+    const float y = b0_ * x + z1_;
+    z1_ = b1_ * x - a1_ * y + z2_;
+    z2_ = b2_ * x - a2_ * y;
     return y;
   }
 
  private:
-  float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  float z1 = 0, z2 = 0;
+  float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+  float z1_ = 0, z2_ = 0;
 };
 
 // One-pole low-pass, for smoothing and cheap tone shaping.
@@ -50,12 +52,12 @@ class OnePole {
  public:
   OnePole() = default;
   OnePole(float frequency, float rate) { set(frequency, rate); }
-  void set(float frequency, float rate) { my_a = std::exp(-2.0f * PI * frequency / rate); }
-  float process(float x) { return my_y = (1.0f - my_a) * x + my_a * my_y; }
+  void set(float frequency, float rate) { my_a_ = std::exp(-2.0f * PI * frequency / rate); }
+  float process(float x) { return my_y_ = (1.0f - my_a_) * x + my_a_ * my_y_; }
 
  private:
-  float my_a = 0.0f;
-  float my_y = 0.0f;
+  float my_a_ = 0.0f;
+  float my_y_ = 0.0f;
 };
 
 // A slowly wandering value in [lo, hi] (new random target every period s).
@@ -65,27 +67,27 @@ class Wander {
   float next();
 
  private:
-  Rng& my_rng;
-  float my_lo, my_hi;
-  int my_steps;
-  int my_count = 0;
-  float my_value, my_target, my_step = 0.0f;
+  Rng& my_rng_;
+  float my_lo_, my_hi_;
+  int my_steps_;
+  int my_count_ = 0;
+  float my_value_, my_target_, my_step_ = 0.0f;
 };
 
 // A voice for crowd and groan sounds: a buzzing source through three
 // vowel formants.
 class Voice {
  public:
-  Voice(float rate) : my_rate(rate) {}
+  Voice(float rate) : my_rate_(rate) {}
   void set_vowel(float f1, float f2, float f3);
   // f0 in Hz; breath 0..1 mixes noise into the source.
   float process(float f0, float breath, Rng& rng);
 
  private:
-  float my_rate;
-  float my_phase = 0.0f;
-  OnePole my_tilt{2500.0f, 22050.0f};
-  Biquad my_formants[3];
+  float my_rate_;
+  float my_phase_ = 0.0f;
+  OnePole my_tilt_{2500.0f, 22050.0f};
+  Biquad my_formants_[3];
 };
 
 // Vowel formant sets (Hz).
