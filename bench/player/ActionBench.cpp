@@ -100,6 +100,7 @@ void BM_CatchAndBlockSearches(benchmark::State& state) {
   for (auto _ : state)
     for (ov::action::Action* a : running) a->update(0.0f);
   state.counters["actions"] = static_cast<double>(running.size());
+
   // Blockers that found a clip stop searching while it is pending.
   int attempts = 0;
   for (ov::PlayerModel* p : s.visitors) attempts += p->get_statistics().block_attempts;

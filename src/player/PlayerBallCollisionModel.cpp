@@ -102,6 +102,13 @@ bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ba
                           from, flight_end) < NEAR_DISTANCE;
 }
 
+bool PlayerBallCollisionModel::is_leaving(const Ogre::Vector3& player, BallModel& ball) {
+  const Ogre::Vector3 away = ball.get_position() - player;
+  const Ogre::Vector3 v = ball.get_velocity();
+  return Ogre::Vector2(away.x, away.z).length() < LEAVING_REACH &&
+         away.x * v.x + away.z * v.z > 0.0f;
+}
+
 bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
                                            PlayerCollision& body) {
   const Ogre::Vector3 from = ball.get_previous_position();
@@ -111,6 +118,9 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 
   if (!is_near_flight(player, ball)) return false;
   const Ogre::Vector3 p = player.get_position();
+  // The thrower's hand lets the ball go inside his own body's reach: his
+  // body does not turn back the ball he has just thrown while it leaves him.
+  if (&player == ball.get_last_thrower() && is_leaving(p, ball)) return false;
 
   const int n = substep_count(length);
   const Ogre::Vector3 step = way / static_cast<float>(n);

@@ -35,8 +35,14 @@ class PlayerBallCollisionModel : public Model {
 
   void update(float dt) override;
 
+  // Within this distance (m, on the floor) of his thrower a ball that moves
+  // away from him has just left his hand.
+  static constexpr float LEAVING_REACH = 1.5f;
+  // Whether the ball, within LEAVING_REACH of the player, moves away from him.
+  static bool is_leaving(const Ogre::Vector3& player, BallModel& ball);
+
   // The contact test of one player against the ball; true when the ball
-  // was deflected.
+  // was deflected. The ball's last thrower is not tested while it leaves him.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
   // The coarse test: the player's axis comes near the ball's line of flight
   // (from its previous position, 200 m along its last move).

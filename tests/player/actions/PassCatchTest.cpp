@@ -57,52 +57,57 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
                {5, -90, false, "5 m right"},       {10, -90, false, "10 m right"},
                {15, -90, false, "15 m right"},     {10, 0, true, "10 m front, quick"},
                {10, 90, true, "10 m left, quick"}, {10, -90, true, "10 m right, quick"}};
-  for (const auto& c : cases) {
-    ActionScene s;
-    PlayerModel& receiver = s.home(0);
-    PlayerModel& passer = s.home(1);
-    // The receiver faces +z (court angle 90); his left is court angle 0 (+x).
-    // Both stand on the court: the side passes go across it.
-    const float rx = c.side > 0.0f ? -7.5f : c.side < 0.0f ? 7.5f : 0.0f;
-    const float rz = c.side == 0.0f ? -8.0f : 0.0f;
-    s.place(receiver, rx, rz, 90.0f);
-    const float a = Ogre::Degree(90.0f - c.side).valueRadians();
-    const float px = rx + c.distance * std::cos(a), pz = rz + c.distance * std::sin(a);
-    // The passer starts turned away by 100 degrees and must turn to him.
-    s.place(passer, px, pz, Ogre::Radian(std::atan2(rz - pz, rx - px)).valueDegrees() + 100.0f);
-    s.give_ball(passer);
-    s.run(2);
-    pass_to(passer, receiver, c.quick);
-    auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
-    auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
-    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << c.name;
+  // With the players' bodies the passer's own body must let the ball go.
+  for (const bool bodies : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(bodies ? "with bodies" : "without bodies");
+      ActionScene s(tActionSceneSetup{bodies, 5489});
+      PlayerModel& receiver = s.home(0);
+      PlayerModel& passer = s.home(1);
+      // The receiver faces +z (court angle 90); his left is court angle 0 (+x).
+      // Both stand on the court: the side passes go across it.
+      const float rx = c.side > 0.0f ? -7.5f : c.side < 0.0f ? 7.5f : 0.0f;
+      const float rz = c.side == 0.0f ? -8.0f : 0.0f;
+      s.place(receiver, rx, rz, 90.0f);
+      const float a = Ogre::Degree(90.0f - c.side).valueRadians();
+      const float px = rx + c.distance * std::cos(a), pz = rz + c.distance * std::sin(a);
+      // The passer starts turned away by 100 degrees and must turn to him.
+      s.place(passer, px, pz, Ogre::Radian(std::atan2(rz - pz, rx - px)).valueDegrees() + 100.0f);
+      s.give_ball(passer);
+      s.run(2);
+      pass_to(passer, receiver, c.quick);
+      auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+      auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
+      ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << c.name;
 
-    // At the release the passer has turned to his receiver: within his 60
-    // degrees; a quick pass within 25, its clip throwing at him.
-    EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f) << c.name;
-    ASSERT_NE(pass_action->get_clip(), nullptr) << c.name;
-    if (c.quick) {
-      EXPECT_LT(throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
-                25.0f)
+      // At the release the passer has turned to his receiver: within his 60
+      // degrees; a quick pass within 25, its clip throwing at him.
+      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f)
           << c.name;
-    }
+      ASSERT_NE(pass_action->get_clip(), nullptr) << c.name;
+      if (c.quick) {
+        EXPECT_LT(
+            throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
+            25.0f)
+            << c.name;
+      }
 
-    Ogre::Vector3 before = s.ball().get_position();
-    const bool caught = s.run_until(
-        [&] {
-          if (receiver.holds_ball()) return true;
-          before = s.ball().get_position();
-          return false;
-        },
-        150);
-    ASSERT_TRUE(caught) << c.name << ": " << Catch::outcome_name(catch_action->get_outcome());
-    s.run(1);
-    EXPECT_EQ(catch_action->get_outcome(), Catch::CO_CAUGHT) << c.name;
-    EXPECT_TRUE(catch_action->is_motion_started()) << c.name << ": caught with a clip";
-    // The hands met the ball: it jumped no further than about two ticks of
-    // its flight into them.
-    EXPECT_LT(before.distance(receiver.get_ball_hand_position()), 1.2f) << c.name;
-  }
+      Ogre::Vector3 before = s.ball().get_position();
+      const bool caught = s.run_until(
+          [&] {
+            if (receiver.holds_ball()) return true;
+            before = s.ball().get_position();
+            return false;
+          },
+          150);
+      ASSERT_TRUE(caught) << c.name << ": " << Catch::outcome_name(catch_action->get_outcome());
+      s.run(1);
+      EXPECT_EQ(catch_action->get_outcome(), Catch::CO_CAUGHT) << c.name;
+      EXPECT_TRUE(catch_action->is_motion_started()) << c.name << ": caught with a clip";
+      // The hands met the ball: it jumped no further than about two ticks of
+      // its flight into them.
+      EXPECT_LT(before.distance(receiver.get_ball_hand_position()), 1.2f) << c.name;
+    }
 }
 
 // A ball thrown high, low, or bounced in front of a standing receiver is
