@@ -2,8 +2,8 @@
 
 #include <boost/python.hpp>
 
+#include "MatchScene.h"
 #include "ScriptTestSupport.h"
-#include "TeamScene.h"
 #include "TestPaths.h"
 #include "scripting/HeadlessBallView.h"
 #include "scripting/PythonBinding.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -215,3 +216,30 @@ TEST_F(OvModuleTest, TheBallViewStandInFollowsTheBall) {
 }
 
 }  // namespace
+
+// The module over a real match: the match model is the scripts' Match, and
+// the game's scripts answer for its players.
+TEST(OvModuleOnAMatch, TheMatchModelIsTheScriptsMatch) {
+  PythonBinding binding;
+  binding.setup(vtest::stage_dir().string() + "/", "media/scripts/");
+  scene::tMatchGameSetup setup;
+  auto game = scene::make_match_game(setup, vtest::stage_dir().string());
+  ov::MatchModel& match = *game->get_match_model();
+  ov::TeamModel& home = *match.get_home_team();
+  ov::PlayerModel* holder = home.get_field_players()[0];
+  ov::PlayerModel* mate = home.get_field_players()[1];
+  game->update(game->get_seconds_per_tick());
+
+  bp::object ns = binding.get_namespace();
+  bp::exec("import ov", ns, ns);
+  ns["holder"] = to_script(holder);
+  ns["match"] = to_script(static_cast<ov::ITeamMatch*>(&match));
+  ns["field"] = to_script(match.get_field());
+  EXPECT_TRUE(python_check(ns,
+                           "m = holder.get_match()\n"
+                           "result = m is match and m.get_field() is field and "
+                           "isinstance(m, ov.Match)"));
+  const auto rating = binding.get_script_methods().rate_pass_partner(holder, mate);
+  EXPECT_TRUE(std::isfinite(rating));
+  ov::bind::release_script_objects(nullptr);
+}

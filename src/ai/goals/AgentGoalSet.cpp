@@ -3,7 +3,6 @@
 
 namespace ov::ai {
 
-void create_agent_goals(PlayerModel& /*owner*/, std::map<std::int32_t, AgentGoal*>& /*goals*/) {
-}
+void create_agent_goals(PlayerModel& /*owner*/, std::map<std::int32_t, AgentGoal*>& /*goals*/) {}
 
 }  // namespace ov::ai

@@ -3,7 +3,6 @@
 
 namespace ov::ai {
 
-void create_team_goals(TeamModel& /*team*/, std::map<std::int32_t, TeamGoal*>& /*goals*/) {
-}
+void create_team_goals(TeamModel& /*team*/, std::map<std::int32_t, TeamGoal*>& /*goals*/) {}
 
 }  // namespace ov::ai
