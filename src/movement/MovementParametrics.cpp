@@ -240,6 +240,7 @@ tMovementParametrics::tMovementParametrics(const TiXmlElement& root, const std::
     skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(Ogre::SkeletonManager::getSingleton().load(
         "player.skeleton", Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME));
     root_bone = skeleton->getBone(static_cast<unsigned short>(0));
+    read_context.reset(new qomgal::tPlaybackReadContext{*skeleton, repository});
     tReader reader(file, repository, root_bone);
     const TiXmlElement* fk = reader.section(root, "free_kick_throw", true);
     const TiXmlElement* blocking = reader.section(root, "blocking", true);
@@ -279,6 +280,7 @@ tMovementParametrics::tMovementParametrics(const TiXmlElement& root, const std::
     defensive_blocking.reset();
     holding.reset();
     free_kick.reset();
+    read_context.reset();
     skeleton.reset();
     PlayerAnimationRepository::release();
     throw;
@@ -295,6 +297,7 @@ tMovementParametrics::~tMovementParametrics() {
   defensive_blocking.reset();
   holding.reset();
   free_kick.reset();
+  read_context.reset();
   skeleton.reset();
   PlayerAnimationRepository::release();
 }

@@ -37,6 +37,9 @@ struct tMovementParametrics {
   std::unique_ptr<FreeKickMotionSpace> free_kick;
   Ogre::Bone* root_bone = nullptr;  // of the skeleton; every clip resource plays relative to it
   Ogre::SkeletonPtr skeleton;       // "player.skeleton"
+  // Where a body's stream finds the skeleton's bones and the clips of its
+  // special animations when it is read back.
+  std::unique_ptr<qomgal::tPlaybackReadContext> read_context;
 
   // Reads the sections from the root element (of the file `file`, named in
   // messages). Holds the clip repository until destroyed. The skeleton

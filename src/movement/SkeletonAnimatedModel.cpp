@@ -29,6 +29,7 @@ SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,
                                              const movement::tMovementParametrics* parametrics)
     : SkeletonAnimatedModel(game, body_of(parametrics)) {
   parametrics_ = parametrics;
+  if (parametrics) playback_context_ = parametrics->read_context.get();
 }
 
 SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,

@@ -102,8 +102,8 @@ class SkeletonAnimatedModel : public PhysicalModel {
   const movement::NanReporter& get_nan_reporter() const { return nan_; }
 
   // Where a stream's special animations find their clips and bones when it
-  // is read back (not owned; none: a stream with a special animation playing
-  // cannot be read).
+  // is read back (not owned; a body of the shared motion data uses the
+  // data's; none: a stream with a special animation playing cannot be read).
   void set_playback_read_context(const qomgal::tPlaybackReadContext* context) {
     playback_context_ = context;
   }

@@ -177,6 +177,36 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
   }
 }
 
+TEST(GameBody, ASnapshotMidClipReadsBackWithoutAContextOfItsOwn) {
+  // A body of the game's motion data finds its special clips in that data
+  // when its stream is read back, as a replay's seek does.
+  const tMovementParametrics& data = vtest::generated_parametrics();
+  ASSERT_FALSE(data.free_kick->samples().empty());
+  auto* clip = data.free_kick->samples().front()->resource.get();
+  qapf::SmartPtr<ov::BasicGame> first(new ov::BasicGame());
+  first->initialize({{"seed", "5"}});
+  auto a = first->create_model<SkeletonAnimatedModel>(&data);
+  for (int i = 0; i < 10; ++i) {
+    if (i == 3)
+      a->get_motion_controller()->request_special_animation(
+          tSpecialAnimationRequest(qomgal::tTransform(), 0.2f, clip));
+    first->update(DT);
+  }
+  std::stringstream bytes;
+  qapf::tArchive out(static_cast<std::ostream&>(bytes));
+  a->serialize(out);
+  qapf::SmartPtr<ov::BasicGame> second(new ov::BasicGame());
+  second->initialize({{"seed", "5"}});
+  auto b = second->create_model<SkeletonAnimatedModel>(&data);
+  qapf::tArchive in(static_cast<std::istream&>(bytes));
+  ASSERT_NO_THROW(b->deserialize(in));
+  for (int i = 0; i < 30; ++i) {
+    first->update(DT);
+    second->update(DT);
+    ASSERT_EQ(b->get_position(), a->get_position()) << "tick " << i;
+  }
+}
+
 TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
   LogCapture log;
   model_->set_position(Ogre::Vector3(1, 0, 1));
