@@ -6,12 +6,12 @@
 #include "match/BasicGame.h"
 #include "match/Goal.h"
 #include "movement/DefaultAnimationEvaluators.h"
+#include "movement/Heading.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 #include "player/actions/ActionRequests.h"
-#include "player/actions/ActionSupport.h"
 
 #include <qapf/Archive.h>
 #include <qapf/Environment.h>
@@ -187,8 +187,9 @@ void PlayerAgentAI::check_keeper_block() {
   shot.goal = own_goal->get_position();
   if (!time_to_goal_line(shot)) return;
 
-  const qomgal::tTransform body = action::body_transform(owner_);
-  const Ogre::Vector3 facing = body.orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+  const Ogre::Vector2 heading =
+      movement::direction_of_degrees(owner_.get_motion().get_heading_angle());
+  const Ogre::Vector3 facing(heading.x, 0.0f, heading.y);
   float distance = 0.0f;
   const std::optional<Ogre::Vector2> direction =
       block_direction(shot, owner_.get_position(), facing, &distance);

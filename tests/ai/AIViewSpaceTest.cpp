@@ -71,11 +71,10 @@ TEST(AIViewSpace, BridgesForBallPlayersAndTeamsOnly) {
     ++bridged;
     players += type == typeid(PlayerModel) ? 1 : 0;
     EXPECT_EQ(view->get_model(), model.get());
-    const bool right_kind = type == typeid(ov::BallModel)
-                                ? dynamic_cast<ov::ai::AIBallView*>(view) != nullptr
-                            : type == typeid(PlayerModel)
-                                ? dynamic_cast<ov::ai::AIPlayerModelView*>(view) != nullptr
-                                : dynamic_cast<ov::ai::AITeamModelView*>(view) != nullptr;
+    const bool right_kind =
+        type == typeid(ov::BallModel) ? dynamic_cast<ov::ai::AIBallView*>(view) != nullptr
+        : type == typeid(PlayerModel) ? dynamic_cast<ov::ai::AIPlayerModelView*>(view) != nullptr
+                                      : dynamic_cast<ov::ai::AITeamModelView*>(view) != nullptr;
     EXPECT_TRUE(right_kind) << type.name();
   }
   const std::size_t all_players =

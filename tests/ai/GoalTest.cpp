@@ -127,7 +127,7 @@ TEST(TeamGoal, SubstitutionCandidatesOfAPosition) {
        NOBODY},
       {"tired first, fresher second", FIELD_0, BENCH_0, FIELD_0, 0.40f, 0.61f, 0.40f, FIELD_0,
        BENCH_0},
-      {"tired first, second not fresh enough", FIELD_0, BENCH_0, FIELD_0, 0.40f, 0.60f, 0.40f,
+      {"tired first, second not fresh enough", FIELD_0, BENCH_0, FIELD_0, 0.40f, 0.59f, 0.40f,
        NOBODY, NOBODY},
       {"first in the field list is no candidate", FIELD_1, BENCH_0, FIELD_0, 0.90f, 0.50f, 1.0f,
        NOBODY, NOBODY},

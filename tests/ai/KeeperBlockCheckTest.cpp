@@ -5,6 +5,8 @@
 #include "AgentFakes.h"
 #include "ai/KeeperBlockCheck.h"
 #include "match/BallModel.h"
+#include "movement/Heading.h"
+#include "movement/MotionController.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,6 @@ TEST(KeeperBlockCheck, AcceptanceWindowOfAShot) {
       {"0.7 s away", straight_shot(0.0f, 1.0f, 0.7f), false},
       {"other goal", straight_shot(1.0f, 1.0f, 0.4f, 20.0f, -1.0f), true},
       {"slow ball", straight_shot(0.0f, 1.0f, 0.5f, 5.0f), true},
-      {"behind the line already", straight_shot(0.0f, 1.0f, -0.1f), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,6 +56,9 @@ TEST(KeeperBlockCheck, AcceptanceWindowOfAShot) {
   tShotOnGoal away = straight_shot(0.0f, 1.0f, 0.3f);
   away.target = Ogre::Vector3(0.0f, 1.0f, 0.0f);
   EXPECT_FALSE(time_to_goal_line(away)) << "aimed back into the court";
+  tShotOnGoal behind = straight_shot(0.0f, 1.0f, -0.1f);
+  behind.target = behind.ball + Ogre::Vector3(0.0f, 0.0f, 1.0f);
+  EXPECT_FALSE(time_to_goal_line(behind)) << "behind the line, flying on";
   tShotOnGoal nowhere = straight_shot(0.0f, 1.0f, 0.3f);
   nowhere.target = nowhere.ball;
   EXPECT_FALSE(time_to_goal_line(nowhere)) << "no flight direction";
@@ -104,11 +108,15 @@ TEST(KeeperBlockCheck, KeepersAgentOrdersTheSave) {
     if (c.kind == FIELD_PLAYER) player.set_task(ov::PlayerModel::PT_FIELD);
     const float goal_z = team.get_own_goal()->get_position().z;
     const float side = goal_z > 0.0f ? 1.0f : -1.0f;
+    // The keeper faces the court.
+    keeper.get_motion_controller()->get_mover().take_over(qomgal::tTransform(
+        keeper.get_position(), ov::movement::orientation_of_heading(side > 0.0f ? -90.0f : 90.0f)));
     const tShotOnGoal shot = straight_shot(1.0f, c.kind == HIGH ? 2.7f : 1.2f,
                                            c.kind == LATE ? 0.8f : 0.25f, 20.0f, side);
     ov::BallModel& ball = *game->ball;
-    ball.set_ball_holder(c.kind == HELD ? game->visitor->get_field_players().at(0) : nullptr);
+    ball.set_ball_holder(nullptr);
     ball.set_ball_owner(nullptr);
+    if (c.kind == HELD) ball.set_ball_holder(game->visitor->get_field_players().at(0));
     ball.set_position(shot.ball);
     ball.set_velocity(shot.velocity);
     ov::tThrowToParameter flight;
@@ -127,6 +135,7 @@ TEST(KeeperBlockCheck, KeepersAgentOrdersTheSave) {
       const Ogre::Vector2 d = player.get_keeper_block_target();
       EXPECT_NEAR(d.length(), 1.0f, 1e-4f);
       EXPECT_GT(d.y, 0.0f) << "the ball comes above his hip";
+      EXPECT_LT(d.x, 0.0f) << "and to his right";
     }
   }
 }
