@@ -39,10 +39,10 @@ void follow_adopted_state(PlayerAgentAI& agent) {
   const eTeamState adopted = agent.get_owner().get_adopted_team_state();
   const std::int32_t type = goal->get_formation_type();
   std::int32_t wanted = type;
-  if (type == FT_ATTACK && adopted == TS_DEFEND)
-    wanted = FT_DEFENCE;
-  else if (type == FT_DEFENCE && adopted == TS_ATTACK)
-    wanted = FT_ATTACK;
+  if (type == GoOnPositionGoal::FT_ATTACK && adopted == TS_DEFEND)
+    wanted = GoOnPositionGoal::FT_DEFENCE;
+  else if (type == GoOnPositionGoal::FT_DEFENCE && adopted == TS_ATTACK)
+    wanted = GoOnPositionGoal::FT_ATTACK;
   if (wanted == type) return;
   goal->set_formation_type(wanted);
   if (goal->is_active()) goal->compute_target();

@@ -4,8 +4,6 @@
 // of the position goal. Kept here so that the framework builds whether or
 // not those goals are part of the build yet.
 
-#include <cstdint>
-
 namespace ov {
 class PlayerModel;
 }
@@ -18,9 +16,6 @@ class PlayerAgentAI;
 PlayerModel* player_to_change(const PlayerAgentAI& agent);
 // Hands the incoming player to the agent's interchange goal.
 void give_player_to_change(PlayerAgentAI& agent, PlayerModel* player);
-
-// Formation types of the position goal.
-enum eFormationType : std::int32_t { FT_ATTACK = 1, FT_DEFENCE = 2, FT_ADOPTED = 3 };
 
 // Turns the position goal to the formation of the owner's adopted state
 // (attack 1 <-> defence 2) and, when it changed and the goal runs, moves its

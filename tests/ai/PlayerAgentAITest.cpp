@@ -38,6 +38,34 @@ TEST(PlayerAgentAI, FactoryGivesEveryPlayerAnAgentAndEveryTeamAnAI) {
   }
 }
 
+// The game's tick updates every team AI and the agent of every player on
+// court once; a player on the bench runs no goal.
+TEST(PlayerAgentAI, TheGameTickDrivesTeamAIsAndTheAgentsOfPlayersOnCourt) {
+  tAgentScene scene;
+  scene.match.state = ov::MS_7MDECISION;  // no team goal is chosen
+  ov::TeamModel& team = scene.home();
+  PlayerModel& on_court = scene.field_player(team, 0);
+  PlayerModel* bench = nullptr;
+  for (PlayerModel* p : team.get_players())
+    if (p->get_presence() == PlayerModel::PRESENCE_BENCH) bench = p;
+  ASSERT_NE(bench, nullptr);
+  CountingAgentGoal& running = fake_goal(on_court, AG_MOVETO);
+  CountingAgentGoal& resting = fake_goal(*bench, AG_MOVETO);
+  scene.agent(on_court).set_next_goal_id(AG_MOVETO);
+  scene.agent(*bench).set_next_goal_id(AG_MOVETO);
+  auto team_goal = std::make_unique<CountingTeamGoal>(&team);
+  CountingTeamGoal& chosen = *team_goal;
+  team_ai_of(team)->set_goal(TG_DEFEND, std::move(team_goal));
+  team_ai_of(team)->set_next_goal_id(TG_DEFEND);
+
+  scene.game->run(3);
+  EXPECT_EQ(running.activations, 1);
+  EXPECT_EQ(running.updates, 3);
+  EXPECT_EQ(resting.updates, 0);
+  EXPECT_EQ(chosen.activations, 1);
+  EXPECT_EQ(chosen.updates, 3);
+}
+
 TEST(PlayerAgentAI, SwitchesAtItsUpdateAndRunsTheNewGoalAtOnce) {
   tAgentScene scene;
   PlayerModel& p = scene.field_player(scene.home(), 0);
