@@ -15,9 +15,15 @@
 
 #include <sstream>
 
+#if __has_include("ai/goals/MoveGoals.h")
+#include "ai/goals/MoveGoals.h"
+#define VTEST_HAS_MOVE_GOALS 1
+#endif
+
 using namespace vtest;
 using namespace ov::ai;
 using ov::PlayerModel;
+using ov::TeamModel;
 
 namespace {
 
@@ -307,6 +313,38 @@ TEST(PlayerAgentAI, TeamMatesPassIsCaughtWithTheRightFollowUp) {
   EXPECT_GT(wing_or_pivot, 0);
   EXPECT_GT(others, 0);
 }
+
+#ifdef VTEST_HAS_MOVE_GOALS
+// The position goal keeps its target while the player lags behind his
+// team's new state and moves it to the defence position once he takes it up.
+TEST(PlayerAgentAI, PositionGoalFollowsTheAdoptedState) {
+  tAgentScene scene;
+  ov::TeamModel& team = scene.home();
+  ASSERT_EQ(team.get_actual_state(), ov::TS_ATTACK);
+  PlayerModel& p = scene.field_player(team, 2);
+  PlayerAgentAI& agent = scene.agent(p);
+  GoOnPositionGoal* goal = agent.get_go_on_position_goal();
+  ASSERT_NE(goal, nullptr);
+  agent.set_next_goal_id(AG_GOONPOSITION);
+  agent.update(DT);
+  EXPECT_EQ(goal->get_formation_type(), GoOnPositionGoal::FT_ATTACK);
+  const Ogre::Vector2 attack = team.get_formation_position(p, TeamModel::FK_ATTACK).position_2d;
+  const Ogre::Vector2 defence = team.get_formation_position(p, TeamModel::FK_DEFENCE).position_2d;
+  ASSERT_GT(attack.distance(defence), 1.0f);
+  EXPECT_EQ(goal->get_move().get_target(), attack);
+
+  team.set_team_state(ov::TS_DEFEND);
+  ASSERT_EQ(p.get_adopted_team_state(), ov::TS_ATTACK);
+  agent.update(DT);
+  EXPECT_EQ(goal->get_formation_type(), GoOnPositionGoal::FT_ATTACK);
+  EXPECT_EQ(goal->get_move().get_target(), attack);
+  for (int i = 0; i < 300 && p.get_adopted_team_state() != ov::TS_DEFEND; ++i)
+    p.update_team_switch(DT);
+  agent.update(DT);
+  EXPECT_EQ(goal->get_formation_type(), GoOnPositionGoal::FT_DEFENCE);
+  EXPECT_EQ(goal->get_move().get_target(), defence);
+}
+#endif
 
 TEST(PlayerAgentAI, ThrowReactionDelayLiesInItsWindow) {
   EXPECT_FLOAT_EQ(PlayerAgentAI::throw_reaction_delay(0.6f, 0), 0.35f);
