@@ -10,9 +10,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace qapf {
-class tArchive;
+struct tArchive;
 }
 
 namespace ov {
@@ -86,8 +87,14 @@ class PlayerAgentAI : public IPlayerAgent {
   bool has_goal(std::int32_t id) const { return next_goal_ == id; }
   AgentGoal* get_current_goal() const;
   AgentGoal* get_goal(std::int32_t id) const;
+  // Puts the goal (owned from now on) under the id in place of the one
+  // there, which is deleted; the current goal cannot be replaced.
+  void set_goal(std::int32_t id, std::unique_ptr<AgentGoal> goal);
   // Hands a tGetBallMessage to the current goal.
   void send_get_ball_message(PlayerModel* player);
+  // Seconds before the reaction to an opponent's throw whose action timer
+  // shows throw_timer, for a draw of the game's generator.
+  static float throw_reaction_delay(float throw_timer, std::int32_t draw);
 
   GoOnPositionGoal* get_go_on_position_goal() const;
   GetBallGoal* get_get_ball_goal() const;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace ov {
 class TeamModel;
@@ -47,6 +48,9 @@ class TeamAI : public ITeamAI {
   void reset_agents();
   DefendTeamGoal* get_defend_team_goal() const;
   TeamGoal* get_goal(std::int32_t id) const;
+  // Puts the goal (owned from now on) under the id in place of the one
+  // there, which is deleted; the current goal cannot be replaced.
+  void set_goal(std::int32_t id, std::unique_ptr<TeamGoal> goal);
   std::int32_t get_current_goal_id() const { return current_goal_; }
   std::int32_t get_next_goal_id() const { return next_goal_; }
   void set_next_goal_id(std::int32_t id) { next_goal_ = id; }

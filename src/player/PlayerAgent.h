@@ -16,8 +16,10 @@ class TeamModel;
 class IPlayerAgent {
  public:
   virtual ~IPlayerAgent() = default;
-  // Once per tick from the player's update, while the player is on court.
-  // The agent changes its goal only while the player's agent_enabled is set.
+  // Once per tick from the player's update, while the player is on court,
+  // after his look direction and team switch and before his actions. The
+  // agent switches goals in any case but runs its goal only while the
+  // player's agent_enabled is set (no action owns the body).
   virtual void update(float dt) = 0;
   virtual bool has_current_goal() const = 0;
   // Id of the goal the agent takes up next; 0 for none. The interchange goal

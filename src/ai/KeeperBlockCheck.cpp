@@ -1,0 +1,64 @@
+#include "ai/KeeperBlockCheck.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ov::ai {
+
+namespace {
+
+// Distance along the unit direction from `from` to the plane (point, normal);
+// none when parallel.
+std::optional<float> ray_to_plane(const Ogre::Vector3& from, const Ogre::Vector3& direction,
+                                  const Ogre::Vector3& point, const Ogre::Vector3& normal) {
+  const float along = normal.dotProduct(direction);
+  if (std::fabs(along) <= std::numeric_limits<float>::epsilon()) return std::nullopt;
+  return normal.dotProduct(point - from) / along;
+}
+
+std::optional<Ogre::Vector3> flight_direction(const tShotOnGoal& shot) {
+  Ogre::Vector3 d = shot.target - shot.ball;
+  if (d.squaredLength() <= 0.0f || !std::isfinite(d.squaredLength())) return std::nullopt;
+  d.normalise();
+  return d;
+}
+
+}  // namespace
+
+std::optional<float> time_to_goal_line(const tShotOnGoal& shot) {
+  const float speed = shot.velocity.length();
+  if (!(speed > std::numeric_limits<float>::epsilon())) return std::nullopt;
+  const std::optional<Ogre::Vector3> d = flight_direction(shot);
+  if (!d) return std::nullopt;
+  const float side = shot.goal.z >= 0.0f ? 1.0f : -1.0f;
+  const Ogre::Vector3 line_point(0.0f, 0.0f, GOAL_LINE_Z * side);
+  const Ogre::Vector3 into_court(0.0f, 0.0f, -side);
+  const std::optional<float> t = ray_to_plane(shot.ball, *d, line_point, into_court);
+  if (!t) return std::nullopt;
+  const Ogre::Vector3 crossing = shot.ball + *d * *t;
+  if (std::fabs(crossing.x - shot.goal.x) > GOAL_HALF_WIDTH) return std::nullopt;
+  if (!(crossing.y < GOAL_HEIGHT_LIMIT)) return std::nullopt;
+  if (!(*t > 0.0f) || !(*t / speed < SAVE_WINDOW)) return std::nullopt;
+  return *t / speed;
+}
+
+std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
+                                             const Ogre::Vector3& facing, float* distance) {
+  const std::optional<Ogre::Vector3> d = flight_direction(shot);
+  if (!d) return std::nullopt;
+  Ogre::Vector3 normal(facing.x, 0.0f, facing.z);
+  if (normal.squaredLength() <= 0.0f) return std::nullopt;
+  normal.normalise();
+  const std::optional<float> t = ray_to_plane(shot.ball, *d, keeper, normal);
+  if (!t) return std::nullopt;
+  const Ogre::Vector3 hit = shot.ball + *d * *t;
+  const Ogre::Vector3 offset = hit - (keeper + Ogre::Vector3(0.0f, 1.0f, 0.0f));
+  const Ogre::Vector3 left = Ogre::Vector3::UNIT_Y.crossProduct(normal);
+  Ogre::Vector2 direction(offset.dotProduct(left), offset.y);
+  if (direction.squaredLength() <= 0.0f) return std::nullopt;
+  direction.normalise();
+  if (distance) *distance = keeper.distance(hit);
+  return direction;
+}
+
+}  // namespace ov::ai

@@ -1,0 +1,39 @@
+#pragma once
+// The geometry of the keeper's save decision: whether a flying ball will
+// cross the goal line inside the goal mouth soon enough, and where it meets
+// the plane the keeper stands in, as a direction for his block clips.
+
+#include <OgreVector.h>
+
+#include <optional>
+
+namespace ov::ai {
+
+// The ball's flight towards the goal line of a goal.
+struct tShotOnGoal {
+  Ogre::Vector3 ball = Ogre::Vector3::ZERO;
+  Ogre::Vector3 target = Ogre::Vector3::ZERO;  // where the flight is aimed
+  Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
+  Ogre::Vector3 goal = Ogre::Vector3::ZERO;  // centre of the goal line on the floor
+};
+
+// Goal-mouth limits and the time window of a save.
+constexpr float GOAL_HALF_WIDTH = 2.0f;    // metres beside the centre
+constexpr float GOAL_HEIGHT_LIMIT = 2.5f;  // metres, exclusive
+constexpr float SAVE_WINDOW = 0.6f;        // seconds
+constexpr float GOAL_LINE_Z = 20.0f;
+
+// Seconds until the ball crosses the goal line inside the goal mouth, or
+// none when it misses the mouth, flies away or arrives later than the save
+// window.
+std::optional<float> time_to_goal_line(const tShotOnGoal& shot);
+
+// Where the flight line meets the plane through the keeper facing `facing`
+// (horizontal), as a unit direction from the point 1 m above his feet: x
+// towards his left, y up. None when the line runs parallel to the plane
+// or the hit point is that very point. `distance` gets the way from his
+// feet to the hit point.
+std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
+                                             const Ogre::Vector3& facing, float* distance);
+
+}  // namespace ov::ai

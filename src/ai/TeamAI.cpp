@@ -1,0 +1,136 @@
+#include "ai/TeamAI.h"
+
+#include "ai/PlayerAgentAI.h"
+#include "match/BallModel.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include <stdexcept>
+
+#if __has_include("ai/teamgoals/DefendTeamGoal.h")
+#include "ai/teamgoals/DefendTeamGoal.h"
+#define OV_AI_HAS_DEFEND_TEAM_GOAL 1
+#endif
+
+namespace ov::ai {
+
+TeamAI::TeamAI(TeamModel& team) : team_(team) {
+  create_team_goals(team, goals_);
+}
+
+TeamAI::~TeamAI() {
+  for (auto& entry : goals_) delete entry.second;
+}
+
+void TeamAI::set_goal(std::int32_t id, std::unique_ptr<TeamGoal> goal) {
+  if (id == current_goal_ && get_goal(id))
+    throw std::logic_error("the current goal cannot be replaced");
+  TeamGoal*& slot = goals_[id];
+  delete slot;
+  slot = goal.release();
+}
+
+TeamGoal* TeamAI::get_goal(std::int32_t id) const {
+  auto it = goals_.find(id);
+  return it == goals_.end() ? nullptr : it->second;
+}
+
+DefendTeamGoal* TeamAI::get_defend_team_goal() const {
+#ifdef OV_AI_HAS_DEFEND_TEAM_GOAL
+  return dynamic_cast<DefendTeamGoal*>(get_goal(TG_DEFEND));
+#else
+  return nullptr;
+#endif
+}
+
+void TeamAI::reset_agents() {
+  for (PlayerModel* player : team_.get_player_list(TeamModel::PL_UNSORTED))
+    if (PlayerAgentAI* agent = agent_of(*player)) agent->clear_goal();
+}
+
+void TeamAI::update(float dt) {
+  decide();
+  if (next_goal_ != current_goal_) {
+    if (TeamGoal* old_goal = get_goal(current_goal_)) old_goal->terminate();
+    if (TeamGoal* new_goal = get_goal(next_goal_)) new_goal->activate();
+    current_goal_ = next_goal_;
+  }
+  TeamGoal* goal = get_goal(current_goal_);
+  if (!goal) return;
+  const std::int32_t result = goal->update(dt);
+  if (result == GOAL_COMPLETED) {
+    if (current_goal_ == next_goal_ && current_goal_ != TG_NONE) {
+      reset_agents();
+      next_goal_ = TG_NONE;
+    }
+  } else if (result == GOAL_FAILED && current_goal_ == TG_GETBALL) {
+    reset_agents();
+    next_goal_ = TG_NONE;
+  }
+}
+
+void TeamAI::choose(std::int32_t id) {
+  if (current_goal_ == id || next_goal_ == id) return;
+  reset_agents();
+  next_goal_ = id;
+}
+
+void TeamAI::decide() {
+  ITeamMatch* match = team_.get_match();
+  if (!match) return;
+  const eMatchStateId state = match->get_current_state_id();
+  const IBallTeam* executing = match->get_standard_situation_team();
+  const bool ours = executing == static_cast<const IBallTeam*>(&team_);
+  const bool others = executing && !ours;
+  BallModel* ball = team_.get_ball();
+  const bool ball_taken = ball && (ball->get_ball_holder() || ball->get_ball_owner());
+
+  switch (state) {
+    case MS_PLAYING:
+      if (!ball) return;
+      if (!ball_taken) {
+        TeamModel* enemy = team_.get_enemy_team();
+        if (enemy && ball->is_in_goal_area(enemy->get_side())) return;
+        choose(TG_GETBALL);
+      } else if (team_.get_actual_state() == TS_ATTACK) {
+        // The tactical moves run on once the build-up has handed over.
+        if (next_goal_ == TG_PREPARE_ATTACK || next_goal_ == TG_EXECUTE_MOVE ||
+            current_goal_ == TG_PREPARE_ATTACK)
+          return;
+        choose(TG_PREPARE_ATTACK);
+      } else if (team_.get_actual_state() == TS_DEFEND) {
+        choose(TG_DEFEND);
+      }
+      return;
+    case MS_FREETHROW:
+      choose(ours ? TG_FREE_THROW : TG_DEFEND);
+      return;
+    case MS_GOALTHROW:
+      if (ours || others) choose(ours ? TG_DROPPING : TG_DEFEND);
+      return;
+    case MS_THROWIN:
+      if (ours || others) choose(ours ? TG_THROWIN : TG_DEFEND);
+      return;
+    case MS_KICKOFF:
+      if (ours || others) choose(ours ? TG_KICKOFF : TG_DEFEND);
+      return;
+    case MS_LEAVEFIELD:
+      choose(TG_LEAVE_FIELD);
+      return;
+    case MS_GOTOFIELD:
+      choose(TG_ENTER_FIELD);
+      return;
+    case MS_7MTHROW:
+      choose(TG_SEVEN_METER);
+      return;
+    default:
+      return;
+  }
+}
+
+TeamAI* team_ai_of(TeamModel& team) {
+  return dynamic_cast<TeamAI*>(&team.get_team_ai());
+}
+
+}  // namespace ov::ai

@@ -1,0 +1,143 @@
+// The keeper's save decision: which shots cross the goal line inside the
+// goal mouth soon enough, where they meet the keeper's plane, and the
+// keeper's agent ordering the save on the animated body.
+
+#include "AgentFakes.h"
+#include "ai/KeeperBlockCheck.h"
+#include "match/BallModel.h"
+#include "movement/Heading.h"
+#include "movement/MotionController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vtest;
+using namespace ov::ai;
+
+namespace {
+
+// A flight along z at `speed` towards the goal at z = 20 * side, crossing
+// its line at (x, y) after `seconds`.
+tShotOnGoal straight_shot(float x, float y, float seconds, float speed = 20.0f, float side = 1.0f) {
+  tShotOnGoal shot;
+  shot.goal = Ogre::Vector3(0.0f, 0.0f, 20.0f * side);
+  shot.ball = Ogre::Vector3(x, y, side * (20.0f - seconds * speed));
+  shot.target = Ogre::Vector3(x, y, side * 21.0f);
+  shot.velocity = Ogre::Vector3(0.0f, 0.0f, side * speed);
+  return shot;
+}
+
+TEST(KeeperBlockCheck, AcceptanceWindowOfAShot) {
+  const struct {
+    const char* name;
+    tShotOnGoal shot;
+    bool considered;
+  } cases[] = {
+      {"1.8 m beside, 2.0 m high, 0.5 s", straight_shot(1.8f, 2.0f, 0.5f), true},
+      {"2.6 m high", straight_shot(1.8f, 2.6f, 0.5f), false},
+      {"2.5 m high is over", straight_shot(0.0f, 2.5f, 0.3f), false},
+      {"on the post", straight_shot(-2.0f, 1.0f, 0.3f), true},
+      {"2.1 m beside", straight_shot(2.1f, 1.0f, 0.3f), false},
+      {"0.7 s away", straight_shot(0.0f, 1.0f, 0.7f), false},
+      {"other goal", straight_shot(1.0f, 1.0f, 0.4f, 20.0f, -1.0f), true},
+      {"slow ball", straight_shot(0.0f, 1.0f, 0.5f, 5.0f), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<float> t = time_to_goal_line(c.shot);
+    EXPECT_EQ(t.has_value(), c.considered);
+  }
+  EXPECT_NEAR(*time_to_goal_line(straight_shot(1.8f, 2.0f, 0.5f)), 0.5f, 1e-4f);
+
+  tShotOnGoal still = straight_shot(0.0f, 1.0f, 0.3f);
+  still.velocity = Ogre::Vector3::ZERO;
+  EXPECT_FALSE(time_to_goal_line(still)) << "a ball at rest";
+  tShotOnGoal away = straight_shot(0.0f, 1.0f, 0.3f);
+  away.target = Ogre::Vector3(0.0f, 1.0f, 0.0f);
+  EXPECT_FALSE(time_to_goal_line(away)) << "aimed back into the court";
+  tShotOnGoal behind = straight_shot(0.0f, 1.0f, -0.1f);
+  behind.target = behind.ball + Ogre::Vector3(0.0f, 0.0f, 1.0f);
+  EXPECT_FALSE(time_to_goal_line(behind)) << "behind the line, flying on";
+  tShotOnGoal nowhere = straight_shot(0.0f, 1.0f, 0.3f);
+  nowhere.target = nowhere.ball;
+  EXPECT_FALSE(time_to_goal_line(nowhere)) << "no flight direction";
+}
+
+TEST(KeeperBlockCheck, DirectionInTheKeepersPlane) {
+  const tShotOnGoal shot = straight_shot(1.8f, 2.0f, 0.5f);
+  const Ogre::Vector3 keeper(0.0f, 0.0f, 19.0f);
+  float distance = 0.0f;
+  // Facing into the court (-z): his left is -x, the ball comes to his right.
+  const auto d = block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, -1.0f), &distance);
+  ASSERT_TRUE(d);
+  const Ogre::Vector2 expected = Ogre::Vector2(-1.8f, 1.0f).normalisedCopy();
+  EXPECT_NEAR(d->x, expected.x, 1e-5f);
+  EXPECT_NEAR(d->y, expected.y, 1e-5f);
+  EXPECT_NEAR(distance, std::sqrt(1.8f * 1.8f + 2.0f * 2.0f), 1e-4f);
+  // Turned round, left and right swap.
+  const auto back = block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, 1.0f), nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->x, -expected.x, 1e-5f);
+  // A flight along his plane never meets it.
+  EXPECT_FALSE(block_direction(shot, keeper, Ogre::Vector3(1.0f, 0.0f, 0.0f), nullptr));
+}
+
+// The keeper's agent orders the save for a shot in the window, on the
+// animated body whose block clips decide how early he must start.
+TEST(KeeperBlockCheck, KeepersAgentOrdersTheSave) {
+  enum eKind { SHOT, LATE, HIGH, HELD, STOPPED, FIELD_PLAYER };
+  const struct {
+    const char* name;
+    eKind kind;
+    bool saves;
+  } cases[] = {{"shot at goal", SHOT, true},     {"0.8 s away", LATE, false},
+               {"over the bar", HIGH, false},    {"somebody holds the ball", HELD, false},
+               {"play stopped", STOPPED, false}, {"a field player", FIELD_PLAYER, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTeamMatch match;
+    ov::ai::AgentFactory factory;
+    tTeamGameSetup setup;
+    setup.agents = &factory;
+    setup.motion = &animated_bodies();
+    qapf::SmartPtr<TeamGame> game(new TeamGame(match, setup));
+    ov::TeamModel& team = *game->home;
+    ov::PlayerModel& keeper = *team.get_keeper();
+    ov::PlayerModel& player = c.kind == FIELD_PLAYER ? *team.get_field_players().at(0) : keeper;
+    if (c.kind == FIELD_PLAYER) player.set_task(ov::PlayerModel::PT_FIELD);
+    const float goal_z = team.get_own_goal()->get_position().z;
+    const float side = goal_z > 0.0f ? 1.0f : -1.0f;
+    // The keeper faces the court.
+    keeper.get_motion_controller()->get_mover().take_over(qomgal::tTransform(
+        keeper.get_position(), ov::movement::orientation_of_heading(side > 0.0f ? -90.0f : 90.0f)));
+    const tShotOnGoal shot = straight_shot(1.0f, c.kind == HIGH ? 2.7f : 1.2f,
+                                           c.kind == LATE ? 0.8f : 0.25f, 20.0f, side);
+    ov::BallModel& ball = *game->ball;
+    ball.set_ball_holder(nullptr);
+    ball.set_ball_owner(nullptr);
+    if (c.kind == HELD) ball.set_ball_holder(game->visitor->get_field_players().at(0));
+    ball.set_position(shot.ball);
+    ball.set_velocity(shot.velocity);
+    ov::tThrowToParameter flight;
+    flight.target = shot.target;
+    flight.velocity = 20.0f;
+    if (c.kind != HELD) {
+      ball.throw_to(flight, true);
+      ball.set_velocity(shot.velocity);
+    }
+    if (c.kind == STOPPED) match.state = ov::MS_THROWIN;
+    ASSERT_EQ(keeper.get_next_action_id(), ov::action::AT_NONE);
+    ov::ai::agent_of(player)->update(1.0f / 30.0f);
+    EXPECT_EQ(player.get_next_action_id() == ov::action::AT_KEEPER_BLOCK, c.saves)
+        << player.get_next_action_id();
+    if (c.saves) {
+      const Ogre::Vector2 d = player.get_keeper_block_target();
+      EXPECT_NEAR(d.length(), 1.0f, 1e-4f);
+      EXPECT_GT(d.y, 0.0f) << "the ball comes above his hip";
+      EXPECT_LT(d.x, 0.0f) << "and to his right";
+    }
+  }
+}
+
+}  // namespace
