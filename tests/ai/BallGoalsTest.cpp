@@ -9,7 +9,9 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -18,9 +20,14 @@ using namespace ov::ai;
 
 namespace {
 
+bool listens(const ov::BallModel& ball, GetBallGoal& goal) {
+  const std::vector<ov::BallListener*>& all = ball.get_listeners();
+  return std::find(all.begin(), all.end(), static_cast<ov::BallListener*>(&goal)) != all.end();
+}
+
 class BallGoals : public ::testing::Test {
  protected:
-  GoalScene scene_;
+  GoalScene scene_{true};
   PlayerModel& player() { return *scene_.home().get_field_players()[0]; }
   PlayerModel& mate(int i) { return *scene_.home().get_field_players()[i]; }
 };
@@ -29,14 +36,17 @@ TEST_F(BallGoals, GetBallRunsToAFreeBallAndGrabsIt) {
   struct tCase {
     Ogre::Vector2 ball;
     Ogre::Vector3 velocity;
+    bool owned;  // still the team's: nobody picks it up unasked
   };
   const tCase cases[] = {
-      {{4.0f, 2.0f}, Ogre::Vector3::ZERO},
-      {{-3.0f, -6.0f}, Ogre::Vector3::ZERO},
-      {{6.0f, 0.0f}, Ogre::Vector3(-2.0f, 0.0f, 1.0f)},  // rolling
+      {{4.0f, 2.0f}, Ogre::Vector3::ZERO, false},
+      {{-3.0f, -6.0f}, Ogre::Vector3::ZERO, false},
+      {{6.0f, 0.0f}, Ogre::Vector3(-2.0f, 0.0f, 1.0f), false},  // rolling
+      {{4.0f, 2.0f}, Ogre::Vector3::ZERO, true},
+      {{-5.0f, 3.0f}, Ogre::Vector3(1.0f, 0.0f, 0.0f), true},
   };
   for (const tCase& c : cases) {
-    GoalScene scene;
+    GoalScene scene(true);
     PlayerModel& p = *scene.home().get_field_players()[0];
     // Everyone else far away, so that nobody else grabs it.
     for (TeamModel* team : {&scene.home(), &scene.visitor()})
@@ -44,14 +54,16 @@ TEST_F(BallGoals, GetBallRunsToAFreeBallAndGrabsIt) {
         if (other != &p) scene.place(*other, 0.0f, 18.0f);
     scene.place(p, 0.0f, 0.0f);
     scene.free_ball(c.ball.x, c.ball.y, c.velocity);
+    if (c.owned) scene.ball().set_ball_owner(&scene.home());
     GetBallGoal goal(&p);
     goal.activate();
     ASSERT_TRUE(goal.is_active());
+    EXPECT_TRUE(listens(scene.ball(), goal));
     const tGoalRun run = scene.run(goal, 300);
     EXPECT_EQ(GOAL_COMPLETED, run.result) << c.ball;
     EXPECT_FALSE(goal.is_active());
     EXPECT_TRUE(p.holds_ball()) << c.ball;
-    EXPECT_TRUE(scene.ball().get_listeners().empty());
+    EXPECT_FALSE(listens(scene.ball(), goal));
   }
 }
 
@@ -121,7 +133,7 @@ TEST_F(BallGoals, GetBallFailsOnlyWhenSomeoneElseIsNamed) {
   EXPECT_EQ(GOAL_RUNNING, scene_.step(goal));
   goal.handle_message(tHumanGetControlMessage());
   EXPECT_FALSE(goal.is_active());
-  EXPECT_TRUE(scene_.ball().get_listeners().empty());
+  EXPECT_FALSE(listens(scene_.ball(), goal));
 }
 
 TEST_F(BallGoals, GetBallPlansAgainAfterAFlightChange) {

@@ -23,7 +23,16 @@ class GoalScene {
  public:
   static constexpr float DT = 1.0f / 30.0f;
 
-  explicit GoalScene(const tTeamGameSetup& setup = tTeamGameSetup()) {
+  explicit GoalScene(const tTeamGameSetup& setup = tTeamGameSetup()) { start(setup); }
+  // With bodies animated from the staged motion data (their clips throw
+  // and grab the ball), or gliding stand-ins.
+  explicit GoalScene(bool animated) {
+    tTeamGameSetup setup;
+    if (animated) setup.motion = &animated_bodies();
+    start(setup);
+  }
+
+  void start(const tTeamGameSetup& setup) {
     game = new TeamGame(match, setup);
     game->take_the_field(*game->home);
     game->take_the_field(*game->visitor);

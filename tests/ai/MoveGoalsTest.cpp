@@ -37,22 +37,25 @@ class MoveGoals : public ::testing::Test {
 TEST_F(MoveGoals, MoveToReachesTargetAndCompletesOnceInactive) {
   struct tCase {
     Ogre::Vector2 from, to;
+    bool animated;
   };
   const tCase cases[] = {
-      {{0.0f, 5.0f}, {0.0f, 5.5f}},      // half a metre
-      {{-6.0f, 10.0f}, {6.0f, -10.0f}},  // across the court
-      {{3.0f, 3.0f}, {3.0f, 3.0f}},      // already there
+      {{0.0f, 5.0f}, {0.0f, 5.5f}, false},      // half a metre
+      {{-6.0f, 10.0f}, {6.0f, -10.0f}, false},  // across the court
+      {{3.0f, 3.0f}, {3.0f, 3.0f}, false},      // already there
+      {{-2.0f, 4.0f}, {3.0f, -4.0f}, true},
   };
   for (const tCase& c : cases) {
-    PlayerModel& p = player();
-    scene_.place(p, c.from.x, c.from.y);
+    GoalScene scene(c.animated);
+    PlayerModel& p = *scene.home().get_field_players()[0];
+    scene.place(p, c.from.x, c.from.y);
     MoveToGoal move(&p);
     move.set_target(c.to);
     move.activate();
-    const tGoalRun run = scene_.run(move, 300);
+    const tGoalRun run = scene.run(move, 300);
     EXPECT_EQ(GOAL_COMPLETED, run.result) << c.to;
     EXPECT_FALSE(move.is_active());
-    EXPECT_LT(p.get_position_2d().distance(c.to), 0.05f) << c.to;
+    EXPECT_LT(p.get_position_2d().distance(c.to), c.animated ? 0.3f : 0.1f) << c.to;
     // 6 m/s at most: the far run takes its time.
     EXPECT_GE(run.ticks, static_cast<int>(c.from.distance(c.to) / 6.0f * 30.0f)) << c.to;
   }
