@@ -4,6 +4,8 @@
 #include "match/BallModel.h"
 #include "match/Field.h"
 #include "match/Goal.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MotionController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
@@ -128,6 +130,8 @@ std::int32_t GetBallGoal::update(float dt) {
   }
   if (!picking_) {
     owner_->get_look_at().look_at_movement_direction();
+    if (movement::MotionController* body = owner_->get_motion_controller())
+      if (!body->is_mover_locked()) body->set_locomotion_request(movement::LS_RUNNING);
     if (move_.get_target().distance(aim_point()) > 0.05f && plan() == GOAL_FAILED) {
       terminate();
       return GOAL_COMPLETED;
