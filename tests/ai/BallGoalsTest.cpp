@@ -262,4 +262,19 @@ TEST_F(BallGoals, KeeperRatesPassReceiversByTheirDistanceToTheirGoal) {
   }
 }
 
+TEST_F(BallGoals, KeeperPassGoesToTheBestRatedMate) {
+  // Everyone 25 m from his goal but one at 8 m, who gets the throw.
+  PlayerModel& keeper = *scene_.home().get_keeper();
+  for (PlayerModel* p : scene_.home().get_field_players()) scene_.place(*p, 3.0f, -5.0f);
+  scene_.place(mate(3), -4.0f, 12.0f);
+  scene_.place(keeper, 0.0f, 17.0f);
+  scene_.give_ball(keeper);
+  PassGoal goal(&keeper);
+  goal.set_use_score_method(true);
+  goal.activate();
+  EXPECT_EQ(GOAL_RUNNING, goal.update(GoalScene::DT));
+  EXPECT_EQ(&mate(3), goal.get_receiver());
+  EXPECT_EQ(ov::action::AT_PASS, keeper.get_next_action_id());
+}
+
 }  // namespace

@@ -188,6 +188,11 @@ void PassGoal::set_score_method(ScoreMethod method) {
   score_method_ = std::move(method);
 }
 
+void PassGoal::set_use_score_method(bool use) {
+  use_score_method_ = use;
+  if (use && !score_method_) score_method_ = &PassGoal::rate_keeper_pass_receiver;
+}
+
 void PassGoal::activate() {
   // Without a receiver the player keeps the ball until one is set.
   active_ = true;

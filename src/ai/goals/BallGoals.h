@@ -84,6 +84,8 @@ class PassGoal : public AgentGoal {
   void set_receiver(PlayerModel* receiver);
   PlayerModel* get_receiver() const { return receiver_; }
   void set_score_method(ScoreMethod method);
+  // Switched on without a stored method, the keeper's rating is used.
+  void set_use_score_method(bool use);
   bool get_use_score_method() const { return use_score_method_; }
   void set_quick(bool quick) { quick_ = quick; }
   bool get_quick() const { return quick_; }

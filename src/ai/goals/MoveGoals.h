@@ -29,6 +29,8 @@ class MoveToGoal : public AgentGoal {
   // Runs to the target, unless a catch or grab waits for the free ball.
   void issue_move();
   void set_target(const Ogre::Vector2& target) { target_ = target; }
+  // A court point (x, y, z): its x and z.
+  void set_target(const Ogre::Vector3& target) { target_ = Ogre::Vector2(target.x, target.z); }
   const Ogre::Vector2& get_target() const { return target_; }
   // Handed with every move order.
   void set_move_flag(bool flag) { move_flag_ = flag; }
