@@ -1,0 +1,187 @@
+// The attack positioning goals: the pivot on the goal-area line, the
+// back-court attackers around their positions, the wings on theirs.
+
+#include "GoalScene.h"
+
+#include "ai/goals/AttackGoals.h"
+#include "match/Field.h"
+#include "match/Goal.h"
+#include "player/LookatInterestManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vtest;
+using ov::LookatInterestManager;
+using ov::PlayerModel;
+using ov::TeamModel;
+using namespace ov::ai;
+
+namespace {
+
+class AttackGoals : public ::testing::Test {
+ protected:
+  GoalScene scene_;
+  // Home attacks the goal at z = -20.
+  PlayerModel& attacker() { return *scene_.home().get_field_players()[0]; }
+  PlayerModel& mate() { return *scene_.home().get_field_players()[1]; }
+  Ogre::Vector2 formation(PlayerModel& p) {
+    return scene_.home().get_formation_position(p, TeamModel::FK_ADOPTED).position_2d;
+  }
+};
+
+TEST(PivotLine, StandsFurtherFromTheMiddleThanTheBallWithinBounds) {
+  const struct {
+    float ball_line, expected;
+  } cases[] = {{0.6f, 0.675f}, {0.5f, 0.425f}, {0.95f, 0.775f}, {0.1f, 0.225f},
+               {0.3f, 0.225f}, {0.7f, 0.775f}, {0.0f, 0.225f},  {1.0f, 0.775f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(c.expected, pivot_line_parameter(c.ball_line), 1e-6f) << c.ball_line;
+}
+
+TEST_F(AttackGoals, BallLineValueFollowsTheBallAcrossTheCourt) {
+  // The visitor defends z = -20; the value runs along its goal-area line.
+  float left = -1.0f, middle = -1.0f, right = -1.0f;
+  scene_.free_ball(-8.0f, -8.0f);
+  ASSERT_TRUE(compute_ball_line_value(scene_.visitor(), left));
+  scene_.free_ball(0.0f, -8.0f);
+  ASSERT_TRUE(compute_ball_line_value(scene_.visitor(), middle));
+  scene_.free_ball(8.0f, -8.0f);
+  ASSERT_TRUE(compute_ball_line_value(scene_.visitor(), right));
+  EXPECT_NEAR(0.5f, middle, 0.02f);
+  EXPECT_NEAR(1.0f, left + right, 0.02f);  // mirror images
+  EXPECT_NE(left < 0.5f, right < 0.5f);
+}
+
+TEST_F(AttackGoals, PivotShootsOnlyWithTheBallWithinNineMetres) {
+  struct tCase {
+    float goal_distance;
+    bool holds;
+    bool throws;
+    int look;
+  };
+  const tCase cases[] = {
+      {8.0f, false, false, LookatInterestManager::LK_BALL},
+      {8.0f, true, true, LookatInterestManager::LK_MOVEMENT},
+      {10.0f, true, false, LookatInterestManager::LK_MOVEMENT},
+  };
+  for (const tCase& c : cases) {
+    GoalScene scene;
+    PlayerModel& pivot = *scene.home().get_field_players()[0];
+    scene.place(pivot, 0.0f, -20.0f + c.goal_distance);
+    if (c.holds)
+      scene.give_ball(pivot);
+    else
+      scene.give_ball(*scene.home().get_field_players()[1]);
+    PivotGoal goal(&pivot);
+    goal.activate();
+    EXPECT_EQ(GOAL_RUNNING, goal.update(GoalScene::DT));
+    EXPECT_EQ(c.throws, pivot.get_next_action_id() == ov::action::AT_THROW) << c.goal_distance;
+    EXPECT_EQ(c.look, pivot.get_look_at().get_kind()) << c.goal_distance;
+  }
+}
+
+TEST_F(AttackGoals, PivotPlacesHimselfOutsideTheGoalAreaOnTheBallSide) {
+  for (float ball_x : {-7.0f, 7.0f}) {
+    GoalScene scene;
+    PlayerModel& pivot = *scene.home().get_field_players()[0];
+    scene.place(pivot, 0.0f, -5.0f);
+    scene.free_ball(ball_x, -9.0f);
+    PivotGoal goal(&pivot);
+    goal.activate();
+    for (int i = 0; i < 120; ++i) scene.step(goal);
+    const Ogre::Vector2 at = pivot.get_position_2d();
+    EXPECT_GT(at.x * ball_x, 0.0f) << ball_x;  // on the ball's side
+    EXPECT_FALSE(scene.game->field->is_in_goal_area(0, at)) << ball_x;
+    const float goal_distance = at.distance(Ogre::Vector2(0.0f, -20.0f));
+    EXPECT_GT(goal_distance, 7.0f) << ball_x;
+    EXPECT_LT(goal_distance, 9.0f) << ball_x;
+  }
+}
+
+TEST_F(AttackGoals, PivotGoesToTenMetresDuringAFreeThrow) {
+  PlayerModel& pivot = attacker();
+  scene_.free_ball(7.0f, -9.0f);
+  scene_.match.state = ov::MS_FREETHROW;
+  PivotGoal goal(&pivot);
+  goal.activate();
+  scene_.step(goal);
+  const Ogre::Vector2 f = formation(pivot);
+  EXPECT_EQ(Ogre::Vector2(f.x, f.y >= 0.0f ? 10.0f : -10.0f), goal.get_move().get_target());
+}
+
+TEST_F(AttackGoals, AttackerOffsetsNeverPointBackTowardsTheCentreLine) {
+  PlayerModel& p = attacker();
+  const Ogre::Vector2 f = formation(p);
+  ASSERT_GT(std::fabs(f.y), 1.0f);
+  AttackerGoal goal(&p);
+  goal.activate();
+  Ogre::Vector2 last(0.0f, 0.0f);
+  int changes = 0;
+  for (int i = 0; i < 600; ++i) {
+    EXPECT_EQ(GOAL_RUNNING, scene_.step(goal));
+    const Ogre::Vector2 o = goal.get_position_goal().get_offset();
+    ASSERT_GE(o.length(), 1.0f - 1e-4f);
+    ASSERT_LE(o.length(), 3.0f + 1e-4f);
+    ASSERT_GE(o.y * f.y, 0.0f) << o;
+    if (o != last) ++changes;
+    last = o;
+  }
+  // A new offset every 0.7 to 1 s over 20 s.
+  EXPECT_GE(changes, 20);
+  EXPECT_LE(changes, 29);
+  EXPECT_LT(p.get_position_2d().distance(f), 3.5f);
+}
+
+TEST_F(AttackGoals, AttackerWatchesTheBallOrTheGoalOnlyDeepInTheEnemyHalf) {
+  struct tCase {
+    float depth;        // metres into the enemy half
+    float holder_dist;  // to the ball holder
+    int look;
+  };
+  const tCase cases[] = {
+      {3.0f, 10.0f, LookatInterestManager::LK_MOVEMENT},
+      {6.0f, 6.0f, LookatInterestManager::LK_ENEMY_GOAL},
+      {6.0f, 3.0f, LookatInterestManager::LK_BALL},
+  };
+  for (const tCase& c : cases) {
+    GoalScene scene;
+    PlayerModel& p = *scene.home().get_field_players()[0];
+    PlayerModel& holder = *scene.home().get_field_players()[1];
+    scene.place(p, 0.0f, -c.depth);
+    scene.place(holder, c.holder_dist, -c.depth);
+    scene.give_ball(holder);
+    AttackerGoal goal(&p);
+    goal.activate();
+    goal.update(GoalScene::DT);
+    EXPECT_EQ(c.look, p.get_look_at().get_kind()) << c.depth << " " << c.holder_dist;
+  }
+}
+
+TEST_F(AttackGoals, WingWalksBackOnlyWhenOffHisPosition) {
+  struct tCase {
+    float away;
+    bool moves;
+  };
+  for (const tCase& c : {tCase{0.8f, false}, tCase{3.0f, true}}) {
+    GoalScene scene;
+    PlayerModel& wing = *scene.home().get_field_players()[0];
+    const Ogre::Vector2 f =
+        scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+    scene.place(wing, f.x, f.y + (f.y < 0.0f ? c.away : -c.away));
+    const Ogre::Vector2 start = wing.get_position_2d();
+    SidePlayerGoal goal(&wing);
+    goal.activate();
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(GOAL_RUNNING, scene.step(goal));
+    const Ogre::Vector2 at = wing.get_position_2d();
+    if (c.moves) {
+      EXPECT_LT(at.distance(f), 0.1f);
+    } else {
+      EXPECT_LT(at.distance(start), 0.01f);
+    }
+    EXPECT_EQ(LookatInterestManager::LK_BALL, wing.get_look_at().get_kind()) << c.away;
+  }
+}
+
+}  // namespace

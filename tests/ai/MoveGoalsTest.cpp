@@ -1,0 +1,271 @@
+// The movement and positioning goals: running to a point, standing, holding
+// the formation position, following a path and leaving an area.
+
+#include "GoalScene.h"
+
+#include "ai/goals/AttackGoals.h"
+#include "ai/goals/BallGoals.h"
+#include "ai/goals/MoveGoals.h"
+#include "player/Action.h"
+
+#include <OgreException.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::TeamModel;
+using namespace ov::ai;
+
+namespace {
+
+class MoveGoals : public ::testing::Test {
+ protected:
+  GoalScene scene_;
+  PlayerModel& player() { return *scene_.home().get_field_players()[0]; }
+  Ogre::Vector2 attack_position(PlayerModel& p) {
+    return scene_.home().get_formation_position(p, TeamModel::FK_ATTACK).position_2d;
+  }
+  Ogre::Vector2 defence_position(PlayerModel& p) {
+    return scene_.home().get_formation_position(p, TeamModel::FK_DEFENCE).position_2d;
+  }
+};
+
+TEST_F(MoveGoals, MoveToReachesTargetAndCompletesOnceInactive) {
+  struct tCase {
+    Ogre::Vector2 from, to;
+    bool animated;
+  };
+  const tCase cases[] = {
+      {{0.0f, 5.0f}, {0.0f, 5.5f}, false},      // half a metre
+      {{-6.0f, 10.0f}, {6.0f, -10.0f}, false},  // across the court
+      {{3.0f, 3.0f}, {3.0f, 3.0f}, false},      // already there
+      {{-2.0f, 4.0f}, {3.0f, -4.0f}, true},
+  };
+  for (const tCase& c : cases) {
+    GoalScene scene(c.animated);
+    PlayerModel& p = *scene.home().get_field_players()[0];
+    scene.place(p, c.from.x, c.from.y);
+    MoveToGoal move(&p);
+    move.set_target(c.to);
+    move.activate();
+    const tGoalRun run = scene.run(move, 300);
+    EXPECT_EQ(GOAL_COMPLETED, run.result) << c.to;
+    EXPECT_FALSE(move.is_active());
+    EXPECT_LT(p.get_position_2d().distance(c.to), c.animated ? 0.3f : 0.1f) << c.to;
+    // 6 m/s at most: the far run takes its time.
+    EXPECT_GE(run.ticks, static_cast<int>(c.from.distance(c.to) / 6.0f * 30.0f)) << c.to;
+  }
+}
+
+TEST_F(MoveGoals, MoveToHoldsBackWhileACatchOrGrabWaitsForTheFreeBall) {
+  struct tCase {
+    ov::action::eActionType action;
+    bool ball_held;
+    bool ordered;
+  };
+  const tCase cases[] = {
+      {ov::action::AT_NONE, false, true},
+      {ov::action::AT_GRAB, false, false},
+      {ov::action::AT_CATCH, false, false},
+      {ov::action::AT_GRAB, true, true},
+  };
+  for (const tCase& c : cases) {
+    GoalScene scene;
+    PlayerModel& p = *scene.home().get_field_players()[1];
+    PlayerModel& other = *scene.visitor().get_field_players()[1];
+    plain_actions(p);
+    ManualMotion& body = manual_motion(p);
+    if (c.ball_held)
+      scene.give_ball(other);
+    else
+      scene.free_ball(5.0f, 5.0f);
+    if (c.action != ov::action::AT_NONE) {
+      p.request_action(c.action);
+      p.update_executor(GoalScene::DT);
+      ASSERT_EQ(c.action, p.get_current_action_id());
+    }
+    MoveToGoal move(&p);
+    move.set_target(Ogre::Vector2(1.0f, 1.0f));
+    move.activate();
+    move.update(GoalScene::DT);
+    EXPECT_EQ(c.ordered, !body.idle) << c.action << " held " << c.ball_held;
+  }
+}
+
+// Every goal that follows the human rule fails at once for a human-controlled
+// player; the run-free goal and a goal that allows human control go on.
+TEST_F(MoveGoals, HumanControlFailsTheGoalsThatDoNotAllowIt) {
+  struct tCase {
+    const char* name;
+    std::function<std::unique_ptr<AgentGoal>(PlayerModel*)> make;
+    bool allow;
+    std::int32_t expected;
+  };
+  auto make_path = [](PlayerModel* p) {
+    auto g = std::make_unique<MovePathGoal>(p);
+    g->set_path({Ogre::Vector2(1.0f, 1.0f)});
+    return std::unique_ptr<AgentGoal>(std::move(g));
+  };
+  const tCase cases[] = {
+      {"move", [](PlayerModel* p) { return std::make_unique<MoveToGoal>(p); }, false, GOAL_FAILED},
+      {"move allowed", [](PlayerModel* p) { return std::make_unique<MoveToGoal>(p); }, true,
+       GOAL_RUNNING},
+      {"wait", [](PlayerModel* p) { return std::make_unique<WaitGoal>(p); }, false, GOAL_FAILED},
+      {"position", [](PlayerModel* p) { return std::make_unique<GoOnPositionGoal>(p); }, false,
+       GOAL_FAILED},
+      {"path", make_path, false, GOAL_FAILED},
+      {"pivot", [](PlayerModel* p) { return std::make_unique<PivotGoal>(p); }, false, GOAL_FAILED},
+      {"attacker", [](PlayerModel* p) { return std::make_unique<AttackerGoal>(p); }, false,
+       GOAL_FAILED},
+      {"side", [](PlayerModel* p) { return std::make_unique<SidePlayerGoal>(p); }, false,
+       GOAL_FAILED},
+      {"get ball", [](PlayerModel* p) { return std::make_unique<GetBallGoal>(p); }, false,
+       GOAL_FAILED},
+      {"run free", [](PlayerModel* p) { return std::make_unique<RunFreeGoal>(p); }, false,
+       GOAL_RUNNING},
+  };
+  scene_.free_ball(0.0f, 0.0f);
+  PlayerModel& p = player();
+  p.set_human_controlled(true);
+  for (const tCase& c : cases) {
+    std::unique_ptr<AgentGoal> goal = c.make(&p);
+    goal->set_allow_human_control(c.allow);
+    goal->activate();
+    EXPECT_EQ(c.expected, goal->update(GoalScene::DT)) << c.name;
+    goal->terminate();
+  }
+}
+
+TEST_F(MoveGoals, AHumanTakingOverOrATimePenaltyEndsTheGoal) {
+  MoveToGoal move(&player());
+  for (bool penalty : {false, true}) {
+    move.activate();
+    struct tOther : tGoalMessage {};
+    move.handle_message(tOther());
+    EXPECT_TRUE(move.is_active());
+    if (penalty)
+      move.handle_message(tGetTimePenality());
+    else
+      move.handle_message(tHumanGetControlMessage());
+    EXPECT_FALSE(move.is_active());
+  }
+}
+
+TEST_F(MoveGoals, WaitStopsTheRunningPlayer) {
+  PlayerModel& p = player();
+  scene_.place(p, 0.0f, 8.0f);
+  p.get_motion().move_to(
+      qomgal::tTransform(Ogre::Vector3(0.0f, 0.0f, -8.0f), Ogre::Quaternion::IDENTITY),
+      ov::movement::MLT_RUN, false);
+  scene_.game->run(5);
+  WaitGoal wait(&p);
+  wait.activate();
+  scene_.run(wait, 10);
+  const Ogre::Vector2 stood = p.get_position_2d();
+  EXPECT_EQ(GOAL_RUNNING, scene_.run(wait, 30).result);
+  EXPECT_LT(p.get_position_2d().distance(stood), 0.01f);
+  EXPECT_GT(stood.y, 5.0f);
+}
+
+TEST_F(MoveGoals, PositionFollowsTheAdoptedFormationWithTheOffset) {
+  PlayerModel& p = player();
+  const Ogre::Vector2 offset(1.0f, -0.5f);
+  GoOnPositionGoal goal(&p);
+  goal.set_offset(offset);
+  scene_.place(p, 0.0f, 0.0f);
+  ASSERT_EQ(ov::TS_ATTACK, p.get_adopted_team_state());
+  goal.activate();
+  EXPECT_EQ(GoOnPositionGoal::FT_ATTACK, goal.get_formation_type());
+  const Ogre::Vector2 attack = attack_position(p) + offset;
+  EXPECT_EQ(attack, goal.get_move().get_target());
+  EXPECT_EQ(GOAL_RUNNING, scene_.run(goal, 150).result);
+  EXPECT_LT(p.get_position_2d().distance(attack), 0.1f);
+
+  // The team turns to defence; the player follows once he adopted it.
+  scene_.home().set_team_state(ov::TS_DEFEND);
+  for (int i = 0; i < 90 && p.get_adopted_team_state() != ov::TS_DEFEND; ++i) scene_.game->run(1);
+  ASSERT_EQ(ov::TS_DEFEND, p.get_adopted_team_state());
+  scene_.step(goal);
+  EXPECT_EQ(GoOnPositionGoal::FT_DEFENCE, goal.get_formation_type());
+  const Ogre::Vector2 defence = defence_position(p) + offset;
+  EXPECT_EQ(defence, goal.get_move().get_target());
+  EXPECT_EQ(GOAL_RUNNING, scene_.run(goal, 200).result);
+  EXPECT_LT(p.get_position_2d().distance(defence), 0.1f);
+}
+
+TEST_F(MoveGoals, PathVisitsEveryPointInOrderThenCompletes) {
+  PlayerModel& p = player();
+  scene_.place(p, 0.0f, 0.0f);
+  const std::vector<Ogre::Vector2> path = {{2.0f, 0.0f}, {2.0f, 3.0f}, {-1.0f, 3.0f}};
+  MovePathGoal goal(&p);
+  goal.set_path(path);
+  goal.activate();
+  std::size_t reached = 0;
+  std::int32_t result = GOAL_RUNNING;
+  for (int i = 0; i < 300 && result == GOAL_RUNNING; ++i) {
+    result = scene_.step(goal);
+    if (reached < path.size() && p.get_position_2d().distance(path[reached]) < 0.05f) ++reached;
+  }
+  EXPECT_EQ(GOAL_COMPLETED, result);
+  EXPECT_EQ(path.size(), reached);
+  EXPECT_FALSE(goal.is_active());
+  EXPECT_TRUE(goal.get_path().empty());
+}
+
+TEST_F(MoveGoals, PathWithoutPointsRaisesOnActivate) {
+  MovePathGoal goal(&player());
+  EXPECT_THROW(goal.activate(), Ogre::InvalidParametersException);
+  EXPECT_TRUE(goal.is_active());
+}
+
+TEST_F(MoveGoals, LeaveAreaTakesThePlayerOutOfTheEnemyHalf) {
+  // Home defends +20: the enemy half is z < 0.
+  PlayerModel& p = player();
+  scene_.place(p, 2.0f, -3.0f);
+  LeaveAreaGoal goal(&p);
+  goal.set_area(LeaveAreaGoal::LA_ENEMY_HALF);
+  goal.activate();
+  EXPECT_FALSE(p.is_controllable());
+  const tGoalRun run = scene_.run(goal, 200);
+  EXPECT_EQ(GOAL_COMPLETED, run.result);
+  EXPECT_GE(p.get_position_2d().y, -0.5f);
+  EXPECT_LT(p.get_position_2d().y, 0.0f);  // stops right behind the line
+  const Ogre::Vector2 f =
+      scene_.home().get_formation_position(p, TeamModel::FK_ADOPTED).position_2d;
+  EXPECT_EQ(Ogre::Vector2(f.x, -0.2f), goal.get_move().get_target());
+  EXPECT_TRUE(p.is_controllable());
+}
+
+TEST_F(MoveGoals, LeaveAreaCompletesAtOnceOutsideAndRefusesTheGoalArea) {
+  PlayerModel& p = player();
+  scene_.place(p, 0.0f, 2.0f);
+  const std::int32_t areas[] = {LeaveAreaGoal::LA_FREE_THROW_ZONE, LeaveAreaGoal::LA_ENEMY_HALF, 7};
+  for (std::int32_t area : areas) {
+    LeaveAreaGoal goal(&p);
+    goal.set_area(area);
+    goal.activate();
+    EXPECT_EQ(GOAL_COMPLETED, scene_.step(goal)) << area;
+    EXPECT_LT(p.get_position_2d().distance(Ogre::Vector2(0.0f, 2.0f)), 0.01f);
+  }
+  LeaveAreaGoal goal(&p);
+  goal.set_area(LeaveAreaGoal::LA_GOAL_AREA);
+  goal.activate();
+  EXPECT_THROW(goal.update(GoalScene::DT), Ogre::UnimplementedException);
+}
+
+TEST_F(MoveGoals, LeaveAreaLeavesTheFreeThrowZone) {
+  PlayerModel& p = player();
+  scene_.place(p, 0.0f, 12.5f);
+  ASSERT_TRUE(scene_.game->field->is_in_zone_set(1, p.get_position_2d()));
+  LeaveAreaGoal goal(&p);
+  goal.set_area(LeaveAreaGoal::LA_FREE_THROW_ZONE);
+  goal.activate();
+  EXPECT_EQ(GOAL_COMPLETED, scene_.run(goal, 200).result);
+  EXPECT_FALSE(scene_.game->field->is_in_zone_set(1, p.get_position_2d()));
+}
+
+}  // namespace
