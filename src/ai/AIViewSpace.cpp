@@ -50,10 +50,9 @@ void AIBallView::notify(qapf::tNotifyViewParameter* parameter) {
 }
 
 void AIPlayerModelView::notify(qapf::tNotifyViewParameter* parameter) {
-  auto* member = dynamic_cast<tTeamMemberNotifyParameter*>(parameter);
-  auto* player = dynamic_cast<PlayerModel*>(get_model());
-  if (member && member->kind == 0 && player)
-    space_->on_team_member_state_changed(player, player->get_adopted_team_state());
+  auto* notice = dynamic_cast<tTeamMemberNotifyParameter*>(parameter);
+  if (notice && notice->kind == 0 && notice->member)
+    space_->on_team_member_state_changed(notice->member, notice->member->get_adopted_team_state());
 }
 
 void AITeamModelView::notify(qapf::tNotifyViewParameter* parameter) {
