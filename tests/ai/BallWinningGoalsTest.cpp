@@ -183,9 +183,9 @@ class BallToPlayerTest : public BallWinningGoalsTest {
 TEST_F(BallToPlayerTest, AFarTargetGetsTheBallThroughTheShortestRelay) {
   ov::PlayerModel& h = hold_at(0.0f, 15.0f);
   ov::PlayerModel& target = player(1);
-  vtest::tTeamGoalScene::place(target, 0.0f, -5.0f);   // 20 m away
-  vtest::tTeamGoalScene::place(player(2), 0.0f, 5.0f);  // legs 100 + 100
-  vtest::tTeamGoalScene::place(player(3), 5.0f, 10.0f); // legs 50 + 250
+  vtest::tTeamGoalScene::place(target, 0.0f, -5.0f);     // 20 m away
+  vtest::tTeamGoalScene::place(player(2), 0.0f, 5.0f);   // legs 100 + 100
+  vtest::tTeamGoalScene::place(player(3), 5.0f, 10.0f);  // legs 50 + 250
   GetBallToPlayerGoal goal(&home());
   goal.set_target_player(&target);
   goal.set_quick_pass(true);

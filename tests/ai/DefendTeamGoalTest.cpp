@@ -30,7 +30,8 @@ TEST(DefendTeamGoalRadius, ByDifficultyAndSide) {
                          {3, 8.5f, 9.75f}, {4, 8.0f, 11.0f}, {7, 9.0f, 9.0f}};
   for (const tCase& c : cases) {
     EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, true), c.human) << c.difficulty;
-    EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, false), c.computer) << c.difficulty;
+    EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, false), c.computer)
+        << c.difficulty;
   }
 }
 
@@ -95,8 +96,9 @@ TEST_F(DefendTeamGoalTest, TacticsSplitLineAndInterceptors) {
       EXPECT_EQ(d.index, static_cast<int>(i));
       EXPECT_EQ(d.count, static_cast<int>(line.size()));
       if (i > 0) {
-        EXPECT_GE(team.get_formation_position(*line[i - 1], ov::TeamModel::FK_DEFENCE).position_2d.x,
-                  team.get_formation_position(*line[i], ov::TeamModel::FK_DEFENCE).position_2d.x);
+        EXPECT_GE(
+            team.get_formation_position(*line[i - 1], ov::TeamModel::FK_DEFENCE).position_2d.x,
+            team.get_formation_position(*line[i], ov::TeamModel::FK_DEFENCE).position_2d.x);
       }
     }
     EXPECT_EQ(next_goal(*team.get_keeper()), AG_KEEPER);
@@ -122,7 +124,8 @@ TEST_F(DefendTeamGoalTest, PlayersOnOtherGoalsAreNeitherCountedNorNumbered) {
 TEST_F(DefendTeamGoalTest, TheNearestDefenderHoldsACarrierInsideTheRadius) {
   // Home defends z = +20; a computer team at difficulty 0 holds within 8 m.
   ov::PlayerModel& near = *home().get_field_players()[1];
-  for (ov::PlayerModel* p : home().get_field_players()) vtest::tTeamGoalScene::place(*p, 8.0f, 5.0f);
+  for (ov::PlayerModel* p : home().get_field_players())
+    vtest::tTeamGoalScene::place(*p, 8.0f, 5.0f);
   vtest::tTeamGoalScene::place(near, 1.0f, 13.0f);
   {
     ov::PlayerModel& h = visitor_holds_at(0.0f, 11.5f);  // 8.5 m: outside

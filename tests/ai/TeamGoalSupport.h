@@ -54,7 +54,9 @@ class RecordingSetup : public ov::ai::IAgentGoalSetup {
 
   void move_to(ov::PlayerModel& p, const Ogre::Vector3& target) override { move[&p] = target; }
   void pass(ov::PlayerModel& p, const ov::ai::tPassOrder& order) override { passes[&p] = order; }
-  void get_ball(ov::PlayerModel& p, bool ignore, bool allow) override { get_balls[&p] = {ignore, allow}; }
+  void get_ball(ov::PlayerModel& p, bool ignore, bool allow) override {
+    get_balls[&p] = {ignore, allow};
+  }
   void defend(ov::PlayerModel& p, int index, int count, float value) override {
     defends[&p] = {index, count, value};
   }
@@ -73,10 +75,16 @@ class RecordingSetup : public ov::ai::IAgentGoalSetup {
   std::map<ov::PlayerModel*, int> areas;
 };
 
-inline ov::ai::PlayerAgentAI& agent(ov::PlayerModel& p) { return *ov::ai::agent_of(p); }
-inline std::int32_t next_goal(ov::PlayerModel& p) { return agent(p).get_next_goal_id(); }
+inline ov::ai::PlayerAgentAI& agent(ov::PlayerModel& p) {
+  return *ov::ai::agent_of(p);
+}
+inline std::int32_t next_goal(ov::PlayerModel& p) {
+  return agent(p).get_next_goal_id();
+}
 // The agent takes up its next goal, as at its update.
-inline void settle(ov::PlayerModel& p) { agent(p).update(0.0f); }
+inline void settle(ov::PlayerModel& p) {
+  agent(p).update(0.0f);
+}
 
 // Both teams on court at their attack positions, every player with an
 // agent, the match in open play, the ball free at the centre.

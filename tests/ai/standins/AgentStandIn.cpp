@@ -5,7 +5,9 @@
 
 namespace ov::ai {
 
-const char* get_agent_goal_name(std::int32_t /*id*/) { return "AG_???"; }
+const char* get_agent_goal_name(std::int32_t /*id*/) {
+  return "AG_???";
+}
 
 PlayerAgentAI::PlayerAgentAI(PlayerModel& owner) : owner_(owner) {
   create_agent_goals(owner, goals_);
@@ -43,7 +45,9 @@ void PlayerAgentAI::on_human_get_control() {
 
 void PlayerAgentAI::on_action_started(PlayerModel* /*actor*/, std::int32_t /*action*/) {}
 
-AgentGoal* PlayerAgentAI::get_current_goal() const { return get_goal(current_goal_); }
+AgentGoal* PlayerAgentAI::get_current_goal() const {
+  return get_goal(current_goal_);
+}
 
 AgentGoal* PlayerAgentAI::get_goal(std::int32_t id) const {
   auto it = goals_.find(id);
@@ -54,14 +58,30 @@ void PlayerAgentAI::send_get_ball_message(PlayerModel* player) {
   if (AgentGoal* goal = get_current_goal()) goal->handle_message(tGetBallMessage(player));
 }
 
-GoOnPositionGoal* PlayerAgentAI::get_go_on_position_goal() const { return nullptr; }
-GetBallGoal* PlayerAgentAI::get_get_ball_goal() const { return nullptr; }
-DefendGoal* PlayerAgentAI::get_defend_goal() const { return nullptr; }
-HoldEnemyGoal* PlayerAgentAI::get_hold_enemy_goal() const { return nullptr; }
-InterchangeGoal* PlayerAgentAI::get_interchange_goal() const { return nullptr; }
-InterceptionGoal* PlayerAgentAI::get_interception_goal() const { return nullptr; }
-SevenMeterThrowerGoal* PlayerAgentAI::get_seven_meter_thrower_goal() const { return nullptr; }
-SevenMeterKeeperGoal* PlayerAgentAI::get_seven_meter_keeper_goal() const { return nullptr; }
+GoOnPositionGoal* PlayerAgentAI::get_go_on_position_goal() const {
+  return nullptr;
+}
+GetBallGoal* PlayerAgentAI::get_get_ball_goal() const {
+  return nullptr;
+}
+DefendGoal* PlayerAgentAI::get_defend_goal() const {
+  return nullptr;
+}
+HoldEnemyGoal* PlayerAgentAI::get_hold_enemy_goal() const {
+  return nullptr;
+}
+InterchangeGoal* PlayerAgentAI::get_interchange_goal() const {
+  return nullptr;
+}
+InterceptionGoal* PlayerAgentAI::get_interception_goal() const {
+  return nullptr;
+}
+SevenMeterThrowerGoal* PlayerAgentAI::get_seven_meter_thrower_goal() const {
+  return nullptr;
+}
+SevenMeterKeeperGoal* PlayerAgentAI::get_seven_meter_keeper_goal() const {
+  return nullptr;
+}
 
 void PlayerAgentAI::serialize(qapf::tArchive& /*archive*/) const {}
 void PlayerAgentAI::deserialize(qapf::tArchive& /*archive*/) {}

@@ -19,10 +19,9 @@ bool AgentGoal::blocked_by_human() const {
 
 bool TeamGoal::may_substitute(PlayerModel* out, PlayerModel* /*in*/) {
   PlayerAgentAI* agent = out ? agent_of(*out) : nullptr;
-  return !agent ||
-         (!agent->has_goal(AG_TIMEPENALITY) && !agent->has_goal(AG_INTERCHANGE) &&
-          agent->get_current_goal_id() != AG_TIMEPENALITY &&
-          agent->get_current_goal_id() != AG_INTERCHANGE);
+  return !agent || (!agent->has_goal(AG_TIMEPENALITY) && !agent->has_goal(AG_INTERCHANGE) &&
+                    agent->get_current_goal_id() != AG_TIMEPENALITY &&
+                    agent->get_current_goal_id() != AG_INTERCHANGE);
 }
 
 void TeamGoal::run_substitutions() {}

@@ -1,14 +1,16 @@
 // Test build only, while the team AI has no definitions of its own: it
 // owns the team goals and clears agents; the tests run the goals.
-#include "ai/TeamAI.h"
 #include "ai/PlayerAgentAI.h"
+#include "ai/TeamAI.h"
 #include "ai/teamgoals/DefendTeamGoal.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
 namespace ov::ai {
 
-TeamAI::TeamAI(TeamModel& team) : team_(team) { create_team_goals(team, goals_); }
+TeamAI::TeamAI(TeamModel& team) : team_(team) {
+  create_team_goals(team, goals_);
+}
 
 TeamAI::~TeamAI() {
   for (auto& entry : goals_) delete entry.second;
@@ -30,6 +32,8 @@ TeamGoal* TeamAI::get_goal(std::int32_t id) const {
   return it == goals_.end() ? nullptr : it->second;
 }
 
-TeamAI* team_ai_of(TeamModel& team) { return dynamic_cast<TeamAI*>(&team.get_team_ai()); }
+TeamAI* team_ai_of(TeamModel& team) {
+  return dynamic_cast<TeamAI*>(&team.get_team_ai());
+}
 
 }  // namespace ov::ai
