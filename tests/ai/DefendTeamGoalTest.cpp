@@ -107,12 +107,12 @@ TEST_F(DefendTeamGoalTest, TacticsSplitLineAndInterceptors) {
 
 TEST_F(DefendTeamGoalTest, PlayersOnOtherGoalsAreNeitherCountedNorNumbered) {
   ov::PlayerModel& away = *home().get_field_players()[2];
-  vtest::agent(away).set_next_goal_id(AG_INTERCHANGE);
+  vtest::agent(away).set_next_goal_id(AG_WAIT);
   vtest::settle(away);
   DefendTeamGoal goal(&home());
   goal.activate();
   goal.update(0.01f);
-  EXPECT_EQ(next_goal(away), AG_INTERCHANGE);
+  EXPECT_EQ(next_goal(away), AG_WAIT);
   EXPECT_EQ(scene_.setup.defends.count(&away), 0u);
   for (ov::PlayerModel* p : home().get_field_players())
     if (p != &away) {
@@ -142,7 +142,6 @@ TEST_F(DefendTeamGoalTest, TheNearestDefenderHoldsACarrierInsideTheRadius) {
 
     // He lets go once the ball is more than 2.5 m away from him; the
     // defender nearest to the carrier takes over.
-    vtest::settle(near);
     ov::PlayerModel& other = *home().get_field_players()[3];
     vtest::tTeamGoalScene::place(other, -3.0f, 17.0f);
     vtest::tTeamGoalScene::place(h, -3.0f, 16.5f);

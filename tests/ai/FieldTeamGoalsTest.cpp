@@ -50,7 +50,6 @@ TEST_F(FieldTeamGoalsTest, SevenMeterThrowerAndTeamMates) {
 TEST_F(FieldTeamGoalsTest, LeavingTheCourtIsOrderedOnceAfterADelay) {
   ov::PlayerModel& swapping = *home().get_field_players()[0];
   vtest::agent(swapping).set_next_goal_id(AG_INTERCHANGE);
-  vtest::settle(swapping);
   vtest::agent(swapping).set_accepts_goals(false);
 
   LeaveFieldTeamGoal goal(&home());

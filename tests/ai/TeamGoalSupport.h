@@ -29,8 +29,8 @@ class AgentFactory : public ov::IAgentFactory {
   bool team_ai_;
 };
 
-// Keeps the last parameters given to each player's agent goals; installed
-// for its lifetime.
+// Keeps the last parameters given to each player's agent goals and hands
+// them on to the goals themselves; installed for its lifetime.
 class RecordingSetup : public ov::ai::IAgentGoalSetup {
  public:
   struct tDefend {
@@ -47,7 +47,7 @@ class RecordingSetup : public ov::ai::IAgentGoalSetup {
     bool enemy_holds_ball = false;
   };
 
-  RecordingSetup() { ov::ai::set_agent_goal_setup(this); }
+  RecordingSetup() : goals_(ov::ai::agent_goal_setup()) { ov::ai::set_agent_goal_setup(this); }
   ~RecordingSetup() override { ov::ai::set_agent_goal_setup(nullptr); }
   RecordingSetup(const RecordingSetup&) = delete;
   RecordingSetup& operator=(const RecordingSetup&) = delete;
@@ -73,6 +73,9 @@ class RecordingSetup : public ov::ai::IAgentGoalSetup {
   std::map<ov::PlayerModel*, tHold> holds_;
   std::map<ov::PlayerModel*, Ogre::Vector2> intercepts;
   std::map<ov::PlayerModel*, int> areas;
+
+ private:
+  ov::ai::IAgentGoalSetup& goals_;
 };
 
 inline ov::ai::PlayerAgentAI& agent(ov::PlayerModel& p) {

@@ -113,6 +113,8 @@ void LeaveFieldTeamGoal::activate() {
     if (PlayerAgentAI* a = orders::agent(p)) {
       a->set_accepts_goals(true);
       a->clear_goal();
+      // One not yet begun is called off too.
+      if (a->has_goal(AG_INTERCHANGE)) a->set_next_goal_id(AG_NONE);
     }
   };
   for (PlayerModel* p : team_->get_field_players()) cancel_interchange(*p);
