@@ -169,6 +169,21 @@ TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
 }
 
+TEST_F(PrepareAttackGoalTest, AHolderWhoHasLeftTheCourtGetsNoRole) {
+  // A player sent off with the ball is no field player any more.
+  ov::PlayerModel& h = *home().get_field_players()[1];
+  vtest::tTeamGoalScene::place(h, 0.0f, 5.0f);
+  home().remove_field_player(&h);
+  give_ball(h);
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  goal.update(0.01f);
+  goal.choose_target();
+  EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
+  EXPECT_EQ(std::find(goal.get_line().begin(), goal.get_line().end(), &h), goal.get_line().end());
+  EXPECT_EQ(next_goal(h), AG_ATTACKER);
+}
+
 // --- The tactical-move goal ---
 
 const char* const ONE_SITUATION = R"(

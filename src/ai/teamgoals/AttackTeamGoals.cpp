@@ -23,7 +23,11 @@ namespace {
 constexpr float DRAW_RANGE = 2147483647.0f;
 constexpr float PASS_RANGE_SQUARED = 225.0f;  // 15 m from the enemy goal
 
+// The formation position of a field player; none for anybody else (the
+// keeper, or a holder who has just left the court).
 std::int32_t position_of(TeamModel& team, PlayerModel& p) {
+  const TeamModel::PlayerList& field = team.get_field_players();
+  if (std::find(field.begin(), field.end(), &p) == field.end()) return 0;
   return team.get_formation_position(p, TeamModel::FK_ADOPTED).identifier;
 }
 
