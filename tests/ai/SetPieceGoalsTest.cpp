@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -219,6 +220,42 @@ TEST_F(SetPieceGoalsTest, ThrowInTakerIsTakenFromHumanControlUntilTheEnd) {
   goal.terminate();
   EXPECT_TRUE(thrower->is_controllable());
   EXPECT_EQ(next_goal(*thrower), AG_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// The goal-throw receiver, his point and the start delay of two matches
+// with one seed.
+TEST(SetPieceGoalsDraws, TheSameSeedGivesTheSameChoices) {
+  struct tChoice {
+    std::ptrdiff_t receiver = -1;
+    Ogre::Vector3 target = Ogre::Vector3::ZERO;
+    float delay = 0.0f;
+  };
+  auto run = [](unsigned seed) {
+    vtest::AgentFactory factory;
+    vtest::RecordingSetup setup;
+    scene::tMatchGameSetup game = with_agents(factory);
+    game.seed = seed;
+    vtest::tMatchFixture f(game);
+    f.play_until_open_play();
+    f.enter(ov::MS_GOALTHROW, &f.home);
+    DroppingGoal goal(&f.home);
+    goal.activate();
+    tChoice choice;
+    const ov::TeamModel::PlayerList& field = f.home.get_field_players();
+    choice.receiver = std::find(field.begin(), field.end(), goal.get_receiver()) - field.begin();
+    choice.target = setup.move[goal.get_receiver()];
+    choice.delay = goal.get_start_delay();
+    return choice;
+  };
+  const tChoice a = run(5489);
+  const tChoice b = run(5489);
+  EXPECT_EQ(a.receiver, b.receiver);
+  EXPECT_EQ(a.target, b.target);
+  EXPECT_EQ(a.delay, b.delay);
 }
 
 }  // namespace
