@@ -1,0 +1,73 @@
+#pragma once
+// The attack in open play: PrepareAttackGoal spreads the field players over
+// the attacking roles, works the ball along the back line towards a drawn
+// target player and at some moment hands over to ExecuteMoveGoal, which runs
+// the team's tactical moves through its situation interpreter.
+
+#include "ai/Goal.h"
+
+#include <memory>
+#include <vector>
+
+namespace ov::ai {
+
+class SituationInterpreter;
+
+class PrepareAttackGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(PrepareAttackGoal, TeamGoal)
+
+ public:
+  explicit PrepareAttackGoal(TeamModel* team);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  // The field players without the pivot, by floor x ascending; a target
+  // who left it is replaced.
+  void update_line();
+  void assign_position_goals();
+  void assign_attackers();
+  // Raises the hand-over chance and draws a new target from the line.
+  void choose_target();
+
+  const std::vector<PlayerModel*>& get_line() const { return line_; }
+  float get_move_probability() const { return move_probability_; }
+  PlayerModel* get_pass_target() const { return pass_target_; }
+
+ private:
+  // The holder passes to his nearest team-mate.
+  void keeper_pass(PlayerModel& keeper);
+
+  std::vector<PlayerModel*> line_;
+  float move_probability_ = 0.0f;
+  PlayerModel* pass_target_ = nullptr;
+};
+
+class ExecuteMoveGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(ExecuteMoveGoal, TeamGoal)
+
+ public:
+  enum eMode : int { MODE_CHOOSING = 1, MODE_RUNNING = 2 };
+
+  explicit ExecuteMoveGoal(TeamModel* team);
+  ~ExecuteMoveGoal() override;
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  // The interpreter built for the team's match; without one the goal
+  // completes at once, as with data that holds no situation.
+  void set_interpreter(std::unique_ptr<SituationInterpreter> interpreter);
+  SituationInterpreter* get_interpreter() const { return interpreter_.get(); }
+  int get_mode() const { return mode_; }
+  // The developer sandbox starts moves itself.
+  void set_mode(int mode) { mode_ = mode; }
+
+ private:
+  int mode_ = MODE_CHOOSING;
+  std::unique_ptr<SituationInterpreter> interpreter_;
+};
+
+}  // namespace ov::ai

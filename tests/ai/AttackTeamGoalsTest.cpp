@@ -1,0 +1,288 @@
+// The attack build-up on two teams on court (the line without the pivot,
+// roles by formation position, running on or passing along the line, the
+// hand-over to the tactical moves, a line too short to choose from), and
+// the tactical-move goal over a situation interpreter of a small world.
+#include "ai/teamgoals/AttackTeamGoals.h"
+
+#include "TacticalFakes.h"
+#include "TeamGoalSupport.h"
+#include "ai/SituationData.h"
+#include "ai/SituationInterpreter.h"
+#include "bind/BindingManager.h"
+#include "match/BallModel.h"
+#include "match/Field.h"
+#include "player/PlayerModel.h"
+
+#include "protofileformats.pb.h"
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <qapf/RandomNumberGenerator.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace ov::ai;
+using vtest::next_goal;
+
+class PrepareAttackGoalTest : public ::testing::Test {
+ protected:
+  PrepareAttackGoalTest() : scene_(true) {}
+
+  ov::TeamModel& home() { return scene_.home(); }
+  std::int32_t position(ov::PlayerModel& p) {
+    return home().get_formation_position(p, ov::TeamModel::FK_ADOPTED).identifier;
+  }
+  ov::PlayerModel* find(std::int32_t at) {
+    for (ov::PlayerModel* p : home().get_field_players())
+      if (position(*p) == at) return p;
+    return nullptr;
+  }
+  void give_ball(ov::PlayerModel& p) {
+    scene_.ball().set_ball_holder(&p);
+    scene_.ball().set_ball_owner(&home());
+  }
+
+  vtest::tTeamGoalScene scene_;
+};
+
+TEST_F(PrepareAttackGoalTest, TheLineLeavesOutThePivotAndTheRolesFollowPositions) {
+  ov::PlayerModel* pivot = find(proto::KM);
+  ASSERT_NE(pivot, nullptr);
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
+  const std::vector<ov::PlayerModel*>& line = goal.get_line();
+  ASSERT_EQ(line.size(), 5u);
+  EXPECT_EQ(std::find(line.begin(), line.end(), pivot), line.end());
+  for (std::size_t i = 1; i < line.size(); ++i)
+    EXPECT_LE(line[i - 1]->get_position_2d().x, line[i]->get_position_2d().x);
+  for (ov::PlayerModel* p : home().get_field_players()) {
+    const std::int32_t at = position(*p);
+    if (at == proto::KM)
+      EXPECT_EQ(next_goal(*p), AG_PIVOT);
+    else if (at == proto::RA || at == proto::LA)
+      EXPECT_EQ(next_goal(*p), AG_SIDEPLAYER);
+    else
+      EXPECT_EQ(next_goal(*p), AG_ATTACKER);
+  }
+  EXPECT_EQ(next_goal(*home().get_keeper()), AG_KEEPER);
+}
+
+TEST_F(PrepareAttackGoalTest, AFarHolderRunsOnANearOnePassesOneStepTowardsTheTarget) {
+  // Home attacks the goal at z = -20.
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  goal.update(0.01f);
+  std::vector<ov::PlayerModel*> line = goal.get_line();
+  ASSERT_EQ(line.size(), 5u);
+  // Put the line across the court at z = -8 (within 15 m), target at the right end.
+  for (std::size_t i = 0; i < line.size(); ++i)
+    vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
+  goal.update(0.01f);
+  while (goal.get_pass_target() != line.back()) goal.choose_target();
+
+  ov::PlayerModel& h = *line[1];
+  give_ball(h);
+  goal.update(0.01f);
+  EXPECT_EQ(next_goal(h), AG_PASS);
+  EXPECT_EQ(scene_.setup.passes[&h].receiver, line[2]);
+
+  // Far from the goal the holder runs on in his role.
+  ov::PlayerModel& far = *line[0];
+  vtest::tTeamGoalScene::place(far, -8.0f, 2.0f);
+  give_ball(far);
+  goal.update(0.01f);
+  EXPECT_EQ(next_goal(far),
+            position(far) == proto::LA || position(far) == proto::RA ? AG_SIDEPLAYER : AG_ATTACKER);
+  EXPECT_EQ(scene_.setup.passes.count(&far), 0u);
+}
+
+TEST_F(PrepareAttackGoalTest, TheTargetWithTheBallHandsOverToTheTacticalMoves) {
+  TeamAI* ai = team_ai_of(home());
+  ASSERT_NE(ai, nullptr);
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  EXPECT_FLOAT_EQ(goal.get_move_probability(), 0.0f);
+  std::vector<float> chances;
+  bool handed_over = false;
+  for (int i = 0; i < 20 && !handed_over; ++i) {
+    goal.update_line();
+    ov::PlayerModel* target = goal.get_pass_target() ? goal.get_pass_target() : goal.get_line()[2];
+    give_ball(*target);
+    vtest::agent(*target).set_next_goal_id(AG_NONE);
+    const std::int32_t result = goal.update(0.01f);
+    handed_over = result == GOAL_COMPLETED;
+    if (!handed_over) chances.push_back(goal.get_move_probability());
+  }
+  ASSERT_TRUE(handed_over);
+  EXPECT_EQ(ai->get_next_goal_id(), TG_EXECUTE_MOVE);
+  // The first idle holder only draws a target; every later one raises the chance.
+  ASSERT_FALSE(chances.empty());
+  EXPECT_FLOAT_EQ(chances.front(), 0.6f);
+  for (std::size_t i = 1; i < chances.size(); ++i)
+    EXPECT_FLOAT_EQ(chances[i], chances[i - 1] + 0.2f);
+  EXPECT_LE(chances.size(), 3u);  // from the third target on the chance is 1
+}
+
+TEST_F(PrepareAttackGoalTest, TheKeeperPassesToTheNearestFieldPlayer) {
+  ov::PlayerModel& keeper = *home().get_keeper();
+  scene_.park(home());
+  vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f);
+  ov::PlayerModel& near = *home().get_field_players()[4];
+  vtest::tTeamGoalScene::place(near, 2.0f, 14.0f);
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  goal.update(0.01f);
+  goal.choose_target();
+  give_ball(keeper);
+  goal.update(0.01f);
+  EXPECT_EQ(next_goal(keeper), AG_PASS);
+  EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &near);
+}
+
+TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  // Take every field player but one wing and the pivot off the list.
+  ov::PlayerModel* wing = find(proto::LA) ? find(proto::LA) : find(proto::RA);
+  ov::PlayerModel* pivot = find(proto::KM);
+  ASSERT_NE(wing, nullptr);
+  ASSERT_NE(pivot, nullptr);
+  const ov::TeamModel::PlayerList all = home().get_field_players();
+  for (ov::PlayerModel* p : all)
+    if (p != wing && p != pivot) home().remove_field_player(p);
+  goal.update_line();
+  ASSERT_EQ(goal.get_line().size(), 1u);
+  for (int i = 0; i < 10; ++i) {
+    goal.choose_target();
+    EXPECT_EQ(goal.get_pass_target(), wing);
+  }
+  home().remove_field_player(wing);
+  goal.update_line();
+  ASSERT_TRUE(goal.get_line().empty());
+  goal.choose_target();
+  EXPECT_EQ(goal.get_pass_target(), nullptr);
+  give_ball(*pivot);
+  EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
+}
+
+TEST_F(PrepareAttackGoalTest, AHolderWhoHasLeftTheCourtGetsNoRole) {
+  // A player sent off with the ball is no field player any more.
+  ov::PlayerModel& h = *home().get_field_players()[1];
+  vtest::tTeamGoalScene::place(h, 0.0f, 5.0f);
+  home().remove_field_player(&h);
+  give_ball(h);
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  goal.update(0.01f);
+  goal.choose_target();
+  EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
+  EXPECT_EQ(std::find(goal.get_line().begin(), goal.get_line().end(), &h), goal.get_line().end());
+  EXPECT_EQ(next_goal(h), AG_ATTACKER);
+}
+
+// --- The tactical-move goal ---
+
+const char* const ONE_SITUATION = R"(
+roles { name: "Ballfuehrer" conditions { first_binding { name: "IHaveTheBall" } } }
+roles { name: "Mitspieler" conditions { first_binding { name: "IHaveTheBall" } not: true } }
+situations { name: "S"
+  conditions { first_binding { name: "MyTeamHasBall" } }
+  roles { name: "W" meta_role_name: "Ballfuehrer" position { type: T_ZONE zone_ids: "24" } }
+  roles { name: "M" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } }
+  moves { name: "Z" chance: 1
+    agent_orders { bound_role_name: "Ballfuehrer : W"
+      orders { name: "PassBall" parameters: "Mitspieler : M" } }
+    agent_orders { bound_role_name: "Mitspieler : M"
+      orders { name: "ThrowBall" parameters: "2" } } } })";
+
+class ExecuteMoveGoalTest : public ::testing::Test {
+ protected:
+  ExecuteMoveGoalTest() : zones_(ov::Field::read_layout("test.sit")), world_(zones_) {
+    random_.seed(11);
+  }
+
+  std::unique_ptr<SituationInterpreter> interpreter(const std::string& text) {
+    proto::nDataModel data;
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &data));
+    auto made = std::make_unique<SituationInterpreter>(random_, catalogue_, world_, team_);
+    made->build(data);
+    return made;
+  }
+  void tick(ExecuteMoveGoal& goal, std::int32_t& result) {
+    world_.step(team_);
+    result = goal.update(1.0f / 30.0f);
+  }
+
+  vtest::tTeamGoalScene scene_;
+  ov::bind::BindingManager catalogue_;
+  CourtZones zones_;
+  vtest::FakeMatch world_;
+  vtest::FakeTeam team_;
+  qapf::RandomNumberGenerator random_;
+};
+
+TEST_F(ExecuteMoveGoalTest, RunsTheChosenMoveToItsEndThenCompletes) {
+  vtest::FakePlayer& w = team_.add(world_, "W", Ogre::Vector2(0.0f, 8.0f));
+  vtest::FakePlayer& m = team_.add(world_, "M", Ogre::Vector2(5.0f, 8.0f));
+  world_.holder = &w;
+  world_.ball = w.position;
+  ExecuteMoveGoal goal(&scene_.home());
+  goal.set_interpreter(interpreter(ONE_SITUATION));
+  goal.activate();
+  std::int32_t result = goal.update(1.0f / 30.0f);
+  EXPECT_EQ(result, GOAL_RUNNING);
+  EXPECT_EQ(goal.get_mode(), ExecuteMoveGoal::MODE_RUNNING);
+  int ticks = 0;
+  while (result == GOAL_RUNNING && ticks++ < 90) tick(goal, result);
+  EXPECT_EQ(result, GOAL_COMPLETED);
+  EXPECT_EQ(m.throws, 1);
+  EXPECT_EQ(goal.get_mode(), ExecuteMoveGoal::MODE_CHOOSING);
+  EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
+}
+
+TEST_F(ExecuteMoveGoalTest, TerminatingCancelsARunningMove) {
+  vtest::FakePlayer& w = team_.add(world_, "W", Ogre::Vector2(0.0f, 8.0f));
+  team_.add(world_, "M", Ogre::Vector2(5.0f, 8.0f));
+  world_.holder = &w;
+  ExecuteMoveGoal goal(&scene_.home());
+  goal.set_interpreter(interpreter(ONE_SITUATION));
+  goal.activate();
+  ASSERT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+  ASSERT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_RUNNING);
+  goal.terminate();
+  EXPECT_FALSE(goal.is_active());
+  EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
+}
+
+TEST_F(ExecuteMoveGoalTest, CompletesAtOnceWithoutASituationOrOutsideOpenPlay) {
+  {
+    // Nobody holds the ball: no situation is valid.
+    team_.add(world_, "W", Ogre::Vector2(0.0f, 8.0f));
+    ExecuteMoveGoal goal(&scene_.home());
+    goal.set_interpreter(interpreter(ONE_SITUATION));
+    goal.activate();
+    EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+  }
+  {
+    ExecuteMoveGoal goal(&scene_.home());
+    goal.activate();
+    EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);  // no interpreter
+  }
+  {
+    vtest::FakePlayer& w = *team_.players.front();
+    team_.add(world_, "M", Ogre::Vector2(5.0f, 8.0f));
+    world_.holder = &w;
+    ExecuteMoveGoal goal(&scene_.home());
+    goal.set_interpreter(interpreter(ONE_SITUATION));
+    goal.activate();
+    scene_.match.state = ov::MS_THROWIN;
+    EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+    EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
+  }
+}
+
+}  // namespace

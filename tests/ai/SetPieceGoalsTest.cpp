@@ -1,0 +1,261 @@
+// The set-piece team goals in a headless match: the goal throw's receiver
+// (also when nobody may receive), the kick-off line-up and taker, the free
+// throw's pass and the team-mates' places, and the throw-in's taker.
+#include "ai/teamgoals/SetPieceGoals.h"
+
+#include "MatchRulesSupport.h"
+#include "TeamGoalSupport.h"
+#include "match/MatchSetPieceStates.h"
+#include "player/PlayerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace ov::ai;
+using vtest::next_goal;
+
+scene::tMatchGameSetup with_agents(ov::IAgentFactory& agents) {
+  scene::tMatchGameSetup setup;
+  setup.services.agents = &agents;
+  return setup;
+}
+
+class SetPieceGoalsTest : public ::testing::Test {
+ protected:
+  SetPieceGoalsTest() : f_(with_agents(factory_)) { f_.play_until_open_play(); }
+
+  // Leaves the agents without goals, as the team AI does at a switch.
+  void clear_agents(ov::TeamModel& team) {
+    for (ov::PlayerModel* p : team.get_players())
+      if (ov::ai::PlayerAgentAI* a = ov::ai::agent_of(*p)) {
+        a->set_accepts_goals(true);
+        a->set_next_goal_id(AG_NONE);
+        a->update(0.0f);
+      }
+  }
+  ov::TeamModel& home() { return f_.home; }
+  void free_ball(float x, float z) {
+    f_.ball.set_ball_holder(nullptr);
+    f_.ball.set_ball_owner(nullptr);
+    f_.ball.set_position(Ogre::Vector3(x, 0.1f, z));
+    f_.ball.set_velocity(Ogre::Vector3::ZERO);
+  }
+  // +1 when the team defends the goal at z = +20.
+  float own_sign(ov::TeamModel& team) { return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f; }
+
+  vtest::AgentFactory factory_;
+  vtest::RecordingSetup setup_;
+  vtest::tMatchFixture f_;
+};
+
+TEST_F(SetPieceGoalsTest, GoalThrowSendsAReceiverToTheCentreLine) {
+  free_ball(0.0f, 18.0f * own_sign(home()));
+  f_.enter(ov::MS_GOALTHROW, &home());
+  clear_agents(home());
+  DroppingGoal goal(&home());
+  goal.activate();
+  ov::PlayerModel* receiver = goal.get_receiver();
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_FALSE(receiver->is_human_controlled());
+  EXPECT_FALSE(receiver->is_controllable());
+  EXPECT_EQ(next_goal(*receiver), AG_MOVETO);
+  const Ogre::Vector3 target = setup_.move[receiver];
+  EXPECT_GE(target.x, 0.0f);
+  EXPECT_LE(target.x, 3.0f);
+  EXPECT_FLOAT_EQ(target.z, 5.0f * own_sign(home()));
+  EXPECT_FALSE(home().get_keeper()->is_controllable());
+  EXPECT_GE(goal.get_start_delay(), 0.2f);
+  EXPECT_LE(goal.get_start_delay(), 0.5f);
+
+  // After the delay the idle team-mates take their places; a receiver who
+  // drifted 8 m from the centre line is sent back.
+  vtest::agent(*receiver).set_next_goal_id(AG_WAIT);
+  vtest::tTeamGoalScene::place(*receiver, 1.0f, 9.0f * own_sign(home()));
+  goal.update(0.6f);
+  goal.update(1.0f / 30.0f);
+  EXPECT_EQ(next_goal(*receiver), AG_MOVETO);
+  for (ov::PlayerModel* p : home().get_field_players())
+    if (p != receiver) {
+      EXPECT_EQ(next_goal(*p), AG_GOONPOSITION);
+    }
+
+  goal.terminate();
+  EXPECT_EQ(goal.get_receiver(), nullptr);
+  EXPECT_TRUE(receiver->is_controllable());
+  EXPECT_EQ(next_goal(*receiver), AG_NONE);
+}
+
+TEST_F(SetPieceGoalsTest, GoalThrowWithNobodyToReceiveGoesOnWithoutOne) {
+  f_.enter(ov::MS_GOALTHROW, &home());
+  clear_agents(home());
+  for (ov::PlayerModel* p : home().get_field_players()) p->set_human_controlled(true);
+  DroppingGoal goal(&home());
+  goal.activate();  // must return
+  EXPECT_EQ(goal.get_receiver(), nullptr);
+  goal.update(0.6f);
+  EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+}
+
+TEST_F(SetPieceGoalsTest, GoalThrowReceiverSkipsPlayersOnTheirWayToTheBench) {
+  f_.enter(ov::MS_GOALTHROW, &home());
+  clear_agents(home());
+  // All but one are humans or leaving.
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  for (std::size_t i = 0; i + 1 < field.size(); ++i) {
+    if (i % 2 == 0)
+      field[i]->set_human_controlled(true);
+    else
+      vtest::agent(*field[i]).set_next_goal_id(AG_INTERCHANGE);
+  }
+  DroppingGoal goal(&home());
+  goal.activate();
+  EXPECT_EQ(goal.get_receiver(), field.back());
+}
+
+TEST(KickoffGoalSpots, PlayersLineUpOffTheMiddle) {
+  const float cases[][2] = {{0.0f, -1.0f}, {0.5f, 1.0f},   {-0.5f, -1.0f}, {-1.0f, -1.0f},
+                            {1.0f, 1.0f},  {3.25f, 3.25f}, {-4.0f, -4.0f}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(KickoffGoal::line_up_spot(c[0]), Ogre::Vector2(c[1], 0.0f)) << c[0];
+  }
+}
+
+TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  f_.ball.set_ball_holder(nullptr);
+  f_.ball.set_ball_owner(nullptr);
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+  ov::PlayerModel& taker = *field[2];
+  vtest::tTeamGoalScene::place(taker, 0.5f, 0.3f * own);
+  ov::PlayerModel& intruder = *field[4];
+  vtest::tTeamGoalScene::place(intruder, 2.0f, -3.0f * own);
+
+  KickoffGoal goal(&home());
+  goal.activate();
+  EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+  EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &taker);
+  EXPECT_TRUE(goal.get_ball_to_player_goal().get_quick_pass());
+  EXPECT_EQ(next_goal(intruder), AG_LEAVEAREA);
+  EXPECT_EQ(setup_.areas[&intruder], 2);
+  EXPECT_EQ(next_goal(*home().get_keeper()), AG_KEEPER);
+  // The others walk to the centre line.
+  for (ov::PlayerModel* p : field)
+    if (p != &intruder && next_goal(*p) == AG_MOVETO) {
+      EXPECT_FLOAT_EQ(setup_.move[p].z, 0.0f);
+      EXPECT_GE(std::fabs(setup_.move[p].x), 1.0f);
+    }
+
+  // Leaving the kick-off completes the goal.
+  f_.enter(ov::MS_PLAYING, nullptr);
+  EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+}
+
+TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces) {
+  // A spot in the team's own half: the idle team-mates go to their places.
+  const Ogre::Vector2 spot(3.0f, 10.0f * own_sign(home()));
+  f_.match.set_free_throw(spot, false);
+  f_.enter(ov::MS_FREETHROW, &home());
+  clear_agents(home());
+  ov::PlayerModel* thrower = f_.director.give_ball(home(), spot);
+  ASSERT_NE(thrower, nullptr);
+  f_.ball.set_ball_owner(&home());
+  FreeThrowGoal goal(&home());
+  goal.activate();
+  EXPECT_GE(goal.get_pass_timer(), 1.0f);
+  EXPECT_LE(goal.get_pass_timer(), 2.0f);
+  auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
+  int ticks = 0;
+  while (ticks++ < 30 * 4 && setup_.passes.count(thrower) == 0) {
+    // He stands at the spot already: his walk there is over at once.
+    if (vtest::agent(*thrower).get_current_goal_id() == AG_MOVETO)
+      vtest::agent(*thrower).clear_goal();
+    f_.raw_tick();
+    if (f_.match.get_current_state_id() != ov::MS_FREETHROW) break;
+    goal.update(1.0f / 30.0f);
+  }
+  ASSERT_EQ(state->get_phase(), 2);
+  ASSERT_EQ(setup_.passes.count(thrower), 1u);
+  const ov::TeamModel::PlayerList& near =
+      home().get_player_list(ov::TeamModel::PL_BY_POINT_DISTANCE, thrower->get_position_2d());
+  EXPECT_EQ(setup_.passes[thrower].receiver, near[1]);
+  EXPECT_TRUE(setup_.passes[thrower].first);
+  EXPECT_TRUE(setup_.passes[thrower].quick);
+  EXPECT_EQ(next_goal(*thrower), AG_PASS);
+  for (ov::PlayerModel* p : home().get_field_players())
+    if (p != thrower) {
+      EXPECT_TRUE(next_goal(*p) == AG_GOONPOSITION || next_goal(*p) == AG_LEAVEAREA);
+    }
+}
+
+TEST_F(SetPieceGoalsTest, ThrowInTakerIsTakenFromHumanControlUntilTheEnd) {
+  f_.match.set_throwin_spot(Ogre::Vector2(10.0f, 2.0f));
+  free_ball(9.0f, 2.0f);
+  f_.enter(ov::MS_THROWIN, &home());
+  ASSERT_EQ(static_cast<ov::MatchStateThrowin*>(f_.match.get_current_state())->get_phase(), 0);
+  clear_agents(home());
+  ThrowInGoal goal(&home());
+  goal.activate();
+  EXPECT_GE(goal.get_pass_timer(), 1.0f);
+  EXPECT_LE(goal.get_pass_timer(), 2.0f);
+  EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+  ov::PlayerModel* thrower = goal.get_thrower();
+  ASSERT_NE(thrower, nullptr);
+  EXPECT_EQ(thrower, goal.get_ball_goal().get_chosen_player());
+  EXPECT_EQ(next_goal(*thrower), AG_GETBALL);
+  EXPECT_FALSE(thrower->is_controllable());
+  EXPECT_EQ(next_goal(*home().get_keeper()), AG_KEEPER);
+  for (ov::PlayerModel* p : home().get_field_players())
+    if (p != thrower) {
+      EXPECT_EQ(next_goal(*p), AG_GOONPOSITION);
+    }
+
+  goal.terminate();
+  EXPECT_TRUE(thrower->is_controllable());
+  EXPECT_EQ(next_goal(*thrower), AG_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// The goal-throw receiver, his point and the start delay of two matches
+// with one seed.
+TEST(SetPieceGoalsDraws, TheSameSeedGivesTheSameChoices) {
+  struct tChoice {
+    std::ptrdiff_t receiver = -1;
+    Ogre::Vector3 target = Ogre::Vector3::ZERO;
+    float delay = 0.0f;
+  };
+  auto run = [](unsigned seed) {
+    vtest::AgentFactory factory;
+    vtest::RecordingSetup setup;
+    scene::tMatchGameSetup game = with_agents(factory);
+    game.seed = seed;
+    vtest::tMatchFixture f(game);
+    f.play_until_open_play();
+    f.enter(ov::MS_GOALTHROW, &f.home);
+    DroppingGoal goal(&f.home);
+    goal.activate();
+    tChoice choice;
+    const ov::TeamModel::PlayerList& field = f.home.get_field_players();
+    choice.receiver = std::find(field.begin(), field.end(), goal.get_receiver()) - field.begin();
+    choice.target = setup.move[goal.get_receiver()];
+    choice.delay = goal.get_start_delay();
+    return choice;
+  };
+  const tChoice a = run(5489);
+  const tChoice b = run(5489);
+  EXPECT_EQ(a.receiver, b.receiver);
+  EXPECT_EQ(a.target, b.target);
+  EXPECT_EQ(a.delay, b.delay);
+}
+
+}  // namespace
