@@ -52,13 +52,16 @@ PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& stati
   } else {
     motion_ = std::make_unique<KinematicMotion>(*this);
   }
+  motion_->add_movement_listener(&tactical_);
   reset();
   task_ = get_entry().get_definition().standard_task();
 }
 
 PlayerModel::PlayerModel(qapf::Environment* game) : PlayerModel(game, tPlayerStatistics()) {}
 
-PlayerModel::~PlayerModel() = default;
+PlayerModel::~PlayerModel() {
+  motion_->remove_movement_listener(&tactical_);
+}
 
 const db::PlayerEntry& PlayerModel::get_entry() const {
   return statistics_.entry ? *statistics_.entry : default_entry();
@@ -69,7 +72,10 @@ float PlayerModel::get_scale() const {
 }
 
 void PlayerModel::set_motion(std::unique_ptr<IPlayerMotion> motion) {
-  if (motion) motion_ = std::move(motion);
+  if (!motion) return;
+  motion_->remove_movement_listener(&tactical_);
+  motion_ = std::move(motion);
+  motion_->add_movement_listener(&tactical_);
 }
 
 void PlayerModel::set_agent(std::unique_ptr<IPlayerAgent> agent) {

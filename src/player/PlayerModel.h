@@ -13,6 +13,7 @@
 #include "player/PlayerAgent.h"
 #include "player/PlayerMotion.h"
 #include "player/PlayerStatistics.h"
+#include "player/TacticalPlayer.h"
 #include "player/TeamMember.h"
 #include "player/TeamModel.h"
 
@@ -163,6 +164,9 @@ class PlayerModel : public BallCollector,
   // The motion data of the animated body; none without one.
   const movement::tMovementParametrics* get_motion_parameters() const { return motion_parameters_; }
   IPlayerAgent& get_agent() { return *agent_; }
+  const IPlayerAgent& get_agent() const { return *agent_; }
+  // The player as the AI's bindings see him.
+  TacticalPlayer& get_tactical() { return tactical_; }
   void set_agent(std::unique_ptr<IPlayerAgent> agent);
   LookatInterestManager& get_look_at() { return look_at_; }
   btCollisionObject* get_capsule() const { return collision_object_.get(); }
@@ -200,6 +204,7 @@ class PlayerModel : public BallCollector,
   const movement::tMovementParametrics* motion_parameters_ = nullptr;
   std::unique_ptr<IPlayerMotion> motion_;
   std::unique_ptr<IPlayerAgent> agent_;
+  TacticalPlayer tactical_{*this};  // listens to motion_
   std::unique_ptr<btCapsuleShape> capsule_;
   std::unique_ptr<btCollisionObject> collision_object_;
   bool in_goal_area_ = false;

@@ -61,7 +61,20 @@ void KinematicMotion::raise_event(int event) {
   if (event >= 0 && event < EVENT_COUNT) pending_events_ |= 1u << event;
 }
 
+void KinematicMotion::add_movement_listener(MovementListener* listener) {
+  listeners_.add_listener(listener);
+}
+
+void KinematicMotion::remove_movement_listener(MovementListener* listener) {
+  listeners_.remove_listener(listener);
+}
+
+void KinematicMotion::begin_order() {
+  if (!idle_) listeners_.for_each_listener([](MovementListener* l) { l->on_movement_aborted(); });
+}
+
 void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, bool) {
+  begin_order();
   target_ = Ogre::Vector2(target.position.x, target.position.z);
   locomotion_ = locomotion;
   idle_ = false;
@@ -69,6 +82,7 @@ void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, 
 
 void KinematicMotion::halt(int kind) {
   if (kind != 0 && kind != 1) return;
+  begin_order();
   target_ = body_.get_position_2d();
   locomotion_ = movement::MLT_IDLE;
   idle_ = false;
@@ -90,6 +104,7 @@ void KinematicMotion::advance(float dt) {
   const Ogre::Vector2 position = body_.get_position_2d();
   Ogre::Vector2 velocity = Ogre::Vector2::ZERO;
   move_vector_ = Ogre::Vector2::ZERO;
+  bool arrived = false;
   if (!idle_ && dt > 0.0f) {
     const Ogre::Vector2 to_target = target_ - position;
     const float distance = to_target.length();
@@ -97,12 +112,14 @@ void KinematicMotion::advance(float dt) {
     if (distance <= speed * dt || speed <= 0.0f) {
       velocity = to_target / dt;
       idle_ = true;
+      arrived = true;
     } else {
       velocity = to_target * (speed / distance);
       move_vector_ = velocity;
     }
   }
   floor_velocity_ = velocity;
+  if (arrived) listeners_.for_each_listener([](MovementListener* l) { l->on_movement_finished(); });
   const Ogre::Vector3 v = body_.get_velocity();
   body_.set_velocity(Ogre::Vector3(velocity.x, v.y, velocity.y));
 
