@@ -196,6 +196,10 @@ class PlayerModel : public BallCollector,
   void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
+  // Presence, stamina and the court flags that the player's record lacks
+  // (the team's play state carries them).
+  void write_play_state(qapf::tArchive& archive) const;
+  void read_play_state(qapf::tArchive& archive);
 
  private:
   void create_capsule();

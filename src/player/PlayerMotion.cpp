@@ -69,6 +69,34 @@ void KinematicMotion::remove_movement_listener(MovementListener* listener) {
   listeners_.remove_listener(listener);
 }
 
+void KinematicMotion::write_state(qapf::tArchive& archive) const {
+  archive.write<float>(target_.x);
+  archive.write<float>(target_.y);
+  archive.write<std::int32_t>(locomotion_);
+  archive.write<std::uint8_t>(idle_ ? 1 : 0);
+  archive.write<float>(speed_factor_);
+  archive.write<float>(look_angle_);
+  archive.write<float>(heading_);
+  archive.write<std::uint8_t>(catch_mark_ ? 1 : 0);
+  archive.write<float>(step_distance_);
+  archive.write<std::uint8_t>(next_foot_left_ ? 1 : 0);
+  archive.write<std::uint32_t>(pending_events_);
+}
+
+void KinematicMotion::read_state(qapf::tArchive& archive) {
+  target_.x = archive.read<float>();
+  target_.y = archive.read<float>();
+  locomotion_ = archive.read<std::int32_t>();
+  idle_ = archive.read<std::uint8_t>() != 0;
+  speed_factor_ = archive.read<float>();
+  look_angle_ = archive.read<float>();
+  set_heading(archive.read<float>());
+  catch_mark_ = archive.read<std::uint8_t>() != 0;
+  step_distance_ = archive.read<float>();
+  next_foot_left_ = archive.read<std::uint8_t>() != 0;
+  pending_events_ = archive.read<std::uint32_t>();
+}
+
 void KinematicMotion::begin_order() {
   if (!idle_) listeners_.for_each_listener([](MovementListener* l) { l->on_movement_aborted(); });
 }

@@ -15,6 +15,7 @@
 #include "movement/MovementEnums.h"
 #include "movement/MovementListener.h"
 
+#include <qapf/Archive.h>
 #include <qapf/GenericListenerRegistrar.h>
 #include <qomgal/Pose.h>
 #include <qomgal/Transform.h>
@@ -64,6 +65,9 @@ class IPlayerMotion {
   // own tells nobody.
   virtual void add_movement_listener(MovementListener*) {}
   virtual void remove_movement_listener(MovementListener*) {}
+  // The motion's own state for a snapshot, where the body's record lacks it.
+  virtual void write_state(qapf::tArchive&) const {}
+  virtual void read_state(qapf::tArchive&) {}
   // Signed angle in degrees, [-180, 180], from the facing to the point
   // (x, z); positive to the body's left.
   virtual float get_angle_to_point(const Ogre::Vector2& point) const = 0;
@@ -101,6 +105,10 @@ class KinematicMotion : public IPlayerMotion {
   // replaces a glide under way.
   void add_movement_listener(MovementListener* listener) override;
   void remove_movement_listener(MovementListener* listener) override;
+  // The glide: target, locomotion, idle flag, speed factor, look and
+  // heading, steps and the events raised for the next advance.
+  void write_state(qapf::tArchive& archive) const override;
+  void read_state(qapf::tArchive& archive) override;
 
   void set_catch_mark(bool mark) { catch_mark_ = mark; }
   // Reports the event in the next advance only (for a body without clips).

@@ -212,6 +212,13 @@ class TeamModel : public Model, public IBallTeam {
   // going out is more than 1 m away from it.
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
 
+  // What a snapshot needs beyond the team's and its players' own records:
+  // the team state, the tactic, who is on court and on which formation
+  // position, and each player's presence, stamina and court flags. The
+  // match game writes it with its own part of a snapshot.
+  void write_play_state(qapf::tArchive& archive) const;
+  void read_play_state(qapf::tArchive& archive);
+
   ITeamAI& get_team_ai() { return *team_ai_; }
   // The team as the AI's bindings see it.
   TacticalTeam& get_tactical() { return tactical_; }

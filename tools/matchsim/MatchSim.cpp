@@ -137,6 +137,7 @@ tVerifyResult verify_replay(const tMatchOptions& options) {
                   first + span / 5 + 30,
                   first + (span * 4) / 5 + 17,
                   last - 1};
+  if (const char* seek = std::getenv("MATCHSIM_SEEK")) result.seeks = {first, static_cast<std::uint32_t>(std::atoi(seek))};
   try {
     bool whole = true;
     for (std::uint32_t target : result.seeks) {
