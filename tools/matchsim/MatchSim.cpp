@@ -137,27 +137,34 @@ tVerifyResult verify_replay(const tMatchOptions& options) {
                   first + span / 5 + 30,
                   first + (span * 4) / 5 + 17,
                   last - 1};
-  if (const char* seek = std::getenv("MATCHSIM_SEEK")) result.seeks = {first, static_cast<std::uint32_t>(std::atoi(seek))};
-  try {
-    bool whole = true;
-    for (std::uint32_t target : result.seeks) {
-      if (target < first || target > last) continue;
-      game->start_playback(replay, target, last);
-      const std::uint32_t until =
-          whole ? last : std::min<std::uint32_t>(last, target + 2u * TICKS_PER_SECOND);
-      whole = false;
-      while (game->is_replaying() && game->get_tick() < until) {
-        game->update(dt);
-        if (const std::string* stored = replay->get_snapshot(game->get_tick())) {
-          ++result.snapshots_checked;
-          if (game->write_state() != *stored) {
-            ++result.mismatches;
-            result.mismatched_ticks.push_back(game->get_tick());
-            if (std::getenv("MATCHSIM_DEBUG")) game->verify_state(*stored);
-          }
+  // Plays from the target on for `ticks` ticks (to the end for 0), comparing
+  // every stored snapshot it passes; a seek within a running playback when
+  // `within`, else from the live game.
+  auto play = [&](std::uint32_t target, std::uint32_t ticks, bool within,
+                  std::uint32_t& mismatches) {
+    if (!within) game->return_to_live();
+    game->start_playback(replay, target, last);
+    const std::uint32_t until = ticks == 0 ? last : std::min(last, target + ticks);
+    while (game->is_replaying() && game->get_tick() < until) {
+      game->update(dt);
+      if (const std::string* stored = replay->get_snapshot(game->get_tick())) {
+        ++result.snapshots_checked;
+        if (game->write_state() != *stored) {
+          ++mismatches;
+          result.mismatched_ticks.push_back(game->get_tick());
+          if (std::getenv("MATCHSIM_DEBUG")) game->verify_state(*stored);
         }
       }
     }
+  };
+  try {
+    const std::uint32_t two_seconds = static_cast<std::uint32_t>(2.0f * TICKS_PER_SECOND);
+    play(first, 0, false, result.mismatches);
+    for (bool within : {false, true})
+      for (std::uint32_t target : result.seeks)
+        if (target > first && target <= last)
+          play(target, two_seconds, within,
+               within ? result.seek_within_mismatches : result.mismatches);
     game->return_to_live();
   } catch (const std::exception& e) {
     result.error = e.what();

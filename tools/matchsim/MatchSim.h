@@ -52,16 +52,22 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress =
 
 struct tVerifyResult {
   std::uint32_t snapshots_checked = 0;
+  // From the start and after seeks from the live game.
   std::uint32_t mismatches = 0;
+  // After seeks within a running playback.
+  std::uint32_t seek_within_mismatches = 0;
   std::vector<std::uint32_t> seeks;  // the ticks the check jumped to
   std::vector<std::uint32_t> mismatched_ticks;
   std::string error;  // the replay could not be read or played
-  bool ok() const { return error.empty() && mismatches == 0 && snapshots_checked > 0; }
+  bool ok() const {
+    return error.empty() && mismatches == 0 && seek_within_mismatches == 0 && snapshots_checked > 0;
+  }
 };
 
 // Plays the replay file on a fresh game of the same set-up, first from its
-// start to its end, then after seeks forwards and backwards, and compares
-// the game with every stored snapshot it passes.
+// start to its end, then for two seconds after seeks forwards and
+// backwards, from the live game and within a running playback, and
+// compares the game with every stored snapshot it passes.
 tVerifyResult verify_replay(const tMatchOptions& options);
 
 // 64-bit FNV-1a of the bytes.

@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
   try {
     if (!line.match.verify_path.empty()) {
       const matchsim::tVerifyResult v = matchsim::verify_replay(line.match);
-      std::printf("verify %s snapshots %u mismatches %u seeks %zu\n", v.ok() ? "ok" : "FAILED",
-                  v.snapshots_checked, v.mismatches, v.seeks.size());
+      std::printf("verify %s snapshots %u mismatches %u seek_within_mismatches %u seeks %zu\n",
+                  v.ok() ? "ok" : "FAILED", v.snapshots_checked, v.mismatches,
+                  v.seek_within_mismatches, v.seeks.size());
       if (!v.error.empty()) std::printf("error %s\n", v.error.c_str());
       for (std::uint32_t t : v.mismatched_ticks) std::printf("mismatch at tick %u\n", t);
       for (std::uint32_t t : v.seeks) std::printf("seek to tick %u\n", t);
