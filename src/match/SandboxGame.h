@@ -42,8 +42,9 @@ class SandboxGame : public Game {
   qInput::InputManager* input_manager = nullptr;
 
  protected:
-  // Both teams' play states (TeamModel::write_play_state), home first, so
-  // that a restored snapshot goes on as the game did.
+  // The match's and both teams' play states (MatchModel and TeamModel
+  // write_play_state), home first, so that a restored snapshot goes on as
+  // the game did.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
 

@@ -8,6 +8,7 @@
 #include "match/ReplayFiles.h"
 #include "match/SandboxGame.h"
 #include "match/StoredReplay.h"
+#include "movement/MovementParametrics.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,13 @@ namespace matchsim {
 namespace {
 
 constexpr float TICKS_PER_SECOND = 30.0f;
+
+// The players' animated bodies: the staged motion data, read once.
+const ov::movement::tMovementParametrics& motion_data() {
+  static const std::unique_ptr<ov::movement::tMovementParametrics> data =
+      ov::movement::load_movement_parametrics();
+  return *data;
+}
 
 // The match game of the options, with the AI on both sides (agents must
 // outlive the game).
@@ -34,6 +42,7 @@ qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
   s.seed = options.seed;
   s.bodies = true;
   s.services.agents = agents;
+  s.services.motion_parameters = &motion_data();
   qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
   game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
   game->match_setup = scene::make_match_setup(s);
