@@ -594,6 +594,10 @@ void MatchModel::write_play_state(qapf::tArchive& archive) const {
   archive.write<float>(goal_cooldown_);
   archive.write<std::int32_t>(fade_.mode);
   for (float f : {fade_.elapsed, fade_.duration, fade_.level, fade_.delay}) archive.write<float>(f);
+  auto* leave = dynamic_cast<const MatchStateLeaveField*>(get_state(MS_LEAVEFIELD));
+  auto* enter = dynamic_cast<const MatchStateGotoField*>(get_state(MS_GOTOFIELD));
+  archive.write<float>(leave ? leave->get_time_limit() : 0.0f);
+  archive.write<float>(enter ? enter->get_time_limit() : 0.0f);
   archive.write<std::uint32_t>(static_cast<std::uint32_t>(penalties_.entries().size()));
   for (const TimePenaltyList::tEntry& e : penalties_.entries()) {
     archive.write<std::int32_t>(e.player ? e.player->get_instance_id() : -1);
@@ -617,6 +621,12 @@ void MatchModel::read_play_state(qapf::tArchive& archive) {
   fade_.mode = archive.read<std::int32_t>();
   for (float* f : {&fade_.elapsed, &fade_.duration, &fade_.level, &fade_.delay})
     *f = archive.read<float>();
+  const float leave_limit = archive.read<float>();
+  const float enter_limit = archive.read<float>();
+  if (auto* leave = dynamic_cast<MatchStateLeaveField*>(get_state(MS_LEAVEFIELD)))
+    leave->set_time_limit(leave_limit);
+  if (auto* enter = dynamic_cast<MatchStateGotoField*>(get_state(MS_GOTOFIELD)))
+    enter->set_time_limit(enter_limit);
   const std::uint32_t n = archive.read<std::uint32_t>();
   if (n > 64) throw qapf::ArchiveException("match play state: too many time penalties");
   std::vector<TimePenaltyList::tEntry> entries(n);
