@@ -4,6 +4,7 @@
 // ball.
 
 #include "MatchRulesSupport.h"
+#include "MovementTestSupport.h"
 
 #include "bind/BindingManager.h"
 #include "bind/ConcreteBinding.h"
@@ -23,8 +24,16 @@ using ov::TeamModel;
 using ov::bind::ITacticalPlayer;
 using ov::bind::ITacticalTeam;
 
+// The match with the players' animated bodies: passes and throws play clips.
+scene::tMatchGameSetup animated() {
+  scene::tMatchGameSetup setup;
+  setup.services.motion_parameters = &vtest::staged_parametrics();
+  return setup;
+}
+
 struct tOpenPlay : vtest::tMatchFixture {
-  tOpenPlay() {
+  explicit tOpenPlay(const scene::tMatchGameSetup& setup = scene::tMatchGameSetup())
+      : tMatchFixture(setup) {
     play_until_open_play();
     tactics = &match.get_tactical_match();
   }
@@ -166,7 +175,7 @@ class BindingOrders : public ::testing::Test {
     return use.get_state() == ov::bind::ConcreteBinding::CS_COMPLETED;
   }
 
-  tOpenPlay f_;
+  tOpenPlay f_{animated()};
   ov::bind::BindingManager catalogue_;
 };
 
