@@ -3,6 +3,7 @@
 #include "MatchAgents.h"
 #include "MatchScene.h"
 
+#include "data/TeamEntry.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "match/ReplayFiles.h"
@@ -62,6 +63,10 @@ std::string country(const ov::TeamModel* team, const std::string& fallback) {
   return team ? team->get_country_code() : fallback;
 }
 
+int rating(const ov::TeamModel* team) {
+  return team && team->get_team_entry() ? team->get_team_entry()->get_overall_rating() : 0;
+}
+
 }  // namespace
 
 std::uint64_t digest(const std::string& bytes) {
@@ -80,6 +85,8 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
   ov::MatchModel& match = *game->get_match_model();
   result.home_code = country(match.get_home_team(), options.home);
   result.visitor_code = country(match.get_visitor_team(), options.visitor);
+  result.home_rating = rating(match.get_home_team());
+  result.visitor_rating = rating(match.get_visitor_team());
   qapf::SmartPtr<ov::StoredReplay> recording;
   if (!options.record_path.empty()) {
     recording = new ov::StoredReplay();

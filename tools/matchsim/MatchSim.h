@@ -32,6 +32,8 @@ struct tMatchResult {
   tTeamTally visitor;
   std::string home_code;
   std::string visitor_code;
+  int home_rating = 0;  // the team entries' overall ratings
+  int visitor_rating = 0;
   std::uint64_t ticks = 0;
   double seconds = 0.0;  // wall-clock seconds of the run
   bool over = false;     // the match reached its end
