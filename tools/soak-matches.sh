@@ -7,7 +7,8 @@
 # replays that did not play back as recorded, and the ticks per second.
 #
 #   tools/soak-matches.sh [-n 100] [-j 4] [--half 1800] [--difficulty 2]
-#                         [--seed 1] [--build build] [--out DIR] [--keep]
+#                         [--seed 1] [--overtime shootout|extra|none]
+#                         [--build build] [--out DIR] [--keep]
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,12 +17,13 @@ jobs=4
 half=1800
 difficulty=2
 first_seed=1
+overtime=shootout
 build="$root/build"
 out=""
 keep=0
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 number() {  # name value
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --half) number --half "${2:-}"; half=$2; shift 2 ;;
     --difficulty) number --difficulty "${2:-}"; difficulty=$2; shift 2 ;;
     --seed) number --seed "${2:-}"; first_seed=$2; shift 2 ;;
+    --overtime) overtime=${2:?}; shift 2 ;;
     --build) build=${2:?}; shift 2 ;;
     --out) out=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -62,14 +65,14 @@ one_match() {  # index
   local home=${nations[$h]} visitor=${nations[$v]}
   local log="$out/match-$i.txt" replay="$out/match-$i.rsrs"
   local args=(--stage "$stage" --home "$home" --visitor "$visitor" --seed "$seed"
-              --difficulty "$difficulty" --half "$half")
+              --difficulty "$difficulty" --half "$half" --overtime "$overtime")
   "$sim" "${args[@]}" --quiet --record "$replay" >"$log" 2>"$out/match-$i.err"
   echo "exit $?" >>"$log"
   "$sim" "${args[@]}" --verify "$replay" >>"$log" 2>>"$out/match-$i.err"
   [ "$keep" -eq 1 ] || rm -f "$replay"
 }
 export -f one_match
-export out first_seed sim stage difficulty half keep
+export out first_seed sim stage difficulty half keep overtime
 export NATIONS="${nations[*]}"
 
 echo "soak: $count matches, $jobs at a time, half $half s, difficulty $difficulty, in $out"

@@ -5,6 +5,7 @@
 #include "MatchSim.h"
 #include "Options.h"
 
+#include "match/MatchStatus.h"
 #include "match/ReplayFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   std::string error;
   ASSERT_TRUE(matchsim::parse_command_line(
       {"--home", "DEN", "--visitor", "SWE", "--seed", "42", "--difficulty", "4", "--half", "30",
-       "--record", "m.rsrs", "--max-ticks", "900", "--quiet"},
+       "--record", "m.rsrs", "--max-ticks", "900", "--overtime", "none", "--quiet"},
       line, error))
       << error;
   EXPECT_EQ(line.match.home, "DEN");
@@ -34,6 +35,7 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   EXPECT_EQ(line.match.half_time_length, 30);
   EXPECT_EQ(line.match.record_path, "m.rsrs");
   EXPECT_EQ(line.match.tick_limit, 900u);
+  EXPECT_EQ(line.match.overtime_mode, ov::OM_NONE);
   EXPECT_TRUE(line.quiet);
 
   const std::vector<std::vector<std::string>> refused = {
@@ -49,6 +51,7 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
       {"--home", "germany"},
       {"--home", "FRA"},  // the visitor's default: a nation cannot play itself
       {"--record", "a", "--verify", "b"},
+      {"--overtime", "sometimes"},
   };
   for (const auto& args : refused) {
     tCommandLine other;
@@ -81,6 +84,9 @@ matchsim::tMatchOptions short_match(unsigned seed) {
   options.visitor = "DEN";
   options.seed = seed;
   options.half_time_length = 15;
+  // A drawn match ends drawn: the seven-metre shoot-out keeps its state
+  // outside the match game's snapshots so far.
+  options.overtime_mode = ov::OM_NONE;
   options.tick_limit = 30 * 60 * 10;
   return options;
 }
@@ -119,6 +125,8 @@ TEST(MatchSim, ARecordedMatchReplaysAsItWasPlayed) {
   // from the live game.
   EXPECT_GE(check.snapshots_checked, played.ticks / 30u);
   EXPECT_EQ(check.mismatches, 0u);
+  EXPECT_EQ(check.seek_within_mismatches, 0u) << "seeks within a running playback";
+  EXPECT_TRUE(check.ok());
 
   // A damaged file fails the check.
   std::string bytes;

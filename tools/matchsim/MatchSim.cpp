@@ -40,6 +40,7 @@ qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
   s.home = options.home;
   s.visitor = options.visitor;
   s.half_time_length = options.half_time_length;
+  s.overtime_mode = options.overtime_mode;
   s.seed = options.seed;
   s.bodies = true;
   s.services.agents = agents;

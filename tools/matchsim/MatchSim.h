@@ -20,6 +20,7 @@ struct tMatchOptions {
   unsigned seed = 5489;
   std::int32_t difficulty = 2;           // 0 to 4
   std::int32_t half_time_length = 1800;  // seconds of a half; 1800 is a full match
+  std::int32_t overtime_mode = 0;        // ov::eOvertimeMode: 0 shoot-out, 1 extra time, 2 none
   std::string record_path;               // empty: no recording
   std::string verify_path;               // empty: run a match
   // Ticks after which a match that is not over gives up (0: four times its

@@ -38,6 +38,7 @@ const char* usage() {
          "  --seed N             the game's seed (0 to 4294967295, default 5489)\n"
          "  --difficulty N       0 to 4 (default 2)\n"
          "  --half SECONDS       length of a half, 1 to 3600 (default 1800: a full match)\n"
+         "  --overtime KIND      after a draw: shootout (default), extra, none\n"
          "  --record FILE        record the match into a replay file\n"
          "  --verify FILE        play a replay file of the same set-up and check it\n"
          "  --max-ticks N        give up after N ticks (default: four regular lengths)\n"
@@ -58,9 +59,9 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
       out.quiet = true;
       continue;
     }
-    static const char* const with_value[] = {"--home",       "--visitor",   "--seed",
-                                             "--difficulty", "--half",      "--record",
-                                             "--verify",     "--max-ticks", "--stage"};
+    static const char* const with_value[] = {"--home",  "--visitor", "--seed",   "--difficulty",
+                                             "--half",  "--record",  "--verify", "--max-ticks",
+                                             "--stage", "--overtime"};
     bool known = false;
     for (const char* name : with_value) known = known || option == name;
     if (!known) {
@@ -97,6 +98,17 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
         return false;
       }
       out.match.half_time_length = static_cast<std::int32_t>(n);
+    } else if (option == "--overtime") {
+      if (value == "shootout")
+        out.match.overtime_mode = 0;
+      else if (value == "extra")
+        out.match.overtime_mode = 1;
+      else if (value == "none")
+        out.match.overtime_mode = 2;
+      else {
+        error = "--overtime: not shootout, extra or none: " + value;
+        return false;
+      }
     } else if (option == "--max-ticks") {
       if (!read_number(value, 1, 1000000000LL, n)) {
         error = "--max-ticks: not a number from 1 to 1000000000: " + value;

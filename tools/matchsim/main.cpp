@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     print_team(r.visitor_code, r.visitor);
     std::printf("seed %u difficulty %d half %d\n", line.match.seed, line.match.difficulty,
                 line.match.half_time_length);
-    std::printf("ratings %s %d %s %d\n", r.home_code.c_str(), r.home_rating,
-                r.visitor_code.c_str(), r.visitor_rating);
+    std::printf("ratings %s %d %s %d\n", r.home_code.c_str(), r.home_rating, r.visitor_code.c_str(),
+                r.visitor_rating);
     std::printf("ticks %" PRIu64 " seconds %.2f ticks_per_second %.0f\n", r.ticks, r.seconds,
                 r.ticks_per_second());
     std::printf("stuck %d\nerrors %zu\n", r.stuck, r.errors.size());
