@@ -95,6 +95,7 @@ awk -v count="$count" '
   $1 == "ratings" { hr[match_no] = $3; vr[match_no] = $5 }
   $1 == "ticks" { ticks += $2; secs += $4 }
   $1 == "stuck" { stuck += $2 }
+  $1 == "frozen" { frozen += $2 }
   $1 == "errors" { errors += $2 }
   $1 == "verify" { if ($2 != "ok") bad_replays++ }
   END {
@@ -111,7 +112,7 @@ awk -v count="$count" '
     printf "shots: back court %d, wing %d, pivot %d, seven metres %d, fast break %d\n", kinds["back_court"], kinds["wing"], kinds["pivot"], kinds["seven_metres"], kinds["fast_break"]
     printf "stronger team by rating: won %d, drawn %d, lost %d\n", won + 0, drawn + 0, lost + 0
     printf "saves %d, fouls %d, passive play %d, suspensions %d, seven-metre awards %d\n", saves, fouls, passive, suspensions, sevens
-    printf "errors %d, stuck states %d, replays not as recorded %d\n", errors + 0, stuck + 0, bad_replays + 0
+    printf "errors %d, stuck states %d, frozen players %d, replays not as recorded %d\n", errors + 0, stuck + 0, frozen + 0, bad_replays + 0
     if (secs > 0) printf "ticks per second (per match, one core each): %.0f\n", ticks / secs
   }' $(for i in $(seq 0 $((count - 1))); do echo "$out/match-$i.txt"; done)
 if grep -l . "$out"/match-*.err >/dev/null 2>&1; then

@@ -118,6 +118,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
   result.home = tally.home();
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();
+  result.frozen = tally.get_frozen_count();
   result.state_digest = digest(game->write_state());
   if (recording) {
     game->set_recording(nullptr);

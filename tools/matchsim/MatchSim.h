@@ -39,6 +39,7 @@ struct tMatchResult {
   double seconds = 0.0;  // wall-clock seconds of the run
   bool over = false;     // the match reached its end
   int stuck = 0;
+  int frozen = 0;                   // players who stood still on court a minute of open play
   std::vector<std::string> errors;  // exceptions out of a tick; the run stops at the first
   std::uint64_t state_digest = 0;   // of the game's final snapshot
   double ticks_per_second() const { return seconds > 0.0 ? ticks / seconds : 0.0; }

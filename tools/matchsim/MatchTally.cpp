@@ -69,6 +69,7 @@ void MatchTally::observe(float dt) {
   watch_state();
   watch_throws();
   watch_pending(dt);
+  watch_players(dt);
 
   const int state = match_.get_current_state_id();
   if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
@@ -87,6 +88,7 @@ void MatchTally::observe(float dt) {
 void MatchTally::watch_state() {
   const int state = match_.get_current_state_id();
   if (state == last_state_) return;
+  seven_counted_ = false;
   const int awarded = index_of(match_.get_standard_team());
   if (awarded >= 0 && last_state_ == ov::MS_PLAYING) {
     tTeamTally& against = teams_[static_cast<std::size_t>(1 - awarded)];
@@ -109,10 +111,10 @@ void MatchTally::watch_throws() {
   for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
     if (!team) continue;
     for (ov::PlayerModel* p : team->get_players()) {
-      if (k == actions_.size()) actions_.push_back(ov::action::AT_NONE);
+      if (k == players_.size()) players_.push_back({ov::action::AT_NONE, p->get_position_2d()});
       const std::int32_t now = p->get_current_action_id();
-      if (now == ov::action::AT_THROW && actions_[k] != ov::action::AT_THROW) shot_by(*p);
-      actions_[k++] = now;
+      if (now == ov::action::AT_THROW && players_[k].action != ov::action::AT_THROW) shot_by(*p);
+      players_[k++].action = now;
     }
   }
 
@@ -121,9 +123,12 @@ void MatchTally::watch_throws() {
   if (!ball) return;
   auto* holder = dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder());
   const int state = match_.get_current_state_id();
-  if (!holder && last_held_ && last_holder_team_ >= 0 &&
-      (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION))
+  if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
+      (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
     count_shot(last_holder_team_, SZ_SEVEN_METRES);
+    // The shoot-out's attempts all run in one state: each release counts.
+    seven_counted_ = state == ov::MS_7MTHROW;
+  }
   last_held_ = holder != nullptr;
   last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
 }
@@ -135,7 +140,8 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
   if (i < 0 || !goal) return;
   const int state = match_.get_current_state_id();
   if (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION) {
-    count_shot(i, SZ_SEVEN_METRES);
+    if (!seven_counted_) count_shot(i, SZ_SEVEN_METRES);
+    seven_counted_ = state == ov::MS_7MTHROW;
     return;
   }
   const Ogre::Vector2 at = shooter.get_position_2d();
@@ -148,6 +154,29 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
           d->get_position_2d().distance(target) < distance)
         ++nearer;
   count_shot(i, classify_shot(distance, at.x, nearer));
+}
+
+void MatchTally::watch_players(float dt) {
+  const bool open_play = match_.get_current_state_id() == ov::MS_PLAYING;
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    if (!team) continue;
+    for (ov::PlayerModel* p : team->get_players()) {
+      tPlayerWatch& w = players_[k++];
+      const Ogre::Vector2 at = p->get_position_2d();
+      if (!open_play || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT ||
+          at.squaredDistance(w.spot) > 0.01f) {
+        w.spot = at;
+        w.still = 0.0f;
+        continue;
+      }
+      w.still += dt;
+      if (w.still > FROZEN_SECONDS && !w.frozen) {
+        w.frozen = true;
+        ++frozen_;
+      }
+    }
+  }
 }
 
 void MatchTally::count_shot(int team, int zone) {

@@ -6,6 +6,8 @@
 
 #include "match/MatchListener.h"
 
+#include <OgreVector.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -51,6 +53,9 @@ class MatchTally : public ov::MatchListener {
  public:
   // Game seconds a match may stay out of open play before it counts as stuck.
   static constexpr float STUCK_SECONDS = 60.0f;
+  // Seconds of open play a player on court may stand on one spot before he
+  // counts as frozen.
+  static constexpr float FROZEN_SECONDS = 60.0f;
 
   explicit MatchTally(ov::MatchModel& match);
   ~MatchTally() override;
@@ -66,6 +71,9 @@ class MatchTally : public ov::MatchListener {
   const tTeamTally& visitor() const { return teams_[1]; }
   // Times the match stayed out of open play longer than STUCK_SECONDS.
   int get_stuck_count() const { return stuck_; }
+  // Players who stood still on court longer than FROZEN_SECONDS of open play
+  // (each counted once).
+  int get_frozen_count() const { return frozen_; }
 
  private:
   struct tPendingShot {
@@ -78,12 +86,19 @@ class MatchTally : public ov::MatchListener {
   void watch_state();
   void watch_throws();
   void watch_pending(float dt);
+  void watch_players(float dt);
   void count_shot(int team, int zone);
   void shot_by(ov::PlayerModel& shooter);
 
   ov::MatchModel& match_;
   std::array<tTeamTally, 2> teams_{};
-  std::vector<std::int32_t> actions_;  // last action id per player, in team order
+  struct tPlayerWatch {
+    std::int32_t action = 0;  // last action id
+    Ogre::Vector2 spot = Ogre::Vector2::ZERO;
+    float still = 0.0f;  // seconds of open play on that spot
+    bool frozen = false;
+  };
+  std::vector<tPlayerWatch> players_;  // in team order
   int last_state_ = 0;
   float last_passive_ = 0.0f;
   bool last_held_ = false;
@@ -91,6 +106,8 @@ class MatchTally : public ov::MatchListener {
   float out_of_play_ = 0.0f;
   bool stuck_now_ = false;
   int stuck_ = 0;
+  int frozen_ = 0;
+  bool seven_counted_ = false;  // the current seven-metre throw was counted
   tPendingShot pending_;
 };
 

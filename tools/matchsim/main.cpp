@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                 r.visitor_rating);
     std::printf("ticks %" PRIu64 " seconds %.2f ticks_per_second %.0f\n", r.ticks, r.seconds,
                 r.ticks_per_second());
-    std::printf("stuck %d\nerrors %zu\n", r.stuck, r.errors.size());
+    std::printf("stuck %d\nfrozen %d\nerrors %zu\n", r.stuck, r.frozen, r.errors.size());
     for (const std::string& e : r.errors) std::printf("error %s\n", e.c_str());
     std::printf("digest %016" PRIx64 "\n", r.state_digest);
     if (!line.match.record_path.empty())
