@@ -472,6 +472,7 @@ void PlayerModel::write_play_state(qapf::tArchive& archive) const {
   archive.write<float>(get_keeper_block_target().x);
   archive.write<float>(get_keeper_block_target().y);
   motion_->write_state(archive);
+  archive.write<std::int32_t>(tactical_.get_run_state());
 }
 
 void PlayerModel::read_play_state(qapf::tArchive& archive) {
@@ -491,6 +492,7 @@ void PlayerModel::read_play_state(qapf::tArchive& archive) {
   block.y = archive.read<float>();
   restore_keeper_block_target(block);
   motion_->read_state(archive);
+  tactical_.restore_run_state(archive.read<std::int32_t>());
 }
 
 }  // namespace ov

@@ -196,8 +196,10 @@ class PlayerModel : public BallCollector,
   void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
-  // Presence, stamina and the court flags that the player's record lacks
-  // (the team's play state carries them).
+  // What the player's record lacks: presence, stamina, the court flags, the
+  // running and the next action, the keeper's block target, the glide of a
+  // body without clips and the state of the last run the AI ordered (the
+  // team's play state carries them).
   void write_play_state(qapf::tArchive& archive) const;
   void read_play_state(qapf::tArchive& archive);
 

@@ -123,6 +123,11 @@ int TacticalPlayer::get_current_action() const {
   return owner_.get_current_action_id();
 }
 
+void TacticalPlayer::restore_run_state(int state) {
+  run_ = state >= bind::RS_NONE && state <= bind::RS_ABORTED ? static_cast<bind::eRunState>(state)
+                                                             : bind::RS_NONE;
+}
+
 void TacticalPlayer::on_movement_finished() {
   if (run_ == bind::RS_RUNNING) run_ = bind::RS_ARRIVED;
 }

@@ -44,6 +44,8 @@ class TacticalPlayer : public bind::ITacticalPlayer, public MovementListener {
   void on_movement_aborted() override;
 
   PlayerModel& get_model() const { return owner_; }
+  // A snapshot's run state (out of range: none).
+  void restore_run_state(int state);
 
  private:
   PlayerModel& owner_;
