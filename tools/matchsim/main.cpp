@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     matchsim::tProgress progress;
     if (tty)
       progress.report = [](std::uint64_t ticks, int phase, float left, int home, int visitor) {
-        std::printf("\rtick %8" PRIu64 "  half %d  %6.0f s left  %3d : %-3d", ticks, phase, left,
-                    home, visitor);
+        std::printf("\rtick %8" PRIu64 "  half %d  %6.0f s left  %3d : %-3d", ticks, phase,
+                    left > 0.0f ? left : 0.0f, home, visitor);
         std::fflush(stdout);
       };
     const matchsim::tMatchResult r = matchsim::run_match(line.match, progress);
