@@ -44,7 +44,9 @@ const char* usage() {
          "  --max-ticks N        give up after N ticks (default: four regular lengths)\n"
          "  --stage DIR          the staged game folder (default $VELMORA_STAGE_DIR or .)\n"
          "  --quiet              no progress\n"
-         "  --help               this text\n";
+         "  --help               this text\n"
+         "With MATCHSIM_DEBUG=1 in the environment, --verify logs the first difference\n"
+         "of every snapshot that does not match.\n";
 }
 
 bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
