@@ -26,6 +26,8 @@ class MatchStateLeaveField : public MatchState {
   void deserialize(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_leavefield"; }
   float get_time_limit() const { return time_limit_; }
+  // A snapshot's (the match's play state carries it).
+  void set_time_limit(float seconds) { time_limit_ = seconds; }
 
  private:
   float fade_duration_ = 5.0f;
@@ -49,6 +51,8 @@ class MatchStateGotoField : public MatchState {
   void deserialize(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_gotofield"; }
   float get_time_limit() const { return time_limit_; }
+  // A snapshot's (the match's play state carries it).
+  void set_time_limit(float seconds) { time_limit_ = seconds; }
 
  private:
   // Puts the team on court at once (a suspended or disqualified player stays off).

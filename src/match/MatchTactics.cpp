@@ -4,6 +4,10 @@
 #include "match/BallModel.h"
 #include "match/Field.h"
 #include "match/MatchModel.h"
+#include "player/PlayerModel.h"
+#include "player/TacticalPlayer.h"
+#include "player/TacticalTeam.h"
+#include "player/TeamModel.h"
 
 namespace ov {
 
@@ -15,7 +19,7 @@ int MatchTactics::get_state_id() const {
 }
 
 bind::ITacticalTeam* MatchTactics::get_standard_situation_team() const {
-  return dynamic_cast<bind::ITacticalTeam*>(match_.get_standard_team());
+  return tactical_of(match_.get_standard_team());
 }
 
 float MatchTactics::get_remaining_time() const {
@@ -33,12 +37,12 @@ Ogre::Vector3 MatchTactics::get_ball_position() const {
 
 bind::ITacticalTeam* MatchTactics::get_ball_owner() const {
   BallModel* ball = match_.get_ball();
-  return ball ? dynamic_cast<bind::ITacticalTeam*>(ball->get_ball_owner()) : nullptr;
+  return ball ? tactical_of(dynamic_cast<TeamModel*>(ball->get_ball_owner())) : nullptr;
 }
 
 bind::ITacticalPlayer* MatchTactics::get_ball_holder() const {
   BallModel* ball = match_.get_ball();
-  return ball ? dynamic_cast<bind::ITacticalPlayer*>(ball->get_ball_holder()) : nullptr;
+  return ball ? tactical_of(dynamic_cast<PlayerModel*>(ball->get_ball_holder())) : nullptr;
 }
 
 bool MatchTactics::is_in_goal_area(int which, const Ogre::Vector2& point) const {

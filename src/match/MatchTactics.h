@@ -1,8 +1,8 @@
 #pragma once
 // The match as the AI's bindings read it: the state, the team taking the
 // set piece, the clock, the passive-play countdown, the ball and the court's
-// zones. Teams and players are handed on as the tactical parties they are
-// (null for a model that is none).
+// zones. Teams and players are handed on as their models' tactical faces
+// (null for a party that is no team or player model).
 
 #include "ai/CourtZones.h"
 #include "bind/TacticalParties.h"

@@ -64,4 +64,12 @@ float AnimatedMotion::get_angle_to_point(const Ogre::Vector2& point) const {
   return body_.get_movement_machine()->get_angle_to_point(point);
 }
 
+void AnimatedMotion::add_movement_listener(MovementListener* listener) {
+  body_.get_movement_machine()->add_listener(listener);
+}
+
+void AnimatedMotion::remove_movement_listener(MovementListener* listener) {
+  body_.get_movement_machine()->remove_listener(listener);
+}
+
 }  // namespace ov

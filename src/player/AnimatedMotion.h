@@ -33,6 +33,9 @@ class AnimatedMotion : public IPlayerMotion {
   void halt(int kind) override;
   bool is_idle() const override;
   float get_angle_to_point(const Ogre::Vector2& point) const override;
+  // The movement machine's listeners.
+  void add_movement_listener(MovementListener* listener) override;
+  void remove_movement_listener(MovementListener* listener) override;
 
  private:
   SkeletonAnimatedModel& body_;

@@ -52,13 +52,16 @@ PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& stati
   } else {
     motion_ = std::make_unique<KinematicMotion>(*this);
   }
+  motion_->add_movement_listener(&tactical_);
   reset();
   task_ = get_entry().get_definition().standard_task();
 }
 
 PlayerModel::PlayerModel(qapf::Environment* game) : PlayerModel(game, tPlayerStatistics()) {}
 
-PlayerModel::~PlayerModel() = default;
+PlayerModel::~PlayerModel() {
+  motion_->remove_movement_listener(&tactical_);
+}
 
 const db::PlayerEntry& PlayerModel::get_entry() const {
   return statistics_.entry ? *statistics_.entry : default_entry();
@@ -69,7 +72,10 @@ float PlayerModel::get_scale() const {
 }
 
 void PlayerModel::set_motion(std::unique_ptr<IPlayerMotion> motion) {
-  if (motion) motion_ = std::move(motion);
+  if (!motion) return;
+  motion_->remove_movement_listener(&tactical_);
+  motion_ = std::move(motion);
+  motion_->add_movement_listener(&tactical_);
 }
 
 void PlayerModel::set_agent(std::unique_ptr<IPlayerAgent> agent) {
@@ -451,6 +457,42 @@ void PlayerModel::deserialize(qapf::tArchive& archive) {
   highlighted_ = archive.read<std::uint8_t>() != 0;
   highlight_time_ = archive.read<float>();
   set_state(state);
+}
+
+void PlayerModel::write_play_state(qapf::tArchive& archive) const {
+  archive.write<std::int32_t>(presence_);
+  archive.write<float>(stamina_);
+  archive.write<std::uint8_t>(in_goal_area_ ? 1 : 0);
+  archive.write<std::uint8_t>(action_lock_ ? 1 : 0);
+  archive.write<std::uint8_t>(controllable_ ? 1 : 0);
+  archive.write<std::uint8_t>(in_separation_ ? 1 : 0);
+  archive.write<std::uint8_t>(separation_fixed_ ? 1 : 0);
+  archive.write<std::int32_t>(get_current_action_id());
+  archive.write<std::int32_t>(get_next_action_id());
+  archive.write<float>(get_keeper_block_target().x);
+  archive.write<float>(get_keeper_block_target().y);
+  motion_->write_state(archive);
+  archive.write<std::int32_t>(tactical_.get_run_state());
+}
+
+void PlayerModel::read_play_state(qapf::tArchive& archive) {
+  const std::int32_t presence = archive.read<std::int32_t>();
+  presence_ =
+      presence == PRESENCE_ON_COURT || presence == PRESENCE_BENCH ? presence : PRESENCE_NONE;
+  stamina_ = archive.read<float>();
+  in_goal_area_ = archive.read<std::uint8_t>() != 0;
+  action_lock_ = archive.read<std::uint8_t>() != 0;
+  controllable_ = archive.read<std::uint8_t>() != 0;
+  in_separation_ = archive.read<std::uint8_t>() != 0;
+  separation_fixed_ = archive.read<std::uint8_t>() != 0;
+  const std::int32_t current = archive.read<std::int32_t>();
+  restore_action_ids(current, archive.read<std::int32_t>());
+  Ogre::Vector2 block;
+  block.x = archive.read<float>();
+  block.y = archive.read<float>();
+  restore_keeper_block_target(block);
+  motion_->read_state(archive);
+  tactical_.restore_run_state(archive.read<std::int32_t>());
 }
 
 }  // namespace ov

@@ -13,6 +13,7 @@
 #include "player/PlayerAgent.h"
 #include "player/PlayerMotion.h"
 #include "player/PlayerStatistics.h"
+#include "player/TacticalPlayer.h"
 #include "player/TeamMember.h"
 #include "player/TeamModel.h"
 
@@ -163,6 +164,9 @@ class PlayerModel : public BallCollector,
   // The motion data of the animated body; none without one.
   const movement::tMovementParametrics* get_motion_parameters() const { return motion_parameters_; }
   IPlayerAgent& get_agent() { return *agent_; }
+  const IPlayerAgent& get_agent() const { return *agent_; }
+  // The player as the AI's bindings see him.
+  TacticalPlayer& get_tactical() { return tactical_; }
   void set_agent(std::unique_ptr<IPlayerAgent> agent);
   LookatInterestManager& get_look_at() { return look_at_; }
   btCollisionObject* get_capsule() const { return collision_object_.get(); }
@@ -192,6 +196,12 @@ class PlayerModel : public BallCollector,
   void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
+  // What the player's record lacks: presence, stamina, the court flags, the
+  // running and the next action, the keeper's block target, the glide of a
+  // body without clips and the state of the last run the AI ordered (the
+  // team's play state carries them).
+  void write_play_state(qapf::tArchive& archive) const;
+  void read_play_state(qapf::tArchive& archive);
 
  private:
   void create_capsule();
@@ -200,6 +210,7 @@ class PlayerModel : public BallCollector,
   const movement::tMovementParametrics* motion_parameters_ = nullptr;
   std::unique_ptr<IPlayerMotion> motion_;
   std::unique_ptr<IPlayerAgent> agent_;
+  TacticalPlayer tactical_{*this};  // listens to motion_
   std::unique_ptr<btCapsuleShape> capsule_;
   std::unique_ptr<btCollisionObject> collision_object_;
   bool in_goal_area_ = false;

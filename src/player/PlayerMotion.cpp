@@ -61,7 +61,48 @@ void KinematicMotion::raise_event(int event) {
   if (event >= 0 && event < EVENT_COUNT) pending_events_ |= 1u << event;
 }
 
+void KinematicMotion::add_movement_listener(MovementListener* listener) {
+  listeners_.add_listener(listener);
+}
+
+void KinematicMotion::remove_movement_listener(MovementListener* listener) {
+  listeners_.remove_listener(listener);
+}
+
+void KinematicMotion::write_state(qapf::tArchive& archive) const {
+  archive.write<float>(target_.x);
+  archive.write<float>(target_.y);
+  archive.write<std::int32_t>(locomotion_);
+  archive.write<std::uint8_t>(idle_ ? 1 : 0);
+  archive.write<float>(speed_factor_);
+  archive.write<float>(look_angle_);
+  archive.write<float>(heading_);
+  archive.write<std::uint8_t>(catch_mark_ ? 1 : 0);
+  archive.write<float>(step_distance_);
+  archive.write<std::uint8_t>(next_foot_left_ ? 1 : 0);
+  archive.write<std::uint32_t>(pending_events_);
+}
+
+void KinematicMotion::read_state(qapf::tArchive& archive) {
+  target_.x = archive.read<float>();
+  target_.y = archive.read<float>();
+  locomotion_ = archive.read<std::int32_t>();
+  idle_ = archive.read<std::uint8_t>() != 0;
+  speed_factor_ = archive.read<float>();
+  look_angle_ = archive.read<float>();
+  set_heading(archive.read<float>());
+  catch_mark_ = archive.read<std::uint8_t>() != 0;
+  step_distance_ = archive.read<float>();
+  next_foot_left_ = archive.read<std::uint8_t>() != 0;
+  pending_events_ = archive.read<std::uint32_t>();
+}
+
+void KinematicMotion::begin_order() {
+  if (!idle_) listeners_.for_each_listener([](MovementListener* l) { l->on_movement_aborted(); });
+}
+
 void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, bool) {
+  begin_order();
   target_ = Ogre::Vector2(target.position.x, target.position.z);
   locomotion_ = locomotion;
   idle_ = false;
@@ -69,6 +110,7 @@ void KinematicMotion::move_to(const qomgal::tTransform& target, int locomotion, 
 
 void KinematicMotion::halt(int kind) {
   if (kind != 0 && kind != 1) return;
+  begin_order();
   target_ = body_.get_position_2d();
   locomotion_ = movement::MLT_IDLE;
   idle_ = false;
@@ -90,6 +132,7 @@ void KinematicMotion::advance(float dt) {
   const Ogre::Vector2 position = body_.get_position_2d();
   Ogre::Vector2 velocity = Ogre::Vector2::ZERO;
   move_vector_ = Ogre::Vector2::ZERO;
+  bool arrived = false;
   if (!idle_ && dt > 0.0f) {
     const Ogre::Vector2 to_target = target_ - position;
     const float distance = to_target.length();
@@ -97,12 +140,14 @@ void KinematicMotion::advance(float dt) {
     if (distance <= speed * dt || speed <= 0.0f) {
       velocity = to_target / dt;
       idle_ = true;
+      arrived = true;
     } else {
       velocity = to_target * (speed / distance);
       move_vector_ = velocity;
     }
   }
   floor_velocity_ = velocity;
+  if (arrived) listeners_.for_each_listener([](MovementListener* l) { l->on_movement_finished(); });
   const Ogre::Vector3 v = body_.get_velocity();
   body_.set_velocity(Ogre::Vector3(velocity.x, v.y, velocity.y));
 

@@ -13,7 +13,10 @@
 // reports a foot touching down every step length and keeps the binding pose.
 
 #include "movement/MovementEnums.h"
+#include "movement/MovementListener.h"
 
+#include <qapf/Archive.h>
+#include <qapf/GenericListenerRegistrar.h>
 #include <qomgal/Pose.h>
 #include <qomgal/Transform.h>
 
@@ -57,6 +60,14 @@ class IPlayerMotion {
   virtual void halt(int kind) = 0;
   // No movement in progress.
   virtual bool is_idle() const = 0;
+  // Listeners hear how the movement orders end (an order reaching its
+  // target, an unfinished order replaced). A motion without orders of its
+  // own tells nobody.
+  virtual void add_movement_listener(MovementListener*) {}
+  virtual void remove_movement_listener(MovementListener*) {}
+  // The motion's own state for a snapshot, where the body's record lacks it.
+  virtual void write_state(qapf::tArchive&) const {}
+  virtual void read_state(qapf::tArchive&) {}
   // Signed angle in degrees, [-180, 180], from the facing to the point
   // (x, z); positive to the body's left.
   virtual float get_angle_to_point(const Ogre::Vector2& point) const = 0;
@@ -90,6 +101,14 @@ class KinematicMotion : public IPlayerMotion {
   void halt(int kind) override;
   bool is_idle() const override { return idle_; }
   float get_angle_to_point(const Ogre::Vector2& point) const override;
+  // Told when the glide reaches its target and when an order (or a halt)
+  // replaces a glide under way.
+  void add_movement_listener(MovementListener* listener) override;
+  void remove_movement_listener(MovementListener* listener) override;
+  // The glide: target, locomotion, idle flag, speed factor, look and
+  // heading, steps and the events raised for the next advance.
+  void write_state(qapf::tArchive& archive) const override;
+  void read_state(qapf::tArchive& archive) override;
 
   void set_catch_mark(bool mark) { catch_mark_ = mark; }
   // Reports the event in the next advance only (for a body without clips).
@@ -97,6 +116,9 @@ class KinematicMotion : public IPlayerMotion {
 
  private:
   void set_heading(float degrees);
+  void begin_order();
+
+  qapf::GenericListenerRegistrar<MovementListener> listeners_;
 
   PhysicalModel& body_;
   Ogre::Vector2 target_ = Ogre::Vector2::ZERO;

@@ -11,6 +11,7 @@
 #include "match/MatchTypes.h"
 #include "match/Model.h"
 #include "player/PlayerAgent.h"
+#include "player/TacticalTeam.h"
 #include "player/TeamFormation.h"
 
 #include <qapf/Notification.h>
@@ -211,7 +212,16 @@ class TeamModel : public Model, public IBallTeam {
   // going out is more than 1 m away from it.
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
 
+  // What a snapshot needs beyond the team's and its players' own records:
+  // the team state, the tactic, who is on court and on which formation
+  // position, and each player's presence, stamina and court flags. The
+  // match game writes it with its own part of a snapshot.
+  void write_play_state(qapf::tArchive& archive) const;
+  void read_play_state(qapf::tArchive& archive);
+
   ITeamAI& get_team_ai() { return *team_ai_; }
+  // The team as the AI's bindings see it.
+  TacticalTeam& get_tactical() { return tactical_; }
   // The ball's goal-area test (BallModel::is_in_goal_area) for the side,
   // asked by every player each tick: kept while the ball stands still.
   bool is_ball_in_goal_area(int side);
@@ -221,6 +231,7 @@ class TeamModel : public Model, public IBallTeam {
   float next_unit_draw();
 
   std::unique_ptr<ITeamAI> team_ai_;
+  TacticalTeam tactical_{*this};
   Goal* own_goal_ = nullptr;
   Goal* enemy_goal_ = nullptr;
   bool kit_flag_ = true;

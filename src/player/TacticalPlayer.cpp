@@ -1,0 +1,148 @@
+#include "player/TacticalPlayer.h"
+
+#include "data/PlayerEntry.h"
+#include "movement/MovementEnums.h"
+#include "player/PlayerModel.h"
+#include "player/TacticalTeam.h"
+#include "player/TeamModel.h"
+#include "player/actions/ActionRequests.h"
+
+#ifdef VELMORA_AGENT_AI
+#include "ai/PlayerAgentAI.h"
+#endif
+
+namespace ov {
+
+namespace {
+
+int locomotion_of(int movement_kind) {
+  switch (movement_kind) {
+    case 1:
+      return movement::MLT_WALK;
+    case 4:
+      return movement::MLT_SPRINT;
+    default:
+      return movement::MLT_RUN;
+  }
+}
+
+// The formation position the player follows now; null when he has none.
+const tPosition* formation_position(PlayerModel& player) {
+  TeamModel* team = player.get_team();
+  if (!team || !team->get_formation()) return nullptr;
+  if (!player.is_on_field() && team->get_keeper() != &player) return nullptr;
+  return &team->get_formation_position(player, TeamModel::FK_ADOPTED);
+}
+
+}  // namespace
+
+bind::ITacticalTeam* TacticalPlayer::get_team() const {
+  return tactical_of(owner_.get_team());
+}
+
+Ogre::Vector3 TacticalPlayer::get_position() const {
+  return owner_.get_position();
+}
+
+const std::string& TacticalPlayer::get_name() const {
+  name_ = owner_.get_entry().get_short_name();
+  return name_;
+}
+
+bool TacticalPlayer::is_human_controlled() const {
+  return owner_.is_human_controlled();
+}
+
+bool TacticalPlayer::is_field_player() const {
+  return owner_.is_on_field();
+}
+
+bool TacticalPlayer::is_keeper() const {
+  return owner_.get_task() == PlayerModel::PT_KEEPER;
+}
+
+bool TacticalPlayer::is_substitute() const {
+  return owner_.get_task() == PlayerModel::PT_SUBSTITUTE;
+}
+
+bool TacticalPlayer::is_pivot() const {
+  const tPosition* position = formation_position(owner_);
+  return position && position->identifier == proto::KM;
+}
+
+bool TacticalPlayer::is_on_position() const {
+  const tPosition* position = formation_position(owner_);
+  return position && owner_.is_near_position(position->position_2d);
+}
+
+bool TacticalPlayer::accepts_goals() const {
+#ifdef VELMORA_AGENT_AI
+  if (const ai::PlayerAgentAI* agent = ai::agent_of(owner_)) return agent->accepts_goals();
+#endif
+  return false;
+}
+
+int TacticalPlayer::get_next_goal_id() const {
+  return owner_.get_agent().get_next_goal_id();
+}
+
+void TacticalPlayer::set_next_goal_id(int id) {
+#ifdef VELMORA_AGENT_AI
+  if (ai::PlayerAgentAI* agent = ai::agent_of(owner_)) agent->set_next_goal_id(id);
+#else
+  (void)id;
+#endif
+}
+
+void TacticalPlayer::move_to(const Ogre::Vector2& court_point, int movement_kind) {
+  const qomgal::tTransform target(Ogre::Vector3(court_point.x, 0.0f, court_point.y),
+                                  Ogre::Quaternion::IDENTITY);
+  // The order reports an unfinished run of ours aborted first.
+  owner_.get_motion().move_to(target, locomotion_of(movement_kind), false);
+  run_ = bind::RS_RUNNING;
+}
+
+void TacticalPlayer::start_pass(bind::ITacticalPlayer* receiver) {
+  PlayerModel* to = model_of(receiver);
+  if (!to || to == &owner_) return;
+  tPassParameter pass;
+  pass.receiver = to;
+  pass.giver = &owner_;
+  action::start_pass(owner_, pass);
+}
+
+void TacticalPlayer::start_throw(int throw_kind) {
+  tThrowParameter order;
+  order.kind = throw_kind;
+  order.player = &owner_;
+  order.choose_target = true;
+  action::start_throw(owner_, order);
+}
+
+int TacticalPlayer::get_current_action() const {
+  return owner_.get_current_action_id();
+}
+
+void TacticalPlayer::restore_run_state(int state) {
+  run_ = state >= bind::RS_NONE && state <= bind::RS_ABORTED ? static_cast<bind::eRunState>(state)
+                                                             : bind::RS_NONE;
+}
+
+void TacticalPlayer::on_movement_finished() {
+  if (run_ == bind::RS_RUNNING) run_ = bind::RS_ARRIVED;
+}
+
+void TacticalPlayer::on_movement_aborted() {
+  if (run_ == bind::RS_RUNNING) run_ = bind::RS_ABORTED;
+}
+
+bind::ITacticalPlayer* tactical_of(PlayerModel* player) {
+  return player ? &player->get_tactical() : nullptr;
+}
+
+PlayerModel* model_of(bind::ITacticalPlayer* player) {
+  auto* face = dynamic_cast<TacticalPlayer*>(player);
+  return face ? &face->get_model() : nullptr;
+}
+
+}  // namespace ov

@@ -1,0 +1,147 @@
+// The headless match program's core: its command line, where shots count,
+// and short seeded matches that finish, come out the same twice and replay
+// as recorded.
+
+#include "MatchSim.h"
+#include "Options.h"
+
+#include "match/MatchStatus.h"
+#include "match/ReplayFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using matchsim::tCommandLine;
+
+TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
+  tCommandLine line;
+  std::string error;
+  ASSERT_TRUE(matchsim::parse_command_line(
+      {"--home", "DEN", "--visitor", "SWE", "--seed", "42", "--difficulty", "4", "--half", "30",
+       "--record", "m.rsrs", "--max-ticks", "900", "--overtime", "none", "--quiet"},
+      line, error))
+      << error;
+  EXPECT_EQ(line.match.home, "DEN");
+  EXPECT_EQ(line.match.visitor, "SWE");
+  EXPECT_EQ(line.match.seed, 42u);
+  EXPECT_EQ(line.match.difficulty, 4);
+  EXPECT_EQ(line.match.half_time_length, 30);
+  EXPECT_EQ(line.match.record_path, "m.rsrs");
+  EXPECT_EQ(line.match.tick_limit, 900u);
+  EXPECT_EQ(line.match.overtime_mode, ov::OM_NONE);
+  EXPECT_TRUE(line.quiet);
+
+  const std::vector<std::vector<std::string>> refused = {
+      {"--bogus"},
+      {"--seed"},
+      {"--seed", "12x"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--difficulty", "5"},
+      {"--half", "0"},
+      {"--half", "1e3"},
+      {"--max-ticks", ""},
+      {"--home", "germany"},
+      {"--home", "FRA"},  // the visitor's default: a nation cannot play itself
+      {"--record", "a", "--verify", "b"},
+      {"--overtime", "sometimes"},
+  };
+  for (const auto& args : refused) {
+    tCommandLine other;
+    std::string why;
+    EXPECT_FALSE(matchsim::parse_command_line(args, other, why)) << args[0];
+    EXPECT_FALSE(why.empty()) << args[0];
+  }
+}
+
+TEST(MatchSimTally, ShotsCountByWhereTheyAreTaken) {
+  struct tRow {
+    float distance, across;
+    int defenders;
+    int zone;
+  };
+  const tRow rows[] = {
+      {11.0f, 0.0f, 6, matchsim::SZ_BACK_COURT}, {9.0f, -3.0f, 5, matchsim::SZ_BACK_COURT},
+      {7.0f, 6.5f, 4, matchsim::SZ_WING},        {6.5f, -7.0f, 3, matchsim::SZ_WING},
+      {6.5f, 0.5f, 5, matchsim::SZ_PIVOT},       {7.5f, -4.0f, 2, matchsim::SZ_PIVOT},
+      {7.0f, 0.0f, 1, matchsim::SZ_FAST_BREAK},  {14.0f, 3.0f, 0, matchsim::SZ_FAST_BREAK},
+  };
+  for (const tRow& r : rows)
+    EXPECT_EQ(matchsim::classify_shot(r.distance, r.across, r.defenders), r.zone)
+        << r.distance << " " << r.across << " " << r.defenders;
+}
+
+matchsim::tMatchOptions short_match(unsigned seed) {
+  matchsim::tMatchOptions options;
+  options.home = "GER";
+  options.visitor = "DEN";
+  options.seed = seed;
+  options.half_time_length = 15;
+  // A drawn match ends drawn: the seven-metre shoot-out keeps its state
+  // outside the match game's snapshots so far.
+  options.overtime_mode = ov::OM_NONE;
+  options.tick_limit = 30 * 60 * 10;
+  return options;
+}
+
+void expect_same(const matchsim::tTeamTally& a, const matchsim::tTeamTally& b) {
+  EXPECT_EQ(a.goals, b.goals);
+  EXPECT_EQ(a.shots, b.shots);
+  EXPECT_EQ(a.saves, b.saves);
+  EXPECT_EQ(a.fouls, b.fouls);
+  EXPECT_EQ(a.suspensions, b.suspensions);
+}
+
+TEST(MatchSim, ShortSeededMatchesFinishAndComeOutTheSameTwice) {
+  for (unsigned seed : {3u, 11u}) {
+    const matchsim::tMatchResult first = matchsim::run_match(short_match(seed));
+    const matchsim::tMatchResult second = matchsim::run_match(short_match(seed));
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    EXPECT_TRUE(first.over) << "seed " << seed << " after " << first.ticks << " ticks";
+    EXPECT_GT(first.ticks, 2u * 15u * 30u) << "two halves at least";
+    EXPECT_EQ(first.ticks, second.ticks) << "seed " << seed;
+    EXPECT_EQ(first.state_digest, second.state_digest) << "seed " << seed;
+    expect_same(first.home, second.home);
+    expect_same(first.visitor, second.visitor);
+  }
+}
+
+TEST(MatchSim, ARecordedMatchReplaysAsItWasPlayed) {
+  matchsim::tMatchOptions options = short_match(7);
+  options.record_path = ov::get_replay_path("matchsim test");
+  const matchsim::tMatchResult played = matchsim::run_match(options);
+  ASSERT_TRUE(played.errors.empty());
+  options.verify_path = options.record_path;
+  const matchsim::tVerifyResult check = matchsim::verify_replay(options);
+  EXPECT_TRUE(check.error.empty()) << check.error;
+  // Every stored snapshot from the start, and two seconds after each seek
+  // from the live game.
+  EXPECT_GE(check.snapshots_checked, played.ticks / 30u);
+  EXPECT_EQ(check.mismatches, 0u);
+  EXPECT_EQ(check.seek_within_mismatches, 0u) << "seeks within a running playback";
+  EXPECT_TRUE(check.ok());
+
+  // A damaged file fails the check.
+  std::string bytes;
+  {
+    std::ifstream in(options.record_path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 100u);
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+  {
+    std::ofstream out(options.record_path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  EXPECT_FALSE(matchsim::verify_replay(options).ok());
+  std::remove(options.record_path.c_str());
+}
+
+}  // namespace

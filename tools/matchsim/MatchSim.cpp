@@ -1,0 +1,193 @@
+#include "MatchSim.h"
+
+#include "MatchAgents.h"
+#include "MatchScene.h"
+
+#include "data/TeamEntry.h"
+#include "match/MatchModel.h"
+#include "match/ModelClasses.h"
+#include "match/ReplayFiles.h"
+#include "match/SandboxGame.h"
+#include "match/StoredReplay.h"
+#include "movement/MovementParametrics.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <set>
+
+namespace matchsim {
+
+namespace {
+
+constexpr float TICKS_PER_SECOND = 30.0f;
+
+// The players' animated bodies: the staged motion data, read once.
+const ov::movement::tMovementParametrics& motion_data() {
+  static const std::unique_ptr<ov::movement::tMovementParametrics> data =
+      ov::movement::load_movement_parametrics();
+  return *data;
+}
+
+// The match game of the options, with the AI on both sides (agents must
+// outlive the game).
+qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
+                                               ov::IAgentFactory* agents) {
+  scene::start_headless_ogre(".");
+  ov::register_model_classes();
+  scene::tMatchGameSetup s;
+  s.home = options.home;
+  s.visitor = options.visitor;
+  s.half_time_length = options.half_time_length;
+  s.overtime_mode = options.overtime_mode;
+  s.seed = options.seed;
+  s.bodies = true;
+  s.services.agents = agents;
+  s.services.motion_parameters = &motion_data();
+  qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
+  game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
+  game->match_setup = scene::make_match_setup(s);
+  game->match_setup.difficulty = options.difficulty;
+  game->initialize({{"seed", std::to_string(options.seed)}});
+  return game;
+}
+
+std::uint64_t tick_limit(const tMatchOptions& options) {
+  if (options.tick_limit > 0) return options.tick_limit;
+  const std::uint64_t regular =
+      2u * static_cast<std::uint64_t>(options.half_time_length) * TICKS_PER_SECOND;
+  return 4u * regular + 600u * static_cast<std::uint64_t>(TICKS_PER_SECOND);
+}
+
+std::string country(const ov::TeamModel* team, const std::string& fallback) {
+  return team ? team->get_country_code() : fallback;
+}
+
+int rating(const ov::TeamModel* team) {
+  return team && team->get_team_entry() ? team->get_team_entry()->get_overall_rating() : 0;
+}
+
+}  // namespace
+
+std::uint64_t digest(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) {
+  tMatchResult result;
+  const std::unique_ptr<ov::IAgentFactory> agents = make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents.get());
+  ov::MatchModel& match = *game->get_match_model();
+  result.home_code = country(match.get_home_team(), options.home);
+  result.visitor_code = country(match.get_visitor_team(), options.visitor);
+  result.home_rating = rating(match.get_home_team());
+  result.visitor_rating = rating(match.get_visitor_team());
+  qapf::SmartPtr<ov::StoredReplay> recording;
+  if (!options.record_path.empty()) {
+    recording = new ov::StoredReplay();
+    game->set_recording(recording);
+  }
+
+  MatchTally tally(match);
+  const float dt = game->get_seconds_per_tick();
+  const std::uint64_t limit = tick_limit(options);
+  const auto start = std::chrono::steady_clock::now();
+  while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
+    try {
+      game->update(dt);
+    } catch (const std::exception& e) {
+      result.errors.push_back(e.what());
+      break;
+    }
+    tally.observe(dt);
+    ++result.ticks;
+    if (progress.report && progress.every > 0 && result.ticks % progress.every == 0) {
+      const ov::tMatchStatus& status = match.get_status();
+      progress.report(result.ticks, status.phase, status.period_time_left, status.home.goals,
+                      status.visitor.goals);
+    }
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.over = match.get_status().phase == ov::MP_OVER;
+  result.home = tally.home();
+  result.visitor = tally.visitor();
+  result.stuck = tally.get_stuck_count();
+  result.frozen = tally.get_frozen_count();
+  result.state_digest = digest(game->write_state());
+  if (recording) {
+    game->set_recording(nullptr);
+    ov::save_replay(*recording, options.record_path);
+  }
+  return result;
+}
+
+tVerifyResult verify_replay(const tMatchOptions& options) {
+  tVerifyResult result;
+  qapf::SmartPtr<ov::StoredReplay> replay;
+  ov::register_model_classes();  // before the replay's snapshots are read
+  try {
+    replay = ov::load_replay(options.verify_path);
+  } catch (const std::exception& e) {
+    result.error = e.what();
+    return result;
+  }
+  const std::uint32_t first = replay->get_min_tick();
+  const std::uint32_t last = replay->get_max_tick();
+  if (replay->get_snapshot_count() == 0 || last <= first) {
+    result.error = "the replay holds no snapshots";
+    return result;
+  }
+  const std::unique_ptr<ov::IAgentFactory> agents = make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents.get());
+  const float dt = game->get_seconds_per_tick();
+  const std::uint32_t span = last - first;
+  // From the start to the end, then seeks: on a snapshot, just after and just
+  // before one, backwards, and near the end; each runs on for two seconds.
+  result.seeks = {first,
+                  first + span / 2 + 1,
+                  first + span / 3 + 29,
+                  first + span / 5 + 30,
+                  first + (span * 4) / 5 + 17,
+                  last - 1};
+  // Plays from the target on for `ticks` ticks (to the end for 0), comparing
+  // every stored snapshot it passes; a seek within a running playback when
+  // `within`, else from the live game.
+  auto play = [&](std::uint32_t target, std::uint32_t ticks, bool within,
+                  std::uint32_t& mismatches) {
+    if (!within) game->return_to_live();
+    game->start_playback(replay, target, last);
+    const std::uint32_t until = ticks == 0 ? last : std::min(last, target + ticks);
+    while (game->is_replaying() && game->get_tick() < until) {
+      game->update(dt);
+      if (const std::string* stored = replay->get_snapshot(game->get_tick())) {
+        ++result.snapshots_checked;
+        if (game->write_state() != *stored) {
+          ++mismatches;
+          result.mismatched_ticks.push_back(game->get_tick());
+          if (std::getenv("MATCHSIM_DEBUG")) game->verify_state(*stored);
+        }
+      }
+    }
+  };
+  try {
+    const std::uint32_t two_seconds = static_cast<std::uint32_t>(2.0f * TICKS_PER_SECOND);
+    play(first, 0, false, result.mismatches);
+    for (bool within : {false, true})
+      for (std::uint32_t target : result.seeks)
+        if (target > first && target <= last)
+          play(target, two_seconds, within,
+               within ? result.seek_within_mismatches : result.mismatches);
+    game->return_to_live();
+  } catch (const std::exception& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+}  // namespace matchsim

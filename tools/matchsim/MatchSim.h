@@ -1,0 +1,80 @@
+#pragma once
+// The core of the headless match program: one AI-against-AI match of two
+// nations of the staged team database, run tick by tick as fast as it
+// goes, tallied, optionally recorded into a replay file; and the check of a
+// replay file against a fresh run of the same match, from the start and
+// after seeks. Runs from the staged game folder.
+
+#include "MatchTally.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace matchsim {
+
+struct tMatchOptions {
+  std::string home = "GER";
+  std::string visitor = "FRA";
+  unsigned seed = 5489;
+  std::int32_t difficulty = 2;           // 0 to 4
+  std::int32_t half_time_length = 1800;  // seconds of a half; 1800 is a full match
+  std::int32_t overtime_mode = 0;        // ov::eOvertimeMode: 0 shoot-out, 1 extra time, 2 none
+  std::string record_path;               // empty: no recording
+  std::string verify_path;               // empty: run a match
+  // Ticks after which a match that is not over gives up (0: four times its
+  // regular length and ten minutes more).
+  std::uint64_t tick_limit = 0;
+};
+
+struct tMatchResult {
+  tTeamTally home;
+  tTeamTally visitor;
+  std::string home_code;
+  std::string visitor_code;
+  int home_rating = 0;  // the team entries' overall ratings
+  int visitor_rating = 0;
+  std::uint64_t ticks = 0;
+  double seconds = 0.0;  // wall-clock seconds of the run
+  bool over = false;     // the match reached its end
+  int stuck = 0;
+  int frozen = 0;                   // players who stood still on court a minute of open play
+  std::vector<std::string> errors;  // exceptions out of a tick; the run stops at the first
+  std::uint64_t state_digest = 0;   // of the game's final snapshot
+  double ticks_per_second() const { return seconds > 0.0 ? ticks / seconds : 0.0; }
+};
+
+// Called every `every` ticks with the ticks run, the match phase, the
+// seconds left in the period and the score.
+struct tProgress {
+  std::uint64_t every = 300;
+  std::function<void(std::uint64_t, int, float, int, int)> report;
+};
+
+tMatchResult run_match(const tMatchOptions& options, const tProgress& progress = tProgress());
+
+struct tVerifyResult {
+  std::uint32_t snapshots_checked = 0;
+  // From the start and after seeks from the live game.
+  std::uint32_t mismatches = 0;
+  // After seeks within a running playback.
+  std::uint32_t seek_within_mismatches = 0;
+  std::vector<std::uint32_t> seeks;  // the ticks the check jumped to
+  std::vector<std::uint32_t> mismatched_ticks;
+  std::string error;  // the replay could not be read or played
+  bool ok() const {
+    return error.empty() && mismatches == 0 && seek_within_mismatches == 0 && snapshots_checked > 0;
+  }
+};
+
+// Plays the replay file on a fresh game of the same set-up, first from its
+// start to its end, then for two seconds after seeks forwards and
+// backwards, from the live game and within a running playback, and
+// compares the game with every stored snapshot it passes.
+tVerifyResult verify_replay(const tMatchOptions& options);
+
+// 64-bit FNV-1a of the bytes.
+std::uint64_t digest(const std::string& bytes);
+
+}  // namespace matchsim

@@ -1,0 +1,210 @@
+#include "MatchTally.h"
+
+#include "match/BallModel.h"
+#include "match/Goal.h"
+#include "match/MatchModel.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <cmath>
+
+namespace matchsim {
+
+namespace {
+
+// The goal area's straight part spans |x| <= 1.5 m; wider than this a
+// close shot comes from the wing.
+constexpr float WING_ACROSS = 5.0f;
+constexpr float BACK_COURT_DISTANCE = 9.0f;
+// A shot is settled (goal, save or miss) within these seconds.
+constexpr float SHOT_SECONDS = 3.0f;
+// The keeper saved when he holds the ball, or blocks with it this close.
+constexpr float SAVE_REACH = 1.5f;
+
+}  // namespace
+
+const char* get_zone_name(int zone) {
+  static const char* const names[SZ_COUNT] = {"back court", "wing", "pivot", "seven metres",
+                                              "fast break"};
+  return zone >= 0 && zone < SZ_COUNT ? names[zone] : "?";
+}
+
+std::int32_t tTeamTally::total_shots() const {
+  std::int32_t n = 0;
+  for (std::int32_t s : shots) n += s;
+  return n;
+}
+
+int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal) {
+  if (defenders_nearer_goal <= 1) return SZ_FAST_BREAK;
+  if (distance_to_goal >= BACK_COURT_DISTANCE) return SZ_BACK_COURT;
+  return std::fabs(across) > WING_ACROSS ? SZ_WING : SZ_PIVOT;
+}
+
+MatchTally::MatchTally(ov::MatchModel& match) : match_(match) {
+  match_.add_listener(this);
+  last_state_ = match_.get_current_state_id();
+  last_passive_ = match_.get_status().passive_time_left;
+}
+
+MatchTally::~MatchTally() {
+  match_.remove_listener(this);
+}
+
+int MatchTally::index_of(const ov::TeamModel* team) const {
+  if (!team) return -1;
+  if (team == match_.get_home_team()) return 0;
+  return team == match_.get_visitor_team() ? 1 : -1;
+}
+
+void MatchTally::on_time_penalty(ov::PlayerModel* player) {
+  const int i = player ? index_of(player->get_team()) : -1;
+  if (i >= 0) ++teams_[static_cast<std::size_t>(i)].suspensions;
+}
+
+void MatchTally::observe(float dt) {
+  const ov::tMatchStatus& status = match_.get_status();
+  teams_[0].goals = status.home.goals;
+  teams_[1].goals = status.visitor.goals;
+  watch_state();
+  watch_throws();
+  watch_pending(dt);
+  watch_players(dt);
+
+  const int state = match_.get_current_state_id();
+  if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
+    out_of_play_ = 0.0f;
+    stuck_now_ = false;
+  } else {
+    out_of_play_ += dt;
+    if (out_of_play_ > STUCK_SECONDS && !stuck_now_) {
+      stuck_now_ = true;
+      ++stuck_;
+    }
+  }
+  last_passive_ = status.passive_time_left;
+}
+
+void MatchTally::watch_state() {
+  const int state = match_.get_current_state_id();
+  if (state == last_state_) return;
+  seven_counted_ = false;
+  const int awarded = index_of(match_.get_standard_team());
+  if (awarded >= 0 && last_state_ == ov::MS_PLAYING) {
+    tTeamTally& against = teams_[static_cast<std::size_t>(1 - awarded)];
+    if (state == ov::MS_7MTHROW) {
+      ++teams_[static_cast<std::size_t>(awarded)].seven_metres;
+      ++against.fouls;
+    } else if (state == ov::MS_FREETHROW) {
+      // The passive-play countdown ran out: a whistle, not a foul.
+      if (last_passive_ <= 0.1f)
+        ++against.passive_play;
+      else
+        ++against.fouls;
+    }
+  }
+  last_state_ = state;
+}
+
+void MatchTally::watch_throws() {
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    if (!team) continue;
+    for (ov::PlayerModel* p : team->get_players()) {
+      if (k == players_.size()) players_.push_back({ov::action::AT_NONE, p->get_position_2d()});
+      const std::int32_t now = p->get_current_action_id();
+      if (now == ov::action::AT_THROW && players_[k].action != ov::action::AT_THROW) shot_by(*p);
+      players_[k++].action = now;
+    }
+  }
+
+  // A seven-metre throw leaves the hand without a throw action.
+  ov::BallModel* ball = match_.get_ball();
+  if (!ball) return;
+  auto* holder = dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder());
+  const int state = match_.get_current_state_id();
+  if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
+      (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
+    count_shot(last_holder_team_, SZ_SEVEN_METRES);
+    // The shoot-out's attempts all run in one state: each release counts.
+    seven_counted_ = state == ov::MS_7MTHROW;
+  }
+  last_held_ = holder != nullptr;
+  last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
+}
+
+void MatchTally::shot_by(ov::PlayerModel& shooter) {
+  ov::TeamModel* team = shooter.get_team();
+  const int i = index_of(team);
+  ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (i < 0 || !goal) return;
+  const int state = match_.get_current_state_id();
+  if (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION) {
+    if (!seven_counted_) count_shot(i, SZ_SEVEN_METRES);
+    seven_counted_ = state == ov::MS_7MTHROW;
+    return;
+  }
+  const Ogre::Vector2 at = shooter.get_position_2d();
+  const Ogre::Vector2 target = goal->get_position_2d();
+  const float distance = at.distance(target);
+  int nearer = 0;
+  if (ov::TeamModel* enemy = team->get_enemy_team())
+    for (ov::PlayerModel* d : enemy->get_field_players())
+      if (d->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT && !d->is_keeper() &&
+          d->get_position_2d().distance(target) < distance)
+        ++nearer;
+  count_shot(i, classify_shot(distance, at.x, nearer));
+}
+
+void MatchTally::watch_players(float dt) {
+  const bool open_play = match_.get_current_state_id() == ov::MS_PLAYING;
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    if (!team) continue;
+    for (ov::PlayerModel* p : team->get_players()) {
+      tPlayerWatch& w = players_[k++];
+      const Ogre::Vector2 at = p->get_position_2d();
+      if (!open_play || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT ||
+          at.squaredDistance(w.spot) > 0.01f) {
+        w.spot = at;
+        w.still = 0.0f;
+        continue;
+      }
+      w.still += dt;
+      if (w.still > FROZEN_SECONDS && !w.frozen) {
+        w.frozen = true;
+        ++frozen_;
+      }
+    }
+  }
+}
+
+void MatchTally::count_shot(int team, int zone) {
+  ++teams_[static_cast<std::size_t>(team)].shots[static_cast<std::size_t>(zone)];
+  pending_.team = team;
+  pending_.age = 0.0f;
+  pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
+}
+
+void MatchTally::watch_pending(float dt) {
+  if (pending_.team < 0) return;
+  pending_.age += dt;
+  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
+  if (teams_[shooter].goals > pending_.goals_before || pending_.age > SHOT_SECONDS) {
+    pending_.team = -1;
+    return;
+  }
+  ov::TeamModel* keeping = pending_.team == 0 ? match_.get_visitor_team() : match_.get_home_team();
+  ov::PlayerModel* keeper = keeping ? keeping->get_keeper() : nullptr;
+  ov::BallModel* ball = match_.get_ball();
+  if (!keeper || !ball) return;
+  const bool holds = ball->get_ball_holder() == keeper;
+  const bool blocks = keeper->get_current_action_id() == ov::action::AT_KEEPER_BLOCK &&
+                      ball->get_position().distance(keeper->get_position()) < SAVE_REACH;
+  if (holds || blocks) {
+    ++teams_[1 - shooter].saves;
+    pending_.team = -1;
+  }
+}
+
+}  // namespace matchsim

@@ -1,0 +1,114 @@
+#pragma once
+// Counts what a simulated match's status record does not: shots by where
+// they were taken, saves, fouls, passive-play whistles, seven-metre awards,
+// suspensions and states the match got stuck in. It watches the match once
+// per tick from outside and changes nothing.
+
+#include "match/MatchListener.h"
+
+#include <OgreVector.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ov {
+class MatchModel;
+class PlayerModel;
+class TeamModel;
+}  // namespace ov
+
+namespace matchsim {
+
+enum eShotZone : int {
+  SZ_BACK_COURT = 0,
+  SZ_WING = 1,
+  SZ_PIVOT = 2,
+  SZ_SEVEN_METRES = 3,
+  SZ_FAST_BREAK = 4,
+  SZ_COUNT = 5
+};
+
+// "back court", "wing", "pivot", "seven metres", "fast break".
+const char* get_zone_name(int zone);
+
+struct tTeamTally {
+  std::int32_t goals = 0;
+  std::array<std::int32_t, SZ_COUNT> shots{};
+  std::int32_t saves = 0;         // by this team's keeper
+  std::int32_t fouls = 0;         // committed by this team
+  std::int32_t passive_play = 0;  // whistled against this team
+  std::int32_t seven_metres = 0;  // awarded to this team
+  std::int32_t suspensions = 0;
+  std::int32_t total_shots() const;
+};
+
+// Where a shot from the point at the goal was taken, in open play: from 9 m
+// out or further the back court; nearer, wide of the goal area's straight
+// part the wing, in front of it the pivot's circle. A shot with at most one
+// outfield defender nearer to the goal than the shooter is a fast break.
+int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal);
+
+class MatchTally : public ov::MatchListener {
+ public:
+  // Game seconds a match may stay out of open play before it counts as stuck.
+  static constexpr float STUCK_SECONDS = 60.0f;
+  // Seconds of open play a player on court may stand on one spot before he
+  // counts as frozen.
+  static constexpr float FROZEN_SECONDS = 60.0f;
+
+  explicit MatchTally(ov::MatchModel& match);
+  ~MatchTally() override;
+  MatchTally(const MatchTally&) = delete;
+  MatchTally& operator=(const MatchTally&) = delete;
+
+  // After each tick of the game.
+  void observe(float dt);
+
+  void on_time_penalty(ov::PlayerModel* player) override;
+
+  const tTeamTally& home() const { return teams_[0]; }
+  const tTeamTally& visitor() const { return teams_[1]; }
+  // Times the match stayed out of open play longer than STUCK_SECONDS.
+  int get_stuck_count() const { return stuck_; }
+  // Players who stood still on court longer than FROZEN_SECONDS of open play
+  // (each counted once).
+  int get_frozen_count() const { return frozen_; }
+
+ private:
+  struct tPendingShot {
+    int team = -1;  // 0 home, 1 visitor, -1 none
+    float age = 0.0f;
+    std::int32_t goals_before = 0;
+  };
+
+  int index_of(const ov::TeamModel* team) const;
+  void watch_state();
+  void watch_throws();
+  void watch_pending(float dt);
+  void watch_players(float dt);
+  void count_shot(int team, int zone);
+  void shot_by(ov::PlayerModel& shooter);
+
+  ov::MatchModel& match_;
+  std::array<tTeamTally, 2> teams_{};
+  struct tPlayerWatch {
+    std::int32_t action = 0;  // last action id
+    Ogre::Vector2 spot = Ogre::Vector2::ZERO;
+    float still = 0.0f;  // seconds of open play on that spot
+    bool frozen = false;
+  };
+  std::vector<tPlayerWatch> players_;  // in team order
+  int last_state_ = 0;
+  float last_passive_ = 0.0f;
+  bool last_held_ = false;
+  int last_holder_team_ = -1;
+  float out_of_play_ = 0.0f;
+  bool stuck_now_ = false;
+  int stuck_ = 0;
+  int frozen_ = 0;
+  bool seven_counted_ = false;  // the current seven-metre throw was counted
+  tPendingShot pending_;
+};
+
+}  // namespace matchsim

@@ -1,0 +1,115 @@
+// matchsim: a headless AI-against-AI match as fast as it runs, with its
+// result and tally; it can record the match and check a replay file.
+//   matchsim --home GER --visitor FRA --seed 7 --half 1800 [--record m.rsrs]
+//   matchsim --home GER --visitor FRA --seed 7 --half 1800 --verify m.rsrs
+
+#include "MatchSim.h"
+#include "Options.h"
+
+#include <qapf/LogOutputter.h>
+#include <qapf/LogStream.h>
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game's errors (and, with --verbose, its warnings) on stderr.
+class ErrorLog : public qapf::logging::LogOutputter {
+ public:
+  ErrorLog() : LogOutputter("matchsim") { ov::g_log.add_outputter(this, false); }
+  ~ErrorLog() override { ov::g_log.remove_outputter(this); }
+  void write(const qapf::logging::tLogRecord& record) override {
+    if (record.type == qapf::logging::LT_ERROR) std::cerr << "log: " << record.text << "\n";
+  }
+};
+
+void print_team(const std::string& code, const matchsim::tTeamTally& t) {
+  std::printf("team %s goals %d shots %d", code.c_str(), t.goals, t.total_shots());
+  static const char* const keys[matchsim::SZ_COUNT] = {"back_court", "wing", "pivot",
+                                                       "seven_metres", "fast_break"};
+  for (int z = 0; z < matchsim::SZ_COUNT; ++z)
+    std::printf(" %s %d", keys[z], t.shots[static_cast<std::size_t>(z)]);
+  std::printf(" saves %d fouls %d passive %d seven_metre_awards %d suspensions %d\n", t.saves,
+              t.fouls, t.passive_play, t.seven_metres, t.suspensions);
+}
+
+std::string absolute(const std::string& path) {
+  return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  matchsim::tCommandLine line;
+  std::string error;
+  if (!matchsim::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+    std::cerr << "matchsim: " << error << "\n" << matchsim::usage();
+    return 2;
+  }
+  if (line.help) {
+    std::cout << matchsim::usage();
+    return 0;
+  }
+  line.match.record_path = absolute(line.match.record_path);
+  line.match.verify_path = absolute(line.match.verify_path);
+  std::string stage = line.stage_dir;
+  if (stage.empty())
+    if (const char* env = std::getenv("VELMORA_STAGE_DIR")) stage = env;
+  if (!stage.empty() && chdir(stage.c_str()) != 0) {
+    std::cerr << "matchsim: cannot enter the stage folder " << stage << "\n";
+    return 2;
+  }
+
+  ErrorLog log;
+  try {
+    if (!line.match.verify_path.empty()) {
+      const matchsim::tVerifyResult v = matchsim::verify_replay(line.match);
+      std::printf("verify %s snapshots %u mismatches %u seek_within_mismatches %u seeks %zu\n",
+                  v.ok() ? "ok" : "FAILED", v.snapshots_checked, v.mismatches,
+                  v.seek_within_mismatches, v.seeks.size());
+      if (!v.error.empty()) std::printf("error %s\n", v.error.c_str());
+      for (std::uint32_t t : v.mismatched_ticks) std::printf("mismatch at tick %u\n", t);
+      for (std::uint32_t t : v.seeks) std::printf("seek to tick %u\n", t);
+      return v.ok() ? 0 : 1;
+    }
+
+    const bool tty = !line.quiet && isatty(STDOUT_FILENO);
+    matchsim::tProgress progress;
+    if (tty)
+      progress.report = [](std::uint64_t ticks, int phase, float left, int home, int visitor) {
+        std::printf("\rtick %8" PRIu64 "  half %d  %6.0f s left  %3d : %-3d", ticks, phase,
+                    left > 0.0f ? left : 0.0f, home, visitor);
+        std::fflush(stdout);
+      };
+    const matchsim::tMatchResult r = matchsim::run_match(line.match, progress);
+    if (tty) std::printf("\r%60s\r", "");
+    std::printf("result %s %d : %d %s %s\n", r.home_code.c_str(), r.home.goals, r.visitor.goals,
+                r.visitor_code.c_str(), r.over ? "over" : "unfinished");
+    print_team(r.home_code, r.home);
+    print_team(r.visitor_code, r.visitor);
+    std::printf("seed %u difficulty %d half %d\n", line.match.seed, line.match.difficulty,
+                line.match.half_time_length);
+    std::printf("ratings %s %d %s %d\n", r.home_code.c_str(), r.home_rating, r.visitor_code.c_str(),
+                r.visitor_rating);
+    std::printf("ticks %" PRIu64 " seconds %.2f ticks_per_second %.0f\n", r.ticks, r.seconds,
+                r.ticks_per_second());
+    std::printf("stuck %d\nfrozen %d\nerrors %zu\n", r.stuck, r.frozen, r.errors.size());
+    for (const std::string& e : r.errors) std::printf("error %s\n", e.c_str());
+    std::printf("digest %016" PRIx64 "\n", r.state_digest);
+    if (!line.match.record_path.empty())
+      std::printf("recorded %s\n", line.match.record_path.c_str());
+    return r.errors.empty() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "matchsim: " << e.what() << "\n";
+    return 1;
+  }
+}
