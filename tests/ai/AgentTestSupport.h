@@ -17,14 +17,21 @@
 
 namespace vtest {
 
+// The AI's agents for every player; the team AI only when asked for, so
+// that no team goal overrides the goals a test gives.
 class AIAgentFactory : public ov::IAgentFactory {
  public:
+  explicit AIAgentFactory(bool team_ai = false) : team_ai_(team_ai) {}
   std::unique_ptr<ov::IPlayerAgent> create_player_agent(ov::PlayerModel& player) override {
     return std::make_unique<ov::ai::PlayerAgentAI>(player);
   }
   std::unique_ptr<ov::ITeamAI> create_team_ai(ov::TeamModel& team) override {
+    if (!team_ai_) return std::make_unique<ov::NullTeamAI>();
     return std::make_unique<ov::ai::TeamAI>(team);
   }
+
+ private:
+  bool team_ai_;
 };
 
 // Both teams on court, the players with the AI's agents, the match in
@@ -32,7 +39,8 @@ class AIAgentFactory : public ov::IAgentFactory {
 // attacking; the visitor defends z = -20 and starts defending.
 class AgentScene {
  public:
-  AgentScene() {
+  // With the team AI, its goals run too.
+  explicit AgentScene(bool team_ai = false) : factory_(team_ai) {
     scene::tTeamGameSetup setup;
     setup.agents = &factory_;
     game = new scene::TeamGame(match, setup);
@@ -40,7 +48,8 @@ class AgentScene {
     game->take_the_field(*game->visitor);
     game->run(1);
   }
-
+  AgentScene(const AgentScene&) = delete;
+  AgentScene& operator=(const AgentScene&) = delete;
   ov::TeamModel& home() { return *game->home; }
   ov::TeamModel& visitor() { return *game->visitor; }
   ov::BallModel& ball() { return *game->ball; }

@@ -256,7 +256,7 @@ TEST(HoldEnemyGoal, WithoutEnemyItRaisesAndUntilBallLostItEnds) {
 }
 
 TEST(InterceptionGoal, TwoInterceptorsNeverAttackTheSameOpponent) {
-  AgentScene s;
+  AgentScene s(true);
   TeamModel& visitor = s.visitor();
   TeamModel& home = s.home();
   // Three attackers in front of the line, the carrier far out.
@@ -272,6 +272,8 @@ TEST(InterceptionGoal, TwoInterceptorsNeverAttackTheSameOpponent) {
     AgentScene::agent(*p).get_interception_goal()->set_position(
         Ogre::Vector2(p->get_position_2d().x, -10.0f));
     AgentScene::agent(*p).set_next_goal_id(ov::ai::AG_INTERCEPTION);
+    // The team's own goals leave these two alone.
+    AgentScene::agent(*p).set_accepts_goals(false);
   }
   ov::ai::DefendTeamGoal& list = *ov::ai::team_ai_of(visitor)->get_defend_team_goal();
   int both = 0;

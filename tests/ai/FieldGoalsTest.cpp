@@ -55,7 +55,10 @@ TEST(TimePenalityGoal, PlayerDropsTheBallWaitsBesideTheCourtAndComesBack) {
     EXPECT_EQ(agent.get_next_goal_id(), AG_TIMEPENALITY);
     EXPECT_FALSE(agent.accepts_goals());
 
-    s.run(3);
+    s.run(1);
+    EXPECT_FALSE(player.holds_ball() && !in_field_list(team, player))
+        << "a field player while he still holds the ball";
+    s.run(2);
     EXPECT_FALSE(player.holds_ball()) << "the ball holder drops the ball";
     EXPECT_EQ(s.ball().get_ball_holder(), nullptr);
     EXPECT_FALSE(in_field_list(team, player));

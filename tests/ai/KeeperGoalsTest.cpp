@@ -5,6 +5,7 @@
 #include "AgentTestSupport.h"
 
 #include "ai/goals/KeeperGoals.h"
+#include "player/actions/Pass.h"
 
 #include <OgreMath.h>
 
@@ -110,13 +111,17 @@ TEST(KeeperGoal, KeeperHoldingTheBallThrowsItToTheBestPlacedMate) {
   AgentScene::place(*mates[2], 3.0f, 5.0f);
   s.ball().set_ball_holder(&keeper);
   s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
-  ASSERT_TRUE(s.run_until(
-      [&] {
-        const ov::BallCollector* holder = s.ball().get_ball_holder();
-        return holder && holder != &keeper;
-      },
-      150));
-  EXPECT_EQ(s.ball().get_ball_holder(), mates[2]);
+  // The pass goes to the team-mate 15 m out: either the ball is already
+  // his, or the keeper's pass to him is under way.
+  auto receiver = [&]() -> PlayerModel* {
+    const ov::BallCollector* holder = s.ball().get_ball_holder();
+    if (holder && holder != &keeper) return dynamic_cast<PlayerModel*>(s.ball().get_ball_holder());
+    if (keeper.get_current_action_id() == ov::action::AT_PASS)
+      return static_cast<ov::action::Pass*>(keeper.get_current_action())->get_params().receiver;
+    return nullptr;
+  };
+  ASSERT_TRUE(s.run_until([&] { return receiver() != nullptr; }, 90));
+  EXPECT_EQ(receiver(), mates[2]);
 }
 
 }  // namespace

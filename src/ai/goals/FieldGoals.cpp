@@ -51,7 +51,16 @@ void TimePenalityGoal::activate() {
   // The match holds the agent while it hands out the penalty; no action
   // holds the player then, and this goal has to walk him off.
   player.set_agent_enabled(true);
-  if (TeamModel* team = player.get_team()) team->remove_field_player(&player);
+  left_list_ = false;
+  leave_field_list();
+}
+
+void TimePenalityGoal::leave_field_list() {
+  // A ball holder stays a field player until he has dropped the ball, so
+  // that his team never has a holder outside its field players.
+  if (left_list_ || owner_->holds_ball()) return;
+  if (TeamModel* team = owner_->get_team()) team->remove_field_player(owner_);
+  left_list_ = true;
 }
 
 void TimePenalityGoal::terminate() {
@@ -73,6 +82,7 @@ std::int32_t TimePenalityGoal::update(float dt) {
   give_up_human_control(player);
   if (player.holds_ball() && player.get_current_action_id() != action::AT_DROP)
     player.request_action(action::AT_DROP);
+  leave_field_list();
 
   const ITeamMatch* match = player.get_match();
   if (match && match->is_serving_time_penalty(player)) {

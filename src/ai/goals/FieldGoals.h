@@ -36,8 +36,12 @@ class TimePenalityGoal : public AgentGoal {
   std::int32_t get_phase() const { return phase_; }
 
  private:
+  // Out of the field-player list once the ball has left him.
+  void leave_field_list();
+
   MoveToGoal move_;
   std::int32_t phase_ = PHASE_WALKING;
+  bool left_list_ = false;
 };
 
 class InterchangeGoal : public AgentGoal {
