@@ -355,3 +355,38 @@ TEST(InterceptionGoal, CoversNearOpponentsWaitsBetween15And16MetresAndReturnsOth
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterceptionGoal, CoveringInterceptorGoesForAFreeBallNearHim) {
+  struct tRow {
+    const char* what;
+    Ogre::Vector2 ball;
+    bool grabs;
+  };
+  const tRow rows[] = {
+      {"free ball 2 m away", {4.0f, -10.0f}, true},
+      {"free ball 5 m away", {4.0f, -13.0f}, false},
+  };
+  for (const tRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    AgentScene s;
+    clear_away(s.home());
+    PlayerModel& enemy = *s.home().get_field_players()[0];
+    AgentScene::place(enemy, 0.0f, -6.0f);
+    PlayerModel& interceptor = s.at(s.visitor(), proto::HML);
+    AgentScene::place(interceptor, 4.0f, -8.0f);
+    s.place_ball(r.ball.x, r.ball.y);
+    s.ball().set_ball_owner(nullptr);
+    interceptor.stop_current();
+    InterceptionGoal goal(&interceptor);
+    goal.set_position(Ogre::Vector2(0.0f, -10.0f));
+    goal.activate();
+    ASSERT_EQ(goal.update(DT), ov::ai::GOAL_RUNNING);
+    EXPECT_EQ(goal.get_enemy(), &enemy);
+    EXPECT_EQ(interceptor.get_next_action_id() == ov::action::AT_GRAB, r.grabs);
+    goal.terminate();
+  }
+}
+
+}  // namespace
