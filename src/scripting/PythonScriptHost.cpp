@@ -1,5 +1,6 @@
 #include "scripting/PythonScriptHost.h"
 
+#include "ai/goals/DefenceScripts.h"
 #include "player/PlayerScripts.h"
 #include "scripting/ScriptMethods.h"
 
@@ -33,6 +34,15 @@ void install_python_script_host() {
     return methods->calc_state_change_reaction_time(&player, new_state);
   };
   set_player_script_calls(std::move(calls));
+
+  // The line defenders' places; a game without scripts spreads them evenly.
+  ov::ai::tDefenceScriptCalls defence;
+  defence.calc_defense_value_generic = [](tScriptMethods* methods, int index, int count,
+                                          float ball_line_value) -> std::optional<float> {
+    if (!methods) return std::nullopt;
+    return methods->calc_defense_value_generic(index, count, ball_line_value);
+  };
+  ov::ai::set_defence_script_calls(std::move(defence));
 }
 
 }  // namespace bind

@@ -1,0 +1,68 @@
+#include "ai/MatchAgentsAI.h"
+
+#include "ai/PlayerAgentAI.h"
+#include "ai/TeamAI.h"
+#include "ai/goals/BallGoals.h"
+#include "ai/goals/KeeperGoals.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+namespace ov::ai {
+
+void MatchAgentsAI::send_off(PlayerModel& player) {
+  PlayerAgentAI* agent = agent_of(player);
+  if (!agent) {
+    stand_in_.send_off(player);
+    return;
+  }
+  if (agent->accepts_goals()) agent->set_next_goal_id(AG_TIMEPENALITY);
+  agent->set_accepts_goals(false);
+}
+
+void MatchAgentsAI::end_time_penalty(PlayerModel& player) {
+  if (!agent_of(player)) stand_in_.end_time_penalty(player);
+}
+
+void MatchAgentsAI::start_seven_meter(PlayerModel& player, eSevenMeterRole role,
+                                      SevenMeter& throw_sequence) {
+  PlayerAgentAI* agent = agent_of(player);
+  if (!agent) {
+    stand_in_.start_seven_meter(player, role, throw_sequence);
+    return;
+  }
+  if (role == SMR_KEEPER) {
+    if (SevenMeterKeeperGoal* goal = agent->get_seven_meter_keeper_goal())
+      goal->set_seven_meter(&throw_sequence);
+  } else if (SevenMeterThrowerGoal* goal = agent->get_seven_meter_thrower_goal()) {
+    goal->set_seven_meter(&throw_sequence);
+  }
+  if (agent->accepts_goals())
+    agent->set_next_goal_id(role == SMR_KEEPER ? AG_7M_KEEPER : AG_7M_THROWER);
+}
+
+bool MatchAgentsAI::is_seven_meter_ready(PlayerModel& player, eSevenMeterRole role) {
+  PlayerAgentAI* agent = agent_of(player);
+  if (!agent) return stand_in_.is_seven_meter_ready(player, role);
+  if (agent->get_current_goal_id() != role) return false;
+  if (role == SMR_KEEPER) {
+    const SevenMeterKeeperGoal* goal = agent->get_seven_meter_keeper_goal();
+    return goal && goal->is_active() && goal->is_ready();
+  }
+  const SevenMeterThrowerGoal* goal = agent->get_seven_meter_thrower_goal();
+  return goal && goal->is_active() && goal->is_ready();
+}
+
+void MatchAgentsAI::end_seven_meter(PlayerModel& thrower) {
+  PlayerAgentAI* agent = agent_of(thrower);
+  if (GetBallGoal* goal = agent ? agent->get_get_ball_goal() : nullptr)
+    goal->set_ignore_goal_areas(false);
+}
+
+void MatchAgentsAI::reset_agents(TeamModel& team) {
+  if (TeamAI* ai = team_ai_of(team))
+    ai->reset_agents();
+  else
+    stand_in_.reset_agents(team);
+}
+
+}  // namespace ov::ai

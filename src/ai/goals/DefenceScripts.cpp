@@ -1,0 +1,41 @@
+#include "ai/goals/DefenceScripts.h"
+
+#include "player/PlayerModel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ov::ai {
+
+namespace {
+
+tDefenceScriptCalls& installed() {
+  static tDefenceScriptCalls calls;
+  return calls;
+}
+
+}  // namespace
+
+void set_defence_script_calls(tDefenceScriptCalls calls) {
+  installed() = std::move(calls);
+}
+
+float default_defense_value(int index, int count, float ball_line_value) {
+  const int n = std::max(1, count);
+  const float share =
+      (static_cast<float>(std::clamp(index, 0, n - 1)) + 0.5f) / static_cast<float>(n);
+  const float ball = std::clamp(ball_line_value, 0.0f, 1.0f);
+  return share + (ball - share) * 0.2f;
+}
+
+float calc_defense_value_generic(PlayerModel& player, int index, int count, float ball_line_value) {
+  const tDefenceScriptCalls& calls = installed();
+  if (calls.calc_defense_value_generic) {
+    const std::optional<float> value = calls.calc_defense_value_generic(
+        player.get_script_methods(), index, count, ball_line_value);
+    if (value) return *value;
+  }
+  return default_defense_value(index, count, ball_line_value);
+}
+
+}  // namespace ov::ai

@@ -1,0 +1,187 @@
+// The goals that take players off the court and bring them on: the time
+// penalty beside the court, the substitution at the exchange point, and
+// leaving and entering the court between periods.
+
+#include "AgentTestSupport.h"
+
+#include "ai/MatchAgentsAI.h"
+#include "ai/goals/FieldGoals.h"
+
+#include <OgreException.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using ov::PlayerModel;
+using ov::TeamModel;
+using ov::ai::AG_ENTERFIELD;
+using ov::ai::AG_INTERCHANGE;
+using ov::ai::AG_LEAVEFIELD;
+using ov::ai::AG_NONE;
+using ov::ai::AG_TIMEPENALITY;
+using vtest::AgentScene;
+
+namespace {
+
+bool in_field_list(TeamModel& team, PlayerModel& p) {
+  const TeamModel::PlayerList& list = team.get_field_players();
+  return std::find(list.begin(), list.end(), &p) != list.end();
+}
+
+PlayerModel* bench_player(TeamModel& team) {
+  for (PlayerModel* p : team.get_players())
+    if (!p->is_keeper() && !in_field_list(team, *p)) return p;
+  return nullptr;
+}
+
+float sign_of(TeamModel& team) {
+  return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+}
+
+TEST(TimePenalityGoal, PlayerDropsTheBallWaitsBesideTheCourtAndComesBack) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "goal at +20" : "goal at -20");
+    AgentScene s;
+    TeamModel& team = home ? s.home() : s.visitor();
+    PlayerModel& player = *team.get_field_players()[2];
+    s.ball().set_ball_holder(&player);
+    ov::ai::MatchAgentsAI agents;
+    s.match.penalised.push_back(&player);
+    agents.send_off(player);
+    player.set_agent_enabled(false);  // as the match does
+    ov::ai::PlayerAgentAI& agent = AgentScene::agent(player);
+    EXPECT_EQ(agent.get_next_goal_id(), AG_TIMEPENALITY);
+    EXPECT_FALSE(agent.accepts_goals());
+
+    s.run(1);
+    EXPECT_FALSE(player.holds_ball() && !in_field_list(team, player))
+        << "a field player while he still holds the ball";
+    s.run(2);
+    EXPECT_FALSE(player.holds_ball()) << "the ball holder drops the ball";
+    EXPECT_EQ(s.ball().get_ball_holder(), nullptr);
+    EXPECT_FALSE(in_field_list(team, player));
+    EXPECT_FALSE(player.is_controllable());
+
+    const Ogre::Vector2 bench(11.0f, -1.5f * sign_of(team));
+    ASSERT_TRUE(s.run_until(
+        [&] { return player.get_look_at().get_lock() == ov::ai::TIME_PENALTY_LOOK_LOCK; }, 300));
+    EXPECT_LT(player.get_position_2d().distance(bench), 0.3f);
+    EXPECT_EQ(player.get_look_at().get_kind(), ov::LookatInterestManager::LK_BALL);
+    // A team goal cannot take him away meanwhile.
+    agent.clear_goal();
+    EXPECT_EQ(agent.get_current_goal_id(), AG_TIMEPENALITY);
+
+    s.match.penalised.clear();
+    agents.end_time_penalty(player);
+    s.run(2);
+    EXPECT_TRUE(in_field_list(team, player));
+    EXPECT_TRUE(agent.accepts_goals());
+    EXPECT_TRUE(player.is_controllable());
+    EXPECT_FALSE(player.get_look_at().is_locked());
+    EXPECT_EQ(agent.get_current_goal_id(), AG_NONE);
+  }
+}
+
+TEST(TimePenalityGoal, DisqualifiedPlayerLeavesTheCourtForGood) {
+  AgentScene s;
+  TeamModel& team = s.home();
+  PlayerModel& player = *team.get_field_players()[1];
+  player.get_statistics().disqualification = true;
+  ov::ai::MatchAgentsAI agents;
+  s.match.penalised.push_back(&player);
+  agents.send_off(player);
+  s.run(60);
+  s.match.penalised.clear();
+  s.run(2);
+  EXPECT_FALSE(in_field_list(team, player));
+  EXPECT_EQ(player.get_presence(), PlayerModel::PRESENCE_BENCH);
+  EXPECT_TRUE(AgentScene::agent(player).accepts_goals());
+}
+
+TEST(InterchangeGoal, PlayersSwapAtTheExchangePoint) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "goal at +20" : "goal at -20");
+    AgentScene s;
+    TeamModel& team = home ? s.home() : s.visitor();
+    PlayerModel& out = *team.get_field_players()[0];
+    PlayerModel* in = bench_player(team);
+    ASSERT_NE(in, nullptr);
+    const ov::tPosition& place = team.get_formation_position(out, TeamModel::FK_DEFENCE);
+    ov::ai::PlayerAgentAI& agent = AgentScene::agent(out);
+    agent.get_interchange_goal()->set_player_to_change(in);
+    agent.set_next_goal_id(AG_INTERCHANGE);
+    s.run(1);
+    EXPECT_FALSE(agent.accepts_goals()) << "team goals keep off";
+    EXPECT_FALSE(out.is_controllable());
+
+    ASSERT_TRUE(
+        s.run_until([&] { return in->get_presence() == PlayerModel::PRESENCE_ON_COURT; }, 600));
+    EXPECT_LT(out.get_position_2d().distance(Ogre::Vector2(11.0f, sign_of(team))), 1.0f);
+    EXPECT_EQ(out.get_presence(), PlayerModel::PRESENCE_BENCH);
+    EXPECT_TRUE(in_field_list(team, *in));
+    EXPECT_FALSE(in_field_list(team, out));
+    EXPECT_EQ(place.actual, in);
+    EXPECT_TRUE(agent.accepts_goals());
+    EXPECT_TRUE(out.is_controllable());
+    EXPECT_EQ(agent.get_next_goal_id(), AG_NONE) << "no stale interchange on the bench";
+  }
+}
+
+TEST(InterchangeGoal, OnlyBenchPlayersAndAnAlreadyMadeChangeEndsAtOnce) {
+  AgentScene s;
+  TeamModel& team = s.home();
+  PlayerModel& out = *team.get_field_players()[0];
+  PlayerModel& mate = *team.get_field_players()[1];
+  ov::ai::InterchangeGoal& goal = *AgentScene::agent(out).get_interchange_goal();
+  EXPECT_THROW(goal.set_player_to_change(&mate), Ogre::InvalidStateException);
+
+  PlayerModel* in = bench_player(team);
+  goal.set_player_to_change(in);
+  team.put_on_field(*in);  // brought on by someone else
+  const Ogre::Vector2 at = out.get_position_2d();
+  AgentScene::agent(out).set_next_goal_id(AG_INTERCHANGE);
+  s.run(1);
+  EXPECT_EQ(AgentScene::agent(out).get_last_result(), ov::ai::GOAL_COMPLETED);
+  EXPECT_FALSE(goal.is_active());
+  EXPECT_EQ(out.get_position_2d(), at);
+  EXPECT_TRUE(AgentScene::agent(out).accepts_goals());
+}
+
+TEST(LeaveAndEnterFieldGoals, PlayerLeavesBesideTheCentreLineAndComesBackToHisPlace) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "goal at +20" : "goal at -20");
+    AgentScene s;
+    TeamModel& team = home ? s.home() : s.visitor();
+    const float m = sign_of(team);
+    PlayerModel& player = *team.get_field_players()[3];
+    ov::ai::PlayerAgentAI& agent = AgentScene::agent(player);
+    agent.set_next_goal_id(AG_LEAVEFIELD);
+    ASSERT_TRUE(
+        s.run_until([&] { return player.get_presence() == PlayerModel::PRESENCE_BENCH; }, 600));
+    const Ogre::Vector2 off = player.get_position_2d();
+    EXPECT_NEAR(off.x, 11.0f, 0.3f);
+    EXPECT_GE(off.y * m, 1.0f - 0.3f);
+    EXPECT_LE(off.y * m, 5.0f + 0.3f);
+    EXPECT_FALSE(player.get_collidable_flag());
+    EXPECT_EQ(agent.get_current_goal_id(), AG_NONE);
+    EXPECT_TRUE(player.is_controllable());
+
+    team.put_on_field(player);  // as the team's enter goal does
+    agent.set_next_goal_id(AG_ENTERFIELD);
+    s.run(1);
+    EXPECT_FALSE(player.is_controllable());
+    const float formation_x =
+        team.get_formation_position(player, TeamModel::FK_ADOPTED).position_2d.x;
+    ASSERT_TRUE(s.run_until([&] { return !agent.get_goal(AG_ENTERFIELD)->is_active(); }, 600));
+    const Ogre::Vector2 on = player.get_position_2d();
+    EXPECT_NEAR(on.x, formation_x, 0.3f);
+    EXPECT_GE(on.y * m, 1.0f - 0.3f);
+    EXPECT_LE(on.y * m, 5.0f + 0.3f);
+    EXPECT_EQ(player.get_look_at().get_kind(), ov::LookatInterestManager::LK_ENEMY_GOAL);
+    EXPECT_TRUE(player.is_controllable());
+  }
+}
+
+}  // namespace

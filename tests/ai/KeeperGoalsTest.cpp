@@ -1,0 +1,127 @@
+// The keeper's goal: the arc point for the ball's angle, the run back to
+// his place, the rating of the team-mates he throws out to; the two
+// seven-metre goals are tested with the match (MatchAgentsAITest).
+
+#include "AgentTestSupport.h"
+
+#include "ai/goals/KeeperGoals.h"
+#include "player/actions/Pass.h"
+
+#include <OgreMath.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using ov::PlayerModel;
+using ov::ai::KeeperGoal;
+using vtest::AgentScene;
+
+namespace {
+
+struct tArcCase {
+  const char* what;
+  float goal_z;
+  Ogre::Vector2 ball;
+  Ogre::Vector2 point;
+};
+
+TEST(KeeperGoal, ArcPointFollowsTheBallsAngle) {
+  const tArcCase cases[] = {
+      {"45 degrees, goal at -20", -20.0f, {5.0f, -15.0f}, {0.75f, -19.3f}},
+      {"straight in front, goal at -20", -20.0f, {0.0f, -10.0f}, {0.0f, -19.0f}},
+      {"135 degrees, goal at +20: the side of the ball", 20.0f, {5.0f, 15.0f}, {0.75f, 19.3f}},
+      {"straight in front, goal at +20", 20.0f, {0.0f, 10.0f}, {0.0f, 19.0f}},
+      {"far left wing, goal at -20", -20.0f, {-9.0f, -19.0f}, {-1.35f, -19.5f}},
+      {"far wing, goal at +20", 20.0f, {9.0f, 19.5f}, {1.35f, 19.5f}},
+      {"behind the goal line: entry 1", -20.0f, {3.0f, -21.0f}, {0.75f, -19.3f}},
+      {"behind the goal line at +20: entry 1", 20.0f, {-3.0f, 21.0f}, {-0.75f, 19.3f}},
+  };
+  for (const tArcCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ogre::Vector2 goal(0.0f, c.goal_z);
+    const Ogre::Vector2 p =
+        KeeperGoal::position_for_angle(KeeperGoal::ball_angle(c.ball, goal), c.goal_z > 0.0f);
+    EXPECT_NEAR(p.x, c.point.x, 1e-5f);
+    EXPECT_NEAR(p.y, c.point.y, 1e-5f);
+  }
+  // A boundary angle belongs to the lower entry.
+  const float deg30 = Ogre::Degree(30.0f).valueRadians();
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, false), Ogre::Vector2(1.35f, -19.5f));
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, true), Ogre::Vector2(-1.35f, 19.5f));
+}
+
+TEST(KeeperGoal, ThrowOutRatingsFavourPlayersAwayFromTheGoal) {
+  AgentScene s;
+  ov::TeamModel& home = s.home();  // own goal at z = +20
+  PlayerModel& mate = *home.get_field_players()[0];
+  struct tRow {
+    const char* what;
+    Ogre::Vector2 at;
+    float rating;
+  };
+  const tRow rows[] = {
+      {"8 m from the goal", {0.0f, 12.0f}, 336.0f},
+      {"15 m from the goal", {0.0f, 5.0f}, 175.0f},
+      {"25 m from the goal", {0.0f, -5.0f}, 44.0f},
+      {"in his own goal area", {0.0f, 16.0f}, -10000.0f},
+      {"close beside the goal, |z| at least 13.5", {7.0f, 17.0f}, -58.0f},
+      {"close in front, |z| below 13.5", {2.0f, 13.0f}, 13.0f},
+  };
+  for (const tRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    AgentScene::place(mate, r.at.x, r.at.y);
+    EXPECT_NEAR(KeeperGoal::rate_pass_receiver(mate), r.rating, 1e-3f);
+  }
+}
+
+TEST(KeeperGoal, KeeperWalksToTheArcPointAndRunsBackWhenFarFromHisPlace) {
+  AgentScene s;
+  PlayerModel& keeper = *s.visitor().get_keeper();  // own goal at z = -20
+  s.place_ball(5.0f, -15.0f);
+  s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
+  ASSERT_TRUE(s.run_until(
+      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.75f, -19.3f)) < 0.1f; }, 60));
+  EXPECT_EQ(s.agent(keeper).get_current_goal_id(), ov::ai::AG_KEEPER);
+
+  // The ball in front: the middle of the arc.
+  s.place_ball(0.0f, -10.0f);
+  EXPECT_TRUE(s.run_until(
+      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.0f, -19.0f)) < 0.1f; }, 60));
+
+  // 6 m from his place he runs (faster than the keeper's walk) back first.
+  AgentScene::place(keeper, 6.0f, -19.0f);
+  s.run(10);
+  const float covered = 6.0f - keeper.get_position_2d().x;
+  EXPECT_GT(covered, 10.0f / 30.0f *
+                         ov::KinematicMotion::get_locomotion_speed(ov::movement::MLT_WALK) *
+                         keeper.get_motion().get_speed_factor());
+}
+
+TEST(KeeperGoal, KeeperHoldingTheBallThrowsItToTheBestPlacedMate) {
+  AgentScene s;
+  ov::TeamModel& home = s.home();
+  PlayerModel& keeper = *home.get_keeper();
+  // One team-mate 15 m out, one in the goal area, the others deep.
+  const ov::TeamModel::PlayerList& mates = home.get_field_players();
+  for (std::size_t i = 0; i < mates.size(); ++i)
+    AgentScene::place(*mates[i], -8.0f + 2.0f * static_cast<float>(i), -8.0f);
+  AgentScene::place(*mates[1], 0.0f, 16.0f);
+  AgentScene::place(*mates[2], 3.0f, 5.0f);
+  s.ball().set_ball_holder(&keeper);
+  s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
+  // The pass goes to the team-mate 15 m out: either the ball is already
+  // his, or the keeper's pass to him is under way.
+  auto receiver = [&]() -> PlayerModel* {
+    const ov::BallCollector* holder = s.ball().get_ball_holder();
+    if (holder && holder != &keeper) return dynamic_cast<PlayerModel*>(s.ball().get_ball_holder());
+    if (keeper.get_current_action_id() == ov::action::AT_PASS)
+      return static_cast<ov::action::Pass*>(keeper.get_current_action())->get_params().receiver;
+    return nullptr;
+  };
+  ASSERT_TRUE(s.run_until([&] { return receiver() != nullptr; }, 90));
+  EXPECT_EQ(receiver(), mates[2]);
+}
+
+}  // namespace
