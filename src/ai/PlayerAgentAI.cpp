@@ -18,26 +18,11 @@
 
 #include <stdexcept>
 
-#if __has_include("ai/goals/MoveGoals.h")
-#include "ai/goals/MoveGoals.h"
-#define OV_AI_HAS_MOVE_GOALS 1
-#endif
-#if __has_include("ai/goals/BallGoals.h")
 #include "ai/goals/BallGoals.h"
-#define OV_AI_HAS_BALL_GOALS 1
-#endif
-#if __has_include("ai/goals/DefenceGoals.h")
 #include "ai/goals/DefenceGoals.h"
-#define OV_AI_HAS_DEFENCE_GOALS 1
-#endif
-#if __has_include("ai/goals/FieldGoals.h")
 #include "ai/goals/FieldGoals.h"
-#define OV_AI_HAS_FIELD_GOALS 1
-#endif
-#if __has_include("ai/goals/KeeperGoals.h")
 #include "ai/goals/KeeperGoals.h"
-#define OV_AI_HAS_KEEPER_GOALS 1
-#endif
+#include "ai/goals/MoveGoals.h"
 
 namespace ov::ai {
 
@@ -256,67 +241,35 @@ void PlayerAgentAI::on_action_started(PlayerModel* actor, std::int32_t action) {
 // --- Single goals ------------------------------------------------------------------
 
 GoOnPositionGoal* PlayerAgentAI::get_go_on_position_goal() const {
-#ifdef OV_AI_HAS_MOVE_GOALS
   return typed_goal<GoOnPositionGoal>(goals_, AG_GOONPOSITION);
-#else
-  return nullptr;
-#endif
 }
 
 GetBallGoal* PlayerAgentAI::get_get_ball_goal() const {
-#ifdef OV_AI_HAS_BALL_GOALS
   return typed_goal<GetBallGoal>(goals_, AG_GETBALL);
-#else
-  return nullptr;
-#endif
 }
 
 DefendGoal* PlayerAgentAI::get_defend_goal() const {
-#ifdef OV_AI_HAS_DEFENCE_GOALS
   return typed_goal<DefendGoal>(goals_, AG_DEFEND);
-#else
-  return nullptr;
-#endif
 }
 
 HoldEnemyGoal* PlayerAgentAI::get_hold_enemy_goal() const {
-#ifdef OV_AI_HAS_DEFENCE_GOALS
   return typed_goal<HoldEnemyGoal>(goals_, AG_HOLDENEMY);
-#else
-  return nullptr;
-#endif
 }
 
 InterceptionGoal* PlayerAgentAI::get_interception_goal() const {
-#ifdef OV_AI_HAS_DEFENCE_GOALS
   return typed_goal<InterceptionGoal>(goals_, AG_INTERCEPTION);
-#else
-  return nullptr;
-#endif
 }
 
 InterchangeGoal* PlayerAgentAI::get_interchange_goal() const {
-#ifdef OV_AI_HAS_FIELD_GOALS
   return typed_goal<InterchangeGoal>(goals_, AG_INTERCHANGE);
-#else
-  return nullptr;
-#endif
 }
 
 SevenMeterThrowerGoal* PlayerAgentAI::get_seven_meter_thrower_goal() const {
-#ifdef OV_AI_HAS_KEEPER_GOALS
   return typed_goal<SevenMeterThrowerGoal>(goals_, AG_7M_THROWER);
-#else
-  return nullptr;
-#endif
 }
 
 SevenMeterKeeperGoal* PlayerAgentAI::get_seven_meter_keeper_goal() const {
-#ifdef OV_AI_HAS_KEEPER_GOALS
   return typed_goal<SevenMeterKeeperGoal>(goals_, AG_7M_KEEPER);
-#else
-  return nullptr;
-#endif
 }
 
 // --- Snapshots ---------------------------------------------------------------------

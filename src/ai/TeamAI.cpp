@@ -8,10 +8,7 @@
 
 #include <stdexcept>
 
-#if __has_include("ai/teamgoals/DefendTeamGoal.h")
 #include "ai/teamgoals/DefendTeamGoal.h"
-#define OV_AI_HAS_DEFEND_TEAM_GOAL 1
-#endif
 
 namespace ov::ai {
 
@@ -37,11 +34,7 @@ TeamGoal* TeamAI::get_goal(std::int32_t id) const {
 }
 
 DefendTeamGoal* TeamAI::get_defend_team_goal() const {
-#ifdef OV_AI_HAS_DEFEND_TEAM_GOAL
   return dynamic_cast<DefendTeamGoal*>(get_goal(TG_DEFEND));
-#else
-  return nullptr;
-#endif
 }
 
 void TeamAI::reset_agents() {

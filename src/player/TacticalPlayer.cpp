@@ -7,9 +7,7 @@
 #include "player/TeamModel.h"
 #include "player/actions/ActionRequests.h"
 
-#ifdef VELMORA_AGENT_AI
 #include "ai/PlayerAgentAI.h"
-#endif
 
 namespace ov {
 
@@ -76,9 +74,7 @@ bool TacticalPlayer::is_on_position() const {
 }
 
 bool TacticalPlayer::accepts_goals() const {
-#ifdef VELMORA_AGENT_AI
   if (const ai::PlayerAgentAI* agent = ai::agent_of(owner_)) return agent->accepts_goals();
-#endif
   return false;
 }
 
@@ -87,11 +83,7 @@ int TacticalPlayer::get_next_goal_id() const {
 }
 
 void TacticalPlayer::set_next_goal_id(int id) {
-#ifdef VELMORA_AGENT_AI
   if (ai::PlayerAgentAI* agent = ai::agent_of(owner_)) agent->set_next_goal_id(id);
-#else
-  (void)id;
-#endif
 }
 
 void TacticalPlayer::move_to(const Ogre::Vector2& court_point, int movement_kind) {

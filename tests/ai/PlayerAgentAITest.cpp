@@ -15,10 +15,7 @@
 
 #include <sstream>
 
-#if __has_include("ai/goals/MoveGoals.h")
 #include "ai/goals/MoveGoals.h"
-#define VTEST_HAS_MOVE_GOALS 1
-#endif
 
 using namespace vtest;
 using namespace ov::ai;
@@ -314,7 +311,6 @@ TEST(PlayerAgentAI, TeamMatesPassIsCaughtWithTheRightFollowUp) {
   EXPECT_GT(others, 0);
 }
 
-#ifdef VTEST_HAS_MOVE_GOALS
 // The position goal keeps its target while the player lags behind his
 // team's new state and moves it to the defence position once he takes it up.
 TEST(PlayerAgentAI, PositionGoalFollowsTheAdoptedState) {
@@ -344,7 +340,6 @@ TEST(PlayerAgentAI, PositionGoalFollowsTheAdoptedState) {
   EXPECT_EQ(goal->get_formation_type(), GoOnPositionGoal::FT_DEFENCE);
   EXPECT_EQ(goal->get_move().get_target(), defence);
 }
-#endif
 
 TEST(PlayerAgentAI, ThrowReactionDelayLiesInItsWindow) {
   EXPECT_FLOAT_EQ(PlayerAgentAI::throw_reaction_delay(0.6f, 0), 0.35f);

@@ -9,18 +9,9 @@
 
 // The agent goals come with their own work; until a folder has its header,
 // the parameters of its goals are not filled in.
-#if __has_include("ai/goals/MoveGoals.h")
-#include "ai/goals/MoveGoals.h"
-#define OV_HAVE_MOVE_GOALS 1
-#endif
-#if __has_include("ai/goals/BallGoals.h")
 #include "ai/goals/BallGoals.h"
-#define OV_HAVE_BALL_GOALS 1
-#endif
-#if __has_include("ai/goals/DefenceGoals.h")
 #include "ai/goals/DefenceGoals.h"
-#define OV_HAVE_DEFENCE_GOALS 1
-#endif
+#include "ai/goals/MoveGoals.h"
 
 namespace ov::ai {
 
@@ -105,15 +96,12 @@ class GoalSetup : public IAgentGoalSetup {
  public:
   void move_to([[maybe_unused]] PlayerModel& player,
                [[maybe_unused]] const Ogre::Vector3& target) override {
-#ifdef OV_HAVE_MOVE_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (auto* goal = dynamic_cast<MoveToGoal*>(a->get_goal(AG_MOVETO))) goal->set_target(target);
-#endif
   }
 
   void pass([[maybe_unused]] PlayerModel& player,
             [[maybe_unused]] const tPassOrder& order) override {
-#ifdef OV_HAVE_BALL_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (auto* goal = dynamic_cast<PassGoal*>(a->get_goal(AG_PASS))) {
         if (order.receiver) goal->set_receiver(order.receiver);
@@ -121,57 +109,46 @@ class GoalSetup : public IAgentGoalSetup {
         goal->set_quick(order.quick);
         goal->set_use_score_method(order.rate_receivers);
       }
-#endif
   }
 
   void get_ball([[maybe_unused]] PlayerModel& player, [[maybe_unused]] bool ignore_goal_areas,
                 [[maybe_unused]] bool allow_human) override {
-#ifdef OV_HAVE_BALL_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (GetBallGoal* goal = a->get_get_ball_goal()) {
         goal->set_ignore_goal_areas(ignore_goal_areas);
         goal->set_allow_human_control(allow_human);
       }
-#endif
   }
 
   void defend([[maybe_unused]] PlayerModel& player, [[maybe_unused]] int index,
               [[maybe_unused]] int count, [[maybe_unused]] float ball_line_value) override {
-#ifdef OV_HAVE_DEFENCE_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (DefendGoal* goal = a->get_defend_goal()) {
         goal->set_index(index);
         goal->set_count(count);
         goal->set_ball_line_value(ball_line_value);
       }
-#endif
   }
 
   void hold_enemy([[maybe_unused]] PlayerModel& player, [[maybe_unused]] PlayerModel* enemy,
                   [[maybe_unused]] bool enemy_holds_ball) override {
-#ifdef OV_HAVE_DEFENCE_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (HoldEnemyGoal* goal = a->get_hold_enemy_goal()) {
         goal->set_enemy(enemy);
         goal->set_until_ball_lost(enemy_holds_ball);
       }
-#endif
   }
 
   void intercept([[maybe_unused]] PlayerModel& player,
                  [[maybe_unused]] const Ogre::Vector2& position) override {
-#ifdef OV_HAVE_DEFENCE_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (InterceptionGoal* goal = a->get_interception_goal()) goal->set_position(position);
-#endif
   }
 
   void leave_area([[maybe_unused]] PlayerModel& player, [[maybe_unused]] int area) override {
-#ifdef OV_HAVE_MOVE_GOALS
     if (PlayerAgentAI* a = orders::agent(player))
       if (auto* goal = dynamic_cast<LeaveAreaGoal*>(a->get_goal(AG_LEAVEAREA)))
         goal->set_area(area);
-#endif
   }
 };
 
