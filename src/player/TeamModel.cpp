@@ -1,5 +1,7 @@
 #include "player/TeamModel.h"
 
+#include "match/ReplayRecord.h"
+
 #include "common/Exceptions.h"
 #include "data/PlayerEntry.h"
 #include "data/TeamEntry.h"
@@ -291,6 +293,38 @@ void TeamModel::deserialize(qapf::tArchive& archive) {
     own_goal_ = get_own_goal();
     enemy_goal_ = get_enemy_goal();
   }
+}
+
+void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
+  Model::serialize_replay_state(archive);
+  if (!archive.out) return;
+  archive.write<std::int32_t>(state_);
+  archive.write<std::int32_t>(tactic_);
+  archive.write<std::uint32_t>(static_cast<std::uint32_t>(field_players_.size()));
+  for (const PlayerModel* player : field_players_)
+    archive.write<std::int32_t>(replay::id_of(player));
+}
+
+void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
+  Model::deserialize_replay_state(archive);
+  if (!archive.in) return;
+  const std::int32_t state = replay::read_range(archive, TS_ATTACK, TS_DEFEND, "a team's state");
+  const std::int32_t tactic = replay::read_range(archive, DT_6_0, DT_3_2_1, "a team's tactic");
+  const std::uint32_t count = archive.read<std::uint32_t>();
+  if (count != field_players_.size()) replay::fail("a team's field player count differs");
+  PlayerList field;
+  field.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PlayerModel* player =
+        replay::read_model<PlayerModel>(archive, get_environment(), false, "a field player");
+    if (std::find(players_.begin(), players_.end(), player) == players_.end() ||
+        std::find(field.begin(), field.end(), player) != field.end())
+      replay::fail("a field player is not the team's or comes twice");
+    field.push_back(player);
+  }
+  state_ = static_cast<eTeamState>(state);
+  tactic_ = static_cast<eDefenseTactic>(tactic);
+  field_players_ = field;
 }
 
 // --- Queries -------------------------------------------------------------------
