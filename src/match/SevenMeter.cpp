@@ -354,7 +354,11 @@ void SevenMeter::finish() {
   agents_.end_seven_meter(*thrower_);
   thrower_->set_in_separation(true);
   keeper_->set_collidable_flag(false);
+  clear_run_state();
+}
 
+void SevenMeter::clear_run_state() {
+  state_ = SM_STARTED;
   if (camera_active_) {
     if (ISevenMeterCameras* cams = cameras())
       cams->end_seven_meter_camera(restore_camera_, restore_camera_ ? camera_blend_ - 2.0f : 0.0f);
@@ -429,6 +433,8 @@ void SevenMeter::serialize_state(qapf::tArchive& archive) const {
   archive.write<std::int32_t>(replay::id_of(ball_));
   for (const Ogre::Vector2* v : {&aim_, &keeper_guess_, &throw_spot_, &keeper_spot_})
     write_vector2(archive, *v);
+  // The clip counts only while it plays (a finished throw keeps the last one).
+  if (!has_clip_) return;
   archive.write_string(clip_.name);
   archive.write<float>(clip_.duration);
   replay::write_flag(archive, clip_.throws);
@@ -439,7 +445,8 @@ void SevenMeter::deserialize_state(qapf::tArchive& archive, qapf::Environment* g
   const bool goal = replay::read_flag(archive, "the seven-metre goal flag");
   const bool active = replay::read_flag(archive, "the seven-metre active flag");
   if (!active) {
-    finish();
+    // The players' own records restore what a finish would change on them.
+    if (active_) clear_run_state();
     goal_ = goal;
     return;
   }
@@ -460,9 +467,11 @@ void SevenMeter::deserialize_state(qapf::tArchive& archive, qapf::Environment* g
   Ogre::Vector2 vectors[4];
   for (Ogre::Vector2& v : vectors) v = read_vector2(archive, "a seven-metre aim or spot");
   tSevenMeterClip clip;
-  clip.name = archive.read_string();
-  clip.duration = replay::read_finite(archive, "the seven-metre clip's length");
-  clip.throws = replay::read_flag(archive, "the seven-metre clip's throw flag");
+  if (flags[5]) {
+    clip.name = archive.read_string();
+    clip.duration = replay::read_finite(archive, "the seven-metre clip's length");
+    clip.throws = replay::read_flag(archive, "the seven-metre clip's throw flag");
+  }
 
   if (ball_ && ball_ != ball) ball_->remove_listener(this);
   ball_ = ball;

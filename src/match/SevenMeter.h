@@ -141,6 +141,9 @@ class SevenMeter : public BallListener {
 
  private:
   void enter(std::int32_t state);
+  // A running throw's own state back to idle: the camera, the seven-metre
+  // controllers and the ball listener go; the players are left alone.
+  void clear_run_state();
   void decide();
   void react_keeper();
   void update_preparing(float dt);

@@ -22,9 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -334,7 +331,6 @@ std::size_t digest(const std::string& bytes) {
 struct tRecordedMatch {
   qapf::SmartPtr<ov::StoredReplay> replay;
   std::vector<std::size_t> digests;  // digests[t]: the state at tick t
-  std::map<int, std::string> full;
   std::string end_state;
   std::set<int> states_seen;
   int events = 0;
@@ -357,18 +353,6 @@ const tRecordedMatch& recorded_match() {
       director.act();
       tick(*game);
       r.digests.push_back(digest(game->write_state()));
-      if (std::getenv("DBG_FULL")) r.full[t + 1] = game->write_state();
-      if (!r.states_seen.count(match.get_current_state_id()) || true) {
-        static int last = -1;
-        if (last != match.get_current_state_id() ) {
-          last = match.get_current_state_id();
-          std::fprintf(stderr, "DBG t=%d state=%s event=%d goals=%d:%d ball=(%.1f %.1f %.1f)\n", t,
-                       ov::MatchModel::get_state_name(last), director.event(),
-                       match.get_status().home.goals, match.get_status().visitor.goals,
-                       match.get_ball()->get_position().x, match.get_ball()->get_position().y,
-                       match.get_ball()->get_position().z);
-        }
-      }
       r.states_seen.insert(match.get_current_state_id());
       r.penalties_seen =
           std::max(r.penalties_seen, static_cast<int>(match.get_time_penalties().entries().size()));
@@ -394,14 +378,7 @@ bool logged_an_error(const LogCapture& log) {
 // live one, or -1.
 int first_divergence(ov::sb::SandboxGame& game, const tRecordedMatch& live, int from, int to) {
   for (int t = from;; ++t) {
-    if (digest(game.write_state()) != live.digests[static_cast<std::size_t>(t)]) {
-      if (live.full.count(t)) {
-        LogCapture log;
-        game.verify_state(live.full.at(t));
-        for (auto& rec : log.records) std::fprintf(stderr, "VERIFY %s\n", rec.text.c_str());
-      }
-      return t;
-    }
+    if (digest(game.write_state()) != live.digests[static_cast<std::size_t>(t)]) return t;
     if (t == to) return -1;
     tick(game);
   }
@@ -535,7 +512,8 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
       {"a player's stamina of no number",
        [&](std::string& b) { put<float>(b, f.player_end - 17, nan); }},
       // Before them the executor's run state (an empty hold name): 27 bytes.
-      {"a running action of 11", [&](std::string& b) { put<std::int32_t>(b, f.player_end - 48, 11); }},
+      {"a running action of 11",
+       [&](std::string& b) { put<std::int32_t>(b, f.player_end - 48, 11); }},
       {"a held opponent who is the ball",
        [&](std::string& b) { put<std::int32_t>(b, f.player_end - 28, ball_id); }},
   };
