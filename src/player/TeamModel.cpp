@@ -303,6 +303,19 @@ void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
   archive.write<std::uint32_t>(static_cast<std::uint32_t>(field_players_.size()));
   for (const PlayerModel* player : field_players_)
     archive.write<std::int32_t>(replay::id_of(player));
+  // The formation: sides and tactics move its points, interchanges its players.
+  replay::write_flag(archive, static_cast<bool>(formation_));
+  if (!formation_) return;
+  auto write_position = [&](const tPosition& position) {
+    archive.write<float>(position.position_2d.x);
+    archive.write<float>(position.position_2d.y);
+    archive.write<std::int32_t>(position.identifier);
+    archive.write<std::int32_t>(replay::id_of(position.actual));
+  };
+  for (const tPosition& position : formation_->attack_positions) write_position(position);
+  for (const tPosition& position : formation_->defence_positions) write_position(position);
+  write_position(formation_->keeper_position);
+  replay::write_flag(archive, formation_->five_one);
 }
 
 void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
@@ -322,9 +335,33 @@ void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
       replay::fail("a field player is not the team's or comes twice");
     field.push_back(player);
   }
+  const bool formation = replay::read_flag(archive, "a team's formation flag");
+  if (formation != static_cast<bool>(formation_)) replay::fail("a team's formation differs");
+  TeamFormation positions;
+  if (formation_) {
+    positions = *formation_;
+    auto read_position = [&](tPosition& position) {
+      const float x = replay::read_finite(archive, "a formation point");
+      const float z = replay::read_finite(archive, "a formation point");
+      const std::int32_t identifier = archive.read<std::int32_t>();
+      if (!proto::ePosition_IsValid(identifier)) replay::fail("a formation position's identifier");
+      PlayerModel* actual =
+          replay::read_model<PlayerModel>(archive, get_environment(), true, "a formation player");
+      if (actual && std::find(players_.begin(), players_.end(), actual) == players_.end())
+        replay::fail("a formation player is not the team's");
+      position.position_2d = Ogre::Vector2(x, z);
+      position.identifier = identifier;
+      position.actual = actual;
+    };
+    for (tPosition& position : positions.attack_positions) read_position(position);
+    for (tPosition& position : positions.defence_positions) read_position(position);
+    read_position(positions.keeper_position);
+    positions.five_one = replay::read_flag(archive, "a formation's five-one flag");
+  }
   state_ = static_cast<eTeamState>(state);
   tactic_ = static_cast<eDefenseTactic>(tactic);
   field_players_ = field;
+  if (formation_) *formation_ = positions;
 }
 
 // --- Queries -------------------------------------------------------------------

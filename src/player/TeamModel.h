@@ -124,8 +124,9 @@ class TeamModel : public Model, public IBallTeam {
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
   // What the match depends on beyond that record: the team state, the
-  // defence tactic and the order of the field players (an interchange
-  // changes it). A damaged value raises qapf::ArchiveException.
+  // defence tactic, the order of the field players (an interchange changes
+  // it) and the formation's points, identifiers and actual players. A damaged value raises
+  // qapf::ArchiveException.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
   // The team AI decides.

@@ -476,7 +476,10 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
   const std::int32_t ball_id = f.match.get_ball()->get_instance_id();
   const std::size_t r = f.match_state;
   const std::size_t field_players = f.match.get_home_team()->get_field_players().size();
-  const std::size_t team_count = f.team_end - 4 * field_players - 4;
+  // The team's replay state ends with its field players (count, ids), a
+  // formation flag, thirteen positions of 16 bytes and the five-one flag.
+  const std::size_t formation = f.team_end - 13 * 16 - 1;
+  const std::size_t team_count = formation - 1 - 4 * field_players - 4;
   const std::int32_t visitor_player =
       f.match.get_visitor_team()->get_field_players().front()->get_instance_id();
   struct tRow {
@@ -507,6 +510,11 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
        }},
       {"an opponent among the field players",
        [&](std::string& b) { put<std::int32_t>(b, team_count + 4, visitor_player); }},
+      {"a formation identifier that names no position",
+       [&](std::string& b) { put<std::int32_t>(b, formation + 8, 999); }},
+      {"an opponent on a formation position",
+       [&](std::string& b) { put<std::int32_t>(b, formation + 12, visitor_player); }},
+      {"a formation point of no number", [&](std::string& b) { put<float>(b, formation, nan); }},
       {"a player's presence of 3",
        [&](std::string& b) { put<std::int32_t>(b, f.player_end - 21, 3); }},
       {"a player's stamina of no number",
