@@ -540,5 +540,37 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
   EXPECT_EQ(f.game->write_state().substr(20), f.bytes.substr(20));
 }
 
+// A match nobody plays runs out its clock through both halves to its end,
+// where its states go. A snapshot is still written then, and a seek back
+// from there brings the states back: the match continues as it did.
+TEST(MatchReplay, AfterTheEndASnapshotIsWrittenAndASeekBackContinuesAsLive) {
+  scene::tMatchGameSetup setup = match_setup();
+  setup.half_time_length = 20;
+  setup.overtime_mode = ov::OM_NONE;
+  register_director_command();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = scene::make_match_game(setup);
+  ov::MatchModel& match = *game->get_match_model();
+  for (int i = 0; i < 400; ++i) tick(*game);
+  ASSERT_EQ(match.get_current_state_id(), ov::MS_KICKOFF);
+  const std::string kickoff = game->write_state();
+  for (int i = 0; i < 60; ++i) tick(*game);
+  const std::string later = game->write_state();
+  int ticks = 0;
+  while (match.get_status().phase != ov::MP_OVER && ticks++ < 30 * 200) tick(*game);
+  ASSERT_EQ(match.get_status().phase, ov::MP_OVER);
+  tick(*game);
+  ASSERT_EQ(match.get_current_state(), nullptr);
+  const std::string over = game->write_state();
+
+  game->read_state(kickoff);
+  ASSERT_NE(match.get_current_state(), nullptr);
+  for (int i = 0; i < 60; ++i) tick(*game);
+  // The tick counter (bytes 16 to 19) is the game's own.
+  EXPECT_EQ(game->write_state().substr(20), later.substr(20));
+  game->read_state(over);
+  EXPECT_EQ(match.get_current_state(), nullptr);
+  EXPECT_EQ(game->write_state().substr(20), over.substr(20));
+}
+
 }  // namespace
 }  // namespace vtest
