@@ -5,6 +5,7 @@
 #include "match/BallModel.h"
 #include "match/Fadeable.h"
 #include "match/MatchModel.h"
+#include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
@@ -80,6 +81,14 @@ void MatchStateLeaveField::deserialize(qapf::tArchive& archive) {
   MatchState::deserialize(archive);
   fade_duration_ = archive.read<float>();
   reserved_ = archive.read<float>();
+}
+
+void MatchStateLeaveField::serialize_replay_state(qapf::tArchive& archive) {
+  archive.write<float>(time_limit_);
+}
+
+void MatchStateLeaveField::deserialize_replay_state(qapf::tArchive& archive) {
+  time_limit_ = replay::read_finite(archive, "the time limit of leaving the court");
 }
 
 // --- Walking on ------------------------------------------------------------------------
@@ -174,6 +183,14 @@ void MatchStateGotoField::deserialize(qapf::tArchive& archive) {
   MatchState::deserialize(archive);
   fade_duration_ = archive.read<float>();
   elapsed_ = archive.read<float>();
+}
+
+void MatchStateGotoField::serialize_replay_state(qapf::tArchive& archive) {
+  archive.write<float>(time_limit_);
+}
+
+void MatchStateGotoField::deserialize_replay_state(qapf::tArchive& archive) {
+  time_limit_ = replay::read_finite(archive, "the time limit of walking on");
 }
 
 }  // namespace ov

@@ -24,6 +24,9 @@ class MatchStateLeaveField : public MatchState {
   // The base record, the fade duration, a spare float.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // + the time limit.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_leavefield"; }
   float get_time_limit() const { return time_limit_; }
   // A snapshot's (the match's play state carries it).
@@ -49,6 +52,9 @@ class MatchStateGotoField : public MatchState {
   // The base record, the fade duration, the elapsed time.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // + the time limit.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_gotofield"; }
   float get_time_limit() const { return time_limit_; }
   // A snapshot's (the match's play state carries it).

@@ -74,6 +74,12 @@ class MatchModel : public Model,
   // the states 1 to 6.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // What the match's later ticks depend on beyond that record: the flags
+  // and timers of the referee, the time-penalty list, the fade, and each
+  // state's own part (see docs/architecture.md, "Determinism"). A damaged
+  // value raises qapf::ArchiveException.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
 
   // --- The ball ---
   void on_goal(BallModel* ball, Goal* goal) override;
@@ -179,6 +185,7 @@ class MatchModel : public Model,
 
  private:
   void create_states();
+  std::unique_ptr<MatchState> new_state(std::int32_t id);
   void initialize();
   void create_team(bool home);
   void switch_state();

@@ -2,6 +2,7 @@
 
 #include "match/BallModel.h"
 #include "match/MatchModel.h"
+#include "match/ReplayRecord.h"
 #include "match/SoundGroupNotify.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
@@ -82,6 +83,19 @@ void MatchStateKickoff::update(float dt) {
   }
 }
 
+void MatchStateKickoff::serialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::serialize_replay_state(archive);
+  archive.write<std::int32_t>(phase_);
+  archive.write<float>(whistle_delay_);
+}
+
+void MatchStateKickoff::deserialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::deserialize_replay_state(archive);
+  const std::int32_t phase = replay::read_range(archive, 0, 3, "the kick-off's phase");
+  whistle_delay_ = replay::read_finite(archive, "the kick-off's whistle delay");
+  phase_ = phase;
+}
+
 // --- Throw-in --------------------------------------------------------------------
 
 MatchStateThrowin::MatchStateThrowin(MatchModel* match)
@@ -144,12 +158,14 @@ void MatchStateThrowin::serialize(qapf::tArchive& archive) {
 
 void MatchStateThrowin::deserialize(qapf::tArchive& archive) {
   MatchStateStandard::deserialize(archive);
-  phase_ = archive.read<std::int32_t>();
-  elapsed_ = archive.read<float>();
+  const std::int32_t phase = replay::read_range(archive, 0, 3, "the throw-in's phase");
+  const float elapsed = replay::read_finite(archive, "the throw-in's time");
   reserved_ = archive.read<std::uint8_t>();
-  referee_timer_set_ = archive.read<std::uint8_t>();
-  const std::int32_t id = archive.read<std::int32_t>();
-  thrower_ = id >= 0 && game_ ? dynamic_cast<PlayerModel*>(game_->get_model(id)) : nullptr;
+  const bool referee_timer = replay::read_flag(archive, "the throw-in's referee timer");
+  thrower_ = replay::read_model<PlayerModel>(archive, game_, true, "the throw-in's thrower");
+  phase_ = phase;
+  elapsed_ = elapsed;
+  referee_timer_set_ = referee_timer ? 1 : 0;
 }
 
 // --- Goal throw -------------------------------------------------------------------
@@ -197,8 +213,8 @@ void MatchStateDropping::serialize(qapf::tArchive& archive) {
 
 void MatchStateDropping::deserialize(qapf::tArchive& archive) {
   MatchStateStandard::deserialize(archive);
-  phase_ = archive.read<std::int32_t>();
-  referee_timer_set_ = archive.read<std::uint8_t>();
+  phase_ = replay::read_range(archive, 0, 2, "the goal throw's phase");
+  referee_timer_set_ = replay::read_flag(archive, "the goal throw's referee timer") ? 1 : 0;
 }
 
 // --- Free throw ---------------------------------------------------------------------
@@ -257,6 +273,25 @@ void MatchStateFreeThrow::update(float) {
     default:
       break;
   }
+}
+
+void MatchStateFreeThrow::serialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::serialize_replay_state(archive);
+  replay::write_flag(archive, passive_award_);
+  archive.write<float>(saved_passive_time_);
+  archive.write<std::int32_t>(phase_);
+  archive.write<std::int32_t>(replay::id_of(thrower_));
+}
+
+void MatchStateFreeThrow::deserialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::deserialize_replay_state(archive);
+  const bool passive_award = replay::read_flag(archive, "the free throw's passive flag");
+  const float saved = replay::read_finite(archive, "the free throw's passive time");
+  const std::int32_t phase = replay::read_range(archive, 0, 2, "the free throw's phase");
+  thrower_ = replay::read_model<PlayerModel>(archive, game_, true, "the free throw's thrower");
+  passive_award_ = passive_award;
+  saved_passive_time_ = saved;
+  phase_ = phase;
 }
 
 }  // namespace ov

@@ -19,6 +19,9 @@ class MatchStateKickoff : public MatchStateStandard {
   void update(float dt) override;
   // The long whistle, once per kick-off.
   void whistle() override;
+  // + phase, whistle delay.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_kickoff"; }
   std::int32_t get_phase() const { return phase_; }
   float get_whistle_delay() const { return whistle_delay_; }
@@ -81,6 +84,9 @@ class MatchStateFreeThrow : public MatchStateStandard {
   void enter() override;
   void exit() override;
   void update(float dt) override;
+  // + passive award, saved passive time, phase, thrower.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_freethrow"; }
 
   void set_passive_award(bool award) { passive_award_ = award; }

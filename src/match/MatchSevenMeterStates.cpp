@@ -3,6 +3,7 @@
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
 #include "match/MatchModel.h"
+#include "match/ReplayRecord.h"
 #include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -149,6 +150,19 @@ void MatchState7M::exit() {
   MatchStateStandard::exit();
 }
 
+void MatchState7M::serialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::serialize_replay_state(archive);
+  replay::write_flag(archive, running_);
+  seven_meter_->serialize_state(archive);
+}
+
+void MatchState7M::deserialize_replay_state(qapf::tArchive& archive) {
+  MatchStateStandard::deserialize_replay_state(archive);
+  const bool running = replay::read_flag(archive, "the seven-metre running flag");
+  seven_meter_->deserialize_state(archive, game_);
+  running_ = running;
+}
+
 // --- Seven-metre decision -------------------------------------------------------------------
 
 MatchState7MDecision::~MatchState7MDecision() {
@@ -202,6 +216,14 @@ void MatchState7MDecision::exit() {
   }
   match_->set_status(status);
   release();
+}
+
+void MatchState7MDecision::serialize_replay_state(qapf::tArchive& archive) {
+  replay::write_flag(archive, static_cast<bool>(shootout_));
+}
+
+void MatchState7MDecision::deserialize_replay_state(qapf::tArchive& archive) {
+  replay::read_flag(archive, "the shoot-out flag");
 }
 
 void MatchState7MDecision::release() {

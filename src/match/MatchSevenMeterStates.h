@@ -24,6 +24,9 @@ class MatchState7M : public MatchStateStandard {
   void enter() override;
   void exit() override;
   void update(float dt) override;
+  // + the set piece's part, whether the throw runs, the throw's run state.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "ms_7mthrow"; }
 
   SevenMeter& get_seven_meter() { return *seven_meter_; }
@@ -53,6 +56,9 @@ class MatchState7MDecision : public MatchState {
   // The match is over: the shoot-out's goals count for the teams.
   void exit() override;
   void update(float dt) override;
+  // Whether a shoot-out runs (its own run state is not restored).
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "NOT-IMPLEMENTED-State"; }
 
   SevenMeterGame* get_shootout() const { return shootout_.get(); }

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "match/BallModel.h"
 #include "match/MatchModel.h"
+#include "match/ReplayRecord.h"
 #include "match/SoundGroupNotify.h"
 #include "player/TeamModel.h"
 
@@ -56,12 +57,36 @@ void MatchStateStandard::serialize(qapf::tArchive& archive) {
 void MatchStateStandard::deserialize(qapf::tArchive& archive) {
   MatchState::deserialize(archive);
   name_ = archive.read_string();
-  whistle_done_ = archive.read<std::int32_t>();
+  whistle_done_ = replay::read_range(archive, WHISTLE_ARMED, WHISTLE_NEVER, "the whistle flag");
+}
+
+void MatchStateStandard::serialize_replay_state(qapf::tArchive& archive) {
+  archive.write<float>(spot_x_);
+  archive.write<float>(spot_z_);
+  archive.write<std::uint32_t>(whistle_draws_);
+}
+
+// A set piece whistles a few times a match; far more draws is a damaged count.
+constexpr std::uint32_t MAX_WHISTLE_DRAWS = 1u << 20;
+
+void MatchStateStandard::deserialize_replay_state(qapf::tArchive& archive) {
+  const float x = replay::read_finite(archive, "the set piece's spot");
+  const float z = replay::read_finite(archive, "the set piece's spot");
+  const std::uint32_t draws = archive.read<std::uint32_t>();
+  if (draws > MAX_WHISTLE_DRAWS) replay::fail("the whistle's draw count is too large");
+  spot_x_ = x;
+  spot_z_ = z;
+  if (draws != whistle_draws_) {
+    whistle_random_.seed(qapf::RandomNumberGenerator::default_seed);
+    for (std::uint32_t i = 0; i < draws; ++i) whistle_random_.draw();
+    whistle_draws_ = draws;
+  }
 }
 
 void MatchStateStandard::whistle() {
   if (whistle_done_ != WHISTLE_ARMED) return;
   const double r = static_cast<double>(whistle_random_.draw()) / 2147483647.0;
+  ++whistle_draws_;
   match_->play_sound(r < 0.5 ? SR_WHISTLE_NORMAL : SR_WHISTLE_SHORT);
   whistle_done_ = WHISTLE_DONE;
 }

@@ -42,6 +42,11 @@ class MatchState {
   // The match model's instance id (-1 for none).
   virtual void serialize(qapf::tArchive& archive);
   virtual void deserialize(qapf::tArchive& archive);
+  // What the state's later ticks depend on beyond its record (appended to
+  // the match's replay state); nothing here. A damaged value raises
+  // qapf::ArchiveException.
+  virtual void serialize_replay_state(qapf::tArchive&) {}
+  virtual void deserialize_replay_state(qapf::tArchive&) {}
   // How the state is named in the log.
   virtual const char* get_log_name() const = 0;
 
@@ -70,6 +75,9 @@ class MatchStateStandard : public MatchState {
   // The base record, the name, the whistle-done flag.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // The spot and the number of draws of the whistle's generator.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
 
   // Once while armed: a referee's whistle or a short one, chosen by the
   // state's own generator.
@@ -88,6 +96,8 @@ class MatchStateStandard : public MatchState {
   float spot_x_ = 0.0f;
   float spot_z_ = 0.0f;
   qapf::RandomNumberGenerator whistle_random_;
+  // Draws from whistle_random_ since its seeding: a restore repeats them.
+  std::uint32_t whistle_draws_ = 0;
 };
 
 // Open play: the players, the ball and the match's clock step drive it.

@@ -4,6 +4,7 @@
 #include "match/BallModel.h"
 #include "match/MatchAgents.h"
 #include "match/MatchPresentation.h"
+#include "match/ReplayRecord.h"
 #include "match/SevenMeterMotion.h"
 #include "match/SoundGroupNotify.h"
 #include "player/PlayerModel.h"
@@ -353,7 +354,11 @@ void SevenMeter::finish() {
   agents_.end_seven_meter(*thrower_);
   thrower_->set_in_separation(true);
   keeper_->set_collidable_flag(false);
+  clear_run_state();
+}
 
+void SevenMeter::clear_run_state() {
+  state_ = SM_STARTED;
   if (camera_active_) {
     if (ISevenMeterCameras* cams = cameras())
       cams->end_seven_meter_camera(restore_camera_, restore_camera_ ? camera_blend_ - 2.0f : 0.0f);
@@ -389,6 +394,115 @@ void SevenMeter::on_ball_event(std::int32_t event, BallCollector*) {
   if (state_ != SM_PREPARING && state_ != SM_THROWING) return;
   state_ = SM_OVER;
   idle_keeper();
+}
+
+// --- Replay state ------------------------------------------------------------------
+
+namespace {
+
+void write_vector2(qapf::tArchive& archive, const Ogre::Vector2& v) {
+  archive.write<float>(v.x);
+  archive.write<float>(v.y);
+}
+
+Ogre::Vector2 read_vector2(qapf::tArchive& archive, const char* what) {
+  const float x = replay::read_finite(archive, what);
+  const float y = replay::read_finite(archive, what);
+  return Ogre::Vector2(x, y);
+}
+
+}  // namespace
+
+void SevenMeter::serialize_state(qapf::tArchive& archive) const {
+  motion_.serialize_state(archive);
+  replay::write_flag(archive, goal_);
+  replay::write_flag(archive, active_);
+  if (!active_) return;
+  archive.write<std::int32_t>(state_);
+  for (bool flag : {direct_throw_, ball_in_area_, keeper_animation_pending_, whistled_, thrown_,
+                    has_clip_, setup_.end_on_ball_event})
+    replay::write_flag(archive, flag);
+  archive.write<std::int32_t>(setup_.side);
+  archive.write<std::int32_t>(preparation_count_);
+  archive.write<std::int32_t>(animation_count_);
+  archive.write<float>(wait_);
+  archive.write<float>(animation_time_);
+  archive.write<float>(camera_blend_);
+  archive.write<std::int32_t>(replay::id_of(thrower_));
+  archive.write<std::int32_t>(replay::id_of(keeper_));
+  archive.write<std::int32_t>(replay::id_of(ball_));
+  for (const Ogre::Vector2* v : {&aim_, &keeper_guess_, &throw_spot_, &keeper_spot_})
+    write_vector2(archive, *v);
+  // The clip counts only while it plays (a finished throw keeps the last one).
+  if (!has_clip_) return;
+  archive.write_string(clip_.name);
+  archive.write<float>(clip_.duration);
+  replay::write_flag(archive, clip_.throws);
+}
+
+void SevenMeter::deserialize_state(qapf::tArchive& archive, qapf::Environment* game) {
+  motion_.deserialize_state(archive, game);
+  const bool goal = replay::read_flag(archive, "the seven-metre goal flag");
+  const bool active = replay::read_flag(archive, "the seven-metre active flag");
+  if (!active) {
+    // The players' own records restore what a finish would change on them.
+    if (active_) clear_run_state();
+    goal_ = goal;
+    return;
+  }
+  const std::int32_t state =
+      replay::read_range(archive, SM_STARTED, SM_OVER, "the seven-metre state");
+  bool flags[7];
+  for (bool& flag : flags) flag = replay::read_flag(archive, "a seven-metre flag");
+  const std::int32_t side = replay::read_range(archive, FS_RIGHT, FS_LEFT, "the seven-metre side");
+  const std::int32_t preparations =
+      replay::read_range(archive, 0, 4, "the seven-metre preparation count");
+  const std::int32_t animations = replay::read_range(archive, 0, 3, "the seven-metre clip count");
+  const float wait = replay::read_finite(archive, "the seven-metre wait");
+  const float animation_time = replay::read_finite(archive, "the seven-metre clip time");
+  const float camera_blend = replay::read_finite(archive, "the seven-metre camera blend");
+  PlayerModel* thrower = replay::read_model<PlayerModel>(archive, game, false, "the thrower");
+  PlayerModel* keeper = replay::read_model<PlayerModel>(archive, game, false, "the keeper");
+  BallModel* ball = replay::read_model<BallModel>(archive, game, false, "the ball");
+  Ogre::Vector2 vectors[4];
+  for (Ogre::Vector2& v : vectors) v = read_vector2(archive, "a seven-metre aim or spot");
+  tSevenMeterClip clip;
+  if (flags[5]) {
+    clip.name = archive.read_string();
+    clip.duration = replay::read_finite(archive, "the seven-metre clip's length");
+    clip.throws = replay::read_flag(archive, "the seven-metre clip's throw flag");
+  }
+
+  if (ball_ && ball_ != ball) ball_->remove_listener(this);
+  ball_ = ball;
+  ball_->remove_listener(this);
+  ball_->add_listener(this);
+  goal_ = goal;
+  active_ = true;
+  state_ = state;
+  direct_throw_ = flags[0];
+  ball_in_area_ = flags[1];
+  keeper_animation_pending_ = flags[2];
+  whistled_ = flags[3];
+  thrown_ = flags[4];
+  has_clip_ = flags[5];
+  setup_.end_on_ball_event = flags[6];
+  setup_.side = static_cast<eFieldSide>(side);
+  setup_.ball = ball;
+  setup_.thrower = thrower;
+  setup_.keeper = keeper;
+  preparation_count_ = preparations;
+  animation_count_ = animations;
+  wait_ = wait;
+  animation_time_ = animation_time;
+  camera_blend_ = camera_blend;
+  thrower_ = thrower;
+  keeper_ = keeper;
+  aim_ = vectors[0];
+  keeper_guess_ = vectors[1];
+  throw_spot_ = vectors[2];
+  keeper_spot_ = vectors[3];
+  clip_ = clip;
 }
 
 }  // namespace ov

@@ -17,6 +17,7 @@
 #include "match/MatchTypes.h"
 #include "match/SevenMeterMotion.h"
 
+#include <qapf/Archive.h>
 #include <qapf/SmartPtr.h>
 
 #include <OgreVector.h>
@@ -24,6 +25,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+namespace qapf {
+class Environment;
+}
 
 namespace ov {
 
@@ -124,11 +129,21 @@ class SevenMeter : public BallListener {
   IGameController* get_keeper_7m_controller() const { return keeper_controller_.get(); }
   float get_camera_blend() const { return camera_blend_; }
 
+  // The run state of the throw (nothing of the human controllers or the
+  // camera, which a replay does not drive). Reading a record of an idle
+  // throw finishes a running one; a damaged value raises
+  // qapf::ArchiveException and changes nothing.
+  void serialize_state(qapf::tArchive& archive) const;
+  void deserialize_state(qapf::tArchive& archive, qapf::Environment* game);
+
   // The aim point (across, height over 1 m) nearest in direction to the aim.
   static Ogre::Vector2 nearest_aim_point(const Ogre::Vector2& aim);
 
  private:
   void enter(std::int32_t state);
+  // A running throw's own state back to idle: the camera, the seven-metre
+  // controllers and the ball listener go; the players are left alone.
+  void clear_run_state();
   void decide();
   void react_keeper();
   void update_preparing(float dt);

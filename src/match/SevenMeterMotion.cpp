@@ -1,5 +1,8 @@
 #include "match/SevenMeterMotion.h"
 
+#include "match/ReplayRecord.h"
+#include "player/PlayerModel.h"
+
 namespace ov {
 
 namespace {
@@ -101,6 +104,47 @@ bool StandInSevenMeterMotion::has_released_ball(PlayerModel& thrower) {
 int StandInSevenMeterMotion::get_locomotion(const PlayerModel& player) const {
   const tBody* b = find(player);
   return b ? b->locomotion : -1;
+}
+
+namespace {
+
+// More bodies than players in a match is a damaged count.
+constexpr std::uint32_t MAX_BODIES = 64;
+
+}  // namespace
+
+void StandInSevenMeterMotion::serialize_state(qapf::tArchive& archive) const {
+  archive.write<std::uint32_t>(static_cast<std::uint32_t>(bodies_.size()));
+  for (const tBody& b : bodies_) {
+    archive.write<std::int32_t>(replay::id_of(b.player));
+    for (bool flag : {b.plays, b.playing.announced, b.playing.released, b.playing.clip.throws})
+      replay::write_flag(archive, flag);
+    archive.write<std::int32_t>(b.locomotion);
+    archive.write_string(b.playing.clip.name);
+    archive.write<float>(b.playing.clip.duration);
+    archive.write<float>(b.playing.elapsed);
+  }
+  archive.write<std::int32_t>(keeper_blocks_);
+}
+
+void StandInSevenMeterMotion::deserialize_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::uint32_t count = archive.read<std::uint32_t>();
+  if (count > MAX_BODIES) replay::fail("too many seven-metre bodies");
+  std::vector<tBody> bodies(count);
+  for (tBody& b : bodies) {
+    b.player = replay::read_model<PlayerModel>(archive, game, false, "a seven-metre body");
+    b.plays = replay::read_flag(archive, "a seven-metre body's flag");
+    b.playing.announced = replay::read_flag(archive, "a seven-metre body's flag");
+    b.playing.released = replay::read_flag(archive, "a seven-metre body's flag");
+    b.playing.clip.throws = replay::read_flag(archive, "a seven-metre body's flag");
+    b.locomotion = replay::read_range(archive, -1, SML_RUN_DRIBBLE, "a seven-metre locomotion");
+    b.playing.clip.name = archive.read_string();
+    b.playing.clip.duration = replay::read_finite(archive, "a seven-metre clip's length");
+    b.playing.elapsed = replay::read_finite(archive, "a seven-metre clip's time");
+  }
+  const std::int32_t keeper_blocks = archive.read<std::int32_t>();
+  bodies_ = std::move(bodies);
+  keeper_blocks_ = keeper_blocks;
 }
 
 }  // namespace ov

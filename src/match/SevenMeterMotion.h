@@ -6,10 +6,16 @@
 // movement implements it; StandInSevenMeterMotion plays clips of fixed
 // lengths, so that a throw runs headless.
 
+#include <qapf/Archive.h>
+
 #include <OgreVector.h>
 
 #include <string>
 #include <vector>
+
+namespace qapf {
+class Environment;
+}
 
 namespace ov {
 
@@ -47,6 +53,10 @@ class ISevenMeterMotion {
   // The thrower's executor announced the throw / let the ball go in this tick.
   virtual bool has_announced_throw(PlayerModel& thrower) = 0;
   virtual bool has_released_ball(PlayerModel& thrower) = 0;
+  // The motion's own run state in snapshots (nothing here); a damaged value
+  // raises qapf::ArchiveException and changes nothing.
+  virtual void serialize_state(qapf::tArchive&) const {}
+  virtual void deserialize_state(qapf::tArchive&, qapf::Environment*) {}
 };
 
 // Clips of fixed lengths: the preparation, a standing pause, two feints
@@ -68,6 +78,9 @@ class StandInSevenMeterMotion : public ISevenMeterMotion {
   void set_locomotion(PlayerModel& player, int locomotion) override;
   bool has_announced_throw(PlayerModel& thrower) override;
   bool has_released_ball(PlayerModel& thrower) override;
+  // Every body (player, clip, clock, flags, locomotion), the keeper blocks.
+  void serialize_state(qapf::tArchive& archive) const override;
+  void deserialize_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
   // What the bodies do, for tests.
   int get_locomotion(const PlayerModel& player) const;

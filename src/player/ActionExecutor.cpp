@@ -1,5 +1,7 @@
 #include "player/ActionExecutor.h"
 
+#include "match/ReplayRecord.h"
+
 #include "common/Exceptions.h"
 #include "match/Field.h"
 #include "match/SoundGroupNotify.h"
@@ -260,6 +262,37 @@ void ActionExecutor::deserialize_executor(qapf::tArchive& archive, qapf::Environ
   if (owner_id >= 0 && game)
     if (PlayerModel* player = dynamic_cast<PlayerModel*>(game->get_model(owner_id)))
       owner_ = player;
+}
+
+void ActionExecutor::serialize_run_state(qapf::tArchive& archive) const {
+  archive.write<std::int32_t>(current_);
+  archive.write<std::int32_t>(next_);
+  archive.write<float>(keeper_block_target_.x);
+  archive.write<float>(keeper_block_target_.y);
+  archive.write_string(hold_.name);
+  archive.write<std::int32_t>(replay::id_of(hold_.opponent));
+  for (bool flag : {groan_, land_on_feet_, announce_throw_}) replay::write_flag(archive, flag);
+}
+
+void ActionExecutor::deserialize_run_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::int32_t current =
+      replay::read_range(archive, action::AT_NONE, action::ACTION_TYPE_COUNT, "the running action");
+  const std::int32_t next =
+      replay::read_range(archive, action::AT_NONE, action::ACTION_TYPE_COUNT, "the next action");
+  const float x = replay::read_finite(archive, "the keeper-block target");
+  const float y = replay::read_finite(archive, "the keeper-block target");
+  tHoldParameter hold;
+  hold.name = archive.read_string();
+  hold.opponent = replay::read_model<PlayerModel>(archive, game, true, "the held opponent");
+  bool flags[3];
+  for (bool& flag : flags) flag = replay::read_flag(archive, "an executor flag");
+  current_ = static_cast<action::eActionType>(current);
+  next_ = static_cast<action::eActionType>(next);
+  keeper_block_target_ = Ogre::Vector2(x, y);
+  hold_ = hold;
+  groan_ = flags[0];
+  land_on_feet_ = flags[1];
+  announce_throw_ = flags[2];
 }
 
 }  // namespace ov

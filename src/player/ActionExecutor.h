@@ -86,6 +86,12 @@ class ActionExecutor {
   // action's record in ascending order of id.
   void serialize_executor(qapf::tArchive& archive);
   void deserialize_executor(qapf::tArchive& archive, qapf::Environment* game);
+  // What the next ticks depend on beyond that record (the player's replay
+  // state): the running and the next action, the keeper-block target, the
+  // hold order, the groan, landing and announce flags. A damaged value
+  // raises qapf::ArchiveException.
+  void serialize_run_state(qapf::tArchive& archive) const;
+  void deserialize_run_state(qapf::tArchive& archive, qapf::Environment* game);
 
   // A foot touched down: counts the step, plays its sound and applies the
   // goal-area rules. A foot other than left or right raises

@@ -1,5 +1,7 @@
 #include "player/PlayerModel.h"
 
+#include "match/ReplayRecord.h"
+
 #include "data/PlayerEntry.h"
 #include "match/BallModel.h"
 #include "match/Field.h"
@@ -493,6 +495,40 @@ void PlayerModel::read_play_state(qapf::tArchive& archive) {
   restore_keeper_block_target(block);
   motion_->read_state(archive);
   tactical_.restore_run_state(archive.read<std::int32_t>());
+}
+
+void PlayerModel::serialize_replay_state(qapf::tArchive& archive) {
+  BallCollector::serialize_replay_state(archive);
+  if (!archive.out) return;
+  serialize_run_state(archive);
+  archive.write<std::int32_t>(presence_);
+  archive.write<float>(stamina_);
+  for (bool flag : {controllable_, in_goal_area_, action_lock_, separation_fixed_, in_separation_})
+    replay::write_flag(archive, flag);
+  archive.write<std::int32_t>(statistics_.block_attempts);
+  archive.write<std::int32_t>(statistics_.blocks);
+}
+
+void PlayerModel::deserialize_replay_state(qapf::tArchive& archive) {
+  BallCollector::deserialize_replay_state(archive);
+  if (!archive.in) return;
+  deserialize_run_state(archive, get_environment());
+  const std::int32_t presence =
+      replay::read_range(archive, PRESENCE_NONE, PRESENCE_BENCH, "a player's presence");
+  const float stamina = replay::read_finite(archive, "a player's stamina");
+  bool flags[5];
+  for (bool& flag : flags) flag = replay::read_flag(archive, "a player's flag");
+  const std::int32_t block_attempts = archive.read<std::int32_t>();
+  const std::int32_t blocks = archive.read<std::int32_t>();
+  presence_ = presence;
+  stamina_ = stamina;
+  controllable_ = flags[0];
+  in_goal_area_ = flags[1];
+  action_lock_ = flags[2];
+  separation_fixed_ = flags[3];
+  in_separation_ = flags[4];
+  statistics_.block_attempts = block_attempts;
+  statistics_.blocks = blocks;
 }
 
 }  // namespace ov

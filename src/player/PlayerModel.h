@@ -91,6 +91,12 @@ class PlayerModel : public BallCollector,
   // flags.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // What the match depends on beyond that record: the executor's run
+  // state, presence, stamina, the control, goal-area and separation flags,
+  // the block counts. A damaged
+  // value raises qapf::ArchiveException.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   // The player's tick; off court only the stamina changes.
   void update(float dt) override;
   void begin_tick() override;

@@ -1,5 +1,7 @@
 #include "player/TeamModel.h"
 
+#include "match/ReplayRecord.h"
+
 #include "common/Exceptions.h"
 #include "data/PlayerEntry.h"
 #include "data/TeamEntry.h"
@@ -342,6 +344,75 @@ void TeamModel::deserialize(qapf::tArchive& archive) {
     own_goal_ = get_own_goal();
     enemy_goal_ = get_enemy_goal();
   }
+}
+
+void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
+  Model::serialize_replay_state(archive);
+  if (!archive.out) return;
+  archive.write<std::int32_t>(state_);
+  archive.write<std::int32_t>(tactic_);
+  archive.write<std::uint32_t>(static_cast<std::uint32_t>(field_players_.size()));
+  for (const PlayerModel* player : field_players_)
+    archive.write<std::int32_t>(replay::id_of(player));
+  // The formation: sides and tactics move its points, interchanges its players.
+  replay::write_flag(archive, static_cast<bool>(formation_));
+  if (!formation_) return;
+  auto write_position = [&](const tPosition& position) {
+    archive.write<float>(position.position_2d.x);
+    archive.write<float>(position.position_2d.y);
+    archive.write<std::int32_t>(position.identifier);
+    archive.write<std::int32_t>(replay::id_of(position.actual));
+  };
+  for (const tPosition& position : formation_->attack_positions) write_position(position);
+  for (const tPosition& position : formation_->defence_positions) write_position(position);
+  write_position(formation_->keeper_position);
+  replay::write_flag(archive, formation_->five_one);
+}
+
+void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
+  Model::deserialize_replay_state(archive);
+  if (!archive.in) return;
+  const std::int32_t state = replay::read_range(archive, TS_ATTACK, TS_DEFEND, "a team's state");
+  const std::int32_t tactic = replay::read_range(archive, DT_6_0, DT_3_2_1, "a team's tactic");
+  const std::uint32_t count = archive.read<std::uint32_t>();
+  if (count != field_players_.size()) replay::fail("a team's field player count differs");
+  PlayerList field;
+  field.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PlayerModel* player =
+        replay::read_model<PlayerModel>(archive, get_environment(), false, "a field player");
+    if (std::find(players_.begin(), players_.end(), player) == players_.end() ||
+        std::find(field.begin(), field.end(), player) != field.end())
+      replay::fail("a field player is not the team's or comes twice");
+    field.push_back(player);
+  }
+  const bool formation = replay::read_flag(archive, "a team's formation flag");
+  if (formation != static_cast<bool>(formation_)) replay::fail("a team's formation differs");
+  TeamFormation positions;
+  if (formation_) {
+    positions = *formation_;
+    auto read_position = [&](tPosition& position) {
+      const float x = replay::read_finite(archive, "a formation point");
+      const float z = replay::read_finite(archive, "a formation point");
+      const std::int32_t identifier = archive.read<std::int32_t>();
+      if (!proto::ePosition_IsValid(identifier)) replay::fail("a formation position's identifier");
+      PlayerModel* actual =
+          replay::read_model<PlayerModel>(archive, get_environment(), true, "a formation player");
+      if (actual && std::find(players_.begin(), players_.end(), actual) == players_.end())
+        replay::fail("a formation player is not the team's");
+      position.position_2d = Ogre::Vector2(x, z);
+      position.identifier = identifier;
+      position.actual = actual;
+    };
+    for (tPosition& position : positions.attack_positions) read_position(position);
+    for (tPosition& position : positions.defence_positions) read_position(position);
+    read_position(positions.keeper_position);
+    positions.five_one = replay::read_flag(archive, "a formation's five-one flag");
+  }
+  state_ = static_cast<eTeamState>(state);
+  tactic_ = static_cast<eDefenseTactic>(tactic);
+  field_players_ = field;
+  if (formation_) *formation_ = positions;
 }
 
 // --- Queries -------------------------------------------------------------------

@@ -124,6 +124,12 @@ class TeamModel : public Model, public IBallTeam {
   // Name, side and the ids of ball, keeper and match.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // What the match depends on beyond that record: the team state, the
+  // defence tactic, the order of the field players (an interchange changes
+  // it) and the formation's points, identifiers and actual players. A damaged value raises
+  // qapf::ArchiveException.
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   // The team AI decides.
   void update(float dt) override;
   void set_active(bool active) override;
