@@ -557,8 +557,9 @@ PlayerModel* TeamModel::get_best_pass_partner(bool accept_negative) {
       best = ratings_[i];
       index = static_cast<int>(i);
     }
-  if (index < 0)
-    raise_invalid_state(__LINE__, __FILE__, "Index couldnt be set", "get_best_pass_partner()");
+  // Nobody to pass to (every team-mate about to be exchanged, or rated out
+  // of reach by the scripts): no partner, rather than an error in the tick.
+  if (index < 0) return nullptr;
   if (best < 0.0f && !accept_negative) return nullptr;
   return field_players_[static_cast<std::size_t>(index)];
 }

@@ -140,16 +140,18 @@ TEST_F(TeamQueries, PassPartnerTiesNegativesAndExchanges) {
                                nullptr});
     EXPECT_EQ(home.get_best_pass_partner(false), field.back());
   }
+  // Ratings out of reach (a broken script) leave nobody, without an error.
+  {
+    ScopedScriptCalls scripts({[](ov::bind::tScriptMethods*, PlayerModel&,
+                                  PlayerModel&) -> std::optional<float> { return -1e9f; },
+                               nullptr});
+    EXPECT_EQ(home.get_best_pass_partner(true), nullptr);
+  }
   // Players about to be exchanged are never chosen; with all of them so,
-  // the choice fails.
+  // there is nobody to pass to.
   for (PlayerModel* p : field)
     if (p != &holder) goal_agent(*p).next_goal = ov::INTERCHANGE_GOAL;
-  try {
-    home.get_best_pass_partner(true);
-    FAIL();
-  } catch (const Ogre::InvalidStateException& e) {
-    EXPECT_EQ(e.getDescription(), "Index couldnt be set");
-  }
+  EXPECT_EQ(home.get_best_pass_partner(true), nullptr);
   // Nobody holds the ball: nobody to pass to.
   game_->ball->set_ball_holder(nullptr);
   EXPECT_EQ(home.get_best_pass_partner(true), nullptr);
