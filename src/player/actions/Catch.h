@@ -13,6 +13,8 @@
 #include "movement/TrajectoryDependantMotionSpace.h"
 #include "player/Action.h"
 
+#include <qapf/SmartPtr.h>
+
 #include <vector>
 
 namespace ov {
@@ -104,7 +106,8 @@ class Catch : public Action, public BallListener {
   bool early_ = false;
   float snatch_timer_ = 0.0f;  // seconds
   std::int32_t outcome_ = CO_NONE;
-  BallModel* listened_ = nullptr;  // the ball this catch listens to
+  // The ball this catch listens to, kept alive until the catch lets go.
+  qapf::SmartPtr<BallModel> listened_;
   movement::tMotionCandidate chosen_;
   qomgal::tTransform slide_target_;
   std::vector<movement::tMotionCandidate> candidates_;  // scratch, capacity kept
