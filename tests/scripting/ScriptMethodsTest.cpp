@@ -207,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScriptMethods, ARepeatedErrorIsLoggedOnceThenCounted) {
   tScripted scripts("def calc_defense_value_generic(i, n, v):\n    raise ValueError('same')\n");
+  // A call held up by a loaded machine must not be stopped as a runaway
+  // script here: its timeout would be another error in the run.
+  ov::bind::ScriptWatchdog::set_limit(std::chrono::seconds(10));
   const auto before = read_script_log().size();
   for (int i = 0; i < 250; ++i)
     EXPECT_EQ(scripts.methods().calc_defense_value_generic(0, 1, 0.5f), 0.0f);
@@ -214,6 +217,7 @@ TEST(ScriptMethods, ARepeatedErrorIsLoggedOnceThenCounted) {
            scripts.binding.get_namespace(), scripts.binding.get_namespace());
   EXPECT_EQ(scripts.methods().calc_defense_value_generic(0, 1, 0.5f), 0.75f)
       << "a replaced function is called at once";
+  ov::bind::ScriptWatchdog::set_limit(ov::bind::ScriptWatchdog::DEFAULT_LIMIT);
   const auto all = read_script_log();
   const std::vector<std::string> log(all.begin() + static_cast<long>(before), all.end());
   EXPECT_EQ(count_lines(log, "ValueError: same"), 1) << join_lines(log);
