@@ -1,5 +1,9 @@
 #include "MatchTally.h"
 
+#include "ai/PlayerAgentAI.h"
+#include "ai/SituationInterpreter.h"
+#include "ai/TeamAI.h"
+#include "ai/teamgoals/AttackTeamGoals.h"
 #include "match/BallModel.h"
 #include "match/Goal.h"
 #include "match/MatchModel.h"
@@ -70,6 +74,7 @@ void MatchTally::observe(float dt) {
   watch_throws();
   watch_pending(dt);
   watch_players(dt);
+  watch_moves();
 
   const int state = match_.get_current_state_id();
   if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
@@ -153,7 +158,11 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
       if (d->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT && !d->is_keeper() &&
           d->get_position_2d().distance(target) < distance)
         ++nearer;
-  count_shot(i, classify_shot(distance, at.x, nearer));
+  const int zone = classify_shot(distance, at.x, nearer);
+  count_shot(i, zone);
+  const ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(shooter);
+  if (agent && agent->get_next_goal_id() == ov::ai::AG_EXEC_MOVE)
+    ++teams_[static_cast<std::size_t>(i)].tactical_shots[static_cast<std::size_t>(zone)];
 }
 
 void MatchTally::watch_players(float dt) {
@@ -176,6 +185,19 @@ void MatchTally::watch_players(float dt) {
         ++frozen_;
       }
     }
+  }
+}
+
+void MatchTally::watch_moves() {
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    const void* running = nullptr;
+    ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
+    auto* goal = ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE))
+                    : nullptr;
+    if (goal && goal->get_interpreter()) running = goal->get_interpreter()->get_running_move();
+    if (running && running != running_moves_[k]) ++teams_[k].tactical_moves;
+    running_moves_[k++] = running;
   }
 }
 
