@@ -10,6 +10,7 @@
 #include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
 #include "ai/teamgoals/AttackTeamGoals.h"
+#include "movement/MovementParametrics.h"
 #include "player/Action.h"
 #include "player/TacticalPlayer.h"
 
@@ -47,6 +48,12 @@ class OneSidedAgents : public ov::IAgentFactory {
   AgentFactory ai_;
   ov::eFieldSide side_;
 };
+
+const ov::movement::tMovementParametrics& motion_data() {
+  static const std::unique_ptr<ov::movement::tMovementParametrics> data =
+      ov::movement::load_movement_parametrics();
+  return *data;
+}
 
 enum eWho { HOLDER, PIVOT, MATE };
 struct tSpot {
@@ -105,6 +112,10 @@ class TacticalSituationsTest : public ::testing::TestWithParam<bool> {
     setup.half_time_length = 600;
     setup.passive_play = false;
     setup.services.agents = agents_.get();
+    // The players' animated bodies: a throw leaves the hand at its clip's
+    // release.
+    scene::start_headless_ogre(".");
+    setup.services.motion_parameters = &motion_data();
     game_ = scene::make_match_game(setup);
     director_ = std::make_unique<scene::MatchDirector>(*game_);
     ASSERT_TRUE(director_->run_until_state(ov::MS_PLAYING, 30 * 60));
@@ -136,7 +147,7 @@ class TacticalSituationsTest : public ::testing::TestWithParam<bool> {
     ov::PlayerModel* pivot = nullptr;
     for (ov::PlayerModel* p : team_->get_field_players()) {
       if (p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
-      if (ov::tactical_of(p)->is_pivot())
+      if (team_->get_formation_position(*p, ov::TeamModel::FK_ATTACK).identifier == proto::KM)
         pivot = p;
       else
         mates.push_back(p);
