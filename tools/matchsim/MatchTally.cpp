@@ -1,13 +1,15 @@
 #include "MatchTally.h"
 
-#include "ai/PlayerAgentAI.h"
+#include "ai/Situation.h"
 #include "ai/SituationInterpreter.h"
+#include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
 #include "ai/teamgoals/AttackTeamGoals.h"
 #include "match/BallModel.h"
 #include "match/Goal.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
+#include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
 
 #include <cmath>
@@ -24,6 +26,22 @@ constexpr float BACK_COURT_DISTANCE = 9.0f;
 constexpr float SHOT_SECONDS = 3.0f;
 // The keeper saved when he holds the ball, or blocks with it this close.
 constexpr float SAVE_REACH = 1.5f;
+
+const ov::ai::TacticalMove* running_move(ov::TeamModel& team) {
+  ov::ai::TeamAI* ai = ov::ai::team_ai_of(team);
+  auto* goal =
+      ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE)) : nullptr;
+  return goal && goal->get_interpreter() ? goal->get_interpreter()->get_running_move() : nullptr;
+}
+
+// Whether a tactical move of the team drives the player.
+bool in_tactical_move(ov::TeamModel& team, ov::PlayerModel& player) {
+  const ov::ai::TacticalMove* move = running_move(team);
+  if (!move) return false;
+  for (const auto& chain : move->get_chains())
+    if (ov::model_of(chain->get_role().get_player()) == &player) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -85,6 +103,7 @@ void MatchTally::observe(float dt) {
     if (out_of_play_ > STUCK_SECONDS && !stuck_now_) {
       stuck_now_ = true;
       ++stuck_;
+      }
     }
   }
   last_passive_ = status.passive_time_left;
@@ -160,8 +179,7 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
         ++nearer;
   const int zone = classify_shot(distance, at.x, nearer);
   count_shot(i, zone);
-  const ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(shooter);
-  if (agent && agent->get_next_goal_id() == ov::ai::AG_EXEC_MOVE)
+  if (in_tactical_move(*team, shooter))
     ++teams_[static_cast<std::size_t>(i)].tactical_shots[static_cast<std::size_t>(zone)];
 }
 
