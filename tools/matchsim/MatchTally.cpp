@@ -103,7 +103,6 @@ void MatchTally::observe(float dt) {
     if (out_of_play_ > STUCK_SECONDS && !stuck_now_) {
       stuck_now_ = true;
       ++stuck_;
-      }
     }
   }
   last_passive_ = status.passive_time_left;
