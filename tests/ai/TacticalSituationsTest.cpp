@@ -14,13 +14,16 @@
 #include "player/Action.h"
 #include "player/TacticalPlayer.h"
 
+#include "LogCapture.h"
 #include "MatchScene.h"
 
 #include "protofileformats.pb.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,58 @@ TEST_P(TacticalSituationsTest, EachSituationStartsItsMovesAndEndsInAShotAtGoal) 
     if (match.get_current_state_id() != ov::MS_PLAYING) {
       ASSERT_TRUE(director_->run_until_state(ov::MS_PLAYING, 30 * 60));
     }
+  }
+}
+
+// Without usable tactical data the computer teams play the goal code's
+// game: the hand-over to the tactical moves completes at once, and nothing
+// raises.
+TEST(TacticalFallback, AMissingOrDamagedSituationFileLeavesTheGoalCodesPlay) {
+  const std::string damaged =
+      std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : ".") + "/damaged.sit";
+  {
+    std::ofstream out(damaged, std::ios::binary);
+    out << std::string("\x0a\x80\x80\x80\x80\x10", 6);
+  }
+  struct tCase {
+    std::string file;
+    std::string logged;
+  };
+  for (const tCase& c : {tCase{"data/no_such.sit", "is missing"}, tCase{damaged, "is damaged"}}) {
+    SCOPED_TRACE(c.file);
+    vtest::LogCapture log;
+    AgentFactory agents;
+    scene::start_headless_ogre(".");
+    scene::tMatchGameSetup s;
+    s.half_time_length = 600;
+    s.services.agents = &agents;
+    s.services.motion_parameters = &motion_data();
+    qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
+    game->set_seconds_per_tick(1.0f / 30.0f);
+    game->match_setup = scene::make_match_setup(s);
+    game->match_setup.situation_file = c.file;
+    game->initialize({{"seed", "3"}});
+    EXPECT_TRUE(log.contains(c.logged));
+    ov::MatchModel& match = *game->get_match_model();
+    int handed_over = 0;
+    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
+      auto* goal = dynamic_cast<ExecuteMoveGoal*>(team_ai_of(*team)->get_goal(TG_EXECUTE_MOVE));
+      ASSERT_NE(goal, nullptr);
+      ASSERT_NE(goal->get_interpreter(), nullptr);
+      EXPECT_TRUE(goal->get_interpreter()->get_situations().empty());
+      goal->set_strict(true);
+    }
+    // Two minutes of the match: the build-up hands over and takes back.
+    for (int t = 0; t < 30 * 120; ++t) {
+      try {
+        game->update(game->get_seconds_per_tick());
+      } catch (const std::exception& e) {
+        FAIL() << "the tick raised: " << e.what();
+      }
+      for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+        handed_over += team_ai_of(*team)->get_current_goal_id() == TG_EXECUTE_MOVE;
+    }
+    EXPECT_GT(handed_over, 0);
   }
 }
 
