@@ -41,8 +41,8 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   std::printf(" saves %d fouls %d passive %d seven_metre_awards %d suspensions %d", t.saves,
               t.fouls, t.passive_play, t.seven_metres, t.suspensions);
   std::printf(" tactical_moves %d", t.tactical_moves);
-  for (int z : {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT,
-                matchsim::SZ_FAST_BREAK})
+  for (int z :
+       {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT, matchsim::SZ_FAST_BREAK})
     std::printf(" tactical_%s %d", keys[z], t.tactical_shots[static_cast<std::size_t>(z)]);
   std::printf("\n");
 }
