@@ -88,6 +88,8 @@ awk -v count="$count" '
     kinds["seven_metres"] += $14; kinds["fast_break"] += $16
     if ($8 > 0) has[t, "back"]++
     saves += $18; fouls += $20; passive += $22; sevens += $24; suspensions += $26
+    moves += $28; tactical["back_court"] += $30; tactical["wing"] += $32; tactical["pivot"] += $34
+    tactical["fast_break"] += $36
     if ($4 < gmin || gmin == "") gmin = $4; if ($4 > gmax) gmax = $4
     if ($6 < smin || smin == "") smin = $6; if ($6 > smax) smax = $6
     if ($4 == 0) blank++
@@ -110,6 +112,7 @@ awk -v count="$count" '
     printf "matches %d (of %d asked), unfinished %d\n", match_no, count, unfinished + 0
     printf "goals per team per match %d..%d, shots %d..%d, teams without a goal %d\n", gmin, gmax, smin, smax, blank + 0
     printf "shots: back court %d, wing %d, pivot %d, seven metres %d, fast break %d\n", kinds["back_court"], kinds["wing"], kinds["pivot"], kinds["seven_metres"], kinds["fast_break"]
+    printf "tactical moves %d; their shots: back court %d, wing %d, pivot %d, fast break %d\n", moves + 0, tactical["back_court"] + 0, tactical["wing"] + 0, tactical["pivot"] + 0, tactical["fast_break"] + 0
     printf "stronger team by rating: won %d, drawn %d, lost %d\n", won + 0, drawn + 0, lost + 0
     printf "saves %d, fouls %d, passive play %d, suspensions %d, seven-metre awards %d\n", saves, fouls, passive, suspensions, sevens
     printf "errors %d, stuck states %d, frozen players %d, replays not as recorded %d\n", errors + 0, stuck + 0, frozen + 0, bad_replays + 0

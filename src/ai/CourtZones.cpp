@@ -1,5 +1,7 @@
 #include "ai/CourtZones.h"
 
+#include <algorithm>
+
 #include "match/CourtGeometry.h"
 
 #include "protofileformats.pb.h"
@@ -35,6 +37,13 @@ Ogre::Vector2 CourtZones::centre(int id) const {
   Ogre::Vector2 sum = Ogre::Vector2::ZERO;
   for (const Ogre::Vector2& p : outline) sum += p;
   return outline.empty() ? sum : sum / static_cast<float>(outline.size());
+}
+
+float CourtZones::farthest_from(int id, const Ogre::Vector2& point) const {
+  float farthest = 0.0f;
+  for (const Ogre::Vector2& p : zones_.at(static_cast<std::size_t>(id - 1)))
+    farthest = std::max(farthest, p.distance(point));
+  return farthest;
 }
 
 bool CourtZones::in_goal_area(const Ogre::Vector2& point) const {

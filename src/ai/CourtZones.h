@@ -25,6 +25,9 @@ class CourtZones {
   int find_zone_id(const Ogre::Vector2& point) const;
   // The mean of the zone's points; the zone must exist.
   Ogre::Vector2 centre(int id) const;
+  // The distance from the point to the zone's farthest corner; the zone
+  // must exist.
+  float farthest_from(int id, const Ogre::Vector2& point) const;
   bool in_goal_area(const Ogre::Vector2& point) const;
   // On the court, lines included.
   static bool on_court(const Ogre::Vector2& point);

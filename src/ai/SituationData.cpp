@@ -5,9 +5,11 @@
 #include "bind/BindingValue.h"
 #include "bind/ParamText.h"
 #include "match/Field.h"
+#include "player/actions/Throw.h"
 
 #include <qapf/LogStream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -27,6 +29,14 @@ std::string quoted(const std::string& text) {
 std::string role_key(const proto::nSituation::nBoundRole& role) {
   return role.meta_role_name() + " : " + role.name();
 }
+
+// The goal the data frame attacks.
+const Ogre::Vector2 ATTACKED_GOAL(0.0f, 20.0f);
+// Throws from the long-throw limit of the top level or farther always fail.
+const float LONG_THROW_LIMIT = action::Throw::long_throw_limit(4);
+// A run ends near its target: a shooter's last run must end this much
+// nearer to the goal than the limit.
+constexpr float RUN_MARGIN = 1.5f;
 
 class Checker {
  public:
@@ -234,6 +244,50 @@ class Checker {
   std::set<std::string> faulty_roles_;     // names whose first meta-role is at fault
 };
 
+// The distance from the attacked goal to the farthest point of the role's
+// place (0 for a place the other checks reject).
+float farthest_place_point(const proto::nSituation::nBoundRole& role, const CourtZones& court) {
+  const auto& position = role.position();
+  float farthest = 0.0f;
+  if (position.type() == proto::nSituation::nBoundRole::Position::T_ZONE) {
+    for (const std::string& text : position.zone_ids()) {
+      long id = 0;
+      if (bind::parse_whole(text, id) && court.has_zone(id))
+        farthest = std::max(farthest, court.farthest_from(static_cast<int>(id), ATTACKED_GOAL));
+    }
+  } else if (position.type() == proto::nSituation::nBoundRole::Position::T_CIRCLE) {
+    const Ogre::Vector2 centre(position.playfield_position().x(),
+                               position.playfield_position().y());
+    farthest = centre.distance(ATTACKED_GOAL) + std::max(0.0f, position.tolerance());
+  }
+  return farthest;
+}
+
+// Every throw is taken inside the long-throw limit: after a run to a point
+// well inside it, or, without a run before it, from a place whose every
+// point lies inside it.
+void check_shooting_range(const proto::nSituation::nTacticalMove::OrderChain& chain,
+                          const proto::nSituation::nBoundRole& role, const CourtZones& court,
+                          const std::string& at, std::vector<std::string>& out) {
+  const proto::ConcreteEngineBinding* run = nullptr;
+  for (int o = 0; o < chain.orders_size(); ++o) {
+    const proto::ConcreteEngineBinding& order = chain.orders(o);
+    if (order.name() == "MoveTo" && order.parameters_size() > 0) run = &order;
+    if (order.name() != "ThrowBall") continue;
+    const std::string where = at + ", order " + std::to_string(o + 1) + " (ThrowBall)";
+    if (run) {
+      float x = 0.0f, z = 0.0f;
+      bind::parse_point(run->parameters(0), x, z);
+      if (Ogre::Vector2(x, z).distance(ATTACKED_GOAL) >= LONG_THROW_LIMIT - RUN_MARGIN)
+        out.push_back(where + ": the run before it ends at " + run->parameters(0) +
+                      ", too far from the goal for a throw");
+    } else if (farthest_place_point(role, court) >= LONG_THROW_LIMIT) {
+      out.push_back(where +
+                    ": without a run first, the shooter may stand beyond the long-throw limit");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<tDataProblem> validate_situations(const proto::nDataModel& data,
@@ -241,6 +295,28 @@ std::vector<tDataProblem> validate_situations(const proto::nDataModel& data,
                                               const CourtZones& court) {
   std::vector<tDataProblem> problems;
   Checker(catalogue, court).check(data, problems);
+  return problems;
+}
+
+std::vector<tDataProblem> find_far_shots(const proto::nDataModel& data, const CourtZones& court) {
+  std::vector<tDataProblem> problems;
+  for (int k = 0; k < data.situations_size(); ++k) {
+    const proto::nSituation& situation = data.situations(k);
+    std::map<std::string, const proto::nSituation::nBoundRole*> roles;
+    for (const auto& role : situation.roles()) roles.emplace(role_key(role), &role);
+    for (const auto& move : situation.moves()) {
+      for (const auto& chain : move.agent_orders()) {
+        auto role = roles.find(chain.bound_role_name());
+        if (role == roles.end()) continue;
+        std::vector<std::string> found;
+        check_shooting_range(chain, *role->second, court,
+                             "situation " + quoted(situation.name()) + ", move " +
+                                 quoted(move.name()) + ", chain " + quoted(chain.bound_role_name()),
+                             found);
+        for (std::string& message : found) problems.push_back({-1, k, std::move(message)});
+      }
+    }
+  }
   return problems;
 }
 

@@ -32,6 +32,13 @@ std::vector<tDataProblem> validate_situations(const proto::nDataModel& data,
                                               const bind::BindingManager& catalogue,
                                               const CourtZones& court);
 
+// The throws of the data's order chains that may be taken from beyond the
+// long-throw limit of the top level, where every shot fails: a throw must
+// follow a run that ends well inside it, or, without a run, the shooter's
+// whole place must lie inside it. Not a load-time fault (such a throw
+// merely misses); the generator rejects it.
+std::vector<tDataProblem> find_far_shots(const proto::nDataModel& data, const CourtZones& court);
+
 enum eSituationLoad {
   SDL_OK = 0,       // everything was kept
   SDL_MISSING = 1,  // no file: no situations

@@ -19,7 +19,7 @@ double unit_draw(qapf::RandomNumberGenerator& random) {
 }  // namespace
 
 SituationInterpreter::SituationInterpreter(qapf::RandomNumberGenerator& random,
-                                           bind::BindingManager& catalogue,
+                                           const bind::BindingManager& catalogue,
                                            bind::ITacticalMatch& match, bind::ITacticalTeam& team)
     : random_(random), catalogue_(catalogue), match_(match), team_(team) {}
 

@@ -28,7 +28,7 @@ class SituationInterpreter {
 
   // `court` gives the zones and is the match the bindings read; `team` is
   // the team it works for. Draws come from the game's generator.
-  SituationInterpreter(qapf::RandomNumberGenerator& random, bind::BindingManager& catalogue,
+  SituationInterpreter(qapf::RandomNumberGenerator& random, const bind::BindingManager& catalogue,
                        bind::ITacticalMatch& match, bind::ITacticalTeam& team);
   ~SituationInterpreter();
 
@@ -60,7 +60,7 @@ class SituationInterpreter {
   eState state_ = IS_IDLE;
   TacticalMove* running_ = nullptr;
   qapf::RandomNumberGenerator& random_;
-  bind::BindingManager& catalogue_;
+  const bind::BindingManager& catalogue_;
   bind::ITacticalMatch& match_;
   bind::ITacticalTeam& team_;
   proto::nDataModel data_;

@@ -1,6 +1,7 @@
 #include "match/MatchModel.h"
 
 #include "ai/SituationData.h"
+#include "bind/BindingManager.h"
 #include "common/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/TeamEntry.h"
@@ -73,9 +74,15 @@ MatchModel::~MatchModel() {
 }
 
 void MatchModel::create_states() {
+  // The application's catalogue lives for the whole run: it is not owned.
+  if (setup_.binding_catalogue)
+    catalogue_ = std::shared_ptr<const bind::BindingManager>(setup_.binding_catalogue,
+                                                             [](const bind::BindingManager*) {});
+  else
+    catalogue_ = std::make_shared<const bind::BindingManager>();
   if (!setup_.situation_file.empty())
-    *situations_ = ai::load_match_situations(setup_.situation_file, setup_.layout_file,
-                                             setup_.binding_catalogue);
+    *situations_ =
+        ai::load_match_situations(setup_.situation_file, setup_.layout_file, catalogue_.get());
   for (std::int32_t id = MS_PLAYING; id <= MS_FREETHROW; ++id) states_[id] = new_state(id);
 }
 

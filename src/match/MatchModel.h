@@ -35,6 +35,9 @@ class nDataModel;
 }
 
 namespace ov {
+namespace bind {
+class BindingManager;
+}
 
 class BallModel;
 class FansModel;
@@ -176,6 +179,11 @@ class MatchModel : public Model,
   PlayerModel* get_last_scorer() const { return last_scorer_; }
   float get_goal_cooldown() const { return goal_cooldown_; }
   const proto::nDataModel& get_situations() const { return *situations_; }
+  // The set-up's binding catalogue, or the match's own when it gave none;
+  // the computer teams' tactical moves call their bindings through it.
+  const std::shared_ptr<const bind::BindingManager>& get_binding_catalogue() const {
+    return catalogue_;
+  }
 
   // What the AI's bindings read of the match.
   bind::ITacticalMatch& get_tactical_match() { return *tactics_; }
@@ -219,6 +227,8 @@ class MatchModel : public Model,
   eMatchStateId requested_ = MS_NONE;
   std::array<std::unique_ptr<MatchState>, 10> states_;
   std::unique_ptr<proto::nDataModel> situations_;
+  // Shared with the teams' interpreters, which may outlive the match model.
+  std::shared_ptr<const bind::BindingManager> catalogue_;
   MatchClock clock_;
   qapf::SmartPtr<FansModel> crowd_;
   Field* field_ = nullptr;

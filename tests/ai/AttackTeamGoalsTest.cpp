@@ -4,6 +4,7 @@
 // the tactical-move goal over a situation interpreter of a small world.
 #include "ai/teamgoals/AttackTeamGoals.h"
 
+#include "LogCapture.h"
 #include "TacticalFakes.h"
 #include "TeamGoalSupport.h"
 #include "ai/SituationData.h"
@@ -283,6 +284,35 @@ TEST_F(ExecuteMoveGoalTest, CompletesAtOnceWithoutASituationOrOutsideOpenPlay) {
     EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
     EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
   }
+}
+
+TEST_F(ExecuteMoveGoalTest, AnErrorOfTheTacticalAIIsLoggedAndResetsTheGoal) {
+  // A condition whose query raises while the match is playing.
+  const std::string failing = R"(
+roles { name: "Ballfuehrer" conditions { first_binding { name: "IHaveTheBall" } } }
+situations { name: "Kaputt"
+  conditions { first_binding { name: "EnemyGetBall" } }
+  roles { name: "W" meta_role_name: "Ballfuehrer" position { type: T_ZONE zone_ids: "24" } }
+  moves { name: "Z" chance: 1
+    agent_orders { bound_role_name: "Ballfuehrer : W"
+      orders { name: "ThrowBall" parameters: "2" } } } })";
+  vtest::FakePlayer& w = team_.add(world_, "W", Ogre::Vector2(0.0f, 8.0f));
+  world_.holder = &w;
+  vtest::LogCapture log;
+  ExecuteMoveGoal goal(&scene_.home());
+  goal.set_interpreter(interpreter(failing));
+  goal.activate();
+  std::int32_t result = GOAL_RUNNING;
+  EXPECT_NO_THROW(result = goal.update(1.0f / 30.0f));
+  EXPECT_EQ(result, GOAL_COMPLETED);
+  EXPECT_EQ(goal.get_error_count(), 1);
+  EXPECT_EQ(goal.get_mode(), ExecuteMoveGoal::MODE_CHOOSING);
+  EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
+  EXPECT_TRUE(log.contains("EnemyGetBall::call is unstable"));
+  // The next hand-over tries again; strict mode raises.
+  goal.set_strict(true);
+  EXPECT_THROW(goal.update(1.0f / 30.0f), std::exception);
+  EXPECT_EQ(goal.get_error_count(), 2);
 }
 
 }  // namespace

@@ -211,6 +211,51 @@ TEST_F(SituationDataTest, MetaRoleFaults) {
                   .empty());
 }
 
+TEST_F(SituationDataTest, ShotsFromBeyondTheLongThrowLimitAreFound) {
+  struct tCase {
+    std::string role;    // the shooter "Mitspieler : S", added to situation "S"
+    std::string orders;  // his chain
+    bool far;
+  };
+  const std::string near_zones = R"(position { type: T_ZONE zone_ids: "7" zone_ids: "17" })";
+  const std::string back_court = R"(position { type: T_ZONE zone_ids: "17" zone_ids: "24" })";
+  const std::string shot = R"(orders { name: "ThrowBall" parameters: "2" })";
+  const tCase cases[] = {
+      // A run to 9.5 m first, or a run that ends at 10.5 m, 1 m from the limit.
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 10.5" })" + shot, false},
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 9.5" })" + shot, true},
+      // The last run counts, not the first.
+      {near_zones,
+       R"(orders { name: "MoveTo" parameters: "0 12" } orders { name: "MoveTo" parameters: "0 5" })" +
+           shot,
+       true},
+      // Without a run: the whole place must lie inside the limit.
+      {near_zones, shot, false},
+      {back_court, shot, true},
+      {R"(position { type: T_CIRCLE playfield_position { x: 0 y: 12 } tolerance: 2 })", shot,
+       false},
+      {R"(position { type: T_CIRCLE playfield_position { x: 0 y: 12 } tolerance: 4 })", shot, true},
+      // A run after the throw does not help it.
+      {back_court, shot + R"(orders { name: "MoveTo" parameters: "0 12" })", true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.role + " / " + c.orders);
+    const std::string text =
+        META_ROLES + situation(R"(roles { name: "S" meta_role_name: "Mitspieler" )" + c.role +
+                               " }" + moves_of(chain("Mitspieler : S", c.orders)));
+    const proto::nDataModel data = parse(text);
+    EXPECT_TRUE(validate_situations(data, catalogue_, court_).empty()) << "a sound load";
+    const auto far = find_far_shots(data, court_);
+    ASSERT_EQ(far.size(), c.far ? 1u : 0u) << all_messages(far);
+    if (c.far) {
+      EXPECT_EQ(far[0].situation, 0);
+      EXPECT_NE(far[0].message.find("situation \"S\", move \"Z\", chain \"Mitspieler : S\""),
+                std::string::npos)
+          << far[0].message;
+    }
+  }
+}
+
 TEST_F(SituationDataTest, LoadDropsWhatIsAtFaultAndKeepsTheRest) {
   vtest::LogCapture log;
   const std::string text =
@@ -295,6 +340,9 @@ TEST(MatchSituationsTest, TheMatchModelKeepsWhatPassed) {
   const ov::bind::BindingManager catalogue;
   const ov::ai::CourtZones court(ov::Field::read_layout("test.sit"));
   EXPECT_TRUE(ov::ai::validate_situations(kept, catalogue, court).empty());
+  // Its own catalogue, for the teams' tactical moves.
+  ASSERT_NE(match->get_binding_catalogue(), nullptr);
+  EXPECT_NE(match->get_binding_catalogue()->find_binding("MoveTo"), nullptr);
 }
 
 }  // namespace

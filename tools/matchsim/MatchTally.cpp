@@ -1,9 +1,15 @@
 #include "MatchTally.h"
 
+#include "ai/Situation.h"
+#include "ai/SituationInterpreter.h"
+#include "ai/TacticalMove.h"
+#include "ai/TeamAI.h"
+#include "ai/teamgoals/AttackTeamGoals.h"
 #include "match/BallModel.h"
 #include "match/Goal.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
+#include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
 
 #include <cmath>
@@ -20,6 +26,22 @@ constexpr float BACK_COURT_DISTANCE = 9.0f;
 constexpr float SHOT_SECONDS = 3.0f;
 // The keeper saved when he holds the ball, or blocks with it this close.
 constexpr float SAVE_REACH = 1.5f;
+
+const ov::ai::TacticalMove* running_move(ov::TeamModel& team) {
+  ov::ai::TeamAI* ai = ov::ai::team_ai_of(team);
+  auto* goal =
+      ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE)) : nullptr;
+  return goal && goal->get_interpreter() ? goal->get_interpreter()->get_running_move() : nullptr;
+}
+
+// Whether a tactical move of the team drives the player.
+bool in_tactical_move(ov::TeamModel& team, ov::PlayerModel& player) {
+  const ov::ai::TacticalMove* move = running_move(team);
+  if (!move) return false;
+  for (const auto& chain : move->get_chains())
+    if (ov::model_of(chain->get_role().get_player()) == &player) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -70,6 +92,7 @@ void MatchTally::observe(float dt) {
   watch_throws();
   watch_pending(dt);
   watch_players(dt);
+  watch_moves();
 
   const int state = match_.get_current_state_id();
   if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
@@ -153,7 +176,10 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
       if (d->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT && !d->is_keeper() &&
           d->get_position_2d().distance(target) < distance)
         ++nearer;
-  count_shot(i, classify_shot(distance, at.x, nearer));
+  const int zone = classify_shot(distance, at.x, nearer);
+  count_shot(i, zone);
+  if (in_tactical_move(*team, shooter))
+    ++teams_[static_cast<std::size_t>(i)].tactical_shots[static_cast<std::size_t>(zone)];
 }
 
 void MatchTally::watch_players(float dt) {
@@ -176,6 +202,19 @@ void MatchTally::watch_players(float dt) {
         ++frozen_;
       }
     }
+  }
+}
+
+void MatchTally::watch_moves() {
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    const void* running = nullptr;
+    ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
+    auto* goal = ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE))
+                    : nullptr;
+    if (goal && goal->get_interpreter()) running = goal->get_interpreter()->get_running_move();
+    if (running && running != running_moves_[k]) ++teams_[k].tactical_moves;
+    running_moves_[k++] = running;
   }
 }
 

@@ -40,6 +40,9 @@ struct tTeamTally {
   std::int32_t passive_play = 0;  // whistled against this team
   std::int32_t seven_metres = 0;  // awarded to this team
   std::int32_t suspensions = 0;
+  std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
+  // Open-play shots by kind taken as the last order of a tactical move.
+  std::array<std::int32_t, SZ_COUNT> tactical_shots{};
   std::int32_t total_shots() const;
 };
 
@@ -87,6 +90,7 @@ class MatchTally : public ov::MatchListener {
   void watch_throws();
   void watch_pending(float dt);
   void watch_players(float dt);
+  void watch_moves();
   void count_shot(int team, int zone);
   void shot_by(ov::PlayerModel& shooter);
 
@@ -109,6 +113,7 @@ class MatchTally : public ov::MatchListener {
   int frozen_ = 0;
   bool seven_counted_ = false;  // the current seven-metre throw was counted
   tPendingShot pending_;
+  std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
 };
 
 }  // namespace matchsim

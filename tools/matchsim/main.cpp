@@ -38,8 +38,13 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
                                                        "seven_metres", "fast_break"};
   for (int z = 0; z < matchsim::SZ_COUNT; ++z)
     std::printf(" %s %d", keys[z], t.shots[static_cast<std::size_t>(z)]);
-  std::printf(" saves %d fouls %d passive %d seven_metre_awards %d suspensions %d\n", t.saves,
+  std::printf(" saves %d fouls %d passive %d seven_metre_awards %d suspensions %d", t.saves,
               t.fouls, t.passive_play, t.seven_metres, t.suspensions);
+  std::printf(" tactical_moves %d", t.tactical_moves);
+  for (int z :
+       {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT, matchsim::SZ_FAST_BREAK})
+    std::printf(" tactical_%s %d", keys[z], t.tactical_shots[static_cast<std::size_t>(z)]);
+  std::printf("\n");
 }
 
 std::string absolute(const std::string& path) {

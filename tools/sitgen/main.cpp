@@ -1,7 +1,8 @@
 // sitgen: encodes the readable tactical data (protobuf text format,
 // proto.nDataModel) into the game's binary "data/new_approach.sit", after
 // checking it as the game does at load against the court layout
-// ("test.sit"). Any problem fails the build. The output is the same bytes
+// ("test.sit"), and checking that every shot is taken inside the long-throw
+// limit. Any problem fails the build. The output is the same bytes
 // for the same source.
 //
 //   sitgen <source.txtpb> <test.sit> <new_approach.sit>
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
   }
   const ov::ai::CourtZones court(layout);
   const ov::bind::BindingManager catalogue;
-  const auto problems = ov::ai::validate_situations(data, catalogue, court);
+  auto problems = ov::ai::validate_situations(data, catalogue, court);
+  for (auto& problem : ov::ai::find_far_shots(data, court)) problems.push_back(std::move(problem));
   for (const auto& problem : problems) std::cerr << argv[1] << ": " << problem.message << "\n";
   if (!problems.empty()) return 1;
 

@@ -7,14 +7,19 @@
 #include "common/Exceptions.h"
 #include "match/BallModel.h"
 #include "match/Goal.h"
+#include "match/MatchModel.h"
 #include "player/PlayerModel.h"
+#include "player/TacticalTeam.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
 #include "protofileformats.pb.h"
 
+#include <qapf/LogStream.h>
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace ov::ai {
 
@@ -182,7 +187,21 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
 
 // --- ExecuteMoveGoal ---
 
-ExecuteMoveGoal::ExecuteMoveGoal(TeamModel* team) : TeamGoal(team) {}
+ExecuteMoveGoal::ExecuteMoveGoal(TeamModel* team) : TeamGoal(team) {
+  MatchModel* match = team ? dynamic_cast<MatchModel*>(team->get_match()) : nullptr;
+  bind::ITacticalTeam* face = team ? tactical_of(team) : nullptr;
+  if (!match || !face || !match->get_binding_catalogue()) return;
+  catalogue_ = match->get_binding_catalogue();
+  try {
+    auto interpreter = std::make_unique<SituationInterpreter>(
+        team->get_random_generator(), *catalogue_, match->get_tactical_match(), *face);
+    interpreter->build(match->get_situations());
+    interpreter_ = std::move(interpreter);
+  } catch (const std::exception& e) {
+    g_log << "Tactical moves of " << team->get_name() << " cannot be built: " << e.what()
+          << qapf::logging::error;
+  }
+}
 
 ExecuteMoveGoal::~ExecuteMoveGoal() = default;
 
@@ -196,12 +215,49 @@ void ExecuteMoveGoal::activate() {
 }
 
 void ExecuteMoveGoal::terminate() {
-  if (interpreter_ && interpreter_->get_state() == SituationInterpreter::IS_RUNNING)
-    interpreter_->cancel();
+  if (interpreter_ && interpreter_->get_state() == SituationInterpreter::IS_RUNNING) {
+    try {
+      interpreter_->cancel();
+    } catch (const std::exception& e) {
+      ++errors_;
+      g_log << "Tactical move of " << team_->get_name() << " failed to cancel: " << e.what()
+            << qapf::logging::error;
+      if (strict_) throw;
+    }
+  }
   active_ = false;
 }
 
 std::int32_t ExecuteMoveGoal::update(float dt) {
+  try {
+    return run(dt);
+  } catch (const std::exception& e) {
+    ++errors_;
+    g_log << "Tactical move of " << team_->get_name() << " failed: " << e.what()
+          << qapf::logging::error;
+    if (strict_) throw;
+    recover();
+    return GOAL_COMPLETED;
+  }
+}
+
+void ExecuteMoveGoal::recover() {
+  mode_ = MODE_CHOOSING;
+  if (interpreter_) {
+    try {
+      interpreter_->cancel();
+    } catch (const std::exception& e) {
+      g_log << "Tactical move of " << team_->get_name() << " failed to cancel: " << e.what()
+            << qapf::logging::error;
+    }
+  }
+  if (TeamAI* ai = team_ai_of(*team_)) {
+    ai->reset_agents();
+    ai->set_next_goal_id(TG_NONE);
+  }
+}
+
+std::int32_t ExecuteMoveGoal::run(float dt) {
   ITeamMatch* match = team_->get_match();
   if (match && match->get_current_state_id() != MS_PLAYING) {
     if (TeamAI* ai = team_ai_of(*team_))

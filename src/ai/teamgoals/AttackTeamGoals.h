@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace ov::bind {
+class BindingManager;
+}
+
 namespace ov::ai {
 
 class SituationInterpreter;
@@ -50,6 +54,9 @@ class ExecuteMoveGoal : public TeamGoal {
  public:
   enum eMode : int { MODE_CHOOSING = 1, MODE_RUNNING = 2 };
 
+  // In a match, builds the team's interpreter from the match's situations,
+  // its binding catalogue and the game's generator; data that cannot be
+  // built is logged and leaves the team without tactical moves.
   explicit ExecuteMoveGoal(TeamModel* team);
   ~ExecuteMoveGoal() override;
 
@@ -64,9 +71,21 @@ class ExecuteMoveGoal : public TeamGoal {
   int get_mode() const { return mode_; }
   // The developer sandbox starts moves itself.
   void set_mode(int mode) { mode_ = mode; }
+  // An error of the tactical AI during an update is logged, the move
+  // cancelled and the team goal reset; in strict mode (tests) it is raised.
+  void set_strict(bool strict) { strict_ = strict; }
+  // Errors caught since the goal was made.
+  int get_error_count() const { return errors_; }
 
  private:
+  std::int32_t run(float dt);
+  void recover();
+
   int mode_ = MODE_CHOOSING;
+  bool strict_ = false;
+  int errors_ = 0;
+  // Kept as long as the interpreter, whose orders call through it.
+  std::shared_ptr<const bind::BindingManager> catalogue_;
   std::unique_ptr<SituationInterpreter> interpreter_;
 };
 
