@@ -35,6 +35,9 @@ class PrepareAttackGoal : public TeamGoal {
   float get_move_probability() const { return move_probability_; }
   PlayerModel* get_pass_target() const { return pass_target_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   // The holder passes to his nearest team-mate.
   void keeper_pass(PlayerModel& keeper);
@@ -64,6 +67,9 @@ class ExecuteMoveGoal : public TeamGoal {
   int get_mode() const { return mode_; }
   // The developer sandbox starts moves itself.
   void set_mode(int mode) { mode_ = mode; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   int mode_ = MODE_CHOOSING;
