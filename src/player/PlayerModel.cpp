@@ -51,6 +51,8 @@ PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& stati
   if (has_body()) {
     motion_ = std::make_unique<AnimatedMotion>(*this);
     SkeletonAnimatedModel::set_scale(get_scale());
+    // A snapshot taken while a clip plays reads back with the clips at hand.
+    if (motion_parameters_) set_playback_read_context(motion_parameters_->read_context.get());
   } else {
     motion_ = std::make_unique<KinematicMotion>(*this);
   }
@@ -471,6 +473,7 @@ void PlayerModel::serialize_replay_state(qapf::tArchive& archive) {
     replay::write_flag(archive, flag);
   archive.write<std::int32_t>(statistics_.block_attempts);
   archive.write<std::int32_t>(statistics_.blocks);
+  look_at_.write_state(archive);
   motion_->write_state(archive);
   archive.write<std::uint8_t>(static_cast<std::uint8_t>(tactical_.get_run_state()));
   agent_->write_replay_state(archive);
@@ -496,6 +499,7 @@ void PlayerModel::deserialize_replay_state(qapf::tArchive& archive) {
   in_separation_ = flags[4];
   statistics_.block_attempts = block_attempts;
   statistics_.blocks = blocks;
+  look_at_.read_state(archive, get_environment());
   motion_->read_state(archive);
   const std::int32_t run = archive.read<std::uint8_t>();
   if (run > bind::RS_ABORTED) replay::fail("a player's tactical run state");
