@@ -287,12 +287,8 @@ void TeamModel::deserialize(qapf::tArchive& archive) {
   ball_ = dynamic_cast<BallModel*>(model(archive.read<std::int32_t>()));
   keeper_ = dynamic_cast<PlayerModel*>(model(archive.read<std::int32_t>()));
   match_ = dynamic_cast<ITeamMatch*>(model(archive.read<std::int32_t>()));
-  if (match_) {
-    own_goal_ = nullptr;
-    enemy_goal_ = nullptr;
-    own_goal_ = get_own_goal();
-    enemy_goal_ = get_enemy_goal();
-  }
+  // The goals follow the side (a change of ends swaps them): pinning them
+  // here would keep a restored team on its old ends. A game's overrides stay.
 }
 
 void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
