@@ -3,10 +3,14 @@
 #include "ai/GoalAccess.h"
 #include "ai/PlayerAgentAI.h"
 #include "data/PlayerEntry.h"
+#include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
+#include <qapf/Archive.h>
+
 #include <algorithm>
+#include <string>
 
 namespace ov::ai {
 
@@ -38,6 +42,65 @@ bool has_interchange_with(const TeamModel& team, const PlayerModel* candidate) {
 }
 
 }  // namespace
+
+void Goal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+}
+
+void Goal::read_replay_state(qapf::tArchive& archive, qapf::Environment* /*game*/) {
+  read_flags(archive, 0);
+}
+
+void Goal::write_flags(qapf::tArchive& archive, std::initializer_list<bool> own) const {
+  int count = 0;
+  std::uint32_t bits = base_flags(count);
+  for (bool flag : own) {
+    if (flag) bits |= 1u << count;
+    ++count;
+  }
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(bits));
+}
+
+std::uint32_t Goal::read_flags(qapf::tArchive& archive, int own_count) {
+  int count = 0;
+  base_flags(count);
+  const std::uint32_t bits = archive.read<std::uint8_t>();
+  if (bits >> (count + own_count))
+    replay::fail("a goal's flags are damaged (" + std::to_string(bits) + ")");
+  restore_base_flags(bits);
+  return bits >> count;
+}
+
+std::uint32_t Goal::base_flags(int& count) const {
+  count = 1;
+  return active_ ? 1u : 0u;
+}
+
+void Goal::restore_base_flags(std::uint32_t bits) {
+  active_ = (bits & 1u) != 0;
+}
+
+void AgentGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+}
+
+void AgentGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* /*game*/) {
+  read_flags(archive, 0);
+}
+
+std::uint32_t AgentGoal::base_flags(int& count) const {
+  std::uint32_t bits = Goal::base_flags(count);
+  if (allow_human_control_) bits |= 1u << count;
+  ++count;
+  return bits;
+}
+
+void AgentGoal::restore_base_flags(std::uint32_t bits) {
+  Goal::restore_base_flags(bits);
+  int count = 0;
+  Goal::base_flags(count);
+  allow_human_control_ = (bits >> count & 1u) != 0;
+}
 
 void AgentGoal::handle_message(const tGoalMessage& message) {
   if (dynamic_cast<const tGetTimePenality*>(&message) ||

@@ -9,8 +9,14 @@
 #include "player/TeamFormation.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
+
+namespace qapf {
+struct tArchive;
+class Environment;
+}  // namespace qapf
 
 namespace ov {
 class PlayerModel;
@@ -53,7 +59,21 @@ class Goal {
   virtual void handle_message(const tGoalMessage& /*message*/) {}
   bool is_active() const { return active_; }
 
+  // Snapshots: every member that outlives a tick. The read restores them as
+  // they were (no activate or terminate runs); references are model ids, and
+  // a damaged value raises qapf::ArchiveException.
+  virtual void write_replay_state(qapf::tArchive& archive) const;
+  virtual void read_replay_state(qapf::tArchive& archive, qapf::Environment* game);
+
  protected:
+  // The base classes' flags and the goal's own ones in one byte.
+  void write_flags(qapf::tArchive& archive, std::initializer_list<bool> own) const;
+  // Restores the base classes' flags; the own ones come back from bit 0 on.
+  std::uint32_t read_flags(qapf::tArchive& archive, int own_count);
+  // The base classes' flags from bit 0 on; count is their number.
+  virtual std::uint32_t base_flags(int& count) const;
+  virtual void restore_base_flags(std::uint32_t bits);
+
   bool active_ = false;
 };
 
@@ -69,7 +89,13 @@ class AgentGoal : public Goal {
   bool get_allow_human_control() const { return allow_human_control_; }
   void set_allow_human_control(bool allow) { allow_human_control_ = allow; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  protected:
+  std::uint32_t base_flags(int& count) const override;
+  void restore_base_flags(std::uint32_t bits) override;
+
   // True when update must fail at once: a human controls the owner and the
   // goal does not allow it.
   bool blocked_by_human() const;

@@ -1,10 +1,12 @@
 #include "ai/PlayerAgentAI.h"
 
 #include "ai/GoalAccess.h"
+#include "ai/GoalRecord.h"
 #include "ai/KeeperBlockCheck.h"
 #include "match/BallModel.h"
 #include "match/BasicGame.h"
 #include "match/Goal.h"
+#include "match/ReplayRecord.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/Heading.h"
 #include "movement/MovementParametrics.h"
@@ -283,6 +285,29 @@ void PlayerAgentAI::deserialize(qapf::tArchive& archive) {
   if (!archive.in) return;
   // The owner is fixed for the agent's life; the id only keeps the layout.
   archive.read<std::int32_t>();
+}
+
+void PlayerAgentAI::write_replay_state(qapf::tArchive& archive) const {
+  record::write_small(archive, current_goal_);
+  record::write_small(archive, next_goal_);
+  record::write_small(archive, last_result_ - GOAL_FAILED);
+  replay::write_flag(archive, accepts_goals_);
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(goals_.size()));
+  for (const auto& entry : goals_) entry.second->write_replay_state(archive);
+}
+
+void PlayerAgentAI::read_replay_state(qapf::tArchive& archive) {
+  const std::int32_t current = record::read_small(archive, AG_NONE, AG_LEAVEAREA, "a goal id");
+  const std::int32_t next = record::read_small(archive, AG_NONE, AG_LEAVEAREA, "a goal id");
+  const std::int32_t result =
+      record::read_small(archive, 0, GOAL_COMPLETED - GOAL_FAILED, "a goal result") + GOAL_FAILED;
+  const bool accepts = replay::read_flag(archive, "an agent's accepts-goals flag");
+  if (archive.read<std::uint8_t>() != goals_.size()) replay::fail("an agent's goal count differs");
+  current_goal_ = current;
+  next_goal_ = next;
+  last_result_ = result;
+  accepts_goals_ = accepts;
+  for (auto& entry : goals_) entry.second->read_replay_state(archive, owner_.get_environment());
 }
 
 PlayerAgentAI* agent_of(PlayerModel& player) {

@@ -105,9 +105,13 @@ class PlayerAgentAI : public IPlayerAgent {
   SevenMeterThrowerGoal* get_seven_meter_thrower_goal() const;
   SevenMeterKeeperGoal* get_seven_meter_keeper_goal() const;
 
-  // Snapshots hold only the owner's model id.
+  // The documented agent record: only the owner's model id.
   void serialize(qapf::tArchive& archive) const;
   void deserialize(qapf::tArchive& archive);
+  // The goal ids, the accepts-goals flag, the last result and every goal's
+  // record in id order.
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive) override;
 
   PlayerModel& get_owner() const { return owner_; }
 

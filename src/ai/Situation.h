@@ -52,6 +52,8 @@ class nBoundRole {
   const std::string& get_key() const { return key_; }
   bind::ITacticalPlayer* get_player() const { return player_; }
   void unbind() { player_ = nullptr; }
+  // Snapshots: the player bound when the snapshot was taken.
+  void restore(bind::ITacticalPlayer* player) { player_ = player; }
   const Ogre::Vector2& get_target() const { return target_; }
 
  private:

@@ -1,6 +1,11 @@
 #include "ai/SituationInterpreter.h"
 
 #include "bind/BindingManager.h"
+#include "match/ReplayRecord.h"
+#include "player/PlayerModel.h"
+#include "player/TacticalPlayer.h"
+
+#include <qapf/Archive.h>
 
 #include <qapf/LogStream.h>
 #include <qapf/RandomNumberGenerator.h>
@@ -134,6 +139,48 @@ void SituationInterpreter::select_move(TacticalMove& move) {
   running_ = &move;
   state_ = IS_RUNNING;
   move.start(verbose_);
+}
+
+void SituationInterpreter::write_replay_state(qapf::tArchive& archive) const {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(running_ ? IS_RUNNING : IS_IDLE));
+  if (!running_) return;
+  nSituation& situation = running_->get_situation();
+  std::size_t s = 0;
+  while (situations_[s].get() != &situation) ++s;
+  std::size_t m = 0;
+  while (situation.get_moves()[m].get() != running_) ++m;
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(s));
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(m));
+  for (const auto& role : situation.get_roles())
+    archive.write<std::int32_t>(replay::id_of(model_of(role->get_player())));
+  running_->write_replay_state(archive);
+}
+
+void SituationInterpreter::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::uint8_t state = archive.read<std::uint8_t>();
+  if (state > IS_RUNNING) replay::fail("an interpreter's state");
+  // A restore starts from nothing bound, as a tick of an idle interpreter.
+  unbind_all();
+  running_ = nullptr;
+  state_ = IS_IDLE;
+  if (state == IS_IDLE) return;
+  const std::size_t s = archive.read<std::uint8_t>();
+  if (s >= situations_.size()) replay::fail("a running situation");
+  nSituation& situation = *situations_[s];
+  const std::size_t m = archive.read<std::uint8_t>();
+  if (m >= situation.get_moves().size()) replay::fail("a running tactical move");
+  for (const auto& role : situation.get_roles()) {
+    PlayerModel* player = replay::read_model<PlayerModel>(archive, game, true, "a bound player");
+    role->restore(tactical_of(player));
+  }
+  TacticalMove& move = *situation.get_moves()[m];
+  bind::Context context;
+  context.team = &team_;
+  context.match = &match_;
+  context.random = &random_;
+  move.read_replay_state(archive, context);
+  running_ = &move;
+  state_ = IS_RUNNING;
 }
 
 }  // namespace ai

@@ -12,8 +12,10 @@
 #include "protofileformats.pb.h"
 
 namespace qapf {
+class Environment;
 class RandomNumberGenerator;
-}
+struct tArchive;
+}  // namespace qapf
 
 namespace ov {
 namespace bind {
@@ -51,6 +53,11 @@ class SituationInterpreter {
   const std::vector<std::unique_ptr<nSituation>>& get_situations() const { return situations_; }
   void set_manual(bool on) { manual_ = on; }
   void set_verbose(bool on) { verbose_ = on; }
+  // Snapshots: the state and, for a running move, its situation and move,
+  // the players bound to the situation's roles and the move's state. An
+  // idle interpreter keeps nothing from one tick to the next.
+  void write_replay_state(qapf::tArchive& archive) const;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game);
 
  private:
   void begin_context();

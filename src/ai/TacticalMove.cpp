@@ -3,6 +3,9 @@
 #include "ai/Situation.h"
 #include "bind/Binding.h"
 
+#include "match/ReplayRecord.h"
+
+#include <qapf/Archive.h>
 #include <qapf/LogStream.h>
 
 #include <algorithm>
@@ -63,6 +66,47 @@ void AgentOrderChain::run(float dt, bind::Context& context, bool verbose) {
       current_ = nullptr;
     }
   }
+}
+
+void AgentOrderChain::write_replay_state(qapf::tArchive& archive) const {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(next_));
+  replay::write_flag(archive, ready_);
+  replay::write_flag(archive, done_);
+  // The running order is the one called last.
+  replay::write_flag(archive, current_ != nullptr);
+  if (current_) current_->write_replay_state(archive);
+}
+
+void AgentOrderChain::read_replay_state(qapf::tArchive& archive, const bind::Context& context) {
+  const std::size_t next = archive.read<std::uint8_t>();
+  if (next > orders_.size()) replay::fail("an order chain's next order");
+  const bool ready = replay::read_flag(archive, "an order chain's ready flag");
+  const bool done = replay::read_flag(archive, "an order chain's done flag");
+  const bool running = replay::read_flag(archive, "an order chain's running flag");
+  if (running && next == 0) replay::fail("an order chain runs no order");
+  for (const auto& order : orders_) order->reset();
+  current_ = running ? orders_[next - 1].get() : nullptr;
+  if (current_) {
+    bind::Context called = context;
+    called.agent = role_.get_player();
+    current_->read_replay_state(archive, called);
+  }
+  next_ = next;
+  ready_ = ready;
+  done_ = done;
+}
+
+void TacticalMove::write_replay_state(qapf::tArchive& archive) const {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(state_));
+  for (const auto& chain : chains_) chain->write_replay_state(archive);
+}
+
+void TacticalMove::read_replay_state(qapf::tArchive& archive, bind::Context context) {
+  const std::uint8_t state = archive.read<std::uint8_t>();
+  if (state > MS_RUNNING) replay::fail("a tactical move's state");
+  context.situation = &situation_;
+  for (const auto& chain : chains_) chain->read_replay_state(archive, context);
+  state_ = static_cast<eState>(state);
 }
 
 TacticalMove::TacticalMove(const proto::nSituation::nTacticalMove& data, nSituation& situation)

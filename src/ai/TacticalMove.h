@@ -11,6 +11,10 @@
 
 #include "protofileformats.pb.h"
 
+namespace qapf {
+struct tArchive;
+}
+
 namespace ov {
 namespace bind {
 class BindingManager;
@@ -32,6 +36,10 @@ class AgentOrderChain {
   bool is_done() const { return done_; }
   nBoundRole& get_role() const { return role_; }
   std::size_t get_next() const { return next_; }
+  // Snapshots: the next order, the flags and the running order's state;
+  // `context` is the one the running order was called with.
+  void write_replay_state(qapf::tArchive& archive) const;
+  void read_replay_state(qapf::tArchive& archive, const bind::Context& context);
 
  private:
   std::size_t next_ = 0;
@@ -61,6 +69,10 @@ class TacticalMove {
   const std::string& get_name() const { return name_; }
   nSituation& get_situation() const { return situation_; }
   const std::vector<std::unique_ptr<AgentOrderChain>>& get_chains() const { return chains_; }
+  // Snapshots: the state and every chain's; `context` as the move's update
+  // sets it up (the agent is set per chain).
+  void write_replay_state(qapf::tArchive& archive) const;
+  void read_replay_state(qapf::tArchive& archive, bind::Context context);
 
  private:
   eState state_ = MS_STOPPED;

@@ -1,10 +1,14 @@
 #include "ai/TeamAI.h"
 
+#include "ai/GoalRecord.h"
 #include "ai/PlayerAgentAI.h"
 #include "match/BallModel.h"
+#include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
+
+#include <qapf/Archive.h>
 
 #include <stdexcept>
 
@@ -120,6 +124,22 @@ void TeamAI::decide() {
     default:
       return;
   }
+}
+
+void TeamAI::write_replay_state(qapf::tArchive& archive) const {
+  record::write_small(archive, current_goal_);
+  record::write_small(archive, next_goal_);
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(goals_.size()));
+  for (const auto& entry : goals_) entry.second->write_replay_state(archive);
+}
+
+void TeamAI::read_replay_state(qapf::tArchive& archive) {
+  const std::int32_t current = record::read_small(archive, TG_NONE, TG_ENTER_FIELD, "a team goal");
+  const std::int32_t next = record::read_small(archive, TG_NONE, TG_ENTER_FIELD, "a team goal");
+  if (archive.read<std::uint8_t>() != goals_.size()) replay::fail("a team's goal count differs");
+  current_goal_ = current;
+  next_goal_ = next;
+  for (auto& entry : goals_) entry.second->read_replay_state(archive, team_.get_environment());
 }
 
 TeamAI* team_ai_of(TeamModel& team) {

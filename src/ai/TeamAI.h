@@ -55,6 +55,9 @@ class TeamAI : public ITeamAI {
   std::int32_t get_next_goal_id() const { return next_goal_; }
   void set_next_goal_id(std::int32_t id) { next_goal_ = id; }
   TeamModel& get_team() const { return team_; }
+  // The goal ids and every goal's record in id order.
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive) override;
 
  private:
   void decide();

@@ -3,6 +3,9 @@
 #include "bind/Binding.h"
 #include "bind/BindingManager.h"
 #include "common/Exceptions.h"
+#include "match/ReplayRecord.h"
+
+#include <qapf/Archive.h>
 
 #include <qapf/RandomNumberGenerator.h>
 
@@ -24,6 +27,10 @@ class MoveToFinish : public FinishProofer {
     const eRunState s = context_.agent ? context_.agent->get_run_state() : RS_NONE;
     return s != RS_RUNNING || timer_ <= 0.0f;
   }
+  void write_state(qapf::tArchive& archive) const override { archive.write<float>(timer_); }
+  void read_state(qapf::tArchive& archive) override {
+    timer_ = replay::read_finite(archive, "a run's time-out");
+  }
 
  private:
   float timer_ = RUN_TIME_OUT;
@@ -36,6 +43,10 @@ class PassFinish : public FinishProofer {
   bool update(float dt) override {
     timer_ -= dt;
     return !context_.agent || context_.agent->get_current_action() != ACTION_PASS || timer_ <= 0.0f;
+  }
+  void write_state(qapf::tArchive& archive) const override { archive.write<float>(timer_); }
+  void read_state(qapf::tArchive& archive) override {
+    timer_ = replay::read_finite(archive, "a pass's time-out");
   }
 
  private:
@@ -66,6 +77,14 @@ class ThrowFinish : public FinishProofer {
     }
     return true;
   }
+  void write_state(qapf::tArchive& archive) const override {
+    archive.write<float>(timer_);
+    replay::write_flag(archive, started_);
+  }
+  void read_state(qapf::tArchive& archive) override {
+    timer_ = replay::read_finite(archive, "a throw's time-out");
+    started_ = replay::read_flag(archive, "a throw's start flag");
+  }
 
  private:
   int kind_;
@@ -87,10 +106,25 @@ class WaitFinish : public FinishProofer {
     left_ -= dt;
     return left_ <= 0.0f;
   }
+  void write_state(qapf::tArchive& archive) const override { archive.write<float>(left_); }
+  void read_state(qapf::tArchive& archive) override {
+    left_ = replay::read_finite(archive, "a wait's time");
+  }
 
  private:
   float left_ = 0.0f;
 };
+
+// The watcher of an order of that name; none for an order done at its call.
+std::unique_ptr<FinishProofer> make_watcher(const std::string& name, const Context& context,
+                                            const tParams& params) {
+  if (name == "MoveTo") return std::make_unique<MoveToFinish>(context);
+  if (name == "PassBall") return std::make_unique<PassFinish>(context);
+  if (name == "ThrowBall") return std::make_unique<ThrowFinish>(context, params.whole);
+  if (name == "Wait")
+    return std::make_unique<WaitFinish>(context, params.numbers[0], params.numbers[1]);
+  return nullptr;
+}
 
 }  // namespace
 
@@ -120,15 +154,7 @@ tBindingValue ConcreteBinding::call() {
   Context& context = manager_.get_context();
   const tBindingValue result = binding_->call(context, params_);
   state_ = CS_RUNNING;
-  const std::string& name = binding_->get_name();
-  if (name == "MoveTo")
-    watcher_ = std::make_unique<MoveToFinish>(context);
-  else if (name == "PassBall")
-    watcher_ = std::make_unique<PassFinish>(context);
-  else if (name == "ThrowBall")
-    watcher_ = std::make_unique<ThrowFinish>(context, params_.whole);
-  else if (name == "Wait")
-    watcher_ = std::make_unique<WaitFinish>(context, params_.numbers[0], params_.numbers[1]);
+  watcher_ = make_watcher(binding_->get_name(), context, params_);
   if (!watcher_) state_ = CS_COMPLETED;
   return result;
 }
@@ -143,6 +169,27 @@ void ConcreteBinding::update(float dt) {
 void ConcreteBinding::reset() {
   watcher_.reset();
   state_ = CS_IDLE;
+}
+
+void ConcreteBinding::write_replay_state(qapf::tArchive& archive) const {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(state_));
+  replay::write_flag(archive, static_cast<bool>(watcher_));
+  if (watcher_) watcher_->write_state(archive);
+}
+
+void ConcreteBinding::read_replay_state(qapf::tArchive& archive, const Context& context) {
+  const std::uint8_t state = archive.read<std::uint8_t>();
+  if (state > CS_COMPLETED) replay::fail("an order's state");
+  const bool watched = replay::read_flag(archive, "an order's watcher flag");
+  // The watcher's draw was made at the call; the restored one must not draw.
+  Context quiet = context;
+  quiet.random = nullptr;
+  std::unique_ptr<FinishProofer> watcher =
+      watched ? make_watcher(binding_->get_name(), quiet, params_) : nullptr;
+  if (watched && !watcher) replay::fail("an order without a watcher is watched");
+  if (watcher) watcher->read_state(archive);
+  watcher_ = std::move(watcher);
+  state_ = static_cast<eState>(state);
 }
 
 }  // namespace bind

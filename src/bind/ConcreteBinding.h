@@ -14,6 +14,10 @@ namespace proto {
 class ConcreteEngineBinding;
 }
 
+namespace qapf {
+struct tArchive;
+}
+
 namespace ov {
 namespace bind {
 
@@ -41,6 +45,9 @@ class FinishProofer {
   virtual ~FinishProofer() = default;
   // True once the order is done.
   virtual bool update(float dt) = 0;
+  // Snapshots: the watcher's times and flags.
+  virtual void write_state(qapf::tArchive& archive) const = 0;
+  virtual void read_state(qapf::tArchive& archive) = 0;
 
  protected:
   Context context_;  // as it was when the order was called
@@ -69,6 +76,10 @@ class ConcreteBinding : public ConcreteBindingBase {
   void set_state(eState s) { state_ = s; }
   bool is_watched() const { return watcher_ != nullptr; }
   const Binding& get_binding() const { return *binding_; }
+  // Snapshots: the state and the watcher's. The read makes the watcher
+  // again over `context`, without the draw of its call.
+  void write_replay_state(qapf::tArchive& archive) const;
+  void read_replay_state(qapf::tArchive& archive, const Context& context);
 
  private:
   std::unique_ptr<FinishProofer> watcher_;

@@ -616,59 +616,6 @@ void MatchModel::serialize(qapf::tArchive& archive) {
   }
 }
 
-void MatchModel::write_play_state(qapf::tArchive& archive) const {
-  for (bool flag : {designated_, home_offence_, home_defence_, visitor_offence_, visitor_defence_,
-                    clock_running_, watch_disarmed_, over_notified_, period_siren_})
-    archive.write<std::uint8_t>(flag ? 1 : 0);
-  archive.write<std::int32_t>(goals_at_arming_);
-  archive.write<std::int32_t>(last_scorer_ ? last_scorer_->get_instance_id() : -1);
-  archive.write<float>(goal_cooldown_);
-  archive.write<std::int32_t>(fade_.mode);
-  for (float f : {fade_.elapsed, fade_.duration, fade_.level, fade_.delay}) archive.write<float>(f);
-  auto* leave = dynamic_cast<const MatchStateLeaveField*>(get_state(MS_LEAVEFIELD));
-  auto* enter = dynamic_cast<const MatchStateGotoField*>(get_state(MS_GOTOFIELD));
-  archive.write<float>(leave ? leave->get_time_limit() : 0.0f);
-  archive.write<float>(enter ? enter->get_time_limit() : 0.0f);
-  archive.write<std::uint32_t>(static_cast<std::uint32_t>(penalties_.entries().size()));
-  for (const TimePenaltyList::tEntry& e : penalties_.entries()) {
-    archive.write<std::int32_t>(e.player ? e.player->get_instance_id() : -1);
-    archive.write<float>(e.seconds_left);
-    archive.write<std::uint8_t>(e.sent_off ? 1 : 0);
-  }
-}
-
-void MatchModel::read_play_state(qapf::tArchive& archive) {
-  for (bool* flag :
-       {&designated_, &home_offence_, &home_defence_, &visitor_offence_, &visitor_defence_,
-        &clock_running_, &watch_disarmed_, &over_notified_, &period_siren_})
-    *flag = archive.read<std::uint8_t>() != 0;
-  qapf::Environment* game = get_environment();
-  auto player = [&](std::int32_t id) -> PlayerModel* {
-    return id >= 0 && game ? dynamic_cast<PlayerModel*>(game->get_model(id)) : nullptr;
-  };
-  goals_at_arming_ = archive.read<std::int32_t>();
-  last_scorer_ = player(archive.read<std::int32_t>());
-  goal_cooldown_ = archive.read<float>();
-  fade_.mode = archive.read<std::int32_t>();
-  for (float* f : {&fade_.elapsed, &fade_.duration, &fade_.level, &fade_.delay})
-    *f = archive.read<float>();
-  const float leave_limit = archive.read<float>();
-  const float enter_limit = archive.read<float>();
-  if (auto* leave = dynamic_cast<MatchStateLeaveField*>(get_state(MS_LEAVEFIELD)))
-    leave->set_time_limit(leave_limit);
-  if (auto* enter = dynamic_cast<MatchStateGotoField*>(get_state(MS_GOTOFIELD)))
-    enter->set_time_limit(enter_limit);
-  const std::uint32_t n = archive.read<std::uint32_t>();
-  if (n > 64) throw qapf::ArchiveException("match play state: too many time penalties");
-  std::vector<TimePenaltyList::tEntry> entries(n);
-  for (TimePenaltyList::tEntry& e : entries) {
-    e.player = player(archive.read<std::int32_t>());
-    e.seconds_left = archive.read<float>();
-    e.sent_off = archive.read<std::uint8_t>() != 0;
-  }
-  penalties_.entries() = std::move(entries);
-}
-
 void MatchModel::deserialize(qapf::tArchive& archive) {
   Model::deserialize(archive);
   if (!archive.in) return;

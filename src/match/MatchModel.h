@@ -144,12 +144,6 @@ class MatchModel : public Model,
   // --- Status and clock ---
   const tMatchStatus& get_status() const { return status_; }
   void set_status(const tMatchStatus& status) { status_ = status; }
-  // What a snapshot needs beyond the match's record: the designation, the
-  // offence and defence flags, the running clock, the time penalties, the
-  // goal watch, the goal cool-down, the fade and the period flags. The
-  // match game writes it with its own part of a snapshot.
-  void write_play_state(qapf::tArchive& archive) const;
-  void read_play_state(qapf::tArchive& archive);
 
   bool is_clock_running() const { return clock_running_; }
   void set_clock_running(bool running) { clock_running_ = running; }

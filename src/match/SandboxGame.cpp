@@ -28,26 +28,5 @@ BallModel* SandboxGame::get_ball() {
   return match_model_ ? match_model_->get_ball() : nullptr;
 }
 
-void SandboxGame::serialize_replay_state(qapf::tArchive& archive) {
-  const bool teams =
-      match_model_ && match_model_->get_home_team() && match_model_->get_visitor_team();
-  archive.write<std::uint8_t>(teams ? 1 : 0);
-  if (!teams) return;
-  match_model_->write_play_state(archive);
-  match_model_->get_home_team()->write_play_state(archive);
-  match_model_->get_visitor_team()->write_play_state(archive);
-}
-
-void SandboxGame::deserialize_replay_state(qapf::tArchive& archive) {
-  const bool teams =
-      match_model_ && match_model_->get_home_team() && match_model_->get_visitor_team();
-  if ((archive.read<std::uint8_t>() != 0) != teams)
-    throw qapf::ArchiveException("match game: the snapshot's teams do not match");
-  if (!teams) return;
-  match_model_->read_play_state(archive);
-  match_model_->get_home_team()->read_play_state(archive);
-  match_model_->get_visitor_team()->read_play_state(archive);
-}
-
 }  // namespace sb
 }  // namespace ov

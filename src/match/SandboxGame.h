@@ -42,12 +42,6 @@ class SandboxGame : public Game {
   qInput::InputManager* input_manager = nullptr;
 
  protected:
-  // The match's and both teams' play states (MatchModel and TeamModel
-  // write_play_state), home first, so that a restored snapshot goes on as
-  // the game did.
-  void serialize_replay_state(qapf::tArchive& archive) override;
-  void deserialize_replay_state(qapf::tArchive& archive) override;
-
  private:
   qapf::SmartPtr<MatchModel> match_model_;
   qapf::SmartPtr<PlayerBallCollisionModel> player_ball_collision_model_;

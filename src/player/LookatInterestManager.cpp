@@ -3,9 +3,11 @@
 #include "common/Exceptions.h"
 #include "match/BallModel.h"
 #include "match/Goal.h"
+#include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
+#include <qapf/Archive.h>
 #include <qapf/LogStream.h>
 
 #include <cmath>
@@ -150,6 +152,30 @@ bool LookatInterestManager::is_aligned() const {
   if (d > Ogre::Math::PI) d -= Ogre::Math::TWO_PI;
   if (d < -Ogre::Math::PI) d += Ogre::Math::TWO_PI;
   return std::fabs(d) < Ogre::Degree(5.0f).valueRadians();
+}
+
+void LookatInterestManager::write_state(qapf::tArchive& archive) const {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(kind_));
+  archive.write<std::int32_t>(replay::id_of(target_));
+  for (float value : {point_.x, point_.y, point_.z}) archive.write<float>(value);
+  archive.write<std::int32_t>(lock_);
+  archive.write<std::int32_t>(replay::id_of(ball_));
+}
+
+void LookatInterestManager::read_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::int32_t kind = archive.read<std::uint8_t>();
+  if (kind > LK_ENEMY_GOAL) replay::fail("a look kind");
+  PhysicalModel* target = replay::read_model<PhysicalModel>(archive, game, true, "a look target");
+  Ogre::Vector3 point;
+  for (float* value : {&point.x, &point.y, &point.z})
+    *value = replay::read_finite(archive, "a look point");
+  const std::int32_t lock = archive.read<std::int32_t>();
+  BallModel* ball = replay::read_model<BallModel>(archive, game, true, "a looked-at ball");
+  kind_ = kind;
+  target_ = target;
+  point_ = point;
+  lock_ = lock;
+  ball_ = ball;
 }
 
 }  // namespace ov

@@ -7,6 +7,11 @@
 
 #include <OgreVector.h>
 
+namespace qapf {
+class Environment;
+struct tArchive;
+}  // namespace qapf
+
 namespace ov {
 
 class BallModel;
@@ -58,6 +63,10 @@ class LookatInterestManager {
   PhysicalModel* get_target() const { return target_; }
   const Ogre::Vector3& get_point() const { return point_; }
   void set_ball(BallModel* ball) { ball_ = ball; }
+  // Snapshots: kind, target, point, lock and ball; references are model
+  // ids, a damaged value raises qapf::ArchiveException.
+  void write_state(qapf::tArchive& archive) const;
+  void read_state(qapf::tArchive& archive, qapf::Environment* game);
 
  private:
   void apply();

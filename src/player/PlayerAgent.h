@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace qapf {
+struct tArchive;
+}
+
 namespace ov {
 
 class PlayerModel;
@@ -30,6 +34,10 @@ class IPlayerAgent {
   virtual void on_human_get_control() = 0;
   // A player of the match started an action (numbered as the executor's).
   virtual void on_action_started(PlayerModel* actor, std::int32_t action) = 0;
+  // Snapshots: the agent's state at the end of its player's replay state;
+  // nothing by default. A damaged record raises qapf::ArchiveException.
+  virtual void write_replay_state(qapf::tArchive& /*archive*/) const {}
+  virtual void read_replay_state(qapf::tArchive& /*archive*/) {}
 };
 
 class ITeamAI {
@@ -37,6 +45,9 @@ class ITeamAI {
   virtual ~ITeamAI() = default;
   // Once per tick from the team's update.
   virtual void update(float dt) = 0;
+  // Snapshots: as the player agent's, at the end of the team's replay state.
+  virtual void write_replay_state(qapf::tArchive& /*archive*/) const {}
+  virtual void read_replay_state(qapf::tArchive& /*archive*/) {}
 };
 
 // Creates the agents of one match; held by the match's creator for as long

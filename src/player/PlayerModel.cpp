@@ -51,6 +51,8 @@ PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& stati
   if (has_body()) {
     motion_ = std::make_unique<AnimatedMotion>(*this);
     SkeletonAnimatedModel::set_scale(get_scale());
+    // A snapshot taken while a clip plays reads back with the clips at hand.
+    if (motion_parameters_) set_playback_read_context(motion_parameters_->read_context.get());
   } else {
     motion_ = std::make_unique<KinematicMotion>(*this);
   }
@@ -461,42 +463,6 @@ void PlayerModel::deserialize(qapf::tArchive& archive) {
   set_state(state);
 }
 
-void PlayerModel::write_play_state(qapf::tArchive& archive) const {
-  archive.write<std::int32_t>(presence_);
-  archive.write<float>(stamina_);
-  archive.write<std::uint8_t>(in_goal_area_ ? 1 : 0);
-  archive.write<std::uint8_t>(action_lock_ ? 1 : 0);
-  archive.write<std::uint8_t>(controllable_ ? 1 : 0);
-  archive.write<std::uint8_t>(in_separation_ ? 1 : 0);
-  archive.write<std::uint8_t>(separation_fixed_ ? 1 : 0);
-  archive.write<std::int32_t>(get_current_action_id());
-  archive.write<std::int32_t>(get_next_action_id());
-  archive.write<float>(get_keeper_block_target().x);
-  archive.write<float>(get_keeper_block_target().y);
-  motion_->write_state(archive);
-  archive.write<std::int32_t>(tactical_.get_run_state());
-}
-
-void PlayerModel::read_play_state(qapf::tArchive& archive) {
-  const std::int32_t presence = archive.read<std::int32_t>();
-  presence_ =
-      presence == PRESENCE_ON_COURT || presence == PRESENCE_BENCH ? presence : PRESENCE_NONE;
-  stamina_ = archive.read<float>();
-  in_goal_area_ = archive.read<std::uint8_t>() != 0;
-  action_lock_ = archive.read<std::uint8_t>() != 0;
-  controllable_ = archive.read<std::uint8_t>() != 0;
-  in_separation_ = archive.read<std::uint8_t>() != 0;
-  separation_fixed_ = archive.read<std::uint8_t>() != 0;
-  const std::int32_t current = archive.read<std::int32_t>();
-  restore_action_ids(current, archive.read<std::int32_t>());
-  Ogre::Vector2 block;
-  block.x = archive.read<float>();
-  block.y = archive.read<float>();
-  restore_keeper_block_target(block);
-  motion_->read_state(archive);
-  tactical_.restore_run_state(archive.read<std::int32_t>());
-}
-
 void PlayerModel::serialize_replay_state(qapf::tArchive& archive) {
   BallCollector::serialize_replay_state(archive);
   if (!archive.out) return;
@@ -507,6 +473,10 @@ void PlayerModel::serialize_replay_state(qapf::tArchive& archive) {
     replay::write_flag(archive, flag);
   archive.write<std::int32_t>(statistics_.block_attempts);
   archive.write<std::int32_t>(statistics_.blocks);
+  look_at_.write_state(archive);
+  motion_->write_state(archive);
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(tactical_.get_run_state()));
+  agent_->write_replay_state(archive);
 }
 
 void PlayerModel::deserialize_replay_state(qapf::tArchive& archive) {
@@ -529,6 +499,12 @@ void PlayerModel::deserialize_replay_state(qapf::tArchive& archive) {
   in_separation_ = flags[4];
   statistics_.block_attempts = block_attempts;
   statistics_.blocks = blocks;
+  look_at_.read_state(archive, get_environment());
+  motion_->read_state(archive);
+  const std::int32_t run = archive.read<std::uint8_t>();
+  if (run > bind::RS_ABORTED) replay::fail("a player's tactical run state");
+  tactical_.restore_run_state(run);
+  agent_->read_replay_state(archive);
 }
 
 }  // namespace ov

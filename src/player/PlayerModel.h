@@ -93,8 +93,9 @@ class PlayerModel : public BallCollector,
   void deserialize(qapf::tArchive& archive) override;
   // What the match depends on beyond that record: the executor's run
   // state, presence, stamina, the control, goal-area and separation flags,
-  // the block counts. A damaged
-  // value raises qapf::ArchiveException.
+  // the block counts, the glide of a body without clips, the last tactical
+  // run's state and the agent's state. A damaged value raises
+  // qapf::ArchiveException.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
   // The player's tick; off court only the stamina changes.
@@ -202,12 +203,6 @@ class PlayerModel : public BallCollector,
   void set_action_lock(bool on) { action_lock_ = on; }
   void set_in_goal_area(bool in) { in_goal_area_ = in; }
   float get_capsule_radius() const { return capsule_radius_; }
-  // What the player's record lacks: presence, stamina, the court flags, the
-  // running and the next action, the keeper's block target, the glide of a
-  // body without clips and the state of the last run the AI ordered (the
-  // team's play state carries them).
-  void write_play_state(qapf::tArchive& archive) const;
-  void read_play_state(qapf::tArchive& archive);
 
  private:
   void create_capsule();

@@ -1,5 +1,7 @@
 #include "player/PlayerMotion.h"
 
+#include "match/ReplayRecord.h"
+
 #include "match/PhysicalModel.h"
 #include "movement/Heading.h"
 
@@ -84,17 +86,28 @@ void KinematicMotion::write_state(qapf::tArchive& archive) const {
 }
 
 void KinematicMotion::read_state(qapf::tArchive& archive) {
-  target_.x = archive.read<float>();
-  target_.y = archive.read<float>();
-  locomotion_ = archive.read<std::int32_t>();
-  idle_ = archive.read<std::uint8_t>() != 0;
-  speed_factor_ = archive.read<float>();
-  look_angle_ = archive.read<float>();
-  set_heading(archive.read<float>());
-  catch_mark_ = archive.read<std::uint8_t>() != 0;
-  step_distance_ = archive.read<float>();
-  next_foot_left_ = archive.read<std::uint8_t>() != 0;
-  pending_events_ = archive.read<std::uint32_t>();
+  const float x = replay::read_finite(archive, "a glide's target");
+  const float y = replay::read_finite(archive, "a glide's target");
+  const std::int32_t locomotion = archive.read<std::int32_t>();
+  const bool idle = replay::read_flag(archive, "a glide's idle flag");
+  const float speed_factor = replay::read_finite(archive, "a glide's speed factor");
+  const float look_angle = replay::read_finite(archive, "a glide's look angle");
+  const float heading = replay::read_finite(archive, "a glide's heading");
+  const bool catch_mark = replay::read_flag(archive, "a glide's catch mark");
+  const float step_distance = replay::read_finite(archive, "a glide's step distance");
+  const bool next_foot_left = replay::read_flag(archive, "a glide's foot flag");
+  const std::uint32_t pending = archive.read<std::uint32_t>();
+  if (pending >> EVENT_COUNT) replay::fail("a glide's pending events");
+  target_ = Ogre::Vector2(x, y);
+  locomotion_ = locomotion;
+  idle_ = idle;
+  speed_factor_ = speed_factor;
+  look_angle_ = look_angle;
+  set_heading(heading);
+  catch_mark_ = catch_mark;
+  step_distance_ = step_distance;
+  next_foot_left_ = next_foot_left;
+  pending_events_ = pending;
 }
 
 void KinematicMotion::begin_order() {

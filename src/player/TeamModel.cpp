@@ -275,57 +275,6 @@ void TeamModel::serialize(qapf::tArchive& archive) {
   archive.write<std::int32_t>(match ? match->get_instance_id() : -1);
 }
 
-void TeamModel::write_play_state(qapf::tArchive& archive) const {
-  auto id = [](const PlayerModel* p) { return p ? p->get_instance_id() : -1; };
-  archive.write<std::int32_t>(state_);
-  archive.write<std::int32_t>(tactic_);
-  archive.write<std::uint32_t>(static_cast<std::uint32_t>(field_players_.size()));
-  for (const PlayerModel* p : field_players_) archive.write<std::int32_t>(id(p));
-  archive.write<std::uint8_t>(formation_ ? 1 : 0);
-  if (formation_)
-    for (const TeamFormation::tPositionList* list :
-         {&formation_->attack_positions, &formation_->defence_positions})
-      for (const tPosition& position : *list) {
-        archive.write<float>(position.position_2d.x);
-        archive.write<float>(position.position_2d.y);
-        archive.write<std::int32_t>(position.identifier);
-        archive.write<std::int32_t>(id(position.actual));
-      }
-  archive.write<std::uint32_t>(static_cast<std::uint32_t>(players_.size()));
-  for (const PlayerModel* p : players_) p->write_play_state(archive);
-}
-
-void TeamModel::read_play_state(qapf::tArchive& archive) {
-  qapf::Environment* game = get_environment();
-  auto player = [&](std::int32_t id) -> PlayerModel* {
-    return id >= 0 && game ? dynamic_cast<PlayerModel*>(game->get_model(id)) : nullptr;
-  };
-  state_ = archive.read<std::int32_t>() == TS_DEFEND ? TS_DEFEND : TS_ATTACK;
-  const std::int32_t tactic = archive.read<std::int32_t>();
-  tactic_ = tactic == DT_5_1 ? DT_5_1 : tactic == DT_3_2_1 ? DT_3_2_1 : DT_6_0;
-  const std::uint32_t on_court = archive.read<std::uint32_t>();
-  if (on_court > players_.size())
-    throw qapf::ArchiveException("team play state: more players on court than in the team");
-  field_players_.clear();
-  for (std::uint32_t i = 0; i < on_court; ++i)
-    if (PlayerModel* p = player(archive.read<std::int32_t>())) field_players_.push_back(p);
-  const bool has_formation = archive.read<std::uint8_t>() != 0;
-  if (has_formation != (formation_ != nullptr))
-    throw qapf::ArchiveException("team play state: the formation does not match");
-  if (formation_)
-    for (TeamFormation::tPositionList* list :
-         {&formation_->attack_positions, &formation_->defence_positions})
-      for (tPosition& position : *list) {
-        position.position_2d.x = archive.read<float>();
-        position.position_2d.y = archive.read<float>();
-        position.identifier = archive.read<std::int32_t>();
-        position.actual = player(archive.read<std::int32_t>());
-      }
-  if (archive.read<std::uint32_t>() != players_.size())
-    throw qapf::ArchiveException("team play state: another number of players");
-  for (PlayerModel* p : players_) p->read_play_state(archive);
-}
-
 void TeamModel::deserialize(qapf::tArchive& archive) {
   Model::deserialize(archive);
   if (!archive.in) return;
@@ -338,12 +287,8 @@ void TeamModel::deserialize(qapf::tArchive& archive) {
   ball_ = dynamic_cast<BallModel*>(model(archive.read<std::int32_t>()));
   keeper_ = dynamic_cast<PlayerModel*>(model(archive.read<std::int32_t>()));
   match_ = dynamic_cast<ITeamMatch*>(model(archive.read<std::int32_t>()));
-  if (match_) {
-    own_goal_ = nullptr;
-    enemy_goal_ = nullptr;
-    own_goal_ = get_own_goal();
-    enemy_goal_ = get_enemy_goal();
-  }
+  // The goals follow the side (a change of ends swaps them): pinning them
+  // here would keep a restored team on its old ends. A game's overrides stay.
 }
 
 void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
@@ -367,6 +312,7 @@ void TeamModel::serialize_replay_state(qapf::tArchive& archive) {
   for (const tPosition& position : formation_->defence_positions) write_position(position);
   write_position(formation_->keeper_position);
   replay::write_flag(archive, formation_->five_one);
+  team_ai_->write_replay_state(archive);
 }
 
 void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
@@ -413,6 +359,7 @@ void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
   tactic_ = static_cast<eDefenseTactic>(tactic);
   field_players_ = field;
   if (formation_) *formation_ = positions;
+  team_ai_->read_replay_state(archive);
 }
 
 // --- Queries -------------------------------------------------------------------

@@ -126,8 +126,8 @@ class TeamModel : public Model, public IBallTeam {
   void deserialize(qapf::tArchive& archive) override;
   // What the match depends on beyond that record: the team state, the
   // defence tactic, the order of the field players (an interchange changes
-  // it) and the formation's points, identifiers and actual players. A damaged value raises
-  // qapf::ArchiveException.
+  // it), the formation's points, identifiers and actual players, and the
+  // team AI's state. A damaged value raises qapf::ArchiveException.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
   // The team AI decides.
@@ -217,13 +217,6 @@ class TeamModel : public Model, public IBallTeam {
   // The substitution at the exchange point (11, s): false while the player
   // going out is more than 1 m away from it.
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
-
-  // What a snapshot needs beyond the team's and its players' own records:
-  // the team state, the tactic, who is on court and on which formation
-  // position, and each player's presence, stamina and court flags. The
-  // match game writes it with its own part of a snapshot.
-  void write_play_state(qapf::tArchive& archive) const;
-  void read_play_state(qapf::tArchive& archive);
 
   ITeamAI& get_team_ai() { return *team_ai_; }
   // The team as the AI's bindings see it.

@@ -486,6 +486,10 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
     const char* what;
     std::function<void(std::string&)> damage;
   };
+  // The player's replay state ends with his look-at state (25 bytes), the
+  // glide of his body without clips (35 bytes) and the tactical run state;
+  // his null agent writes nothing.
+  const std::size_t player_part = f.player_end - 25 - 35 - 1;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const tRow rows[] = {
       {"a flag of 2", [&](std::string& b) { put<std::uint8_t>(b, r, 2); }},
@@ -516,14 +520,19 @@ TEST(MatchReplay, ADamagedValueInTheMatchTeamOrPlayerRecordIsRefusedAndChangesNo
        [&](std::string& b) { put<std::int32_t>(b, formation + 12, visitor_player); }},
       {"a formation point of no number", [&](std::string& b) { put<float>(b, formation, nan); }},
       {"a player's presence of 3",
-       [&](std::string& b) { put<std::int32_t>(b, f.player_end - 21, 3); }},
+       [&](std::string& b) { put<std::int32_t>(b, player_part - 21, 3); }},
       {"a player's stamina of no number",
-       [&](std::string& b) { put<float>(b, f.player_end - 17, nan); }},
+       [&](std::string& b) { put<float>(b, player_part - 17, nan); }},
       // Before them the executor's run state (an empty hold name): 27 bytes.
       {"a running action of 11",
-       [&](std::string& b) { put<std::int32_t>(b, f.player_end - 48, 11); }},
+       [&](std::string& b) { put<std::int32_t>(b, player_part - 48, 11); }},
+      {"a look kind of 9", [&](std::string& b) { put<std::uint8_t>(b, player_part, 9); }},
+      {"a glide heading of no number",
+       [&](std::string& b) { put<float>(b, player_part + 25 + 21, nan); }},
+      {"a tactical run state of 9",
+       [&](std::string& b) { put<std::uint8_t>(b, f.player_end - 1, 9); }},
       {"a held opponent who is the ball",
-       [&](std::string& b) { put<std::int32_t>(b, f.player_end - 28, ball_id); }},
+       [&](std::string& b) { put<std::int32_t>(b, player_part - 28, ball_id); }},
   };
   for (const tRow& row : rows) {
     SCOPED_TRACE(row.what);

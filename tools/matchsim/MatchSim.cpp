@@ -79,6 +79,11 @@ std::uint64_t digest(const std::string& bytes) {
   return h;
 }
 
+qapf::SmartPtr<ov::sb::SandboxGame> build_match_game(const tMatchOptions& options,
+                                                     ov::IAgentFactory* agents) {
+  return build_game(options, agents);
+}
+
 tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) {
   tMatchResult result;
   const std::unique_ptr<ov::IAgentFactory> agents = make_agent_factory();

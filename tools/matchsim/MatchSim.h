@@ -7,10 +7,19 @@
 
 #include "MatchTally.h"
 
+#include <qapf/SmartPtr.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace ov {
+class IAgentFactory;
+namespace sb {
+class SandboxGame;
+}
+}  // namespace ov
 
 namespace matchsim {
 
@@ -53,6 +62,11 @@ struct tProgress {
 };
 
 tMatchResult run_match(const tMatchOptions& options, const tProgress& progress = tProgress());
+
+// The match game of the options, with the agents of the factory on both
+// sides (the factory must outlive the game).
+qapf::SmartPtr<ov::sb::SandboxGame> build_match_game(const tMatchOptions& options,
+                                                     ov::IAgentFactory* agents);
 
 struct tVerifyResult {
   std::uint32_t snapshots_checked = 0;

@@ -35,6 +35,9 @@ class PivotGoal : public AgentGoal {
   MoveToGoal& get_move() { return move_; }
   float get_ball_line_value() const { return ball_line_value_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void place(float dt);
   void shoot_or_look();
@@ -59,6 +62,9 @@ class AttackerGoal : public AgentGoal {
 
   GoOnPositionGoal& get_position_goal() { return position_goal_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void look();
 
@@ -78,6 +84,9 @@ class SidePlayerGoal : public AgentGoal {
   void set_owner(PlayerModel* owner) override;
 
   MoveToGoal& get_move() { return move_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   MoveToGoal move_;

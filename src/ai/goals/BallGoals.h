@@ -51,6 +51,9 @@ class GetBallGoal : public AgentGoal, public BallListener {
   BallModel* get_ball() const { return ball_; }
   MoveToGoal& get_move() { return move_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void listen(bool on);
 
@@ -98,6 +101,9 @@ class PassGoal : public AgentGoal {
   // The keeper's rating of a team-mate as the receiver of his pass: best
   // around 8 m from the team-mate's own goal, never inside his goal area.
   static float rate_keeper_pass_receiver(const PlayerModel* candidate);
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   // The best-rated team-mate, the earlier of equal ratings; null for none.

@@ -46,6 +46,9 @@ class DefendGoal : public AgentGoal {
   // The place on the line for a script value (clamped to 0..1).
   Ogre::Vector2 place_for_value(float value) const;
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void choose_mode();
   void look();
@@ -78,6 +81,9 @@ class HoldEnemyGoal : public AgentGoal {
   bool get_until_ball_lost() const { return until_ball_lost_; }
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   PlayerModel* enemy_ = nullptr;
   MoveToGoal move_;
@@ -106,6 +112,9 @@ class InterceptionGoal : public AgentGoal {
   void set_position(const Ogre::Vector2& position) { position_ = position; }
   const Ogre::Vector2& get_position() const { return position_; }
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   DefendTeamGoal* team_goal() const;

@@ -35,6 +35,9 @@ class TimePenalityGoal : public AgentGoal {
   static Ogre::Vector2 bench_point(float side_sign);
   std::int32_t get_phase() const { return phase_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   // Out of the field-player list once the ball has left him.
   void leave_field_list();
@@ -61,6 +64,9 @@ class InterchangeGoal : public AgentGoal {
   // The exchange point of a team of that side.
   static Ogre::Vector2 exchange_point(float side_sign);
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   // The team-mate farthest from the player who is not being changed himself.
   PlayerModel* choose_receiver() const;
@@ -82,6 +88,9 @@ class LeaveFieldGoal : public AgentGoal {
   void set_owner(PlayerModel* owner) override;
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   MoveToGoal move_;
 };
@@ -97,6 +106,9 @@ class EnterFieldGoal : public AgentGoal {
   std::int32_t update(float dt) override;
   void set_owner(PlayerModel* owner) override;
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   MoveToGoal move_;

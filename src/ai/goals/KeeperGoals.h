@@ -48,6 +48,9 @@ class KeeperGoal : public AgentGoal {
   // better, a player in his own goal area is never wanted.
   static float rate_pass_receiver(const PlayerModel& candidate);
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   PassGoal pass_;
 };
@@ -74,6 +77,9 @@ class SevenMeterThrowerGoal : public AgentGoal {
   SevenMeter* get_seven_meter() const { return seven_meter_; }
   bool is_ready() const { return ready_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   SevenMeter* seven_meter_ = nullptr;
   GetBallGoal get_ball_;
@@ -95,6 +101,9 @@ class SevenMeterKeeperGoal : public AgentGoal {
   void set_seven_meter(SevenMeter* seven_meter) { seven_meter_ = seven_meter; }
   SevenMeter* get_seven_meter() const { return seven_meter_; }
   bool is_ready() const { return ready_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   SevenMeter* seven_meter_ = nullptr;

@@ -37,6 +37,9 @@ class MoveToGoal : public AgentGoal {
   bool get_move_flag() const { return move_flag_; }
   bool is_finished() const { return finished_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   // The body stands idle again after an order of this run.
   void poll_body();
@@ -80,6 +83,9 @@ class GoOnPositionGoal : public AgentGoal {
   std::int32_t get_formation_type() const { return formation_type_; }
   MoveToGoal& get_move() { return move_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   Ogre::Vector2 offset_ = Ogre::Vector2::ZERO;
   std::int32_t formation_type_ = FT_ADOPTED;
@@ -103,6 +109,9 @@ class MovePathGoal : public AgentGoal {
   void set_path(const std::vector<Ogre::Vector2>& path);
   const std::vector<Ogre::Vector2>& get_path() const { return path_; }
   std::uint32_t get_next_point() const { return next_point_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   std::uint32_t next_point_ = 0;
@@ -141,6 +150,9 @@ class LeaveAreaGoal : public AgentGoal {
   void set_lock_human_control(bool lock) { lock_human_control_ = lock; }
   bool get_lock_human_control() const { return lock_human_control_; }
   MoveToGoal& get_move() { return move_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   bool is_inside() const;

@@ -39,6 +39,9 @@ class PrepareAttackGoal : public TeamGoal {
   float get_move_probability() const { return move_probability_; }
   PlayerModel* get_pass_target() const { return pass_target_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   // The holder passes to his nearest team-mate.
   void keeper_pass(PlayerModel& keeper);
@@ -76,6 +79,9 @@ class ExecuteMoveGoal : public TeamGoal {
   void set_strict(bool strict) { strict_ = strict; }
   // Errors caught since the goal was made.
   int get_error_count() const { return errors_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   std::int32_t run(float dt);

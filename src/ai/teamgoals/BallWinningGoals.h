@@ -18,6 +18,8 @@ namespace ov::ai {
 
 class GetBallTeamGoal : public TeamGoal, public BallListener {
   QAPF_TYPE_RECORD(GetBallTeamGoal, TeamGoal)
+  // Its enclosing goal restores the evaluator it hands over.
+  friend class GetBallToPlayerGoal;
 
  public:
   // A candidate and his rating; the larger rating is better.
@@ -50,6 +52,9 @@ class GetBallTeamGoal : public TeamGoal, public BallListener {
   bool get_take_human_players() const { return take_human_players_; }
   PlayerModel* get_chosen_player() const { return chosen_; }
   void set_ball(BallModel* ball) { ball_ = ball; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   void listen(bool on);
@@ -87,6 +92,9 @@ class GetBallToPlayerGoal : public TeamGoal {
     custom_evaluator_ = std::move(evaluator);
   }
   GetBallTeamGoal& get_ball_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   bool quick_pass_ = false;

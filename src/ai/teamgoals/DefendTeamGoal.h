@@ -38,6 +38,9 @@ class DefendTeamGoal : public TeamGoal {
   float get_ball_line_value() const { return ball_line_value_; }
   const std::vector<PlayerModel*>& get_striked_players() const { return striked_players_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   float ball_line_value_ = 0.0f;
   std::vector<PlayerModel*> striked_players_;

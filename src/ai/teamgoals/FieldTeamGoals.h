@@ -24,6 +24,9 @@ class SevenMeterTeamGoal : public TeamGoal {
   void executor_update(PlayerModel& thrower);
   void defender_update();
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   MatchState7M* seven_meter_state_ = nullptr;
 };
@@ -41,6 +44,9 @@ class LeaveFieldTeamGoal : public TeamGoal {
   float get_delay() const { return delay_; }
   bool is_done() const { return done_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   float delay_ = 0.0f;  // seconds
   bool done_ = false;
@@ -56,6 +62,9 @@ class EnterFieldTeamGoal : public TeamGoal {
   std::int32_t update(float dt) override;
 
   float get_delay() const { return delay_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   float delay_ = 0.0f;  // seconds until the next player enters

@@ -41,6 +41,9 @@ class ThrowInGoal : public TeamGoal {
   float get_pass_timer() const { return pass_timer_; }
   GetBallTeamGoal& get_ball_goal() { return get_ball_; }
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void take_thrower_from_holder();
   void choose_supporter(const Ogre::Vector2& point);
@@ -66,6 +69,9 @@ class DroppingGoal : public TeamGoal {
   PlayerModel* get_receiver() const { return receiver_; }
   float get_start_delay() const { return start_delay_; }
   GetBallToPlayerGoal& get_ball_to_player_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   void choose_receiver();
@@ -94,6 +100,9 @@ class KickoffGoal : public TeamGoal {
   // The spot on the centre line a player with that formation x lines up on.
   static Ogre::Vector2 line_up_spot(float formation_x);
 
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
  private:
   void line_up(float dt);
   void choose_taker();
@@ -117,6 +126,9 @@ class FreeThrowGoal : public TeamGoal {
   PlayerModel* get_thrower() const { return thrower_; }
   float get_pass_timer() const { return pass_timer_; }
   GetBallTeamGoal& get_ball_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   float pass_timer_ = 0.0f;  // seconds

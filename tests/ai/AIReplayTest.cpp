@@ -1,0 +1,216 @@
+// The AI's state in snapshots: a seek into a recorded AI match, in the
+// middle of a set piece or of a running goal, goes on exactly as the live
+// match did, and a snapshot with a damaged AI record is refused.
+
+#include "MatchAgents.h"
+#include "MatchSim.h"
+
+#include "ai/PlayerAgentAI.h"
+#include "ai/SituationInterpreter.h"
+#include "ai/TeamAI.h"
+#include "ai/teamgoals/AttackTeamGoals.h"
+#include "match/MatchModel.h"
+#include "match/SandboxGame.h"
+#include "match/Snapshot.h"
+#include "match/StoredReplay.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <OgreException.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vtest {
+namespace {
+
+matchsim::tMatchOptions short_ai_match() {
+  matchsim::tMatchOptions options;
+  options.home = "GER";
+  options.visitor = "DEN";
+  options.seed = 7;
+  options.half_time_length = 15;
+  options.overtime_mode = ov::OM_NONE;
+  return options;
+}
+
+bool is_set_piece(ov::eMatchStateId state) {
+  return state == ov::MS_THROWIN || state == ov::MS_FREETHROW || state == ov::MS_GOALTHROW ||
+         state == ov::MS_KICKOFF || state == ov::MS_7MTHROW;
+}
+
+bool tactical_move_runs(ov::TeamModel* team) {
+  ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
+  auto* goal =
+      ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE)) : nullptr;
+  return goal && goal->is_active() && goal->get_interpreter() &&
+         goal->get_interpreter()->get_state() == ov::ai::SituationInterpreter::IS_RUNNING;
+}
+
+bool team_goal_runs(ov::TeamModel* team, std::int32_t id) {
+  ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
+  return ai && ai->get_current_goal_id() == id && ai->get_goal(id)->is_active();
+}
+
+// An agent of the match whose current goal is the id and runs.
+bool agent_goal_runs(ov::MatchModel& match, std::int32_t id) {
+  for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+    for (ov::PlayerModel* player : team->get_player_list(ov::TeamModel::PL_UNSORTED)) {
+      ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(*player);
+      if (agent && agent->get_current_goal_id() == id && agent->get_current_goal() &&
+          agent->get_current_goal()->is_active())
+        return true;
+    }
+  return false;
+}
+
+// What a tick of the live match is picked for: the first tick at least
+// `into` ticks into a stretch in which the condition holds.
+struct tPick {
+  const char* what;
+  bool required;
+  std::function<bool(ov::MatchModel&)> holds;
+  int into = 7;
+  int run = 0;
+  std::uint32_t tick = 0;
+};
+
+TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
+  const matchsim::tMatchOptions options = short_ai_match();
+  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_match_game(options, agents.get());
+  ov::MatchModel& match = *live->get_match_model();
+  qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+  live->set_recording(recording);
+
+  std::vector<tPick> picks = {
+      {"a set piece", true,
+       [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }},
+      {"a team winning the ball", true,
+       [](ov::MatchModel& m) {
+         return team_goal_runs(m.get_home_team(), ov::ai::TG_GETBALL) ||
+                team_goal_runs(m.get_visitor_team(), ov::ai::TG_GETBALL);
+       }},
+      {"a build-up", true,
+       [](ov::MatchModel& m) {
+         return team_goal_runs(m.get_home_team(), ov::ai::TG_PREPARE_ATTACK) ||
+                team_goal_runs(m.get_visitor_team(), ov::ai::TG_PREPARE_ATTACK);
+       }},
+      {"a player going for the ball", true,
+       [](ov::MatchModel& m) { return agent_goal_runs(m, ov::ai::AG_GETBALL); }},
+      {"a tactical move", false,
+       [](ov::MatchModel& m) {
+         return tactical_move_runs(m.get_home_team()) || tactical_move_runs(m.get_visitor_team());
+       }},
+  };
+  // A second pick of a set piece far into one.
+  picks.push_back({"deep in a set piece", true,
+                   [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 41});
+
+  std::map<std::uint32_t, std::string> live_states;
+  const float dt = live->get_seconds_per_tick();
+  for (int i = 0; i < 30 * 60 && match.get_status().phase != ov::MP_OVER; ++i) {
+    live->update(dt);
+    for (tPick& pick : picks) {
+      pick.run = pick.holds(match) ? pick.run + 1 : 0;
+      // Off the snapshot ticks, so that a seek replays ticks to get there.
+      if (pick.tick == 0 && pick.run >= pick.into && !recording->get_snapshot(live->get_tick())) {
+        pick.tick = live->get_tick();
+        live_states[pick.tick] = live->write_state();
+      }
+    }
+  }
+  live->set_recording(nullptr);
+
+  for (const tPick& pick : picks) {
+    if (pick.required)
+      EXPECT_NE(pick.tick, 0u) << pick.what << " never came in the match";
+    else if (pick.tick == 0)
+      std::printf("note: %s never came in the match\n", pick.what);
+  }
+
+  // A game of its own replays, as a replay file is played.
+  const std::unique_ptr<ov::IAgentFactory> replay_agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> replay =
+      matchsim::build_match_game(options, replay_agents.get());
+  const std::uint32_t last = recording->get_max_tick();
+  // Backwards first: every seek restores a state older than the one before.
+  for (auto it = live_states.rbegin(); it != live_states.rend(); ++it) {
+    const std::uint32_t tick = it->first;
+    replay->start_playback(recording, tick, last);
+    ASSERT_TRUE(replay->is_replaying());
+    ASSERT_EQ(replay->get_tick(), tick);
+    EXPECT_TRUE(replay->verify_state(it->second)) << "after a seek to tick " << tick;
+    // On to the next stored snapshot.
+    for (int i = 0; i < 40 && replay->is_replaying(); ++i) {
+      replay->update(dt);
+      if (const std::string* stored = recording->get_snapshot(replay->get_tick())) {
+        EXPECT_TRUE(replay->verify_state(*stored))
+            << "at tick " << replay->get_tick() << " after a seek to " << tick;
+        break;
+      }
+    }
+  }
+  replay->return_to_live();
+}
+
+// The byte at `from_end` bytes before the end of the first record of the
+// class, in a copy of the snapshot.
+std::string damaged(const std::string& bytes, const char* class_name, std::size_t from_end,
+                    const void* value, std::size_t size) {
+  const ov::snapshot::tSnapshotView view = ov::snapshot::parse_snapshot(bytes);
+  for (const ov::snapshot::tModelRecord& record : view.models)
+    if (record.class_name == class_name) {
+      std::string copy = bytes;
+      const std::size_t end =
+          static_cast<std::size_t>(record.data.data() - bytes.data()) + record.data.size();
+      std::memcpy(&copy[end - from_end], value, size);
+      return copy;
+    }
+  ADD_FAILURE() << "no record of " << class_name;
+  return bytes;
+}
+
+TEST(AIReplay, ASnapshotWithADamagedAIRecordIsRefusedAndChangesNothing) {
+  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> game =
+      matchsim::build_match_game(short_ai_match(), agents.get());
+  for (int i = 0; i < 200; ++i) game->update(game->get_seconds_per_tick());
+  const std::string good = game->write_state();
+
+  // A player's record ends with his agent's last goal (leave an area: its
+  // flags, the area, then its move's flags, timer and target); a team's
+  // with its last team goal (walking on: flags, delay).
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::uint8_t flags = 0xFF;
+  const std::uint8_t area = 9;
+  struct tCase {
+    const char* what;
+    const char* class_name;
+    std::size_t from_end;
+    const void* value;
+    std::size_t size;
+  } cases[] = {
+      {"a move target that is no number", ".?AVPlayerModel@ov@@", 4, &nan, sizeof(nan)},
+      {"a goal's flags out of range", ".?AVPlayerModel@ov@@", 13, &flags, 1},
+      {"an area out of range", ".?AVPlayerModel@ov@@", 14, &area, 1},
+      {"a team goal's flags out of range", ".?AVTeamModel@ov@@", 5, &flags, 1},
+      {"a team goal's delay that is no number", ".?AVTeamModel@ov@@", 4, &nan, sizeof(nan)},
+  };
+  for (const tCase& c : cases) {
+    const std::string bad = damaged(good, c.class_name, c.from_end, c.value, c.size);
+    ASSERT_NE(bad, good) << c.what;
+    EXPECT_THROW(game->read_state(bad), Ogre::InvalidStateException) << c.what;
+    EXPECT_EQ(game->write_state(), good) << c.what << " changed the game";
+  }
+  // The sound snapshot still reads.
+  game->read_state(good);
+  EXPECT_EQ(game->write_state(), good);
+}
+
+}  // namespace
+}  // namespace vtest
