@@ -159,8 +159,12 @@ void SituationInterpreter::write_replay_state(qapf::tArchive& archive) const {
 void SituationInterpreter::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
   const std::uint8_t state = archive.read<std::uint8_t>();
   if (state > IS_RUNNING) replay::fail("an interpreter's state");
-  // A restore starts from nothing bound, as a tick of an idle interpreter.
+  // A restore starts from nothing bound and every move stopped with its
+  // orders idle, as a tick of an idle interpreter: a move that ran in the
+  // state left behind must not keep an order waiting.
   unbind_all();
+  for (const auto& each : situations_)
+    for (const auto& move : each->get_moves()) move->clear_run_state();
   running_ = nullptr;
   state_ = IS_IDLE;
   if (state == IS_IDLE) return;

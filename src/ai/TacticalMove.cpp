@@ -36,6 +36,11 @@ void AgentOrderChain::reset() {
   current_ = nullptr;
 }
 
+void AgentOrderChain::clear_run_state() {
+  for (const auto& order : orders_) order->reset();
+  reset();
+}
+
 void AgentOrderChain::cancel() {
   if (current_) current_->reset();
   reset();
@@ -107,6 +112,11 @@ void TacticalMove::read_replay_state(qapf::tArchive& archive, bind::Context cont
   context.situation = &situation_;
   for (const auto& chain : chains_) chain->read_replay_state(archive, context);
   state_ = static_cast<eState>(state);
+}
+
+void TacticalMove::clear_run_state() {
+  for (const auto& chain : chains_) chain->clear_run_state();
+  state_ = MS_STOPPED;
 }
 
 TacticalMove::TacticalMove(const proto::nSituation::nTacticalMove& data, nSituation& situation)

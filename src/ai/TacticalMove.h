@@ -33,6 +33,9 @@ class AgentOrderChain {
   void run(float dt, bind::Context& context, bool verbose);
   void reset();
   void cancel();
+  // Back to the start with every order idle, touching no player (a
+  // snapshot's restore).
+  void clear_run_state();
   bool is_done() const { return done_; }
   nBoundRole& get_role() const { return role_; }
   std::size_t get_next() const { return next_; }
@@ -63,6 +66,9 @@ class TacticalMove {
   // Runs every chain; the move stops when all are done.
   void update(float dt, bind::Context& context, bool verbose);
   void cancel(bool verbose);
+  // Stopped, every chain back at its start with its orders idle; touches no
+  // player (a snapshot's restore).
+  void clear_run_state();
 
   eState get_state() const { return state_; }
   float get_chance() const { return chance_; }

@@ -102,7 +102,7 @@ TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
        }},
       {"a player going for the ball", true,
        [](ov::MatchModel& m) { return agent_goal_runs(m, ov::ai::AG_GETBALL); }},
-      {"a tactical move", false,
+      {"a tactical move", true,
        [](ov::MatchModel& m) {
          return tactical_move_runs(m.get_home_team()) || tactical_move_runs(m.get_visitor_team());
        }},
