@@ -39,7 +39,7 @@ void Game::update(float dt) {
   try {
     for (const SmartPtr<GenericModel>& m : models) {
       if (m->is_detached()) continue;
-      if (auto* game_model = dynamic_cast<GameModel*>(m.get())) game_model->update(dt);
+      if (GameModel* game_model = m->as_game_model()) game_model->update(dt);
     }
   } catch (...) {
     --update_depth_;

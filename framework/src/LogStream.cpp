@@ -1,7 +1,9 @@
 #include "qapf/LogStream.h"
 
+#include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 
 namespace ov {
 qapf::logging::LogStream g_log;
@@ -11,13 +13,6 @@ namespace qapf {
 namespace logging {
 
 namespace {
-
-// Leading zeros up to `width` digits.
-void append_padded(std::string& out, long value, int width) {
-  std::string digits = std::to_string(value);
-  for (int i = static_cast<int>(digits.size()); i < width; ++i) out += '0';
-  out += digits;
-}
 
 std::ostream& end_message(std::ostream& os, eLogType type) {
   if (auto* log = dynamic_cast<LogStream*>(&os)) {
@@ -29,7 +24,10 @@ std::ostream& end_message(std::ostream& os, eLogType type) {
 
 }  // namespace
 
-std::string format_time_stamp(std::chrono::system_clock::time_point t) {
+namespace {
+
+// "2011-01-14 19:31:05:042" into `out`, which keeps its storage.
+void write_time_stamp(std::chrono::system_clock::time_point t, std::string& out) {
   using namespace std::chrono;
   const auto since_epoch = t.time_since_epoch();
   auto secs = duration_cast<seconds>(since_epoch);
@@ -41,19 +39,18 @@ std::string format_time_stamp(std::chrono::system_clock::time_point t) {
   const std::time_t tt = static_cast<std::time_t>(secs.count());
   std::tm utc{};
   gmtime_r(&tt, &utc);
-  std::string out = std::to_string(utc.tm_year + 1900);
-  out += '-';
-  append_padded(out, utc.tm_mon + 1, 2);
-  out += '-';
-  append_padded(out, utc.tm_mday, 2);
-  out += ' ';
-  append_padded(out, utc.tm_hour, 2);
-  out += ':';
-  append_padded(out, utc.tm_min, 2);
-  out += ':';
-  append_padded(out, utc.tm_sec, 2);
-  out += ':';
-  append_padded(out, static_cast<long>(ms), 3);
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d:%03ld",
+                              utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                              utc.tm_min, utc.tm_sec, static_cast<long>(ms));
+  out.assign(text, n > 0 ? static_cast<std::size_t>(n) : 0u);
+}
+
+}  // namespace
+
+std::string format_time_stamp(std::chrono::system_clock::time_point t) {
+  std::string out;
+  write_time_stamp(t, out);
   return out;
 }
 
@@ -67,9 +64,14 @@ LogStream::~LogStream() {
 }
 
 void LogStream::flush() {
-  tLogRecord record;
-  record.time_stamp = format_time_stamp(clock_ ? clock_() : std::chrono::system_clock::now());
-  record.text = str();
+  // The stream's own record is reused, so that a message allocates nothing
+  // once its strings are long enough; one logged while a message goes out
+  // gets a record of its own.
+  tLogRecord nested;
+  tLogRecord& record = walks_.walking() ? nested : record_;
+  write_time_stamp(clock_ ? clock_() : std::chrono::system_clock::now(), record.time_stamp);
+  record.text.clear();
+  for (std::istreambuf_iterator<char> c(rdbuf()), end; c != end; ++c) record.text.push_back(*c);
   str("");
   clear();
   record.type = type_;

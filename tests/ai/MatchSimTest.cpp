@@ -25,7 +25,8 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   std::string error;
   ASSERT_TRUE(matchsim::parse_command_line(
       {"--home", "DEN", "--visitor", "SWE", "--seed", "42", "--difficulty", "4", "--half", "30",
-       "--record", "m.rsrs", "--max-ticks", "900", "--overtime", "none", "--quiet"},
+       "--record", "m.rsrs", "--max-ticks", "900", "--overtime", "none", "--quiet", "--scripts",
+       "--time-ai"},
       line, error))
       << error;
   EXPECT_EQ(line.match.home, "DEN");
@@ -37,6 +38,8 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   EXPECT_EQ(line.match.tick_limit, 900u);
   EXPECT_EQ(line.match.overtime_mode, ov::OM_NONE);
   EXPECT_TRUE(line.quiet);
+  EXPECT_TRUE(line.match.scripts);
+  EXPECT_TRUE(line.time_ai);
 
   const std::vector<std::vector<std::string>> refused = {
       {"--bogus"},

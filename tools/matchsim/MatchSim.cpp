@@ -11,9 +11,13 @@
 #include "match/StoredReplay.h"
 #include "movement/MovementParametrics.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -28,29 +32,6 @@ const ov::movement::tMovementParametrics& motion_data() {
   static const std::unique_ptr<ov::movement::tMovementParametrics> data =
       ov::movement::load_movement_parametrics();
   return *data;
-}
-
-// The match game of the options, with the AI on both sides (agents must
-// outlive the game).
-qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
-                                               ov::IAgentFactory* agents) {
-  scene::start_headless_ogre(".");
-  ov::register_model_classes();
-  scene::tMatchGameSetup s;
-  s.home = options.home;
-  s.visitor = options.visitor;
-  s.half_time_length = options.half_time_length;
-  s.overtime_mode = options.overtime_mode;
-  s.seed = options.seed;
-  s.bodies = true;
-  s.services.agents = agents;
-  s.services.motion_parameters = &motion_data();
-  qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
-  game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
-  game->match_setup = scene::make_match_setup(s);
-  game->match_setup.difficulty = options.difficulty;
-  game->initialize({{"seed", std::to_string(options.seed)}});
-  return game;
 }
 
 std::uint64_t tick_limit(const tMatchOptions& options) {
@@ -70,6 +51,32 @@ int rating(const ov::TeamModel* team) {
 
 }  // namespace
 
+qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
+                                               ov::IAgentFactory* agents) {
+  scene::start_headless_ogre(".");
+  ov::register_model_classes();
+  scene::tMatchGameSetup s;
+  s.home = options.home;
+  s.visitor = options.visitor;
+  s.half_time_length = options.half_time_length;
+  s.overtime_mode = options.overtime_mode;
+  s.seed = options.seed;
+  s.bodies = true;
+  s.services.agents = agents;
+  s.services.motion_parameters = &motion_data();
+  qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
+  game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
+  game->match_setup = scene::make_match_setup(s);
+  game->match_setup.difficulty = options.difficulty;
+  std::map<std::string, std::string> parameters = {{"seed", std::to_string(options.seed)}};
+  if (options.scripts) {
+    parameters["working_dir"] = std::filesystem::current_path().string() + "/";
+    parameters["scripts_folder"] = "media/scripts/";
+  }
+  game->initialize(parameters);
+  return game;
+}
+
 std::uint64_t digest(const std::string& bytes) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) {
@@ -84,10 +91,30 @@ qapf::SmartPtr<ov::sb::SandboxGame> build_match_game(const tMatchOptions& option
   return build_game(options, agents);
 }
 
-tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) {
+tTickTimes summarise_tick_times(std::vector<float>& durations) {
+  tTickTimes t;
+  if (durations.empty()) return t;
+  std::sort(durations.begin(), durations.end());
+  double sum = 0.0;
+  for (float d : durations) sum += d;
+  // Nearest rank: the smallest value with at least the share at or below it.
+  auto rank = [&](double share) {
+    const double n = std::ceil(share * static_cast<double>(durations.size()));
+    const std::size_t i = static_cast<std::size_t>(std::max(1.0, n)) - 1;
+    return static_cast<double>(durations[std::min(i, durations.size() - 1)]);
+  };
+  t.mean = sum / static_cast<double>(durations.size());
+  t.p50 = rank(0.50);
+  t.p99 = rank(0.99);
+  t.max = durations.back();
+  return t;
+}
+
+tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
+                       ov::IAgentFactory* agents) {
   tMatchResult result;
-  const std::unique_ptr<ov::IAgentFactory> agents = make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents.get());
+  const std::unique_ptr<ov::IAgentFactory> own = agents ? nullptr : make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents ? agents : own.get());
   ov::MatchModel& match = *game->get_match_model();
   result.home_code = country(match.get_home_team(), options.home);
   result.visitor_code = country(match.get_visitor_team(), options.visitor);
@@ -102,10 +129,16 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
   MatchTally tally(match);
   const float dt = game->get_seconds_per_tick();
   const std::uint64_t limit = tick_limit(options);
+  std::vector<float> durations;  // microseconds
+  durations.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));
   const auto start = std::chrono::steady_clock::now();
   while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
     try {
+      const auto before = std::chrono::steady_clock::now();
       game->update(dt);
+      durations.push_back(
+          std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - before)
+              .count());
     } catch (const std::exception& e) {
       result.errors.push_back(e.what());
       break;
@@ -119,6 +152,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
     }
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.tick_times = summarise_tick_times(durations);
   result.over = match.get_status().phase == ov::MP_OVER;
   result.home = tally.home();
   result.visitor = tally.visitor();

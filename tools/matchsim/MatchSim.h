@@ -30,12 +30,24 @@ struct tMatchOptions {
   std::int32_t difficulty = 2;           // 0 to 4
   std::int32_t half_time_length = 1800;  // seconds of a half; 1800 is a full match
   std::int32_t overtime_mode = 0;        // ov::eOvertimeMode: 0 shoot-out, 1 extra time, 2 none
-  std::string record_path;               // empty: no recording
-  std::string verify_path;               // empty: run a match
+  bool scripts = false;     // the game runs its scripts (needs the interpreter factory)
+  std::string record_path;  // empty: no recording
+  std::string verify_path;  // empty: run a match
   // Ticks after which a match that is not over gives up (0: four times its
   // regular length and ten minutes more).
   std::uint64_t tick_limit = 0;
 };
+
+// The wall-clock time of the game's ticks, in microseconds.
+struct tTickTimes {
+  double mean = 0.0;
+  double p50 = 0.0;
+  double p99 = 0.0;
+  double max = 0.0;
+};
+
+// The summary of the durations (microseconds); sorts them.
+tTickTimes summarise_tick_times(std::vector<float>& durations);
 
 struct tMatchResult {
   tTeamTally home;
@@ -45,8 +57,9 @@ struct tMatchResult {
   int home_rating = 0;  // the team entries' overall ratings
   int visitor_rating = 0;
   std::uint64_t ticks = 0;
-  double seconds = 0.0;  // wall-clock seconds of the run
-  bool over = false;     // the match reached its end
+  double seconds = 0.0;   // wall-clock seconds of the run
+  tTickTimes tick_times;  // of the game's updates alone
+  bool over = false;      // the match reached its end
   int stuck = 0;
   int frozen = 0;                   // players who stood still on court a minute of open play
   std::vector<std::string> errors;  // exceptions out of a tick; the run stops at the first
@@ -61,7 +74,14 @@ struct tProgress {
   std::function<void(std::uint64_t, int, float, int, int)> report;
 };
 
-tMatchResult run_match(const tMatchOptions& options, const tProgress& progress = tProgress());
+// The initialised match game of the options at 30 ticks per second, with
+// the players' agents of `agents` (which must outlive the game).
+qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
+                                               ov::IAgentFactory* agents);
+
+// With the AI's agents of `agents` (the AI's own when null).
+tMatchResult run_match(const tMatchOptions& options, const tProgress& progress = tProgress(),
+                       ov::IAgentFactory* agents = nullptr);
 
 // The match game of the options, with the agents of the factory on both
 // sides (the factory must outlive the game).

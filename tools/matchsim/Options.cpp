@@ -43,6 +43,8 @@ const char* usage() {
          "  --verify FILE        play a replay file of the same set-up and check it\n"
          "  --max-ticks N        give up after N ticks (default: four regular lengths)\n"
          "  --stage DIR          the staged game folder (default $VELMORA_STAGE_DIR or .)\n"
+         "  --scripts            run the game's scripts (media/scripts of the stage)\n"
+         "  --time-ai            time the AI's updates and its script calls\n"
          "  --quiet              no progress\n"
          "  --help               this text\n"
          "With MATCHSIM_DEBUG=1 in the environment, --verify logs the first difference\n"
@@ -59,6 +61,14 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
     }
     if (option == "--quiet") {
       out.quiet = true;
+      continue;
+    }
+    if (option == "--time-ai") {
+      out.time_ai = true;
+      continue;
+    }
+    if (option == "--scripts") {
+      out.match.scripts = true;
       continue;
     }
     static const char* const with_value[] = {"--home",  "--visitor", "--seed",   "--difficulty",

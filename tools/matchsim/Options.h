@@ -12,6 +12,7 @@ struct tCommandLine {
   tMatchOptions match;
   std::string stage_dir;  // empty: $VELMORA_STAGE_DIR, else the current folder
   bool quiet = false;     // no progress
+  bool time_ai = false;   // time the AI's updates and its script calls
   bool help = false;
 };
 

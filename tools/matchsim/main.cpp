@@ -2,9 +2,13 @@
 // result and tally; it can record the match and check a replay file.
 //   matchsim --home GER --visitor FRA --seed 7 --half 1800 [--record m.rsrs]
 //   matchsim --home GER --visitor FRA --seed 7 --half 1800 --verify m.rsrs
+//   matchsim --half 1800 --scripts --time-ai   (with the game's scripts; the AI timed)
 
+#include "AiTiming.h"
 #include "MatchSim.h"
 #include "Options.h"
+
+#include "scripting/PythonScriptHost.h"
 
 #include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
@@ -17,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,22 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   for (int z :
        {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT, matchsim::SZ_FAST_BREAK})
     std::printf(" tactical_%s %d", keys[z], t.tactical_shots[static_cast<std::size_t>(z)]);
+  std::printf("\n");
+}
+
+void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTimes& scripts,
+                    std::uint64_t ticks) {
+  const double per_tick = ticks > 0 ? 1.0 / static_cast<double>(ticks) : 0.0;
+  std::printf("ai_us_per_tick %.2f updates %" PRIu64 "\n", ai.nanoseconds * 1e-3 * per_tick,
+              ai.updates);
+  static const char* const names[matchsim::SC_COUNT] = {"pass_rating", "defence_value",
+                                                        "reaction_time"};
+  std::printf("script_us_per_tick %.2f", scripts.total_nanoseconds() * 1e-3 * per_tick);
+  for (int c = 0; c < matchsim::SC_COUNT; ++c) {
+    const std::uint64_t calls = scripts.calls[c];
+    std::printf(" %s %" PRIu64 " calls %.2f us", names[c], calls,
+                calls > 0 ? scripts.nanoseconds[c] * 1e-3 / static_cast<double>(calls) : 0.0);
+  }
   std::printf("\n");
 }
 
@@ -75,6 +96,11 @@ int main(int argc, char** argv) {
   }
 
   ErrorLog log;
+  // Both live as long as any game of the run.
+  static matchsim::tAiTime ai_time;
+  static matchsim::tScriptCallTimes script_times;
+  if (line.match.scripts) ov::bind::install_python_script_host();
+  if (line.time_ai) matchsim::install_timed_script_calls(script_times);
   try {
     if (!line.match.verify_path.empty()) {
       const matchsim::tVerifyResult v = matchsim::verify_replay(line.match);
@@ -95,7 +121,9 @@ int main(int argc, char** argv) {
                     left > 0.0f ? left : 0.0f, home, visitor);
         std::fflush(stdout);
       };
-    const matchsim::tMatchResult r = matchsim::run_match(line.match, progress);
+    const std::unique_ptr<ov::IAgentFactory> timed =
+        line.time_ai ? matchsim::make_timed_agent_factory(ai_time) : nullptr;
+    const matchsim::tMatchResult r = matchsim::run_match(line.match, progress, timed.get());
     if (tty) std::printf("\r%60s\r", "");
     std::printf("result %s %d : %d %s %s\n", r.home_code.c_str(), r.home.goals, r.visitor.goals,
                 r.visitor_code.c_str(), r.over ? "over" : "unfinished");
@@ -107,6 +135,9 @@ int main(int argc, char** argv) {
                 r.visitor_rating);
     std::printf("ticks %" PRIu64 " seconds %.2f ticks_per_second %.0f\n", r.ticks, r.seconds,
                 r.ticks_per_second());
+    std::printf("tick_us mean %.1f p50 %.1f p99 %.1f max %.1f\n", r.tick_times.mean,
+                r.tick_times.p50, r.tick_times.p99, r.tick_times.max);
+    if (line.time_ai) print_ai_times(ai_time, script_times, r.ticks);
     std::printf("stuck %d\nfrozen %d\nerrors %zu\n", r.stuck, r.frozen, r.errors.size());
     for (const std::string& e : r.errors) std::printf("error %s\n", e.c_str());
     std::printf("digest %016" PRIx64 "\n", r.state_digest);

@@ -13,6 +13,7 @@ namespace qapf {
 
 struct tArchive;
 class Game;
+class GameModel;
 class GenericView;
 class GenericController;
 
@@ -24,6 +25,9 @@ class GenericModel : public GenericEnvironmentHolder, public virtual RefCounted 
 
   virtual void serialize(tArchive&) {}
   virtual void deserialize(tArchive&) {}
+  // This model as a game model; null for others. The game's step asks every
+  // model every tick, where a dynamic_cast costs more than the model's update.
+  virtual GameModel* as_game_model() { return nullptr; }
 
   void add_view(GenericView* view);
   void remove_view(GenericView* view);
@@ -70,6 +74,7 @@ class GameModel : public SpecializedModel<Game> {
   QAPF_TYPE_RECORD(GameModel, SpecializedModel<Game>)
  public:
   explicit GameModel(Environment* environment) : SpecializedModel<Game>(environment) {}
+  GameModel* as_game_model() override { return this; }
   virtual void update(float /*dt*/) {}
 };
 

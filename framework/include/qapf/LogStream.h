@@ -54,6 +54,7 @@ class LogStream : public std::stringstream {
   WalkCursors walks_;                   // messages going out to outputters_
   std::vector<LogOutputter*> retired_;  // owned, removed while a message goes out
   Clock clock_;
+  tLogRecord record_;  // the message going out
 };
 
 std::ostream& info(std::ostream& os);

@@ -20,16 +20,21 @@ namespace ov::ai {
 
 namespace {
 
-// The team's field players by 2-D distance to the point, nearest first; a
-// copy, so that the team's own order stays as it is.
-std::vector<PlayerModel*> by_distance(const TeamModel& team, const Ogre::Vector2& point) {
-  std::vector<PlayerModel*> players(team.get_field_players().begin(),
-                                    team.get_field_players().end());
-  std::stable_sort(players.begin(), players.end(), [&](PlayerModel* a, PlayerModel* b) {
-    return a->get_position_2d().squaredDistance(point) <
-           b->get_position_2d().squaredDistance(point);
-  });
-  return players;
+// The team's field player nearest the point (2-D) among those the test
+// accepts; the first in the team's order among equally near ones. Null when
+// it accepts none.
+template <class Accept>
+PlayerModel* nearest_where(const TeamModel& team, const Ogre::Vector2& point, Accept accept) {
+  PlayerModel* nearest = nullptr;
+  float best = 0.0f;
+  for (PlayerModel* p : team.get_field_players()) {
+    const float d2 = p->get_position_2d().squaredDistance(point);
+    if (nearest && !(d2 < best)) continue;
+    if (!accept(*p)) continue;
+    nearest = p;
+    best = d2;
+  }
+  return nearest;
 }
 
 void stop_block(PlayerModel& player) {
@@ -96,14 +101,11 @@ void DefendGoal::look() {
       TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
       PlayerModel* watched = nullptr;
       if (enemy && enemy->get_formation())
-        for (PlayerModel* opponent : by_distance(*enemy, player.get_position_2d())) {
+        watched = nearest_where(*enemy, player.get_position_2d(), [&](PlayerModel& opponent) {
           const std::int32_t id =
-              enemy->get_formation_position(*opponent, TeamModel::FK_ADOPTED).identifier;
-          if (id != proto::LA && id != proto::RA) {
-            watched = opponent;
-            break;
-          }
-        }
+              enemy->get_formation_position(opponent, TeamModel::FK_ADOPTED).identifier;
+          return id != proto::LA && id != proto::RA;
+        });
       if (watched)
         look.look_at_model(watched);
       else
@@ -250,13 +252,11 @@ void InterceptionGoal::choose_enemy() {
     const BallCollector* holder = ball->get_ball_holder();
     const BallCollector* toucher = ball->get_last_toucher();
     DefendTeamGoal* list = team_goal();
-    for (PlayerModel* opponent : by_distance(*enemy_team, middle)) {
-      if (opponent == holder || opponent == toucher) continue;
-      if (list && opponent != enemy_ && list->is_striked_player(opponent)) continue;
-      if (std::fabs(opponent->get_position_2d().y) >= 14.0f) continue;
-      chosen = opponent;
-      break;
-    }
+    chosen = nearest_where(*enemy_team, middle, [&](PlayerModel& opponent) {
+      if (&opponent == holder || &opponent == toucher) return false;
+      if (list && &opponent != enemy_ && list->is_striked_player(&opponent)) return false;
+      return !(std::fabs(opponent.get_position_2d().y) >= 14.0f);
+    });
   }
   set_enemy(chosen);
   timer_ = player.random_range(0.1f, 0.7f);

@@ -1,6 +1,7 @@
 #include "ai/teamgoals/AttackTeamGoals.h"
 
 #include "ai/PlayerAgentAI.h"
+#include "ai/ShortSort.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TeamAI.h"
 #include "ai/teamgoals/AgentOrders.h"
@@ -88,7 +89,7 @@ void PrepareAttackGoal::update_line() {
   line_.clear();
   for (PlayerModel* p : team_->get_field_players())
     if (position_of(*team_, *p) != proto::KM) line_.push_back(p);
-  std::stable_sort(line_.begin(), line_.end(), [](PlayerModel* a, PlayerModel* b) {
+  stable_sort_short(line_.begin(), line_.end(), [](PlayerModel* a, PlayerModel* b) {
     return a->get_position_2d().x < b->get_position_2d().x;
   });
   if (pass_target_ && std::find(line_.begin(), line_.end(), pass_target_) == line_.end()) {

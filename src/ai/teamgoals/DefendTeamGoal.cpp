@@ -1,6 +1,7 @@
 #include "ai/teamgoals/DefendTeamGoal.h"
 
 #include "ai/PlayerAgentAI.h"
+#include "ai/ShortSort.h"
 #include "ai/teamgoals/AgentOrders.h"
 #include "common/Exceptions.h"
 #include "match/BallModel.h"
@@ -113,7 +114,7 @@ void DefendTeamGoal::select_defenders(std::vector<PlayerModel*>& line,
     default:
       break;
   }
-  std::stable_sort(line.begin(), line.end(), [this](PlayerModel* a, PlayerModel* b) {
+  stable_sort_short(line.begin(), line.end(), [this](PlayerModel* a, PlayerModel* b) {
     return team_->get_formation_position(*a, TeamModel::FK_DEFENCE).position_2d.x >
            team_->get_formation_position(*b, TeamModel::FK_DEFENCE).position_2d.x;
   });
@@ -121,8 +122,9 @@ void DefendTeamGoal::select_defenders(std::vector<PlayerModel*>& line,
 
 std::int32_t DefendTeamGoal::update(float /*dt*/) {
   update_ball_line_value();
-  std::vector<PlayerModel*> line;
-  std::vector<PlayerModel*> advanced;
+  // Kept between ticks, so that a tick allocates nothing.
+  std::vector<PlayerModel*>& line = line_;
+  std::vector<PlayerModel*>& advanced = advanced_;
   select_defenders(line, advanced);
   const float radius = get_defence_radius();
   const bool short_handed = team_->count_suspended_players() >= 2;

@@ -44,6 +44,9 @@ class DefendTeamGoal : public TeamGoal {
  private:
   float ball_line_value_ = 0.0f;
   std::vector<PlayerModel*> striked_players_;
+  // The update's line and advanced defenders (not state: rebuilt every tick).
+  std::vector<PlayerModel*> line_;
+  std::vector<PlayerModel*> advanced_;
 };
 
 }  // namespace ov::ai

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ov {
 namespace action {
@@ -117,8 +118,9 @@ void Hold::begin_hold() {
       movement::HoldMotionSpace::make_wish(
           angle_difference(yaw_of(self.orientation), yaw_of(other.orientation)),
           Ogre::Vector2(relative.x, relative.z), variant_)};
+  // By reference: the evaluator is too large for the function's own storage.
   const movement::HoldMotionSpace::AnimationSample* sample =
-      data->holding->find_best_sample(evaluator);
+      data->holding->find_best_sample(std::cref(evaluator));
   if (!sample || !play_clip(owner, sample->holder_resource.get())) {
     stop(true);
     return;
