@@ -3,13 +3,20 @@
 #include "MatchAgents.h"
 #include "MatchScene.h"
 
+#include "ai/PlayerAgentAI.h"
+#include "ai/TeamAI.h"
 #include "data/TeamEntry.h"
+#include "match/BallModel.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "match/ReplayFiles.h"
 #include "match/SandboxGame.h"
 #include "match/StoredReplay.h"
 #include "movement/MovementParametrics.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <cstdio>
 
 #include <chrono>
 #include <cstdlib>
@@ -68,6 +75,45 @@ int rating(const ov::TeamModel* team) {
   return team && team->get_team_entry() ? team->get_team_entry()->get_overall_rating() : 0;
 }
 
+// With MATCHSIM_TRACE=1: a line a second of the match state, each team's
+// goal and every player's agent goal.
+void trace_tick(ov::MatchModel& match, std::uint64_t tick) {
+  static const char* every_text = std::getenv("MATCHSIM_TRACE");
+  static const char* from_text = std::getenv("MATCHSIM_TRACE_FROM");
+  static const std::uint64_t every = every_text ? std::strtoull(every_text, nullptr, 10) : 0;
+  static const std::uint64_t from = from_text ? std::strtoull(from_text, nullptr, 10) : 0;
+  if (every == 0 || tick < from || tick % every != 0) return;
+  std::printf("t%6.1f st%d", tick / TICKS_PER_SECOND, match.get_current_state_id());
+  ov::BallModel* ball = match.get_ball();
+  if (ball) {
+    auto* holder = dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder());
+    const Ogre::Vector3 b = ball->get_position();
+    int index = -1;
+    if (holder && holder->get_team()) {
+      const auto& list = holder->get_team()->get_players();
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == holder) index = static_cast<int>(i);
+    }
+    std::printf(" ball(%.1f,%.1f,%.1f) holder %s%d", b.x, b.y, b.z,
+                holder && holder->get_team() ? holder->get_team()->get_country_code().c_str() : "-",
+                index);
+  }
+  for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
+    if (!team) continue;
+    auto* ai = ov::ai::team_ai_of(*team);
+    std::printf(" | %s s%d tg%d/%d:", team->get_country_code().c_str(), team->get_actual_state(),
+                ai ? ai->get_current_goal_id() : -1, ai ? ai->get_next_goal_id() : -1);
+    for (ov::PlayerModel* p : team->get_players()) {
+      if (p->get_presence() == ov::PlayerModel::PRESENCE_BENCH) continue;
+      auto* agent = ov::ai::agent_of(*p);
+      const Ogre::Vector3 q = p->get_position();
+      std::printf(" %d@%.0f,%.0f/a%d", agent ? agent->get_current_goal_id() : -1, q.x, q.z,
+                  p->get_current_action_id());
+    }
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 std::uint64_t digest(const std::string& bytes) {
@@ -107,6 +153,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
     }
     tally.observe(dt);
     ++result.ticks;
+    trace_tick(match, result.ticks);
     if (progress.report && progress.every > 0 && result.ticks % progress.every == 0) {
       const ov::tMatchStatus& status = match.get_status();
       progress.report(result.ticks, status.phase, status.period_time_left, status.home.goals,
