@@ -3,6 +3,7 @@
 #include "MatchAgents.h"
 #include "MatchScene.h"
 
+#include "ai/AIErrors.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
 #include "data/TeamEntry.h"
@@ -143,6 +144,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
   MatchTally tally(match);
   const float dt = game->get_seconds_per_tick();
   const std::uint64_t limit = tick_limit(options);
+  const std::uint64_t ai_errors = ov::ai::ai_error_count();
   const auto start = std::chrono::steady_clock::now();
   while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
     try {
@@ -162,6 +164,9 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress) 
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.over = match.get_status().phase == ov::MP_OVER;
+  // Errors the AI caught inside its ticks (logged where they happened).
+  if (const std::uint64_t caught = ov::ai::ai_error_count() - ai_errors)
+    result.errors.push_back("AI errors caught: " + std::to_string(caught));
   result.home = tally.home();
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();
