@@ -4,6 +4,7 @@
 #include "MatchScene.h"
 
 #include "ai/AIErrors.h"
+#include "ai/MatchAgentsAI.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
 #include "data/TeamEntry.h"
@@ -42,6 +43,9 @@ const ov::movement::tMovementParametrics& motion_data() {
 // outlive the game).
 qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
                                                ov::IAgentFactory* agents) {
+  // The match's requests to the agents (time penalties, seven-metre
+  // throws) go to the AI's goals; they keep no state of their own.
+  static ov::ai::MatchAgentsAI match_agents;
   scene::start_headless_ogre(".");
   ov::register_model_classes();
   scene::tMatchGameSetup s;
@@ -52,6 +56,7 @@ qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
   s.seed = options.seed;
   s.bodies = true;
   s.services.agents = agents;
+  s.services.match_agents = &match_agents;
   s.services.motion_parameters = &motion_data();
   qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
   game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
@@ -108,8 +113,9 @@ void trace_tick(ov::MatchModel& match, std::uint64_t tick) {
       if (p->get_presence() == ov::PlayerModel::PRESENCE_BENCH) continue;
       auto* agent = ov::ai::agent_of(*p);
       const Ogre::Vector3 q = p->get_position();
-      std::printf(" %d@%.0f,%.0f/a%d", agent ? agent->get_current_goal_id() : -1, q.x, q.z,
-                  p->get_current_action_id());
+      std::printf(" %d>%d%s@%.0f,%.0f/a%d", agent ? agent->get_current_goal_id() : -1,
+                  agent ? agent->get_next_goal_id() : -1, p->is_agent_enabled() ? "" : "!", q.x,
+                  q.z, p->get_current_action_id());
     }
   }
   std::printf("\n");
