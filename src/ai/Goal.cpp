@@ -155,7 +155,8 @@ void TeamGoal::collect_substitutions(TeamFormation::tPositionList& positions,
 void TeamGoal::run_substitutions() {
   if (!team_ || !team_->get_formation()) return;
   TeamFormation& formation = *team_->get_formation();
-  std::vector<tSubstitution> pairs;
+  std::vector<tSubstitution>& pairs = substitutions_;
+  pairs.clear();
   collect_substitutions(team_->get_actual_state() == TS_ATTACK ? formation.attack_positions
                                                                : formation.defence_positions,
                         pairs);

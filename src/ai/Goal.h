@@ -111,7 +111,9 @@ class TeamGoal : public Goal {
   QAPF_TYPE_RECORD(TeamGoal, Goal)
 
  public:
-  explicit TeamGoal(TeamModel* team) : team_(team) {}
+  explicit TeamGoal(TeamModel* team) : team_(team) {
+    substitutions_.reserve(TeamFormation::POSITION_COUNT);
+  }
   // False while the going-out player's agent runs or is about to run a time
   // penalty (12) or an interchange (16).
   virtual bool may_substitute(PlayerModel* out, PlayerModel* in);
@@ -124,6 +126,8 @@ class TeamGoal : public Goal {
 
  protected:
   TeamModel* team_ = nullptr;
+  // The pairs of the last run_substitutions; keeps its room.
+  std::vector<tSubstitution> substitutions_;
 };
 
 }  // namespace ov::ai

@@ -1,5 +1,6 @@
 #include "ai/PlayerAgentAI.h"
 
+#include "ai/AIErrors.h"
 #include "ai/GoalAccess.h"
 #include "ai/GoalRecord.h"
 #include "ai/KeeperBlockCheck.h"
@@ -123,6 +124,30 @@ AgentGoal* PlayerAgentAI::get_current_goal() const {
 // --- The tick ------------------------------------------------------------------
 
 void PlayerAgentAI::update(float dt) {
+  try {
+    run(dt);
+  } catch (const std::exception& error) {
+    const std::int32_t failed = current_goal_;
+    recover();
+    report_ai_error("PlayerAgentAI::update", failed, error);
+  }
+}
+
+void PlayerAgentAI::recover() {
+  if (AgentGoal* goal = get_goal(current_goal_)) {
+    try {
+      goal->terminate();
+    } catch (const std::exception&) {
+    }
+  }
+  // A goal that keeps the player (time penalty, interchange) stays his next
+  // one; anything else is dropped.
+  if (accepts_goals_) next_goal_ = AG_NONE;
+  current_goal_ = AG_NONE;
+  last_result_ = GOAL_FAILED;
+}
+
+void PlayerAgentAI::run(float dt) {
   ITeamMatch* match = owner_.get_match();
   TeamModel* team = owner_.get_team();
 

@@ -116,6 +116,9 @@ class PlayerAgentAI : public IPlayerAgent {
   PlayerModel& get_owner() const { return owner_; }
 
  private:
+  void run(float dt);
+  // After an error: the current goal is dropped (see AIErrors.h).
+  void recover();
   void check_keeper_block();
 
   std::int32_t last_result_ = GOAL_RUNNING;

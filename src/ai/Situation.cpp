@@ -18,6 +18,7 @@ using bind::ITacticalPlayer;
 
 nRole::nRole(const proto::nRole& data, const bind::BindingManager& catalogue) : name_(data.name()) {
   build_conditions(data.conditions(), catalogue);
+  candidates_.reserve(MAX_CANDIDATES);
 }
 
 bool nRole::update_candidates(const std::vector<ITacticalPlayer*>& players,
@@ -119,6 +120,7 @@ nSituation::nSituation(const proto::nSituation& data, const bind::BindingManager
     : name_(data.name()) {
   build_conditions(data.conditions(), catalogue);
   for (const auto& role : data.roles()) roles_.push_back(std::make_unique<nBoundRole>(role, court));
+  taken_.reserve(roles_.size());
   for (const auto& move : data.moves())
     moves_.push_back(std::make_unique<TacticalMove>(move, *this));
 }
@@ -143,10 +145,10 @@ bool nSituation::evaluate(bind::Context& context) {
     return false;
   }
   const bool mirrored = context.team && context.team->get_play_direction();
-  std::vector<ITacticalPlayer*> taken;
+  taken_.clear();
   for (const auto& role : roles_) {
-    if (!role->bind(mirrored, taken, explain)) return false;
-    taken.push_back(role->get_player());
+    if (!role->bind(mirrored, taken_, explain)) return false;
+    taken_.push_back(role->get_player());
   }
   return true;
 }

@@ -32,6 +32,8 @@ class nRole : public bind::ConditionHolder {
 
  private:
   std::string name_;
+  // Room for a whole team, so that the tick never allocates it.
+  static constexpr std::size_t MAX_CANDIDATES = 32;
   std::vector<bind::ITacticalPlayer*> candidates_;
 };
 
@@ -93,6 +95,8 @@ class nSituation : public bind::ConditionHolder, public bind::IRoleLookup {
  private:
   std::string name_;
   std::vector<std::unique_ptr<nBoundRole>> roles_;
+  // The players bound so far while evaluating; keeps its room.
+  std::vector<bind::ITacticalPlayer*> taken_;
   std::vector<std::unique_ptr<TacticalMove>> moves_;
 };
 

@@ -1,5 +1,7 @@
 #include "ai/SituationInterpreter.h"
 
+#include "ai/ShortSort.h"
+
 #include "bind/BindingManager.h"
 #include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
@@ -45,6 +47,7 @@ void SituationInterpreter::build(const proto::nDataModel& source) {
     return a->get_moves().size() > b->get_moves().size();
   });
   for (const auto& situation : situations_) situation->resolve_references(meta_roles_, catalogue_);
+  valid_.reserve(situations_.size());
 }
 
 void SituationInterpreter::begin_context() {
@@ -69,7 +72,8 @@ void SituationInterpreter::tick(float dt) {
   }
   unbind_all();
   update_roles(context);
-  std::vector<nSituation*> valid;
+  std::vector<nSituation*>& valid = valid_;
+  valid.clear();
   for (const auto& situation : situations_) {
     if (situation->evaluate(context)) {
       situation->random_key = unit_draw(random_);
@@ -77,7 +81,7 @@ void SituationInterpreter::tick(float dt) {
     }
     unbind_all();
   }
-  std::stable_sort(valid.begin(), valid.end(), [](const nSituation* a, const nSituation* b) {
+  stable_sort_short(valid.begin(), valid.end(), [](const nSituation* a, const nSituation* b) {
     if (a->get_roles().size() != b->get_roles().size())
       return a->get_roles().size() > b->get_roles().size();
     return static_cast<float>(a->random_key) < static_cast<float>(b->random_key);
@@ -95,7 +99,7 @@ void SituationInterpreter::cancel() {
 }
 
 void SituationInterpreter::update_roles(bind::Context& context) {
-  const std::vector<bind::ITacticalPlayer*> players = team_.get_field_players();
+  const std::vector<bind::ITacticalPlayer*>& players = team_.get_field_players();
   for (const auto& role : meta_roles_) role->update_candidates(players, context);
 }
 

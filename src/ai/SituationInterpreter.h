@@ -73,6 +73,8 @@ class SituationInterpreter {
   proto::nDataModel data_;
   std::vector<std::unique_ptr<nRole>> meta_roles_;
   std::vector<std::unique_ptr<nSituation>> situations_;
+  // The situations that hold at a hand-over; keeps its room.
+  std::vector<nSituation*> valid_;
 };
 
 }  // namespace ai

@@ -1,5 +1,6 @@
 #include "ai/TeamAI.h"
 
+#include "ai/AIErrors.h"
 #include "ai/GoalRecord.h"
 #include "ai/PlayerAgentAI.h"
 #include "match/BallModel.h"
@@ -47,6 +48,36 @@ void TeamAI::reset_agents() {
 }
 
 void TeamAI::update(float dt) {
+  try {
+    run(dt);
+  } catch (const std::exception& error) {
+    const std::int32_t failed = current_goal_;
+    recover();
+    report_ai_error("TeamAI::update", failed, error);
+  }
+}
+
+void TeamAI::recover() {
+  // Terminating the faulty goal may raise too; it is dropped either way.
+  if (TeamGoal* goal = get_goal(current_goal_)) {
+    try {
+      goal->terminate();
+    } catch (const std::exception&) {
+    }
+  }
+  current_goal_ = TG_NONE;
+  next_goal_ = TG_NONE;
+  for (PlayerModel* player : team_.get_player_list(TeamModel::PL_UNSORTED)) {
+    PlayerAgentAI* agent = agent_of(*player);
+    if (!agent) continue;
+    try {
+      agent->clear_goal();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void TeamAI::run(float dt) {
   decide();
   if (next_goal_ != current_goal_) {
     if (TeamGoal* old_goal = get_goal(current_goal_)) old_goal->terminate();

@@ -43,6 +43,7 @@ class TeamAI : public ITeamAI {
   TeamAI(const TeamAI&) = delete;
   TeamAI& operator=(const TeamAI&) = delete;
 
+  // An error of a goal is logged and resets the team's goal (see AIErrors.h).
   void update(float dt) override;
   // Clears the agent goal of every field player (the keeper keeps his).
   void reset_agents();
@@ -60,6 +61,9 @@ class TeamAI : public ITeamAI {
   void read_replay_state(qapf::tArchive& archive) override;
 
  private:
+  void run(float dt);
+  // After an error: the current goal is dropped and the agents cleared.
+  void recover();
   void decide();
   void choose(std::int32_t id);
 

@@ -10,6 +10,9 @@
 #include <qapf/RandomNumberGenerator.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "protofileformats.pb.h"
 
@@ -115,14 +118,22 @@ class WaitFinish : public FinishProofer {
   float left_ = 0.0f;
 };
 
-// The watcher of an order of that name; none for an order done at its call.
-std::unique_ptr<FinishProofer> make_watcher(const std::string& name, const Context& context,
-                                            const tParams& params) {
-  if (name == "MoveTo") return std::make_unique<MoveToFinish>(context);
-  if (name == "PassBall") return std::make_unique<PassFinish>(context);
-  if (name == "ThrowBall") return std::make_unique<ThrowFinish>(context, params.whole);
+template <class Watcher, class... Args>
+FinishProofer* build_in(void* room, std::size_t size, Args&&... args) {
+  static_assert(alignof(Watcher) <= alignof(std::max_align_t), "a watcher's alignment");
+  if (sizeof(Watcher) > size) throw std::logic_error("no room for an order's watcher");
+  return new (room) Watcher(std::forward<Args>(args)...);
+}
+
+// The watcher of an order of that name, made in `room`; none for an order
+// done at its call.
+FinishProofer* make_watcher(const std::string& name, const Context& context, const tParams& params,
+                            void* room, std::size_t size) {
+  if (name == "MoveTo") return build_in<MoveToFinish>(room, size, context);
+  if (name == "PassBall") return build_in<PassFinish>(room, size, context);
+  if (name == "ThrowBall") return build_in<ThrowFinish>(room, size, context, params.whole);
   if (name == "Wait")
-    return std::make_unique<WaitFinish>(context, params.numbers[0], params.numbers[1]);
+    return build_in<WaitFinish>(room, size, context, params.numbers[0], params.numbers[1]);
   return nullptr;
 }
 
@@ -154,7 +165,7 @@ tBindingValue ConcreteBinding::call() {
   Context& context = manager_.get_context();
   const tBindingValue result = binding_->call(context, params_);
   state_ = CS_RUNNING;
-  watcher_ = make_watcher(binding_->get_name(), context, params_);
+  watcher_.reset(make_watcher(binding_->get_name(), context, params_, watcher_room_, WATCHER_ROOM));
   if (!watcher_) state_ = CS_COMPLETED;
   return result;
 }
@@ -184,11 +195,12 @@ void ConcreteBinding::read_replay_state(qapf::tArchive& archive, const Context& 
   // The watcher's draw was made at the call; the restored one must not draw.
   Context quiet = context;
   quiet.random = nullptr;
-  std::unique_ptr<FinishProofer> watcher =
-      watched ? make_watcher(binding_->get_name(), quiet, params_) : nullptr;
-  if (watched && !watcher) replay::fail("an order without a watcher is watched");
-  if (watcher) watcher->read_state(archive);
-  watcher_ = std::move(watcher);
+  watcher_.reset();
+  if (watched) {
+    watcher_.reset(make_watcher(binding_->get_name(), quiet, params_, watcher_room_, WATCHER_ROOM));
+    if (!watcher_) replay::fail("an order without a watcher is watched");
+    watcher_->read_state(archive);
+  }
   state_ = static_cast<eState>(state);
 }
 

@@ -7,6 +7,7 @@
 #include "bind/BindingCalls.h"
 #include "bind/BindingValue.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,8 @@ class ConcreteBinding : public ConcreteBindingBase {
   // unknown name raises InvalidParametersException.
   ConcreteBinding(const proto::ConcreteEngineBinding& data, const BindingManager& manager);
   ~ConcreteBinding() override;
+  ConcreteBinding(const ConcreteBinding&) = delete;
+  ConcreteBinding& operator=(const ConcreteBinding&) = delete;
 
   int get_return_type() const override;
   std::string get_name() const override;
@@ -82,7 +85,16 @@ class ConcreteBinding : public ConcreteBindingBase {
   void read_replay_state(qapf::tArchive& archive, const Context& context);
 
  private:
-  std::unique_ptr<FinishProofer> watcher_;
+  // The watcher lives in room of the binding's own, so that an order's call
+  // allocates nothing.
+  struct tWatcherEnd {
+    void operator()(FinishProofer* watcher) const {
+      if (watcher) watcher->~FinishProofer();
+    }
+  };
+  static constexpr std::size_t WATCHER_ROOM = 96;
+  alignas(std::max_align_t) unsigned char watcher_room_[WATCHER_ROOM];
+  std::unique_ptr<FinishProofer, tWatcherEnd> watcher_;
   eState state_ = CS_IDLE;
   const Binding* binding_;
   tParams params_;

@@ -66,7 +66,8 @@ class ITacticalTeam {
   virtual bool is_attacking() const = 0;
   virtual bool is_defending() const = 0;
   virtual ITacticalTeam* get_enemy() const = 0;
-  virtual std::vector<ITacticalPlayer*> get_field_players() const = 0;
+  // Valid until the next call on this team.
+  virtual const std::vector<ITacticalPlayer*>& get_field_players() const = 0;
   virtual ITacticalPlayer* get_keeper() const = 0;
   // The best-rated team-mate of the ball holder, or null.
   virtual ITacticalPlayer* get_best_pass_partner(bool force) const = 0;

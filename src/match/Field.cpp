@@ -24,9 +24,11 @@ bool Field::Zone::contains(const Ogre::Vector2& p) const {
 
 Field::Field(qapf::Environment* game) : Model(game) {
   create_goals();
+  free_throw_zone_set();  // made at set-up rather than in a tick
 }
 
 Field::Field(qapf::Environment* game, const proto::DataModel& layout, int) : Model(game) {
+  free_throw_zone_set();  // made at set-up rather than in a tick
   load_layout(layout);
   create_goals();
 }

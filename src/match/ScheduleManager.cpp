@@ -1,5 +1,6 @@
 #include "match/ScheduleManager.h"
 
+#include <iterator>
 #include <utility>
 
 namespace ov {
@@ -7,12 +8,20 @@ namespace helper {
 
 ScheduleManager::tEntry& ScheduleManager::schedule(float delay_seconds,
                                                    std::function<void()> callback) {
-  tEntry entry;
+  // A spent entry's node is used again before a new one is made.
+  if (spare_.empty())
+    entries_.emplace_back();
+  else
+    entries_.splice(entries_.end(), spare_, spare_.begin());
+  tEntry& entry = entries_.back();
   entry.active = true;
   entry.seconds_left = delay_seconds;
   entry.callback = std::move(callback);
-  entries_.push_back(std::move(entry));
-  return entries_.back();
+  entry.call.restorable = false;
+  entry.call.model_id = -1;
+  entry.call.kind = 0;
+  entry.call.data.clear();
+  return entry;
 }
 
 void ScheduleManager::update(float dt) {
@@ -26,10 +35,15 @@ void ScheduleManager::update(float dt) {
         entry.seconds_left = 0.0f;
       }
     }
-    if (!entry.active)
-      it = entries_.erase(it);
-    else
+    if (!entry.active) {
+      entry.callback = nullptr;
+      entry.call.data.clear();
+      const auto next = std::next(it);
+      spare_.splice(spare_.end(), entries_, it);
+      it = next;
+    } else {
       ++it;
+    }
   }
 }
 

@@ -28,7 +28,10 @@ class ScheduleManager {
     tCall call;
   };
 
-  ScheduleManager() = default;
+  // Keeps room for a few entries, so that scheduling in the tick allocates
+  // nothing while no more are pending at once.
+  ScheduleManager() : spare_(SPARE_ENTRIES) {}
+  static constexpr std::size_t SPARE_ENTRIES = 32;
   ScheduleManager(const ScheduleManager&) = delete;
   ScheduleManager& operator=(const ScheduleManager&) = delete;
   virtual ~ScheduleManager() = default;
@@ -52,6 +55,7 @@ class ScheduleManager {
 
  private:
   std::list<tEntry> entries_;  // stable references while callbacks append
+  std::list<tEntry> spare_;    // spent entries, whose nodes are used again
 };
 
 }  // namespace helper

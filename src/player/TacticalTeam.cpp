@@ -18,11 +18,10 @@ bind::ITacticalTeam* TacticalTeam::get_enemy() const {
   return tactical_of(owner_.get_enemy_team());
 }
 
-std::vector<bind::ITacticalPlayer*> TacticalTeam::get_field_players() const {
-  std::vector<bind::ITacticalPlayer*> players;
-  players.reserve(owner_.get_field_players().size());
-  for (PlayerModel* p : owner_.get_field_players()) players.push_back(tactical_of(p));
-  return players;
+const std::vector<bind::ITacticalPlayer*>& TacticalTeam::get_field_players() const {
+  field_players_.clear();
+  for (PlayerModel* p : owner_.get_field_players()) field_players_.push_back(tactical_of(p));
+  return field_players_;
 }
 
 bind::ITacticalPlayer* TacticalTeam::get_keeper() const {

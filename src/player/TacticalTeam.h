@@ -10,12 +10,13 @@ class TeamModel;
 
 class TacticalTeam : public bind::ITacticalTeam {
  public:
-  explicit TacticalTeam(TeamModel& owner) : owner_(owner) {}
+  // Room for every player a team has, so that the tick never allocates it.
+  explicit TacticalTeam(TeamModel& owner) : owner_(owner) { field_players_.reserve(32); }
 
   bool is_attacking() const override;
   bool is_defending() const override;
   bind::ITacticalTeam* get_enemy() const override;
-  std::vector<bind::ITacticalPlayer*> get_field_players() const override;
+  const std::vector<bind::ITacticalPlayer*>& get_field_players() const override;
   bind::ITacticalPlayer* get_keeper() const override;
   bind::ITacticalPlayer* get_best_pass_partner(bool force) const override;
   bool get_play_direction() const override;
@@ -27,6 +28,8 @@ class TacticalTeam : public bind::ITacticalTeam {
 
  private:
   TeamModel& owner_;
+  // Refilled by get_field_players; keeps its room between calls.
+  mutable std::vector<bind::ITacticalPlayer*> field_players_;
 };
 
 // The team's face; null for null.

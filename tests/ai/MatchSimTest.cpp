@@ -148,3 +148,25 @@ TEST(MatchSim, ARecordedMatchReplaysAsItWasPlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawn match goes to the shoot-out, whose throwers and keepers the AI's
+// seven-metre goals bring to their spots; it ends with a winner.
+TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
+  matchsim::tMatchOptions options;
+  options.seed = 7;
+  options.half_time_length = 1;  // too short for a goal: 0:0
+  options.overtime_mode = ov::OM_7M;
+  options.tick_limit = 30 * 60 * 8;
+  const matchsim::tMatchResult result = matchsim::run_match(options);
+  EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+  ASSERT_TRUE(result.over) << "after " << result.ticks << " ticks";
+  EXPECT_NE(result.home.goals, result.visitor.goals);
+  EXPECT_GE(result.home.shots[matchsim::SZ_SEVEN_METRES] +
+                result.visitor.shots[matchsim::SZ_SEVEN_METRES],
+            6)
+      << "at least three throws each";
+}
+
+}  // namespace

@@ -66,11 +66,12 @@ class FakeTeam : public ov::bind::ITacticalTeam {
   bool is_attacking() const override { return attacking; }
   bool is_defending() const override { return !attacking; }
   ov::bind::ITacticalTeam* get_enemy() const override { return enemy; }
-  std::vector<ov::bind::ITacticalPlayer*> get_field_players() const override {
-    std::vector<ov::bind::ITacticalPlayer*> list;
+  const std::vector<ov::bind::ITacticalPlayer*>& get_field_players() const override {
+    list.clear();
     for (const auto& p : players) list.push_back(p.get());
     return list;
   }
+  mutable std::vector<ov::bind::ITacticalPlayer*> list;
   ov::bind::ITacticalPlayer* get_keeper() const override { return nullptr; }
   ov::bind::ITacticalPlayer* get_best_pass_partner(bool) const override { return partner; }
   bool get_play_direction() const override { return mirrored; }

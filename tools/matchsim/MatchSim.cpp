@@ -3,13 +3,22 @@
 #include "MatchAgents.h"
 #include "MatchScene.h"
 
+#include "ai/AIErrors.h"
+#include "ai/MatchAgentsAI.h"
+#include "ai/PlayerAgentAI.h"
+#include "ai/TeamAI.h"
 #include "data/TeamEntry.h"
+#include "match/BallModel.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "match/ReplayFiles.h"
 #include "match/SandboxGame.h"
 #include "match/StoredReplay.h"
 #include "movement/MovementParametrics.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -49,10 +58,53 @@ int rating(const ov::TeamModel* team) {
   return team && team->get_team_entry() ? team->get_team_entry()->get_overall_rating() : 0;
 }
 
+// With MATCHSIM_TRACE=1: a line a second of the match state, each team's
+// goal and every player's agent goal.
+void trace_tick(ov::MatchModel& match, std::uint64_t tick) {
+  static const char* every_text = std::getenv("MATCHSIM_TRACE");
+  static const char* from_text = std::getenv("MATCHSIM_TRACE_FROM");
+  static const std::uint64_t every = every_text ? std::strtoull(every_text, nullptr, 10) : 0;
+  static const std::uint64_t from = from_text ? std::strtoull(from_text, nullptr, 10) : 0;
+  if (every == 0 || tick < from || tick % every != 0) return;
+  std::printf("t%6.1f st%d", tick / TICKS_PER_SECOND, match.get_current_state_id());
+  ov::BallModel* ball = match.get_ball();
+  if (ball) {
+    auto* holder = dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder());
+    const Ogre::Vector3 b = ball->get_position();
+    int index = -1;
+    if (holder && holder->get_team()) {
+      const auto& list = holder->get_team()->get_players();
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == holder) index = static_cast<int>(i);
+    }
+    std::printf(" ball(%.1f,%.1f,%.1f) holder %s%d", b.x, b.y, b.z,
+                holder && holder->get_team() ? holder->get_team()->get_country_code().c_str() : "-",
+                index);
+  }
+  for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
+    if (!team) continue;
+    auto* ai = ov::ai::team_ai_of(*team);
+    std::printf(" | %s s%d tg%d/%d:", team->get_country_code().c_str(), team->get_actual_state(),
+                ai ? ai->get_current_goal_id() : -1, ai ? ai->get_next_goal_id() : -1);
+    for (ov::PlayerModel* p : team->get_players()) {
+      if (p->get_presence() == ov::PlayerModel::PRESENCE_BENCH) continue;
+      auto* agent = ov::ai::agent_of(*p);
+      const Ogre::Vector3 q = p->get_position();
+      std::printf(" %d>%d%s@%.0f,%.0f/a%d", agent ? agent->get_current_goal_id() : -1,
+                  agent ? agent->get_next_goal_id() : -1, p->is_agent_enabled() ? "" : "!", q.x,
+                  q.z, p->get_current_action_id());
+    }
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
                                                ov::IAgentFactory* agents) {
+  // The match's requests to the agents (time penalties, seven-metre
+  // throws) go to the AI's goals; they keep no state of their own.
+  static ov::ai::MatchAgentsAI match_agents;
   scene::start_headless_ogre(".");
   ov::register_model_classes();
   scene::tMatchGameSetup s;
@@ -63,6 +115,7 @@ qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
   s.seed = options.seed;
   s.bodies = true;
   s.services.agents = agents;
+  s.services.match_agents = &match_agents;
   s.services.motion_parameters = &motion_data();
   qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
   game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
@@ -131,6 +184,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   const std::uint64_t limit = tick_limit(options);
   std::vector<float> durations;  // microseconds
   durations.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));
+  const std::uint64_t ai_errors = ov::ai::ai_error_count();
   const auto start = std::chrono::steady_clock::now();
   while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
     try {
@@ -145,6 +199,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
     }
     tally.observe(dt);
     ++result.ticks;
+    trace_tick(match, result.ticks);
     if (progress.report && progress.every > 0 && result.ticks % progress.every == 0) {
       const ov::tMatchStatus& status = match.get_status();
       progress.report(result.ticks, status.phase, status.period_time_left, status.home.goals,
@@ -154,6 +209,9 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.tick_times = summarise_tick_times(durations);
   result.over = match.get_status().phase == ov::MP_OVER;
+  // Errors the AI caught inside its ticks (logged where they happened).
+  if (const std::uint64_t caught = ov::ai::ai_error_count() - ai_errors)
+    result.errors.push_back("AI errors caught: " + std::to_string(caught));
   result.home = tally.home();
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();

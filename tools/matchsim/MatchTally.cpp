@@ -8,6 +8,7 @@
 #include "match/BallModel.h"
 #include "match/Goal.h"
 #include "match/MatchModel.h"
+#include "match/MatchSetPieceStates.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
@@ -119,8 +120,11 @@ void MatchTally::watch_state() {
       ++teams_[static_cast<std::size_t>(awarded)].seven_metres;
       ++against.fouls;
     } else if (state == ov::MS_FREETHROW) {
-      // The passive-play countdown ran out: a whistle, not a foul.
-      if (last_passive_ <= 0.1f)
+      // The passive-play countdown ran out: a whistle, not a foul. The
+      // free-throw state knows; the countdown may be reset by then.
+      const auto* free_throw =
+          dynamic_cast<const ov::MatchStateFreeThrow*>(match_.get_state(ov::MS_FREETHROW));
+      if (last_passive_ <= 0.1f || (free_throw && free_throw->is_passive_award()))
         ++against.passive_play;
       else
         ++against.fouls;

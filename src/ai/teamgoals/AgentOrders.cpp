@@ -5,6 +5,7 @@
 #include "match/MatchModel.h"
 #include "match/MatchState.h"
 #include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
 // The agent goals come with their own work; until a folder has its header,
@@ -61,6 +62,13 @@ void take_from_human(PlayerModel& player) {
 }
 
 void give_back_to_human(PlayerModel& player) {
+  // A player serving a time penalty stays out of the humans' hands until
+  // his penalty goal ends.
+  const ITeamMatch* match = player.get_match();
+  if (match && match->is_serving_time_penalty(player)) return;
+  if (PlayerAgentAI* a = agent(player))
+    if (a->get_current_goal_id() == AG_TIMEPENALITY || a->get_next_goal_id() == AG_TIMEPENALITY)
+      return;
   player.set_controllable(true);
 }
 

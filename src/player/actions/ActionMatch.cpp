@@ -43,14 +43,32 @@ void count_for_team(const PlayerModel& player, const TeamModel& team, eTeamCount
   }
 }
 
+namespace {
+
+// Fouls waiting for their judgement, a fraction of a second each: the
+// scheduled call carries a slot number, small enough for the callback to
+// need no memory of its own.
+constexpr std::size_t PENDING_FOULS = 64;
+tFoulParams& pending_foul(std::size_t slot) {
+  static tFoulParams fouls[PENDING_FOULS];
+  return fouls[slot % PENDING_FOULS];
+}
+
+}  // namespace
+
 void judge_foul_later(PlayerModel& player, const tFoulParams& foul, float delay) {
   BasicGame* game = player.get_game();
   ITeamMatch* match = player.get_match();
   if (!game || !match) return;
+  static std::size_t next_slot = 0;
+  const std::size_t slot = next_slot++ % PENDING_FOULS;
+  pending_foul(slot) = foul;
   if (auto* model = dynamic_cast<MatchModel*>(match)) {
-    game->get_schedule_manager().schedule(delay, [model, foul] { model->on_foul(foul); });
+    game->get_schedule_manager().schedule(delay,
+                                          [model, slot] { model->on_foul(pending_foul(slot)); });
   } else if (auto* stand_in = dynamic_cast<IActionMatch*>(match)) {
-    game->get_schedule_manager().schedule(delay, [stand_in, foul] { stand_in->on_foul(foul); });
+    game->get_schedule_manager().schedule(
+        delay, [stand_in, slot] { stand_in->on_foul(pending_foul(slot)); });
   }
 }
 
