@@ -321,7 +321,9 @@ void TeamModel::deserialize_replay_state(qapf::tArchive& archive) {
   const std::int32_t state = replay::read_range(archive, TS_ATTACK, TS_DEFEND, "a team's state");
   const std::int32_t tactic = replay::read_range(archive, DT_6_0, DT_3_2_1, "a team's tactic");
   const std::uint32_t count = archive.read<std::uint32_t>();
-  if (count != field_players_.size()) replay::fail("a team's field player count differs");
+  // As many as are on court at that tick: a time penalty or a substitution
+  // under way changes the number.
+  if (count > players_.size()) replay::fail("a team's field player count");
   PlayerList field;
   field.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -583,3 +583,20 @@ TEST(MatchReplay, AfterTheEndASnapshotIsWrittenAndASeekBackContinuesAsLive) {
 
 }  // namespace
 }  // namespace vtest
+
+TEST(MatchReplay, ASnapshotWithFewerPlayersOnCourtReadsIntoAFullTeam) {
+  // A seek from a full team back to a tick of a time penalty, and on.
+  scene::tMatchGameSetup setup;
+  auto game = scene::make_match_game(setup);
+  game->update(game->get_seconds_per_tick());
+  ov::TeamModel& home = *game->get_match_model()->get_home_team();
+  const ov::TeamModel::PlayerList full = home.get_field_players();
+  ASSERT_GE(full.size(), 2u);
+  home.remove_field_player(full.back());
+  const std::string short_handed = game->write_state();
+  home.add_field_player(full.back());
+  ASSERT_EQ(home.get_field_players().size(), full.size());
+  ASSERT_NO_THROW(game->read_state(short_handed));
+  EXPECT_EQ(home.get_field_players().size(), full.size() - 1);
+  EXPECT_EQ(game->write_state(), short_handed);
+}
