@@ -47,7 +47,7 @@ class SetPieceGoalsTest : public ::testing::Test {
   // +1 when the team defends the goal at z = +20.
   float own_sign(ov::TeamModel& team) { return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f; }
 
-  vtest::AgentFactory factory_;
+  vtest::AIAgentFactory factory_;
   vtest::RecordingSetup setup_;
   vtest::tMatchFixture f_;
 };
@@ -235,7 +235,7 @@ TEST(SetPieceGoalsDraws, TheSameSeedGivesTheSameChoices) {
     float delay = 0.0f;
   };
   auto run = [](unsigned seed) {
-    vtest::AgentFactory factory;
+    vtest::AIAgentFactory factory;
     vtest::RecordingSetup setup;
     scene::tMatchGameSetup game = with_agents(factory);
     game.seed = seed;

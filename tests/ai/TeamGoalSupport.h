@@ -3,6 +3,7 @@
 // optionally the team AI), a recorder of the agent-goal parameters the team
 // goals fill in, and a two-team scene with both teams on court.
 
+#include "AgentTestSupport.h"
 #include "TeamScene.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
@@ -12,22 +13,6 @@
 #include <memory>
 
 namespace vtest {
-
-// The AI's agents for the players; the team AI only when asked for.
-class AgentFactory : public ov::IAgentFactory {
- public:
-  explicit AgentFactory(bool team_ai = false) : team_ai_(team_ai) {}
-  std::unique_ptr<ov::IPlayerAgent> create_player_agent(ov::PlayerModel& player) override {
-    return std::make_unique<ov::ai::PlayerAgentAI>(player);
-  }
-  std::unique_ptr<ov::ITeamAI> create_team_ai(ov::TeamModel& team) override {
-    if (!team_ai_) return std::make_unique<ov::NullTeamAI>();
-    return std::make_unique<ov::ai::TeamAI>(team);
-  }
-
- private:
-  bool team_ai_;
-};
 
 // Keeps the last parameters given to each player's agent goals and hands
 // them on to the goals themselves; installed for its lifetime.
@@ -122,7 +107,7 @@ struct tTeamGoalScene {
     }
   }
 
-  AgentFactory factory;
+  AIAgentFactory factory;
   scene::FakeTeamMatch match;
   RecordingSetup setup;
   scene::TeamGame game;

@@ -14,6 +14,8 @@
 #include "movement/TrajectoryDependantMotionSpace.h"
 #include "player/Action.h"
 
+#include <qapf/SmartPtr.h>
+
 #include <vector>
 
 namespace ov {
@@ -66,7 +68,8 @@ class Block : public Action, public BallListener {
   float delay_timer_ = -1.0f;  // seconds; below 0: no attempt pending
   movement::tSpecialAnimationRequest request_;
   bool counted_ = false;
-  BallModel* listened_ = nullptr;
+  // The ball this block listens to, kept alive until the block lets go.
+  qapf::SmartPtr<BallModel> listened_;
   std::vector<movement::tMotionCandidate> candidates_;  // scratch, capacity kept
 };
 
