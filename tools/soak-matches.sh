@@ -8,7 +8,9 @@
 #
 #   tools/soak-matches.sh [-n 100] [-j 4] [--half 1800] [--difficulty 2]
 #                         [--seed 1] [--overtime shootout|extra|none]
-#                         [--build build] [--out DIR] [--keep]
+#                         [--build build] [--out DIR] [--keep] [--events]
+# --events writes each match's shots, goals and stuck states to
+# DIR/match-N.events.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,9 +23,10 @@ overtime=shootout
 build="$root/build"
 out=""
 keep=0
+events=0
 
 usage() {
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 number() {  # name value
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
     --build) build=${2:?}; shift 2 ;;
     --out) out=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
+    --events) events=1; shift ;;
     -h|--help) usage ;;
     *) echo "soak-matches: unknown option $1" >&2; usage ;;
   esac
@@ -66,13 +70,15 @@ one_match() {  # index
   local log="$out/match-$i.txt" replay="$out/match-$i.rsrs"
   local args=(--stage "$stage" --home "$home" --visitor "$visitor" --seed "$seed"
               --difficulty "$difficulty" --half "$half" --overtime "$overtime")
-  "$sim" "${args[@]}" --quiet --record "$replay" >"$log" 2>"$out/match-$i.err"
+  local events_file=""
+  [ "$events" -eq 1 ] && events_file="$out/match-$i.events"
+  MATCHSIM_EVENTS="$events_file" "$sim" "${args[@]}" --quiet --record "$replay" >"$log" 2>"$out/match-$i.err"
   echo "exit $?" >>"$log"
   "$sim" "${args[@]}" --verify "$replay" >>"$log" 2>>"$out/match-$i.err"
   [ "$keep" -eq 1 ] || rm -f "$replay"
 }
 export -f one_match
-export out first_seed sim stage difficulty half keep overtime
+export out first_seed sim stage difficulty half keep overtime events
 export NATIONS="${nations[*]}"
 
 echo "soak: $count matches, $jobs at a time, half $half s, difficulty $difficulty, in $out"

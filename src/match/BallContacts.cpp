@@ -1,6 +1,8 @@
 // The ball's rules of contact: goal parts, the hall's walls, leaving the
 // court, ball sounds and the goal-line queries.
 
+#include "collision/Collidable.h"
+#include "collision/CollisionManager.h"
 #include "collision/Contact.h"
 #include "common/Exceptions.h"
 #include "match/BallCollector.h"
@@ -36,6 +38,17 @@ const tWall WALLS[4] = {
 constexpr float SOUND_COOLDOWN = 0.5f;  // seconds
 // A ball this far (metres) clear of the part it lay at may be reported at it again.
 constexpr float RESTING_GAP = 0.05f;
+
+// The top of a goal: the bar and the top net above it, from just in front
+// of the line to the back of the net, and the height a ball lies there at.
+constexpr float GOAL_TOP_HALF_WIDTH = 1.8f;
+constexpr float GOAL_TOP_FRONT = -0.2f;  // metres behind the goal line
+constexpr float GOAL_TOP_BACK = 1.45f;
+constexpr float GOAL_TOP_LOW = 2.1f;
+constexpr float GOAL_TOP_HIGH = 2.6f;
+// Slower than this the ball lies on the net; it rolls off at this speed.
+constexpr float LYING_SPEED = 1.0f;
+constexpr float ROLL_OFF_SPEED = 0.8f;
 
 }  // namespace
 
@@ -75,6 +88,51 @@ void BallModel::release_resting_part() {
                          std::max({lo.y() - position_.y, 0.0f, position_.y - hi.y()}),
                          std::max({lo.z() - position_.z, 0.0f, position_.z - hi.z()}));
   if (beyond.length() > court::BALL_RADIUS + RESTING_GAP) resting_part_ = nullptr;
+}
+
+namespace {
+constexpr std::int32_t RESTING_PART_STRIDE = 64;
+}  // namespace
+
+std::int32_t BallModel::resting_part_key() {
+  collision::CollisionManager* manager = resting_part_ ? collision_manager() : nullptr;
+  if (!manager) return -1;
+  const std::vector<collision::Collidable*>& all = manager->get_collidables();
+  for (std::size_t c = 0; c < all.size(); ++c) {
+    const std::vector<collision::CollisionObject>& parts = all[c]->get_collision_objects();
+    for (std::size_t p = 0; p < parts.size() && p < RESTING_PART_STRIDE; ++p)
+      if (parts[p].object == resting_part_)
+        return static_cast<std::int32_t>(c) * RESTING_PART_STRIDE + static_cast<std::int32_t>(p);
+  }
+  return -1;
+}
+
+void BallModel::set_resting_part_key(std::int32_t key) {
+  resting_part_ = nullptr;
+  collision::CollisionManager* manager = key >= 0 ? collision_manager() : nullptr;
+  if (!manager) return;
+  const std::vector<collision::Collidable*>& all = manager->get_collidables();
+  const auto c = static_cast<std::size_t>(key / RESTING_PART_STRIDE);
+  const auto p = static_cast<std::size_t>(key % RESTING_PART_STRIDE);
+  if (c >= all.size()) return;
+  const std::vector<collision::CollisionObject>& parts = all[c]->get_collision_objects();
+  if (p < parts.size()) resting_part_ = parts[p].object;
+}
+
+void BallModel::roll_off_goal_top(float dt) {
+  if (holder_ || velocity_.squaredLength() > LYING_SPEED * LYING_SPEED) return;
+  if (position_.y < GOAL_TOP_LOW || position_.y > GOAL_TOP_HIGH) return;
+  const float side = position_.z < 0.0f ? -1.0f : 1.0f;
+  const float behind = side * position_.z - court::GOAL_LINE_Z;
+  if (std::fabs(position_.x) > GOAL_TOP_HALF_WIDTH || behind < GOAL_TOP_FRONT ||
+      behind > GOAL_TOP_BACK)
+    return;
+  // The net gives under the ball, which rolls away from the court.
+  position_.z += side * ROLL_OFF_SPEED * dt;
+  previous_position_ = position_;
+  collision_object_->getWorldTransform().setOrigin(
+      btVector3(position_.x, position_.y, position_.z));
+  trajectory_dirty_ = true;
 }
 
 void BallModel::on_collision(const collision::tContact& contact) {
@@ -131,7 +189,9 @@ void BallModel::bounce_off_walls() {
   dir.normalise();
   for (const tWall& wall : WALLS) {
     const float distance = wall.normal.dotProduct(position_ - wall.point);
-    if (distance >= 0.0f || wall.normal.dotProduct(dir) > 0.0f) continue;
+    // Only a ball moving into the wall bounces: one lying or falling
+    // against it would be lifted by the nudge below every tick.
+    if (distance >= 0.0f || wall.normal.dotProduct(dir) >= 0.0f) continue;
     if (position_.y < 1.0f) play_sound(SR_BALL_BOARDS);
     position_ += wall.normal * std::fabs(distance);
     position_ += Ogre::Vector3(0.03f, 0.03f, 0.03f);

@@ -215,6 +215,7 @@ void BallModel::update(float dt) {
       if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
     }
     resolve_contacts();
+    roll_off_goal_top(dt);
   }
   release_resting_part();
 
@@ -348,6 +349,7 @@ void BallModel::serialize_replay_state(qapf::tArchive& archive) {
     write_vector(archive, trajectory_[i].position);
     write_vector(archive, trajectory_[i].velocity);
   }
+  archive.write<std::int32_t>(resting_part_key());
 }
 
 void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
@@ -368,6 +370,7 @@ void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
     state.velocity = read_vector(archive);
     trajectory_.set(i, state);
   }
+  set_resting_part_key(archive.read<std::int32_t>());
 }
 
 }  // namespace ov

@@ -136,6 +136,13 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
     return part && part == resting_part_;
   }
   void release_resting_part();
+  // The resting part as the index of its collidable in the game's collision
+  // manager times RESTING_PART_STRIDE plus its index in that collidable;
+  // -1 for none or a part the manager does not know.
+  std::int32_t resting_part_key();
+  void set_resting_part_key(std::int32_t key);
+  // A ball lying on a goal's top net rolls to its back edge and drops off.
+  void roll_off_goal_top(float dt);
   void recompute_trajectory();
   Ogre::Vector3 collision_object_position() const;
   // The collision manager of the ball's game, or null.
@@ -159,8 +166,8 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   float net_cooldown_ = 0.0f;
   float post_cooldown_ = 0.0f;
   bool collided_this_tick_ = false;
-  // The goal part of the last solid contact while the ball stays at it
-  // (not stored: like the cool-downs, it only silences repeated reports).
+  // The goal part of the last solid contact while the ball stays at it; it
+  // silences repeated reports, which listeners act on, so snapshots keep it.
   const btCollisionObject* resting_part_ = nullptr;
   bool sound_flag_ = true;  // not stored: snapshots carry no sound state
   tBallTrajectory trajectory_;

@@ -170,6 +170,44 @@ TEST_F(BallFixture, ReboundsFromPostsAndBar) {
   }
 }
 
+// A ball lying or falling against a wall, or in a corner, is not sent back
+// again each tick: it must not climb the wall.
+TEST_F(BallFixture, ABallAtRestAgainstTheWallsStaysOnTheFloor) {
+  match.state = ov::MS_NONE;
+  const Ogre::Vector3 spots[] = {{10.55f, 0.12f, 21.8f},    // corner of the +x and +z walls
+                                 {-10.55f, 0.12f, -21.8f},  // the opposite corner
+                                 {10.55f, 2.0f, 3.0f},      // falling along the +x wall
+                                 {0.5f, 1.0f, 21.8f}};      // and along the +z wall
+  for (const Ogre::Vector3& from : spots) {
+    ball->set_position(from);
+    ball->set_velocity(Ogre::Vector3::ZERO);
+    float highest = from.y;
+    for (int i = 0; i < 300; ++i) {
+      game->run(1);
+      highest = std::max(highest, ball->get_position().y);
+    }
+    EXPECT_LE(highest, from.y + 0.1f) << from;
+    EXPECT_FLOAT_EQ(ball->get_position().y, 0.12f) << from;
+  }
+}
+
+// A ball that drops onto a goal's top net does not stay up there out of
+// everybody's reach: it rolls off the back and falls behind the goal.
+TEST_F(BallFixture, ABallOnTheTopNetRollsOffBehindTheGoal) {
+  match.state = ov::MS_NONE;
+  for (const float side : {1.0f, -1.0f}) {
+    for (const float x : {-1.2f, -0.2f, 0.0f, 0.9f}) {
+      ball->set_position({x, 2.6f, 20.4f * side});
+      ball->set_velocity(Ogre::Vector3::ZERO);
+      game->run(300);  // ten seconds
+      const Ogre::Vector3 at = ball->get_position();
+      EXPECT_FLOAT_EQ(at.y, 0.12f) << side << " " << x;
+      EXPECT_GT(at.z * side, 20.0f) << side << " " << x << ": behind the goal line";
+      EXPECT_LT(ball->get_velocity().length(), 0.5f) << side << " " << x;
+    }
+  }
+}
+
 TEST_F(BallFixture, GoalsCountOnlyBetweenPostsUnderTheBarWhileInPlay) {
   match.state = ov::MS_NONE;
   struct tCase {
@@ -539,6 +577,44 @@ TEST(BallOutsideAGame, FliesAndTakesAHolderWithoutAGameOrMatch) {
   EXPECT_TRUE(log.has_warning("BM391 Ball Collector belongs to no match"));
   EXPECT_EQ(ball->get_last_toucher(), hand.get());
   EXPECT_EQ(ball->get_velocity(), Ogre::Vector3::ZERO);
+}
+
+// The part the ball lies at silences repeated contacts, which listeners
+// act on: a snapshot carries it, so a restored ball stays as quiet.
+TEST_F(BallFixture, ASnapshotKeepsThePartTheBallLiesAt) {
+  match.state = ov::MS_NONE;
+  ov::Goal* goal = game->field->get_first_goal();
+  ov::collision::tContact contact;
+  contact.other = goal;
+  contact.other_object = goal->get_collision_objects().back().object;  // the top net
+  contact.other_group = ov::collision::CG_NET;
+  contact.normal = {0, 1, 0};
+  auto touch = [&] {
+    ball->set_substep_position(1, 1);
+    ball->set_velocity({0, -1, 0});
+    ball->on_collision(contact);
+    return listener.count(ov::BE_NET);
+  };
+  auto let_go = [&] {
+    ball->set_position({0, 1, 0});
+    ball->set_velocity(Ogre::Vector3::ZERO);
+    ball->update(DT);
+  };
+  ball->set_position({0, 2.27f, 20.6f});
+  ASSERT_EQ(touch(), 1);
+  ball->set_velocity(Ogre::Vector3::ZERO);
+  ball->update(DT);
+  std::stringstream stream;
+  qapf::tArchive out(static_cast<std::ostream&>(stream));
+  ball->serialize_replay_state(out);
+  EXPECT_EQ(touch(), 1) << "lying at the net, a contact is not reported again";
+
+  let_go();
+  EXPECT_EQ(touch(), 2) << "clear of the net, it is";
+  let_go();
+  qapf::tArchive in(static_cast<std::istream&>(stream));
+  ball->deserialize_replay_state(in);
+  EXPECT_EQ(touch(), 2) << "restored to lying at the net";
 }
 
 TEST_F(BallFixture, OnlyTheFirstSolidContactOfATickCounts) {

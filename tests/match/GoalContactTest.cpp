@@ -304,6 +304,8 @@ TEST(GoalFrame, NoTickEndsWithTheBallInsideAPostOrANet) {
     }
 }
 
+// While it lies there it is reported once; then it rolls off the back of
+// the roof and drops behind the goal.
 TEST(GoalFrame, ABallLyingOnTheGoalIsReportedOnce) {
   struct tCase {
     const char* what;
@@ -319,9 +321,13 @@ TEST(GoalFrame, ABallLyingOnTheGoalIsReportedOnce) {
       GoalScene scene;
       scene.ball->set_position({c.at.x, c.at.y, s * c.at.z});
       scene.ball->set_velocity(Ogre::Vector3::ZERO);
-      for (int t = 0; t < 90; ++t) scene.tick();
+      for (int t = 0; t < 150; ++t) scene.tick();
+      const std::vector<int>& sounds = scene.space.ear->sounds;
       EXPECT_EQ(scene.heard.count(c.event), 1) << c.what;
-      EXPECT_EQ(scene.space.ear->sounds, std::vector<int>{c.sound}) << c.what;
-      EXPECT_GT(scene.ball->get_position().y, 2.2f) << c.what << ": it stays up there";
+      ASSERT_FALSE(sounds.empty()) << c.what;
+      EXPECT_EQ(sounds.front(), c.sound) << c.what;
+      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1) << c.what;
+      EXPECT_FLOAT_EQ(scene.ball->get_position().y, RADIUS) << c.what << ": it ends on the floor";
+      EXPECT_GT(s * scene.ball->get_position().z, 20.0f) << c.what << ": behind the goal";
     }
 }

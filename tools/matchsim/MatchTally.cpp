@@ -1,5 +1,6 @@
 #include "MatchTally.h"
 
+#include "ai/PlayerAgentAI.h"
 #include "ai/Situation.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TacticalMove.h"
@@ -14,6 +15,8 @@
 #include "player/TeamModel.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace matchsim {
 
@@ -25,8 +28,6 @@ constexpr float WING_ACROSS = 5.0f;
 constexpr float BACK_COURT_DISTANCE = 9.0f;
 // A shot is settled (goal, save or miss) within these seconds.
 constexpr float SHOT_SECONDS = 3.0f;
-// The keeper saved when he holds the ball, or blocks with it this close.
-constexpr float SAVE_REACH = 1.5f;
 
 const ov::ai::TacticalMove* running_move(ov::TeamModel& team) {
   ov::ai::TeamAI* ai = ov::ai::team_ai_of(team);
@@ -68,10 +69,12 @@ MatchTally::MatchTally(ov::MatchModel& match) : match_(match) {
   match_.add_listener(this);
   last_state_ = match_.get_current_state_id();
   last_passive_ = match_.get_status().passive_time_left;
+  if (const char* path = std::getenv("MATCHSIM_EVENTS")) events_ = std::fopen(path, "w");
 }
 
 MatchTally::~MatchTally() {
   match_.remove_listener(this);
+  if (events_) std::fclose(events_);
 }
 
 int MatchTally::index_of(const ov::TeamModel* team) const {
@@ -86,7 +89,11 @@ void MatchTally::on_time_penalty(ov::PlayerModel* player) {
 }
 
 void MatchTally::observe(float dt) {
+  time_ += dt;
   const ov::tMatchStatus& status = match_.get_status();
+  if (events_ && (teams_[0].goals != status.home.goals || teams_[1].goals != status.visitor.goals))
+    std::fprintf(events_, "score t%7.1f %d:%d\n", static_cast<double>(time_), status.home.goals,
+                 status.visitor.goals);
   teams_[0].goals = status.home.goals;
   teams_[1].goals = status.visitor.goals;
   watch_state();
@@ -94,6 +101,7 @@ void MatchTally::observe(float dt) {
   watch_pending(dt);
   watch_players(dt);
   watch_moves();
+  watch_possession();
 
   const int state = match_.get_current_state_id();
   if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
@@ -104,6 +112,13 @@ void MatchTally::observe(float dt) {
     if (out_of_play_ > STUCK_SECONDS && !stuck_now_) {
       stuck_now_ = true;
       ++stuck_;
+      if (events_) {
+        ov::BallModel* ball = match_.get_ball();
+        const Ogre::Vector3 b = ball ? ball->get_position() : Ogre::Vector3::ZERO;
+        std::fprintf(events_, "stuck t%7.1f state %d ball %.2f %.2f %.2f\n",
+                     static_cast<double>(time_), state, static_cast<double>(b.x),
+                     static_cast<double>(b.y), static_cast<double>(b.z));
+      }
     }
   }
   last_passive_ = status.passive_time_left;
@@ -134,21 +149,26 @@ void MatchTally::watch_state() {
 }
 
 void MatchTally::watch_throws() {
+  // A shot counts when the ball leaves the hand of a thrower: a throw
+  // stopped before the release (a hold, a whistle) is none.
+  ov::BallModel* ball = match_.get_ball();
+  auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
   std::size_t k = 0;
   for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
     if (!team) continue;
     for (ov::PlayerModel* p : team->get_players()) {
       if (k == players_.size()) players_.push_back({ov::action::AT_NONE, p->get_position_2d()});
+      tPlayerWatch& w = players_[k++];
       const std::int32_t now = p->get_current_action_id();
-      if (now == ov::action::AT_THROW && players_[k].action != ov::action::AT_THROW) shot_by(*p);
-      players_[k++].action = now;
+      const bool throwing = now == ov::action::AT_THROW || w.action == ov::action::AT_THROW;
+      if (w.held && ball && !ball->get_ball_holder() && throwing) shot_by(*p);
+      w.action = now;
+      w.held = holder == p;
     }
   }
 
   // A seven-metre throw leaves the hand without a throw action.
-  ov::BallModel* ball = match_.get_ball();
   if (!ball) return;
-  auto* holder = dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder());
   const int state = match_.get_current_state_id();
   if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
       (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
@@ -182,8 +202,39 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
         ++nearer;
   const int zone = classify_shot(distance, at.x, nearer);
   count_shot(i, zone);
-  if (in_tactical_move(*team, shooter))
+  const bool tactical = in_tactical_move(*team, shooter);
+  if (tactical)
     ++teams_[static_cast<std::size_t>(i)].tactical_shots[static_cast<std::size_t>(zone)];
+  if (events_) log_shot(shooter, zone, distance, at.x, nearer, tactical);
+}
+
+void MatchTally::log_shot(const ov::PlayerModel& shooter, int zone, float distance, float across,
+                          int nearer, bool tactical) {
+  ov::TeamModel* team = shooter.get_team();
+  auto* agent = ov::ai::agent_of(const_cast<ov::PlayerModel&>(shooter));
+  const int position =
+      team ? team->get_formation_position(shooter, ov::TeamModel::FK_ADOPTED).identifier : 0;
+  std::fprintf(events_, "shot t%7.1f %s pos%d %-12s %s d%4.1f x%5.1f near%d into%5.1f ",
+               static_cast<double>(time_), team ? team->get_country_code().c_str() : "-", position,
+               agent ? ov::ai::get_agent_goal_name(agent->get_current_goal_id()) : "-",
+               tactical ? "move" : "free", static_cast<double>(distance),
+               static_cast<double>(across), nearer, static_cast<double>(time_ - possession_start_));
+  std::fprintf(events_, "%s\n", get_zone_name(zone));
+}
+
+void MatchTally::log_outcome(const char* outcome) {
+  if (events_) std::fprintf(events_, "  -> %s\n", outcome);
+}
+
+void MatchTally::watch_possession() {
+  if (match_.get_current_state_id() != ov::MS_PLAYING) return;
+  ov::BallModel* ball = match_.get_ball();
+  auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
+  const int team = holder ? index_of(holder->get_team()) : -1;
+  if (team < 0 || team == possession_team_) return;
+  possession_team_ = team;
+  possession_start_ = time_;
+  ++teams_[static_cast<std::size_t>(team)].possessions;
 }
 
 void MatchTally::watch_players(float dt) {
@@ -227,27 +278,33 @@ void MatchTally::count_shot(int team, int zone) {
   pending_.team = team;
   pending_.age = 0.0f;
   pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
+  pending_.keeper_touched = false;
 }
 
 void MatchTally::watch_pending(float dt) {
   if (pending_.team < 0) return;
   pending_.age += dt;
   const std::size_t shooter = static_cast<std::size_t>(pending_.team);
-  if (teams_[shooter].goals > pending_.goals_before || pending_.age > SHOT_SECONDS) {
-    pending_.team = -1;
-    return;
-  }
   ov::TeamModel* keeping = pending_.team == 0 ? match_.get_visitor_team() : match_.get_home_team();
   ov::PlayerModel* keeper = keeping ? keeping->get_keeper() : nullptr;
   ov::BallModel* ball = match_.get_ball();
-  if (!keeper || !ball) return;
-  const bool holds = ball->get_ball_holder() == keeper;
-  const bool blocks = keeper->get_current_action_id() == ov::action::AT_KEEPER_BLOCK &&
-                      ball->get_position().distance(keeper->get_position()) < SAVE_REACH;
-  if (holds || blocks) {
+  if (keeper && ball)
+    pending_.keeper_touched = pending_.keeper_touched || ball->get_ball_holder() == keeper ||
+                              ball->get_last_toucher() == keeper;
+  // A shot the keeper touched that still goes in is a goal; one he touched
+  // or caught that does not is a save; the rest (post, block, wide) missed.
+  const bool scored = teams_[shooter].goals > pending_.goals_before;
+  const bool caught = keeper && ball && ball->get_ball_holder() == keeper;
+  if (!scored && !caught && pending_.age <= SHOT_SECONDS) return;
+  if (scored) {
+    log_outcome("goal");
+  } else if (pending_.keeper_touched) {
+    log_outcome("save");
     ++teams_[1 - shooter].saves;
-    pending_.team = -1;
+  } else {
+    log_outcome("miss");
   }
+  pending_.team = -1;
 }
 
 }  // namespace matchsim

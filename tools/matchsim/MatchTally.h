@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace ov {
@@ -41,6 +42,7 @@ struct tTeamTally {
   std::int32_t seven_metres = 0;  // awarded to this team
   std::int32_t suspensions = 0;
   std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
+  std::int32_t possessions = 0;     // times the team won the ball in open play
   // Open-play shots by kind taken as the last order of a tactical move.
   std::array<std::int32_t, SZ_COUNT> tactical_shots{};
   std::int32_t total_shots() const;
@@ -83,7 +85,15 @@ class MatchTally : public ov::MatchListener {
     int team = -1;  // 0 home, 1 visitor, -1 none
     float age = 0.0f;
     std::int32_t goals_before = 0;
+    bool keeper_touched = false;  // the defending keeper touched or held the ball
   };
+
+  // With MATCHSIM_EVENTS naming a file, a line there per shot (when, who,
+  // from where, under which goal, how long into the possession, how it
+  // ended), per goal and per stuck state.
+  void log_shot(const ov::PlayerModel& shooter, int zone, float distance, float across, int nearer,
+                bool tactical);
+  void log_outcome(const char* outcome);
 
   int index_of(const ov::TeamModel* team) const;
   void watch_state();
@@ -91,6 +101,7 @@ class MatchTally : public ov::MatchListener {
   void watch_pending(float dt);
   void watch_players(float dt);
   void watch_moves();
+  void watch_possession();
   void count_shot(int team, int zone);
   void shot_by(ov::PlayerModel& shooter);
 
@@ -101,6 +112,7 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 spot = Ogre::Vector2::ZERO;
     float still = 0.0f;  // seconds of open play on that spot
     bool frozen = false;
+    bool held = false;  // held the ball last tick
   };
   std::vector<tPlayerWatch> players_;  // in team order
   int last_state_ = 0;
@@ -113,6 +125,10 @@ class MatchTally : public ov::MatchListener {
   int frozen_ = 0;
   bool seven_counted_ = false;  // the current seven-metre throw was counted
   tPendingShot pending_;
+  float time_ = 0.0f;              // game seconds observed
+  int possession_team_ = -1;       // team that last held the ball in open play
+  float possession_start_ = 0.0f;  // when it won the ball
+  std::FILE* events_ = nullptr;
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
 };
 

@@ -49,7 +49,7 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   for (int z :
        {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT, matchsim::SZ_FAST_BREAK})
     std::printf(" tactical_%s %d", keys[z], t.tactical_shots[static_cast<std::size_t>(z)]);
-  std::printf("\n");
+  std::printf(" possessions %d\n", t.possessions);
 }
 
 void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTimes& scripts,
