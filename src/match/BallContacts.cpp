@@ -135,6 +135,25 @@ void BallModel::roll_off_goal_top(float dt) {
   trajectory_dirty_ = true;
 }
 
+void BallModel::push_out_of_goals() {
+  // Only near a goal line, under the top of the frame (and never for a
+  // damaged position that is no number).
+  const bool near = std::fabs(position_.z) >= court::GOAL_LINE_Z - 1.0f &&
+                    position_.y <= GOAL_TOP_HIGH && std::isfinite(position_.x);
+  if (!near) return;
+  collision::CollisionManager* manager = collision_manager();
+  if (!manager) return;
+  bool moved = false;
+  for (collision::Collidable* c : manager->get_collidables())
+    if (const auto* goal = dynamic_cast<const Goal*>(c))
+      moved = goal->push_out_of_frame(position_, court::BALL_RADIUS) || moved;
+  if (!moved) return;
+  previous_position_ = position_;
+  collision_object_->getWorldTransform().setOrigin(
+      btVector3(position_.x, position_.y, position_.z));
+  trajectory_dirty_ = true;
+}
+
 void BallModel::on_collision(const collision::tContact& contact) {
   if (holder_ || collided_this_tick_ || velocity_.squaredLength() < BALL_ZERO_SQUARED) return;
   const bool goal_inside = contact.other_group == collision::CG_GOALAREA;

@@ -198,6 +198,7 @@ void BallModel::update(float dt) {
     position_ = holder_->get_ball_hand_position();
     set_move_swept(true);  // a held ball takes no contacts
   } else {
+    push_out_of_goals();
     PhysicalModel::update(dt);
     if (position_.y > court::BALL_RADIUS) {
       velocity_.y -= court::GRAVITY * dt;
@@ -216,6 +217,7 @@ void BallModel::update(float dt) {
     }
     resolve_contacts();
     roll_off_goal_top(dt);
+    push_out_of_goals();
   }
   release_resting_part();
 

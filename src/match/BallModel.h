@@ -143,6 +143,8 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   void set_resting_part_key(std::int32_t key);
   // A ball lying on a goal's top net rolls to its back edge and drops off.
   void roll_off_goal_top(float dt);
+  // A free ball pushed into a goal's frame is put back out of it.
+  void push_out_of_goals();
   void recompute_trajectory();
   Ogre::Vector3 collision_object_position() const;
   // The collision manager of the ball's game, or null.

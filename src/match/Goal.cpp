@@ -74,6 +74,32 @@ bool Goal::holds_whole_ball(const Ogre::Vector3& centre, float radius) const {
          centre.y - position_.y <= BAR_CENTRE_Y - FRAME_HALF;
 }
 
+bool Goal::push_out_of_frame(Ogre::Vector3& centre, float radius) const {
+  bool moved = false;
+  for (const collision::CollisionObject& entry : get_collision_objects()) {
+    if (entry.group == collision::CG_GOALAREA) continue;
+    btVector3 lo, hi;
+    entry.object->getCollisionShape()->getAabb(entry.object->getWorldTransform(), lo, hi);
+    // Depths of the centre inside the box grown by the radius, per face.
+    const float depth[6] = {centre.x - (lo.x() - radius), (hi.x() + radius) - centre.x,
+                            centre.y - (lo.y() - radius), (hi.y() + radius) - centre.y,
+                            centre.z - (lo.z() - radius), (hi.z() + radius) - centre.z};
+    int face = 0;
+    for (int f = 0; f < 6; ++f) {
+      if (depth[f] <= 0.0f) {
+        face = -1;
+        break;
+      }
+      if (depth[f] < depth[face]) face = f;
+    }
+    if (face < 0) continue;
+    const float sign = face % 2 == 0 ? -1.0f : 1.0f;
+    centre[face / 2] += sign * depth[face];
+    moved = true;
+  }
+  return moved;
+}
+
 Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {
   const float a = aim.x;
   const float b = aim.y;

@@ -46,6 +46,11 @@ class Goal : public Model, public collision::Collidable {
   // and then becomes a shot into the floor before the goal.
   Ogre::Vector3 to_throw_offset(const Ogre::Vector2& aim, bool bounce);
 
+  // Moves a ball centre that overlaps a post, the bar or a net out of it the
+  // shortest way; true when it had to. Bodies and kicks may push a ball
+  // lying at the frame into it, where the contacts could never free it.
+  bool push_out_of_frame(Ogre::Vector3& centre, float radius) const;
+
   // The named parts ("Linker Pfosten", "Latte", ...), for display.
   const std::map<const btCollisionObject*, std::string>& get_names() const { return names_; }
 

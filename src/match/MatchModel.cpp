@@ -46,6 +46,7 @@ MatchModel::MatchModel(qapf::Environment* game, const tMatchSetup& setup)
       services_(std::make_unique<MatchServices>(setup.services)),
       situations_(std::make_unique<proto::nDataModel>()) {
   clock_.start_regular(setup.half_time_length);
+  ended_penalties_.reserve(32);
   status_.period_time_left = static_cast<float>(setup.half_time_length);
   status_.passive_time_left = setup.passive_play_time;
   create_states();

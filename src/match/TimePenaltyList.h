@@ -18,6 +18,10 @@ class TimePenaltyList {
     bool sent_off = false;
   };
 
+  // Room for every player of both squads: a penalty given in a tick
+  // allocates nothing.
+  TimePenaltyList() { entries_.reserve(32); }
+
   void add(PlayerModel* player, float seconds);
   // Every entry loses dt; entries below 0 leave (one at exactly 0 stays a
   // tick more) and are appended to `ended`.

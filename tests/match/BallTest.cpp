@@ -170,6 +170,32 @@ TEST_F(BallFixture, ReboundsFromPostsAndBar) {
   }
 }
 
+// A ball pushed into the frame (a keeper's arm lifting it into the bar) is
+// put back out, and does not stay stuck inside a post, the bar or a net.
+TEST_F(BallFixture, ABallInsideTheFrameIsPutBackOut) {
+  match.state = ov::MS_NONE;
+  struct tCase {
+    const char* what;
+    Ogre::Vector3 at;  // at the goal on z = +20
+  } cases[] = {
+      {"in the bar", {0.7f, 2.1f, 20.0f}},
+      {"in a post", {1.5f, 1.0f, 20.02f}},
+      {"in the back net", {0.2f, 0.8f, 21.2f}},
+  };
+  for (const tCase& c : cases)
+    for (const float side : {1.0f, -1.0f}) {
+      ball->set_position({c.at.x, c.at.y, side * c.at.z});
+      ball->set_velocity(Ogre::Vector3::ZERO);
+      game->run(1);
+      const ov::Goal* goal =
+          side > 0 ? game->field->get_first_goal() : game->field->get_second_goal();
+      Ogre::Vector3 p = ball->get_position();
+      EXPECT_FALSE(goal->push_out_of_frame(p, 0.12f)) << c.what << " " << side << " at " << p;
+      game->run(300);
+      EXPECT_FLOAT_EQ(ball->get_position().y, 0.12f) << c.what << " " << side;
+    }
+}
+
 // A ball lying or falling against a wall, or in a corner, is not sent back
 // again each tick: it must not climb the wall.
 TEST_F(BallFixture, ABallAtRestAgainstTheWallsStaysOnTheFloor) {
