@@ -70,8 +70,19 @@ void PlayerBallCollisionModel::update(float) {
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  for (PlayerModel* player : players_of(*game))
-    if (!player->is_detached() && player->get_collidable_flag()) test_player(*player, *ball, *body);
+  // The ball touches the body it reaches first on this tick's way (the
+  // first created on a tie), and that body alone.
+  tProbe first;
+  PlayerModel* toucher = nullptr;
+  for (PlayerModel* player : players_of(*game)) {
+    if (player->is_detached() || !player->get_collidable_flag()) continue;
+    tProbe probe;
+    if (probe_player(*player, *ball, *body, probe) && (!toucher || probe.hit < first.hit)) {
+      first = probe;
+      toucher = player;
+    }
+  }
+  if (toucher) deflect(*toucher, *ball, first);
 }
 
 const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame& game) {
@@ -111,6 +122,14 @@ bool PlayerBallCollisionModel::is_leaving(const Ogre::Vector3& player, BallModel
 
 bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
                                            PlayerCollision& body) {
+  tProbe probe;
+  if (!probe_player(player, ball, body, probe)) return false;
+  deflect(player, ball, probe);
+  return true;
+}
+
+bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball,
+                                            PlayerCollision& body, tProbe& probe) {
   const Ogre::Vector3 from = ball.get_previous_position();
   const Ogre::Vector3 way = ball.get_position() - from;
   const float length = way.length();
@@ -140,14 +159,18 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
     body.set_placed_for(player.get_instance_id(), tick);
   }
 
-  Ogre::Vector3 normal = Ogre::Vector3::ZERO;
-  float depth = 0.0f;
-  int hit = -1;
-  for (int i = 0; i < n && hit < 0; ++i)
-    if (body.test_sphere(court::BALL_RADIUS, from + step * static_cast<float>(i), normal, depth))
-      hit = i;
-  if (hit < 0) return false;
+  probe.hit = -1;
+  for (int i = 0; i < n && probe.hit < 0; ++i)
+    if (body.test_sphere(court::BALL_RADIUS, from + step * static_cast<float>(i), probe.normal,
+                         probe.depth))
+      probe.hit = i;
+  if (probe.hit < 0) return false;
+  probe.at = from + step * static_cast<float>(probe.hit - 1);
+  return true;
+}
 
+void PlayerBallCollisionModel::deflect(PlayerModel& player, BallModel& ball, const tProbe& probe) {
+  Ogre::Vector3 normal = probe.normal;
   normal.normalise();
   const Ogre::Vector3 velocity = ball.get_velocity();
 
@@ -156,10 +179,9 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
   const float keep =
       0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
   ball.set_velocity(reflected * keep);
-  ball.set_position(from + step * static_cast<float>(hit - 1) + normal * depth);
+  ball.set_position(probe.at + normal * probe.depth);
   ball.set_last_toucher(&player);
   ball.set_ball_owner(nullptr);
-  return true;
 }
 
 }  // namespace ov

@@ -44,6 +44,20 @@ class PlayerBallCollisionModel : public Model {
   // The contact test of one player against the ball; true when the ball
   // was deflected. The ball's last thrower is not tested while it leaves him.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
+
+  // Where the ball's way this tick first meets a body: the index of the
+  // first tested position that touches it, the position before it, and the
+  // contact's normal and depth.
+  struct tProbe {
+    int hit = -1;
+    Ogre::Vector3 at = Ogre::Vector3::ZERO;
+    Ogre::Vector3 normal = Ogre::Vector3::ZERO;
+    float depth = 0.0f;
+  };
+  // The test without its answer; true when the way meets the body.
+  bool probe_player(PlayerModel& player, BallModel& ball, PlayerCollision& body, tProbe& probe);
+  // Turns the ball back off the body found by the probe.
+  void deflect(PlayerModel& player, BallModel& ball, const tProbe& probe);
   // The coarse test: the player's axis comes near the ball's line of flight
   // (from its previous position, 200 m along its last move).
   static bool is_near_flight(PlayerModel& player, BallModel& ball);

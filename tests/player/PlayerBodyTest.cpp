@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 using namespace vtest;
 using ov::PlayerBallCollisionModel;
@@ -333,6 +335,40 @@ TEST_F(PlayerBody, FirstCreatedPlayerTakesTheTouch) {
   shoot(Ogre::Vector3(1.0f, chest, 0.0f), Ogre::Vector3(-20.0f, 0.0f, 0.0f));
   game_->run(10);
   EXPECT_EQ(game_->ball->get_last_toucher(), first);
+}
+
+// Two bodies on one tick's way of a fast ball: the ball touches the one it
+// reaches first, whichever team was created first.
+TEST_F(PlayerBody, TheBodyTheBallReachesFirstTakesTheTouch) {
+  PlayerModel* home = nullptr;
+  for (PlayerModel* p : game_->home->get_players())
+    if (p != player_ && p != game_->home->get_keeper()) home = p;
+  PlayerModel* visitor = nullptr;
+  for (PlayerModel* p : game_->visitor->get_players())
+    if (p != game_->visitor->get_keeper()) visitor = p;
+  ASSERT_TRUE(home && visitor);
+  game_->home->take_off_field(*player_);
+  const float chest = 0.72f * body_height();
+  struct tCase {
+    float home_x, visitor_x;  // the ball comes from +x
+    const char* first;
+  } cases[] = {{-2.7f, -2.0f, "visitor"}, {-2.0f, -2.7f, "home"}};
+  for (const tCase& c : cases) {
+    for (auto [p, x] : {std::pair{home, c.home_x}, std::pair{visitor, c.visitor_x}}) {
+      manual_motion(*p).pose.root_orientation = motion_->pose.root_orientation;
+      p->set_position(Ogre::Vector3(x, 0.0f, 0.0f));
+      p->get_team()->put_on_field(*p);
+      p->set_in_separation(false);
+    }
+    // 40 m/s: 1.33 m a tick, the first tick's way reaches both bodies.
+    shoot(Ogre::Vector3(-1.2f, chest, 0.0f), Ogre::Vector3(-40.0f, 0.0f, 0.0f));
+    game_->run(1);
+    const bool visitor_first = std::string(c.first) == "visitor";
+    EXPECT_EQ(game_->ball->get_last_toucher(), visitor_first ? visitor : home) << c.first;
+    // Turned back once, by that body alone.
+    EXPECT_GT(game_->ball->get_velocity().x, 0.0f) << c.first;
+    EXPECT_GT(game_->ball->get_position().x, visitor_first ? c.visitor_x : c.home_x) << c.first;
+  }
 }
 
 TEST(PlayerCollisionLoading, MissingOrBrokenMeshesStopTheGame) {
