@@ -36,6 +36,7 @@ const tWall WALLS[4] = {
 };
 
 constexpr float SOUND_COOLDOWN = 0.5f;  // seconds
+constexpr float WALL_GAP = 0.03f;       // metres a lying ball is put inside a wall
 // A ball this far (metres) clear of the part it lay at may be reported at it again.
 constexpr float RESTING_GAP = 0.05f;
 
@@ -208,9 +209,16 @@ void BallModel::bounce_off_walls() {
   dir.normalise();
   for (const tWall& wall : WALLS) {
     const float distance = wall.normal.dotProduct(position_ - wall.point);
+    if (distance >= 0.0f) continue;
     // Only a ball moving into the wall bounces: one lying or falling
-    // against it would be lifted by the nudge below every tick.
-    if (distance >= 0.0f || wall.normal.dotProduct(dir) >= 0.0f) continue;
+    // against it would be lifted by the nudge below every tick. It is put
+    // back on the hall's side instead, where the players can reach it.
+    if (wall.normal.dotProduct(dir) >= 0.0f) {
+      position_ += wall.normal * (std::fabs(distance) + WALL_GAP);
+      previous_position_ = position_;
+      trajectory_dirty_ = true;
+      continue;
+    }
     if (position_.y < 1.0f) play_sound(SR_BALL_BOARDS);
     position_ += wall.normal * std::fabs(distance);
     position_ += Ogre::Vector3(0.03f, 0.03f, 0.03f);

@@ -54,31 +54,55 @@ TEST_F(AttackGoals, BallLineValueFollowsTheBallAcrossTheCourt) {
   EXPECT_NE(left < 0.5f, right < 0.5f);
 }
 
-TEST_F(AttackGoals, PivotShootsOnlyWithTheBallWithinNineMetres) {
+// He throws a ball he got within 9 m of the goal; one he carried in from
+// further out, got out of range, or already held when the goal began, he
+// passes back out.
+TEST_F(AttackGoals, PivotShootsOnlyABallHeGotWithinNineMetres) {
   struct tCase {
-    float goal_distance;
-    bool holds;
+    const char* what;
+    float got_at;         // distance to the goal where he gets the ball (0: a mate has it)
+    float goal_distance;  // where he stands when the goal decides
+    bool held_before;     // he held it when the goal began
     bool throws;
+    bool passes;
     int look;
   };
   const tCase cases[] = {
-      {8.0f, false, false, LookatInterestManager::LK_BALL},
-      {8.0f, true, true, LookatInterestManager::LK_MOVEMENT},
-      {10.0f, true, false, LookatInterestManager::LK_MOVEMENT},
+      {"a mate has the ball", 0.0f, 8.0f, false, false, false, LookatInterestManager::LK_BALL},
+      {"caught at 8 m", 8.0f, 8.0f, false, true, false, LookatInterestManager::LK_MOVEMENT},
+      {"caught at 10 m", 10.0f, 10.0f, false, false, true, LookatInterestManager::LK_MOVEMENT},
+      {"carried from 12 m to 8 m", 12.0f, 8.0f, false, false, true,
+       LookatInterestManager::LK_MOVEMENT},
+      {"held before the goal began", 8.0f, 8.0f, true, false, true,
+       LookatInterestManager::LK_MOVEMENT},
   };
   for (const tCase& c : cases) {
     GoalScene scene;
     PlayerModel& pivot = *scene.home().get_field_players()[0];
-    scene.place(pivot, 0.0f, -20.0f + c.goal_distance);
-    if (c.holds)
-      scene.give_ball(pivot);
-    else
-      scene.give_ball(*scene.home().get_field_players()[1]);
     PivotGoal goal(&pivot);
-    goal.activate();
+    if (c.got_at == 0.0f) {
+      scene.place(pivot, 0.0f, -20.0f + c.goal_distance);
+      scene.give_ball(*scene.home().get_field_players()[1]);
+      goal.activate();
+    } else {
+      scene.place(pivot, 0.0f, -20.0f + c.got_at);
+      if (c.held_before) scene.give_ball(pivot);
+      goal.activate();
+      if (!c.held_before) {
+        scene.give_ball(pivot);
+        EXPECT_EQ(GOAL_RUNNING, goal.update(GoalScene::DT));
+      }
+      scene.place(pivot, 0.0f, -20.0f + c.goal_distance);
+      pivot.stop_current();
+    }
     EXPECT_EQ(GOAL_RUNNING, goal.update(GoalScene::DT));
-    EXPECT_EQ(c.throws, pivot.get_next_action_id() == ov::action::AT_THROW) << c.goal_distance;
-    EXPECT_EQ(c.look, pivot.get_look_at().get_kind()) << c.goal_distance;
+    EXPECT_EQ(c.throws, pivot.get_next_action_id() == ov::action::AT_THROW ||
+                            pivot.get_current_action_id() == ov::action::AT_THROW)
+        << c.what;
+    EXPECT_EQ(c.passes, pivot.get_next_action_id() == ov::action::AT_PASS ||
+                            pivot.get_current_action_id() == ov::action::AT_PASS)
+        << c.what;
+    EXPECT_EQ(c.look, pivot.get_look_at().get_kind()) << c.what;
   }
 }
 

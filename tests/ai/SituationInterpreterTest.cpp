@@ -15,6 +15,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -321,8 +322,9 @@ TEST_F(SituationInterpreterTest, FirstValidSituationWithoutMovesStartsNothing) {
 }
 
 // The generated data: players standing in each situation's zones get that
-// situation, and every move of it runs to a shot from inside the long-throw
-// limit, attacking either way.
+// situation, and every move of it runs to its end: one shot from inside the
+// long-throw limit when it has a ThrowBall order, none when it only moves the
+// ball on; attacking either way.
 TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
   const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue_, zones_);
   ASSERT_EQ(load.result, SDL_OK);
@@ -348,8 +350,23 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
         }
         interpreter_->tick(DT);
         ASSERT_NE(interpreter_->get_running_move(), nullptr);
-        EXPECT_EQ(interpreter_->get_running_move()->get_situation().get_name(), s.name());
-        moves_seen[s.name()].insert(interpreter_->get_running_move()->get_name());
+        // Situations binding as many roles tie and one of them is drawn.
+        const std::string running = interpreter_->get_running_move()->get_situation().get_name();
+        const auto& situations = load.data.situations();
+        const auto chosen = std::find_if(situations.begin(), situations.end(),
+                                         [&](const auto& x) { return x.name() == running; });
+        ASSERT_NE(chosen, situations.end());
+        if (running != s.name()) {
+          EXPECT_EQ(chosen->roles_size(), s.roles_size()) << running;
+        }
+        const std::string move = interpreter_->get_running_move()->get_name();
+        moves_seen[running].insert(move);
+        bool shoots = false;
+        for (const auto& m : chosen->moves())
+          if (m.name() == move)
+            for (const auto& chain : m.agent_orders())
+              for (const auto& order : chain.orders())
+                shoots = shoots || order.name() == "ThrowBall";
         int ticks = 0;
         while (interpreter_->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 900)
           tick();
@@ -360,7 +377,8 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
             EXPECT_LT(p->thrown_from.distance(at(0.0f, 20.0f)), 11.5f) << p->name;
           }
         }
-        EXPECT_EQ(throws, 1);
+        EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE) << move;
+        EXPECT_EQ(throws, shoots ? 1 : 0) << move;
       }
     }
   }

@@ -12,6 +12,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -188,10 +189,14 @@ TEST_F(TacticalContentTest, PassesLeadToShotsOfEveryKind) {
           SCOPED_TRACE(s.name() + " / " + move.name());
           EXPECT_TRUE(is_ball_role(*roles.at(chain.bound_role_name())));
           const std::string& key = order.parameters(0);
-          // The receiver waits for the ball and shoots with it.
+          // The receiver waits for the ball and shoots with it, or only
+          // waits for it and keeps it (the ball moved on early in an attack).
           ASSERT_TRUE(chains.count(key)) << key;
           const tChain& receiver = *chains.at(key);
           ASSERT_GT(receiver.orders_size(), 0);
+          const bool keeps = std::all_of(receiver.orders().begin(), receiver.orders().end(),
+                                         [](const auto& o) { return o.name() == "Wait"; });
+          if (keeps) continue;
           EXPECT_EQ(receiver.orders(receiver.orders_size() - 1).name(), "ThrowBall");
           const tBoundRole& role = *roles.at(key);
           const std::set<int> ids = zone_ids(role);

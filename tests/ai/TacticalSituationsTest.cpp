@@ -218,8 +218,16 @@ TEST_P(TacticalSituationsTest, EachSituationStartsItsMovesAndEndsInAShotAtGoal) 
       ASSERT_EQ(ai_->get_current_goal_id(), TG_EXECUTE_MOVE);
       TacticalMove* running = interpreter.get_running_move();
       ASSERT_NE(running, nullptr) << "no move started";
-      EXPECT_EQ(running->get_situation().get_name(), row.situation);
-      if (running->get_situation().get_name() != row.situation) break;
+      const std::string drawn = running->get_situation().get_name();
+      if (drawn != row.situation) {
+        // Early in an attack the ball circulation binds as many roles and
+        // may be drawn instead: hand over again.
+        EXPECT_EQ(drawn, "Ballzirkulation") << "drawn instead of " << row.situation;
+        if (drawn != "Ballzirkulation") break;
+        goal_->terminate();
+        goal_->activate();
+        continue;
+      }
       if (running->get_name() == row.move) {
         move = running;
       } else {

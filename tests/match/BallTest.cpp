@@ -214,6 +214,9 @@ TEST_F(BallFixture, ABallAtRestAgainstTheWallsStaysOnTheFloor) {
     }
     EXPECT_LE(highest, from.y + 0.1f) << from;
     EXPECT_FLOAT_EQ(ball->get_position().y, 0.12f) << from;
+    // Inside the hall, where a player can pick it up.
+    EXPECT_LE(std::fabs(ball->get_position().x), 10.5f) << from;
+    EXPECT_LE(std::fabs(ball->get_position().z), 21.75f) << from;
   }
 }
 

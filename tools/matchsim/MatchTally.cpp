@@ -14,6 +14,7 @@
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -212,8 +213,13 @@ void MatchTally::log_shot(const ov::PlayerModel& shooter, int zone, float distan
                           int nearer, bool tactical) {
   ov::TeamModel* team = shooter.get_team();
   auto* agent = ov::ai::agent_of(const_cast<ov::PlayerModel&>(shooter));
-  const int position =
-      team ? team->get_formation_position(shooter, ov::TeamModel::FK_ADOPTED).identifier : 0;
+  // A shooter who has just left the court has no formation position.
+  int position = 0;
+  if (team) {
+    const auto& field = team->get_field_players();
+    if (std::find(field.begin(), field.end(), &shooter) != field.end())
+      position = team->get_formation_position(shooter, ov::TeamModel::FK_ADOPTED).identifier;
+  }
   std::fprintf(events_, "shot t%7.1f %s pos%d %-12s %s d%4.1f x%5.1f near%d into%5.1f ",
                static_cast<double>(time_), team ? team->get_country_code().c_str() : "-", position,
                agent ? ov::ai::get_agent_goal_name(agent->get_current_goal_id()) : "-",

@@ -90,14 +90,16 @@ void LeaveAreaGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment
 // --- Attack ----------------------------------------------------------------------
 
 void PivotGoal::write_replay_state(qapf::tArchive& archive) const {
-  write_flags(archive, {});
+  write_flags(archive, {held_, caught_in_range_});
   archive.write<float>(timer_);
   archive.write<float>(ball_line_value_);
   move_.write_replay_state(archive);
 }
 
 void PivotGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
-  read_flags(archive, 0);
+  const std::uint32_t flags = read_flags(archive, 2);
+  held_ = flags & 1u;
+  caught_in_range_ = flags & 2u;
   timer_ = replay::read_finite(archive, "a pivot's timer");
   ball_line_value_ = replay::read_finite(archive, "a pivot's ball line value");
   move_.read_replay_state(archive, game);

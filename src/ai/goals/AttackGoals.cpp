@@ -56,6 +56,9 @@ void PivotGoal::set_owner(PlayerModel* owner) {
 void PivotGoal::activate() {
   active_ = true;
   timer_ = 0.0f;
+  // A ball he already holds was not caught under this goal.
+  held_ = owner_ && owner_->holds_ball();
+  caught_in_range_ = false;
 }
 
 void PivotGoal::terminate() {
@@ -86,12 +89,17 @@ void PivotGoal::shoot_or_look() {
   const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
   if (!goal) return;
   const float d2 = owner_->get_position_2d().squaredDistance(goal->get_position_2d());
-  if (!owner_->holds_ball() && d2 < SHOOTING_RANGE_SQ) {
+  const bool holds = owner_->holds_ball();
+  if (holds && !held_) caught_in_range_ = d2 < SHOOTING_RANGE_SQ;
+  held_ = holds;
+  if (!holds && d2 < SHOOTING_RANGE_SQ) {
     owner_->get_look_at().look_at_ball();
     return;
   }
   face_movement_direction(*owner_);
-  if (d2 < SHOOTING_RANGE_SQ) {
+  if (!caught_in_range_) {
+    pass_back();
+  } else if (d2 < SHOOTING_RANGE_SQ) {
     tThrowParameter shot;
     shot.choose_target = true;
     shot.kind = tThrowParameter::KIND_JUMP;
@@ -99,6 +107,19 @@ void PivotGoal::shoot_or_look() {
     shot.point = Ogre::Vector3::ZERO;
     action::start_throw(*owner_, shot);
   }
+}
+
+void PivotGoal::pass_back() {
+  if (owner_->get_current_action_id() == action::AT_PASS ||
+      owner_->get_next_action_id() == action::AT_PASS)
+    return;
+  TeamModel* team = owner_->get_team();
+  PlayerModel* mate = team ? team->get_best_pass_partner(false) : nullptr;
+  if (!mate || mate == owner_) return;
+  tPassParameter pass;
+  pass.receiver = mate;
+  pass.giver = owner_;
+  action::start_pass(*owner_, pass);
 }
 
 std::int32_t PivotGoal::update(float dt) {

@@ -19,8 +19,10 @@ class TeamModel;
 namespace ov::ai {
 
 // The pivot stands 1.5 m outside the enemy goal-area line, a little further
-// from the middle than the ball, and jumps to throw when he holds the ball
-// within 9 m of the goal. Never completes.
+// from the middle than the ball, and jumps to throw when he got the ball
+// within 9 m of the goal. A ball he carried there himself (picked up in
+// his own half) he passes back out to the best placed mate. Never
+// completes.
 class PivotGoal : public AgentGoal {
   QAPF_TYPE_RECORD(PivotGoal, AgentGoal)
 
@@ -41,10 +43,13 @@ class PivotGoal : public AgentGoal {
  private:
   void place(float dt);
   void shoot_or_look();
+  void pass_back();
 
   MoveToGoal move_;
   float timer_ = 0.0f;            // seconds until the next placement
   float ball_line_value_ = 0.0f;  // kept from the last placement that could tell
+  bool held_ = false;             // held the ball at the last update
+  bool caught_in_range_ = false;  // got the ball he holds within 9 m of the goal
 };
 
 // A back-court attacker around his position, with a new random offset
