@@ -40,16 +40,19 @@ constexpr float WALL_GAP = 0.03f;       // metres a lying ball is put inside a w
 // A ball this far (metres) clear of the part it lay at may be reported at it again.
 constexpr float RESTING_GAP = 0.05f;
 
-// The top of a goal: the bar and the top net above it, from just in front
-// of the line to the back of the net, and the height a ball lies there at.
-constexpr float GOAL_TOP_HALF_WIDTH = 1.8f;
-constexpr float GOAL_TOP_FRONT = -0.2f;  // metres behind the goal line
-constexpr float GOAL_TOP_BACK = 1.45f;
-constexpr float GOAL_TOP_LOW = 2.1f;
-constexpr float GOAL_TOP_HIGH = 2.6f;
 // Slower than this the ball lies on the net; it rolls off at this speed.
 constexpr float LYING_SPEED = 1.0f;
 constexpr float ROLL_OFF_SPEED = 0.8f;
+// A ball this near a goal line, no higher than this, may touch a goal's frame.
+constexpr float NEAR_GOAL_LINE = 1.0f;
+constexpr float ABOVE_GOALS = 2.6f;
+
+// The goals among the collision manager's bodies.
+template <typename F>
+void for_each_goal(collision::CollisionManager& manager, F&& f) {
+  for (collision::Collidable* c : manager.get_collidables())
+    if (const auto* goal = dynamic_cast<const Goal*>(c)) f(*goal);
+}
 
 }  // namespace
 
@@ -120,35 +123,38 @@ void BallModel::set_resting_part_key(std::int32_t key) {
   if (p < parts.size()) resting_part_ = parts[p].object;
 }
 
+bool BallModel::near_goal_frame() const {
+  // A damaged position that is no number is near nothing.
+  return std::fabs(position_.z) >= court::GOAL_LINE_Z - NEAR_GOAL_LINE &&
+         position_.y <= ABOVE_GOALS && std::isfinite(position_.x);
+}
+
 void BallModel::roll_off_goal_top(float dt) {
-  if (holder_ || velocity_.squaredLength() > LYING_SPEED * LYING_SPEED) return;
-  if (position_.y < GOAL_TOP_LOW || position_.y > GOAL_TOP_HIGH) return;
-  const float side = position_.z < 0.0f ? -1.0f : 1.0f;
-  const float behind = side * position_.z - court::GOAL_LINE_Z;
-  if (std::fabs(position_.x) > GOAL_TOP_HALF_WIDTH || behind < GOAL_TOP_FRONT ||
-      behind > GOAL_TOP_BACK)
+  if (holder_ || velocity_.squaredLength() > LYING_SPEED * LYING_SPEED || !near_goal_frame())
     return;
+  collision::CollisionManager* manager = collision_manager();
+  if (!manager) return;
+  const Goal* under = nullptr;
+  for_each_goal(*manager, [&](const Goal& goal) {
+    if (goal.holds_on_top(position_)) under = &goal;
+  });
+  if (!under) return;
   // The net gives under the ball, which rolls away from the court.
-  position_.z += side * ROLL_OFF_SPEED * dt;
-  previous_position_ = position_;
-  collision_object_->getWorldTransform().setOrigin(
-      btVector3(position_.x, position_.y, position_.z));
-  trajectory_dirty_ = true;
+  position_.z += (under->is_left() ? 1.0f : -1.0f) * ROLL_OFF_SPEED * dt;
+  moved_by_goal();
 }
 
 void BallModel::push_out_of_goals() {
-  // Only near a goal line, under the top of the frame (and never for a
-  // damaged position that is no number).
-  const bool near = std::fabs(position_.z) >= court::GOAL_LINE_Z - 1.0f &&
-                    position_.y <= GOAL_TOP_HIGH && std::isfinite(position_.x);
-  if (!near) return;
-  collision::CollisionManager* manager = collision_manager();
+  collision::CollisionManager* manager = near_goal_frame() ? collision_manager() : nullptr;
   if (!manager) return;
   bool moved = false;
-  for (collision::Collidable* c : manager->get_collidables())
-    if (const auto* goal = dynamic_cast<const Goal*>(c))
-      moved = goal->push_out_of_frame(position_, court::BALL_RADIUS) || moved;
-  if (!moved) return;
+  for_each_goal(*manager, [&](const Goal& goal) {
+    moved = goal.push_out_of_frame(position_, court::BALL_RADIUS) || moved;
+  });
+  if (moved) moved_by_goal();
+}
+
+void BallModel::moved_by_goal() {
   previous_position_ = position_;
   collision_object_->getWorldTransform().setOrigin(
       btVector3(position_.x, position_.y, position_.z));

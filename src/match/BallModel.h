@@ -141,10 +141,15 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // -1 for none or a part the manager does not know.
   std::int32_t resting_part_key();
   void set_resting_part_key(std::int32_t key);
+  // Whether the ball is close enough to a goal line, and low enough, to
+  // touch a goal's frame.
+  bool near_goal_frame() const;
   // A ball lying on a goal's top net rolls to its back edge and drops off.
   void roll_off_goal_top(float dt);
   // A free ball pushed into a goal's frame is put back out of it.
   void push_out_of_goals();
+  // After either: the move is no flight, and the collision object follows.
+  void moved_by_goal();
   void recompute_trajectory();
   Ogre::Vector3 collision_object_position() const;
   // The collision manager of the ball's game, or null.

@@ -12,7 +12,10 @@ namespace {
 constexpr float POST_CENTRE_X = 1.55f;
 constexpr float FRAME_HALF = 0.1f;  // posts and bar are 0.2 thick
 constexpr float BAR_CENTRE_Y = 2.05f;
-constexpr float NET_DEPTH = 1.2f;  // the back net's centre behind the line
+constexpr float NET_DEPTH = 1.2f;        // the back net's centre behind the line
+constexpr float BAR_HALF_LENGTH = 1.7f;  // the bar and the top net
+constexpr float TOP_NET_CENTRE = 0.6f;   // behind the line
+constexpr float TOP_NET_HALF_DEPTH = 0.7f;
 
 }  // namespace
 
@@ -31,10 +34,10 @@ Goal::Goal(qapf::Environment* game, int goal_side)
   };
   btBoxShape* inside = box(1.45f, 0.95f, 0.55f);
   btBoxShape* post = box(0.1f, 1.1f, 0.1f);
-  btBoxShape* bar = box(1.7f, 0.1f, 0.1f);
+  btBoxShape* bar = box(BAR_HALF_LENGTH, FRAME_HALF, FRAME_HALF);
   btBoxShape* side_net = box(0.1f, 1.1f, 0.7f);
   btBoxShape* back_net = box(1.6f, 1.1f, 0.1f);
-  btBoxShape* top_net = box(1.7f, 0.1f, 0.7f);
+  btBoxShape* top_net = box(BAR_HALF_LENGTH, FRAME_HALF, TOP_NET_HALF_DEPTH);
 
   add_box(inside, p + Ogre::Vector3(0.0f, 1.0f, 0.6f * s), CG_GOALAREA);
   names_[add_box(post, p + Ogre::Vector3(-POST_CENTRE_X, 1.0f, 0.0f), CG_POLE)] = "Linker Pfosten";
@@ -45,7 +48,8 @@ Goal::Goal(qapf::Environment* game, int goal_side)
   names_[add_box(side_net, p + Ogre::Vector3(POST_CENTRE_X, 1.0f, 0.65f * s), CG_NET)] =
       "Rechtes Netz";
   names_[add_box(back_net, p + Ogre::Vector3(0.0f, 1.0f, NET_DEPTH * s), CG_NET)] = "Hinteres Netz";
-  names_[add_box(top_net, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, 0.6f * s), CG_NET)] = "Oberes Netz";
+  names_[add_box(top_net, p + Ogre::Vector3(0.0f, BAR_CENTRE_Y, TOP_NET_CENTRE * s), CG_NET)] =
+      "Oberes Netz";
 }
 
 Goal::~Goal() = default;
@@ -72,6 +76,14 @@ bool Goal::holds_whole_ball(const Ogre::Vector3& centre, float radius) const {
   return behind >= radius && behind <= NET_DEPTH - FRAME_HALF &&
          std::fabs(centre.x - position_.x) <= POST_CENTRE_X - FRAME_HALF &&
          centre.y - position_.y <= BAR_CENTRE_Y - FRAME_HALF;
+}
+
+bool Goal::holds_on_top(const Ogre::Vector3& centre) const {
+  const float behind = (left_ ? 1.0f : -1.0f) * (centre.z - position_.z);
+  const float above = centre.y - position_.y - (BAR_CENTRE_Y + FRAME_HALF);
+  return std::fabs(centre.x - position_.x) <= BAR_HALF_LENGTH + FRAME_HALF &&
+         behind >= -2.0f * FRAME_HALF && behind <= TOP_NET_CENTRE + TOP_NET_HALF_DEPTH + 0.15f &&
+         above >= -0.05f && above <= 0.45f;
 }
 
 bool Goal::push_out_of_frame(Ogre::Vector3& centre, float radius) const {

@@ -46,6 +46,10 @@ class Goal : public Model, public collision::Collidable {
   // and then becomes a shot into the floor before the goal.
   Ogre::Vector3 to_throw_offset(const Ogre::Vector2& aim, bool bounce);
 
+  // Whether a ball centre lies on top of the goal: over the bar or the top
+  // net, up to half a metre above them.
+  bool holds_on_top(const Ogre::Vector3& centre) const;
+
   // Moves a ball centre that overlaps a post, the bar or a net out of it the
   // shortest way; true when it had to. Bodies and kicks may push a ball
   // lying at the frame into it, where the contacts could never free it.

@@ -209,10 +209,10 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
   if (events_) log_shot(shooter, zone, distance, at.x, nearer, tactical);
 }
 
-void MatchTally::log_shot(const ov::PlayerModel& shooter, int zone, float distance, float across,
+void MatchTally::log_shot(ov::PlayerModel& shooter, int zone, float distance, float across,
                           int nearer, bool tactical) {
   ov::TeamModel* team = shooter.get_team();
-  auto* agent = ov::ai::agent_of(const_cast<ov::PlayerModel&>(shooter));
+  auto* agent = ov::ai::agent_of(shooter);
   // A shooter who has just left the court has no formation position.
   int position = 0;
   if (team) {

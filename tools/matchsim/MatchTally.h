@@ -91,7 +91,7 @@ class MatchTally : public ov::MatchListener {
   // With MATCHSIM_EVENTS naming a file, a line there per shot (when, who,
   // from where, under which goal, how long into the possession, how it
   // ended), per goal and per stuck state.
-  void log_shot(const ov::PlayerModel& shooter, int zone, float distance, float across, int nearer,
+  void log_shot(ov::PlayerModel& shooter, int zone, float distance, float across, int nearer,
                 bool tactical);
   void log_outcome(const char* outcome);
 
