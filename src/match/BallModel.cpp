@@ -352,6 +352,10 @@ void BallModel::serialize_replay_state(qapf::tArchive& archive) {
     write_vector(archive, trajectory_[i].velocity);
   }
   archive.write<std::int32_t>(resting_part_key());
+  // Whether the collision manager leaves the ball's object alone this tick
+  // (the ball sweeps itself, a held one not at all): a restored ball must
+  // not be moved where the recorded one was not.
+  archive.write<std::uint8_t>(is_move_swept() ? 1 : 0);
 }
 
 void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
@@ -373,6 +377,7 @@ void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
     trajectory_.set(i, state);
   }
   set_resting_part_key(archive.read<std::int32_t>());
+  set_move_swept(archive.read<std::uint8_t>() != 0);
 }
 
 }  // namespace ov

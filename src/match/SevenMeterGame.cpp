@@ -9,6 +9,7 @@
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
+#include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
 #include "data/PlayerEntry.h"
@@ -65,10 +66,14 @@ void SevenMeterGame::take_players(TeamModel* team, PlayerModel*& keeper,
                                   std::array<PlayerModel*, SHOOTERS>& shooters) {
   if (!team) return;
   keeper = team->get_keeper();
+  // A player still serving a suspension when the match ends may not throw:
+  // his agent takes no orders until the suspension is over.
+  const ITeamMatch* match = team->get_match();
   std::size_t n = 0;
   for (PlayerModel* player : team->get_players()) {
     if (n == shooters.size()) break;
-    if (player->get_task() == PlayerModel::PT_KEEPER || player->get_statistics().disqualification)
+    if (player->get_task() == PlayerModel::PT_KEEPER || player->get_statistics().disqualification ||
+        (match && match->is_serving_time_penalty(*player)))
       continue;
     shooters[n++] = player;
   }

@@ -120,6 +120,11 @@ bool PlayerBallCollisionModel::is_leaving(const Ogre::Vector3& player, BallModel
          away.x * v.x + away.z * v.z > 0.0f;
 }
 
+bool PlayerBallCollisionModel::is_near_hand(const Ogre::Vector3& player, BallModel& ball) {
+  const Ogre::Vector3 away = ball.get_position() - player;
+  return Ogre::Vector2(away.x, away.z).length() < LEAVING_REACH;
+}
+
 bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
                                            PlayerCollision& body) {
   tProbe probe;
@@ -138,8 +143,12 @@ bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball
   if (!is_near_flight(player, ball)) return false;
   const Ogre::Vector3 p = player.get_position();
   // The thrower's hand lets the ball go inside his own body's reach: his
-  // body does not turn back the ball he has just thrown while it leaves him.
-  if (&player == ball.get_last_thrower() && is_leaving(p, ball)) return false;
+  // body does not turn back the ball he has just thrown while it leaves him,
+  // nor one that crosses in front of him on its way out (a pass across the
+  // body) before anything else has touched it.
+  if (&player == ball.get_last_thrower() &&
+      (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball))))
+    return false;
 
   const int n = substep_count(length);
   const Ogre::Vector3 step = way / static_cast<float>(n);

@@ -40,6 +40,8 @@ class PlayerBallCollisionModel : public Model {
   static constexpr float LEAVING_REACH = 1.5f;
   // Whether the ball, within LEAVING_REACH of the player, moves away from him.
   static bool is_leaving(const Ogre::Vector3& player, BallModel& ball);
+  // Whether the ball lies within LEAVING_REACH of the player, across the floor.
+  static bool is_near_hand(const Ogre::Vector3& player, BallModel& ball);
 
   // The contact test of one player against the ball; true when the ball
   // was deflected. The ball's last thrower is not tested while it leaves him.

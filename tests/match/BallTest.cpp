@@ -646,6 +646,33 @@ TEST_F(BallFixture, ASnapshotKeepsThePartTheBallLiesAt) {
   EXPECT_EQ(touch(), 2) << "restored to lying at the net";
 }
 
+// A held ball sweeps nothing and the collision manager leaves its object
+// where it was; a ball restored from a snapshot taken then stays so too.
+TEST_F(BallFixture, ASnapshotKeepsTheHeldBallOutOfTheManagersMoves) {
+  match.state = ov::MS_NONE;
+  attacker->set_position({3, 0, 0});
+  ball->set_position({0, 1, 0});
+  ball->set_velocity({4, 0, 0});
+  ball->update(DT);  // free: it sweeps itself
+  ball->set_ball_holder(attacker.get());
+  ball->update(DT);
+  ASSERT_TRUE(ball->is_move_swept());
+  std::stringstream stream;
+  qapf::tArchive out(static_cast<std::ostream&>(stream));
+  ball->serialize_replay_state(out);
+
+  ball->set_move_swept(false);  // as a newly built ball is
+  qapf::tArchive in(static_cast<std::istream&>(stream));
+  ball->deserialize_replay_state(in);
+  EXPECT_TRUE(ball->is_move_swept());
+  auto placed = [&] {
+    return ball->get_collision_objects().front().object->getWorldTransform().getOrigin();
+  };
+  const btVector3 before = placed();
+  game->get_collision_manager()->update(DT);
+  EXPECT_EQ(placed(), before) << "the manager moved a held ball";
+}
+
 TEST_F(BallFixture, OnlyTheFirstSolidContactOfATickCounts) {
   match.state = ov::MS_NONE;
   // Inside the goal, wholly behind its line.

@@ -278,3 +278,29 @@ TEST(SevenMeterGame, InAMatchItTicksWithTheMatchAndItsCommandsGoToTheMatch) {
   shootout->reset_fade_material();
   EXPECT_EQ(application.fade_levels.back(), -1.0f);
 }
+
+// A player still serving a suspension when the match goes to the shoot-out
+// does not throw in it: five others do.
+TEST(SevenMeterGame, APlayerServingASuspensionSitsItOut) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* suspended = nullptr;
+  for (PlayerModel* p : f.home.get_players())
+    if (p->get_task() != PlayerModel::PT_KEEPER) {
+      suspended = p;
+      break;
+    }
+  ASSERT_NE(suspended, nullptr);
+  f.match.add_time_penalty(*suspended);
+  ASSERT_TRUE(f.match.is_serving_time_penalty(*suspended));
+  f.match.request_state(ov::MS_7MDECISION);
+  f.raw_tick();
+  auto* decision = static_cast<ov::MatchState7MDecision*>(f.match.get_current_state());
+  SevenMeterGame* shootout = decision->get_shootout();
+  ASSERT_NE(shootout, nullptr);
+  for (PlayerModel* shooter : shootout->get_home_shooters()) {
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_NE(shooter, suspended);
+    EXPECT_NE(shooter->get_task(), PlayerModel::PT_KEEPER);
+  }
+}

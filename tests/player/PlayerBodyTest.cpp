@@ -5,6 +5,7 @@
 #include "PlayerTestSupport.h"
 
 #include "common/Exceptions.h"
+#include "match/ThrowToParameter.h"
 #include "player/PlayerCollision.h"
 
 #include <OgreBone.h>
@@ -368,6 +369,33 @@ TEST_F(PlayerBody, TheBodyTheBallReachesFirstTakesTheTouch) {
     // Turned back once, by that body alone.
     EXPECT_GT(game_->ball->get_velocity().x, 0.0f) << c.first;
     EXPECT_GT(game_->ball->get_position().x, visitor_first ? c.visitor_x : c.home_x) << c.first;
+  }
+}
+
+// A pass thrown across the thrower's own body leaves him untouched; the same
+// ball, once someone else has touched it, bounces off him as off anybody.
+TEST_F(PlayerBody, AThrowAcrossTheThrowersBodyLeavesHim) {
+  const float chest = 0.72f * body_height();
+  for (const bool touched_since : {false, true}) {
+    SCOPED_TRACE(touched_since ? "touched since" : "his own throw");
+    // Released 1.2 m to his side (+z), within his reach, aimed through his
+    // chest to 8 m beyond him on the other side: the way crosses his body.
+    shoot(Ogre::Vector3(0.0f, chest, 1.2f), Ogre::Vector3::ZERO);
+    ov::tThrowToParameter pass;
+    pass.target = Ogre::Vector3(0.0f, chest, -8.0f);
+    pass.time = 0.8f;
+    pass.thrower = player_;
+    game_->ball->throw_to(pass, false);
+    const float speed = game_->ball->get_velocity().length();
+    game_->ball->set_last_toucher(touched_since ? game_->visitor->get_keeper() : player_);
+    for (int t = 0; t < 8; ++t) game_->run(1);
+    if (touched_since) {
+      EXPECT_EQ(game_->ball->get_last_toucher(), player_) << "the body turns it back";
+      EXPECT_GT(game_->ball->get_position().z, -1.5f);
+    } else {
+      EXPECT_LT(game_->ball->get_position().z, -2.0f) << "it flew on through his reach";
+      EXPECT_GT(game_->ball->get_velocity().length(), 0.8f * speed) << "no touch slowed it";
+    }
   }
 }
 

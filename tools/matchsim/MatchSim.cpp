@@ -10,9 +10,12 @@
 #include "data/TeamEntry.h"
 #include "match/BallModel.h"
 #include "match/MatchModel.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/ModelClasses.h"
 #include "match/ReplayFiles.h"
 #include "match/SandboxGame.h"
+#include "match/SevenMeter.h"
+#include "match/SevenMeterGame.h"
 #include "match/StoredReplay.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerModel.h"
@@ -81,6 +84,13 @@ void trace_tick(ov::MatchModel& match, std::uint64_t tick) {
                 holder && holder->get_team() ? holder->get_team()->get_country_code().c_str() : "-",
                 index);
   }
+  // The shoot-out's seven-metre throw: its state, thrown, active.
+  if (const auto* decision =
+          dynamic_cast<const ov::MatchState7MDecision*>(match.get_state(ov::MS_7MDECISION)))
+    if (const ov::SevenMeterGame* shootout = decision->get_shootout())
+      if (const ov::SevenMeter* seven = shootout->get_seven_meter())
+        std::printf(" 7m%d%s%s", seven->get_state(), seven->is_thrown() ? "t" : "",
+                    seven->is_active() ? "a" : "");
   for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
     if (!team) continue;
     auto* ai = ov::ai::team_ai_of(*team);

@@ -13,11 +13,14 @@
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
+#include "player/actions/Catch.h"
+#include "player/actions/Pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace matchsim {
 
@@ -129,6 +132,10 @@ void MatchTally::watch_state() {
   const int state = match_.get_current_state_id();
   if (state == last_state_) return;
   seven_counted_ = false;
+  if (state != ov::MS_PLAYING) {
+    set_piece_since_ = state;
+    pass_giver_ = nullptr;
+  }
   const int awarded = index_of(match_.get_standard_team());
   if (awarded >= 0 && last_state_ == ov::MS_PLAYING) {
     tTeamTally& against = teams_[static_cast<std::size_t>(1 - awarded)];
@@ -162,7 +169,15 @@ void MatchTally::watch_throws() {
       tPlayerWatch& w = players_[k++];
       const std::int32_t now = p->get_current_action_id();
       const bool throwing = now == ov::action::AT_THROW || w.action == ov::action::AT_THROW;
-      if (w.held && ball && !ball->get_ball_holder() && throwing) shot_by(*p);
+      if (w.held && ball && !ball->get_ball_holder()) {
+        if (match_.get_current_state_id() == ov::MS_PLAYING) {
+          last_release_ = 2;
+          if (events_) note_pass(*p);
+        }
+        if (throwing) shot_by(*p);
+      }
+      if (events_ && w.action == ov::action::AT_CATCH && now != ov::action::AT_CATCH)
+        log_failed_catch(*p);
       w.action = now;
       w.held = holder == p;
     }
@@ -181,6 +196,30 @@ void MatchTally::watch_throws() {
   last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
 }
 
+void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {
+  auto* c = dynamic_cast<ov::action::Catch*>(catcher.get_action(ov::action::AT_CATCH));
+  if (!c || c->get_outcome() == ov::action::Catch::CO_CAUGHT) return;
+  std::fprintf(events_, "catch t%7.1f failed: %s%s\n", static_cast<double>(time_),
+               ov::action::Catch::outcome_name(c->get_outcome()),
+               pass_receiver_ == &catcher ? " (the pass's receiver)" : "");
+}
+
+void MatchTally::note_pass(ov::PlayerModel& giver) {
+  auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
+  ov::PlayerModel* receiver = pass ? pass->get_params().receiver : nullptr;
+  auto* agent = ov::ai::agent_of(giver);
+  const Ogre::Vector2 from = giver.get_position_2d();
+  const Ogre::Vector2 to = receiver ? receiver->get_position_2d() : from;
+  pass_receiver_ = receiver;
+  pass_giver_ = &giver;
+  last_toucher_ = &giver;
+  pass_touches_[0] = 0;
+  std::snprintf(last_pass_, sizeof last_pass_, "goal %d from %.1f %.1f to %.1f %.1f d %.1f",
+                agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(to.x),
+                static_cast<double>(to.y), static_cast<double>(from.distance(to)));
+}
+
 void MatchTally::shot_by(ov::PlayerModel& shooter) {
   ov::TeamModel* team = shooter.get_team();
   const int i = index_of(team);
@@ -192,6 +231,8 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
     seven_counted_ = state == ov::MS_7MTHROW;
     return;
   }
+  last_release_ = 1;
+  pass_giver_ = nullptr;
   const Ogre::Vector2 at = shooter.get_position_2d();
   const Ogre::Vector2 target = goal->get_position_2d();
   const float distance = at.distance(target);
@@ -235,9 +276,35 @@ void MatchTally::log_outcome(const char* outcome) {
 void MatchTally::watch_possession() {
   if (match_.get_current_state_id() != ov::MS_PLAYING) return;
   ov::BallModel* ball = match_.get_ball();
+  if (ball && pass_giver_ && ball->get_last_toucher() != last_toucher_) {
+    last_toucher_ = ball->get_last_toucher();
+    auto* toucher = dynamic_cast<ov::PlayerModel*>(ball->get_last_toucher());
+    const ov::PlayerModel* giver = pass_giver_;
+    const std::size_t n = std::strlen(pass_touches_);
+    if (toucher && n + 1 < sizeof pass_touches_) {
+      pass_touches_[n] = toucher == pass_receiver_                  ? 'R'
+                         : toucher->get_team() == giver->get_team() ? 'M'
+                                                                    : 'D';
+      pass_touches_[n + 1] = 0;
+    }
+  }
   auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
   const int team = holder ? index_of(holder->get_team()) : -1;
   if (team < 0 || team == possession_team_) return;
+  if (events_ && possession_team_ >= 0) {
+    // How the last possession ended: the last release in play (a shot, a
+    // pass, none), the last set piece since it began (a match state id, 0
+    // for none), and after a pass, the pass and who touched the ball then
+    // (R its receiver, M a team-mate, D a defender).
+    const char* how = last_release_ == 1 ? "shot" : last_release_ == 2 ? "pass" : "hand";
+    std::fprintf(events_, "possession t%7.1f lasted %5.1f after %s set piece %d %s touched %s\n",
+                 static_cast<double>(time_), static_cast<double>(time_ - possession_start_), how,
+                 set_piece_since_, last_release_ == 2 ? last_pass_ : "",
+                 last_release_ == 2 ? pass_touches_ : "");
+    pass_giver_ = nullptr;
+  }
+  last_release_ = 0;
+  set_piece_since_ = 0;
   possession_team_ = team;
   possession_start_ = time_;
   ++teams_[static_cast<std::size_t>(team)].possessions;

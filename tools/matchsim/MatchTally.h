@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace ov {
+class BallCollector;
 class MatchModel;
 class PlayerModel;
 class TeamModel;
@@ -104,6 +105,10 @@ class MatchTally : public ov::MatchListener {
   void watch_possession();
   void count_shot(int team, int zone);
   void shot_by(ov::PlayerModel& shooter);
+  // The pass just released, for the events file.
+  void note_pass(ov::PlayerModel& giver);
+  // A catch that ended without the ball, for the events file.
+  void log_failed_catch(ov::PlayerModel& catcher);
 
   ov::MatchModel& match_;
   std::array<tTeamTally, 2> teams_{};
@@ -128,6 +133,16 @@ class MatchTally : public ov::MatchListener {
   float time_ = 0.0f;              // game seconds observed
   int possession_team_ = -1;       // team that last held the ball in open play
   float possession_start_ = 0.0f;  // when it won the ball
+  // How the ball last left a holder's hand: 0 not at all, 1 a shot, 2 any
+  // other release; and the last set piece since the possession began.
+  int last_release_ = 0;
+  int set_piece_since_ = 0;
+  char last_pass_[160] = {};  // the last pass in play, for the events file
+  // Who touched the ball since that pass: R receiver, M team-mate, D defender.
+  char pass_touches_[8] = {};
+  const ov::PlayerModel* pass_receiver_ = nullptr;
+  const ov::PlayerModel* pass_giver_ = nullptr;
+  const ov::BallCollector* last_toucher_ = nullptr;
   std::FILE* events_ = nullptr;
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
 };

@@ -52,6 +52,7 @@ void Catch::start() {
   miss_timer_ = 1.0f;
   free_ = ball && !ball->get_ball_holder();
   veto_ = false;
+  body_touched_ = false;
   snatch_timer_ = 0.2f;
   motion_started_ = false;
   owner.set_action_lock(false);
@@ -129,6 +130,16 @@ void Catch::update(float dt) {
   PlayerModel* passer = params_.passer;
   miss_timer_ -= dt;
   snatch_timer_ -= dt;
+
+  if (body_touched_ && !ball->get_ball_holder()) {
+    owner.set_agent_enabled(true);
+    set_mover_locked(owner, false);
+    ball->set_ball_holder(&owner);
+    ball->set_caught_mark(true);
+    outcome_ = CO_CAUGHT;
+    finish();
+    return;
+  }
 
   if (!motion_started_) {
     const BallCollector* holder = ball->get_ball_holder();
@@ -238,9 +249,17 @@ void Catch::on_goal(BallModel*, Goal*) {
   if (!motion_started_) veto_ = true;
 }
 
-void Catch::on_ball_event(std::int32_t kind, BallCollector*) {
+void Catch::on_ball_event(std::int32_t kind, BallCollector* collector) {
+  if (motion_started_) return;
   // A bounce on the floor is part of the path the search follows.
-  if (!motion_started_ && kind != BE_FLOOR) veto_ = true;
+  if (kind == BE_FLOOR) return;
+  // A pass that reaches the receiver before his catch clip began is his all
+  // the same: it would otherwise bounce off him.
+  if (kind == BE_PLAYER && collector == get_owner() && params_.passer && !veto_) {
+    body_touched_ = true;
+    return;
+  }
+  veto_ = true;
 }
 
 void Catch::on_finished() {
@@ -257,7 +276,8 @@ void Catch::serialize(qapf::tArchive& archive) {
   params_.serialize(archive);
   archive.write<std::int32_t>(reserved_[0]);
   archive.write<std::int32_t>(reserved_[1]);
-  for (bool flag : {motion_started_, reached_, free_, veto_, watching_, early_, is_busy()})
+  for (bool flag :
+       {motion_started_, reached_, free_, veto_, watching_, early_, is_busy(), body_touched_})
     archive.write<std::uint8_t>(flag ? 1 : 0);
   archive.write<float>(last_distance_);
   archive.write<float>(miss_timer_);
@@ -274,7 +294,8 @@ void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   reserved_[0] = archive.read<std::int32_t>();
   reserved_[1] = archive.read<std::int32_t>();
   bool busy = false;
-  for (bool* flag : {&motion_started_, &reached_, &free_, &veto_, &watching_, &early_, &busy})
+  for (bool* flag :
+       {&motion_started_, &reached_, &free_, &veto_, &watching_, &early_, &busy, &body_touched_})
     *flag = archive.read<std::uint8_t>() != 0;
   set_busy(busy);
   last_distance_ = archive.read<float>();

@@ -70,7 +70,8 @@ class Catch : public Action, public BallListener {
   void on_finished() override;
 
   // A ball event before the catch motion started vetoes the catch; a bounce
-  // on the floor does not (the ball's predicted path holds it).
+  // on the floor does not (the ball's predicted path holds it), and a pass
+  // that meets the receiver's own body is his: he takes it on the next update.
   void on_goal(BallModel*, Goal*) override;
   void on_ball_event(std::int32_t kind, BallCollector* collector) override;
 
@@ -100,6 +101,7 @@ class Catch : public Action, public BallListener {
   bool reached_ = false;
   bool free_ = false;
   bool veto_ = false;
+  bool body_touched_ = false;   // the pass met the owner's body before the motion
   float last_distance_ = 0.0f;  // metres
   bool watching_ = false;
   float miss_timer_ = 0.0f;  // seconds

@@ -263,6 +263,31 @@ TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {
     EXPECT_EQ(s.ball().get_ball_owner(), nullptr) << "a free ball belongs to nobody after a miss";
     EXPECT_EQ(std::string(Catch::outcome_name(Catch::CO_VETO)).size(), 18u);
   }
+  // A pass that meets the receiver's own body before his clip started is
+  // his; one that met anybody else's is not.
+  for (const bool own_body : {true, false}) {
+    ActionScene s;
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    PlayerModel& defender = s.visitor(1);
+    s.place(receiver, 0.0f, 0.0f, 90.0f);
+    s.place(passer, 0.0f, 10.0f, -90.0f);
+    s.place(defender, 3.0f, 3.0f, -90.0f);
+    s.give_ball(passer);
+    ov::tCatchBallParameter catching;
+    catching.passer = &passer;
+    ov::action::start_catch(receiver, catching);
+    s.run(1);
+    auto* c = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    ASSERT_FALSE(c->is_finished());
+    s.ball().set_ball_holder(nullptr);
+    s.ball().set_position(Ogre::Vector3(0.2f, 1.8f, 0.3f));
+    s.ball().set_velocity(Ogre::Vector3(0.0f, 0.0f, 2.0f));
+    c->on_ball_event(ov::BE_PLAYER, own_body ? &receiver : &defender);
+    s.run(1);
+    EXPECT_EQ(c->get_outcome(), own_body ? Catch::CO_CAUGHT : Catch::CO_VETO) << own_body;
+    EXPECT_EQ(receiver.holds_ball(), own_body);
+  }
   {
     ActionScene s;
     PlayerModel& p = s.home(0);
