@@ -170,6 +170,10 @@ MatchState7MDecision::~MatchState7MDecision() {
 }
 
 void MatchState7MDecision::enter() {
+  build();
+}
+
+void MatchState7MDecision::build() {
   const tMatchSetup& setup = match_->get_setup();
   IMatchApplication* application = match_->get_services().application();
   tSevenMeterSetup shootout_setup;
@@ -220,10 +224,21 @@ void MatchState7MDecision::exit() {
 
 void MatchState7MDecision::serialize_replay_state(qapf::tArchive& archive) {
   replay::write_flag(archive, static_cast<bool>(shootout_));
+  if (shootout_) shootout_->write_run_state(archive);
 }
 
 void MatchState7MDecision::deserialize_replay_state(qapf::tArchive& archive) {
-  replay::read_flag(archive, "the shoot-out flag");
+  const bool running = replay::read_flag(archive, "the shoot-out flag");
+  if (!running) {
+    // The players were restored already: the throw ends without the
+    // changes a finish makes on them.
+    if (shootout_) shootout_->get_seven_meter()->abandon();
+    release();
+    return;
+  }
+  // Seeking into a shoot-out from before it: build it as entering did.
+  if (!shootout_) build();
+  shootout_->read_run_state(archive, game_);
 }
 
 void MatchState7MDecision::release() {

@@ -56,7 +56,7 @@ class MatchState7MDecision : public MatchState {
   // The match is over: the shoot-out's goals count for the teams.
   void exit() override;
   void update(float dt) override;
-  // Whether a shoot-out runs (its own run state is not restored).
+  // Whether a shoot-out runs, and its run state.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
   const char* get_log_name() const override { return "NOT-IMPLEMENTED-State"; }
@@ -65,6 +65,8 @@ class MatchState7MDecision : public MatchState {
   ISevenMeterHud* get_hud() const { return hud_.get(); }
 
  private:
+  // The shoot-out game on the match's teams and ball, and its display.
+  void build();
   void release();
 
   qapf::SmartPtr<SevenMeterGame> shootout_;

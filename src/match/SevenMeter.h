@@ -133,6 +133,11 @@ class SevenMeter : public BallListener {
   // camera, which a replay does not drive). Reading a record of an idle
   // throw finishes a running one; a damaged value raises
   // qapf::ArchiveException and changes nothing.
+  // Ends a running throw without the changes a finish makes on its players
+  // (a snapshot restored them already).
+  void abandon() {
+    if (active_) clear_run_state();
+  }
   void serialize_state(qapf::tArchive& archive) const;
   void deserialize_state(qapf::tArchive& archive, qapf::Environment* game);
 

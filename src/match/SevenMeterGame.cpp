@@ -5,6 +5,7 @@
 #include "match/BallModel.h"
 #include "match/Field.h"
 #include "match/MatchPresentation.h"
+#include "match/ReplayRecord.h"
 #include "match/SevenMeter.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
@@ -300,6 +301,89 @@ bool SevenMeterGame::is_decided(int h, int v, int n) {
     return (h < v && (REGULAR_ATTEMPTS - n) / 2 < lead) ||
            (v < h && (REGULAR_ATTEMPTS + 1 - n) / 2 < lead);
   return n % 2 == 0;
+}
+
+// --- Replay state --------------------------------------------------------------------------
+
+void SevenMeterGame::write_run_state(qapf::tArchive& archive) const {
+  archive.write<std::int32_t>(phase_);
+  archive.write<std::int32_t>(attempts_);
+  replay::write_flag(archive, finished_);
+  for (std::int32_t result : results_) archive.write<std::int32_t>(result);
+  for (int count : {home_goals_, visitor_goals_, home_shots_, visitor_shots_, home_rotation_,
+                    visitor_rotation_})
+    archive.write<std::int32_t>(count);
+  archive.write<std::int32_t>(replay::id_of(next_team_));
+  archive.write<std::int32_t>(replay::id_of(home_keeper_));
+  archive.write<std::int32_t>(replay::id_of(visitor_keeper_));
+  for (const auto* shooters : {&home_shooters_, &visitor_shooters_})
+    for (const PlayerModel* shooter : *shooters)
+      archive.write<std::int32_t>(replay::id_of(shooter));
+  archive.write<std::int32_t>(fade_.mode);
+  for (float value : {fade_.elapsed, fade_.duration, fade_.level, fade_.delay})
+    archive.write<float>(value);
+  // The last attempt's players, whom the next attempt sends off.
+  const tSevenMeterThrowSetup& setup = seven_meter_->get_setup();
+  archive.write<std::int32_t>(replay::id_of(setup.thrower));
+  archive.write<std::int32_t>(replay::id_of(setup.keeper));
+  seven_meter_->serialize_state(archive);
+}
+
+void SevenMeterGame::read_run_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::int32_t phase =
+      replay::read_range(archive, PHASE_START, PHASE_FADE_OUT, "the shoot-out's phase");
+  const std::int32_t attempts = replay::read_range(archive, 0, 1 << 20, "the shoot-out's attempts");
+  const bool finished = replay::read_flag(archive, "the shoot-out's finished flag");
+  std::array<std::int32_t, 12> results{};
+  for (std::int32_t& result : results)
+    result = replay::read_range(archive, RESULT_NONE, RESULT_MISS, "a shoot-out result");
+  int counts[6];
+  for (int& count : counts) count = replay::read_range(archive, 0, 1 << 20, "a shoot-out count");
+  TeamModel* next = replay::read_model<TeamModel>(archive, game, false, "the next shooting team");
+  if (next != home_team_ && next != visitor_team_)
+    raise_invalid_state(__LINE__, __FILE__,
+                        "Cannot read snapshot: the shoot-out's next team is neither of its teams",
+                        "Replay-System");
+  PlayerModel* home_keeper = replay::read_model<PlayerModel>(archive, game, true, "a keeper");
+  PlayerModel* visitor_keeper = replay::read_model<PlayerModel>(archive, game, true, "a keeper");
+  std::array<PlayerModel*, SHOOTERS> home_shooters{};
+  std::array<PlayerModel*, SHOOTERS> visitor_shooters{};
+  for (auto* shooters : {&home_shooters, &visitor_shooters})
+    for (PlayerModel*& shooter : *shooters)
+      shooter = replay::read_model<PlayerModel>(archive, game, true, "a shoot-out shooter");
+  const std::int32_t fade_mode =
+      replay::read_range(archive, Fadeable::FM_IDLE, Fadeable::FM_OUT, "the shoot-out's fade");
+  float fade_values[4];
+  for (float& value : fade_values) value = replay::read_finite(archive, "the shoot-out's fade");
+  PlayerModel* last_thrower = replay::read_model<PlayerModel>(archive, game, true, "a thrower");
+  PlayerModel* last_keeper = replay::read_model<PlayerModel>(archive, game, true, "a keeper");
+
+  phase_ = phase;
+  attempts_ = attempts;
+  finished_ = finished;
+  results_ = results;
+  home_goals_ = counts[0];
+  visitor_goals_ = counts[1];
+  home_shots_ = counts[2];
+  visitor_shots_ = counts[3];
+  home_rotation_ = counts[4];
+  visitor_rotation_ = counts[5];
+  next_team_ = next;
+  home_keeper_ = home_keeper;
+  visitor_keeper_ = visitor_keeper;
+  home_shooters_ = home_shooters;
+  visitor_shooters_ = visitor_shooters;
+  fade_.mode = fade_mode;
+  fade_.elapsed = fade_values[0];
+  fade_.duration = fade_values[1];
+  fade_.level = fade_values[2];
+  fade_.delay = fade_values[3];
+  tSevenMeterThrowSetup setup = seven_meter_->get_setup();
+  setup.thrower = last_thrower;
+  setup.keeper = last_keeper;
+  seven_meter_->set_setup(setup);
+  seven_meter_->deserialize_state(archive, game);
+  apply_fade();
 }
 
 // --- The tick ------------------------------------------------------------------------------

@@ -22,8 +22,10 @@
 
 #include <qapf/SmartPtr.h>
 
+#include <qapf/Archive.h>
 #include <array>
 #include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,6 +121,12 @@ class SevenMeterGame : public Game, public BallListener {
   SevenMeter* get_seven_meter() const { return seven_meter_.get(); }
   const Fadeable& get_fade() const { return fade_; }
   FansModel* get_crowd() const { return crowd_.get(); }
+  // The shoot-out's run state for a snapshot of the match it runs in: its
+  // phase, counts, results, players, fade and the current throw. Reading
+  // refuses a damaged record (InvalidStateException) before changing anything
+  // but the throw's own state, which checks its record as it reads it.
+  void write_run_state(qapf::tArchive& archive) const;
+  void read_run_state(qapf::tArchive& archive, qapf::Environment* game);
   // The human controllers of the current attempt.
   const std::vector<qapf::SmartPtr<IGameController>>& get_attempt_controllers() const {
     return attempt_controllers_;

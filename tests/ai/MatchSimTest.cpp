@@ -152,13 +152,15 @@ TEST(MatchSim, ARecordedMatchReplaysAsItWasPlayed) {
 namespace {
 
 // A drawn match goes to the shoot-out, whose throwers and keepers the AI's
-// seven-metre goals bring to their spots; it ends with a winner.
+// seven-metre goals bring to their spots; it ends with a winner, and its
+// recording replays, also after seeks into the shoot-out and back out of it.
 TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
   matchsim::tMatchOptions options;
   options.seed = 7;
   options.half_time_length = 1;  // too short for a goal: 0:0
   options.overtime_mode = ov::OM_7M;
   options.tick_limit = 30 * 60 * 8;
+  options.record_path = ov::get_replay_path("matchsim shoot-out test");
   const matchsim::tMatchResult result = matchsim::run_match(options);
   EXPECT_TRUE(result.errors.empty()) << result.errors.front();
   ASSERT_TRUE(result.over) << "after " << result.ticks << " ticks";
@@ -167,6 +169,13 @@ TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
                 result.visitor.shots[matchsim::SZ_SEVEN_METRES],
             6)
       << "at least three throws each";
+
+  options.verify_path = options.record_path;
+  const matchsim::tVerifyResult check = matchsim::verify_replay(options);
+  EXPECT_TRUE(check.error.empty()) << check.error;
+  EXPECT_EQ(check.mismatches, 0u);
+  EXPECT_EQ(check.seek_within_mismatches, 0u) << "seeks within a running playback";
+  std::remove(options.record_path.c_str());
 }
 
 }  // namespace
