@@ -199,9 +199,12 @@ void MatchTally::watch_throws() {
 void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {
   auto* c = dynamic_cast<ov::action::Catch*>(catcher.get_action(ov::action::AT_CATCH));
   if (!c || c->get_outcome() == ov::action::Catch::CO_CAUGHT) return;
-  std::fprintf(events_, "catch t%7.1f failed: %s%s\n", static_cast<double>(time_),
-               ov::action::Catch::outcome_name(c->get_outcome()),
-               pass_receiver_ == &catcher ? " (the pass's receiver)" : "");
+  std::fprintf(events_, "catch t%7.1f failed: %s", static_cast<double>(time_),
+               ov::action::Catch::outcome_name(c->get_outcome()));
+  if (pass_receiver_ == &catcher && pass_giver_)
+    std::fprintf(events_, " (the pass's receiver; nearest %.2f m at %.2f m high)",
+                 static_cast<double>(pass_nearest_), static_cast<double>(pass_nearest_height_));
+  std::fprintf(events_, "\n");
 }
 
 void MatchTally::note_pass(ov::PlayerModel& giver) {
@@ -214,6 +217,8 @@ void MatchTally::note_pass(ov::PlayerModel& giver) {
   pass_giver_ = &giver;
   last_toucher_ = &giver;
   pass_touches_[0] = 0;
+  pass_nearest_ = 1e9f;
+  pass_nearest_height_ = 0.0f;
   std::snprintf(last_pass_, sizeof last_pass_, "goal %d from %.1f %.1f to %.1f %.1f d %.1f",
                 agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
                 static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(to.x),
@@ -276,6 +281,13 @@ void MatchTally::log_outcome(const char* outcome) {
 void MatchTally::watch_possession() {
   if (match_.get_current_state_id() != ov::MS_PLAYING) return;
   ov::BallModel* ball = match_.get_ball();
+  if (ball && pass_giver_ && pass_receiver_ && !ball->get_ball_holder()) {
+    const float d = ball->get_position_2d().distance(pass_receiver_->get_position_2d());
+    if (d < pass_nearest_) {
+      pass_nearest_ = d;
+      pass_nearest_height_ = ball->get_position().y;
+    }
+  }
   if (ball && pass_giver_ && ball->get_last_toucher() != last_toucher_) {
     last_toucher_ = ball->get_last_toucher();
     auto* toucher = dynamic_cast<ov::PlayerModel*>(ball->get_last_toucher());

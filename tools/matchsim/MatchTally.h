@@ -140,9 +140,13 @@ class MatchTally : public ov::MatchListener {
   char last_pass_[160] = {};  // the last pass in play, for the events file
   // Who touched the ball since that pass: R receiver, M team-mate, D defender.
   char pass_touches_[8] = {};
-  const ov::PlayerModel* pass_receiver_ = nullptr;
+  ov::PlayerModel* pass_receiver_ = nullptr;
   const ov::PlayerModel* pass_giver_ = nullptr;
   const ov::BallCollector* last_toucher_ = nullptr;
+  // The ball's nearest pass by the receiver since the pass, across the
+  // floor, and its height then.
+  float pass_nearest_ = 0.0f;
+  float pass_nearest_height_ = 0.0f;
   std::FILE* events_ = nullptr;
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
 };

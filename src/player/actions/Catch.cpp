@@ -132,6 +132,11 @@ void Catch::update(float dt) {
   snatch_timer_ -= dt;
 
   if (body_touched_ && !ball->get_ball_holder()) {
+    // No catch clip plays: a throw or pass after it plays its own.
+    if (owner.get_next_action_id() == AT_THROW)
+      static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
+    else if (owner.get_next_action_id() == AT_PASS)
+      static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
     owner.set_agent_enabled(true);
     set_mover_locked(owner, false);
     ball->set_ball_holder(&owner);

@@ -69,7 +69,10 @@ void Throw::start() {
   orient(Ogre::Degree(25.0f).valueRadians());
   log_action(owner, " throws at goal");
   released_ = false;
-  release_timer_ = 0.0f;
+  // Until the release the timer bounds the wait for it: a throw whose clip
+  // never brings the release (a catch clip that was not played) ends and
+  // leaves the ball with the thrower.
+  release_timer_ = RELEASE_WAIT;
   saved_action_lock_ = owner.is_action_locked();
   if (!owner.holds_ball()) {
     stop(true);
@@ -160,7 +163,12 @@ void Throw::update(float dt) {
     stop(true);
     return;
   }
-  if (clip_event(owner, movement::THROW_BALL) && oriented_) release();
+  if (clip_event(owner, movement::THROW_BALL) && oriented_) {
+    release();
+    return;
+  }
+  release_timer_ -= dt;
+  if (release_timer_ < 0.0f) stop(true);
 }
 
 void Throw::release() {

@@ -27,6 +27,8 @@ class Throw : public OrientedAction {
   const tThrowParameter& get_order() const { return order_; }
   // Set by a catch whose clip already contains the throw: no clip of its own.
   void set_immediate(bool immediate) { immediate_ = immediate; }
+  // Seconds a throw may take from its start to the release.
+  static constexpr float RELEASE_WAIT = 4.0f;
 
   void start() override;
   void update(float dt) override;

@@ -263,6 +263,32 @@ TEST(Throw, WithoutTheBallAndImmediate) {
   }
 }
 
+// An immediate throw whose release never comes (the catch clip that was to
+// bring it did not play) ends after its wait and leaves the ball with the
+// thrower, whose agent takes over again.
+TEST(Throw, AReleaseThatNeverComesEndsTheThrow) {
+  ActionScene s;
+  PlayerModel& p = s.home(0);
+  s.place(p, 0.0f, -10.0f, -90.0f);
+  s.give_ball(p);
+  s.run(1);
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.0f, 1.0f, -20.0f);
+  auto* action = static_cast<Throw*>(p.get_action(ov::action::AT_THROW));
+  action->set_immediate(true);
+  ov::action::start_throw(p, order);
+  const int wait_ticks = static_cast<int>(Throw::RELEASE_WAIT * 30.0f);
+  s.run(wait_ticks - 5);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_THROW) << "still waiting";
+  EXPECT_FALSE(p.is_agent_enabled());
+  s.run(10);
+  EXPECT_TRUE(action->is_finished());
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_TRUE(p.holds_ball());
+  EXPECT_TRUE(p.is_agent_enabled());
+  EXPECT_EQ(p.get_statistics().throws, 0) << "no shot was thrown";
+}
+
 // A throw while an AI goal holds the look-at with its own lock (the
 // seven-metre thrower's 4) neither takes nor releases that lock.
 TEST(Throw, AnotherLookAtLockStays) {
