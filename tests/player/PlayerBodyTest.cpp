@@ -7,6 +7,7 @@
 #include "common/Exceptions.h"
 #include "match/ThrowToParameter.h"
 #include "player/PlayerCollision.h"
+#include "player/actions/Catch.h"
 
 #include <OgreBone.h>
 #include <OgreHardwareBufferManager.h>
@@ -213,7 +214,9 @@ TEST_F(PlayerBody, SlowBallsLeaveTheBodyAgain) {
       for (int t = 0; t < 45; ++t) {
         game_->run(1);
         if (touched_at < 0 && game_->ball->get_last_toucher() == player_) touched_at = t;
-        if (touched_at >= 0) nearest = std::min(nearest, game_->ball->get_position().x);
+        // A ball he has picked up lies in his hand, not in his body.
+        if (touched_at >= 0 && !game_->ball->get_ball_holder())
+          nearest = std::min(nearest, game_->ball->get_position().x);
       }
       ASSERT_GE(touched_at, 0);
       EXPECT_GT(nearest, 0.05f) << "stuck in the body";
@@ -396,6 +399,34 @@ TEST_F(PlayerBody, AThrowAcrossTheThrowersBodyLeavesHim) {
       EXPECT_LT(game_->ball->get_position().z, -2.0f) << "it flew on through his reach";
       EXPECT_GT(game_->ball->get_velocity().length(), 0.8f * speed) << "no touch slowed it";
     }
+  }
+}
+
+// A body no catching clip can serve (as a ball wedged against a goal's frame
+// or lying on a player's arms leaves none) picks up a ball lying still within
+// reach as it lies; one out of reach, or still rolling, stays where it is.
+TEST_F(PlayerBody, AGrabNoClipServesPicksUpAStillBallWithinReach) {
+  const struct {
+    Ogre::Vector3 at;
+    Ogre::Vector3 velocity;
+    bool taken;
+    const char* name;
+  } cases[] = {{{0.5f, 0.12f, 0.2f}, {0, 0, 0}, true, "still, within reach"},
+               {{2.5f, 0.12f, 0.2f}, {0, 0, 0}, false, "out of reach"},
+               {{0.5f, 0.12f, 0.2f}, {2.0f, 0, 0}, false, "rolling away"}};
+  for (const auto& c : cases) {
+    game_->ball->set_ball_holder(nullptr);
+    shoot(c.at, c.velocity);
+    ASSERT_NE(player_->request_action(ov::action::AT_GRAB), nullptr);
+    player_->update(game_->get_seconds_per_tick());
+    EXPECT_EQ(player_->holds_ball(), c.taken) << c.name;
+    auto* grab = static_cast<ov::action::Catch*>(player_->get_action(ov::action::AT_GRAB));
+    EXPECT_FALSE(grab->is_motion_started()) << c.name;
+    if (c.taken) {
+      EXPECT_EQ(grab->get_outcome(), ov::action::Catch::CO_CAUGHT) << c.name;
+      EXPECT_TRUE(player_->is_agent_enabled()) << c.name;
+    }
+    player_->stop_current();
   }
 }
 

@@ -132,17 +132,7 @@ void Catch::update(float dt) {
   snatch_timer_ -= dt;
 
   if (body_touched_ && !ball->get_ball_holder()) {
-    // No catch clip plays: a throw or pass after it plays its own.
-    if (owner.get_next_action_id() == AT_THROW)
-      static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
-    else if (owner.get_next_action_id() == AT_PASS)
-      static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
-    owner.set_agent_enabled(true);
-    set_mover_locked(owner, false);
-    ball->set_ball_holder(&owner);
-    ball->set_caught_mark(true);
-    outcome_ = CO_CAUGHT;
-    finish();
+    take_without_clip(*ball);
     return;
   }
 
@@ -172,6 +162,14 @@ void Catch::update(float dt) {
       if (!candidates_.empty()) {
         start_motion();  // or wait for the ball to come nearer
       } else if (!passer) {
+        // A ball lying still against the body, where no clip meets it (held
+        // there by a goal's frame and the player's own legs), is picked up
+        // as it lies.
+        if (!holder && ball->get_velocity().squaredLength() < PICK_UP_SPEED * PICK_UP_SPEED &&
+            ball->get_position().distance(owner.get_ball_hand_position()) < PICK_UP_REACH) {
+          take_without_clip(*ball);
+          return;
+        }
         stop(true);
         return;
       }
@@ -240,6 +238,21 @@ void Catch::update(float dt) {
     outcome_ = CO_CAUGHT;
     finish();
   }
+}
+
+void Catch::take_without_clip(BallModel& ball) {
+  PlayerModel& owner = *get_owner();
+  // No catch clip plays: a throw or pass after it plays its own.
+  if (owner.get_next_action_id() == AT_THROW)
+    static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
+  else if (owner.get_next_action_id() == AT_PASS)
+    static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
+  owner.set_agent_enabled(true);
+  set_mover_locked(owner, false);
+  ball.set_ball_holder(&owner);
+  ball.set_caught_mark(true);
+  outcome_ = CO_CAUGHT;
+  finish();
 }
 
 void Catch::end(int outcome) {

@@ -49,6 +49,10 @@ class Catch : public Action, public BallListener {
   static constexpr int MASK_CATCH_PASS = 8;
   // Hands farther than this from the ball's last flight segment miss it.
   static constexpr float HAND_REACH = 2.0f;
+  // A free ball slower than this (m/s), this near the ball hand (m), that no
+  // clip can meet is picked up without one.
+  static constexpr float PICK_UP_SPEED = 0.3f;
+  static constexpr float PICK_UP_REACH = 1.2f;
   // Furthest the body slides towards the ball, metres.
   static constexpr float MAX_SLIDE = 0.5f;
 
@@ -91,6 +95,9 @@ class Catch : public Action, public BallListener {
   // Plays the candidate whose ball meets its hands on time, slid towards
   // the ball; false while every ball still comes too late.
   bool start_motion();
+  // Takes the ball without a clip (it met the body, or lies still against
+  // it where no clip meets it) and finishes.
+  void take_without_clip(BallModel& ball);
   // Ends the catch with a failure.
   void end(int outcome);
   void leave_ball();
