@@ -331,10 +331,17 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
   std::map<std::string, std::set<std::string>> moves_seen;
   for (const bool mirrored : {false, true}) {
     for (const auto& s : load.data.situations()) {
-      for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+      for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(s.name() + (mirrored ? " mirrored" : "") + " seed " + std::to_string(seed));
         team_.players.clear();
         team_.mirrored = mirrored;
+        // Inside the passive-play time the situation asks for.
+        match_.passive = 25.0f;
+        for (const auto& c : s.conditions()) {
+          if (c.first_binding().name() != "GetPassivePlayTimer") continue;
+          const float limit = std::stof(c.value());
+          match_.passive = c.op() == proto::Condition::GREATER ? limit + 5.0f : limit - 2.0f;
+        }
         random_.seed(seed);
         build([&] {
           std::string text;

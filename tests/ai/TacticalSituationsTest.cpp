@@ -174,6 +174,10 @@ class TacticalSituationsTest : public ::testing::TestWithParam<bool> {
     }
     match.set_standard_situation_team(team_);
     match.drop_standard_team();
+    // Late in the attack, when the shooting situations are valid.
+    ov::tMatchStatus status = match.get_status();
+    status.passive_time_left = 5.0f;
+    match.set_status(status);
     director_->ball().set_ball_holder(holder_);
     ai_->reset_agents();
     ai_->set_next_goal_id(TG_EXECUTE_MOVE);
@@ -219,15 +223,7 @@ TEST_P(TacticalSituationsTest, EachSituationStartsItsMovesAndEndsInAShotAtGoal) 
       TacticalMove* running = interpreter.get_running_move();
       ASSERT_NE(running, nullptr) << "no move started";
       const std::string drawn = running->get_situation().get_name();
-      if (drawn != row.situation) {
-        // Early in an attack the ball circulation binds as many roles and
-        // may be drawn instead: hand over again.
-        EXPECT_EQ(drawn, "Ballzirkulation") << "drawn instead of " << row.situation;
-        if (drawn != "Ballzirkulation") break;
-        goal_->terminate();
-        goal_->activate();
-        continue;
-      }
+      ASSERT_EQ(drawn, row.situation);
       if (running->get_name() == row.move) {
         move = running;
       } else {
