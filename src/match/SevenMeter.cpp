@@ -353,7 +353,9 @@ void SevenMeter::finish() {
   enter(SM_STARTED);
   agents_.end_seven_meter(*thrower_);
   thrower_->set_in_separation(true);
-  keeper_->set_collidable_flag(false);
+  // A keeper on court goes on stopping balls with his body; one the throw
+  // brought from the bench (a shoot-out) leaves it with the next attempt.
+  keeper_->set_collidable_flag(keeper_->get_presence() == PlayerModel::PRESENCE_ON_COURT);
   clear_run_state();
 }
 

@@ -59,6 +59,21 @@ TEST_F(BallWinningGoalsTest, SendsThePlayerNearestToWhereTheBallWillBe) {
   EXPECT_FALSE(scene_.setup.get_balls[&player(0)].allow_human);
 }
 
+// A field player still on the bench (back from a suspension, not yet in
+// again) is never sent, however near the ball by the side line he sits.
+TEST_F(BallWinningGoalsTest, APlayerOnTheBenchIsNeverSent) {
+  free_ball(9.8f, 1.4f);
+  vtest::tTeamGoalScene::place(player(0), 11.0f, 1.5f);  // beside the ball, on the bench
+  player(0).set_presence(ov::PlayerModel::PRESENCE_BENCH);
+  vtest::tTeamGoalScene::place(player(1), 8.5f, 1.4f);
+  GetBallTeamGoal goal(&home());
+  goal.set_ignore_goal_areas(true);
+  goal.activate();
+  EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+  EXPECT_EQ(goal.get_chosen_player(), &player(1));
+  EXPECT_NE(next_goal(player(0)), AG_GETBALL);
+}
+
 TEST_F(BallWinningGoalsTest, TheChosenPlayerKeepsTheJobAgainstASlightlyBetterRival) {
   free_ball(0.0f, 0.0f);
   vtest::tTeamGoalScene::place(player(0), 3.0f, 0.0f);  // 9 m^2

@@ -144,7 +144,9 @@ TEST(SevenMeter, ThrowFliesAtTheAimAndEndsOnceTheBallHasLeftTheGoalArea) {
   EXPECT_EQ(t.f.ball.get_last_thrower(), t.setup.thrower);
   EXPECT_GE(t.motion.count_keeper_blocks(), 1) << "the keeper reacts to the announced throw";
   EXPECT_TRUE(t.setup.thrower->is_in_separation());
-  EXPECT_FALSE(t.setup.keeper->get_collidable_flag());
+  // The keeper on court still stops balls with his body after the throw.
+  ASSERT_EQ(t.setup.keeper->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+  EXPECT_TRUE(t.setup.keeper->get_collidable_flag());
 }
 
 TEST(SevenMeter, StartWithoutThrowerOrKeeperIsRefused) {

@@ -10,6 +10,8 @@
 #include "match/Goal.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
+#include "match/MatchSevenMeterStates.h"
+#include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
@@ -108,7 +110,16 @@ void MatchTally::observe(float dt) {
   watch_possession();
 
   const int state = match_.get_current_state_id();
-  if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER) {
+  // A shoot-out is play too, as long as its attempts go on.
+  int attempts = -1;
+  if (state == ov::MS_7MDECISION)
+    if (const auto* decision =
+            dynamic_cast<const ov::MatchState7MDecision*>(match_.get_state(ov::MS_7MDECISION)))
+      if (const ov::SevenMeterGame* shootout = decision->get_shootout())
+        attempts = shootout->get_attempts();
+  const bool shootout_moved = attempts >= 0 && attempts != shootout_attempts_;
+  shootout_attempts_ = attempts;
+  if (state == ov::MS_PLAYING || status.phase == ov::MP_OVER || shootout_moved) {
     out_of_play_ = 0.0f;
     stuck_now_ = false;
   } else {

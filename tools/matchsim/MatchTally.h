@@ -131,6 +131,7 @@ class MatchTally : public ov::MatchListener {
   bool seven_counted_ = false;  // the current seven-metre throw was counted
   tPendingShot pending_;
   float time_ = 0.0f;              // game seconds observed
+  int shootout_attempts_ = -1;     // the running shoot-out's attempts, -1 for none
   int possession_team_ = -1;       // team that last held the ball in open play
   float possession_start_ = 0.0f;  // when it won the ball
   // How the ball last left a holder's hand: 0 not at all, 1 a shot, 2 any
