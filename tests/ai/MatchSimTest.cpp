@@ -170,6 +170,9 @@ TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
             6)
       << "at least three throws each";
 
+  // The shoot-out's attempts go on: no stuck state, however long it lasts.
+  EXPECT_EQ(result.stuck, 0);
+
   options.verify_path = options.record_path;
   const matchsim::tVerifyResult check = matchsim::verify_replay(options);
   EXPECT_TRUE(check.error.empty()) << check.error;

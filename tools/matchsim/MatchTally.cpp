@@ -341,8 +341,10 @@ void MatchTally::watch_players(float dt) {
     for (ov::PlayerModel* p : team->get_players()) {
       tPlayerWatch& w = players_[k++];
       const Ogre::Vector2 at = p->get_position_2d();
+      // A player serving a suspension sits by the bench: he waits, he is
+      // not frozen.
       if (!open_play || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT ||
-          at.squaredDistance(w.spot) > 0.01f) {
+          match_.is_serving_time_penalty(*p) || at.squaredDistance(w.spot) > 0.01f) {
         w.spot = at;
         w.still = 0.0f;
         continue;
@@ -351,6 +353,15 @@ void MatchTally::watch_players(float dt) {
       if (w.still > FROZEN_SECONDS && !w.frozen) {
         w.frozen = true;
         ++frozen_;
+        if (events_) {
+          auto* agent = ov::ai::agent_of(*p);
+          std::fprintf(events_, "frozen t%7.1f %s %s goal %d action %d at %.1f %.1f\n",
+                       static_cast<double>(time_), team->get_country_code().c_str(),
+                       p->get_entry().get_short_name().c_str(),
+                       agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                       static_cast<int>(p->get_current_action_id()), static_cast<double>(at.x),
+                       static_cast<double>(at.y));
+        }
       }
     }
   }
