@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "data/MetaTeamFormation.h"
 #include "data/PositionMapping.h"
+#include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
 #include <algorithm>
@@ -83,6 +84,29 @@ void TeamFormation::map_list(tPositionList& list, const MetaTeamFormation& line_
 void TeamFormation::assign_first_players() {
   for (tPosition& attack : attack_positions) {
     attack.actual = attack.first;
+    const std::int32_t counterpart =
+        get_counterpart_position(static_cast<proto::ePosition>(attack.identifier));
+    for (tPosition& defence : defence_positions)
+      if (defence.identifier == counterpart) {
+        defence.actual = attack.actual;
+        break;
+      }
+  }
+}
+
+void TeamFormation::replace_disqualified() {
+  auto disqualified = [](const PlayerModel* p) {
+    return p && p->get_statistics().disqualification;
+  };
+  auto placed = [this](const PlayerModel* p) {
+    for (const tPosition& position : attack_positions)
+      if (position.actual == p) return true;
+    return keeper_position.actual == p;
+  };
+  for (tPosition& attack : attack_positions) {
+    if (!disqualified(attack.actual)) continue;
+    PlayerModel* in = attack.second;
+    attack.actual = in && !disqualified(in) && !placed(in) ? in : nullptr;
     const std::int32_t counterpart =
         get_counterpart_position(static_cast<proto::ePosition>(attack.identifier));
     for (tPosition& defence : defence_positions)

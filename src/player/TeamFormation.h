@@ -53,6 +53,10 @@ class TeamFormation {
   // Each attack position's first player becomes its actual player, and the
   // actual player of the defence position that is its counterpart.
   void assign_first_players();
+  // A disqualified first player's attack position goes to its second player
+  // when he may play and fills no other position, else stays empty; the
+  // defence counterpart follows.
+  void replace_disqualified();
 
   // 64: the keeper position; else the first attack, then the first defence
   // position with the identifier. None raises InvalidStateException.

@@ -173,6 +173,8 @@ void TeamModel::set_formations(const std::string& defence_name) {
   formation_->map_player(line_up_, *this);
   formation_->keeper_position.actual = formation_->keeper_position.first;
   formation_->assign_first_players();
+  // A disqualified player does not come back when the teams change ends.
+  formation_->replace_disqualified();
 
   const float s = side_sign();
   keeper_ = formation_->keeper_position.actual;

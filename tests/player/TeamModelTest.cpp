@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 using namespace vtest;
@@ -127,6 +129,28 @@ TEST(TeamModel, SideChangeMirrorsEveryoneAndKeepsTheTactic) {
   team.set_side(ov::FS_RIGHT);
   EXPECT_EQ(team.get_defense_tactic(), ov::DT_5_1) << "the stored tactic stays";
   expect_team_on_its_formation(team, "6:0");
+}
+
+// The change of ends rebuilds the team from its line-up: a disqualified
+// starter does not come back, his position's second player takes it.
+TEST(TeamModel, ADisqualifiedStarterStaysOutAfterTheChangeOfEnds) {
+  FakeTeamMatch match;
+  tTeamGameSetup setup;
+  qapf::SmartPtr<TeamGame> game(new TeamGame(match, setup));
+  TeamModel& team = *game->home;
+  ov::tPosition& centre = team.get_formation()->get_position(proto::RM);
+  ov::PlayerModel* starter = centre.first;
+  ov::PlayerModel* second = centre.second;
+  ASSERT_TRUE(starter && second && starter != second);
+  starter->get_statistics().disqualification = true;
+
+  team.set_side(ov::FS_RIGHT);
+  const auto& field = team.get_field_players();
+  EXPECT_EQ(std::find(field.begin(), field.end(), starter), field.end());
+  EXPECT_NE(std::find(field.begin(), field.end(), second), field.end());
+  EXPECT_EQ(team.get_formation()->get_position(proto::RM).actual, second);
+  EXPECT_EQ(team.get_formation_position(*second, TeamModel::FK_DEFENCE).actual, second);
+  EXPECT_EQ(field.size(), 6u);
 }
 
 TEST(TeamModel, DefenceTacticChanges) {
