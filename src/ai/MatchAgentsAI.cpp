@@ -40,6 +40,15 @@ void MatchAgentsAI::start_seven_meter(PlayerModel& player, eSevenMeterRole role,
     agent->set_next_goal_id(role == SMR_KEEPER ? AG_7M_KEEPER : AG_7M_THROWER);
 }
 
+void MatchAgentsAI::follow_seven_meter(PlayerModel& player, SevenMeter& throw_sequence) {
+  PlayerAgentAI* agent = agent_of(player);
+  if (!agent) return;
+  if (SevenMeterKeeperGoal* goal = agent->get_seven_meter_keeper_goal())
+    goal->set_seven_meter(&throw_sequence);
+  if (SevenMeterThrowerGoal* goal = agent->get_seven_meter_thrower_goal())
+    goal->set_seven_meter(&throw_sequence);
+}
+
 bool MatchAgentsAI::is_seven_meter_ready(PlayerModel& player, eSevenMeterRole role) {
   PlayerAgentAI* agent = agent_of(player);
   if (!agent) return stand_in_.is_seven_meter_ready(player, role);

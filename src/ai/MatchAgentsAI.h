@@ -26,6 +26,8 @@ class MatchAgentsAI : public IMatchAgents {
   void end_seven_meter(PlayerModel& thrower) override;
   // The team AI clears its field players' goals (the keeper keeps his).
   void reset_agents(TeamModel& team) override;
+  // Both seven-metre goals of the player's agent take the throw.
+  void follow_seven_meter(PlayerModel& player, SevenMeter& throw_sequence) override;
 
  private:
   StandInMatchAgents stand_in_;

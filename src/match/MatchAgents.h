@@ -39,6 +39,9 @@ class IMatchAgents {
   virtual void end_seven_meter(PlayerModel& thrower) = 0;
   // Every field player's agent drops its goal.
   virtual void reset_agents(TeamModel& team) = 0;
+  // The player's seven-metre goals follow this throw from now on, and
+  // nothing else changes (a restored snapshot rebuilt the throw).
+  virtual void follow_seven_meter(PlayerModel& /*player*/, SevenMeter& /*throw_sequence*/) {}
 };
 
 class StandInMatchAgents : public IMatchAgents {

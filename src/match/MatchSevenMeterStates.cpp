@@ -231,14 +231,28 @@ void MatchState7MDecision::deserialize_replay_state(qapf::tArchive& archive) {
   const bool running = replay::read_flag(archive, "the shoot-out flag");
   if (!running) {
     // The players were restored already: the throw ends without the
-    // changes a finish makes on them.
-    if (shootout_) shootout_->get_seven_meter()->abandon();
-    release();
+    // changes a finish makes on them. Their seven-metre goals follow the
+    // match's throw again, also after a shoot-out that ended with the match.
+    if (shootout_) {
+      shootout_->get_seven_meter()->abandon();
+      release();
+    }
+    if (auto* throw_state = dynamic_cast<MatchState7M*>(match_->get_state(MS_7MTHROW)))
+      follow(throw_state->get_seven_meter());
     return;
   }
   // Seeking into a shoot-out from before it: build it as entering did.
   if (!shootout_) build();
   shootout_->read_run_state(archive, game_);
+  follow(*shootout_->get_seven_meter());
+}
+
+void MatchState7MDecision::follow(SevenMeter& throw_sequence) {
+  IMatchAgents& agents = match_->get_services().agents();
+  for (TeamModel* team : {match_->get_home_team(), match_->get_visitor_team()})
+    if (team)
+      for (PlayerModel* player : team->get_players())
+        agents.follow_seven_meter(*player, throw_sequence);
 }
 
 void MatchState7MDecision::release() {

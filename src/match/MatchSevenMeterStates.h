@@ -67,6 +67,8 @@ class MatchState7MDecision : public MatchState {
  private:
   // The shoot-out game on the match's teams and ball, and its display.
   void build();
+  // Every player's seven-metre goals take the throw (after a restore).
+  void follow(SevenMeter& throw_sequence);
   void release();
 
   qapf::SmartPtr<SevenMeterGame> shootout_;

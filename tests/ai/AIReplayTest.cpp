@@ -8,9 +8,12 @@
 #include "ai/PlayerAgentAI.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TeamAI.h"
+#include "ai/goals/KeeperGoals.h"
 #include "ai/teamgoals/AttackTeamGoals.h"
 #include "match/MatchModel.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/SandboxGame.h"
+#include "match/SevenMeterGame.h"
 #include "match/Snapshot.h"
 #include "match/StoredReplay.h"
 #include "player/PlayerModel.h"
@@ -210,6 +213,63 @@ TEST(AIReplay, ASnapshotWithADamagedAIRecordIsRefusedAndChangesNothing) {
   // The sound snapshot still reads.
   game->read_state(good);
   EXPECT_EQ(game->write_state(), good);
+}
+
+// Seeks into a shoot-out and back out of it: every player's seven-metre
+// goals follow the throw of the game as restored, never one a seek dropped.
+TEST(AIReplay, SevenMetreGoalsFollowTheThrowASeekRestores) {
+  matchsim::tMatchOptions options = short_ai_match();
+  options.half_time_length = 1;  // 0:0, then the shoot-out
+  options.overtime_mode = ov::OM_7M;
+  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_match_game(options, agents.get());
+  ov::MatchModel& match = *live->get_match_model();
+  qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+  live->set_recording(recording);
+  const float dt = live->get_seconds_per_tick();
+  std::uint32_t before = 0, inside = 0;
+  for (int i = 0; i < 30 * 240 && match.get_status().phase != ov::MP_OVER; ++i) {
+    live->update(dt);
+    if (inside) break;
+    if (match.get_current_state_id() != ov::MS_7MDECISION) {
+      before = live->get_tick();
+    } else if (auto* decision =
+                   dynamic_cast<ov::MatchState7MDecision*>(match.get_current_state())) {
+      if (decision->get_shootout() && decision->get_shootout()->get_attempts() >= 2 && !inside)
+        inside = live->get_tick();
+    }
+  }
+  live->set_recording(nullptr);
+  ASSERT_GT(inside, before) << "no shoot-out with two attempts";
+
+  auto all_follow = [](ov::MatchModel& m, const ov::SevenMeter* expected) {
+    for (ov::TeamModel* team : {m.get_home_team(), m.get_visitor_team()})
+      for (ov::PlayerModel* p : team->get_players()) {
+        ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(*p);
+        if (!agent) continue;
+        if (agent->get_seven_meter_thrower_goal()->get_seven_meter() != expected ||
+            agent->get_seven_meter_keeper_goal()->get_seven_meter() != expected)
+          return false;
+      }
+    return true;
+  };
+  const std::unique_ptr<ov::IAgentFactory> replay_agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> replay =
+      matchsim::build_match_game(options, replay_agents.get());
+  ov::MatchModel& restored = *replay->get_match_model();
+  const std::uint32_t last = recording->get_max_tick();
+  for (const std::uint32_t tick : {inside, before, inside}) {
+    replay->start_playback(recording, tick, last);
+    auto* decision = dynamic_cast<ov::MatchState7MDecision*>(restored.get_state(ov::MS_7MDECISION));
+    ASSERT_NE(decision, nullptr);
+    auto* throw_state = dynamic_cast<ov::MatchState7M*>(restored.get_state(ov::MS_7MTHROW));
+    ASSERT_NE(throw_state, nullptr);
+    const ov::SevenMeter* expected = tick == inside ? decision->get_shootout()->get_seven_meter()
+                                                    : &throw_state->get_seven_meter();
+    EXPECT_TRUE(all_follow(restored, expected)) << "after a seek to tick " << tick;
+    for (int i = 0; i < 30 && replay->is_replaying(); ++i) replay->update(dt);
+  }
+  replay->return_to_live();
 }
 
 }  // namespace

@@ -586,6 +586,7 @@ TEST(MatchReplay, AfterTheEndASnapshotIsWrittenAndASeekBackContinuesAsLive) {
 
 TEST(MatchReplay, ASnapshotWithFewerPlayersOnCourtReadsIntoAFullTeam) {
   // A seek from a full team back to a tick of a time penalty, and on.
+  ov::register_model_classes();  // also when this test runs alone
   scene::tMatchGameSetup setup;
   auto game = scene::make_match_game(setup);
   game->update(game->get_seconds_per_tick());
