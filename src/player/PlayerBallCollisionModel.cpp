@@ -116,8 +116,7 @@ bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ba
 bool PlayerBallCollisionModel::is_leaving(const Ogre::Vector3& player, BallModel& ball) {
   const Ogre::Vector3 away = ball.get_position() - player;
   const Ogre::Vector3 v = ball.get_velocity();
-  return Ogre::Vector2(away.x, away.z).length() < LEAVING_REACH &&
-         away.x * v.x + away.z * v.z > 0.0f;
+  return is_near_hand(player, ball) && away.x * v.x + away.z * v.z > 0.0f;
 }
 
 bool PlayerBallCollisionModel::is_near_hand(const Ogre::Vector3& player, BallModel& ball) {

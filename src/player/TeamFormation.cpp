@@ -81,17 +81,19 @@ void TeamFormation::map_list(tPositionList& list, const MetaTeamFormation& line_
   }
 }
 
+void TeamFormation::set_actual(tPosition& attack, PlayerModel* player) {
+  attack.actual = player;
+  const std::int32_t counterpart =
+      get_counterpart_position(static_cast<proto::ePosition>(attack.identifier));
+  for (tPosition& defence : defence_positions)
+    if (defence.identifier == counterpart) {
+      defence.actual = player;
+      break;
+    }
+}
+
 void TeamFormation::assign_first_players() {
-  for (tPosition& attack : attack_positions) {
-    attack.actual = attack.first;
-    const std::int32_t counterpart =
-        get_counterpart_position(static_cast<proto::ePosition>(attack.identifier));
-    for (tPosition& defence : defence_positions)
-      if (defence.identifier == counterpart) {
-        defence.actual = attack.actual;
-        break;
-      }
-  }
+  for (tPosition& attack : attack_positions) set_actual(attack, attack.first);
 }
 
 void TeamFormation::replace_disqualified() {
@@ -106,14 +108,7 @@ void TeamFormation::replace_disqualified() {
   for (tPosition& attack : attack_positions) {
     if (!disqualified(attack.actual)) continue;
     PlayerModel* in = attack.second;
-    attack.actual = in && !disqualified(in) && !placed(in) ? in : nullptr;
-    const std::int32_t counterpart =
-        get_counterpart_position(static_cast<proto::ePosition>(attack.identifier));
-    for (tPosition& defence : defence_positions)
-      if (defence.identifier == counterpart) {
-        defence.actual = attack.actual;
-        break;
-      }
+    set_actual(attack, in && !disqualified(in) && !placed(in) ? in : nullptr);
   }
 }
 

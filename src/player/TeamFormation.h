@@ -57,6 +57,8 @@ class TeamFormation {
   // when he may play and fills no other position, else stays empty; the
   // defence counterpart follows.
   void replace_disqualified();
+  // The attack position's actual player, and that of its defence counterpart.
+  void set_actual(tPosition& attack, PlayerModel* player);
 
   // 64: the keeper position; else the first attack, then the first defence
   // position with the identifier. None raises InvalidStateException.

@@ -58,6 +58,20 @@ class Counting : public ov::action::Action {
   int finished = 0;
 };
 
+// The receiver (placed at the origin) waits for a pass from 10 m that has
+// just left the passer: the ball is free, the catch runs, no clip yet.
+Catch* wait_for_pass(ActionScene& s, PlayerModel& receiver, PlayerModel& passer) {
+  s.place(receiver, 0.0f, 0.0f, 90.0f);
+  s.place(passer, 0.0f, 10.0f, -90.0f);
+  s.give_ball(passer);
+  ov::tCatchBallParameter catching;
+  catching.passer = &passer;
+  ov::action::start_catch(receiver, catching);
+  s.run(1);
+  auto* c = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+  s.ball().set_ball_holder(nullptr);
+  return c;
+}
 }  // namespace
 
 // Every field of the records comes back; ids of no model or of another
@@ -245,18 +259,8 @@ TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {
   }
   {
     ActionScene s;
-    PlayerModel& receiver = s.home(0);
-    PlayerModel& passer = s.home(1);
-    s.place(receiver, 0.0f, 0.0f, 90.0f);
-    s.place(passer, 0.0f, 10.0f, -90.0f);
-    s.give_ball(passer);
-    ov::tCatchBallParameter catching;
-    catching.passer = &passer;
-    ov::action::start_catch(receiver, catching);
-    s.run(1);
-    auto* c = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    Catch* c = wait_for_pass(s, s.home(0), s.home(1));
     ASSERT_FALSE(c->is_finished());
-    s.ball().set_ball_holder(nullptr);
     c->on_ball_event(ov::BE_POLE, nullptr);  // deflected before the clip started
     s.run(1);
     EXPECT_EQ(c->get_outcome(), Catch::CO_VETO);
@@ -268,19 +272,10 @@ TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {
   for (const bool own_body : {true, false}) {
     ActionScene s;
     PlayerModel& receiver = s.home(0);
-    PlayerModel& passer = s.home(1);
     PlayerModel& defender = s.visitor(1);
-    s.place(receiver, 0.0f, 0.0f, 90.0f);
-    s.place(passer, 0.0f, 10.0f, -90.0f);
     s.place(defender, 3.0f, 3.0f, -90.0f);
-    s.give_ball(passer);
-    ov::tCatchBallParameter catching;
-    catching.passer = &passer;
-    ov::action::start_catch(receiver, catching);
-    s.run(1);
-    auto* c = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    Catch* c = wait_for_pass(s, receiver, s.home(1));
     ASSERT_FALSE(c->is_finished());
-    s.ball().set_ball_holder(nullptr);
     s.ball().set_position(Ogre::Vector3(0.2f, 1.8f, 0.3f));
     s.ball().set_velocity(Ogre::Vector3(0.0f, 0.0f, 2.0f));
     c->on_ball_event(ov::BE_PLAYER, own_body ? &receiver : &defender);
