@@ -124,4 +124,32 @@ TEST(KeeperGoal, KeeperHoldingTheBallThrowsItToTheBestPlacedMate) {
   EXPECT_EQ(receiver(), mates[2]);
 }
 
+// After throwing out from the goal mouth he goes back to his arc point: his
+// walk there does not hold him against the step out of the goal mouth.
+TEST(KeeperGoal, KeeperBackInHisArcAfterThrowingOutFromTheGoalMouth) {
+  AgentScene s;
+  ov::TeamModel& home = s.home();  // own goal at z = +20
+  PlayerModel& keeper = *home.get_keeper();
+  const ov::TeamModel::PlayerList& mates = home.get_field_players();
+  for (std::size_t i = 0; i < mates.size(); ++i)
+    AgentScene::place(*mates[i], -8.0f + 2.0f * static_cast<float>(i), -8.0f);
+  AgentScene::place(*mates[2], 3.0f, 5.0f);
+  AgentScene::place(keeper, 0.3f, 19.6f);
+  s.ball().set_ball_holder(&keeper);
+  s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
+  ASSERT_TRUE(
+      s.run_until([&] { return keeper.get_current_action_id() == ov::action::AT_PASS; }, 90));
+  EXPECT_LT(keeper.get_position_2d().y, 19.0f) << "he throws from outside the goal mouth";
+
+  // The mate has the ball; the keeper takes his place on the arc again.
+  s.run_until([&] { return keeper.get_current_action_id() != ov::action::AT_PASS; }, 90);
+  s.ball().set_ball_holder(mates[2]);
+  s.run(120);
+  const Ogre::Vector2 goal(0.0f, 20.0f);
+  const Ogre::Vector2 arc = KeeperGoal::position_for_angle(
+      KeeperGoal::ball_angle(s.ball().get_position_2d(), goal), true);
+  EXPECT_LT(keeper.get_position_2d().distance(arc), 0.25f)
+      << "keeper at " << keeper.get_position_2d() << ", his arc point " << arc;
+}
+
 }  // namespace

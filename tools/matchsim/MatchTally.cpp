@@ -282,7 +282,18 @@ void MatchTally::log_shot(ov::PlayerModel& shooter, int zone, float distance, fl
                agent ? ov::ai::get_agent_goal_name(agent->get_current_goal_id()) : "-",
                tactical ? "move" : "free", static_cast<double>(distance),
                static_cast<double>(across), nearer, static_cast<double>(time_ - possession_start_));
-  std::fprintf(events_, "%s\n", get_zone_name(zone));
+  std::fprintf(events_, "%s", get_zone_name(zone));
+  ov::TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
+  ov::PlayerModel* keeper = enemy ? enemy->get_keeper() : nullptr;
+  ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (keeper && goal) {
+    const Ogre::Vector2 k = keeper->get_position_2d() - goal->get_position_2d();
+    std::fprintf(events_, " keeper \"%s\" at %.2f %.2f sta %.0f shooter sta %.0f",
+                 keeper->get_entry().get_short_name().c_str(), static_cast<double>(k.x),
+                 static_cast<double>(k.y), static_cast<double>(keeper->get_stamina()),
+                 static_cast<double>(shooter.get_stamina()));
+  }
+  std::fprintf(events_, "\n");
 }
 
 void MatchTally::log_outcome(const char* outcome) {

@@ -96,6 +96,8 @@ class PassGoal : public AgentGoal {
   bool get_first_flag() const { return first_flag_; }
   void set_reenable_separation(bool reenable) { reenable_separation_ = reenable; }
   bool get_reenable_separation() const { return reenable_separation_; }
+  // Whether the player is still stepping out of the goal mouth.
+  bool is_leaving_goal_mouth() const { return active_ && move_.is_active(); }
   MoveToGoal& get_move() { return move_; }
 
   // The keeper's rating of a team-mate as the receiver of his pass: best

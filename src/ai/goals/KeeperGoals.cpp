@@ -128,7 +128,9 @@ std::int32_t KeeperGoal::update(float dt) {
   if (at.squaredDistance(formation) > RETURN_DISTANCE * RETURN_DISTANCE) {
     support::move_to(keeper, formation, movement::MLT_RUN, true);
     support::face_movement(keeper);
-  } else if (ball) {
+  } else if (ball && !pass_.is_leaving_goal_mouth()) {
+    // While he steps out of the goal mouth to throw out, that step moves him;
+    // a walk back to the arc would hold him in the mouth.
     keeper.get_look_at().look_at_ball();
     const Ogre::Vector2 target =
         position_for_angle(ball_angle(ball->get_position_2d(), goal), goal.y > 0.0f);
