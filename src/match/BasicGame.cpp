@@ -60,6 +60,9 @@ bool command_later(const helper::tQueuedCommand& a, const helper::tQueuedCommand
 
 BasicGame::BasicGame() : collision_manager_(std::make_unique<collision::CollisionManager>()) {
   use_view_factory(false);
+  schedule_manager_.set_call_dispatcher([this](const helper::ScheduleManager::tCall& call) {
+    dispatch_scheduled_call(call.model_id, call.kind, call.data);
+  });
 }
 
 BasicGame::~BasicGame() {
@@ -228,22 +231,22 @@ void BasicGame::put_back_command_queue(std::vector<helper::tQueuedCommand> queue
 
 std::function<void()> BasicGame::make_scheduled_call(std::int32_t model_id, std::int32_t kind,
                                                      const std::string& data) {
-  return [this, model_id, kind, data] {
-    if (Model* model = dynamic_cast<Model*>(get_model(model_id)))
-      model->on_scheduled_call(kind, data);
-    else
-      ov::g_log << "A scheduled call for model " << model_id
-                << " was dropped: the model is not in the game" << qapf::logging::warn;
-  };
+  return [this, model_id, kind, data] { dispatch_scheduled_call(model_id, kind, data); };
+}
+
+void BasicGame::dispatch_scheduled_call(std::int32_t model_id, std::int32_t kind,
+                                        const std::string& data) {
+  if (Model* model = dynamic_cast<Model*>(get_model(model_id)))
+    model->on_scheduled_call(kind, data);
+  else
+    ov::g_log << "A scheduled call for model " << model_id
+              << " was dropped: the model is not in the game" << qapf::logging::warn;
 }
 
 helper::ScheduleManager::tEntry& BasicGame::schedule_call(float delay, Model& model,
                                                           std::int32_t kind, std::string data) {
   const std::int32_t id = model.get_instance_id();
-  helper::ScheduleManager::tEntry& entry =
-      schedule_manager_.schedule(delay, make_scheduled_call(id, kind, data));
-  entry.call = helper::ScheduleManager::tCall{true, id, kind, std::move(data)};
-  return entry;
+  return schedule_manager_.schedule_call(delay, id, kind, data);
 }
 
 void BasicGame::update_controllers(float dt) {

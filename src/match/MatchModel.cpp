@@ -24,6 +24,9 @@
 
 #include <qapf/LogStream.h>
 
+#include <sstream>
+#include <string>
+
 namespace ov {
 
 namespace {
@@ -434,6 +437,37 @@ void MatchModel::on_foul(const tFoulParams& foul) {
     set_free_throw(fouled.get_position_2d(), false);
     requested_ = MS_FREETHROW;
   }
+}
+
+void MatchModel::judge_foul_later(const tFoulParams& foul, float delay) {
+  BasicGame* game = get_game();
+  if (!game) return;
+  // The players by instance id, -1 for none; then the kind and the flag.
+  const auto id = [](const PlayerModel* p) { return p ? p->get_instance_id() : -1; };
+  const std::string data = std::to_string(id(foul.offender)) + " " +
+                           std::to_string(id(foul.fouled)) + " " + std::to_string(foul.kind) + " " +
+                           (foul.seven_meter ? "1" : "0");
+  game->schedule_call(delay, *this, CALL_FOUL, data);
+}
+
+void MatchModel::on_scheduled_call(std::int32_t kind, const std::string& data) {
+  if (kind != CALL_FOUL) return;
+  std::istringstream in(data);
+  int offender = -1, fouled = -1, foul_kind = 0, seven = 0;
+  if (!(in >> offender >> fouled >> foul_kind >> seven)) {
+    g_log << "A foul call with damaged data was dropped" << qapf::logging::warn;
+    return;
+  }
+  BasicGame* game = get_game();
+  const auto player = [game](int id) {
+    return game && id >= 0 ? dynamic_cast<PlayerModel*>(game->get_model(id)) : nullptr;
+  };
+  tFoulParams foul;
+  foul.offender = player(offender);
+  foul.fouled = player(fouled);
+  foul.kind = foul_kind;
+  foul.seven_meter = seven != 0;
+  on_foul(foul);
 }
 
 void MatchModel::punish_player(PlayerModel& player, bool serious) {

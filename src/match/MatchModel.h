@@ -117,6 +117,11 @@ class MatchModel : public Model,
   // --- Fouls and punishments ---
   // A foul reported by the hold-and-be-held action.
   void on_foul(const tFoulParams& foul);
+  // Judges the foul `delay` seconds later, through a scheduled call that
+  // snapshots keep (a seek into the delay judges it as the live match did).
+  void judge_foul_later(const tFoulParams& foul, float delay);
+  static constexpr std::int32_t CALL_FOUL = 1;
+  void on_scheduled_call(std::int32_t kind, const std::string& data) override;
   void punish_player(PlayerModel& player, bool serious);
   void add_time_penalty(PlayerModel& player);
   bool is_serving_time_penalty(const PlayerModel& player) const override;

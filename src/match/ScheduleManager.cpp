@@ -24,13 +24,27 @@ ScheduleManager::tEntry& ScheduleManager::schedule(float delay_seconds,
   return entry;
 }
 
+ScheduleManager::tEntry& ScheduleManager::schedule_call(float delay_seconds, std::int32_t model_id,
+                                                        std::int32_t kind,
+                                                        const std::string& data) {
+  tEntry& entry = schedule(delay_seconds, nullptr);
+  entry.call.restorable = true;
+  entry.call.model_id = model_id;
+  entry.call.kind = kind;
+  entry.call.data.assign(data);
+  return entry;
+}
+
 void ScheduleManager::update(float dt) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     tEntry& entry = *it;
     if (entry.active) {
       entry.seconds_left -= dt;
       if (entry.seconds_left <= 0.0f) {
-        if (entry.callback) entry.callback();
+        if (entry.callback)
+          entry.callback();
+        else if (entry.call.restorable && dispatcher_)
+          dispatcher_(entry.call);
         entry.active = false;
         entry.seconds_left = 0.0f;
       }

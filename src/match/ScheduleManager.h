@@ -39,6 +39,14 @@ class ScheduleManager {
   // Appends an entry; the reference stays valid until the entry has fired
   // (clearing `active` cancels it).
   tEntry& schedule(float delay_seconds, std::function<void()> callback);
+  // Appends a restorable entry, fired through the call dispatcher: it needs
+  // no callback of its own, and a reused entry's data keeps its room.
+  tEntry& schedule_call(float delay_seconds, std::int32_t model_id, std::int32_t kind,
+                        const std::string& data);
+  // What fires a restorable entry; entries with a callback fire that.
+  void set_call_dispatcher(std::function<void(const tCall&)> dispatcher) {
+    dispatcher_ = std::move(dispatcher);
+  }
 
   // Counts every active entry down by dt and fires those that reach 0 or
   // below, in the order scheduled. Entries scheduled by a callback are
@@ -56,6 +64,7 @@ class ScheduleManager {
  private:
   std::list<tEntry> entries_;  // stable references while callbacks append
   std::list<tEntry> spare_;    // spent entries, whose nodes are used again
+  std::function<void(const tCall&)> dispatcher_;
 };
 
 }  // namespace helper

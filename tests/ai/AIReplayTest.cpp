@@ -10,6 +10,7 @@
 #include "ai/TeamAI.h"
 #include "ai/goals/KeeperGoals.h"
 #include "ai/teamgoals/AttackTeamGoals.h"
+#include "match/BallModel.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/SandboxGame.h"
@@ -18,6 +19,7 @@
 #include "match/StoredReplay.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
+#include "player/actions/ActionMatch.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
@@ -213,6 +215,45 @@ TEST(AIReplay, ASnapshotWithADamagedAIRecordIsRefusedAndChangesNothing) {
   // The sound snapshot still reads.
   game->read_state(good);
   EXPECT_EQ(game->write_state(), good);
+}
+
+// A hold's foul is judged a moment after the hold: a snapshot taken in that
+// moment restores the pending judgement, and the restored game whistles it
+// as the live one does.
+TEST(AIReplay, ASnapshotWhileAFoulAwaitsItsJudgementRestoresIt) {
+  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> live =
+      matchsim::build_match_game(short_ai_match(), agents.get());
+  ov::MatchModel& match = *live->get_match_model();
+  const float dt = live->get_seconds_per_tick();
+  auto holder_in_play = [&]() -> ov::PlayerModel* {
+    if (match.get_current_state_id() != ov::MS_PLAYING) return nullptr;
+    return dynamic_cast<ov::PlayerModel*>(match.get_ball()->get_ball_holder());
+  };
+  for (int i = 0; i < 900 && !holder_in_play(); ++i) live->update(dt);
+  ov::PlayerModel* holder = holder_in_play();
+  ASSERT_NE(holder, nullptr) << "nobody holds the ball in play";
+  ov::PlayerModel* offender = holder->get_team()->get_enemy_team()->get_field_players()[0];
+
+  ov::tFoulParams foul;
+  foul.offender = offender;
+  foul.fouled = holder;
+  foul.kind = 1;
+  ov::action::judge_foul_later(*holder, foul, 0.15f);
+  const std::string pending = live->write_state();
+  for (int i = 0; i < 10; ++i) live->update(dt);
+  EXPECT_EQ(match.get_current_state_id(), ov::MS_FREETHROW) << "the live match whistled";
+  const std::string whistled = live->write_state();
+
+  // A restore keeps the game's tick: the states compare after it (the tag,
+  // a zero and the tick).
+  const auto after_tick = [](const std::string& state) { return state.substr(20); };
+  ASSERT_NO_THROW(live->read_state(pending));
+  EXPECT_TRUE(after_tick(live->write_state()) == after_tick(pending));
+  for (int i = 0; i < 10; ++i) live->update(dt);
+  EXPECT_EQ(match.get_current_state_id(), ov::MS_FREETHROW) << "the restored match whistled";
+  EXPECT_TRUE(after_tick(live->write_state()) == after_tick(whistled))
+      << "the restored match went another way";
 }
 
 // Seeks into a shoot-out and back out of it: every player's seven-metre

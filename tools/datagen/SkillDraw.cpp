@@ -14,7 +14,7 @@ using Status = proto::TeamDefinition_PlayerDefinition_StatusValues;
 // Skill values stay within 5..99: never zero, so nothing divides by them.
 constexpr int SKILL_MIN = 5;
 constexpr int SKILL_MAX = 99;
-constexpr int KEEPER_SKILL_BONUS = -45;
+constexpr int KEEPER_SKILL_BONUS = -60;
 
 [[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);

@@ -45,7 +45,10 @@ bool is_wing(std::int32_t position) {
 
 // --- PrepareAttackGoal ---
 
-PrepareAttackGoal::PrepareAttackGoal(TeamModel* team) : TeamGoal(team) {}
+PrepareAttackGoal::PrepareAttackGoal(TeamModel* team) : TeamGoal(team) {
+  // Room for a whole squad: the line never grows in a tick.
+  line_.reserve(16);
+}
 
 void PrepareAttackGoal::activate() {
   active_ = true;

@@ -64,8 +64,7 @@ void judge_foul_later(PlayerModel& player, const tFoulParams& foul, float delay)
   const std::size_t slot = next_slot++ % PENDING_FOULS;
   pending_foul(slot) = foul;
   if (auto* model = dynamic_cast<MatchModel*>(match)) {
-    game->get_schedule_manager().schedule(delay,
-                                          [model, slot] { model->on_foul(pending_foul(slot)); });
+    model->judge_foul_later(foul, delay);
   } else if (auto* stand_in = dynamic_cast<IActionMatch*>(match)) {
     game->get_schedule_manager().schedule(
         delay, [stand_in, slot] { stand_in->on_foul(pending_foul(slot)); });
