@@ -10,33 +10,42 @@ namespace {
 constexpr float ANNOUNCE_SHARE = 0.25f;
 constexpr float RELEASE_SHARE = 0.5f;
 
-tSevenMeterClip make_clip(const char* name, float duration, bool throws) {
-  tSevenMeterClip clip;
-  clip.name = name;
+// Fills the clip in place: its name keeps its room.
+void set_clip(tSevenMeterClip& clip, const char* name, float duration, bool throws) {
+  clip.name.assign(name);
   clip.duration = duration;
   clip.throws = throws;
-  return clip;
 }
 
 }  // namespace
 
 StandInSevenMeterMotion::tBody& StandInSevenMeterMotion::body(const PlayerModel& player) {
-  for (tBody& b : bodies_)
-    if (b.player == &player) return b;
-  bodies_.push_back(tBody());
-  bodies_.back().player = &player;
-  return bodies_.back();
+  for (std::size_t i = 0; i < count_; ++i)
+    if (bodies_[i].player == &player) return bodies_[i];
+  if (count_ == bodies_.size()) bodies_.emplace_back();
+  tBody& b = bodies_[count_++];
+  b.player = &player;
+  b.plays = false;
+  b.locomotion = -1;
+  b.playing.elapsed = 0.0f;
+  b.playing.announced = false;
+  b.playing.released = false;
+  b.playing.clip.name.clear();
+  b.playing.clip.duration = 0.0f;
+  b.playing.clip.throws = false;
+  return b;
 }
 
 const StandInSevenMeterMotion::tBody* StandInSevenMeterMotion::find(
     const PlayerModel& player) const {
-  for (const tBody& b : bodies_)
-    if (b.player == &player) return &b;
+  for (std::size_t i = 0; i < count_; ++i)
+    if (bodies_[i].player == &player) return &bodies_[i];
   return nullptr;
 }
 
 void StandInSevenMeterMotion::update(float dt) {
-  for (tBody& b : bodies_) {
+  for (std::size_t i = 0; i < count_; ++i) {
+    tBody& b = bodies_[i];
     if (!b.plays) continue;
     tPlaying& p = b.playing;
     const float before = p.elapsed;
@@ -53,15 +62,15 @@ bool StandInSevenMeterMotion::find_thrower_clip(PlayerModel&, int preparation,
                                                 tSevenMeterClip& clip) {
   if (!clips_available_) return false;
   if (direct)
-    clip = make_clip("free_kick_throw_stand", THROW_LENGTH, true);
+    set_clip(clip, "free_kick_throw_stand", THROW_LENGTH, true);
   else if (preparation <= 0)
-    clip = make_clip("free_kick_prepare", PREPARE_LENGTH, false);
+    set_clip(clip, "free_kick_prepare", PREPARE_LENGTH, false);
   else if (preparation == 1)
-    clip = make_clip("free_kick_stand_idle", STAND_LENGTH, false);
+    set_clip(clip, "free_kick_stand_idle", STAND_LENGTH, false);
   else if (previous && previous->name == "free_kick_deke_stand_1")
-    clip = make_clip("free_kick_deke_stand_2", FEINT_LENGTH, false);
+    set_clip(clip, "free_kick_deke_stand_2", FEINT_LENGTH, false);
   else
-    clip = make_clip("free_kick_deke_stand_1", FEINT_LENGTH, false);
+    set_clip(clip, "free_kick_deke_stand_1", FEINT_LENGTH, false);
   return true;
 }
 
@@ -106,16 +115,10 @@ int StandInSevenMeterMotion::get_locomotion(const PlayerModel& player) const {
   return b ? b->locomotion : -1;
 }
 
-namespace {
-
-// More bodies than players in a match is a damaged count.
-constexpr std::uint32_t MAX_BODIES = 64;
-
-}  // namespace
-
 void StandInSevenMeterMotion::serialize_state(qapf::tArchive& archive) const {
-  archive.write<std::uint32_t>(static_cast<std::uint32_t>(bodies_.size()));
-  for (const tBody& b : bodies_) {
+  archive.write<std::uint32_t>(static_cast<std::uint32_t>(count_));
+  for (std::size_t i = 0; i < count_; ++i) {
+    const tBody& b = bodies_[i];
     archive.write<std::int32_t>(replay::id_of(b.player));
     for (bool flag : {b.plays, b.playing.announced, b.playing.released, b.playing.clip.throws})
       replay::write_flag(archive, flag);
@@ -143,7 +146,20 @@ void StandInSevenMeterMotion::deserialize_state(qapf::tArchive& archive, qapf::E
     b.playing.elapsed = replay::read_finite(archive, "a seven-metre clip's time");
   }
   const std::int32_t keeper_blocks = archive.read<std::int32_t>();
-  bodies_ = std::move(bodies);
+  // Into the bodies made up front: their names keep their room.
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    tBody& to = bodies_[i];
+    to.player = bodies[i].player;
+    to.plays = bodies[i].plays;
+    to.locomotion = bodies[i].locomotion;
+    to.playing.announced = bodies[i].playing.announced;
+    to.playing.released = bodies[i].playing.released;
+    to.playing.elapsed = bodies[i].playing.elapsed;
+    to.playing.clip.name.assign(bodies[i].playing.clip.name);
+    to.playing.clip.duration = bodies[i].playing.clip.duration;
+    to.playing.clip.throws = bodies[i].playing.clip.throws;
+  }
+  count_ = bodies.size();
   keeper_blocks_ = keeper_blocks;
 }
 

@@ -10,6 +10,7 @@
 
 #include <OgreVector.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class PlayerModel;
 
 // One clip of the thrower's free-kick space.
 struct tSevenMeterClip {
+  // Room for any clip name, so that assigning one in a tick never allocates.
+  static constexpr std::size_t NAME_ROOM = 47;
+  tSevenMeterClip() { name.reserve(NAME_ROOM); }
   std::string name;
   float duration = 0.0f;  // seconds
   // The clip releases the ball (it carries the throw annotation).
@@ -69,6 +73,10 @@ class StandInSevenMeterMotion : public ISevenMeterMotion {
   static constexpr float FEINT_LENGTH = 0.9f;
   static constexpr float THROW_LENGTH = 1.0f;
 
+  // The most bodies a snapshot may name. All are made up front, so that a
+  // throw never allocates.
+  static constexpr std::uint32_t MAX_BODIES = 64;
+  StandInSevenMeterMotion() : bodies_(MAX_BODIES) {}
   void update(float dt) override;
   bool find_thrower_clip(PlayerModel& thrower, int preparation, const tSevenMeterClip* previous,
                          bool direct, tSevenMeterClip& clip) override;
@@ -104,7 +112,8 @@ class StandInSevenMeterMotion : public ISevenMeterMotion {
   tBody& body(const PlayerModel& player);
   const tBody* find(const PlayerModel& player) const;
 
-  std::vector<tBody> bodies_;  // in the order first seen
+  std::vector<tBody> bodies_;  // the first count_ in use, in the order first seen
+  std::size_t count_ = 0;
   int keeper_blocks_ = 0;
   bool clips_available_ = true;
 };
