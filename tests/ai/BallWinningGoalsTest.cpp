@@ -74,6 +74,38 @@ TEST_F(BallWinningGoalsTest, APlayerOnTheBenchIsNeverSent) {
   EXPECT_NE(next_goal(player(0)), AG_GETBALL);
 }
 
+// The bench lies by the side line: a chosen player who has gone there, to
+// the bench or to sit out a suspension, stays nearest to a ball out by that
+// line, but he no longer runs goals.
+TEST_F(BallWinningGoalsTest, AChosenPlayerWhoLeavesTheCourtIsReplaced) {
+  for (const bool suspended : {false, true}) {
+    SCOPED_TRACE(suspended ? "sits out a suspension" : "on the bench");
+    free_ball(9.8f, 1.4f);
+    vtest::tTeamGoalScene::place(player(0), 9.0f, 1.4f);
+    vtest::tTeamGoalScene::place(player(1), 8.5f, 1.4f);
+    GetBallTeamGoal goal(&home());
+    goal.set_ignore_goal_areas(true);
+    goal.activate();
+    goal.update(1.0f / 30.0f);
+    ASSERT_EQ(goal.get_chosen_player(), &player(0));
+
+    vtest::tTeamGoalScene::place(player(0), 11.0f, 1.5f);
+    if (suspended)
+      scene_.match.penalised.push_back(&player(0));
+    else
+      player(0).set_presence(ov::PlayerModel::PRESENCE_BENCH);
+    EXPECT_EQ(goal.update(1.0f), GOAL_RUNNING);
+    EXPECT_EQ(goal.get_chosen_player(), &player(1));
+    EXPECT_EQ(next_goal(player(1)), AG_GETBALL);
+    EXPECT_NE(next_goal(player(0)), AG_GETBALL);
+
+    goal.terminate();
+    scene_.match.penalised.clear();
+    player(0).set_presence(ov::PlayerModel::PRESENCE_ON_COURT);
+    vtest::agent(player(1)).set_next_goal_id(AG_NONE);
+  }
+}
+
 TEST_F(BallWinningGoalsTest, TheChosenPlayerKeepsTheJobAgainstASlightlyBetterRival) {
   free_ball(0.0f, 0.0f);
   vtest::tTeamGoalScene::place(player(0), 3.0f, 0.0f);  // 9 m^2

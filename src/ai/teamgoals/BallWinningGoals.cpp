@@ -73,6 +73,12 @@ void GetBallTeamGoal::set_evaluator_callback(Evaluator evaluator) {
   custom_evaluator_ = std::move(evaluator);
 }
 
+bool GetBallTeamGoal::may_be_sent(PlayerModel& player) {
+  if (player.get_presence() != PlayerModel::PRESENCE_ON_COURT) return false;
+  const ITeamMatch* match = player.get_match();
+  return !match || !match->is_serving_time_penalty(player);
+}
+
 GetBallTeamGoal::tRating GetBallTeamGoal::rate_player(TeamModel* /*team*/, PlayerModel* player) {
   const Ogre::Vector3 ball = ball_->get_position();
   const float a = (ball - player->get_position()).length();
@@ -91,7 +97,7 @@ GetBallTeamGoal::tRating GetBallTeamGoal::get_min_predict_dist() {
     // A field player still on the bench (back from a suspension, not yet
     // in again) runs no goals: sent for a ball by the side line he would
     // hold the set piece up for ever.
-    if (p->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
+    if (!may_be_sent(*p)) continue;
     const tRating r = rate(team_, p);
     if (!best.first || r.second > best.second) best = {p, r.second};
   }
@@ -107,6 +113,14 @@ GetBallTeamGoal::tRating GetBallTeamGoal::get_min_predict_dist() {
 void GetBallTeamGoal::select_player() {
   if (!evaluator_)
     evaluator_ = [this](TeamModel* team, PlayerModel* player) { return rate_player(team, player); };
+  // A chosen player who has left the court, or sits out a suspension, runs
+  // no goals any more; kept, he would hold the job for a ball by the bench
+  // for ever.
+  if (chosen_ && !may_be_sent(*chosen_)) {
+    if (orders::current_goal(*chosen_) == AG_GETBALL || orders::next_goal(*chosen_) == AG_GETBALL)
+      orders::give(*chosen_, AG_NONE);
+    chosen_ = nullptr;
+  }
   const tRating best = get_min_predict_dist();
   if (best.first && best.first != chosen_) {
     if (chosen_) {
