@@ -430,6 +430,21 @@ TEST_F(PlayerBody, AGrabNoClipServesPicksUpAStillBallWithinReach) {
   }
 }
 
+// A player who reaches the bench in the middle of his update (his leave-field
+// goal puts him there) takes no ball lying by the bench with the grab he
+// had begun on court.
+TEST_F(PlayerBody, APlayerWhoHasLeftTheCourtTakesNoBall) {
+  game_->ball->set_ball_holder(nullptr);
+  shoot(Ogre::Vector3(0.5f, 0.12f, 0.2f), Ogre::Vector3::ZERO);
+  ASSERT_NE(player_->request_action(ov::action::AT_GRAB), nullptr);
+  player_->set_presence(ov::PlayerModel::PRESENCE_BENCH);
+  player_->update_executor(game_->get_seconds_per_tick());
+  EXPECT_FALSE(player_->holds_ball());
+  EXPECT_EQ(game_->ball->get_ball_holder(), nullptr);
+  player_->set_presence(ov::PlayerModel::PRESENCE_ON_COURT);
+  player_->stop_current();
+}
+
 TEST(PlayerCollisionLoading, MissingOrBrokenMeshesStopTheGame) {
   start_bodies();
   EXPECT_EQ(description_of([] { PlayerCollision body("no_such_body.mesh"); }),

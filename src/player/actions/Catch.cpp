@@ -123,7 +123,8 @@ void Catch::update(float dt) {
   Action::update(dt);
   PlayerModel& owner = *get_owner();
   BallModel* ball = owner.get_ball();
-  if (!ball) {
+  // A player who has just gone to the bench takes no ball lying by it.
+  if (!ball || owner.get_presence() != PlayerModel::PRESENCE_ON_COURT) {
     stop(true);
     return;
   }
