@@ -195,6 +195,31 @@ TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces
     }
 }
 
+// A free throw by the opponents' 9 m line: a team-mate still walking to a
+// point of the move the whistle broke off leaves the free-throw zone too; his
+// walk there held the thrower off his spot.
+TEST_F(SetPieceGoalsTest, FreeThrowSendsMatesStillOnAnOldWalkOutOfTheZone) {
+  const float attack = -own_sign(home());
+  const Ogre::Vector2 spot(0.0f, 10.8f * attack);
+  f_.match.set_free_throw(spot, false);
+  f_.enter(ov::MS_FREETHROW, &home());
+  clear_agents(home());
+  ov::PlayerModel* thrower = f_.director.give_ball(home(), spot);
+  ASSERT_NE(thrower, nullptr);
+  f_.ball.set_ball_owner(&home());
+  ov::PlayerModel* mate = nullptr;
+  for (ov::PlayerModel* p : home().get_field_players())
+    if (p != thrower) mate = p;
+  ASSERT_NE(mate, nullptr);
+  mate->set_position(Ogre::Vector3(0.5f, 0.0f, 12.5f * attack));
+  vtest::agent(*mate).set_next_goal_id(AG_MOVETO);
+  FreeThrowGoal goal(&home());
+  goal.activate();
+  goal.update(1.0f / 30.0f);
+  EXPECT_EQ(next_goal(*mate), AG_LEAVEAREA);
+  EXPECT_NE(next_goal(*thrower), AG_LEAVEAREA);
+}
+
 TEST_F(SetPieceGoalsTest, ThrowInTakerIsTakenFromHumanControlUntilTheEnd) {
   f_.match.set_throwin_spot(Ogre::Vector2(10.0f, 2.0f));
   free_ball(9.0f, 2.0f);

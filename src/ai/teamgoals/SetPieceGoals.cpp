@@ -481,7 +481,10 @@ std::int32_t FreeThrowGoal::update(float dt) {
   for (PlayerModel* p : team_->get_field_players()) {
     if (p == thrower_) continue;
     const std::int32_t next = orders::next_goal(*p);
-    if ((next == AG_DEFEND || next == AG_NONE) &&
+    // A walk of a move the whistle broke off is no order of this goal (it
+    // orders walks to the thrower alone): such a walker leaves the zone too,
+    // or he holds the thrower off the spot.
+    if ((next == AG_DEFEND || next == AG_NONE || next == AG_MOVETO) &&
         p->is_in_free_throw_zone(p->get_position_2d().y >= 0.0f ? 1 : 2)) {
       agent_goal_setup().leave_area(*p, 1);
       orders::give(*p, AG_LEAVEAREA);
