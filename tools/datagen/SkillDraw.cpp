@@ -14,7 +14,7 @@ using Status = proto::TeamDefinition_PlayerDefinition_StatusValues;
 // Skill values stay within 5..99: never zero, so nothing divides by them.
 constexpr int SKILL_MIN = 5;
 constexpr int SKILL_MAX = 99;
-constexpr int KEEPER_SKILL_BONUS = -60;
+constexpr int KEEPER_SKILL_BONUS = -66;
 
 [[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);
@@ -126,7 +126,7 @@ void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerato
       if (keeper_skill[k]) {
         // A keeper's corner skills are his chance to go the right way
         // (they lie well below his overall level): a keeper in his place
-        // saves about a third of the shots.
+        // saves about 30 % of the shots.
         v = s.quality + KEEPER_SKILL_BONUS + uniform(random, -5, 5);
       } else if (athletic[k]) {
         v = s.quality - 8 + uniform(random, -6, 6);
