@@ -7,6 +7,7 @@
 #include "match/MatchPresentation.h"
 #include "match/ReplayRecord.h"
 #include "match/SevenMeter.h"
+#include "player/Action.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
@@ -251,6 +252,16 @@ void SevenMeterGame::next_attempt() {
   };
   leave(setup.keeper, Ogre::Vector3(1.0f, 0.0f, -40.0f));
   leave(setup.thrower, Ogre::Vector3(3.0f, 0.0f, -40.0f));
+
+  // A player brought on drops what his body was doing when the match went to
+  // the shoot-out (a pass, a catch): off court it never ended, and it keeps
+  // his agent switched off.
+  auto drop_action = [](PlayerModel* player) {
+    if (!player) return;
+    if (action::Action* running = player->get_current_action()) running->stop(true);
+  };
+  drop_action(keeper);
+  drop_action(shooter);
 
   IMatchAgents& agents = services_->agents();
   if (keeper) {

@@ -10,6 +10,8 @@
 #include "match/SevenMeterMotion.h"
 #include "player/FansModel.h"
 #include "player/StadiumModel.h"
+#include "player/actions/ActionParameters.h"
+#include "player/actions/ActionRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,38 @@ struct tShootout {
   std::vector<std::vector<int>> visitor_cells;
   std::size_t controllers_seen = 0;
 };
+
+// A player caught in the middle of a pass when the match goes to the
+// shoot-out keeps that action off court, and with it a disabled agent: when
+// his turn comes he is brought on afresh, and the attempt goes on.
+TEST(SevenMeterGame, AShooterLeftInAnActionStillTakesHisAttempt) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* first = nullptr;
+  for (PlayerModel* p : f.home.get_players())
+    if (p->get_task() != PlayerModel::PT_KEEPER) {
+      first = p;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  // He has begun a pass when the whistle goes.
+  f.ball.set_ball_holder(first);
+  ov::tPassParameter pass;
+  pass.giver = first;
+  pass.receiver = f.home.get_keeper();
+  ASSERT_TRUE(ov::action::start_pass(*first, pass));
+  f.raw_tick();
+  ASSERT_EQ(first->get_current_action_id(), ov::action::AT_PASS);
+  ASSERT_FALSE(first->is_agent_enabled());
+  f.match.request_state(ov::MS_7MDECISION);
+  f.raw_tick();
+  auto* decision = static_cast<ov::MatchState7MDecision*>(f.match.get_current_state());
+  SevenMeterGame* shootout = decision->get_shootout();
+  ASSERT_NE(shootout, nullptr);
+  ASSERT_EQ(shootout->get_home_shooters().front(), first);
+  for (int i = 0; i < 30 * 60 && shootout->get_attempts() < 2; ++i) f.raw_tick();
+  EXPECT_GE(shootout->get_attempts(), 2) << "the first pair of attempts never ended";
+}
 
 }  // namespace
 
