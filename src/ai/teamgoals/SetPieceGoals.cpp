@@ -451,9 +451,11 @@ std::int32_t FreeThrowGoal::update(float dt) {
       get_ball_.update(dt);
       break;
     case 1:
-      if (thrower_ && !orders::has(*thrower_, AG_MOVETO)) {
+      if (thrower_) {
+        // Also a walk he was already on (a point of the move the whistle
+        // broke off) goes to the spot: the free throw waits for it to end.
         agent_goal_setup().move_to(*thrower_, Ogre::Vector3(spot.x, 0.0f, spot.y));
-        orders::give(*thrower_, AG_MOVETO);
+        if (!orders::has(*thrower_, AG_MOVETO)) orders::give(*thrower_, AG_MOVETO);
       }
       break;
     case 2:
