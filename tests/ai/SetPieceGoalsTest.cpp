@@ -222,27 +222,36 @@ TEST_F(SetPieceGoalsTest, FreeThrowSendsMatesStillOnAnOldWalkOutOfTheZone) {
 
 // The thrower himself may still be on such a walk when he gets the ball: his
 // walk goes to the spot, not on to the old point, which the free throw would
-// wait for.
+// wait for. Within the free throw's reach of the spot his walk ends, even
+// where team-mates round the spot keep him from the last steps.
 TEST_F(SetPieceGoalsTest, FreeThrowSendsTheThrowerToTheSpotWhateverWalkHeWasOn) {
   const float attack = -own_sign(home());
   const Ogre::Vector2 spot(-5.0f, 10.8f * attack);
-  f_.match.set_free_throw(spot, false);
-  f_.enter(ov::MS_FREETHROW, &home());
-  clear_agents(home());
-  ov::PlayerModel* thrower = f_.director.give_ball(home(), spot + Ogre::Vector2(0.3f, 0.0f));
-  ASSERT_NE(thrower, nullptr);
-  f_.ball.set_ball_owner(&home());
-  vtest::agent(*thrower).set_next_goal_id(AG_MOVETO);
-  setup_.move[thrower] = Ogre::Vector3(-4.0f, 0.0f, 11.0f * attack);  // the old point
-  f_.raw_tick();
-  auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
-  ASSERT_EQ(state->get_phase(), 1);
-  FreeThrowGoal goal(&home());
-  goal.activate();
-  goal.update(1.0f / 30.0f);
-  EXPECT_EQ(next_goal(*thrower), AG_MOVETO);
-  EXPECT_FLOAT_EQ(setup_.move[thrower].x, spot.x);
-  EXPECT_FLOAT_EQ(setup_.move[thrower].z, spot.y);
+  for (const float off : {1.0f, 0.3f}) {
+    SCOPED_TRACE(off);
+    f_.match.set_free_throw(spot, false);
+    f_.enter(ov::MS_FREETHROW, &home());
+    clear_agents(home());
+    ov::PlayerModel* thrower = f_.director.give_ball(home(), spot + Ogre::Vector2(off, 0.0f));
+    ASSERT_NE(thrower, nullptr);
+    f_.ball.set_ball_owner(&home());
+    vtest::agent(*thrower).set_next_goal_id(AG_MOVETO);
+    setup_.move[thrower] = Ogre::Vector3(-4.0f, 0.0f, 11.0f * attack);  // the old point
+    f_.raw_tick();
+    auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
+    ASSERT_EQ(state->get_phase(), 1);
+    FreeThrowGoal goal(&home());
+    goal.activate();
+    goal.update(1.0f / 30.0f);
+    if (off > 0.5f) {
+      EXPECT_EQ(next_goal(*thrower), AG_MOVETO);
+      EXPECT_FLOAT_EQ(setup_.move[thrower].x, spot.x);
+      EXPECT_FLOAT_EQ(setup_.move[thrower].z, spot.y);
+    } else {
+      EXPECT_EQ(next_goal(*thrower), AG_NONE);
+    }
+    goal.terminate();
+  }
 }
 
 TEST_F(SetPieceGoalsTest, ThrowInTakerIsTakenFromHumanControlUntilTheEnd) {

@@ -452,10 +452,16 @@ std::int32_t FreeThrowGoal::update(float dt) {
       break;
     case 1:
       if (thrower_) {
-        // Also a walk he was already on (a point of the move the whistle
-        // broke off) goes to the spot: the free throw waits for it to end.
-        agent_goal_setup().move_to(*thrower_, Ogre::Vector3(spot.x, 0.0f, spot.y));
-        if (!orders::has(*thrower_, AG_MOVETO)) orders::give(*thrower_, AG_MOVETO);
+        if (thrower_->get_position_2d().squaredDistance(spot) < SPOT_REACHED_SQUARED) {
+          // Near enough for the free throw: his walk ends here, even where
+          // team-mates pressing round the spot keep him from the last steps.
+          if (orders::has(*thrower_, AG_MOVETO)) orders::give(*thrower_, AG_NONE);
+        } else {
+          // Also a walk he was already on (a point of the move the whistle
+          // broke off) goes to the spot: the free throw waits for it to end.
+          agent_goal_setup().move_to(*thrower_, Ogre::Vector3(spot.x, 0.0f, spot.y));
+          if (!orders::has(*thrower_, AG_MOVETO)) orders::give(*thrower_, AG_MOVETO);
+        }
       }
       break;
     case 2:
