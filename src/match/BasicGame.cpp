@@ -229,11 +229,6 @@ void BasicGame::put_back_command_queue(std::vector<helper::tQueuedCommand> queue
   std::make_heap(command_queue_.begin(), command_queue_.end(), command_later);
 }
 
-std::function<void()> BasicGame::make_scheduled_call(std::int32_t model_id, std::int32_t kind,
-                                                     const std::string& data) {
-  return [this, model_id, kind, data] { dispatch_scheduled_call(model_id, kind, data); };
-}
-
 void BasicGame::dispatch_scheduled_call(std::int32_t model_id, std::int32_t kind,
                                         const std::string& data) {
   if (Model* model = dynamic_cast<Model*>(get_model(model_id)))

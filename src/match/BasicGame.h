@@ -106,9 +106,6 @@ class BasicGame : public qapf::Game {
   void put_back_command_queue(std::vector<helper::tQueuedCommand> queue);
   // The model's on_scheduled_call, or a warning when the model is gone.
   void dispatch_scheduled_call(std::int32_t model_id, std::int32_t kind, const std::string& data);
-  // The callback of a restorable call (schedule_call).
-  std::function<void()> make_scheduled_call(std::int32_t model_id, std::int32_t kind,
-                                            const std::string& data);
 
  private:
   void separate_players();

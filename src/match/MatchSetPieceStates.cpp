@@ -260,7 +260,7 @@ void MatchStateFreeThrow::update(float) {
     case 1:
       if (owns && holder) {
         thrower_ = holder;
-        if (holder->get_position_2d().squaredDistance(get_spot()) < 0.25f &&
+        if (holder->get_position_2d().squaredDistance(get_spot()) < SPOT_REACHED_SQUARED &&
             !holder->get_agent().has_current_goal())
           phase_ = 2;
       } else {

@@ -79,6 +79,8 @@ class MatchStateFreeThrow : public MatchStateStandard {
   QAPF_TYPE_RECORD(MatchStateFreeThrow, MatchStateStandard)
  public:
   explicit MatchStateFreeThrow(MatchModel* match);
+  // The holder is at the spot within this (squared metres).
+  static constexpr float SPOT_REACHED_SQUARED = 0.25f;
   // Clamped to |z| <= 11 (moved to 10.8) and |x| <= 9.8.
   void set_spot(float x, float z) override;
   void enter() override;

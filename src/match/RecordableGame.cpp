@@ -332,7 +332,6 @@ void RecordableGame::load_state(const std::string& bytes, bool restore_schedule,
       helper::ScheduleManager::tEntry entry;
       entry.active = call.active;
       entry.seconds_left = call.seconds_left;
-      entry.callback = make_scheduled_call(call.model_id, call.kind, call.data);
       entry.call =
           helper::ScheduleManager::tCall{true, call.model_id, call.kind, std::move(call.data)};
       entries.push_back(std::move(entry));

@@ -147,18 +147,7 @@ void StandInSevenMeterMotion::deserialize_state(qapf::tArchive& archive, qapf::E
   }
   const std::int32_t keeper_blocks = archive.read<std::int32_t>();
   // Into the bodies made up front: their names keep their room.
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    tBody& to = bodies_[i];
-    to.player = bodies[i].player;
-    to.plays = bodies[i].plays;
-    to.locomotion = bodies[i].locomotion;
-    to.playing.announced = bodies[i].playing.announced;
-    to.playing.released = bodies[i].playing.released;
-    to.playing.elapsed = bodies[i].playing.elapsed;
-    to.playing.clip.name.assign(bodies[i].playing.clip.name);
-    to.playing.clip.duration = bodies[i].playing.clip.duration;
-    to.playing.clip.throws = bodies[i].playing.clip.throws;
-  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) bodies_[i] = bodies[i];
   count_ = bodies.size();
   keeper_blocks_ = keeper_blocks;
 }

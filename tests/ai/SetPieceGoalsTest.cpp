@@ -44,6 +44,16 @@ class SetPieceGoalsTest : public ::testing::Test {
     f_.ball.set_position(Ogre::Vector3(x, 0.1f, z));
     f_.ball.set_velocity(Ogre::Vector3::ZERO);
   }
+  // A free throw for the home team at the spot, its agents without goals;
+  // the ball goes to the player nearest `at`, who is returned.
+  ov::PlayerModel* home_free_throw(const Ogre::Vector2& spot, const Ogre::Vector2& at) {
+    f_.match.set_free_throw(spot, false);
+    f_.enter(ov::MS_FREETHROW, &home());
+    clear_agents(home());
+    ov::PlayerModel* thrower = f_.director.give_ball(home(), at);
+    f_.ball.set_ball_owner(&home());
+    return thrower;
+  }
   // +1 when the team defends the goal at z = +20.
   float own_sign(ov::TeamModel& team) { return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f; }
 
@@ -161,12 +171,8 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
 TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces) {
   // A spot in the team's own half: the idle team-mates go to their places.
   const Ogre::Vector2 spot(3.0f, 10.0f * own_sign(home()));
-  f_.match.set_free_throw(spot, false);
-  f_.enter(ov::MS_FREETHROW, &home());
-  clear_agents(home());
-  ov::PlayerModel* thrower = f_.director.give_ball(home(), spot);
+  ov::PlayerModel* thrower = home_free_throw(spot, spot);
   ASSERT_NE(thrower, nullptr);
-  f_.ball.set_ball_owner(&home());
   FreeThrowGoal goal(&home());
   goal.activate();
   EXPECT_GE(goal.get_pass_timer(), 1.0f);
@@ -201,12 +207,8 @@ TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces
 TEST_F(SetPieceGoalsTest, FreeThrowSendsMatesStillOnAnOldWalkOutOfTheZone) {
   const float attack = -own_sign(home());
   const Ogre::Vector2 spot(0.0f, 10.8f * attack);
-  f_.match.set_free_throw(spot, false);
-  f_.enter(ov::MS_FREETHROW, &home());
-  clear_agents(home());
-  ov::PlayerModel* thrower = f_.director.give_ball(home(), spot);
+  ov::PlayerModel* thrower = home_free_throw(spot, spot);
   ASSERT_NE(thrower, nullptr);
-  f_.ball.set_ball_owner(&home());
   ov::PlayerModel* mate = nullptr;
   for (ov::PlayerModel* p : home().get_field_players())
     if (p != thrower) mate = p;
@@ -229,12 +231,8 @@ TEST_F(SetPieceGoalsTest, FreeThrowSendsTheThrowerToTheSpotWhateverWalkHeWasOn) 
   const Ogre::Vector2 spot(-5.0f, 10.8f * attack);
   for (const float off : {1.0f, 0.3f}) {
     SCOPED_TRACE(off);
-    f_.match.set_free_throw(spot, false);
-    f_.enter(ov::MS_FREETHROW, &home());
-    clear_agents(home());
-    ov::PlayerModel* thrower = f_.director.give_ball(home(), spot + Ogre::Vector2(off, 0.0f));
+    ov::PlayerModel* thrower = home_free_throw(spot, spot + Ogre::Vector2(off, 0.0f));
     ASSERT_NE(thrower, nullptr);
-    f_.ball.set_ball_owner(&home());
     vtest::agent(*thrower).set_next_goal_id(AG_MOVETO);
     setup_.move[thrower] = Ogre::Vector3(-4.0f, 0.0f, 11.0f * attack);  // the old point
     f_.raw_tick();

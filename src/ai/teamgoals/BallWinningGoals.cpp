@@ -95,8 +95,8 @@ GetBallTeamGoal::tRating GetBallTeamGoal::get_min_predict_dist() {
   for (PlayerModel* p : team_->get_player_list(TeamModel::PL_BY_BALL_DISTANCE)) {
     if (p->is_human_controlled() && !take_human_players_) continue;
     // A field player still on the bench (back from a suspension, not yet
-    // in again) runs no goals: sent for a ball by the side line he would
-    // hold the set piece up for ever.
+    // in again) or sitting one out runs no goals: sent for a ball by the
+    // side line he would hold the set piece up for ever.
     if (!may_be_sent(*p)) continue;
     const tRating r = rate(team_, p);
     if (!best.first || r.second > best.second) best = {p, r.second};

@@ -452,7 +452,8 @@ std::int32_t FreeThrowGoal::update(float dt) {
       break;
     case 1:
       if (thrower_) {
-        if (thrower_->get_position_2d().squaredDistance(spot) < SPOT_REACHED_SQUARED) {
+        if (thrower_->get_position_2d().squaredDistance(spot) <
+            MatchStateFreeThrow::SPOT_REACHED_SQUARED) {
           // Near enough for the free throw: his walk ends here, even where
           // team-mates pressing round the spot keep him from the last steps.
           if (orders::has(*thrower_, AG_MOVETO)) orders::give(*thrower_, AG_NONE);

@@ -117,8 +117,6 @@ class FreeThrowGoal : public TeamGoal {
   QAPF_TYPE_RECORD(FreeThrowGoal, TeamGoal)
 
  public:
-  // The free throw takes a holder this near its spot (squared metres).
-  static constexpr float SPOT_REACHED_SQUARED = 0.25f;
   explicit FreeThrowGoal(TeamModel* team);
 
   void activate() override;

@@ -60,12 +60,12 @@ void judge_foul_later(PlayerModel& player, const tFoulParams& foul, float delay)
   BasicGame* game = player.get_game();
   ITeamMatch* match = player.get_match();
   if (!game || !match) return;
-  static std::size_t next_slot = 0;
-  const std::size_t slot = next_slot++ % PENDING_FOULS;
-  pending_foul(slot) = foul;
   if (auto* model = dynamic_cast<MatchModel*>(match)) {
     model->judge_foul_later(foul, delay);
   } else if (auto* stand_in = dynamic_cast<IActionMatch*>(match)) {
+    static std::size_t next_slot = 0;
+    const std::size_t slot = next_slot++ % PENDING_FOULS;
+    pending_foul(slot) = foul;
     game->get_schedule_manager().schedule(
         delay, [stand_in, slot] { stand_in->on_foul(pending_foul(slot)); });
   }
