@@ -19,10 +19,14 @@ float side_sign(const TeamModel& team) {
   return team.get_side() == FS_LEFT ? 1.0f : -1.0f;
 }
 
-void take_off_court(TeamModel& team) {
+// A player serving a time penalty stays where he was sent, through the
+// break, until the penalty is over.
+void take_off_court(TeamModel& team, const MatchModel& match) {
   const float x = team.get_side() == FS_LEFT ? 11.0f : 9.0f;
   for (PlayerModel* player : team.get_players()) {
-    if (player->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
+    if (player->get_presence() != PlayerModel::PRESENCE_ON_COURT ||
+        match.is_serving_time_penalty(*player))
+      continue;
     team.take_off_field(*player);
     player->set_position(Ogre::Vector3(x, 0.0f, 0.0f));
   }
@@ -56,8 +60,8 @@ void MatchStateLeaveField::update(float dt) {
   TeamModel* visitor = match_->get_visitor_team();
   time_limit_ -= dt;
   if (time_limit_ <= 0.0f) {
-    take_off_court(*visitor);
-    take_off_court(*home);
+    take_off_court(*visitor, *match_);
+    take_off_court(*home, *match_);
   }
   if ((home->count_players_on_field() == 0 && visitor->count_players_on_field() == 0) ||
       time_limit_ <= 0.0f) {

@@ -184,19 +184,27 @@ void TeamModel::set_formations(const std::string& defence_name) {
     put_on_field(*keeper_);
   }
 
+  // A player still serving a time penalty stays where the match sent him
+  // and out of the field players; he keeps his position and plays again
+  // when the penalty is over.
+  auto serving = [this](const PlayerModel* player) {
+    return match_ && match_->is_serving_time_penalty(*player);
+  };
   field_players_.clear();
   for (const tPosition& position : formation_->attack_positions) {
     PlayerModel* player = position.actual;
     if (!player) continue;
-    field_players_.push_back(player);
-    take_off_field(*player);
+    if (!serving(player)) {
+      field_players_.push_back(player);
+      take_off_field(*player);
+    }
     // One draw per field player, in attack-position order.
     const float r = next_unit_draw();
     player->set_position(Ogre::Vector3(11.0f, 0.0f, (r * 3.0f + 1.0f) * s));
   }
 
   for (PlayerModel* player : players_) {
-    if (player == keeper_ ||
+    if (player == keeper_ || serving(player) ||
         std::find(field_players_.begin(), field_players_.end(), player) != field_players_.end())
       continue;
     player->set_collidable_flag(false);
@@ -598,6 +606,27 @@ void TeamModel::notify_action_started(PlayerModel* actor, std::int32_t action) {
 void TeamModel::add_field_player(PlayerModel* player) {
   if (std::find(field_players_.begin(), field_players_.end(), player) == field_players_.end())
     field_players_.push_back(player);
+}
+
+void TeamModel::replace_disqualified(PlayerModel& out) {
+  if (!formation_ || &out == keeper_) return;
+  auto may_come_in = [&](PlayerModel* p) {
+    return p && p != &out && p != keeper_ && !p->get_statistics().disqualification &&
+           p->get_presence() != PlayerModel::PRESENCE_ON_COURT &&
+           std::find(field_players_.begin(), field_players_.end(), p) == field_players_.end() &&
+           !(match_ && match_->is_serving_time_penalty(*p));
+  };
+  for (tPosition& position : formation_->attack_positions) {
+    if (position.actual != &out) continue;
+    PlayerModel* in = may_come_in(position.second)  ? position.second
+                      : may_come_in(position.first) ? position.first
+                                                    : nullptr;
+    formation_->set_actual(position, in);
+    if (!in) return;
+    field_players_.push_back(in);
+    put_on_field(*in);
+    return;
+  }
 }
 
 void TeamModel::remove_field_player(PlayerModel* player) {

@@ -213,6 +213,9 @@ class TeamModel : public Model, public IBallTeam {
   bool has_player(const PlayerModel* player) const;
   void notify_action_started(PlayerModel* actor, std::int32_t action);
   void add_field_player(PlayerModel* player);
+  // Brings on, for a disqualified player whose two minutes are over, his
+  // position's other player from the bench (none when he cannot play).
+  void replace_disqualified(PlayerModel& out);
   void remove_field_player(PlayerModel* player);
   // The substitution at the exchange point (11, s): false while the player
   // going out is more than 1 m away from it.

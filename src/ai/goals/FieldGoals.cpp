@@ -67,9 +67,14 @@ void TimePenalityGoal::terminate() {
   active_ = false;
   if (!owner_) return;
   PlayerModel& player = *owner_;
-  // A disqualified player does not come back.
+  // A disqualified player does not come back, nor one whose goal ends
+  // while he still serves (the change of ends clears every goal; the match
+  // sends him off again).
   TeamModel* team = player.get_team();
-  if (team && !player.get_statistics().disqualification) team->add_field_player(&player);
+  const ITeamMatch* match = player.get_match();
+  const bool serving = match && match->is_serving_time_penalty(player);
+  if (team && !serving && !player.get_statistics().disqualification)
+    team->add_field_player(&player);
   player.set_controllable(true);
   LookatInterestManager& look = player.get_look_at();
   if (look.get_lock() == TIME_PENALTY_LOOK_LOCK) look.unlock(TIME_PENALTY_LOOK_LOCK);
@@ -93,6 +98,13 @@ std::int32_t TimePenalityGoal::update(float dt) {
       }
       support::face_movement(player);
       if (move_.update(dt) == GOAL_COMPLETED) phase_ = PHASE_WAITING;
+    } else if (player.get_position_2d().squaredDistance(bench_point(support::side_sign(player))) >
+               1.0f) {
+      // The change of ends put him by the side line of the other half.
+      phase_ = PHASE_WALKING;
+      move_.terminate();
+      LookatInterestManager& look = player.get_look_at();
+      if (look.get_lock() == TIME_PENALTY_LOOK_LOCK) look.unlock(TIME_PENALTY_LOOK_LOCK);
     } else {
       LookatInterestManager& look = player.get_look_at();
       if (!look.is_locked()) {
@@ -108,12 +120,19 @@ std::int32_t TimePenalityGoal::update(float dt) {
     agent->set_accepts_goals(true);
     agent->set_next_goal_id(AG_NONE);
   }
+  TeamModel* team = player.get_team();
   if (player.get_statistics().disqualification) {
-    // Off the court for good; leaving it ends this goal.
+    // Off the court for good; leaving it ends this goal. A team-mate from
+    // the bench takes his place.
     terminate();
-    if (TeamModel* team = player.get_team()) team->take_off_field(player);
+    if (team) {
+      team->take_off_field(player);
+      team->replace_disqualified(player);
+    }
   } else {
     terminate();
+    // After the change of ends he served off the court.
+    if (team && player.get_presence() != PlayerModel::PRESENCE_ON_COURT) team->put_on_field(player);
   }
   return GOAL_COMPLETED;
 }
