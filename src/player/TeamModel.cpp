@@ -608,6 +608,25 @@ void TeamModel::add_field_player(PlayerModel* player) {
     field_players_.push_back(player);
 }
 
+void TeamModel::return_from_time_penalty(PlayerModel& player) {
+  if (&player == keeper_) {
+    if (player.get_presence() != PlayerModel::PRESENCE_ON_COURT) put_on_field(player);
+    return;
+  }
+  const bool placed =
+      !formation_ ||
+      std::any_of(formation_->attack_positions.begin(), formation_->attack_positions.end(),
+                  [&](const tPosition& p) { return p.actual == &player; });
+  if (!placed) {
+    // The change of ends gave his position back to its first player.
+    take_off_field(player);
+    player.set_position(Ogre::Vector3(11.0f, 0.0f, side_sign()));
+    return;
+  }
+  add_field_player(&player);
+  if (player.get_presence() != PlayerModel::PRESENCE_ON_COURT) put_on_field(player);
+}
+
 void TeamModel::replace_disqualified(PlayerModel& out) {
   if (!formation_ || &out == keeper_) return;
   auto may_come_in = [&](PlayerModel* p) {

@@ -213,6 +213,9 @@ class TeamModel : public Model, public IBallTeam {
   bool has_player(const PlayerModel* player) const;
   void notify_action_started(PlayerModel* actor, std::int32_t action);
   void add_field_player(PlayerModel* player);
+  // A player whose time penalty is over plays again in his position, or
+  // goes to the bench when another player holds it now.
+  void return_from_time_penalty(PlayerModel& player);
   // Brings on, for a disqualified player whose two minutes are over, his
   // position's other player from the bench (none when he cannot play).
   void replace_disqualified(PlayerModel& out);

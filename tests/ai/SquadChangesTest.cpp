@@ -6,6 +6,8 @@
 #include "MatchAgents.h"
 #include "MatchSim.h"
 
+#include "ai/AIErrors.h"
+
 #include "match/MatchModel.h"
 #include "match/SandboxGame.h"
 #include "player/PlayerModel.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -70,9 +73,8 @@ bool on_court(const PlayerModel& player) {
 // stands on the court's edge by the bench, out of the list.
 int playing(const TeamModel& team) {
   const TeamModel::PlayerList& field = team.get_field_players();
-  return static_cast<int>(std::count_if(field.begin(), field.end(), [](const PlayerModel* p) {
-    return on_court(*p);
-  }));
+  return static_cast<int>(
+      std::count_if(field.begin(), field.end(), [](const PlayerModel* p) { return on_court(*p); }));
 }
 
 // A starter who does not hold the ball.
@@ -99,12 +101,44 @@ TEST(SquadChanges, ASuspensionGoesOnAfterTheChangeOfEndsAndThePlayerThenReturns)
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 120.0f));
   ASSERT_TRUE(m.match->is_serving_time_penalty(*player)) << "the penalty ended in the break";
   EXPECT_EQ(playing(home), 5) << "the team plays short after the break";
-  EXPECT_LT(player->get_position_2d().distance(Ogre::Vector2(11.0f, home.get_side() == ov::FS_LEFT ? -1.5f : 1.5f)), 0.5f) << "he serves by his own bench";
+  EXPECT_LT(player->get_position_2d().distance(
+                Ogre::Vector2(11.0f, home.get_side() == ov::FS_LEFT ? -1.5f : 1.5f)),
+            0.5f)
+      << "he serves by his own bench";
 
   ASSERT_TRUE(m.run_until([&] { return !m.match->is_serving_time_penalty(*player); }, 60.0f));
   EXPECT_EQ(seen_while_serving, 0) << "ticks with the suspended player listed to play";
   EXPECT_TRUE(m.run_until([&] { return playing(home) == 6; }, 10.0f)) << "the team stayed short";
   EXPECT_TRUE(on_court(*player) && in_field_list(home, player)) << "he never came back";
+}
+
+// A substitute suspended in the first half loses his place to the starter at
+// the change of ends: when his penalty is over he goes to the bench.
+TEST(SquadChanges, ASuspendedSubstituteGoesToTheBenchWhenTheStarterHasHisPlace) {
+  tAIMatch m(20);
+  ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_FIRST_HALF); }, 60.0f));
+  TeamModel& home = *m.match->get_home_team();
+  PlayerModel* starter = starter_without_ball(home);
+  ASSERT_NE(starter, nullptr);
+  PlayerModel* substitute = home.get_formation_position(*starter, TeamModel::FK_ATTACK).second;
+  starter->set_position(Ogre::Vector3(11.0f, 0.0f, home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f));
+  ASSERT_TRUE(home.interchange(starter, substitute));
+  m.match->add_time_penalty(*substitute);
+  ASSERT_TRUE(m.run_until([&] { return !in_field_list(home, substitute); }, 2.0f));
+
+  const std::uint64_t errors = ov::ai::ai_error_count();
+  ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 120.0f));
+  ASSERT_TRUE(m.match->is_serving_time_penalty(*substitute));
+  EXPECT_TRUE(in_field_list(home, starter) && on_court(*starter));
+  EXPECT_FALSE(in_field_list(home, substitute));
+  EXPECT_EQ(playing(home), 6);
+
+  ASSERT_TRUE(m.run_until([&] { return !m.match->is_serving_time_penalty(*substitute); }, 60.0f));
+  m.run_until([] { return false; }, 3.0f);
+  EXPECT_FALSE(in_field_list(home, substitute));
+  EXPECT_FALSE(on_court(*substitute)) << "he stays by the court";
+  EXPECT_EQ(playing(home), 6);
+  EXPECT_EQ(ov::ai::ai_error_count(), errors);
 }
 
 TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
@@ -124,8 +158,7 @@ TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
   ASSERT_TRUE(m.run_until([&] { return playing(home) == 5; }, 10.0f));
 
   ASSERT_TRUE(m.run_until([&] { return !m.match->is_serving_time_penalty(*player); }, 60.0f));
-  EXPECT_TRUE(m.run_until([&] { return playing(home) == 6; }, 10.0f))
-      << "the team stayed short";
+  EXPECT_TRUE(m.run_until([&] { return playing(home) == 6; }, 10.0f)) << "the team stayed short";
   EXPECT_FALSE(on_court(*player)) << "the disqualified player went back on";
   EXPECT_FALSE(in_field_list(home, player));
   EXPECT_TRUE(on_court(*second)) << "his position's second player takes his place";

@@ -64,17 +64,18 @@ void TimePenalityGoal::leave_field_list() {
 }
 
 void TimePenalityGoal::terminate() {
+  // Sending a returning player to the bench clears his goals again.
+  if (!active_) return;
   active_ = false;
   if (!owner_) return;
   PlayerModel& player = *owner_;
-  // A disqualified player does not come back, nor one whose goal ends
-  // while he still serves (the change of ends clears every goal; the match
-  // sends him off again).
+  // A disqualified player does not come back, nor one whose goal is broken
+  // off while he still serves.
   TeamModel* team = player.get_team();
   const ITeamMatch* match = player.get_match();
   const bool serving = match && match->is_serving_time_penalty(player);
   if (team && !serving && !player.get_statistics().disqualification)
-    team->add_field_player(&player);
+    team->return_from_time_penalty(player);
   player.set_controllable(true);
   LookatInterestManager& look = player.get_look_at();
   if (look.get_lock() == TIME_PENALTY_LOOK_LOCK) look.unlock(TIME_PENALTY_LOOK_LOCK);
@@ -131,8 +132,6 @@ std::int32_t TimePenalityGoal::update(float dt) {
     }
   } else {
     terminate();
-    // After the change of ends he served off the court.
-    if (team && player.get_presence() != PlayerModel::PRESENCE_ON_COURT) team->put_on_field(player);
   }
   return GOAL_COMPLETED;
 }
