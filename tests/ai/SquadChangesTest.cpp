@@ -7,6 +7,9 @@
 #include "MatchSim.h"
 
 #include "ai/AIErrors.h"
+#include "ai/PlayerAgentAI.h"
+#include "ai/goals/FieldGoals.h"
+#include "match/BallModel.h"
 
 #include "match/MatchModel.h"
 #include "match/SandboxGame.h"
@@ -169,6 +172,38 @@ TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
   m.check = [&] { EXPECT_FALSE(on_court(*player)); };
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 200.0f));
   EXPECT_EQ(playing(home), 6);
+}
+
+// A player on his way to an interchange may get the ball at a set piece,
+// where he cannot pass it on before the whistle: he gives the interchange up
+// and the set piece goes on with him.
+TEST(SquadChanges, AnInterchangeEndsForAPlayerWhoHoldsTheBallAtASetPiece) {
+  tAIMatch m(60);
+  PlayerModel* thrower = nullptr;
+  ASSERT_TRUE(m.run_until(
+      [&] {
+        if (m.match->get_current_state_id() != ov::MS_KICKOFF) return false;
+        thrower = dynamic_cast<PlayerModel*>(m.match->get_ball()->get_ball_holder());
+        return thrower && thrower != thrower->get_team()->get_keeper();
+      },
+      60.0f));
+  TeamModel& team = *thrower->get_team();
+  PlayerModel* in = team.get_formation_position(*thrower, TeamModel::FK_ATTACK).second;
+  ASSERT_NE(in, nullptr);
+  ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(*thrower);
+  agent.get_interchange_goal()->set_player_to_change(in);
+  agent.set_next_goal_id(ov::ai::AG_INTERCHANGE);
+  agent.set_accepts_goals(false);
+
+  m.run_until([] { return false; }, 0.2f);
+  EXPECT_EQ(m.match->get_current_state_id(), ov::MS_KICKOFF);
+  EXPECT_TRUE(thrower->holds_ball());
+  EXPECT_NE(agent.get_current_goal_id(), ov::ai::AG_INTERCHANGE);
+  EXPECT_NE(agent.get_next_goal_id(), ov::ai::AG_INTERCHANGE);
+  EXPECT_TRUE(agent.accepts_goals());
+  EXPECT_FALSE(on_court(*in));
+  EXPECT_TRUE(m.run_until([&] { return m.match->get_current_state_id() == ov::MS_PLAYING; }, 15.0f))
+      << "the kick-off never came";
 }
 
 }  // namespace

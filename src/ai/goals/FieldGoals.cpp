@@ -209,6 +209,13 @@ std::int32_t InterchangeGoal::update(float dt) {
     return GOAL_COMPLETED;
   }
   if (player.holds_ball()) {
+    // At a set piece the ball may not be passed on before the whistle: he
+    // takes the set piece, and the team sends him off later.
+    const ITeamMatch* match = player.get_match();
+    if (match && match->get_current_state_id() != MS_PLAYING) {
+      terminate();
+      return GOAL_FAILED;
+    }
     // Without a team-mate to take it he keeps the ball until one qualifies.
     if (!pass_.is_active())
       if (PlayerModel* receiver = choose_receiver()) {
