@@ -15,6 +15,10 @@ using Status = proto::TeamDefinition_PlayerDefinition_StatusValues;
 constexpr int SKILL_MIN = 5;
 constexpr int SKILL_MAX = 99;
 constexpr int KEEPER_SKILL_BONUS = -66;
+// Passing lies above a field player's overall level: at the top level few
+// passes go astray (a pass skill of 99 misplaces none, one of 72 about one
+// in six).
+constexpr int PASS_SKILL_BONUS = 15;
 
 [[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);
@@ -130,9 +134,14 @@ void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerato
         v = s.quality + KEEPER_SKILL_BONUS + uniform(random, -5, 5);
       } else if (athletic[k]) {
         v = s.quality - 8 + uniform(random, -6, 6);
+      } else if (k == PASS || k == APASS) {
+        // His throw-outs start the team's attacks.
+        v = s.quality + uniform(random, -6, 6);
       } else {
         v = 30 + uniform(random, 0, 15);
       }
+    } else if (k == PASS || k == APASS) {
+      v = s.quality + profile.offset[k] + PASS_SKILL_BONUS + uniform(random, -6, 6);
     } else if (keeper_skill[k] && k != REACT) {
       v = 20 + uniform(random, 0, 15);
     } else {
