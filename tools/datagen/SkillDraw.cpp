@@ -17,7 +17,7 @@ constexpr int SKILL_MAX = 99;
 constexpr int KEEPER_SKILL_BONUS = -66;
 // Passing lies above a field player's overall level: at the top level few
 // passes go astray (a pass skill of 99 misplaces none, one of 72 about one
-// in six).
+// in seven).
 constexpr int PASS_SKILL_BONUS = 15;
 
 [[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
