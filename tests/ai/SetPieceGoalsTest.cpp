@@ -168,6 +168,38 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
   EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
 }
 
+// A taker who got the ball beside the court (by the benches, where a player
+// on his way to an interchange stands) walks onto the court to the centre
+// line: along the bench the players standing there could hold him off it.
+TEST_F(SetPieceGoalsTest, KickoffTakerBesideTheCourtWalksOntoIt) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+  ov::PlayerModel& taker = *field[1];
+  vtest::tTeamGoalScene::place(taker, 10.7f, 1.2f * own);
+  f_.ball.set_ball_holder(&taker);
+  f_.ball.set_ball_owner(&home());
+
+  // He is busy while the team chooses him as taker, and free once it has.
+  ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(taker);
+  agent.set_next_goal_id(AG_WAIT);
+  agent.update(0.0f);
+  KickoffGoal goal(&home());
+  goal.activate();
+  for (int i = 0; i < 3; ++i) goal.update(1.0f / 30.0f);
+  ASSERT_EQ(goal.get_ball_to_player_goal().get_target_player(), &taker);
+  ASSERT_FALSE(goal.get_ball_to_player_goal().is_active());
+  agent.set_next_goal_id(AG_NONE);
+  agent.update(0.0f);
+  goal.update(1.0f / 30.0f);
+  ASSERT_EQ(next_goal(taker), AG_MOVETO);
+  EXPECT_FLOAT_EQ(setup_.move[&taker].z, 0.0f);
+  EXPECT_LE(std::fabs(setup_.move[&taker].x), 9.0f) << "he walks along the bench";
+}
+
 TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces) {
   // A spot in the team's own half: the idle team-mates go to their places.
   const Ogre::Vector2 spot(3.0f, 10.0f * own_sign(home()));

@@ -12,6 +12,7 @@
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov::ai {
@@ -355,8 +356,11 @@ void KickoffGoal::line_up(float dt) {
     if (ball && ball->get_ball_owner() == static_cast<IBallTeam*>(team_)) {
       kicker_ = orders::ball_holder(*team_);
       if (kicker_ && orders::current_goal(*kicker_) == AG_NONE) {
-        agent_goal_setup().move_to(*kicker_,
-                                   Ogre::Vector3(kicker_->get_position_2d().x, 0.0f, 0.0f));
+        // On the court: a holder beside it (by the benches) walking along
+        // the side line is held off the centre line by whoever stands there.
+        const float x =
+            std::min(std::max(kicker_->get_position_2d().x, -KICKER_MAX_X), KICKER_MAX_X);
+        agent_goal_setup().move_to(*kicker_, Ogre::Vector3(x, 0.0f, 0.0f));
         orders::give(*kicker_, AG_MOVETO);
       }
     } else {
