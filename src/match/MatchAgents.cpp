@@ -27,7 +27,8 @@ void StandInMatchAgents::end_time_penalty(PlayerModel& player) {
   TeamModel* team = player.get_team();
   if (!team || player.get_statistics().disqualification) return;
   player.set_position(Ogre::Vector3(9.5f, 0.0f, side_sign(player)));
-  team->put_on_field(player);
+  // Listed again too: the change of ends leaves a serving player unlisted.
+  team->return_from_time_penalty(player);
 }
 
 void StandInMatchAgents::start_seven_meter(PlayerModel& player, eSevenMeterRole role,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vtest;
 using ov::PlayerModel;
 using ov::TeamModel;
@@ -171,6 +173,36 @@ TEST(Fouls, SuspendedPlayerLeavesTheCourtForHisTwoMinutes) {
   EXPECT_FALSE(f.match.is_serving_time_penalty(*player));
   ASSERT_EQ(r.agents.returned.size(), 1u);
   EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+}
+
+// A penalty goes on after the change of ends: the player is neither on the
+// court nor listed to play until it is over, then he plays again.
+TEST(Fouls, SuspensionRunsOnAfterTheChangeOfEnds) {
+  scene::tMatchGameSetup setup;
+  setup.half_time_length = 600;  // 40 real seconds of penalty
+  tRefereeFixture r(setup);
+  tMatchFixture& f = r.f;
+  PlayerModel* player = field_player(f.visitor, 2);
+  f.match.add_time_penalty(*player);
+  auto listed = [&] {
+    const TeamModel::PlayerList& field = f.visitor.get_field_players();
+    return std::find(field.begin(), field.end(), player) != field.end();
+  };
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  f.raw_tick(30 * 15 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  f.raw_tick(30 * 10 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_KICKOFF);
+  EXPECT_TRUE(f.match.is_serving_time_penalty(*player));
+  EXPECT_NE(player->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+  EXPECT_FALSE(listed()) << "listed to play while he serves";
+  EXPECT_EQ(f.visitor.count_players_on_field(), 6);
+
+  f.enter(ov::MS_PLAYING, nullptr);
+  f.raw_tick(30 * 41);
+  ASSERT_FALSE(f.match.is_serving_time_penalty(*player));
+  EXPECT_EQ(player->get_presence(), PlayerModel::PRESENCE_ON_COURT);
+  EXPECT_TRUE(listed()) << "not listed again after his penalty";
 }
 
 TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
