@@ -5,7 +5,6 @@
 #include "data/PlayerEntry.h"
 #include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
-#include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
 #include <qapf/Archive.h>
@@ -25,13 +24,6 @@ float fitness_of(const PlayerModel& player) {
 
 bool on_bench(const PlayerModel* player) {
   return player && player->get_presence() == PlayerModel::PRESENCE_BENCH;
-}
-
-// Neither a disqualified player nor one serving a time penalty comes on.
-bool may_come_on(const PlayerModel& player) {
-  const ITeamMatch* match = player.get_match();
-  return !player.get_statistics().disqualification &&
-         !(match && match->is_serving_time_penalty(player));
 }
 
 bool in_list(const TeamModel::PlayerList& list, const PlayerModel* player) {
@@ -150,7 +142,8 @@ void TeamGoal::collect_substitutions(TeamFormation::tPositionList& positions,
       else if (actual == second && first && f - 0.1f > s)
         candidate = first;
     }
-    if (!candidate || !may_come_on(*candidate)) continue;
+    // Neither a disqualified player nor one serving a time penalty comes on.
+    if (!candidate || !candidate->may_play()) continue;
     if (in_list(team_->get_field_players(), candidate)) continue;
     if (has_interchange_with(*team_, candidate)) continue;
     const bool chosen = std::any_of(pairs.begin(), pairs.end(),

@@ -21,11 +21,11 @@ float side_sign(const TeamModel& team) {
 
 // A player serving a time penalty stays where he was sent, through the
 // break, until the penalty is over.
-void take_off_court(TeamModel& team, const MatchModel& match) {
+void take_off_court(TeamModel& team) {
   const float x = team.get_side() == FS_LEFT ? 11.0f : 9.0f;
   for (PlayerModel* player : team.get_players()) {
     if (player->get_presence() != PlayerModel::PRESENCE_ON_COURT ||
-        match.is_serving_time_penalty(*player))
+        player->is_serving_time_penalty())
       continue;
     team.take_off_field(*player);
     player->set_position(Ogre::Vector3(x, 0.0f, 0.0f));
@@ -60,8 +60,8 @@ void MatchStateLeaveField::update(float dt) {
   TeamModel* visitor = match_->get_visitor_team();
   time_limit_ -= dt;
   if (time_limit_ <= 0.0f) {
-    take_off_court(*visitor, *match_);
-    take_off_court(*home, *match_);
+    take_off_court(*visitor);
+    take_off_court(*home);
   }
   if ((home->count_players_on_field() == 0 && visitor->count_players_on_field() == 0) ||
       time_limit_ <= 0.0f) {
@@ -130,22 +130,18 @@ void MatchStateGotoField::place_team(TeamModel& team) {
   const float s = side_sign(team);
   if (PlayerModel* keeper = team.get_keeper()) {
     keeper->set_position(Ogre::Vector3(0.0f, 0.0f, 19.0f * s));
-    if (may_play(*keeper) && keeper->get_presence() != PlayerModel::PRESENCE_ON_COURT)
+    if (keeper->may_play() && keeper->get_presence() != PlayerModel::PRESENCE_ON_COURT)
       team.put_on_field(*keeper);
   }
   const TeamModel::PlayerList& field = team.get_field_players();
   for (auto it = field.rbegin(); it != field.rend(); ++it) {
     PlayerModel* player = *it;
-    if (!may_play(*player)) continue;
+    if (!player->may_play()) continue;
     if (player->get_presence() != PlayerModel::PRESENCE_ON_COURT) team.put_on_field(*player);
     const float x = team.get_formation_position(*player, TeamModel::FK_ADOPTED).position_2d.x;
     const double r = static_cast<double>(match_->get_random_generator().draw()) / 2147483647.0;
     player->set_position(Ogre::Vector3(x, 0.0f, static_cast<float>(s * (1.0 + 4.0 * r))));
   }
-}
-
-bool MatchStateGotoField::may_play(const PlayerModel& player) const {
-  return !player.get_statistics().disqualification && !match_->is_serving_time_penalty(player);
 }
 
 void MatchStateGotoField::update(float dt) {

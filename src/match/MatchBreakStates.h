@@ -63,7 +63,6 @@ class MatchStateGotoField : public MatchState {
  private:
   // Puts the team on court at once (a suspended or disqualified player stays off).
   void place_team(TeamModel& team);
-  bool may_play(const PlayerModel& player) const;
 
   float elapsed_ = 0.0f;
   float fade_duration_ = 5.0f;

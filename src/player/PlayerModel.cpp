@@ -224,6 +224,11 @@ bool PlayerModel::may_collect_loose_ball() {
   return true;
 }
 
+bool PlayerModel::is_serving_time_penalty() const {
+  const ITeamMatch* match = get_match();
+  return match && match->is_serving_time_penalty(*this);
+}
+
 bool PlayerModel::may_grab_ball() {
   BallModel* ball = get_ball();
   if (!ball || ball->get_ball_holder()) return false;

@@ -164,6 +164,10 @@ class PlayerModel : public BallCollector,
   const db::PlayerEntry& get_entry() const;
   tPlayerStatistics& get_statistics() { return statistics_; }
   const tPlayerStatistics& get_statistics() const { return statistics_; }
+  // In the match's list of time penalties (false without a match).
+  bool is_serving_time_penalty() const;
+  // Neither disqualified nor serving a time penalty.
+  bool may_play() const { return !statistics_.disqualification && !is_serving_time_penalty(); }
   IPlayerMotion& get_motion() { return *motion_; }
   const IPlayerMotion& get_motion() const { return *motion_; }
   // Replaces the body's motion (a test's or the animated one).

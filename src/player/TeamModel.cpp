@@ -187,14 +187,11 @@ void TeamModel::set_formations(const std::string& defence_name) {
   // A player still serving a time penalty stays where the match sent him
   // and out of the field players; he keeps his position and plays again
   // when the penalty is over.
-  auto serving = [this](const PlayerModel* player) {
-    return match_ && match_->is_serving_time_penalty(*player);
-  };
   field_players_.clear();
   for (const tPosition& position : formation_->attack_positions) {
     PlayerModel* player = position.actual;
     if (!player) continue;
-    if (!serving(player)) {
+    if (!player->is_serving_time_penalty()) {
       field_players_.push_back(player);
       take_off_field(*player);
     }
@@ -204,7 +201,7 @@ void TeamModel::set_formations(const std::string& defence_name) {
   }
 
   for (PlayerModel* player : players_) {
-    if (player == keeper_ || serving(player) ||
+    if (player == keeper_ || player->is_serving_time_penalty() ||
         std::find(field_players_.begin(), field_players_.end(), player) != field_players_.end())
       continue;
     player->set_collidable_flag(false);
@@ -630,10 +627,9 @@ void TeamModel::return_from_time_penalty(PlayerModel& player) {
 void TeamModel::replace_disqualified(PlayerModel& out) {
   if (!formation_ || &out == keeper_) return;
   auto may_come_in = [&](PlayerModel* p) {
-    return p && p != &out && p != keeper_ && !p->get_statistics().disqualification &&
+    return p && p != &out && p != keeper_ && p->may_play() &&
            p->get_presence() != PlayerModel::PRESENCE_ON_COURT &&
-           std::find(field_players_.begin(), field_players_.end(), p) == field_players_.end() &&
-           !(match_ && match_->is_serving_time_penalty(*p));
+           std::find(field_players_.begin(), field_players_.end(), p) == field_players_.end();
   };
   for (tPosition& position : formation_->attack_positions) {
     if (position.actual != &out) continue;

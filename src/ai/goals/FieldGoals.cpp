@@ -72,10 +72,7 @@ void TimePenalityGoal::terminate() {
   // A disqualified player does not come back, nor one whose goal is broken
   // off while he still serves.
   TeamModel* team = player.get_team();
-  const ITeamMatch* match = player.get_match();
-  const bool serving = match && match->is_serving_time_penalty(player);
-  if (team && !serving && !player.get_statistics().disqualification)
-    team->return_from_time_penalty(player);
+  if (team && player.may_play()) team->return_from_time_penalty(player);
   player.set_controllable(true);
   LookatInterestManager& look = player.get_look_at();
   if (look.get_lock() == TIME_PENALTY_LOOK_LOCK) look.unlock(TIME_PENALTY_LOOK_LOCK);
