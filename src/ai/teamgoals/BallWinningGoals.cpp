@@ -74,9 +74,8 @@ void GetBallTeamGoal::set_evaluator_callback(Evaluator evaluator) {
 }
 
 bool GetBallTeamGoal::may_be_sent(PlayerModel& player) {
-  if (player.get_presence() != PlayerModel::PRESENCE_ON_COURT) return false;
-  const ITeamMatch* match = player.get_match();
-  return !match || !match->is_serving_time_penalty(player);
+  return player.get_presence() == PlayerModel::PRESENCE_ON_COURT &&
+         !player.is_serving_time_penalty();
 }
 
 GetBallTeamGoal::tRating GetBallTeamGoal::rate_player(TeamModel* /*team*/, PlayerModel* player) {
