@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "match/Field.h"
+#include "engine/Field.h"
 
 #include "protofileformats.pb.h"
 

@@ -7,7 +7,7 @@
 
 #include "ReplayScene.h"
 
-#include "match/StoredReplay.h"
+#include "engine/StoredReplay.h"
 
 #include <OgreException.h>
 #include <qapf/Environment.h>

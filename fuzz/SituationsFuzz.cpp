@@ -4,9 +4,9 @@
 // again. Seed corpus: the staged file (corpus/fuzz_situations/).
 
 #include "FuzzSupport.h"
-#include "ai/CourtZones.h"
 #include "ai/SituationData.h"
 #include "bind/BindingManager.h"
+#include "engine/CourtZones.h"
 
 #include "protofileformats.pb.h"
 
@@ -38,7 +38,7 @@ proto::DataModel staged_court() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const ov::bind::BindingManager catalogue;
-  static const ov::ai::CourtZones court(staged_court());
+  static const ov::CourtZones court(staged_court());
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const ov::ai::tSituationLoad load = ov::ai::load_situations(bytes, catalogue, court);
   VFUZZ_CHECK(ov::ai::validate_situations(load.data, catalogue, court).empty());

@@ -9,7 +9,7 @@
 
 #include "match/MatchModel.h"
 #include "match/MatchStatus.h"
-#include "match/SandboxGame.h"
+#include "sandbox/SandboxGame.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qapf/Paths.h>
@@ -27,11 +27,18 @@ namespace {
 // every goal has been set up once.
 constexpr int WARM_UP_TICKS = 600;
 
+// The timed script calls of every game of the process.
+matchsim::tScriptCallTimes& script_times() {
+  static matchsim::tScriptCallTimes times;
+  return times;
+}
+
 class AiMatch {
  public:
   explicit AiMatch(bool scripts) : agents_(matchsim::make_timed_agent_factory(ai_)) {
     options_.half_time_length = 1800;
-    options_.scripts = scripts;
+    options_.difficulty = 2;
+    if (scripts) options_.scripts = matchsim::timed_script_host_factory(script_times());
     restart();
   }
   ~AiMatch() { game_ = nullptr; }
@@ -58,12 +65,6 @@ class AiMatch {
   float dt_ = 0.0f;
 };
 
-// The timed script calls of every game of the process.
-matchsim::tScriptCallTimes& script_times() {
-  static matchsim::tScriptCallTimes times;
-  return times;
-}
-
 // One match without and one with scripts, made on first use and kept.
 AiMatch& match(bool scripts) {
   static bool prepared = false;
@@ -75,8 +76,6 @@ AiMatch& match(bool scripts) {
     if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
     qapf::set_app_folder_name("Quarnel/Velmora");
     if (chdir(VELMORA_STAGE_DIR) != 0) std::abort();
-    ov::bind::install_python_script_host();
-    matchsim::install_timed_script_calls(script_times());
   }
   static AiMatch* made[2] = {nullptr, nullptr};
   AiMatch*& m = made[scripts ? 1 : 0];

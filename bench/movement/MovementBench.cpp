@@ -5,7 +5,7 @@
 // (events, feet, "ball", "OpponentMover", one whole pose), and its parts.
 
 #include "MovementScene.h"
-#include "match/BallTrajectory.h"
+#include "engine/BallTrajectory.h"
 #include "movement/MovementParametrics.h"
 
 #include <OgreLogManager.h>

@@ -4,11 +4,11 @@
 // animated bodies, with and without the actions.
 
 #include "TeamScene.h"
-#include "match/BallModel.h"
+#include "action/ActionRequests.h"
+#include "ball/BallModel.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 #include "movement/MovementParametrics.h"
-#include "player/actions/ActionRequests.h"
 
 #include <benchmark/benchmark.h>
 

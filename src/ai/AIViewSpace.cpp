@@ -1,6 +1,6 @@
 #include "ai/AIViewSpace.h"
 
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMember.h"
 #include "player/TeamModel.h"

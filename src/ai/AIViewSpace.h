@@ -5,8 +5,8 @@
 // between attack and defence) and relays them to every registered listener,
 // in registration order.
 
-#include "ai/ModelListener.h"
-#include "match/View.h"
+#include "engine/View.h"
+#include "player/ModelListener.h"
 
 #include <qapf/Environment.h>
 #include <qapf/SmartPtr.h>

@@ -1,9 +1,10 @@
 #include "ai/Goal.h"
 
+#include "ai/AgentOrders.h"
 #include "ai/GoalAccess.h"
 #include "ai/PlayerAgentAI.h"
 #include "data/PlayerEntry.h"
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
@@ -170,6 +171,10 @@ void TeamGoal::run_substitutions() {
     if (agent->accepts_goals()) agent->set_next_goal_id(AG_INTERCHANGE);
     agent->set_accepts_goals(false);
   }
+}
+
+IAgentGoalSetup& TeamGoal::agent_goal_setup() const {
+  return team_ ? ai::agent_goal_setup(*team_) : own_agent_goal_setup();
 }
 
 }  // namespace ov::ai

@@ -25,6 +25,8 @@ class TeamModel;
 
 namespace ov::ai {
 
+class IAgentGoalSetup;
+
 // Results of Goal::update.
 enum eGoalResult : std::int32_t {
   GOAL_FAILED = -1,
@@ -123,6 +125,8 @@ class TeamGoal : public Goal {
   void collect_substitutions(TeamFormation::tPositionList& positions,
                              std::vector<tSubstitution>& pairs);
   TeamModel* get_team() const { return team_; }
+  // Who fills in the agent goals this goal chooses (agent_goal_setup).
+  IAgentGoalSetup& agent_goal_setup() const;
 
  protected:
   TeamModel* team_ = nullptr;

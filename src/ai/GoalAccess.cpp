@@ -3,8 +3,8 @@
 #include "ai/PlayerAgentAI.h"
 #include "player/PlayerModel.h"
 
-#include "ai/goals/FieldGoals.h"
-#include "ai/goals/MoveGoals.h"
+#include "ai/FieldGoals.h"
+#include "ai/MoveGoals.h"
 
 namespace ov::ai {
 

@@ -1,6 +1,6 @@
 #include "ai/GoalRecord.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 
 #include <qapf/Archive.h>
@@ -38,6 +38,29 @@ void write_player(qapf::tArchive& archive, const PlayerModel* player) {
 
 PlayerModel* read_player(qapf::tArchive& archive, qapf::Environment* game, const char* what) {
   return replay::read_model<PlayerModel>(archive, game, true, what);
+}
+
+namespace {
+
+// More players than a team has is a damaged count.
+constexpr std::uint32_t MAX_PLAYERS = 32;
+
+}  // namespace
+
+void write_players(qapf::tArchive& archive, const std::vector<PlayerModel*>& players) {
+  archive.write<std::uint8_t>(static_cast<std::uint8_t>(players.size()));
+  for (const PlayerModel* player : players) write_player(archive, player);
+}
+
+std::vector<PlayerModel*> read_players(qapf::tArchive& archive, qapf::Environment* game,
+                                       const char* what) {
+  const std::uint32_t count = archive.read<std::uint8_t>();
+  if (count > MAX_PLAYERS) replay::fail(std::string(what) + ": too many players");
+  std::vector<PlayerModel*> players;
+  players.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    players.push_back(replay::read_model<PlayerModel>(archive, game, false, what));
+  return players;
 }
 
 }  // namespace ov::ai::record

@@ -1,9 +1,9 @@
 #include "ai/MatchAgentsAI.h"
 
+#include "ai/BallGoals.h"
+#include "ai/KeeperGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
-#include "ai/goals/BallGoals.h"
-#include "ai/goals/KeeperGoals.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 

@@ -1,31 +1,31 @@
 #include "ai/PlayerAgentAI.h"
 
+#include "action/ActionRequests.h"
 #include "ai/AIErrors.h"
 #include "ai/GoalAccess.h"
 #include "ai/GoalRecord.h"
 #include "ai/KeeperBlockCheck.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/Goal.h"
-#include "match/ReplayRecord.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
+#include "engine/Goal.h"
+#include "engine/ReplayRecord.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/Heading.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
-#include "player/actions/ActionRequests.h"
 
 #include <qapf/Archive.h>
 #include <qapf/Environment.h>
 
 #include <stdexcept>
 
-#include "ai/goals/BallGoals.h"
-#include "ai/goals/DefenceGoals.h"
-#include "ai/goals/FieldGoals.h"
-#include "ai/goals/KeeperGoals.h"
-#include "ai/goals/MoveGoals.h"
+#include "ai/BallGoals.h"
+#include "ai/DefenceGoals.h"
+#include "ai/FieldGoals.h"
+#include "ai/KeeperGoals.h"
+#include "ai/MoveGoals.h"
 
 namespace ov::ai {
 

@@ -78,9 +78,9 @@ class PlayerAgentAI : public IPlayerAgent {
   void on_action_started(PlayerModel* actor, std::int32_t action) override;
 
   // Writers of the next id check accepts_goals first.
-  void set_next_goal_id(std::int32_t id) { next_goal_ = id; }
+  void set_next_goal_id(std::int32_t id) override { next_goal_ = id; }
   std::int32_t get_current_goal_id() const { return current_goal_; }
-  bool accepts_goals() const { return accepts_goals_; }
+  bool accepts_goals() const override { return accepts_goals_; }
   void set_accepts_goals(bool accepts) { accepts_goals_ = accepts; }
   std::int32_t get_last_result() const { return last_result_; }
   // True when id is the next id.

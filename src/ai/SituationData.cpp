@@ -1,11 +1,11 @@
 #include "ai/SituationData.h"
 
-#include "ai/CourtZones.h"
+#include "action/Throw.h"
 #include "bind/BindingManager.h"
 #include "bind/BindingValue.h"
 #include "bind/ParamText.h"
-#include "match/Field.h"
-#include "player/actions/Throw.h"
+#include "engine/CourtZones.h"
+#include "engine/Field.h"
 
 #include <qapf/LogStream.h>
 

@@ -15,9 +15,9 @@ namespace bind {
 class BindingManager;
 }
 
-namespace ai {
-
 class CourtZones;
+
+namespace ai {
 
 struct tDataProblem {
   int meta_role = -1;  // index of the meta-role at fault, or -1

@@ -3,7 +3,7 @@
 #include "ai/ShortSort.h"
 
 #include "bind/BindingManager.h"
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 

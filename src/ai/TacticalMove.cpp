@@ -3,7 +3,7 @@
 #include "ai/Situation.h"
 #include "bind/Binding.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
 #include <qapf/Archive.h>
 #include <qapf/LogStream.h>

@@ -3,8 +3,8 @@
 #include "ai/AIErrors.h"
 #include "ai/GoalRecord.h"
 #include "ai/PlayerAgentAI.h"
-#include "match/BallModel.h"
-#include "match/ReplayRecord.h"
+#include "ball/BallModel.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-#include "ai/teamgoals/DefendTeamGoal.h"
+#include "ai/DefendTeamGoal.h"
 
 namespace ov::ai {
 

@@ -4,6 +4,7 @@
 // possession and the team's attack or defence state, and runs it. Team goals
 // steer the players through their agents' next goal ids.
 
+#include "ai/AgentOrders.h"
 #include "ai/Goal.h"
 #include "player/PlayerAgent.h"
 
@@ -36,7 +37,7 @@ enum eTeamGoalId : std::int32_t {
   TG_ENTER_FIELD = 12,
 };
 
-class TeamAI : public ITeamAI {
+class TeamAI : public ITeamAI, public AgentGoalSetupHolder {
  public:
   explicit TeamAI(TeamModel& team);
   ~TeamAI() override;

@@ -3,7 +3,7 @@
 #include "bind/Binding.h"
 #include "bind/BindingManager.h"
 #include "common/Exceptions.h"
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
 #include <qapf/Archive.h>
 

@@ -1,6 +1,6 @@
 #include "match/MatchAgents.h"
 
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "match/SevenMeter.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"

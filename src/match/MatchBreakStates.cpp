@@ -1,11 +1,11 @@
 #include "match/MatchBreakStates.h"
 
+#include "ball/BallCollector.h"
+#include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
-#include "match/BallCollector.h"
-#include "match/BallModel.h"
-#include "match/Fadeable.h"
+#include "engine/Fadeable.h"
+#include "engine/ReplayRecord.h"
 #include "match/MatchModel.h"
-#include "match/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 

@@ -5,8 +5,8 @@
 // work implements them; the stand-ins here steer nobody, so that a match of
 // two computer teams runs without it.
 
-#include "match/GameController.h"
-#include "match/IGameController.h"
+#include "engine/GameController.h"
+#include "engine/IGameController.h"
 #include "match/MatchSetup.h"
 #include "player/HumanControl.h"
 #include "player/TeamModel.h"

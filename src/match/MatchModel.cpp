@@ -1,21 +1,21 @@
 #include "match/MatchModel.h"
 
-#include "ai/SituationData.h"
+#include "ball/BallModel.h"
 #include "bind/BindingManager.h"
 #include "common/Exceptions.h"
 #include "data/DataFile.h"
 #include "data/TeamEntry.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "engine/BasicGame.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
+#include "engine/ReplayRecord.h"
+#include "engine/SoundGroupNotify.h"
 #include "match/MatchBreakStates.h"
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/Punishment.h"
-#include "match/ReplayRecord.h"
-#include "match/SoundGroupNotify.h"
 #include "player/FansModel.h"
+#include "player/PlayerAgent.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamModel.h"
@@ -47,7 +47,8 @@ MatchModel::MatchModel(qapf::Environment* game, const tMatchSetup& setup)
     : Model(game),
       setup_(setup),
       services_(std::make_unique<MatchServices>(setup.services)),
-      situations_(std::make_unique<proto::nDataModel>()) {
+      situations_(std::make_shared<const proto::nDataModel>()) {
+  take_own_entries();
   clock_.start_regular(setup.half_time_length);
   ended_penalties_.reserve(32);
   status_.period_time_left = static_cast<float>(setup.half_time_length);
@@ -59,7 +60,7 @@ MatchModel::MatchModel(qapf::Environment* game, const tMatchSetup& setup)
 MatchModel::MatchModel(qapf::Environment* game)
     : Model(game),
       services_(std::make_unique<MatchServices>()),
-      situations_(std::make_unique<proto::nDataModel>()) {
+      situations_(std::make_shared<const proto::nDataModel>()) {
   clock_.time_factor = 6.0f;
   clock_.period_length = 300.0f;
   clock_.previous_period_time = 0.0f;
@@ -84,9 +85,7 @@ void MatchModel::create_states() {
                                                              [](const bind::BindingManager*) {});
   else
     catalogue_ = std::make_shared<const bind::BindingManager>();
-  if (!setup_.situation_file.empty())
-    *situations_ =
-        ai::load_match_situations(setup_.situation_file, setup_.layout_file, catalogue_.get());
+  if (setup_.situations) situations_ = setup_.situations;
   for (std::int32_t id = MS_PLAYING; id <= MS_FREETHROW; ++id) states_[id] = new_state(id);
 }
 
@@ -129,6 +128,41 @@ void MatchModel::initialize() {
   visitor_->set_enemy_team(home_.get());
   if (!home_->get_players().empty()) ball_->set_ball_holder(home_->get_players().front());
   requested_ = MS_GOTOFIELD;
+}
+
+namespace {
+
+// The line-up's players of `from` as the same players of `to` (by their
+// place in the team's list).
+void move_line_up(MetaTeamFormation& line_up, const db::TeamEntry& from, const db::TeamEntry& to) {
+  const auto moved = [&](const db::PlayerEntry* player) -> const db::PlayerEntry* {
+    const std::vector<db::PlayerEntry*>& players = from.get_players();
+    for (std::size_t i = 0; i < players.size(); ++i)
+      if (players[i] == player) return to.get_players()[i];
+    return player;
+  };
+  for (std::vector<tFormationSlot>* slots : {&line_up.attack_slots, &line_up.defence_slots})
+    for (tFormationSlot& slot : *slots) {
+      slot.first = moved(slot.first);
+      slot.second = moved(slot.second);
+    }
+  line_up.keeper_slot.first = moved(line_up.keeper_slot.first);
+  line_up.keeper_slot.second = moved(line_up.keeper_slot.second);
+}
+
+}  // namespace
+
+void MatchModel::take_own_entries() {
+  for (int side = 0; side < 2; ++side) {
+    tTeamSetup& team = side == 0 ? setup_.home : setup_.visitor;
+    std::unique_ptr<db::TeamEntry>& own = own_entries_[side];
+    if (!team.team_entry || team.team_entry == own.get()) continue;
+    // The teams keep the entries they were made with: a running match keeps
+    // its copies.
+    if (!own) own = std::make_unique<db::TeamEntry>(team.team_entry->get_definition());
+    move_line_up(team.line_up, *team.team_entry, *own);
+    team.team_entry = own.get();
+  }
 }
 
 void MatchModel::create_team(bool home) {
@@ -450,6 +484,34 @@ void MatchModel::judge_foul_later(const tFoulParams& foul, float delay) {
   game->schedule_call(delay, *this, CALL_FOUL, data);
 }
 
+int MatchModel::get_level() const {
+  return setup_.difficulty;
+}
+
+namespace {
+
+std::int32_t& counter_of(tTeamMatchStatus& status, eTeamCounter counter) {
+  switch (counter) {
+    case TC_THROWS:
+      return status.throws;
+    case TC_BLOCK_ATTEMPTS:
+      return status.block_attempts;
+    default:
+      return status.blocks;
+  }
+}
+
+}  // namespace
+
+void MatchModel::count_for_team(const TeamModel& team, eTeamCounter counter) {
+  tMatchStatus status = get_status();
+  if (&team == get_home_team())
+    ++counter_of(status.home, counter);
+  else if (&team == get_visitor_team())
+    ++counter_of(status.visitor, counter);
+  set_status(status);
+}
+
 void MatchModel::on_scheduled_call(std::int32_t kind, const std::string& data) {
   if (kind != CALL_FOUL) return;
   std::istringstream in(data);
@@ -572,6 +634,7 @@ void MatchModel::apply_match_setup(const tMatchSetup& setup) {
   const bool home_changed = changed(setup_.home.controllers, setup.home.controllers);
   const bool visitor_changed = changed(setup_.visitor.controllers, setup.visitor.controllers);
   setup_ = setup;
+  take_own_entries();
   reset_passive_timer();
   for (int side = 0; side < 2; ++side) {
     const bool home = side == 0;

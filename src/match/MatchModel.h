@@ -8,16 +8,16 @@
 // pieces, keeps the time-penalty list, whistles passive play, and tells its
 // listeners about punishments, tactic changes and the end of the match.
 
-#include "match/BallListener.h"
-#include "match/Fadeable.h"
-#include "match/FoulParams.h"
+#include "action/ActionMatch.h"
+#include "ball/BallListener.h"
+#include "engine/Fadeable.h"
+#include "engine/Model.h"
 #include "match/MatchClock.h"
 #include "match/MatchListener.h"
 #include "match/MatchServices.h"
 #include "match/MatchSetup.h"
 #include "match/MatchStatus.h"
 #include "match/MatchTactics.h"
-#include "match/Model.h"
 #include "match/TimePenaltyList.h"
 #include "player/TeamMatch.h"
 
@@ -35,6 +35,10 @@ class nDataModel;
 }
 
 namespace ov {
+
+namespace db {
+class TeamEntry;
+}
 namespace bind {
 class BindingManager;
 }
@@ -51,6 +55,7 @@ class TeamModel;
 class MatchModel : public Model,
                    public BallListener,
                    public ITeamMatch,
+                   public IActionMatch,
                    public qapf::GenericListenerRegistrar<MatchListener> {
   QAPF_TYPE_RECORD(MatchModel, Model)
  public:
@@ -119,7 +124,11 @@ class MatchModel : public Model,
   void on_foul(const tFoulParams& foul);
   // Judges the foul `delay` seconds later, through a scheduled call that
   // snapshots keep (a seek into the delay judges it as the live match did).
-  void judge_foul_later(const tFoulParams& foul, float delay);
+  void judge_foul_later(const tFoulParams& foul, float delay) override;
+  // The difficulty of the set-up.
+  int get_level() const override;
+  // Adds 1 to the team's counter in the status record.
+  void count_for_team(const TeamModel& team, eTeamCounter counter) override;
   static constexpr std::int32_t CALL_FOUL = 1;
   void on_scheduled_call(std::int32_t kind, const std::string& data) override;
   void punish_player(PlayerModel& player, bool serious);
@@ -213,6 +222,11 @@ class MatchModel : public Model,
   bool visitor_defence_ = false;
   bool clock_running_ = false;
   TimePenaltyList penalties_;
+  // The match plays on its own copies of the two team entries, so that the
+  // difficulty's strength never reaches the shared database; the set-up
+  // points at them.
+  void take_own_entries();
+  std::unique_ptr<db::TeamEntry> own_entries_[2];
   tMatchSetup setup_;
   std::unique_ptr<MatchServices> services_;
   tMatchStatus status_;
@@ -225,7 +239,8 @@ class MatchModel : public Model,
   qapf::SmartPtr<IGameController> visitor_controller_;
   eMatchStateId requested_ = MS_NONE;
   std::array<std::unique_ptr<MatchState>, 10> states_;
-  std::unique_ptr<proto::nDataModel> situations_;
+  // The set-up's, or none.
+  std::shared_ptr<const proto::nDataModel> situations_;
   // Shared with the teams' interpreters, which may outlive the match model.
   std::shared_ptr<const bind::BindingManager> catalogue_;
   MatchClock clock_;

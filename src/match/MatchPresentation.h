@@ -4,7 +4,7 @@
 // display and the screen fade. Rendering and the GUI implement these; the
 // null implementations here let a match run headless.
 
-#include "match/MatchTypes.h"
+#include "engine/MatchTypes.h"
 
 #include <map>
 #include <memory>

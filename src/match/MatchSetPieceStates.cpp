@@ -1,9 +1,9 @@
 #include "match/MatchSetPieceStates.h"
 
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
+#include "engine/ReplayRecord.h"
+#include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
-#include "match/ReplayRecord.h"
-#include "match/SoundGroupNotify.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"

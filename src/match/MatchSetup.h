@@ -4,18 +4,20 @@
 // controllers, the rules' options (passive play, overtime, difficulty) and
 // the services the match uses.
 
-#include "ai/ModelListener.h"
 #include "data/MetaTeamFormation.h"
 #include "match/MatchStatus.h"
+#include "player/ModelListener.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace proto {
 class FormationList;
-}
+class nDataModel;
+}  // namespace proto
 
 namespace ov {
 
@@ -76,17 +78,22 @@ struct tMatchServices {
   ISevenMeterMotion* seven_meter_motion = nullptr;
 };
 
+// The rules' defaults of a match.
+constexpr std::int32_t DEFAULT_HALF_TIME_LENGTH = 300;  // real seconds
+constexpr float DEFAULT_PASSIVE_PLAY_TIME = 25.0f;      // real seconds
+constexpr std::int32_t DEFAULT_DIFFICULTY = 0;
+
 struct tMatchSetup {
   // Real seconds of a regular half (above 0).
-  std::int32_t half_time_length = 300;
+  std::int32_t half_time_length = DEFAULT_HALF_TIME_LENGTH;
   tTeamSetup home;
   tTeamSetup visitor;
   tMatchServices services;
   // Called by the team controllers with the gamepad a human takes or drops.
   std::function<void(int)> controller_callback;
   // Real seconds an attack may last before passive play is whistled.
-  float passive_play_time = 25.0f;
-  std::int32_t difficulty = 0;  // 0 to 4
+  float passive_play_time = DEFAULT_PASSIVE_PLAY_TIME;
+  std::int32_t difficulty = DEFAULT_DIFFICULTY;  // 0 to 4
   std::int32_t overtime_mode = OM_7M;
   std::int32_t stadium_parameter = 0;
   bool passive_play = true;
@@ -94,8 +101,10 @@ struct tMatchSetup {
   const proto::FormationList* formation_list = nullptr;
   // The court layout the stadium reads.
   std::string layout_file = "test.sit";
-  // The AI's situations, checked against the layout and the catalogue.
+  // The AI's situations, checked against the layout and the catalogue: the
+  // match builder reads the file into `situations`.
   std::string situation_file = "data/new_approach.sit";
+  std::shared_ptr<const proto::nDataModel> situations;
   // The application's binding catalogue; not owned; null: the match checks
   // the situations with one of its own.
   const bind::BindingManager* binding_catalogue = nullptr;

@@ -1,9 +1,9 @@
 #include "match/MatchSevenMeterStates.h"
 
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
+#include "engine/ReplayRecord.h"
 #include "match/MatchModel.h"
-#include "match/ReplayRecord.h"
 #include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"

@@ -1,10 +1,10 @@
 #include "match/MatchState.h"
 
+#include "ball/BallModel.h"
 #include "common/Exceptions.h"
-#include "match/BallModel.h"
+#include "engine/ReplayRecord.h"
+#include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
-#include "match/ReplayRecord.h"
-#include "match/SoundGroupNotify.h"
 #include "player/TeamModel.h"
 
 namespace ov {

@@ -7,7 +7,7 @@
 // itself but consumes the designation of the team that executes the set
 // piece, and owns the choice of its whistle.
 
-#include "match/MatchTypes.h"
+#include "engine/MatchTypes.h"
 
 #include <qapf/Archive.h>
 #include <qapf/RandomNumberGenerator.h>

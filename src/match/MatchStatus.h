@@ -4,7 +4,7 @@
 // The HUD, the statistics screen and the AI copy it by value; only the match
 // model, its states and the actions that count throws and blocks write it.
 
-#include "match/MatchTypes.h"
+#include "engine/MatchTypes.h"
 
 #include <qapf/Archive.h>
 

@@ -1,8 +1,8 @@
 #include "match/MatchTactics.h"
 
-#include "match/BallCollector.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
+#include "ball/BallCollector.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"

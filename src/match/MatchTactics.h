@@ -4,8 +4,8 @@
 // zones. Teams and players are handed on as their models' tactical faces
 // (null for a party that is no team or player model).
 
-#include "ai/CourtZones.h"
 #include "bind/TacticalParties.h"
+#include "engine/CourtZones.h"
 
 namespace proto {
 class DataModel;
@@ -34,7 +34,7 @@ class MatchTactics : public bind::ITacticalMatch {
 
  private:
   const MatchModel& match_;
-  ai::CourtZones zones_;
+  CourtZones zones_;
 };
 
 }  // namespace ov

@@ -1,12 +1,12 @@
 #include "match/SevenMeter.h"
 
+#include "ball/BallModel.h"
 #include "common/Exceptions.h"
-#include "match/BallModel.h"
+#include "engine/ReplayRecord.h"
+#include "engine/SoundGroupNotify.h"
 #include "match/MatchAgents.h"
 #include "match/MatchPresentation.h"
-#include "match/ReplayRecord.h"
 #include "match/SevenMeterMotion.h"
-#include "match/SoundGroupNotify.h"
 #include "player/PlayerModel.h"
 
 #include <qapf/LogStream.h>

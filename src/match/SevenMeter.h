@@ -12,9 +12,9 @@
 // prepares (the whistle sounds 1 s before the end of the wait), 3 feints
 // and the throw, 4 over (the next update finishes).
 
-#include "match/BallListener.h"
+#include "ball/BallListener.h"
+#include "engine/MatchTypes.h"
 #include "match/MatchControllers.h"
-#include "match/MatchTypes.h"
 #include "match/SevenMeterMotion.h"
 
 #include <qapf/Archive.h>

@@ -14,9 +14,9 @@
 // Phases: 0 before the first attempt, 1 fading in, 2 the attempt runs and
 // is decided, 3 fading out before the next attempt.
 
-#include "match/BallListener.h"
-#include "match/Fadeable.h"
-#include "match/Game.h"
+#include "ball/BallListener.h"
+#include "engine/Fadeable.h"
+#include "engine/Game.h"
 #include "match/MatchServices.h"
 #include "match/MatchSetup.h"
 

@@ -1,6 +1,6 @@
 #include "match/SevenMeterMotion.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 
 namespace ov {

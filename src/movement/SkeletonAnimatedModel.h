@@ -11,7 +11,7 @@
 // ball game without bodies) has no body: it moves by its velocity like any
 // physical model, and every bone is at its position.
 
-#include "match/PhysicalModel.h"
+#include "engine/PhysicalModel.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MovementMachine.h"

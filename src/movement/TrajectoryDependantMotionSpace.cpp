@@ -1,6 +1,6 @@
 #include "movement/TrajectoryDependantMotionSpace.h"
 
-#include "match/BallTrajectory.h"
+#include "engine/BallTrajectory.h"
 
 #include <qomgal/AnimationTrack.h>
 

@@ -52,5 +52,34 @@ void Action::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   owner_ = id >= 0 && game ? dynamic_cast<PlayerModel*>(game->get_model(id)) : nullptr;
 }
 
+bool start_pass(PlayerModel& player, const tPassParameter& parameters) {
+  Action* pass = player.get_action(AT_PASS);
+  if (!pass || player.get_current_action_id() == AT_PASS) return false;
+  // The checks come first, so that a refused pass leaves the next action alone.
+  pass->order_pass(parameters);
+  return player.request_action(AT_PASS) != nullptr;
+}
+
+bool start_catch(PlayerModel& player, const tCatchBallParameter& parameters) {
+  Action* catch_action = player.request_action(AT_CATCH);
+  if (!catch_action) return false;
+  catch_action->order_catch(parameters);
+  return true;
+}
+
+bool start_throw(PlayerModel& player, const tThrowParameter& parameters) {
+  Action* throw_action = player.request_action(AT_THROW);
+  if (!throw_action) return false;
+  throw_action->order_throw(parameters);
+  return true;
+}
+
+bool start_deke(PlayerModel& player, std::int32_t direction) {
+  Action* deke = player.request_action(AT_DEKE);
+  if (!deke) return false;
+  deke->order_deke(direction);
+  return true;
+}
+
 }  // namespace action
 }  // namespace ov

@@ -1,10 +1,11 @@
 #pragma once
 // Base of the player actions that the action executor runs: block, keeper
 // block, pass, catch, throw, grab, drop, hold, be held and deke. The
-// executor owns one action of each kind; create_action (actions/) makes
-// them.
+// executor owns one action of each kind; create_action (action/) makes
+// them. Orders reach an action through the hooks of this base, so the
+// executor and the commands need not know the kinds above it.
 
-#include "player/actions/ActionParameters.h"
+#include "player/ActionParameters.h"
 
 #include <qapf/Archive.h>
 #include <qapf/TypeRecord.h>
@@ -68,6 +69,16 @@ class Action {
   virtual void deserialize(qapf::tArchive& archive, qapf::Environment* game);
   virtual void on_finished() {}
 
+  // Orders for the actions that take them; the others ignore them. A pass
+  // order is checked first (Pass raises InvalidStateException).
+  virtual void order_pass(const tPassParameter& /*parameters*/) {}
+  virtual void order_catch(const tCatchBallParameter& /*parameters*/) {}
+  virtual void order_throw(const tThrowParameter& /*parameters*/) {}
+  // Direction 0: left to right, 1: right to left.
+  virtual void order_deke(std::int32_t /*direction*/) {}
+  // The owner was pushed by a separation contact while the action ran.
+  virtual void on_separation_contact() {}
+
   // Like a forced stop: on_finished (once per run), finished, not busy.
   void finish();
   // Tells every player of the owner's match, home team first, that the
@@ -101,6 +112,16 @@ class Action {
 
 // The action of that kind for the player.
 std::unique_ptr<Action> create_action(eActionType id, PlayerModel* owner);
+
+// The executor's requests that carry parameters: each makes the action the
+// player's next one and hands it the parameters; a request for the running
+// action changes nothing and returns false. A pass order is checked first,
+// so a refused one changes nothing.
+bool start_pass(PlayerModel& player, const tPassParameter& parameters);
+bool start_catch(PlayerModel& player, const tCatchBallParameter& parameters);
+bool start_throw(PlayerModel& player, const tThrowParameter& parameters);
+// Direction 0: left to right, 1: right to left.
+bool start_deke(PlayerModel& player, std::int32_t direction);
 
 }  // namespace action
 }  // namespace ov

@@ -1,10 +1,10 @@
 #include "player/ActionExecutor.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
 #include "common/Exceptions.h"
-#include "match/Field.h"
-#include "match/SoundGroupNotify.h"
+#include "engine/Field.h"
+#include "engine/SoundGroupNotify.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"

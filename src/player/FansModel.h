@@ -2,7 +2,7 @@
 // The crowd: four reaction timers that the match and its set-piece states
 // set, turned every tick into an atmosphere notice for the crowd's sound.
 
-#include "match/Model.h"
+#include "engine/Model.h"
 
 #include <qapf/Notification.h>
 

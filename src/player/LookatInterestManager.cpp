@@ -1,9 +1,9 @@
 #include "player/LookatInterestManager.h"
 
+#include "ball/BallModel.h"
 #include "common/Exceptions.h"
-#include "match/BallModel.h"
-#include "match/Goal.h"
-#include "match/ReplayRecord.h"
+#include "engine/Goal.h"
+#include "engine/ReplayRecord.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 

@@ -29,6 +29,11 @@ class IPlayerAgent {
   // Id of the goal the agent takes up next; 0 for none. The interchange goal
   // is 16.
   virtual std::int32_t get_next_goal_id() const = 0;
+  // Whether the tactics may give the agent its next goal; a null agent takes
+  // none.
+  virtual bool accepts_goals() const { return false; }
+  // The goal the agent takes up next; writers check accepts_goals first.
+  virtual void set_next_goal_id(std::int32_t /*id*/) {}
   virtual void clear_goal() = 0;
   // A human takes this player over.
   virtual void on_human_get_control() = 0;

@@ -1,8 +1,8 @@
 #include "player/PlayerBallCollisionModel.h"
 
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/CourtGeometry.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
+#include "engine/CourtGeometry.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
 

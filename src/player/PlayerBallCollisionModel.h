@@ -7,7 +7,7 @@
 // its last toucher. The body is the game's PlayerCollision; a game without
 // one gets it loaded when this model is created.
 
-#include "match/Model.h"
+#include "engine/Model.h"
 
 #include <OgreVector.h>
 

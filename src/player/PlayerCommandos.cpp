@@ -1,11 +1,11 @@
 #include "player/PlayerCommandos.h"
 
+#include "ball/BallModel.h"
 #include "common/Exceptions.h"
-#include "match/BallModel.h"
 #include "movement/MovementEnums.h"
 #include "movement/MovementMachine.h"
 #include "movement/StreamFields.h"
-#include "player/actions/ActionRequests.h"
+#include "player/Action.h"
 
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>

@@ -8,10 +8,10 @@
 // dispatched. A command that fails when dispatched (a bad value, a refused
 // order) is logged and dropped; nothing leaves the tick.
 
-#include "match/GameCommand.h"
+#include "engine/GameCommand.h"
 #include "player/ActionExecutor.h"
+#include "player/ActionParameters.h"
 #include "player/PlayerModel.h"
-#include "player/actions/ActionParameters.h"
 
 #include <OgreVector.h>
 

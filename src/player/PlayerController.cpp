@@ -1,6 +1,6 @@
 #include "player/PlayerController.h"
 
-#include "match/BasicGame.h"
+#include "engine/BasicGame.h"
 
 namespace ov {
 

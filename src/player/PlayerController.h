@@ -4,9 +4,9 @@
 // raises it in the game, and the game dispatches it in the tick it is due
 // (now for a delay of 0) and records it for a replay.
 
-#include "ai/ModelListener.h"
-#include "match/GameCommand.h"
-#include "match/GameController.h"
+#include "engine/GameCommand.h"
+#include "engine/GameController.h"
+#include "player/ModelListener.h"
 #include "player/PlayerModel.h"
 
 #include <qapf/SmartPtr.h>

@@ -1,16 +1,15 @@
 #include "player/PlayerModel.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
+#include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 #include "movement/MovementParametrics.h"
 #include "player/AnimatedMotion.h"
 #include "player/HumanControl.h"
 #include "player/PlayerTweaks.h"
 #include "player/TeamMatch.h"
-#include "player/actions/Throw.h"
 
 #include <qapf/Environment.h>
 
@@ -139,8 +138,7 @@ void PlayerModel::begin_tick() {
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
   collision_partner_ = dynamic_cast<PlayerModel*>(partner);
-  if (get_current_action_id() == action::AT_THROW)
-    static_cast<action::Throw*>(get_current_action())->add_contact();
+  if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }
 
 void PlayerModel::consume_stamina(float amount) {

@@ -5,9 +5,9 @@
 // speed, the ball in his hand, automatic ball grabbing and the court bounds.
 // The team creates one for every player of its line-up.
 
-#include "match/BallCollector.h"
-#include "match/BallParties.h"
-#include "match/Separable.h"
+#include "ball/BallCollector.h"
+#include "ball/BallParties.h"
+#include "engine/Separable.h"
 #include "player/ActionExecutor.h"
 #include "player/LookatInterestManager.h"
 #include "player/PlayerAgent.h"

@@ -1,8 +1,8 @@
 #include "player/PlayerMotion.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
-#include "match/PhysicalModel.h"
+#include "engine/PhysicalModel.h"
 #include "movement/Heading.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "player/StadiumModel.h"
 
 #include "common/Exceptions.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 
 #include "protofileformats.pb.h"
 

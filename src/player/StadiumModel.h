@@ -2,7 +2,7 @@
 // The stadium of a match: reads the court layout ("test.sit") and creates
 // the field with its goals and zones, and forwards its tick to the field.
 
-#include "match/Model.h"
+#include "engine/Model.h"
 
 #include <qapf/SmartPtr.h>
 

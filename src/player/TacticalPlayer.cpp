@@ -2,12 +2,10 @@
 
 #include "data/PlayerEntry.h"
 #include "movement/MovementEnums.h"
+#include "player/Action.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalTeam.h"
 #include "player/TeamModel.h"
-#include "player/actions/ActionRequests.h"
-
-#include "ai/PlayerAgentAI.h"
 
 namespace ov {
 
@@ -74,8 +72,7 @@ bool TacticalPlayer::is_on_position() const {
 }
 
 bool TacticalPlayer::accepts_goals() const {
-  if (const ai::PlayerAgentAI* agent = ai::agent_of(owner_)) return agent->accepts_goals();
-  return false;
+  return owner_.get_agent().accepts_goals();
 }
 
 int TacticalPlayer::get_next_goal_id() const {
@@ -83,7 +80,7 @@ int TacticalPlayer::get_next_goal_id() const {
 }
 
 void TacticalPlayer::set_next_goal_id(int id) {
-  if (ai::PlayerAgentAI* agent = ai::agent_of(owner_)) agent->set_next_goal_id(id);
+  owner_.get_agent().set_next_goal_id(id);
 }
 
 void TacticalPlayer::move_to(const Ogre::Vector2& court_point, int movement_kind) {

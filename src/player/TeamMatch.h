@@ -3,7 +3,7 @@
 // ball asks (BallParties.h). The match model implements it; the teams of a
 // game without a match (the seven-metre shoot-out) have none.
 
-#include "match/BallParties.h"
+#include "ball/BallParties.h"
 
 #include <OgreVector.h>
 

@@ -1,7 +1,7 @@
 #include "player/TeamMember.h"
 
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerScripts.h"
 #include "player/TeamMatch.h"

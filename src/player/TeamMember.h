@@ -3,7 +3,7 @@
 // own and the enemy goal, the distances to them, and the delayed adoption of
 // a new team state after the player's reaction time.
 
-#include "match/MatchTypes.h"
+#include "engine/MatchTypes.h"
 
 #include <qapf/Archive.h>
 #include <qapf/Notification.h>

@@ -1,13 +1,13 @@
 #include "player/TeamModel.h"
 
-#include "match/ReplayRecord.h"
+#include "engine/ReplayRecord.h"
 
+#include "ball/BallModel.h"
 #include "common/Exceptions.h"
 #include "data/PlayerEntry.h"
 #include "data/TeamEntry.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 #include "player/HumanControl.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerScripts.h"

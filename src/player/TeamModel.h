@@ -5,11 +5,11 @@
 // defends, its defence tactic and its team AI; and the queries the AI, the
 // actions and the controllers ask of a team, and the substitution.
 
+#include "ball/BallParties.h"
 #include "data/MetaTeamFormation.h"
-#include "match/BallParties.h"
-#include "match/GameCommand.h"
-#include "match/MatchTypes.h"
-#include "match/Model.h"
+#include "engine/GameCommand.h"
+#include "engine/MatchTypes.h"
+#include "engine/Model.h"
 #include "player/PlayerAgent.h"
 #include "player/TacticalTeam.h"
 #include "player/TeamFormation.h"

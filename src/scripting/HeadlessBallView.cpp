@@ -1,6 +1,6 @@
 #include "scripting/HeadlessBallView.h"
 
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 
 namespace ov {
 

@@ -1,7 +1,5 @@
 #include "scripting/PythonScriptHost.h"
 
-#include "ai/goals/DefenceScripts.h"
-#include "player/PlayerScripts.h"
 #include "scripting/ScriptMethods.h"
 
 #include <memory>
@@ -17,32 +15,23 @@ tScriptMethods* PythonScriptHost::get_script_methods() {
   return &binding_.get_script_methods();
 }
 
-void install_python_script_host() {
-  set_script_host_factory(
-      []() -> std::unique_ptr<ScriptHost> { return std::make_unique<PythonScriptHost>(); });
-  // The players' calls go through their game's gateway; a game without
-  // scripts has none, and the players take the defaults.
-  tPlayerScriptCalls calls;
-  calls.rate_pass_partner = [](tScriptMethods* methods, PlayerModel& holder,
-                               PlayerModel& candidate) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return methods->rate_pass_partner(&holder, &candidate);
-  };
-  calls.calc_state_change_reaction_time = [](tScriptMethods* methods, PlayerModel& player,
-                                             eTeamState new_state) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return methods->calc_state_change_reaction_time(&player, new_state);
-  };
-  set_player_script_calls(std::move(calls));
+std::optional<float> PythonScriptHost::rate_pass_partner(PlayerModel& holder,
+                                                         PlayerModel& candidate) {
+  return binding_.get_script_methods().rate_pass_partner(&holder, &candidate);
+}
 
-  // The line defenders' places; a game without scripts spreads them evenly.
-  ov::ai::tDefenceScriptCalls defence;
-  defence.calc_defense_value_generic = [](tScriptMethods* methods, int index, int count,
-                                          float ball_line_value) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return methods->calc_defense_value_generic(index, count, ball_line_value);
-  };
-  ov::ai::set_defence_script_calls(std::move(defence));
+std::optional<float> PythonScriptHost::calc_state_change_reaction_time(PlayerModel& player,
+                                                                       eTeamState new_state) {
+  return binding_.get_script_methods().calc_state_change_reaction_time(&player, new_state);
+}
+
+std::optional<float> PythonScriptHost::calc_defense_value_generic(int index, int count,
+                                                                  float ball_line_value) {
+  return binding_.get_script_methods().calc_defense_value_generic(index, count, ball_line_value);
+}
+
+ScriptHostFactory python_script_host_factory() {
+  return []() -> std::unique_ptr<ScriptHost> { return std::make_unique<PythonScriptHost>(); };
 }
 
 }  // namespace bind

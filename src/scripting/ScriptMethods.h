@@ -8,7 +8,7 @@
 // the wrong type, the call's default comes back (0, or the default camera
 // state) and the script error goes to "python.log". Nothing is thrown.
 
-#include "match/MatchTypes.h"
+#include "engine/MatchTypes.h"
 #include "scripting/CameraState.h"
 
 namespace ov {

@@ -6,10 +6,10 @@
 
 #include <boost/python.hpp>
 
-#include "match/BallModel.h"
-#include "match/Field.h"
-#include "match/Goal.h"
-#include "match/PhysicalModel.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
+#include "engine/PhysicalModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamFormation.h"
 #include "player/TeamMatch.h"

@@ -2,9 +2,9 @@
 
 #include "scripting/ScriptObjects.h"
 
-#include "match/BallModel.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"

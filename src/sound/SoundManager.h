@@ -7,7 +7,7 @@
 // logged once and skipped: playing never throws, so a sound asked for from
 // the match tick cannot end the match.
 
-#include "match/SoundGroupNotify.h"
+#include "engine/SoundGroupNotify.h"
 #include "sound/SoundFileManager.h"
 #include "sound/SoundListener.h"
 #include "sound/SoundTable.h"

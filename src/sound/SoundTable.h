@@ -2,7 +2,7 @@
 // The game's sounds: a fixed id per sound file, and the sound groups
 // ("rows") whose members are interchangeable variants.
 
-#include "match/SoundGroupNotify.h"
+#include "engine/SoundGroupNotify.h"
 
 #include <map>
 #include <string>

@@ -6,7 +6,7 @@
 #include "AgentFakes.h"
 
 #include "ai/AIErrors.h"
-#include "ai/teamgoals/AgentOrders.h"
+#include "ai/AgentOrders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,24 +2,23 @@
 // middle of a set piece or of a running goal, goes on exactly as the live
 // match did, and a snapshot with a damaged AI record is refused.
 
-#include "MatchAgents.h"
 #include "MatchSim.h"
 
+#include "action/ActionMatch.h"
+#include "ai/AttackTeamGoals.h"
+#include "ai/KeeperGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TeamAI.h"
-#include "ai/goals/KeeperGoals.h"
-#include "ai/teamgoals/AttackTeamGoals.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
+#include "engine/Snapshot.h"
+#include "engine/StoredReplay.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
-#include "match/SandboxGame.h"
 #include "match/SevenMeterGame.h"
-#include "match/Snapshot.h"
-#include "match/StoredReplay.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "player/actions/ActionMatch.h"
+#include "sandbox/SandboxGame.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
@@ -38,6 +37,7 @@ matchsim::tMatchOptions short_ai_match() {
   options.home = "GER";
   options.visitor = "DEN";
   options.seed = 1;  // a match with a loose ball in its first minute
+  options.difficulty = 2;
   options.half_time_length = 15;
   options.overtime_mode = ov::OM_NONE;
   return options;
@@ -86,8 +86,7 @@ struct tPick {
 
 TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
   const matchsim::tMatchOptions options = short_ai_match();
-  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_match_game(options, agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(options);
   ov::MatchModel& match = *live->get_match_model();
   qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
   live->set_recording(recording);
@@ -139,9 +138,7 @@ TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
   }
 
   // A game of its own replays, as a replay file is played.
-  const std::unique_ptr<ov::IAgentFactory> replay_agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> replay =
-      matchsim::build_match_game(options, replay_agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> replay = matchsim::build_game(options);
   const std::uint32_t last = recording->get_max_tick();
   // Backwards first: every seek restores a state older than the one before.
   for (auto it = live_states.rbegin(); it != live_states.rend(); ++it) {
@@ -181,9 +178,7 @@ std::string damaged(const std::string& bytes, const char* class_name, std::size_
 }
 
 TEST(AIReplay, ASnapshotWithADamagedAIRecordIsRefusedAndChangesNothing) {
-  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game =
-      matchsim::build_match_game(short_ai_match(), agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(short_ai_match());
   for (int i = 0; i < 200; ++i) game->update(game->get_seconds_per_tick());
   const std::string good = game->write_state();
 
@@ -221,9 +216,7 @@ TEST(AIReplay, ASnapshotWithADamagedAIRecordIsRefusedAndChangesNothing) {
 // moment restores the pending judgement, and the restored game whistles it
 // as the live one does.
 TEST(AIReplay, ASnapshotWhileAFoulAwaitsItsJudgementRestoresIt) {
-  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> live =
-      matchsim::build_match_game(short_ai_match(), agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(short_ai_match());
   ov::MatchModel& match = *live->get_match_model();
   const float dt = live->get_seconds_per_tick();
   auto holder_in_play = [&]() -> ov::PlayerModel* {
@@ -262,8 +255,7 @@ TEST(AIReplay, SevenMetreGoalsFollowTheThrowASeekRestores) {
   matchsim::tMatchOptions options = short_ai_match();
   options.half_time_length = 1;  // 0:0, then the shoot-out
   options.overtime_mode = ov::OM_7M;
-  const std::unique_ptr<ov::IAgentFactory> agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_match_game(options, agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(options);
   ov::MatchModel& match = *live->get_match_model();
   qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
   live->set_recording(recording);
@@ -294,9 +286,7 @@ TEST(AIReplay, SevenMetreGoalsFollowTheThrowASeekRestores) {
       }
     return true;
   };
-  const std::unique_ptr<ov::IAgentFactory> replay_agents = matchsim::make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> replay =
-      matchsim::build_match_game(options, replay_agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> replay = matchsim::build_game(options);
   ov::MatchModel& restored = *replay->get_match_model();
   const std::uint32_t last = recording->get_max_tick();
   for (const std::uint32_t tick : {inside, before, inside}) {

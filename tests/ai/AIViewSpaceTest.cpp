@@ -5,7 +5,7 @@
 
 #include "PlayerTestSupport.h"
 #include "ai/AIViewSpace.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "GoalScene.h"
 
+#include "ai/AttackGoals.h"
+#include "ai/BallGoals.h"
+#include "ai/MoveGoals.h"
 #include "ai/PlayerAgentAI.h"
-#include "ai/goals/AttackGoals.h"
-#include "ai/goals/BallGoals.h"
-#include "ai/goals/MoveGoals.h"
 
 #include <gtest/gtest.h>
 

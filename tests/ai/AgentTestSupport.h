@@ -6,7 +6,6 @@
 #include "TeamScene.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
-#include "ai/goals/DefenceScripts.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
@@ -26,11 +25,24 @@ class AIAgentFactory : public ov::IAgentFactory {
     return std::make_unique<ov::ai::PlayerAgentAI>(player);
   }
   std::unique_ptr<ov::ITeamAI> create_team_ai(ov::TeamModel& team) override {
-    if (!team_ai_) return std::make_unique<ov::NullTeamAI>();
-    return std::make_unique<ov::ai::TeamAI>(team);
+    if (!team_ai_) {
+      auto idle = std::make_unique<IdleTeamAI>();
+      idle->set_agent_goal_setup(goal_setup);
+      return idle;
+    }
+    auto ai = std::make_unique<ov::ai::TeamAI>(team);
+    ai->set_agent_goal_setup(goal_setup);
+    return ai;
   }
 
+  // What the teams' goals fill the agent goals in through (null: the goals'
+  // own); set before the teams are made.
+  ov::ai::IAgentGoalSetup* goal_setup = nullptr;
+
  private:
+  // No team goals run, but those a test makes for the team find the setup.
+  class IdleTeamAI : public ov::NullTeamAI, public ov::ai::AgentGoalSetupHolder {};
+
   bool team_ai_;
 };
 
@@ -80,22 +92,6 @@ class AgentScene {
 
  private:
   AIAgentFactory factory_;
-};
-
-// Installs a defence script for one test.
-class ScopedDefenceScript {
- public:
-  explicit ScopedDefenceScript(std::function<float(int, int, float)> script) {
-    ov::ai::tDefenceScriptCalls calls;
-    calls.calc_defense_value_generic = [script](ov::bind::tScriptMethods*, int i, int n,
-                                                float v) -> std::optional<float> {
-      return script(i, n, v);
-    };
-    ov::ai::set_defence_script_calls(std::move(calls));
-  }
-  ~ScopedDefenceScript() { ov::ai::set_defence_script_calls({}); }
-  ScopedDefenceScript(const ScopedDefenceScript&) = delete;
-  ScopedDefenceScript& operator=(const ScopedDefenceScript&) = delete;
 };
 
 }  // namespace vtest

@@ -5,10 +5,10 @@
 #include "MatchSim.h"
 
 #include "ai/AgentFactory.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "match/MatchModel.h"
 #include "match/MatchStatus.h"
-#include "match/SandboxGame.h"
+#include "sandbox/SandboxGame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ TEST(AiMatchTicks, AWarmMatchTickAllocatesNothing) {
     options.home = "GER";
     options.visitor = "DEN";
     options.seed = seed;
+    options.difficulty = 2;
     options.half_time_length = 1800;
     ov::ai::AgentFactory agents;
     qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options, &agents);

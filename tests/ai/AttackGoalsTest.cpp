@@ -3,9 +3,9 @@
 
 #include "GoalScene.h"
 
-#include "ai/goals/AttackGoals.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "ai/AttackGoals.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 #include "player/LookatInterestManager.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 // roles by formation position, running on or passing along the line, the
 // hand-over to the tactical moves, a line too short to choose from), and
 // the tactical-move goal over a situation interpreter of a small world.
-#include "ai/teamgoals/AttackTeamGoals.h"
+#include "ai/AttackTeamGoals.h"
 
 #include "LogCapture.h"
 #include "TacticalFakes.h"
 #include "TeamGoalSupport.h"
 #include "ai/SituationData.h"
 #include "ai/SituationInterpreter.h"
+#include "ball/BallModel.h"
 #include "bind/BindingManager.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 #include "player/PlayerModel.h"
 
 #include "protofileformats.pb.h"
@@ -220,7 +220,7 @@ class ExecuteMoveGoalTest : public ::testing::Test {
 
   vtest::tTeamGoalScene scene_;
   ov::bind::BindingManager catalogue_;
-  CourtZones zones_;
+  ov::CourtZones zones_;
   vtest::FakeMatch world_;
   vtest::FakeTeam team_;
   qapf::RandomNumberGenerator random_;

@@ -2,9 +2,9 @@
 
 #include "GoalScene.h"
 
-#include "ai/goals/BallGoals.h"
-#include "match/Field.h"
-#include "player/actions/Pass.h"
+#include "action/Pass.h"
+#include "ai/BallGoals.h"
+#include "engine/Field.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The ball-winning team goals on two teams on court: who is sent to a free
 // ball and when the choice changes, the keeper and the goal areas, a team
 // without anyone to send, and how the ball is brought to a given player.
-#include "ai/teamgoals/BallWinningGoals.h"
+#include "ai/BallWinningGoals.h"
 
 #include "TeamGoalSupport.h"
-#include "match/BallListener.h"
-#include "match/BallModel.h"
+#include "ball/BallListener.h"
+#include "ball/BallModel.h"
 #include "player/PlayerModel.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,14 @@
 // choice and cover of their opponents.
 
 #include "AgentTestSupport.h"
+#include "ScriptCalls.h"
+#include "ai/DefenceScripts.h"
 
-#include "ai/goals/DefenceGoals.h"
-#include "ai/teamgoals/DefendTeamGoal.h"
-#include "match/CourtGeometry.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "ai/DefenceGoals.h"
+#include "ai/DefendTeamGoal.h"
+#include "engine/CourtGeometry.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 
 #include <OgreException.h>
 
@@ -119,8 +121,9 @@ TEST(DefendGoal, LeavingTheFarModeOrdersABlockAndComingBackStopsIt) {
 
 TEST(DefendGoal, ScriptValuePlacesTheDefenderInFrontOfTheGoalAreaLine) {
   float value = 0.0f;
-  vtest::ScopedDefenceScript script([&](int, int, float) { return value; });
   AgentScene s;
+  vtest::ScopedScriptCalls script(
+      *s.game, {nullptr, nullptr, [&](int, int, float) -> std::optional<float> { return value; }});
   TeamModel& visitor = s.visitor();  // defends z = -20
   struct tRow {
     const char* what;
@@ -168,8 +171,10 @@ TEST(DefendGoal, WithoutScriptsTheLineDefendersSpreadAlongTheLine) {
 }
 
 TEST(DefendGoal, DefenderStandsBetweenBallCarrierAndGoalAndBlocksWhenHeComes) {
-  vtest::ScopedDefenceScript script([](int, int, float ball_line) { return ball_line; });
   AgentScene s;
+  vtest::ScopedScriptCalls script(
+      *s.game, {nullptr, nullptr,
+                [](int, int, float ball_line) -> std::optional<float> { return ball_line; }});
   TeamModel& visitor = s.visitor();
   clear_away(s.home());
   PlayerModel& carrier = *s.home().get_field_players()[0];

@@ -1,10 +1,10 @@
 // The defence team goal: the radius by difficulty, line defenders and
 // interceptors by the defence tactic, holding a ball carrier near the goal
 // and letting go, and the list of opponents already attacked.
-#include "ai/teamgoals/DefendTeamGoal.h"
+#include "ai/DefendTeamGoal.h"
 
 #include "TeamGoalSupport.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "player/PlayerModel.h"
 
 #include "protofileformats.pb.h"

@@ -4,8 +4,8 @@
 
 #include "AgentTestSupport.h"
 
+#include "ai/FieldGoals.h"
 #include "ai/MatchAgentsAI.h"
-#include "ai/goals/FieldGoals.h"
 
 #include <OgreException.h>
 

@@ -1,9 +1,9 @@
 // The team goals of the states without open play: the seven-metre wall and
 // thrower, the players leaving the court and entering it one by one.
-#include "ai/teamgoals/FieldTeamGoals.h"
+#include "ai/FieldTeamGoals.h"
 
 #include "TeamGoalSupport.h"
-#include "match/Goal.h"
+#include "engine/Goal.h"
 #include "player/PlayerModel.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "PlayerTestSupport.h"
 
 #include "ai/Goal.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 

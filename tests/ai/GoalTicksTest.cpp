@@ -4,8 +4,8 @@
 #include "AllocationCounter.h"
 #include "GoalScene.h"
 
-#include "ai/goals/AttackGoals.h"
-#include "ai/goals/MoveGoals.h"
+#include "ai/AttackGoals.h"
+#include "ai/MoveGoals.h"
 
 #include <gtest/gtest.h>
 

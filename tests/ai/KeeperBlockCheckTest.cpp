@@ -4,7 +4,7 @@
 
 #include "AgentFakes.h"
 #include "ai/KeeperBlockCheck.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 

@@ -4,8 +4,8 @@
 
 #include "AgentTestSupport.h"
 
-#include "ai/goals/KeeperGoals.h"
-#include "player/actions/Pass.h"
+#include "action/Pass.h"
+#include "ai/KeeperGoals.h"
 
 #include <OgreMath.h>
 

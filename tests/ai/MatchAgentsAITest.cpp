@@ -6,9 +6,9 @@
 #include "MatchRulesSupport.h"
 #include "PlayerTestSupport.h"
 
+#include "ai/FieldGoals.h"
+#include "ai/KeeperGoals.h"
 #include "ai/MatchAgentsAI.h"
-#include "ai/goals/FieldGoals.h"
-#include "ai/goals/KeeperGoals.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeter.h"
 

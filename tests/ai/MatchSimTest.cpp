@@ -5,8 +5,8 @@
 #include "MatchSim.h"
 #include "Options.h"
 
+#include "engine/ReplayFiles.h"
 #include "match/MatchStatus.h"
-#include "match/ReplayFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   EXPECT_EQ(line.match.tick_limit, 900u);
   EXPECT_EQ(line.match.overtime_mode, ov::OM_NONE);
   EXPECT_TRUE(line.quiet);
-  EXPECT_TRUE(line.match.scripts);
+  EXPECT_TRUE(line.scripts);
   EXPECT_TRUE(line.time_ai);
 
   const std::vector<std::vector<std::string>> refused = {
@@ -86,6 +86,7 @@ matchsim::tMatchOptions short_match(unsigned seed) {
   options.home = "GER";
   options.visitor = "DEN";
   options.seed = seed;
+  options.difficulty = 2;
   options.half_time_length = 15;
   // A drawn match ends drawn: the seven-metre shoot-out keeps its state
   // outside the match game's snapshots so far.
@@ -157,6 +158,7 @@ namespace {
 TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
   matchsim::tMatchOptions options;
   options.seed = 7;
+  options.difficulty = 2;
   options.half_time_length = 1;  // too short for a goal: 0:0
   options.overtime_mode = ov::OM_7M;
   options.tick_limit = 30 * 60 * 8;

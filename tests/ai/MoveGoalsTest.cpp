@@ -3,9 +3,9 @@
 
 #include "GoalScene.h"
 
-#include "ai/goals/AttackGoals.h"
-#include "ai/goals/BallGoals.h"
-#include "ai/goals/MoveGoals.h"
+#include "ai/AttackGoals.h"
+#include "ai/BallGoals.h"
+#include "ai/MoveGoals.h"
 #include "player/Action.h"
 
 #include <OgreException.h>

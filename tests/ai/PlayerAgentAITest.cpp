@@ -6,8 +6,8 @@
 
 #include "AgentFakes.h"
 
-#include "player/actions/ActionRequests.h"
-#include "player/actions/Catch.h"
+#include "action/ActionRequests.h"
+#include "action/Catch.h"
 
 #include <qapf/Archive.h>
 
@@ -15,7 +15,7 @@
 
 #include <sstream>
 
-#include "ai/goals/MoveGoals.h"
+#include "ai/MoveGoals.h"
 
 using namespace vtest;
 using namespace ov::ai;

@@ -1,7 +1,7 @@
 // The set-piece team goals in a headless match: the goal throw's receiver
 // (also when nobody may receive), the kick-off line-up and taker, the free
 // throw's pass and the team-mates' places, and the throw-in's taker.
-#include "ai/teamgoals/SetPieceGoals.h"
+#include "ai/SetPieceGoals.h"
 
 #include "MatchRulesSupport.h"
 #include "TeamGoalSupport.h"
@@ -18,7 +18,9 @@ namespace {
 using namespace ov::ai;
 using vtest::next_goal;
 
-scene::tMatchGameSetup with_agents(ov::IAgentFactory& agents) {
+scene::tMatchGameSetup with_agents(vtest::AIAgentFactory& agents,
+                                   ov::ai::IAgentGoalSetup& goal_setup) {
+  agents.goal_setup = &goal_setup;
   scene::tMatchGameSetup setup;
   setup.services.agents = &agents;
   return setup;
@@ -26,7 +28,7 @@ scene::tMatchGameSetup with_agents(ov::IAgentFactory& agents) {
 
 class SetPieceGoalsTest : public ::testing::Test {
  protected:
-  SetPieceGoalsTest() : f_(with_agents(factory_)) { f_.play_until_open_play(); }
+  SetPieceGoalsTest() : f_(with_agents(factory_, setup_)) { f_.play_until_open_play(); }
 
   // Leaves the agents without goals, as the team AI does at a switch.
   void clear_agents(ov::TeamModel& team) {
@@ -326,7 +328,7 @@ TEST(SetPieceGoalsDraws, TheSameSeedGivesTheSameChoices) {
   auto run = [](unsigned seed) {
     vtest::AIAgentFactory factory;
     vtest::RecordingSetup setup;
-    scene::tMatchGameSetup game = with_agents(factory);
+    scene::tMatchGameSetup game = with_agents(factory, setup);
     game.seed = seed;
     vtest::tMatchFixture f(game);
     f.play_until_open_play();

@@ -1,11 +1,12 @@
 // The tactical data as outside input: the load-time checks name what would
 // fail or hang at play time, drop it and keep the rest; damaged or missing
 // files give no situations and never throw.
-#include "ai/CourtZones.h"
+#include "MatchScene.h"
 #include "ai/SituationData.h"
 #include "bind/BindingManager.h"
-#include "match/BasicGame.h"
-#include "match/Field.h"
+#include "engine/BasicGame.h"
+#include "engine/CourtZones.h"
+#include "engine/Field.h"
 #include "match/MatchModel.h"
 
 #include "LogCapture.h"
@@ -64,7 +65,7 @@ class SituationDataTest : public ::testing::Test {
   }
 
   ov::bind::BindingManager catalogue_;
-  CourtZones court_;
+  ov::CourtZones court_;
 };
 
 TEST_F(SituationDataTest, CourtHasTheGeneratedZones) {
@@ -332,13 +333,14 @@ TEST(MatchSituationsTest, AMatchPlaysWithTheCheckedData) {
       0);
 }
 
-TEST(MatchSituationsTest, TheMatchModelKeepsWhatPassed) {
-  qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
-  auto match = game->create_model<ov::MatchModel>();
+TEST(MatchSituationsTest, ABuiltMatchKeepsWhatPassed) {
+  scene::start_headless_ogre();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = scene::make_match_game(scene::tMatchGameSetup());
+  const ov::MatchModel* match = game->get_match_model();
   const proto::nDataModel& kept = match->get_situations();
   EXPECT_GE(kept.situations_size(), 7);
   const ov::bind::BindingManager catalogue;
-  const ov::ai::CourtZones court(ov::Field::read_layout("test.sit"));
+  const ov::CourtZones court(ov::Field::read_layout("test.sit"));
   EXPECT_TRUE(ov::ai::validate_situations(kept, catalogue, court).empty());
   // Its own catalogue, for the teams' tactical moves.
   ASSERT_NE(match->get_binding_catalogue(), nullptr);

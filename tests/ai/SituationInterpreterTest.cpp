@@ -5,7 +5,7 @@
 #include "ai/SituationData.h"
 #include "ai/SituationInterpreter.h"
 #include "bind/BindingManager.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 
 #include "LogCapture.h"
 #include "TacticalFakes.h"
@@ -65,7 +65,7 @@ class SituationInterpreterTest : public ::testing::Test {
   }
 
   ov::bind::BindingManager catalogue_;
-  CourtZones zones_;
+  ov::CourtZones zones_;
   vtest::FakeMatch match_;
   vtest::FakeTeam team_;
   qapf::RandomNumberGenerator random_;

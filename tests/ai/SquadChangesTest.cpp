@@ -3,19 +3,18 @@
 // and comes back to full strength when they are over; a disqualified
 // player's place is taken by a team-mate from the bench.
 
-#include "MatchAgents.h"
 #include "MatchSim.h"
 
 #include "ai/AIErrors.h"
+#include "ai/FieldGoals.h"
 #include "ai/PlayerAgentAI.h"
-#include "ai/goals/FieldGoals.h"
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 
 #include "match/MatchModel.h"
-#include "match/SandboxGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamFormation.h"
 #include "player/TeamModel.h"
+#include "sandbox/SandboxGame.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +34,10 @@ struct tAIMatch {
     options.home = "GER";
     options.visitor = "DEN";
     options.seed = 1;
+    options.difficulty = 2;
     options.half_time_length = half_time_length;
     options.overtime_mode = ov::OM_NONE;
-    agents = matchsim::make_agent_factory();
-    game = matchsim::build_match_game(options, agents.get());
+    game = matchsim::build_game(options);
     match = game->get_match_model();
   }
 
@@ -57,7 +56,6 @@ struct tAIMatch {
     return match->get_status().phase == phase && match->get_current_state_id() == ov::MS_PLAYING;
   }
 
-  std::unique_ptr<ov::IAgentFactory> agents;
   qapf::SmartPtr<ov::sb::SandboxGame> game;
   ov::MatchModel* match = nullptr;
   std::function<void()> check;  // runs after every tick

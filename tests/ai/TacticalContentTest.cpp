@@ -2,10 +2,10 @@
 // its readable source, passes the load-time checks, and plays handball: a
 // catch-all attack, back-court and wing shots on both sides, pivot passes
 // and crosses, every shooter inside the long-throw limit before he throws.
-#include "ai/CourtZones.h"
 #include "ai/SituationData.h"
 #include "bind/BindingManager.h"
-#include "match/Field.h"
+#include "engine/CourtZones.h"
+#include "engine/Field.h"
 
 #include "TestPaths.h"
 
@@ -56,7 +56,7 @@ class TacticalContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     layout_ = ov::Field::read_layout("test.sit");
-    court_ = std::make_unique<CourtZones>(layout_);
+    court_ = std::make_unique<ov::CourtZones>(layout_);
     const tSituationLoad load = load_situation_file("data/new_approach.sit", catalogue_, *court_);
     for (const auto& p : load.problems) ADD_FAILURE() << p.message;
     ASSERT_EQ(load.result, SDL_OK);
@@ -82,7 +82,7 @@ class TacticalContentTest : public ::testing::Test {
 
   ov::bind::BindingManager catalogue_;
   proto::DataModel layout_;
-  std::unique_ptr<CourtZones> court_;
+  std::unique_ptr<ov::CourtZones> court_;
   proto::nDataModel data_;
   std::map<std::string, const proto::nRole*> meta_;
 };

@@ -3,8 +3,8 @@
 // the bindings and carry out orders one tick later (a run arrives, a pass
 // reaches its receiver, a throw leaves the hand).
 
-#include "ai/CourtZones.h"
 #include "bind/TacticalParties.h"
+#include "engine/CourtZones.h"
 
 #include <memory>
 #include <string>
@@ -92,7 +92,7 @@ class FakeTeam : public ov::bind::ITacticalTeam {
 
 class FakeMatch : public ov::bind::ITacticalMatch {
  public:
-  explicit FakeMatch(const ov::ai::CourtZones& zones) : zones(zones) {}
+  explicit FakeMatch(const ov::CourtZones& zones) : zones(zones) {}
 
   int get_state_id() const override { return state; }
   ov::bind::ITacticalTeam* get_standard_situation_team() const override { return set_piece; }
@@ -111,7 +111,7 @@ class FakeMatch : public ov::bind::ITacticalMatch {
   // receivers, throws leave the hand.
   void step(FakeTeam& team);
 
-  const ov::ai::CourtZones& zones;
+  const ov::CourtZones& zones;
   int state = 1;
   ov::bind::ITacticalTeam* set_piece = nullptr;
   float remaining = 600.0f;

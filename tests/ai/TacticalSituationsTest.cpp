@@ -5,11 +5,12 @@
 // goal from inside the long-throw limit. Each row is played by the home team
 // and by the visitor, who attack in opposite directions.
 #include "ai/AgentFactory.h"
+#include "ai/AttackTeamGoals.h"
 #include "ai/Situation.h"
+#include "ai/SituationData.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
-#include "ai/teamgoals/AttackTeamGoals.h"
 #include "movement/MovementParametrics.h"
 #include "player/Action.h"
 #include "player/TacticalPlayer.h"
@@ -296,7 +297,8 @@ TEST(TacticalFallback, AMissingOrDamagedSituationFileLeavesTheGoalCodesPlay) {
     qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
     game->set_seconds_per_tick(1.0f / 30.0f);
     game->match_setup = scene::make_match_setup(s);
-    game->match_setup.situation_file = c.file;
+    game->match_setup.situations = std::make_shared<const proto::nDataModel>(
+        ov::ai::load_match_situations(c.file, "test.sit", nullptr));
     game->initialize({{"seed", "3"}});
     EXPECT_TRUE(log.contains(c.logged));
     ov::MatchModel& match = *game->get_match_model();

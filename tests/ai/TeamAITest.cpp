@@ -5,7 +5,7 @@
 
 #include "AgentFakes.h"
 
-#include "match/BallModel.h"
+#include "ball/BallModel.h"
 
 #include <gtest/gtest.h>
 

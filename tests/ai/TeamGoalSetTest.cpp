@@ -1,11 +1,11 @@
 // The team's goal set: one goal of the right class under each of the
 // twelve ids, each steering the team it was made for.
+#include "ai/AttackTeamGoals.h"
+#include "ai/BallWinningGoals.h"
+#include "ai/DefendTeamGoal.h"
+#include "ai/FieldTeamGoals.h"
+#include "ai/SetPieceGoals.h"
 #include "ai/TeamAI.h"
-#include "ai/teamgoals/AttackTeamGoals.h"
-#include "ai/teamgoals/BallWinningGoals.h"
-#include "ai/teamgoals/DefendTeamGoal.h"
-#include "ai/teamgoals/FieldTeamGoals.h"
-#include "ai/teamgoals/SetPieceGoals.h"
 
 #include "TeamGoalSupport.h"
 

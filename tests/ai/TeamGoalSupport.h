@@ -5,9 +5,9 @@
 
 #include "AgentTestSupport.h"
 #include "TeamScene.h"
+#include "ai/AgentOrders.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
-#include "ai/teamgoals/AgentOrders.h"
 
 #include <map>
 #include <memory>
@@ -15,7 +15,8 @@
 namespace vtest {
 
 // Keeps the last parameters given to each player's agent goals and hands
-// them on to the goals themselves; installed for its lifetime.
+// them on to the goals themselves; the test's agent factory gives it to the
+// teams (AIAgentFactory::goal_setup).
 class RecordingSetup : public ov::ai::IAgentGoalSetup {
  public:
   struct tDefend {
@@ -32,8 +33,7 @@ class RecordingSetup : public ov::ai::IAgentGoalSetup {
     bool enemy_holds_ball = false;
   };
 
-  RecordingSetup() : goals_(ov::ai::agent_goal_setup()) { ov::ai::set_agent_goal_setup(this); }
-  ~RecordingSetup() override { ov::ai::set_agent_goal_setup(nullptr); }
+  RecordingSetup() : goals_(ov::ai::own_agent_goal_setup()) {}
   RecordingSetup(const RecordingSetup&) = delete;
   RecordingSetup& operator=(const RecordingSetup&) = delete;
 
@@ -85,9 +85,10 @@ struct tTeamGoalScene {
   }
 
   scene::tTeamGameSetup make_setup() {
-    scene::tTeamGameSetup setup;
-    setup.agents = &factory;
-    return setup;
+    factory.goal_setup = &setup;
+    scene::tTeamGameSetup game_setup;
+    game_setup.agents = &factory;
+    return game_setup;
   }
 
   ov::TeamModel& home() { return *game.home; }

@@ -1,7 +1,7 @@
 // What the queries answer and what the orders hand to the player.
 #include "bind/BindingManager.h"
 #include "bind/ConcreteBinding.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 
 #include "TacticalFakes.h"
 
@@ -36,7 +36,7 @@ class BindingCallsTest : public ::testing::Test {
   }
 
   BindingManager catalogue_;
-  ov::ai::CourtZones zones_;
+  ov::CourtZones zones_;
   vtest::FakeMatch match_;
   vtest::FakeTeam team_, enemy_;
 };

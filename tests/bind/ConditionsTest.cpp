@@ -2,7 +2,7 @@
 // their text.
 #include "bind/BindingManager.h"
 #include "bind/Conditions.h"
-#include "match/Field.h"
+#include "engine/Field.h"
 
 #include "TacticalFakes.h"
 
@@ -34,7 +34,7 @@ class ConditionsTest : public ::testing::Test {
   }
 
   BindingManager catalogue_;
-  ov::ai::CourtZones zones_;
+  ov::CourtZones zones_;
   vtest::FakeMatch match_;
   vtest::FakeTeam team_;
 };

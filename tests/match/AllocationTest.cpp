@@ -4,9 +4,9 @@
 
 #include "AllocationCounter.h"
 #include "MatchTestSupport.h"
-#include "match/IGameController.h"
-#include "match/RecordableGame.h"
-#include "match/View.h"
+#include "engine/IGameController.h"
+#include "engine/RecordableGame.h"
+#include "engine/View.h"
 
 #include <gtest/gtest.h>
 

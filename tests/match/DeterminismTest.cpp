@@ -1,8 +1,10 @@
 // The same set-up, seed and throws give the same ticks, to the bit, in two
 // runs, in two processes and against the checked-in digest.
 
+#include "Digests.h"
 #include "MatchTestSupport.h"
 #include "TestPaths.h"
+#include "engine/Digest.h"
 
 #include <qapf/Archive.h>
 
@@ -32,13 +34,6 @@ class ShotCommand : public ov::GameCommand {
   float speed;
 };
 
-void add_bytes(std::uint64_t& hash, const std::string& bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-}
-
 // FNV-1a after every tick over the ball's stored state, or with `whole` over
 // every model's stored state in creation order, the game's generator and the
 // tick.
@@ -48,7 +43,7 @@ std::uint64_t play(unsigned seed, int ticks, bool whole = false) {
   qapf::SmartPtr<BallGame> game(new BallGame(&match, seed));
   ov::BallModel& ball = *game->ball;
   ball.set_in_play(true);
-  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t hash = ov::DIGEST_START;
   for (int t = 0; t < ticks; ++t) {
     if (t % 45 == 0) {
       // A throw from a random spot at a random target, drawn from the game's generator.
@@ -72,7 +67,7 @@ std::uint64_t play(unsigned seed, int ticks, bool whole = false) {
     } else {
       ball.serialize(archive);
     }
-    add_bytes(hash, state.str());
+    ov::add_to_digest(hash, state.str());
   }
   return hash;
 }
@@ -86,14 +81,7 @@ constexpr int TICKS = 3000;
 // change is meant: VELMORA_UPDATE_GOLDEN=1 ctest -R sim_tests, then commit
 // tests/match/fixtures/determinism.golden with the reason.
 TEST(Determinism, SeededRunMatchesTheGoldenDigest) {
-  const auto golden = vtest::source_dir() / "tests/match/fixtures/determinism.golden";
-  char now[32];
-  std::snprintf(now, sizeof(now), "%016llx",
-                static_cast<unsigned long long>(play(1234, TICKS, true)));
-  if (std::getenv("VELMORA_UPDATE_GOLDEN")) std::ofstream(golden) << now << "\n";
-  std::string expected;
-  std::ifstream(golden) >> expected;
-  EXPECT_EQ(now, expected) << "what a tick computes changed; see the comment above";
+  vtest::expect_golden_digest("tests/match/fixtures/determinism.golden", play(1234, TICKS, true));
 }
 
 TEST(Determinism, TwoRunsGiveTheSameTicks) {
@@ -102,25 +90,4 @@ TEST(Determinism, TwoRunsGiveTheSameTicks) {
   EXPECT_NE(first, play(1235, TICKS));
 }
 
-// Prints the digest for the two-process test; skipped otherwise.
-TEST(Determinism, DigestForAnotherProcess) {
-  if (!std::getenv("VELMORA_MATCH_DIGEST")) GTEST_SKIP() << "run by TwoProcessesGiveTheSameTicks";
-  std::printf("DIGEST %llu\n", static_cast<unsigned long long>(play(1234, TICKS)));
-}
-
-TEST(Determinism, TwoProcessesGiveTheSameTicks) {
-  if (std::getenv("VELMORA_MATCH_DIGEST")) GTEST_SKIP();
-  // A fresh process lays out its heap differently (address randomisation).
-  const std::string command = "VELMORA_MATCH_DIGEST=1 /proc/" + std::to_string(getpid()) +
-                              "/exe --gtest_filter=Determinism.DigestForAnotherProcess 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  unsigned long long other = 0;
-  char line[256];
-  bool found = false;
-  while (std::fgets(line, sizeof(line), pipe))
-    if (std::sscanf(line, "DIGEST %llu", &other) == 1) found = true;
-  pclose(pipe);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(other, play(1234, TICKS));
-}
+VTEST_DIGEST_IN_TWO_PROCESSES(Determinism, play(1234, TICKS))

@@ -5,13 +5,13 @@
 #include "AllocationCounter.h"
 #include "MatchRulesSupport.h"
 
+#include "action/ActionMatch.h"
 #include "data/PlayerEntry.h"
 #include "data/TeamEntry.h"
+#include "engine/RecordHelper.h"
 #include "match/ModelClasses.h"
-#include "match/RecordHelper.h"
 #include "player/FansModel.h"
 #include "player/StadiumModel.h"
-#include "player/actions/ActionMatch.h"
 
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
@@ -35,26 +35,6 @@ PlayerModel* field_player(TeamModel& team, int n = 0) {
 
 // Keeps a team entry's strength, and its players' levels and factors, for
 // the scope (the database is shared by every test of the binary).
-class KeptStrength {
- public:
-  explicit KeptStrength(ov::db::TeamEntry& team) : team_(team), strength_(team.get_strength()) {
-    for (ov::db::PlayerEntry* p : team.get_players())
-      players_.push_back({p->get_level(), p->get_factor()});
-  }
-  ~KeptStrength() {
-    team_.set_strength(strength_);
-    for (std::size_t i = 0; i < players_.size(); ++i) {
-      team_.get_players()[i]->set_level(players_[i].first);
-      team_.get_players()[i]->set_factor(players_[i].second);
-    }
-  }
-
- private:
-  ov::db::TeamEntry& team_;
-  float strength_;
-  std::vector<std::pair<float, float>> players_;
-};
-
 std::string record_of(ov::Model& model) {
   std::stringstream bytes;
   qapf::tArchive out(static_cast<std::ostream&>(bytes));
@@ -361,9 +341,10 @@ TEST(MatchModel, SnapshotRecordReadsBackAsWritten) {
 
 TEST(MatchModel, ChangedSetUpReassignsHumansAndSetsTheTeamsStrength) {
   tMatchFixture f;
-  ov::tMatchSetup setup = f.match.get_setup();
-  KeptStrength home_strength(*setup.home.team_entry);
-  KeptStrength visitor_strength(*setup.visitor.team_entry);
+  ov::tMatchSetup setup = scene::make_match_setup(scene::tMatchGameSetup());
+  ov::db::TeamEntry& database_home = *setup.home.team_entry;
+  const float database_strength = database_home.get_strength();
+  const float database_factor = database_home.get_players().front()->get_factor();
   auto* home_control = dynamic_cast<ov::StandInTeamController*>(f.match.get_controller(&f.home));
   ASSERT_NE(home_control, nullptr);
 
@@ -385,9 +366,14 @@ TEST(MatchModel, ChangedSetUpReassignsHumansAndSetsTheTeamsStrength) {
     SCOPED_TRACE(d);
     setup.difficulty = d;
     f.match.apply_match_setup(setup);
-    EXPECT_FLOAT_EQ(setup.home.team_entry->get_strength(), human[d]);
-    EXPECT_FLOAT_EQ(setup.visitor.team_entry->get_strength(), computer[d]);
+    EXPECT_FLOAT_EQ(f.match.get_setup().home.team_entry->get_strength(), human[d]);
+    EXPECT_FLOAT_EQ(f.match.get_setup().visitor.team_entry->get_strength(), computer[d]);
+    EXPECT_EQ(f.home.get_team_entry(), f.match.get_setup().home.team_entry);
   }
+  // The match plays on its own entries: the shared database keeps its
+  // strength for the next match.
+  EXPECT_FLOAT_EQ(database_home.get_strength(), database_strength);
+  EXPECT_FLOAT_EQ(database_home.get_players().front()->get_factor(), database_factor);
 
   ov::tMatchStatus status = f.match.get_status();
   status.passive_time_left = 3.0f;

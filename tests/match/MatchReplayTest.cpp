@@ -9,10 +9,10 @@
 #include "MatchScene.h"
 
 #include "common/Exceptions.h"
-#include "match/GameCommand.h"
+#include "engine/GameCommand.h"
+#include "engine/Snapshot.h"
+#include "engine/StoredReplay.h"
 #include "match/ModelClasses.h"
-#include "match/Snapshot.h"
-#include "match/StoredReplay.h"
 
 #include <OgreException.h>
 #include <qapf/Archive.h>

@@ -6,10 +6,10 @@
 
 #include "MatchScene.h"
 
+#include "engine/SoundGroupNotify.h"
 #include "match/MatchAgents.h"
 #include "match/MatchListener.h"
 #include "match/MatchPresentation.h"
-#include "match/SoundGroupNotify.h"
 
 #include <qapf/GenericView.h>
 

@@ -4,12 +4,12 @@
 
 #include "BallScene.h"
 #include "LogCapture.h"
-#include "match/BallCollector.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/Field.h"
-#include "match/SoundGroupNotify.h"
-#include "match/View.h"
+#include "ball/BallCollector.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
+#include "engine/Field.h"
+#include "engine/SoundGroupNotify.h"
+#include "engine/View.h"
 
 #include "protofileformats.pb.h"
 

@@ -6,7 +6,7 @@
 #include "LogCapture.h"
 #include "ReplayTestSupport.h"
 
-#include "match/ReplayFiles.h"
+#include "engine/ReplayFiles.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>

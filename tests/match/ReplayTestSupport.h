@@ -4,7 +4,7 @@
 
 #include "ReplayScene.h"
 
-#include "match/StoredReplay.h"
+#include "engine/StoredReplay.h"
 
 #include <qapf/SmartPtr.h>
 

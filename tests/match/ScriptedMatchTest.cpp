@@ -2,7 +2,9 @@
 // and the shoot-out to its result; and the same match again, in this and in
 // another process, tick for tick.
 
+#include "Digests.h"
 #include "MatchScene.h"
+#include "engine/Digest.h"
 
 #include "match/MatchListener.h"
 
@@ -83,18 +85,11 @@ bool seen(const std::vector<tStep>& trace, tStep step) {
   return false;
 }
 
-void add_bytes(std::uint64_t& hash, const std::string& bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-}
-
 // FNV-1a over every model's stored state, the match status, the generator
 // and the tick, after every tick of the scripted match.
 std::uint64_t play(unsigned seed) {
   tScriptedMatch m(seed);
-  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t hash = ov::DIGEST_START;
   for (int t = 0; t < MATCH_LIMIT && m.step(); ++t) {
     std::stringstream state;
     qapf::tArchive archive(static_cast<std::ostream&>(state));
@@ -102,7 +97,7 @@ std::uint64_t play(unsigned seed) {
     ov::write_match_status(archive, m.director->match().get_status());
     m.game->get_random().serialize(archive);
     archive.write<std::uint32_t>(m.game->get_tick());
-    add_bytes(hash, state.str());
+    ov::add_to_digest(hash, state.str());
   }
   return hash;
 }
@@ -167,28 +162,7 @@ TEST(ScriptedMatch, TwoRunsGiveTheSameTicks) {
   EXPECT_NE(first, play(78));
 }
 
-// Prints the digest for the two-process test; skipped otherwise.
-TEST(ScriptedMatch, DigestForAnotherProcess) {
-  if (!std::getenv("VELMORA_MATCH_DIGEST")) GTEST_SKIP() << "run by TwoProcessesGiveTheSameTicks";
-  std::printf("DIGEST %llu\n", static_cast<unsigned long long>(play(77)));
-}
-
-TEST(ScriptedMatch, TwoProcessesGiveTheSameTicks) {
-  if (std::getenv("VELMORA_MATCH_DIGEST")) GTEST_SKIP();
-  const std::string command =
-      "VELMORA_MATCH_DIGEST=1 /proc/" + std::to_string(getpid()) +
-      "/exe --gtest_filter=ScriptedMatch.DigestForAnotherProcess 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  unsigned long long other = 0;
-  char line[256];
-  bool found = false;
-  while (std::fgets(line, sizeof(line), pipe))
-    if (std::sscanf(line, "DIGEST %llu", &other) == 1) found = true;
-  pclose(pipe);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(other, play(77));
-}
+VTEST_DIGEST_IN_TWO_PROCESSES(ScriptedMatch, play(77))
 
 TEST(ScriptedMatch, DrawWithoutOvertimeEndsAndADrawWithTheDecisionGoesStraightToIt) {
   for (std::int32_t mode : {ov::OM_NONE, ov::OM_7M}) {

@@ -4,14 +4,14 @@
 
 #include "MatchRulesSupport.h"
 
-#include "match/GameCommand.h"
+#include "action/ActionRequests.h"
+#include "engine/GameCommand.h"
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "match/SevenMeterMotion.h"
+#include "player/ActionParameters.h"
 #include "player/FansModel.h"
 #include "player/StadiumModel.h"
-#include "player/actions/ActionParameters.h"
-#include "player/actions/ActionRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // edge cases of their choices.
 
 #include "MovementTestSupport.h"
-#include "match/BallTrajectory.h"
+#include "engine/BallTrajectory.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/FreeKickMotionSpace.h"
 #include "movement/MovementEnums.h"

@@ -5,9 +5,9 @@
 // who keeps the ball at his "ball" bone.
 
 #include "BodyTestSupport.h"
-#include "match/BallCollector.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
+#include "ball/BallCollector.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
 #include "movement/Heading.h"
 #include "movement/SkeletonAnimatedModel.h"
 

@@ -5,7 +5,7 @@
 
 #include "BodyTestSupport.h"
 #include "LogCapture.h"
-#include "match/BasicGame.h"
+#include "engine/BasicGame.h"
 #include "match/ModelClasses.h"
 #include "movement/Heading.h"
 #include "movement/SkeletonAnimatedModel.h"

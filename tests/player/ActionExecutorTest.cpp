@@ -5,7 +5,7 @@
 #include "PlayerTestSupport.h"
 
 #include "common/Exceptions.h"
-#include "match/Fadeable.h"
+#include "engine/Fadeable.h"
 
 #include <qapf/Archive.h>
 

@@ -4,7 +4,7 @@
 #include "PlayerTestSupport.h"
 
 #include "common/Exceptions.h"
-#include "match/Goal.h"
+#include "engine/Goal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,9 @@
 // in two runs and in two processes.
 
 #include "AllocationCounter.h"
+#include "Digests.h"
 #include "PlayerTestSupport.h"
+#include "engine/Digest.h"
 #include "player/PlayerCollision.h"
 
 #include <qapf/Archive.h>
@@ -20,13 +22,6 @@ using namespace vtest;
 
 namespace {
 
-void add_bytes(std::uint64_t& hash, const std::string& bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-}
-
 // FNV-1a over every model's stored state, in creation order, the game's
 // generator and every player's stamina and look angle, after each tick.
 std::uint64_t play(unsigned seed, int ticks, bool animated) {
@@ -38,7 +33,7 @@ std::uint64_t play(unsigned seed, int ticks, bool animated) {
   if (animated) setup.motion = &animated_bodies();
   qapf::SmartPtr<TeamGame> game(new TeamGame(match, setup));
   scene::Scrimmage scrimmage(*game, match);
-  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t hash = ov::DIGEST_START;
   for (int t = 0; t < ticks; ++t) {
     scrimmage.tick();
     std::stringstream state;
@@ -49,7 +44,7 @@ std::uint64_t play(unsigned seed, int ticks, bool animated) {
       archive.write<float>(p->get_stamina());
       archive.write<float>(p->get_motion().get_heading_angle());
     }
-    add_bytes(hash, state.str());
+    ov::add_to_digest(hash, state.str());
   }
   return hash;
 }
@@ -102,25 +97,4 @@ TEST(PlayerTicks, TwoRunsGiveTheSameTicks) {
   }
 }
 
-// Prints the digest for the two-process test; skipped otherwise.
-TEST(PlayerTicks, DigestForAnotherProcess) {
-  if (!std::getenv("VELMORA_PLAYER_DIGEST")) GTEST_SKIP() << "run by TwoProcessesGiveTheSameTicks";
-  std::printf("DIGEST %llu\n", static_cast<unsigned long long>(play(77, TICKS, true)));
-}
-
-TEST(PlayerTicks, TwoProcessesGiveTheSameTicks) {
-  if (std::getenv("VELMORA_PLAYER_DIGEST")) GTEST_SKIP();
-  // A fresh process lays out its heap differently (address randomisation).
-  const std::string command = "VELMORA_PLAYER_DIGEST=1 /proc/" + std::to_string(getpid()) +
-                              "/exe --gtest_filter=PlayerTicks.DigestForAnotherProcess 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  unsigned long long other = 0;
-  char line[256];
-  bool found = false;
-  while (std::fgets(line, sizeof(line), pipe))
-    if (std::sscanf(line, "DIGEST %llu", &other) == 1) found = true;
-  pclose(pipe);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(other, play(77, TICKS, true));
-}
+VTEST_DIGEST_IN_TWO_PROCESSES(PlayerTicks, play(77, TICKS, true))

@@ -4,10 +4,10 @@
 
 #include "PlayerTestSupport.h"
 
+#include "action/Catch.h"
+#include "ball/ThrowToParameter.h"
 #include "common/Exceptions.h"
-#include "match/ThrowToParameter.h"
 #include "player/PlayerCollision.h"
-#include "player/actions/Catch.h"
 
 #include <OgreBone.h>
 #include <OgreHardwareBufferManager.h>

@@ -3,10 +3,10 @@
 // motion the tests steer by hand, and script calls installed for one test.
 
 #include "LogCapture.h"
+#include "ScriptCalls.h"
 #include "TeamScene.h"
-#include "match/SoundGroupNotify.h"
+#include "engine/SoundGroupNotify.h"
 #include "player/PlayerMotion.h"
-#include "player/PlayerScripts.h"
 
 #include <qapf/GenericView.h>
 #include <qomgal/Pose.h>
@@ -98,15 +98,6 @@ class RecordingView : public qapf::GenericView {
   std::vector<int> member_states;
   std::vector<int> team_states;
   int count = 0;
-};
-
-// Installs script calls for the scope of one test.
-class ScopedScriptCalls {
- public:
-  explicit ScopedScriptCalls(ov::tPlayerScriptCalls calls) {
-    ov::set_player_script_calls(std::move(calls));
-  }
-  ~ScopedScriptCalls() { ov::set_player_script_calls({}); }
 };
 
 // The staged game folder, with OgreMain ready for the players' collision

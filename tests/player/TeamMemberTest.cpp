@@ -3,7 +3,7 @@
 
 #include "PlayerTestSupport.h"
 
-#include "match/Goal.h"
+#include "engine/Goal.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class TeamMemberTest : public ::testing::Test {
   PlayerModel* player_ = nullptr;
 };
 
-std::optional<float> two_tenths(ov::bind::tScriptMethods*, PlayerModel&, ov::eTeamState) {
+std::optional<float> two_tenths(PlayerModel&, ov::eTeamState) {
   return 0.2f;
 }
 
@@ -53,7 +53,7 @@ TEST_F(TeamMemberTest, GoalsAndDistances) {
 }
 
 TEST_F(TeamMemberTest, PlayerOnCourtTakesTheStateAfterHisReactionTime) {
-  ScopedScriptCalls scripts({nullptr, two_tenths});
+  ScopedScriptCalls scripts(*game_, {nullptr, two_tenths, nullptr});
   qapf::SmartPtr<RecordingView> view(
       new RecordingView(qapf::SmartPtr<qapf::GenericModel>(player_)));
   game_->home->set_team_state(ov::TS_DEFEND);
@@ -68,7 +68,7 @@ TEST_F(TeamMemberTest, PlayerOnCourtTakesTheStateAfterHisReactionTime) {
 }
 
 TEST_F(TeamMemberTest, SwitchingBackCancelsSilently) {
-  ScopedScriptCalls scripts({nullptr, two_tenths});
+  ScopedScriptCalls scripts(*game_, {nullptr, two_tenths, nullptr});
   qapf::SmartPtr<RecordingView> view(
       new RecordingView(qapf::SmartPtr<qapf::GenericModel>(player_)));
   game_->home->set_team_state(ov::TS_DEFEND);
@@ -82,7 +82,7 @@ TEST_F(TeamMemberTest, SwitchingBackCancelsSilently) {
 }
 
 TEST_F(TeamMemberTest, BenchPlayersTakeTheStateAtOnce) {
-  ScopedScriptCalls scripts({nullptr, two_tenths});
+  ScopedScriptCalls scripts(*game_, {nullptr, two_tenths, nullptr});
   PlayerModel* bench = nullptr;
   for (PlayerModel* p : game_->home->get_players())
     if (p->get_presence() == PlayerModel::PRESENCE_BENCH) bench = p;

@@ -53,8 +53,7 @@ class TeamQueries : public ::testing::Test {
 
 // Rates a candidate by his closeness to the goal he attacks, much lower
 // while an opponent on court stands within 1.5 m of him.
-std::optional<float> rate_by_goal_and_marking(ov::bind::tScriptMethods*, PlayerModel&,
-                                              PlayerModel& candidate) {
+std::optional<float> rate_by_goal_and_marking(PlayerModel&, PlayerModel& candidate) {
   float rating = 40.0f - candidate.get_distance_to_enemy_goal();
   for (PlayerModel* d : candidate.get_team()->get_enemy_team()->get_field_players())
     if (d->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
@@ -66,7 +65,7 @@ std::optional<float> rate_by_goal_and_marking(ov::bind::tScriptMethods*, PlayerM
 }  // namespace
 
 TEST_F(TeamQueries, BestPassPartnerChangesWithPositionAndMarking) {
-  ScopedScriptCalls scripts({rate_by_goal_and_marking, nullptr});
+  ScopedScriptCalls scripts(*game_, {rate_by_goal_and_marking, nullptr, nullptr});
   TeamModel& home = *game_->home;  // attacks the goal at z = -20
   PlayerModel& holder = at(home, proto::RM);
   game_->ball->set_ball_holder(&holder);
@@ -100,11 +99,10 @@ TEST_F(TeamQueries, PassPartnerIsNeverTheHolder) {
   EXPECT_EQ(home.get_best_pass_partner(false), field[field.size() - 2]);
 
   // A script that likes the holder best still gives another player.
-  ScopedScriptCalls scripts(
-      {[&](ov::bind::tScriptMethods*, PlayerModel&, PlayerModel& c) -> std::optional<float> {
-         return &c == &holder ? 100.0f : 1.0f;
-       },
-       nullptr});
+  ScopedScriptCalls scripts(*game_, {[&](PlayerModel&, PlayerModel& c) -> std::optional<float> {
+                                       return &c == &holder ? 100.0f : 1.0f;
+                                     },
+                                     nullptr, nullptr});
   PlayerModel* partner = home.get_best_pass_partner(false);
   ASSERT_NE(partner, nullptr);
   EXPECT_NE(partner, &holder);
@@ -118,33 +116,32 @@ TEST_F(TeamQueries, PassPartnerTiesNegativesAndExchanges) {
 
   // Ties go to the later player.
   {
-    ScopedScriptCalls scripts(
-        {[&](ov::bind::tScriptMethods*, PlayerModel&, PlayerModel& c) -> std::optional<float> {
-           return &c == field[1] || &c == field[3] ? 5.0f : 1.0f;
-         },
-         nullptr});
+    ScopedScriptCalls scripts(*game_, {[&](PlayerModel&, PlayerModel& c) -> std::optional<float> {
+                                         return &c == field[1] || &c == field[3] ? 5.0f : 1.0f;
+                                       },
+                                       nullptr, nullptr});
     EXPECT_EQ(home.get_best_pass_partner(false), field[3]);
   }
   // All negative: nobody, unless negative ratings are accepted.
   {
-    ScopedScriptCalls scripts({[](ov::bind::tScriptMethods*, PlayerModel&,
-                                  PlayerModel&) -> std::optional<float> { return -2.0f; },
-                               nullptr});
+    ScopedScriptCalls scripts(
+        *game_, {[](PlayerModel&, PlayerModel&) -> std::optional<float> { return -2.0f; }, nullptr,
+                 nullptr});
     EXPECT_EQ(home.get_best_pass_partner(false), nullptr);
     EXPECT_EQ(home.get_best_pass_partner(true), field.back());
   }
   // A failing script rates 0.
   {
-    ScopedScriptCalls scripts({[](ov::bind::tScriptMethods*, PlayerModel&,
-                                  PlayerModel&) -> std::optional<float> { return std::nullopt; },
-                               nullptr});
+    ScopedScriptCalls scripts(
+        *game_, {[](PlayerModel&, PlayerModel&) -> std::optional<float> { return std::nullopt; },
+                 nullptr, nullptr});
     EXPECT_EQ(home.get_best_pass_partner(false), field.back());
   }
   // Ratings out of reach (a broken script) leave nobody, without an error.
   {
-    ScopedScriptCalls scripts({[](ov::bind::tScriptMethods*, PlayerModel&,
-                                  PlayerModel&) -> std::optional<float> { return -1e9f; },
-                               nullptr});
+    ScopedScriptCalls scripts(
+        *game_, {[](PlayerModel&, PlayerModel&) -> std::optional<float> { return -1e9f; }, nullptr,
+                 nullptr});
     EXPECT_EQ(home.get_best_pass_partner(true), nullptr);
   }
   // Players about to be exchanged are never chosen; with all of them so,
@@ -163,11 +160,10 @@ TEST_F(TeamQueries, MoreFieldPlayersThanSevenAreRated) {
     if (p != home.get_keeper()) home.add_field_player(p);
   ASSERT_GT(home.get_field_players().size(), 7u);
   PlayerModel& last = *home.get_field_players().back();
-  ScopedScriptCalls scripts(
-      {[&](ov::bind::tScriptMethods*, PlayerModel&, PlayerModel& c) -> std::optional<float> {
-         return &c == &last ? 9.0f : 0.0f;
-       },
-       nullptr});
+  ScopedScriptCalls scripts(*game_, {[&](PlayerModel&, PlayerModel& c) -> std::optional<float> {
+                                       return &c == &last ? 9.0f : 0.0f;
+                                     },
+                                     nullptr, nullptr});
   game_->ball->set_ball_holder(home.get_field_players().front());
   EXPECT_EQ(home.get_best_pass_partner(false), &last);
 

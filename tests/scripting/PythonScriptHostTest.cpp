@@ -4,8 +4,8 @@
 #include <boost/python.hpp>
 
 #include "ScriptTestSupport.h"
-#include "match/BasicGame.h"
-#include "match/Model.h"
+#include "engine/BasicGame.h"
+#include "engine/Model.h"
 #include "scripting/PythonBinding.h"
 #include "scripting/PythonScriptHost.h"
 
@@ -27,9 +27,6 @@ namespace {
 
 class ScriptHostTest : public ::testing::Test {
  protected:
-  ScriptHostTest() { ov::bind::install_python_script_host(); }
-  ~ScriptHostTest() override { ov::set_script_host_factory({}); }
-
   ScriptFolder folder_;
 };
 
@@ -37,7 +34,7 @@ TEST_F(ScriptHostTest, TheGatewayPointsAtItsOwnBinding) {
   PythonBinding binding;
   EXPECT_EQ(binding.get_script_methods().binding, &binding);
 
-  auto host = ov::create_script_host();
+  auto host = ov::bind::python_script_host_factory()();
   ASSERT_NE(host, nullptr);
   auto* python = dynamic_cast<PythonScriptHost*>(host.get());
   ASSERT_NE(python, nullptr);
@@ -51,6 +48,7 @@ TEST_F(ScriptHostTest, AGameWithBothFoldersRunsItsScripts) {
   const int before = PythonBinding::get_live_count();
   {
     qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+    game->set_script_host_factory(ov::bind::python_script_host_factory());
     game->initialize({{"working_dir", folder_.working_folder()},
                       {"scripts_folder", ScriptFolder::scripts_folder()},
                       {"seed", "7"}});
@@ -81,6 +79,7 @@ TEST_F(ScriptHostTest, AGameMissingAFolderHasNoInterpreter) {
     vtest::RecordingOutputter recorder;
     ov::g_log.add_outputter(&recorder, false);
     qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+    game->set_script_host_factory(ov::bind::python_script_host_factory());
     game->initialize(parameters);
     ov::g_log.remove_outputter(&recorder);
     EXPECT_EQ(game->get_script_host(), nullptr);

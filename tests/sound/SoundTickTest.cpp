@@ -4,7 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "SoundTestSupport.h"
-#include "match/SoundGroupNotify.h"
+#include "engine/SoundGroupNotify.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundTags.h"
 

@@ -1,6 +1,6 @@
 #include "CourtLayout.h"
 
-#include "match/CourtGeometry.h"
+#include "engine/CourtGeometry.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,7 @@
 
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
-#include "ai/goals/DefenceScripts.h"
-#include "player/PlayerScripts.h"
-#include "scripting/ScriptMethods.h"
+#include "scripting/PythonScriptHost.h"
 
 #include <chrono>
 
@@ -83,31 +81,39 @@ std::uint64_t tScriptCallTimes::total_nanoseconds() const {
   return sum;
 }
 
-void install_timed_script_calls(tScriptCallTimes& into) {
-  using ov::bind::tScriptMethods;
-  ov::tPlayerScriptCalls calls;
-  calls.rate_pass_partner = [&into](tScriptMethods* methods, ov::PlayerModel& holder,
-                                    ov::PlayerModel& candidate) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return timed(into, SC_PASS_RATING,
-                 [&] { return methods->rate_pass_partner(&holder, &candidate); });
-  };
-  calls.calc_state_change_reaction_time = [&into](tScriptMethods* methods, ov::PlayerModel& player,
-                                                  ov::eTeamState state) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return timed(into, SC_REACTION_TIME,
-                 [&] { return methods->calc_state_change_reaction_time(&player, state); });
-  };
-  ov::set_player_script_calls(std::move(calls));
-  ov::ai::tDefenceScriptCalls defence;
-  defence.calc_defense_value_generic = [&into](tScriptMethods* methods, int index, int count,
-                                               float ball_line_value) -> std::optional<float> {
-    if (!methods) return std::nullopt;
-    return timed(into, SC_DEFENCE_VALUE, [&] {
-      return methods->calc_defense_value_generic(index, count, ball_line_value);
+namespace {
+
+// The game's interpreter, each of the AI's script calls timed.
+class TimedScriptHost : public ov::bind::PythonScriptHost {
+ public:
+  explicit TimedScriptHost(tScriptCallTimes& into) : into_(into) {}
+  std::optional<float> rate_pass_partner(ov::PlayerModel& holder,
+                                         ov::PlayerModel& candidate) override {
+    return timed(into_, SC_PASS_RATING,
+                 [&] { return PythonScriptHost::rate_pass_partner(holder, candidate); });
+  }
+  std::optional<float> calc_state_change_reaction_time(ov::PlayerModel& player,
+                                                       ov::eTeamState state) override {
+    return timed(into_, SC_REACTION_TIME,
+                 [&] { return PythonScriptHost::calc_state_change_reaction_time(player, state); });
+  }
+  std::optional<float> calc_defense_value_generic(int index, int count,
+                                                  float ball_line_value) override {
+    return timed(into_, SC_DEFENCE_VALUE, [&] {
+      return PythonScriptHost::calc_defense_value_generic(index, count, ball_line_value);
     });
+  }
+
+ private:
+  tScriptCallTimes& into_;
+};
+
+}  // namespace
+
+ov::ScriptHostFactory timed_script_host_factory(tScriptCallTimes& into) {
+  return [&into]() -> std::unique_ptr<ov::ScriptHost> {
+    return std::make_unique<TimedScriptHost>(into);
   };
-  ov::ai::set_defence_script_calls(std::move(defence));
 }
 
 }  // namespace matchsim

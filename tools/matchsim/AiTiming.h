@@ -4,6 +4,7 @@
 // one. For the headless match program and the benchmarks; the game itself
 // never times its AI.
 
+#include "engine/ScriptHost.h"
 #include "player/PlayerAgent.h"
 
 #include <cstdint>
@@ -30,9 +31,8 @@ struct tScriptCallTimes {
   std::uint64_t total_nanoseconds() const;
 };
 
-// The AI's script calls through the game's gateway, as the interpreter
-// installs them, with each call timed into `into`, which must outlive every
-// game run from now on. Call after the interpreter factory is installed.
-void install_timed_script_calls(tScriptCallTimes& into);
+// The factory of the game's interpreter whose AI script calls are each timed
+// into `into`, which must outlive every game it makes.
+ov::ScriptHostFactory timed_script_host_factory(tScriptCallTimes& into);
 
 }  // namespace matchsim

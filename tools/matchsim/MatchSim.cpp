@@ -1,25 +1,22 @@
 #include "MatchSim.h"
 
-#include "MatchAgents.h"
-#include "MatchScene.h"
-
 #include "ai/AIErrors.h"
-#include "ai/MatchAgentsAI.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
+#include "ball/BallModel.h"
 #include "data/TeamEntry.h"
-#include "match/BallModel.h"
+#include "engine/Digest.h"
+#include "engine/ReplayFiles.h"
+#include "engine/StoredReplay.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/ModelClasses.h"
-#include "match/ReplayFiles.h"
-#include "match/SandboxGame.h"
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
-#include "match/StoredReplay.h"
-#include "movement/MovementParametrics.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
+#include "sandbox/HeadlessOgre.h"
+#include "sandbox/SandboxGame.h"
 
 #include <cstdio>
 
@@ -38,13 +35,6 @@ namespace matchsim {
 namespace {
 
 constexpr float TICKS_PER_SECOND = 30.0f;
-
-// The players' animated bodies: the staged motion data, read once.
-const ov::movement::tMovementParametrics& motion_data() {
-  static const std::unique_ptr<ov::movement::tMovementParametrics> data =
-      ov::movement::load_movement_parametrics();
-  return *data;
-}
 
 std::uint64_t tick_limit(const tMatchOptions& options) {
   if (options.tick_limit > 0) return options.tick_limit;
@@ -112,46 +102,13 @@ void trace_tick(ov::MatchModel& match, std::uint64_t tick) {
 
 qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
                                                ov::IAgentFactory* agents) {
-  // The match's requests to the agents (time penalties, seven-metre
-  // throws) go to the AI's goals; they keep no state of their own.
-  static ov::ai::MatchAgentsAI match_agents;
-  scene::start_headless_ogre(".");
+  ov::sb::start_headless_ogre(".");
   ov::register_model_classes();
-  scene::tMatchGameSetup s;
-  s.home = options.home;
-  s.visitor = options.visitor;
-  s.half_time_length = options.half_time_length;
-  s.overtime_mode = options.overtime_mode;
-  s.seed = options.seed;
-  s.bodies = true;
-  s.services.agents = agents;
-  s.services.match_agents = &match_agents;
-  s.services.motion_parameters = &motion_data();
-  qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
-  game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
-  game->match_setup = scene::make_match_setup(s);
-  game->match_setup.difficulty = options.difficulty;
-  std::map<std::string, std::string> parameters = {{"seed", std::to_string(options.seed)}};
-  if (options.scripts) {
-    parameters["working_dir"] = std::filesystem::current_path().string() + "/";
-    parameters["scripts_folder"] = "media/scripts/";
-  }
-  game->initialize(parameters);
-  return game;
-}
-
-std::uint64_t digest(const std::string& bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-qapf::SmartPtr<ov::sb::SandboxGame> build_match_game(const tMatchOptions& options,
-                                                     ov::IAgentFactory* agents) {
-  return build_game(options, agents);
+  // The staged team database and formations, read once.
+  static const ov::sb::MatchBuilder builder;
+  ov::sb::tMatchPlan plan = options;
+  if (agents) plan.services.agents = agents;
+  return builder.build(plan);
 }
 
 tTickTimes summarise_tick_times(std::vector<float>& durations) {
@@ -176,8 +133,7 @@ tTickTimes summarise_tick_times(std::vector<float>& durations) {
 tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
                        ov::IAgentFactory* agents) {
   tMatchResult result;
-  const std::unique_ptr<ov::IAgentFactory> own = agents ? nullptr : make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents ? agents : own.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents);
   ov::MatchModel& match = *game->get_match_model();
   result.home_code = country(match.get_home_team(), options.home);
   result.visitor_code = country(match.get_visitor_team(), options.visitor);
@@ -226,7 +182,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();
   result.frozen = tally.get_frozen_count();
-  result.state_digest = digest(game->write_state());
+  result.state_digest = ov::digest_of(game->write_state());
   if (recording) {
     game->set_recording(nullptr);
     ov::save_replay(*recording, options.record_path);
@@ -250,8 +206,7 @@ tVerifyResult verify_replay(const tMatchOptions& options) {
     result.error = "the replay holds no snapshots";
     return result;
   }
-  const std::unique_ptr<ov::IAgentFactory> agents = make_agent_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options, agents.get());
+  qapf::SmartPtr<ov::sb::SandboxGame> game = build_game(options);
   const float dt = game->get_seconds_per_tick();
   const std::uint32_t span = last - first;
   // From the start to the end, then seeks: on a snapshot, just after and just

@@ -6,6 +6,7 @@
 // after seeks. Runs from the staged game folder.
 
 #include "MatchTally.h"
+#include "sandbox/MatchBuilder.h"
 
 #include <qapf/SmartPtr.h>
 
@@ -16,21 +17,13 @@
 
 namespace ov {
 class IAgentFactory;
-namespace sb {
-class SandboxGame;
 }
-}  // namespace ov
 
 namespace matchsim {
 
-struct tMatchOptions {
-  std::string home = "GER";
-  std::string visitor = "FRA";
-  unsigned seed = 5489;
-  std::int32_t difficulty = 2;           // 0 to 4
-  std::int32_t half_time_length = 1800;  // seconds of a half; 1800 is a full match
-  std::int32_t overtime_mode = 0;        // ov::eOvertimeMode: 0 shoot-out, 1 extra time, 2 none
-  bool scripts = false;     // the game runs its scripts (needs the interpreter factory)
+// The match's plan (teams, seed, difficulty, half-time length, overtime,
+// scripts) and what the program does with it.
+struct tMatchOptions : ov::sb::tMatchPlan {
   std::string record_path;  // empty: no recording
   std::string verify_path;  // empty: run a match
   // Ticks after which a match that is not over gives up (0: four times its
@@ -75,18 +68,14 @@ struct tProgress {
 };
 
 // The initialised match game of the options at 30 ticks per second, with
-// the players' agents of `agents` (which must outlive the game).
+// the players' agents of `agents` (the AI's own when null; a factory given
+// must outlive the game).
 qapf::SmartPtr<ov::sb::SandboxGame> build_game(const tMatchOptions& options,
-                                               ov::IAgentFactory* agents);
+                                               ov::IAgentFactory* agents = nullptr);
 
 // With the AI's agents of `agents` (the AI's own when null).
 tMatchResult run_match(const tMatchOptions& options, const tProgress& progress = tProgress(),
                        ov::IAgentFactory* agents = nullptr);
-
-// The match game of the options, with the agents of the factory on both
-// sides (the factory must outlive the game).
-qapf::SmartPtr<ov::sb::SandboxGame> build_match_game(const tMatchOptions& options,
-                                                     ov::IAgentFactory* agents);
 
 struct tVerifyResult {
   std::uint32_t snapshots_checked = 0;
@@ -107,8 +96,5 @@ struct tVerifyResult {
 // backwards, from the live game and within a running playback, and
 // compares the game with every stored snapshot it passes.
 tVerifyResult verify_replay(const tMatchOptions& options);
-
-// 64-bit FNV-1a of the bytes.
-std::uint64_t digest(const std::string& bytes);
 
 }  // namespace matchsim

@@ -1,13 +1,15 @@
 #include "MatchTally.h"
 
+#include "action/Catch.h"
+#include "action/Pass.h"
+#include "ai/AttackTeamGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/Situation.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
-#include "ai/teamgoals/AttackTeamGoals.h"
-#include "match/BallModel.h"
-#include "match/Goal.h"
+#include "ball/BallModel.h"
+#include "engine/Goal.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
@@ -15,8 +17,6 @@
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
-#include "player/actions/Catch.h"
-#include "player/actions/Pass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,8 +36,8 @@ const char* usage() {
          "  --home CODE          home nation (three capitals, default GER)\n"
          "  --visitor CODE       visiting nation (default FRA)\n"
          "  --seed N             the game's seed (0 to 4294967295, default 5489)\n"
-         "  --difficulty N       0 to 4 (default 2)\n"
-         "  --half SECONDS       length of a half, 1 to 3600 (default 1800: a full match)\n"
+         "  --difficulty N       0 to 4 (default 0)\n"
+         "  --half SECONDS       length of a half, 1 to 3600 (default 300; 1800 is a full match)\n"
          "  --overtime KIND      after a draw: shootout (default), extra, none\n"
          "  --record FILE        record the match into a replay file\n"
          "  --verify FILE        play a replay file of the same set-up and check it\n"
@@ -68,7 +68,7 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
       continue;
     }
     if (option == "--scripts") {
-      out.match.scripts = true;
+      out.scripts = true;
       continue;
     }
     static const char* const with_value[] = {"--home",  "--visitor", "--seed",   "--difficulty",

@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
   // Both live as long as any game of the run.
   static matchsim::tAiTime ai_time;
   static matchsim::tScriptCallTimes script_times;
-  if (line.match.scripts) ov::bind::install_python_script_host();
-  if (line.time_ai) matchsim::install_timed_script_calls(script_times);
+  if (line.scripts)
+    line.match.scripts = line.time_ai ? matchsim::timed_script_host_factory(script_times)
+                                      : ov::bind::python_script_host_factory();
   try {
     if (!line.match.verify_path.empty()) {
       const matchsim::tVerifyResult v = matchsim::verify_replay(line.match);

@@ -3,10 +3,10 @@
 // with the court, both goals and a ball, and small stand-ins for the match,
 // the teams and the players that the ball asks about.
 
-#include "match/BallCollector.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/Field.h"
+#include "ball/BallCollector.h"
+#include "ball/BallModel.h"
+#include "engine/BasicGame.h"
+#include "engine/Field.h"
 
 #include "protofileformats.pb.h"
 

@@ -8,18 +8,19 @@
 // folder.
 
 #include "TeamScene.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
-#include "match/Goal.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
-#include "match/SandboxGame.h"
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
+#include "sandbox/MatchBuilder.h"
+#include "sandbox/SandboxGame.h"
 
 #include <qapf/SmartPtr.h>
 
@@ -29,53 +30,35 @@
 
 namespace scene {
 
-struct tMatchGameSetup {
-  std::string home = "GER";
-  std::string visitor = "FRA";
-  std::int32_t half_time_length = 60;  // real seconds
-  std::int32_t overtime_mode = ov::OM_7M;
-  float passive_play_time = 25.0f;
-  bool passive_play = true;
-  unsigned seed = 5489;
-  // The players' bodies deflect the free ball. Until the animated bodies
-  // hold the ball in the hand, a held ball lies at the holder's feet, so the
-  // body of a thrower deflects his own throws: rule tests go without.
-  bool bodies = false;
-  ov::tMatchServices services;
+// The rules tests' plan: a minute's half, no computer players, no scripts,
+// gliding players whose bodies let the ball pass.
+struct tMatchGameSetup : ov::sb::tMatchPlan {
+  tMatchGameSetup() {
+    half_time_length = 60;
+    ai = false;
+    animated = false;
+    bodies = false;
+  }
 };
 
+// One side of the plan's match: the nation with its default line-up.
 inline ov::tTeamSetup make_team_setup(const std::string& code) {
-  ov::db::TeamEntry* entry = squads().database.get_team(code);
-  if (!entry) throw std::runtime_error("no team " + code + " in data/teams.db");
-  ov::tTeamSetup side;
-  side.team_entry = entry;
-  side.line_up = make_line_up(*entry, "6:0");
-  return side;
+  ov::sb::tMatchPlan plan;
+  plan.home = code;
+  plan.visitor = code == "FRA" ? "GER" : "FRA";
+  return builder().make_setup(plan).home;
 }
 
-inline ov::tMatchSetup make_match_setup(const tMatchGameSetup& s) {
-  ov::tMatchSetup setup;
-  setup.half_time_length = s.half_time_length;
-  setup.home = make_team_setup(s.home);
-  setup.visitor = make_team_setup(s.visitor);
-  setup.services = s.services;
-  setup.passive_play_time = s.passive_play_time;
-  setup.passive_play = s.passive_play;
-  setup.overtime_mode = s.overtime_mode;
-  setup.formation_list = &squads().formations;
-  return setup;
+inline ov::tMatchSetup make_match_setup(const ov::sb::tMatchPlan& plan) {
+  return builder().make_setup(plan);
 }
 
-// The match game at 30 ticks per second, initialised with the seed.
-inline qapf::SmartPtr<ov::sb::SandboxGame> make_match_game(const tMatchGameSetup& s,
+// The match game of the plan at 30 ticks per second, with OgreMain started
+// from the stage folder.
+inline qapf::SmartPtr<ov::sb::SandboxGame> make_match_game(const ov::sb::tMatchPlan& plan,
                                                            const std::string& stage_dir = ".") {
   start_headless_ogre(stage_dir);
-  qapf::SmartPtr<ov::sb::SandboxGame> game(new ov::sb::SandboxGame());
-  game->set_seconds_per_tick(1.0f / 30.0f);
-  game->match_setup = make_match_setup(s);
-  game->initialize({{"seed", std::to_string(s.seed)}});
-  if (!s.bodies) game->get_player_ball_collision_model()->detach();
-  return game;
+  return builder().build(plan);
 }
 
 // Takes the set pieces as the players' agents would, and shoots on cue.

@@ -7,7 +7,7 @@
 // match rules read them: the events of each body, its feet, the "ball" and
 // "OpponentMover" bones of two of them and the whole pose of one.
 
-#include "match/BasicGame.h"
+#include "engine/BasicGame.h"
 #include "movement/MovementParametrics.h"
 #include "movement/PlayerAnimationRepository.h"
 #include "movement/SkeletonAnimatedModel.h"

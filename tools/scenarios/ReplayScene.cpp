@@ -1,7 +1,7 @@
 #include "ReplayScene.h"
 
+#include "engine/PhysicalModel.h"
 #include "match/ModelClasses.h"
-#include "match/PhysicalModel.h"
 
 #include "protofileformats.pb.h"
 

@@ -6,13 +6,13 @@
 // the controller step and between ticks, drawing from a generator of its own
 // (outside the simulation, as human input is).
 
-#include "match/BallCollector.h"
-#include "match/BallListener.h"
-#include "match/BallModel.h"
-#include "match/Field.h"
-#include "match/GameCommand.h"
-#include "match/IGameController.h"
-#include "match/RecordableGame.h"
+#include "ball/BallCollector.h"
+#include "ball/BallListener.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
+#include "engine/GameCommand.h"
+#include "engine/IGameController.h"
+#include "engine/RecordableGame.h"
 
 #include <qapf/RandomNumberGenerator.h>
 #include <qapf/SmartPtr.h>

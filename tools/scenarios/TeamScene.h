@@ -6,18 +6,20 @@
 // a small stand-in for the match that the teams and players ask about.
 // Runs from the staged game folder.
 
+#include "ball/BallModel.h"
 #include "data/DataFile.h"
 #include "data/FormationGenerator.h"
 #include "data/TeamDatabase.h"
-#include "match/BallModel.h"
-#include "match/BasicGame.h"
-#include "match/Field.h"
+#include "engine/BasicGame.h"
+#include "engine/Field.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
+#include "sandbox/HeadlessOgre.h"
+#include "sandbox/MatchBuilder.h"
 
 #include "protofileformats.pb.h"
 
@@ -34,39 +36,9 @@
 
 namespace scene {
 
-// OgreMain without a render system, with the player's skeleton and body in
-// resource group "player" and a hardware buffer manager in system memory,
-// for the whole process (made on first use). A Root made by someone else
-// (the movement tests') gets what it lacks.
+// OgreMain without a render system, for the whole process.
 inline void start_headless_ogre(const std::string& stage_dir = ".") {
-  struct tOgre {
-    std::unique_ptr<Ogre::LogManager> log;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
-    bool ready = false;
-    ~tOgre() {
-      root.reset();  // its meshes release their buffers into the buffer manager
-      buffers.reset();
-      log.reset();
-    }
-  };
-  static tOgre ogre;
-  if (ogre.ready && Ogre::Root::getSingletonPtr()) return;
-  if (!Ogre::Root::getSingletonPtr()) {
-    if (!Ogre::LogManager::getSingletonPtr()) {
-      ogre.log = std::make_unique<Ogre::LogManager>();
-      ogre.log->createLog("", true, false, true);
-    }
-    ogre.root = std::make_unique<Ogre::Root>("", "", "");
-  }
-  if (!Ogre::HardwareBufferManager::getSingletonPtr())
-    ogre.buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-  for (const char* folder : {"/media/skel_info", "/media/meshes/player"})
-    if (!groups.resourceLocationExists(stage_dir + folder, "player"))
-      groups.addResourceLocation(stage_dir + folder, "FileSystem", "player");
-  if (!groups.isResourceGroupInitialised("player")) groups.initialiseResourceGroup("player");
-  ogre.ready = true;
+  ov::sb::start_headless_ogre(stage_dir);
 }
 
 // What the teams and players ask of a match.
@@ -114,41 +86,31 @@ class FakeTeamMatch : public ov::ITeamMatch {
   std::vector<ov::BallCollector*> holders;
 };
 
-// The staged team database and formation presets, read once.
+// The builder of the scenes' matches, with the staged team database and
+// formation presets, made on first use.
+inline const ov::sb::MatchBuilder& builder() {
+  static const ov::sb::MatchBuilder built;
+  return built;
+}
+
 struct tSquads {
-  ov::db::TeamDatabase database{"data/teams.db"};
-  proto::FormationList formations;
-  tSquads() { ov::read_data_file("data/formations.for", formations); }
+  const ov::db::TeamDatabase& database;
+  const proto::FormationList& formations;
 };
 
-inline const tSquads& squads() {
-  static const tSquads loaded;
-  return loaded;
+inline tSquads squads() {
+  return {builder().get_database(), builder().get_formations()};
 }
 
 inline const proto::Formation* find_formation(const proto::FormationList& list,
                                               const std::string& name, bool attack) {
-  const proto::Formation* found = nullptr;
-  for (const proto::Formation& f : list.formations())
-    if (attack ? f.typ() == proto::Formation::FT_ATTACK : f.name() == name) found = &f;
-  return found;
+  return ov::sb::find_formation(list, name, attack);
 }
 
-// The line-up the game gives a team: the formation generator's (mode 1)
-// on the presets' attack formation and the named defence formation.
+// The team's default line-up with the defence preset.
 inline ov::MetaTeamFormation make_line_up(const ov::db::TeamEntry& team,
                                           const std::string& defence) {
-  const proto::FormationList& list = squads().formations;
-  const proto::Formation* attack = find_formation(list, "", true);
-  const proto::Formation* guard = find_formation(list, defence, false);
-  if (!attack || !guard) throw std::runtime_error("no formation preset " + defence);
-  ov::MetaTeamFormation line_up;
-  ov::MetaTeamFormation::apply_formation(line_up.attack_slots, *attack);
-  ov::MetaTeamFormation::apply_formation(line_up.defence_slots, *guard);
-  line_up.attack_formation_name = attack->name();
-  line_up.defence_formation_name = defence;
-  ov::FormationGenerator(team, 1, [] { return 0; }).generate_default_formation(line_up);
-  return line_up;
+  return builder().make_line_up(team, defence);
 }
 
 struct tTeamGameSetup {

@@ -7,10 +7,10 @@
 //
 //   sitgen <source.txtpb> <test.sit> <new_approach.sit>
 
-#include "ai/CourtZones.h"
 #include "ai/SituationData.h"
 #include "bind/BindingManager.h"
-#include "match/Field.h"
+#include "engine/CourtZones.h"
+#include "engine/Field.h"
 
 #include <google/protobuf/text_format.h>
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::cerr << "sitgen: the court layout " << argv[2] << " has no zones\n";
     return 1;
   }
-  const ov::ai::CourtZones court(layout);
+  const ov::CourtZones court(layout);
   const ov::bind::BindingManager catalogue;
   auto problems = ov::ai::validate_situations(data, catalogue, court);
   for (auto& problem : ov::ai::find_far_shots(data, court)) problems.push_back(std::move(problem));

@@ -1,0 +1,335 @@
+#include "action/Catch.h"
+
+#include "action/ActionRequests.h"
+#include "action/ActionSupport.h"
+#include "action/Pass.h"
+#include "action/Throw.h"
+#include "ball/BallModel.h"
+#include "engine/BallTrajectory.h"
+#include "engine/Goal.h"
+#include "movement/StreamFields.h"
+#include "player/PlayerModel.h"
+
+#include <algorithm>
+
+namespace ov {
+namespace action {
+
+namespace {
+
+// Longest path the search looks along (the ball's prediction).
+constexpr std::size_t MAX_CANDIDATES = 64;
+
+const char* const OUTCOME_NAMES[] = {
+    "No miss at all    ", "Flew Past         ", "Hands distance    ",
+    "Ball intercepted  ", "External Interrupt", "Got no ownage     ",
+    "Has Ball          ", "Cannot snatch     ", "Ball veto         "};
+
+}  // namespace
+
+const char* Catch::outcome_name(int outcome) {
+  return outcome >= CO_CAUGHT && outcome <= CO_VETO ? OUTCOME_NAMES[outcome] : "";
+}
+
+Catch::Catch(PlayerModel* owner, eActionType id) : Action(id, owner) {
+  candidates_.reserve(MAX_CANDIDATES);
+}
+
+Catch::~Catch() {
+  leave_ball();
+}
+
+void Catch::leave_ball() {
+  if (listened_) listened_->remove_listener(this);
+  listened_ = nullptr;
+}
+
+void Catch::start() {
+  Action::start();
+  PlayerModel& owner = *get_owner();
+  BallModel* ball = owner.get_ball();
+  outcome_ = CO_NONE;
+  miss_timer_ = 1.0f;
+  free_ = ball && !ball->get_ball_holder();
+  veto_ = false;
+  body_touched_ = false;
+  snatch_timer_ = 0.2f;
+  motion_started_ = false;
+  owner.set_action_lock(false);
+  if (!ball) {
+    stop(true);
+    return;
+  }
+  if (owner.holds_ball()) {
+    end(CO_HAS_BALL);
+    return;
+  }
+  last_distance_ = owner.get_position().distance(ball->get_position());
+  watching_ = false;
+  leave_ball();
+  ball->add_listener(this);
+  listened_ = ball;
+  reached_ = false;
+  if (const movement::MotionController* controller = motion_controller(owner))
+    if (controller->get_mover().get_local_velocity().isZeroLength()) set_mover_locked(owner, true);
+  owner.set_agent_enabled(false);
+  set_busy(true);
+  notify_action_started();
+  if (params_.follow_up == tCatchBallParameter::FOLLOW_THROW) {
+    tThrowParameter shot;
+    shot.kind = tThrowParameter::KIND_JUMP;
+    shot.player = &owner;
+    if (Goal* goal = owner.get_enemy_goal()) shot.point = goal->get_position();
+    start_throw(owner, shot);
+  }
+}
+
+bool Catch::search(float limit, int mask) {
+  PlayerModel& owner = *get_owner();
+  const movement::tMovementParametrics* data = motion_data(owner);
+  BallModel* ball = owner.get_ball();
+  if (!data || !data->catching || !ball) return false;
+  return find_candidates(*data->catching, body_transform(owner), ball->get_trajectory(), limit,
+                         mask, candidates_) > 0;
+}
+
+bool Catch::start_motion() {
+  PlayerModel& owner = *get_owner();
+  // The catch takes the ball one tick after its clip's catch moment (when
+  // it hears of it): the ball is to reach the hands then.
+  const movement::tMotionCandidate* on_time =
+      pick_on_time(candidates_, BALL_TICK, body_transform(owner).position);
+  if (!on_time) return false;  // the ball is still too far for every clip
+  chosen_ = *on_time;
+  const qomgal::tTransform body = body_transform(owner);
+  // The clip's start frame where its hands meet the ball, at most MAX_SLIDE
+  // away from where the body stands.
+  Ogre::Vector3 slide = chosen_.position - body.position;
+  slide.y = 0.0f;
+  if (slide.length() > MAX_SLIDE) slide *= MAX_SLIDE / slide.length();
+  qomgal::AnimationPlaybackResource* clip = chosen_.leaf->resource.get();
+  // The slide ends when the ball arrives, where the clip's own root is then.
+  slide_target_ = clip_root_at(
+      *clip, qomgal::tTransform(body.position + slide, chosen_.orientation), chosen_.time);
+  slide_target_.position.y = 0.0f;
+  if (movement::MotionController* controller = motion_controller(owner))
+    controller->request_special_animation(movement::tSpecialAnimationRequest(
+        controller->get_root_transform(), slide_target_, chosen_.time, clip));
+  motion_started_ = true;
+  return true;
+}
+
+void Catch::update(float dt) {
+  Action::update(dt);
+  PlayerModel& owner = *get_owner();
+  BallModel* ball = owner.get_ball();
+  // A player who has just gone to the bench takes no ball lying by it.
+  if (!ball || owner.get_presence() != PlayerModel::PRESENCE_ON_COURT) {
+    stop(true);
+    return;
+  }
+  PlayerModel* passer = params_.passer;
+  miss_timer_ -= dt;
+  snatch_timer_ -= dt;
+
+  if (body_touched_ && !ball->get_ball_holder()) {
+    take_without_clip(*ball);
+    return;
+  }
+
+  if (!motion_started_) {
+    const BallCollector* holder = ball->get_ball_holder();
+    if (passer && holder == passer) {
+      // The ball has not left the passer yet.
+    } else if (veto_) {
+      end(CO_VETO);
+      return;
+    } else if (!passer && holder && holder != &owner) {
+      if (snatch_timer_ < 0.0f) {
+        end(CO_CANNOT_SNATCH);
+        return;
+      }
+    } else {
+      candidates_.clear();
+      if (passer && owner.get_next_action_id() == AT_PASS) {
+        if (search(5.0f, MASK_CATCH_PASS))
+          static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(true);
+      } else if (passer && owner.get_next_action_id() == AT_THROW) {
+        if (search(4.0f, MASK_CATCH_THROW))
+          static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(true);
+      }
+      if (candidates_.empty())
+        search(passer ? 2.5f : 1.5f, passer ? MASK_PASS_CATCH : MASK_FREE_BALL);
+      if (!candidates_.empty()) {
+        start_motion();  // or wait for the ball to come nearer
+      } else if (!passer) {
+        // A ball lying still against the body, where no clip meets it (held
+        // there by a goal's frame and the player's own legs), is picked up
+        // as it lies.
+        if (!holder && ball->get_velocity().squaredLength() < PICK_UP_SPEED * PICK_UP_SPEED &&
+            ball->get_position().distance(owner.get_ball_hand_position()) < PICK_UP_REACH) {
+          take_without_clip(*ball);
+          return;
+        }
+        stop(true);
+        return;
+      }
+    }
+  }
+
+  if (clip_event(owner, movement::CATCH_BALL)) {
+    reached_ = true;
+  } else if (reached_ && !owner.holds_ball()) {
+    end(CO_NO_OWNAGE);
+    return;
+  }
+
+  const float d = owner.get_position().distance(ball->get_position());
+  const bool was_free = free_;
+  free_ = free_ || !ball->get_ball_holder();
+  if (free_ && !was_free && !motion_started_) {
+    watching_ = true;
+    if (!early_) set_mover_locked(owner, true);
+  }
+
+  const BallCollector* holder = ball->get_ball_holder();
+  if (holder && holder != &owner && free_) {
+    end(CO_INTERCEPTED);
+    return;
+  }
+
+  if (passer) {
+    if (watching_ && d >= last_distance_) {
+      if (miss_timer_ < 0.0f) {
+        end(CO_FLEW_PAST);
+        return;
+      }
+    } else {
+      miss_timer_ = 0.6f;
+    }
+  }
+  last_distance_ = d;
+
+  const bool moment = (clip_event(owner, movement::CATCH_BALL) && free_) ||
+                      (params_.quick && ball->get_flight_time_left() < 0.0f && free_);
+  if (moment) {
+    owner.set_agent_enabled(true);
+    set_mover_locked(owner, false);
+    if (veto_) {
+      end(CO_VETO);
+      return;
+    }
+    if (ball->get_ball_holder() && ball->get_ball_holder() != &owner) {
+      end(CO_INTERCEPTED);
+      return;
+    }
+    if (params_.quick ||
+        ball->get_distance_to_flight_segment(owner.get_ball_hand_position()) < HAND_REACH) {
+      ball->set_ball_holder(&owner);
+      ball->set_caught_mark(true);
+      outcome_ = CO_CAUGHT;
+      finish();
+    } else {
+      end(CO_HANDS_DISTANCE);
+    }
+    return;
+  }
+
+  if (owner.holds_ball()) {
+    outcome_ = CO_CAUGHT;
+    finish();
+  }
+}
+
+void Catch::take_without_clip(BallModel& ball) {
+  PlayerModel& owner = *get_owner();
+  // No catch clip plays: a throw or pass after it plays its own.
+  if (owner.get_next_action_id() == AT_THROW)
+    static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
+  else if (owner.get_next_action_id() == AT_PASS)
+    static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
+  owner.set_agent_enabled(true);
+  set_mover_locked(owner, false);
+  ball.set_ball_holder(&owner);
+  ball.set_caught_mark(true);
+  outcome_ = CO_CAUGHT;
+  finish();
+}
+
+void Catch::end(int outcome) {
+  outcome_ = outcome;
+  PlayerModel& owner = *get_owner();
+  if (BallModel* ball = owner.get_ball())
+    if (!ball->get_ball_holder()) ball->set_ball_owner(nullptr);
+  stop(true);
+}
+
+void Catch::on_goal(BallModel*, Goal*) {
+  if (!motion_started_) veto_ = true;
+}
+
+void Catch::on_ball_event(std::int32_t kind, BallCollector* collector) {
+  if (motion_started_) return;
+  // A bounce on the floor is part of the path the search follows.
+  if (kind == BE_FLOOR) return;
+  // A pass that reaches the receiver before his catch clip began is his all
+  // the same: it would otherwise bounce off him.
+  if (kind == BE_PLAYER && collector == get_owner() && params_.passer && !veto_) {
+    body_touched_ = true;
+    return;
+  }
+  veto_ = true;
+}
+
+void Catch::on_finished() {
+  PlayerModel& owner = *get_owner();
+  owner.set_agent_enabled(true);
+  set_mover_locked(owner, false);
+  leave_ball();
+  early_ = false;
+}
+
+void Catch::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  Action::serialize(archive);
+  params_.serialize(archive);
+  archive.write<std::int32_t>(reserved_[0]);
+  archive.write<std::int32_t>(reserved_[1]);
+  for (bool flag :
+       {motion_started_, reached_, free_, veto_, watching_, early_, is_busy(), body_touched_})
+    archive.write<std::uint8_t>(flag ? 1 : 0);
+  archive.write<float>(last_distance_);
+  archive.write<float>(miss_timer_);
+  archive.write<float>(snatch_timer_);
+  archive.write<float>(timer_);
+  archive.write<std::int32_t>(outcome_);
+  archive.write<std::uint8_t>(listened_ ? 1 : 0);
+}
+
+void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
+  if (!archive.in) return;
+  Action::deserialize(archive, game);
+  params_.deserialize(archive, game);
+  reserved_[0] = archive.read<std::int32_t>();
+  reserved_[1] = archive.read<std::int32_t>();
+  bool busy = false;
+  for (bool* flag :
+       {&motion_started_, &reached_, &free_, &veto_, &watching_, &early_, &busy, &body_touched_})
+    *flag = archive.read<std::uint8_t>() != 0;
+  set_busy(busy);
+  last_distance_ = archive.read<float>();
+  miss_timer_ = archive.read<float>();
+  snatch_timer_ = archive.read<float>();
+  timer_ = archive.read<float>();
+  outcome_ = archive.read<std::int32_t>();
+  const bool listening = archive.read<std::uint8_t>() != 0;
+  leave_ball();
+  if (listening && get_owner())
+    if (BallModel* ball = get_owner()->get_ball()) {
+      ball->add_listener(this);
+      listened_ = ball;
+    }
+}
+
+}  // namespace action
+}  // namespace ov

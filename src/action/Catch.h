@@ -1,0 +1,134 @@
+#pragma once
+// Taking the ball: searches the catch motion space along the ball's
+// predicted path for a clip whose hands meet the ball, slides the body so
+// that they do, and takes possession on the clip's CATCH_BALL event. The
+// grab (a free ball) is the same action with its own id and no passer.
+//
+// The search limits how far ahead on the ball's path the ball may meet the
+// hands (seconds of flight). The clip starts when the ball will reach its
+// hands at the clip's own catch moment, and the slide reaches its target
+// then. The search allocates nothing.
+
+#include "ball/BallListener.h"
+#include "movement/TrajectoryDependantMotionSpace.h"
+#include "player/Action.h"
+
+#include <qapf/SmartPtr.h>
+
+#include <vector>
+
+namespace ov {
+
+class BallModel;
+
+namespace action {
+
+class Catch : public Action, public BallListener {
+  QAPF_TYPE_RECORD(Catch, Action)
+ public:
+  // How a catch ended.
+  enum eOutcome : std::int32_t {
+    CO_NONE = -1,  // running, or stopped without an outcome
+    CO_CAUGHT = 0,
+    CO_FLEW_PAST = 1,
+    CO_HANDS_DISTANCE = 2,
+    CO_INTERCEPTED = 3,
+    CO_EXTERNAL_INTERRUPT = 4,
+    CO_NO_OWNAGE = 5,
+    CO_HAS_BALL = 6,
+    CO_CANNOT_SNATCH = 7,
+    CO_VETO = 8
+  };
+  // The outcome's fixed name (18 characters), "" for CO_NONE.
+  static const char* outcome_name(int outcome);
+
+  // Kind masks of the catch space's leaves.
+  static constexpr int MASK_PASS_CATCH = 1;
+  static constexpr int MASK_FREE_BALL = 2;
+  static constexpr int MASK_CATCH_THROW = 4;
+  static constexpr int MASK_CATCH_PASS = 8;
+  // Hands farther than this from the ball's last flight segment miss it.
+  static constexpr float HAND_REACH = 2.0f;
+  // A free ball slower than this (m/s), this near the ball hand (m), that no
+  // clip can meet is picked up without one.
+  static constexpr float PICK_UP_SPEED = 0.3f;
+  static constexpr float PICK_UP_REACH = 1.2f;
+  // Furthest the body slides towards the ball, metres.
+  static constexpr float MAX_SLIDE = 0.5f;
+
+  // The catch (id 4) or the grab (id 6).
+  Catch(PlayerModel* owner, eActionType id = AT_CATCH);
+  ~Catch() override;
+
+  // The executor's catch request.
+  void set_params(const tCatchBallParameter& parameters) { params_ = parameters; }
+  void order_catch(const tCatchBallParameter& parameters) override { set_params(parameters); }
+  const tCatchBallParameter& get_params() const { return params_; }
+  // The receiver reaches his move target before the ball (set by the pass).
+  void set_early(bool early) { early_ = early; }
+
+  void start() override;
+  void update(float dt) override;
+  // The catch parameters and every field of the run.
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
+  void on_finished() override;
+
+  // A ball event before the catch motion started vetoes the catch; a bounce
+  // on the floor does not (the ball's predicted path holds it), and a pass
+  // that meets the receiver's own body is his: he takes it on the next update.
+  void on_goal(BallModel*, Goal*) override;
+  void on_ball_event(std::int32_t kind, BallCollector* collector) override;
+
+  int get_outcome() const { return outcome_; }
+  bool is_motion_started() const { return motion_started_; }
+  bool is_early() const { return early_; }
+  bool is_watching() const { return watching_; }
+  // The clip the catch plays, its slide target and the path time at which
+  // the ball meets the hands (valid once the motion started).
+  const movement::tMotionCandidate& get_chosen() const { return chosen_; }
+  const qomgal::tTransform& get_slide_target() const { return slide_target_; }
+
+ private:
+  // Searches along the ball's path; appends to candidates_ those whose ball
+  // meets the hands within `limit` seconds. True when any was found.
+  bool search(float limit, int mask);
+  // Plays the candidate whose ball meets its hands on time, slid towards
+  // the ball; false while every ball still comes too late.
+  bool start_motion();
+  // Takes the ball without a clip (it met the body, or lies still against
+  // it where no clip meets it) and finishes.
+  void take_without_clip(BallModel& ball);
+  // Ends the catch with a failure.
+  void end(int outcome);
+  void leave_ball();
+
+  std::int32_t reserved_[2] = {0, 0};
+  tCatchBallParameter params_;
+  bool motion_started_ = false;
+  bool reached_ = false;
+  bool free_ = false;
+  bool veto_ = false;
+  bool body_touched_ = false;   // the pass met the owner's body before the motion
+  float last_distance_ = 0.0f;  // metres
+  bool watching_ = false;
+  float miss_timer_ = 0.0f;  // seconds
+  bool early_ = false;
+  float snatch_timer_ = 0.0f;  // seconds
+  std::int32_t outcome_ = CO_NONE;
+  // The ball this catch listens to, kept alive until the catch lets go.
+  qapf::SmartPtr<BallModel> listened_;
+  movement::tMotionCandidate chosen_;
+  qomgal::tTransform slide_target_;
+  std::vector<movement::tMotionCandidate> candidates_;  // scratch, capacity kept
+};
+
+// The grab of a free ball: a catch without passer under its own id.
+class Grab : public Catch {
+  QAPF_TYPE_RECORD(Grab, Catch)
+ public:
+  explicit Grab(PlayerModel* owner) : Catch(owner, AT_GRAB) {}
+};
+
+}  // namespace action
+}  // namespace ov

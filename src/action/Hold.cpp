@@ -1,0 +1,285 @@
+#include "action/Hold.h"
+
+#include "action/ActionMatch.h"
+#include "action/ActionMath.h"
+#include "action/ActionSupport.h"
+#include "engine/Goal.h"
+#include "movement/DefaultAnimationEvaluators.h"
+#include "movement/HoldMotionSpace.h"
+#include "movement/StreamFields.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace ov {
+namespace action {
+
+namespace {
+
+bool is_playing(const PlayerModel& player) {
+  const ITeamMatch* match = player.get_match();
+  return !match || match->get_current_state_id() == MS_PLAYING;
+}
+
+const movement::HoldMotionSpace::AnimationSample* hold_sample(const PlayerModel& player,
+                                                              std::int32_t index) {
+  const movement::tMovementParametrics* data = motion_data(player);
+  if (!data || !data->holding || index < 0) return nullptr;
+  const auto& samples = data->holding->samples();
+  return static_cast<std::size_t>(index) < samples.size()
+             ? samples[static_cast<std::size_t>(index)].get()
+             : nullptr;
+}
+
+// The goal the player's team attacks: its override, else the goal by side.
+Goal* attacked_goal(const PlayerModel& player) {
+  return player.get_enemy_goal();
+}
+
+}  // namespace
+
+// --- Hold ------------------------------------------------------------------------
+
+bool Hold::is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position) {
+  const Ogre::Vector2 goal = attacked.get_position_2d();
+  return position.squaredDistance(goal) < 169.0f && std::fabs(position.y - goal.y) < 9.0f;
+}
+
+void Hold::start() {
+  Action::start();
+  PlayerModel& owner = *get_owner();
+  owner.set_separation_fixed(true);
+  const tHoldParameter& order = owner.get_hold_parameter();
+  name_ = order.name;
+  held_ = order.opponent;
+  sample_ = -1;
+  variant_ = 0;
+  if (!held_ || held_ == &owner || !is_playing(owner)) {
+    stop(true);
+    return;
+  }
+  held_had_ball_ = held_->holds_ball();
+  foul_ = false;
+  phase_ = PHASE_WAITING;
+  hold_timer_ = 1.0f;
+  set_busy(true);
+  notify_action_started();
+  owner.set_agent_enabled(false);
+}
+
+void Hold::update(float dt) {
+  Action::update(dt);
+  PlayerModel& owner = *get_owner();
+  hold_timer_ -= dt;
+  if (phase_ == PHASE_HOLDING) {
+    if (foul_ || (owner.get_team() && owner.is_in_goal_area(owner.get_team()->get_side()))) {
+      foul_ = true;
+      if (held_->get_current_action_id() == AT_BEHOLD)
+        static_cast<BeHold*>(held_->get_action(AT_BEHOLD))->set_foul(true);
+    }
+    if (hold_timer_ <= 0.0f) finish();
+    return;
+  }
+  if (hold_timer_ < 0.0f || !is_playing(owner) || (held_had_ball_ && !held_->holds_ball())) {
+    stop(true);
+    return;
+  }
+  if (!is_body_interruptible(*held_) || !is_body_interruptible(owner) ||
+      held_->get_current_action_id() != AT_NONE || held_->get_next_action_id() != AT_NONE)
+    return;
+  begin_hold();
+}
+
+void Hold::begin_hold() {
+  PlayerModel& owner = *get_owner();
+  const float u = unit_draw(owner);
+  const Goal* goal = attacked_goal(*held_);
+  if (goal && is_close_to_goal(*goal, held_->get_position_2d())) {
+    foul_ = u < 0.07f;
+    variant_ = u < 0.3f ? 2 : 0;
+  } else {
+    variant_ = u < 0.45f ? 2 : 0;
+  }
+  const movement::tMovementParametrics* data = motion_data(owner);
+  if (!data || !data->holding) {
+    stop(true);
+    return;
+  }
+  const qomgal::tTransform self = body_transform(owner);
+  const qomgal::tTransform other = body_transform(*held_);
+  const Ogre::Vector3 relative = self.orientation.Inverse() * (other.position - self.position);
+  const movement::DefaultAnimationEvaluators::FindHoldMotion evaluator{
+      movement::HoldMotionSpace::make_wish(
+          angle_difference(yaw_of(self.orientation), yaw_of(other.orientation)),
+          Ogre::Vector2(relative.x, relative.z), variant_)};
+  // By reference: the evaluator is too large for the function's own storage.
+  const movement::HoldMotionSpace::AnimationSample* sample =
+      data->holding->find_best_sample(std::cref(evaluator));
+  if (!sample || !play_clip(owner, sample->holder_resource.get())) {
+    stop(true);
+    return;
+  }
+  const auto& samples = data->holding->samples();
+  sample_ = static_cast<std::int32_t>(
+      std::find_if(samples.begin(), samples.end(),
+                   [sample](const auto& s) { return s.get() == sample; }) -
+      samples.begin());
+  tBeHoldParameter request;
+  request.holder = &owner;
+  request.hold_time = clip_length(sample->holder_resource.get());
+  request.variant = variant_;
+  request.sample = sample_;
+  start_behold(*held_, request);
+  hold_timer_ = request.hold_time;
+  phase_ = PHASE_HOLDING;
+  owner.consume_stamina(2.0f);
+}
+
+void Hold::on_finished() {
+  PlayerModel& owner = *get_owner();
+  owner.set_agent_enabled(true);
+  owner.set_separation_fixed(false);
+}
+
+void Hold::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  Action::serialize(archive);
+  archive.write_string(name_);
+  write_model_id(archive, held_);
+  archive.write<std::int32_t>(phase_);
+  archive.write<float>(hold_timer_);
+  archive.write<std::uint8_t>(foul_ ? 1 : 0);
+  archive.write<std::uint8_t>(held_had_ball_ ? 1 : 0);
+  archive.write<std::int32_t>(variant_);
+  archive.write<std::int32_t>(sample_);
+  archive.write<float>(timer_);
+  archive.write<std::uint8_t>(is_busy() ? 1 : 0);
+}
+
+void Hold::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
+  if (!archive.in) return;
+  Action::deserialize(archive, game);
+  name_ = archive.read_string();
+  held_ = find_player(game, archive.read<std::int32_t>());
+  phase_ = archive.read<std::int32_t>();
+  hold_timer_ = archive.read<float>();
+  foul_ = archive.read<std::uint8_t>() != 0;
+  held_had_ball_ = archive.read<std::uint8_t>() != 0;
+  variant_ = archive.read<std::int32_t>();
+  sample_ = archive.read<std::int32_t>();
+  timer_ = archive.read<float>();
+  set_busy(archive.read<std::uint8_t>() != 0);
+}
+
+// --- BeHold ----------------------------------------------------------------------
+
+void BeHold::start() {
+  Action::start();
+  PlayerModel& owner = *get_owner();
+  foul_ = false;
+  owner.set_separation_fixed(true);
+  owner.set_agent_enabled(false);
+  start_ = body_transform(owner);
+  pull_rate_ = 5.0f;
+  pull_weight_ = 1.0f;
+  first_tick_ = true;
+  const movement::HoldMotionSpace::AnimationSample* sample = hold_sample(owner, params_.sample);
+  if (!params_.holder) {
+    stop(true);
+    return;
+  }
+  float length = params_.hold_time;
+  if (sample && play_clip(owner, sample->held_resource.get()))
+    length = std::min(clip_length(sample->held_resource.get()), params_.hold_time);
+  timer_left_ = std::max(length - 0.2f, 0.0f);
+  set_busy(true);
+  notify_action_started();
+}
+
+void BeHold::update(float dt) {
+  Action::update(dt);
+  PlayerModel& owner = *get_owner();
+  timer_left_ -= dt;
+  owner.set_separation_fixed(true);
+  if (timer_left_ <= 0.0f) {
+    owner.stop_current();  // only the next action goes: this one is busy
+    finish();
+    return;
+  }
+  if (!first_tick_) {
+    pull_weight_ = std::max(pull_weight_ - dt * pull_rate_, 0.0f);
+    PlayerModel& holder = *params_.holder;
+    qomgal::tTransform wanted;
+    wanted.position = holder.get_bone_position(holder.find_bone_handle("OpponentMover"));
+    wanted.position.y = 0.0f;
+    wanted.orientation = body_transform(holder).orientation *
+                         Ogre::Quaternion(Ogre::Radian(Ogre::Math::PI), Ogre::Vector3::UNIT_Y);
+    const float t = 1.0f - pull_weight_;
+    qomgal::tTransform placed;
+    placed.position = start_.position * (1.0f - t) + wanted.position * t;
+    placed.orientation = Ogre::Quaternion::nlerp(t, start_.orientation, wanted.orientation, true);
+    if (movement::MotionController* controller = motion_controller(owner))
+      controller->set_transform(placed);
+  }
+  first_tick_ = false;
+}
+
+void BeHold::on_finished() {
+  PlayerModel& owner = *get_owner();
+  owner.set_agent_enabled(true);
+  owner.set_separation_fixed(false);
+  tFoulParams foul;
+  foul.seven_meter = foul_;
+  foul.kind = params_.variant;
+  if (params_.variant == 0 || params_.variant == 2) {
+    foul.offender = params_.holder;
+    foul.fouled = &owner;
+  } else if (params_.variant == 1) {
+    foul.offender = &owner;
+    foul.fouled = params_.holder;
+  }
+  judge_foul_later(owner, foul, 0.15f);
+}
+
+void BeHold::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  Action::serialize(archive);
+  archive.write<std::uint8_t>(foul_ ? 1 : 0);
+  write_model_id(archive, params_.holder);
+  archive.write<float>(params_.hold_time);
+  archive.write<std::int32_t>(params_.variant);
+  archive.write<std::int32_t>(params_.sample);
+  archive.write<float>(timer_left_);
+  movement::write_transform(archive, start_);
+  archive.write<float>(pull_weight_);
+  archive.write<float>(pull_rate_);
+  archive.write<std::uint8_t>(first_tick_ ? 1 : 0);
+  archive.write<float>(timer_);
+  archive.write<std::uint8_t>(is_busy() ? 1 : 0);
+}
+
+void BeHold::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
+  if (!archive.in) return;
+  Action::deserialize(archive, game);
+  foul_ = archive.read<std::uint8_t>() != 0;
+  params_.holder = find_player(game, archive.read<std::int32_t>());
+  params_.hold_time = archive.read<float>();
+  params_.variant = archive.read<std::int32_t>();
+  params_.sample = archive.read<std::int32_t>();
+  timer_left_ = archive.read<float>();
+  start_ = movement::read_transform(archive);
+  pull_weight_ = archive.read<float>();
+  pull_rate_ = archive.read<float>();
+  first_tick_ = archive.read<std::uint8_t>() != 0;
+  timer_ = archive.read<float>();
+  set_busy(archive.read<std::uint8_t>() != 0);
+}
+
+}  // namespace action
+}  // namespace ov

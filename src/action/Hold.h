@@ -1,0 +1,100 @@
+#pragma once
+// A defender holding an attacker face to face, and the attacker being held.
+// Once both bodies are free the holder picks a pair of clips from the hold
+// motion space for where the opponent stands, plays his own and starts the
+// be-held action on the opponent, which plays the other clip while pulling
+// the held body into place at the holder's "OpponentMover" bone. When the
+// held player's action ends the match judges the foul.
+//
+// "Close to goal" (which makes fouls and the second variant likelier) is
+// measured to the goal the held player attacks, the same way on both sides:
+// within 13 m of the goal's centre and nearer than 9 m to its goal line.
+
+#include "action/ActionRequests.h"
+#include "player/Action.h"
+
+#include <qomgal/Transform.h>
+
+#include <string>
+
+namespace ov {
+
+class Goal;
+
+namespace movement {
+class HoldMotionSpace;
+}
+
+namespace action {
+
+class Hold : public Action {
+  QAPF_TYPE_RECORD(Hold, Action)
+ public:
+  enum ePhase : std::int32_t { PHASE_WAITING = 0, PHASE_HOLDING = 1 };
+
+  explicit Hold(PlayerModel* owner) : Action(AT_HOLD, owner) {}
+
+  // Whether a held player at `position` is close to the goal he attacks.
+  static bool is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position);
+
+  // Takes the executor's hold order.
+  void start() override;
+  void update(float dt) override;
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
+  void on_finished() override;
+
+  PlayerModel* get_held() const { return held_; }
+  int get_phase() const { return phase_; }
+  float get_hold_timer() const { return hold_timer_; }
+  bool is_foul() const { return foul_; }
+  int get_variant() const { return variant_; }
+  // Index of the chosen pair in the hold space; -1 before.
+  int get_sample() const { return sample_; }
+
+ private:
+  void begin_hold();
+
+  std::string name_;
+  PlayerModel* held_ = nullptr;
+  std::int32_t phase_ = PHASE_WAITING;
+  float hold_timer_ = 0.0f;  // seconds
+  bool foul_ = false;
+  bool held_had_ball_ = false;
+  std::int32_t variant_ = 0;
+  std::int32_t sample_ = -1;
+};
+
+class BeHold : public Action {
+  QAPF_TYPE_RECORD(BeHold, Action)
+ public:
+  explicit BeHold(PlayerModel* owner) : Action(AT_BEHOLD, owner) {}
+
+  // The holder's request.
+  void set_params(const tBeHoldParameter& parameters) { params_ = parameters; }
+  const tBeHoldParameter& get_params() const { return params_; }
+  void set_foul(bool foul) { foul_ = foul; }
+  bool is_foul() const { return foul_; }
+
+  void start() override;
+  void update(float dt) override;
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
+  // Hands the match the foul judgement 0.15 s later.
+  void on_finished() override;
+
+  float get_pull_weight() const { return pull_weight_; }
+  float get_remaining() const { return timer_left_; }
+
+ private:
+  bool foul_ = false;
+  tBeHoldParameter params_;
+  float timer_left_ = 0.0f;  // seconds
+  qomgal::tTransform start_;
+  float pull_weight_ = 1.0f;
+  float pull_rate_ = 5.0f;  // per second
+  bool first_tick_ = true;
+};
+
+}  // namespace action
+}  // namespace ov

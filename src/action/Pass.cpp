@@ -1,0 +1,259 @@
+#include "action/Pass.h"
+
+#include "action/ActionMath.h"
+#include "action/ActionSupport.h"
+#include "action/Catch.h"
+#include "ball/BallModel.h"
+#include "common/Exceptions.h"
+#include "data/PlayerEntry.h"
+#include "movement/DefaultAnimationEvaluators.h"
+#include "movement/Heading.h"
+#include "movement/MovementMachine.h"
+#include "movement/MovementTasks.h"
+#include "movement/StreamFields.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+
+#include <qapf/LogStream.h>
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ov {
+namespace action {
+
+Pass::Pass(PlayerModel* owner) : OrientedAction(AT_PASS, owner) {}
+
+void Pass::set_params(const tPassParameter& parameters) {
+  if (parameters.giver == parameters.receiver)
+    raise_invalid_state(__LINE__, __FILE__,
+                        "Pass giver and pass receiver are the same, this isnt allowed",
+                        "Pass::set_params()");
+  if (!parameters.receiver)
+    raise_invalid_state(__LINE__, __FILE__, "Pass reveiver isnt set, this isnt allowed",
+                        "Pass::set_params()");
+  if (parameters.giver != get_owner())
+    raise_invalid_state(__LINE__, __FILE__,
+                        "Pass giver must be the same entity as the one in the pass action",
+                        "Pass::set_params()");
+  params_ = parameters;
+}
+
+void Pass::start() {
+  PlayerModel& owner = *get_owner();
+  unused_ = 0.0f;
+  clip_ = nullptr;
+  timeout_ = std::numeric_limits<float>::lowest();
+  owner.set_action_lock(false);
+  if (!params_.receiver) {
+    // Only a pass read back from a stream without its receiver gets here.
+    ov::g_log << "Pass receiver isnt set but pass start is called (player "
+              << owner.get_instance_id() << "); the pass is dropped" << qapf::logging::error;
+    stop(true);
+    return;
+  }
+  orient(Ogre::Degree(params_.quick ? 20.0f : 60.0f).valueRadians());
+  if (!owner.holds_ball()) {
+    stop(true);
+    return;
+  }
+  owner.set_agent_enabled(false);
+  request_ = tThrowToParameter();
+  request_.velocity = 10.0f;
+  target_player_ = params_.receiver;
+  pass_parameters_ = params_;
+  if (!is_mover_locked(owner))
+    if (movement::MotionController* controller = motion_controller(owner))
+      controller->get_mover().set_requested_set(movement::LS_RUNNING);
+  set_busy(true);
+  notify_action_started();
+  if (immediate_ && !oriented_) {
+    oriented_ = true;
+    on_oriented();
+  }
+}
+
+Ogre::Vector3 Pass::predict_target() {
+  PlayerModel& receiver = *params_.receiver;
+  const Ogre::Vector3 r = receiver.get_position();
+  Ogre::Vector3 v = Ogre::Vector3::ZERO;
+  if (const movement::MotionController* controller = motion_controller(receiver)) {
+    const Ogre::Vector2 floor = controller->get_mover().get_velocity();
+    v = Ogre::Vector3(floor.x, 0.0f, floor.y);
+  }
+  BallModel* ball = get_owner()->get_ball();
+  const Ogre::Vector3 b = ball ? ball->get_position() : get_owner()->get_position();
+  float d = (r + v - b).length();
+  float t = 0.5f * std::sqrt(d / 7.0f + 1.0f);
+  const float speed = v.length();
+  if (speed == 0.0f) {
+    request_.time = t;
+    return r + Ogre::Vector3(0.0f, 1.6f, 0.0f);
+  }
+  for (int i = 0; i < 20; ++i) {
+    t = 0.5f * std::sqrt(d / 7.0f + 1.0f);
+    d = (r + v * t - b).length();
+  }
+  Ogre::Vector3 p = r + v * t;
+  const float time_to_p = (r - p).length() / speed;
+  // A receiver who reaches his move target sooner waits there.
+  if (MovementMachine* machine = receiver.get_movement_machine()) {
+    const movement::MovementTask* task = machine->get_current_task();
+    const movement::MTMoveTo* move = nullptr;
+    if (task == machine->get_task(MovementMachine::MT_MOVE_TO))
+      move = static_cast<const movement::MTMoveTo*>(task);
+    else if (task == machine->get_task(MovementMachine::MT_MOVE_TO_AND_ORIENT))
+      move = &static_cast<const movement::MTMoveToAndOrient*>(task)->get_inner_task();
+    if (move && !task->is_finished()) {
+      const Ogre::Vector3 goal = move->get_target().position;
+      if (Ogre::Vector2(goal.x - r.x, goal.z - r.z).length() / speed < time_to_p) {
+        p = goal;
+        if (auto* catch_action = dynamic_cast<Catch*>(receiver.get_action(AT_CATCH)))
+          catch_action->set_early(true);
+      }
+    }
+  }
+  request_.time = t;
+  return Ogre::Vector3(std::min(9.0f, std::max(-9.0f, p.x)), 1.6f,
+                       std::min(19.0f, std::max(-19.0f, p.z)));
+}
+
+Ogre::Vector2 Pass::get_target_direction() {
+  if (!params_.receiver) return Ogre::Vector2::ZERO;
+  return params_.receiver->get_position_2d() - get_owner()->get_position_2d();
+}
+
+void Pass::on_oriented() {
+  PlayerModel& owner = *get_owner();
+  request_.target = predict_target();
+  const movement::tMovementParametrics* data = motion_data(owner);
+  // A body without clips releases on the THROW_BALL event alone.
+  if (immediate_ || !data || !data->throwing) {
+    timeout_ = 3.0f;
+    return;
+  }
+  const movement::PhysicalMover& mover = motion_controller(owner)->get_mover();
+  BallModel* ball = owner.get_ball();
+  const Ogre::Vector3 from = ball ? ball->get_position() : owner.get_position();
+  const Ogre::Vector2 wanted(request_.target.x - from.x, request_.target.z - from.z);
+  const Ogre::Vector2 motion = params_.first ? Ogre::Vector2::ZERO : mover.get_velocity();
+  const movement::ThrowingMotionSpace::AnimationSample* sample = find_throwing_clip(
+      *data->throwing,
+      movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
+          movement::ThrowingMotionSpace::make_wish(
+              movement::direction_of_degrees(mover.get_heading()), wanted, motion)});
+  if (!sample || !play_clip(owner, sample->resource.get())) {
+    stop(true);
+    return;
+  }
+  clip_ = sample;
+  timeout_ = clip_length(sample->resource.get()) + 2.0f;
+}
+
+void Pass::update(float dt) {
+  update_orientation(dt);
+  if (is_finished()) return;
+  if (oriented_) {
+    timeout_ -= dt;
+    if (timeout_ <= 0.0f) {
+      stop(true);
+      return;
+    }
+  }
+  PlayerModel& owner = *get_owner();
+  if (!owner.holds_ball()) {
+    stop(true);
+    return;
+  }
+  if (!clip_event(owner, movement::THROW_BALL) || !oriented_) return;
+  request_.target = predict_target();
+  if (!params_.quick) {
+    const float r = unit_draw(owner);
+    if (r > owner.get_entry().get_pass_quality(params_.kind == 1)) {
+      request_.target.x += owner.random_range(-1.1f, 1.1f);
+      request_.target.y += owner.random_range(-1.1f, 1.1f);
+      request_.target.z += owner.random_range(-1.1f, 1.1f);
+    }
+  }
+  request_.velocity = 0.0f;
+  request_.thrower = &owner;
+  request_.further2 = 14.0f;
+  if (BallModel* ball = owner.get_ball()) ball->throw_to(request_, false);
+  owner.consume_stamina(1.0f);
+  finish();
+}
+
+bool Pass::stop(bool force) {
+  bool stopped = false;
+  if (!is_busy() || force) {
+    finish();
+    stopped = true;
+  }
+  PlayerModel* receiver = params_.receiver;
+  if (stopped && receiver && receiver->get_current_action_id() == AT_CATCH)
+    receiver->get_action(AT_CATCH)->stop(false);
+  return stopped;
+}
+
+void Pass::on_interrupt(int reason) {
+  if (reason == IR_BALL_LOST) {
+    stop(false);
+  } else if (reason == IR_STATE_CHANGE) {
+    ITeamMatch* match = get_owner()->get_match();
+    if (!match || match->get_current_state_id() != MS_PLAYING) stop(false);
+  }
+}
+
+void Pass::on_finished() {
+  PlayerModel& owner = *get_owner();
+  owner.set_action_lock(false);
+  immediate_ = false;
+  if (params_.reenable) owner.set_in_separation(true);
+  owner.set_agent_enabled(true);
+  LookatInterestManager& look_at = owner.get_look_at();
+  release_look_lock(look_at, LOCK_ORIENTED);
+  if (!look_at.is_locked()) {
+    look_at.set_kind(LookatInterestManager::LK_MOVEMENT);
+    look_at.update();
+  }
+}
+
+void Pass::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  Action::serialize(archive);
+  archive.write<std::uint8_t>(oriented_ ? 1 : 0);
+  params_.serialize(archive);
+  request_.serialize(archive, nullptr);
+  archive.write<float>(unused_);
+  movement::write_vector2(archive, target_direction_);
+  archive.write<float>(tolerance_);
+  archive.write<float>(timer_);
+  archive.write<float>(timeout_);
+  archive.write<std::uint8_t>(immediate_ ? 1 : 0);
+  archive.write<std::uint8_t>(is_busy() ? 1 : 0);
+  write_model_id(archive, target_player_);
+  pass_parameters_.serialize(archive);
+}
+
+void Pass::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
+  if (!archive.in) return;
+  Action::deserialize(archive, game);
+  oriented_ = archive.read<std::uint8_t>() != 0;
+  params_.deserialize(archive, game);
+  request_.serialize(archive, game);
+  unused_ = archive.read<float>();
+  target_direction_ = movement::read_vector2(archive);
+  tolerance_ = archive.read<float>();
+  timer_ = archive.read<float>();
+  timeout_ = archive.read<float>();
+  immediate_ = archive.read<std::uint8_t>() != 0;
+  set_busy(archive.read<std::uint8_t>() != 0);
+  target_player_ = find_player(game, archive.read<std::int32_t>());
+  pass_parameters_.deserialize(archive, game);
+}
+
+}  // namespace action
+}  // namespace ov

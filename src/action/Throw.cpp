@@ -1,0 +1,308 @@
+#include "action/Throw.h"
+
+#include "action/ActionMatch.h"
+#include "action/ActionMath.h"
+#include "action/ActionSupport.h"
+#include "ball/BallModel.h"
+#include "data/PlayerEntry.h"
+#include "engine/Goal.h"
+#include "movement/DefaultAnimationEvaluators.h"
+#include "movement/Heading.h"
+#include "movement/NanGuard.h"
+#include "movement/StreamFields.h"
+#include "player/PlayerModel.h"
+#include "player/PlayerTweaks.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include <qapf/LogStream.h>
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+namespace action {
+
+using movement::DefaultAnimationEvaluators;
+
+namespace {
+
+// Court angle in degrees of the direction from the goal to the point,
+// turned by 180 degrees for the first goal, so that both goals see their
+// court the same way (90: straight in front).
+float angle_from_goal(const Goal& goal, const Ogre::Vector2& point, bool mirrored) {
+  Ogre::Vector2 d = point - goal.get_position_2d();
+  if (d.squaredLength() > 0.0f) d.normalise();
+  const float a = Ogre::Radian(std::atan2(d.y, d.x)).valueDegrees();
+  return mirrored ? a + 180.0f : a;
+}
+
+}  // namespace
+
+Throw::Throw(PlayerModel* owner) : OrientedAction(AT_THROW, owner) {}
+
+float Throw::long_throw_limit(int level) {
+  switch (level) {
+    case 0:
+      return 16.0f;
+    case 1:
+      return 15.0f;
+    case 2:
+      return 14.0f;
+    case 3:
+      return 13.0f;
+    case 4:
+      return 11.5f;
+    default:
+      return 14.0f;
+  }
+}
+
+void Throw::start() {
+  PlayerModel& owner = *get_owner();
+  aim_ = order_.point;
+  contacts_ = 0;
+  last_failure_ = -1;
+  clip_ = nullptr;
+  orient(Ogre::Degree(25.0f).valueRadians());
+  log_action(owner, " throws at goal");
+  released_ = false;
+  // Until the release the timer bounds the wait for it: a throw whose clip
+  // never brings the release (a catch clip that was not played) ends and
+  // leaves the ball with the thrower.
+  release_timer_ = RELEASE_WAIT;
+  saved_action_lock_ = owner.is_action_locked();
+  if (!owner.holds_ball()) {
+    stop(true);
+    return;
+  }
+  aim_ = order_.point;
+  if (order_.choose_target) choose_aim_point();
+  if (!movement::is_finite(aim_))
+    ov::g_log << "NAN in Throw action: player " << owner.get_instance_id()
+              << " aims at a point that is no number" << qapf::logging::error;
+  if (immediate_ && !oriented_) {
+    oriented_ = true;
+    on_oriented();
+  }
+  owner.set_action_lock(false);
+  set_busy(true);
+  if (ITeamMatch* match = owner.get_match())
+    if (TeamModel* team = owner.get_team()) match->reset_passive_timer(*team);
+  notify_action_started();
+}
+
+void Throw::choose_aim_point() {
+  PlayerModel& owner = *get_owner();
+  Goal* goal = owner.get_enemy_goal();
+  if (!goal) return;
+  // The first goal (side 1, z = +20) sees the court turned by 180 degrees.
+  const bool mirrored = goal->get_side() == 1;
+  const float h = 2.0f * unit_draw(owner) - 1.0f;
+  const float thrower = angle_from_goal(*goal, owner.get_position_2d(), mirrored);
+  // Without a keeper in the goal the shot goes to either side at random.
+  const TeamModel* team = owner.get_team();
+  const TeamModel* opponents = team ? team->get_enemy_team() : nullptr;
+  PlayerModel* keeper = opponents ? opponents->get_keeper() : nullptr;
+  const float keeper_angle =
+      keeper ? angle_from_goal(*goal, keeper->get_position_2d(), mirrored) : 90.0f;
+  float s = 0.0f;
+  bool low = false;
+  if (keeper_angle >= 120.0f) {
+    s = mirrored ? 0.8f : -0.8f;
+    low = thrower >= 155.0f;
+  } else if (keeper_angle <= 60.0f) {
+    s = mirrored ? -0.8f : 0.8f;
+    low = thrower <= 25.0f;
+  } else if (unit_draw(owner) < 0.5f) {
+    s = owner.random_range(-0.9f, -0.5f);
+  } else {
+    s = owner.random_range(0.5f, 0.9f);
+  }
+  aim_ = goal->to_throw_offset(Ogre::Vector2(h, s), low);
+}
+
+Ogre::Vector2 Throw::get_target_direction() {
+  const Ogre::Vector3 d = aim_ - get_owner()->get_position();
+  return Ogre::Vector2(d.x, d.z);
+}
+
+void Throw::on_oriented() {
+  if (immediate_) return;
+  PlayerModel& owner = *get_owner();
+  const movement::tMovementParametrics* data = motion_data(owner);
+  // A body without clips releases on the THROW_BALL event alone.
+  if (!data || !data->throwing) return;
+  const movement::PhysicalMover& mover = motion_controller(owner)->get_mover();
+  const movement::tThrowingWish wish =
+      movement::ThrowingMotionSpace::make_wish(movement::direction_of_degrees(mover.get_heading()),
+                                               get_target_direction(), mover.get_velocity());
+  const movement::ThrowingMotionSpace::AnimationSample* sample =
+      order_.kind == tThrowParameter::KIND_JUMP
+          ? find_throwing_clip(
+                *data->throwing,
+                DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator{wish})
+          : find_throwing_clip(*data->throwing,
+                               DefaultAnimationEvaluators::SimpleThrowingAnimationEvaluator{wish});
+  clip_ = sample;
+  if (!sample || !play_clip(owner, sample->resource.get())) stop(true);
+}
+
+void Throw::update(float dt) {
+  update_orientation(dt);
+  if (is_finished()) return;
+  if (released_) {
+    release_timer_ -= dt;
+    if (release_timer_ < 0.0f) finish();
+    return;
+  }
+  PlayerModel& owner = *get_owner();
+  if (!owner.holds_ball()) {
+    stop(true);
+    return;
+  }
+  if (clip_event(owner, movement::THROW_BALL) && oriented_) {
+    release();
+    return;
+  }
+  release_timer_ -= dt;
+  if (release_timer_ < 0.0f) stop(true);
+}
+
+void Throw::release() {
+  PlayerModel& owner = *get_owner();
+  TeamModel* team = owner.get_team();
+  TeamModel* opponents = team ? team->get_enemy_team() : nullptr;
+  PlayerModel* keeper = opponents ? opponents->get_keeper() : nullptr;
+
+  // Statistics: the shot for the thrower and his team, against the keeper.
+  if (team) count_for_team(owner, *team, TC_THROWS);
+  ++owner.get_statistics().throws;
+  if (keeper) {
+    ++keeper->get_statistics().hold;
+    ++keeper->get_statistics().keeper_throws;
+  }
+
+  const float accuracy = owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position()));
+  const float r1 = unit_draw(owner);
+  Goal* goal = owner.get_enemy_goal();
+  const float limit = long_throw_limit(match_level(owner));
+  const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
+  last_failure_ = -1;
+  if (goal && (r1 > accuracy || player_tweaks::always_fail_goals() || far)) {
+    const float r2 = unit_draw(owner);
+    int failure = r2 > 0.8f ? FAIL_WOODWORK : r2 > 0.4f ? FAIL_KEEPER : FAIL_WIDE;
+    if (far) failure = FAIL_WIDE;
+    const int forced = player_tweaks::goal_fail_type();
+    if (forced > 0) failure = std::min(forced - 1, static_cast<int>(FAIL_WIDE));
+    // Nobody in the goal to throw at: the shot goes wide.
+    if (failure == FAIL_KEEPER && !keeper) failure = FAIL_WIDE;
+    fail(failure, goal->get_position());
+  }
+
+  tThrowToParameter request;
+  request.target = aim_;
+  request.time = 0.0f;
+  request.velocity = owner.get_entry().get_throw_speed(order_.kind == tThrowParameter::KIND_JUMP) *
+                     owner.random_range(0.9f, 1.1f);
+  request.thrower = &owner;
+  BallModel* ball = owner.get_ball();
+  if (!ball || !movement::is_finite(aim_) || !(request.velocity > 0.0f)) {
+    stop(true);
+    return;
+  }
+  ball->throw_to(request, false);
+  owner.consume_stamina(2.0f);
+  released_ = true;
+  release_timer_ = 0.2f;
+}
+
+void Throw::fail(int failure, const Ogre::Vector3& goal) {
+  PlayerModel& owner = *get_owner();
+  last_failure_ = failure;
+  switch (failure) {
+    case FAIL_WOODWORK: {
+      const float r3 = unit_draw(owner);
+      if (r3 > 0.5f)
+        aim_ = Ogre::Vector3(owner.random_range(-1.5f, 1.5f), 2.0f, goal.z);  // the crossbar
+      else
+        aim_ = Ogre::Vector3(r3 > 0.25f ? -1.5f : 1.5f, owner.random_range(0.0f, 2.0f), goal.z);
+      break;
+    }
+    case FAIL_KEEPER: {
+      const TeamModel* opponents = owner.get_team()->get_enemy_team();
+      aim_ = opponents->get_keeper()->get_position() +
+             Ogre::Vector3(0.0f, owner.random_range(0.5f, 1.5f), 0.0f);
+      break;
+    }
+    default: {
+      Ogre::Vector3 n = aim_ - goal;
+      if (n.squaredLength() > 0.0f) n.normalise();
+      aim_ = Ogre::Vector3(4.0f * n.x, std::max(3.0f * n.y, 0.0f), goal.z);
+      break;
+    }
+  }
+}
+
+void Throw::on_interrupt(int reason) {
+  if (reason == IR_BALL_LOST) {
+    stop(false);
+  } else if (reason == IR_STATE_CHANGE) {
+    ITeamMatch* match = get_owner()->get_match();
+    if (!match || match->get_current_state_id() != MS_PLAYING) stop(false);
+  }
+}
+
+void Throw::on_finished() {
+  PlayerModel& owner = *get_owner();
+  owner.set_agent_enabled(true);
+  LookatInterestManager& look_at = owner.get_look_at();
+  release_look_lock(look_at, LOCK_ORIENTED);
+  if (!look_at.is_locked()) {
+    look_at.set_kind(LookatInterestManager::LK_MOVEMENT);
+    look_at.update();
+  }
+  immediate_ = false;
+  owner.set_action_lock(saved_action_lock_);
+}
+
+void Throw::serialize(qapf::tArchive& archive) {
+  if (!archive.out) return;
+  Action::serialize(archive);
+  archive.write<std::uint8_t>(oriented_ ? 1 : 0);
+  order_.serialize(archive);
+  movement::write_vector2(archive, target_direction_);
+  archive.write<float>(tolerance_);
+  archive.write<float>(timer_);
+  movement::write_vector3(archive, aim_);
+  archive.write<std::uint8_t>(immediate_ ? 1 : 0);
+  archive.write<std::uint8_t>(released_ ? 1 : 0);
+  archive.write<float>(release_timer_);
+  archive.write<std::uint8_t>(saved_action_lock_ ? 1 : 0);
+  archive.write<std::int32_t>(last_failure_);
+  archive.write<std::int32_t>(contacts_);
+  archive.write<std::uint8_t>(is_busy() ? 1 : 0);
+}
+
+void Throw::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
+  if (!archive.in) return;
+  Action::deserialize(archive, game);
+  oriented_ = archive.read<std::uint8_t>() != 0;
+  order_.deserialize(archive, game);
+  target_direction_ = movement::read_vector2(archive);
+  tolerance_ = archive.read<float>();
+  timer_ = archive.read<float>();
+  aim_ = movement::read_vector3(archive);
+  immediate_ = archive.read<std::uint8_t>() != 0;
+  released_ = archive.read<std::uint8_t>() != 0;
+  release_timer_ = archive.read<float>();
+  saved_action_lock_ = archive.read<std::uint8_t>() != 0;
+  last_failure_ = archive.read<std::int32_t>();
+  contacts_ = archive.read<std::int32_t>();
+  set_busy(archive.read<std::uint8_t>() != 0);
+}
+
+}  // namespace action
+}  // namespace ov

@@ -1,0 +1,80 @@
+#pragma once
+// The ball holder's shot at the enemy goal: turns to the aim point, plays a
+// standing or jump throw chosen from the throwing motion space and, on the
+// clip's THROW_BALL event, decides whether the shot is on target or fails
+// (woodwork, at the keeper, wide) and throws the ball with a speed from the
+// player's ratings. The aim is fixed when the throw starts: the order's
+// point, or a point the throw picks in the attacked goal.
+
+#include "action/OrientedAction.h"
+#include "movement/ThrowingMotionSpace.h"
+
+#include <OgreVector.h>
+
+namespace ov {
+namespace action {
+
+class Throw : public OrientedAction {
+  QAPF_TYPE_RECORD(Throw, OrientedAction)
+ public:
+  // Kinds of a failed shot.
+  enum eFailure : int { FAIL_WOODWORK = 0, FAIL_KEEPER = 1, FAIL_WIDE = 2 };
+
+  explicit Throw(PlayerModel* owner);
+
+  // The order (the executor's throw request).
+  void set_order(const tThrowParameter& order) { order_ = order; }
+  void order_throw(const tThrowParameter& order) override { set_order(order); }
+  const tThrowParameter& get_order() const { return order_; }
+  // Set by a catch whose clip already contains the throw: no clip of its own.
+  void set_immediate(bool immediate) { immediate_ = immediate; }
+  // Seconds a throw may take from its start to the release.
+  static constexpr float RELEASE_WAIT = 4.0f;
+
+  void start() override;
+  void update(float dt) override;
+  // Reason 0 stops (not forced) unless the match is playing; reason 1 stops.
+  void on_interrupt(int reason) override;
+  // Base fields, then every field of the run.
+  void serialize(qapf::tArchive& archive) override;
+  void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
+  void on_finished() override;
+  Ogre::Vector2 get_target_direction() override;
+  void on_oriented() override;
+
+  // The distance from the enemy goal from which every shot fails, by the
+  // match's level option (0 to 4; any other value 14 m).
+  static float long_throw_limit(int level);
+
+  const Ogre::Vector3& get_aim_point() const { return aim_; }
+  // The throwing clip of this run; none before it is chosen (or without clips).
+  const movement::ThrowingMotionSpace::AnimationSample* get_clip() const { return clip_; }
+  bool is_immediate() const { return immediate_; }
+  bool is_released() const { return released_; }
+  float get_release_timer() const { return release_timer_; }
+  // The failure of the last release; -1 for a shot on target.
+  int get_last_failure() const { return last_failure_; }
+  // Separation contacts of the owner while the throw runs.
+  std::int32_t get_contact_count() const { return contacts_; }
+  void add_contact() { ++contacts_; }
+  void on_separation_contact() override { add_contact(); }
+
+ private:
+  void choose_aim_point();
+  void release();
+  // The aim of a failed shot of that kind.
+  void fail(int failure, const Ogre::Vector3& goal);
+
+  tThrowParameter order_;
+  Ogre::Vector3 aim_ = Ogre::Vector3::ZERO;
+  bool immediate_ = false;
+  bool released_ = false;
+  float release_timer_ = 0.0f;  // seconds
+  bool saved_action_lock_ = false;
+  std::int32_t last_failure_ = -1;
+  std::int32_t contacts_ = 0;
+  const movement::ThrowingMotionSpace::AnimationSample* clip_ = nullptr;
+};
+
+}  // namespace action
+}  // namespace ov

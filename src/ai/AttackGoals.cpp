@@ -1,0 +1,266 @@
+#include "ai/AttackGoals.h"
+#include <qapf/Archive.h>
+#include "ai/GoalRecord.h"
+#include "engine/ReplayRecord.h"
+
+#include "action/ActionMath.h"
+#include "action/ActionRequests.h"
+#include "ball/BallModel.h"
+#include "engine/Field.h"
+#include "engine/Goal.h"
+#include "player/ActionParameters.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+namespace ov::ai {
+
+namespace {
+
+constexpr float PLACEMENT_INTERVAL = 0.1f;  // seconds between two pivot placements
+constexpr float SHOOTING_RANGE_SQ = 81.0f;  // 9 m to the enemy goal
+
+Field* field_of(const PlayerModel& player) {
+  const ITeamMatch* match = player.get_match();
+  return match ? match->get_field() : nullptr;
+}
+
+}  // namespace
+
+bool compute_ball_line_value(const TeamModel& defending, float& value) {
+  const ITeamMatch* match = defending.get_match();
+  const Field* field = match ? match->get_field() : nullptr;
+  const ov::Goal* goal = defending.get_own_goal();
+  BallModel* ball = defending.get_ball();
+  if (!field || !goal || !ball) return false;
+  const court::tCircleHit hit = field->intersect_circle(ball->get_position(), *goal);
+  if (!hit.found) return false;
+  const int anchor = defending.get_side() == FS_LEFT ? Field::PA_LEFT_GOAL : Field::PA_RIGHT_GOAL;
+  value = field->get_circle_value_by_position(Ogre::Vector2(hit.x, hit.z), anchor);
+  return true;
+}
+
+float pivot_line_parameter(float v) {
+  if (v < 0.3f) return 0.225f;
+  if (v <= 0.5f) return v - 0.075f;
+  if (v <= 0.7f) return v + 0.075f;
+  return 0.775f;
+}
+
+// --- PivotGoal -------------------------------------------------------------------
+
+PivotGoal::PivotGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+
+void PivotGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  move_.set_owner(owner);
+}
+
+void PivotGoal::activate() {
+  active_ = true;
+  timer_ = 0.0f;
+  // A ball he already holds was not caught under this goal.
+  held_ = owner_ && owner_->holds_ball();
+  caught_in_range_ = false;
+}
+
+void PivotGoal::terminate() {
+  move_.terminate();
+  if (owner_) face_movement_direction(*owner_);
+  active_ = false;
+}
+
+void PivotGoal::place(float dt) {
+  TeamModel* team = owner_->get_team();
+  TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
+  const Field* field = field_of(*owner_);
+  const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (!enemy || !field || !goal) return;
+  compute_ball_line_value(*enemy, ball_line_value_);
+  const Ogre::Vector2 g = goal->get_position_2d();
+  const int anchor = g.y < 0.0f ? Field::PA_RIGHT_GOAL : Field::PA_LEFT_GOAL;
+  const Ogre::Vector2 p =
+      field->get_circle_position(pivot_line_parameter(ball_line_value_), anchor);
+  move_.set_target(p + (p - g).normalisedCopy() * 1.5f);
+  move_.activate();
+  move_.update(dt);
+  timer_ = PLACEMENT_INTERVAL;
+}
+
+void PivotGoal::shoot_or_look() {
+  const TeamModel* team = owner_->get_team();
+  const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (!goal) return;
+  const float d2 = owner_->get_position_2d().squaredDistance(goal->get_position_2d());
+  const bool holds = owner_->holds_ball();
+  if (holds && !held_) caught_in_range_ = d2 < SHOOTING_RANGE_SQ;
+  held_ = holds;
+  if (!holds && d2 < SHOOTING_RANGE_SQ) {
+    owner_->get_look_at().look_at_ball();
+    return;
+  }
+  face_movement_direction(*owner_);
+  if (!caught_in_range_) {
+    pass_back();
+  } else if (d2 < SHOOTING_RANGE_SQ) {
+    tThrowParameter shot;
+    shot.choose_target = true;
+    shot.kind = tThrowParameter::KIND_JUMP;
+    shot.player = owner_;
+    shot.point = Ogre::Vector3::ZERO;
+    action::start_throw(*owner_, shot);
+  }
+}
+
+void PivotGoal::pass_back() {
+  if (owner_->get_current_action_id() == action::AT_PASS ||
+      owner_->get_next_action_id() == action::AT_PASS)
+    return;
+  TeamModel* team = owner_->get_team();
+  PlayerModel* mate = team ? team->get_best_pass_partner(false) : nullptr;
+  if (!mate || mate == owner_) return;
+  tPassParameter pass;
+  pass.receiver = mate;
+  pass.giver = owner_;
+  action::start_pass(*owner_, pass);
+}
+
+std::int32_t PivotGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  const ITeamMatch* match = owner_->get_match();
+  if (match && match->get_current_state_id() == MS_FREETHROW) {
+    const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
+    move_.set_target(Ogre::Vector2(f.x, f.y >= 0.0f ? 10.0f : -10.0f));
+    move_.activate();
+    move_.update(dt);
+  } else {
+    timer_ -= dt;
+    if (timer_ <= 0.0f || !move_.is_active()) place(dt);
+  }
+  shoot_or_look();
+  return GOAL_RUNNING;
+}
+
+// --- AttackerGoal ----------------------------------------------------------------
+
+AttackerGoal::AttackerGoal(PlayerModel* owner) : AgentGoal(owner), position_goal_(owner) {}
+
+void AttackerGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  position_goal_.set_owner(owner);
+}
+
+void AttackerGoal::activate() {
+  active_ = true;
+  timer_ = 0.0f;
+}
+
+void AttackerGoal::terminate() {
+  active_ = false;
+  position_goal_.terminate();
+}
+
+std::int32_t AttackerGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  if (position_goal_.is_active() && position_goal_.update(dt) == GOAL_COMPLETED)
+    position_goal_.terminate();
+  timer_ -= dt;
+  if (timer_ <= 0.0f) {
+    const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
+    Ogre::Vector2 o = get_random_point_in_annulus(*owner_, 1.0f, 3.0f);
+    // Never back towards the centre line.
+    if ((f.y < 0.0f && 0.0f < o.y) || (o.y < 0.0f && 0.0f < f.y)) o.y = -o.y;
+    position_goal_.set_offset(o);
+    if (position_goal_.is_active()) position_goal_.compute_target();
+    position_goal_.activate();
+    timer_ = 0.7f + 0.3f * unit_draw(*owner_);
+  }
+  look();
+  return GOAL_RUNNING;
+}
+
+void AttackerGoal::look() {
+  BallModel* ball = owner_->get_ball();
+  PlayerModel* holder = ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
+  const TeamModel* team = owner_->get_team();
+  const Ogre::Vector2 at = owner_->get_position_2d();
+  const bool deep = team && (team->get_side() == FS_LEFT ? at.y < -5.0f : at.y > 5.0f);
+  if (holder != owner_ && deep && ball) {
+    const Ogre::Vector2 other = holder ? holder->get_position_2d() : ball->get_position_2d();
+    const float d2 = at.squaredDistance(other);
+    if (d2 < 16.0f)
+      owner_->get_look_at().look_at_ball();
+    else if (!holder || d2 > 25.0f)
+      owner_->get_look_at().look_at_enemy_goal();
+    return;
+  }
+  face_movement_direction(*owner_);
+}
+
+// --- SidePlayerGoal --------------------------------------------------------------
+
+SidePlayerGoal::SidePlayerGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+
+void SidePlayerGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  move_.set_owner(owner);
+}
+
+std::int32_t SidePlayerGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  if (!move_.is_active()) {
+    const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
+    if (!owner_->is_near_position(f)) {
+      move_.set_target(f);
+      move_.activate();
+    }
+    if (!move_.is_active()) {
+      owner_->get_look_at().look_at_ball();
+      return GOAL_RUNNING;
+    }
+  }
+  move_.update(dt);
+  return GOAL_RUNNING;
+}
+
+// --- Snapshot records ------------------------------------------------------------
+
+void PivotGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {held_, caught_in_range_});
+  archive.write<float>(timer_);
+  archive.write<float>(ball_line_value_);
+  move_.write_replay_state(archive);
+}
+
+void PivotGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const std::uint32_t flags = read_flags(archive, 2);
+  held_ = flags & 1u;
+  caught_in_range_ = flags & 2u;
+  timer_ = replay::read_finite(archive, "a pivot's timer");
+  ball_line_value_ = replay::read_finite(archive, "a pivot's ball line value");
+  move_.read_replay_state(archive, game);
+}
+
+void AttackerGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+  archive.write<float>(timer_);
+  position_goal_.write_replay_state(archive);
+}
+
+void AttackerGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  read_flags(archive, 0);
+  timer_ = replay::read_finite(archive, "an attacker's timer");
+  position_goal_.read_replay_state(archive, game);
+}
+
+void SidePlayerGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+  move_.write_replay_state(archive);
+}
+
+void SidePlayerGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  read_flags(archive, 0);
+  move_.read_replay_state(archive, game);
+}
+
+}  // namespace ov::ai

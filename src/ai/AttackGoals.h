@@ -1,0 +1,109 @@
+#pragma once
+// Agent goals of a team's attack build-up: the pivot on the goal-area line,
+// the back-court attackers around their positions, the wings on theirs.
+// They keep the player near his attacking position, choose where he looks,
+// and let the pivot shoot when he gets the ball close to the goal.
+
+#include "ai/Goal.h"
+#include "ai/MoveGoals.h"
+
+#include <OgreVector.h>
+
+#include <cstdint>
+
+namespace ov {
+class Goal;
+class TeamModel;
+}  // namespace ov
+
+namespace ov::ai {
+
+// The pivot stands 1.5 m outside the enemy goal-area line, a little further
+// from the middle than the ball, and jumps to throw when he got the ball
+// within 9 m of the goal. A ball he carried there himself (picked up in
+// his own half) he passes back out to the best placed mate. Never
+// completes.
+class PivotGoal : public AgentGoal {
+  QAPF_TYPE_RECORD(PivotGoal, AgentGoal)
+
+ public:
+  explicit PivotGoal(PlayerModel* owner);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+  void set_owner(PlayerModel* owner) override;
+
+  MoveToGoal& get_move() { return move_; }
+  float get_ball_line_value() const { return ball_line_value_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  void place(float dt);
+  void shoot_or_look();
+  void pass_back();
+
+  MoveToGoal move_;
+  float timer_ = 0.0f;            // seconds until the next placement
+  float ball_line_value_ = 0.0f;  // kept from the last placement that could tell
+  bool held_ = false;             // held the ball at the last update
+  bool caught_in_range_ = false;  // got the ball he holds within 9 m of the goal
+};
+
+// A back-court attacker around his position, with a new random offset
+// every 0.7 to 1 s. Never completes.
+class AttackerGoal : public AgentGoal {
+  QAPF_TYPE_RECORD(AttackerGoal, AgentGoal)
+
+ public:
+  explicit AttackerGoal(PlayerModel* owner);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+  void set_owner(PlayerModel* owner) override;
+
+  GoOnPositionGoal& get_position_goal() { return position_goal_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  void look();
+
+  GoOnPositionGoal position_goal_;
+  float timer_ = 0.0f;  // seconds until the next offset
+};
+
+// A wing walks back to his position whenever he is 0.9 m or more away and
+// watches the ball while he stands on it. Never completes.
+class SidePlayerGoal : public AgentGoal {
+  QAPF_TYPE_RECORD(SidePlayerGoal, AgentGoal)
+
+ public:
+  explicit SidePlayerGoal(PlayerModel* owner);
+
+  std::int32_t update(float dt) override;
+  void set_owner(PlayerModel* owner) override;
+
+  MoveToGoal& get_move() { return move_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  MoveToGoal move_;
+};
+
+// Where the line from the ball to the defending team's own goal meets that
+// goal's goal-area line, as the line parameter 0..1. Leaves value alone and
+// returns false when it cannot be told (no match, no field, no crossing).
+bool compute_ball_line_value(const TeamModel& defending, float& value);
+
+// The goal-area-line parameter at which the pivot stands for a ball-line
+// value: 0.075 further from the middle, kept within [0.225, 0.775].
+float pivot_line_parameter(float ball_line_value);
+
+}  // namespace ov::ai

@@ -1,0 +1,325 @@
+#include "ai/AttackTeamGoals.h"
+#include <qapf/Archive.h>
+#include "ai/GoalRecord.h"
+#include "engine/ReplayRecord.h"
+#include "match/MatchBreakStates.h"
+#include "match/MatchSetPieceStates.h"
+#include "match/MatchSevenMeterStates.h"
+
+#include "ai/AgentOrders.h"
+#include "ai/PlayerAgentAI.h"
+#include "ai/ShortSort.h"
+#include "ai/SituationInterpreter.h"
+#include "ai/TeamAI.h"
+#include "ball/BallModel.h"
+#include "common/Exceptions.h"
+#include "engine/Goal.h"
+#include "match/MatchModel.h"
+#include "player/PlayerModel.h"
+#include "player/TacticalTeam.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include "protofileformats.pb.h"
+
+#include <qapf/LogStream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace ov::ai {
+
+namespace {
+
+constexpr float DRAW_RANGE = 2147483647.0f;
+constexpr float PASS_RANGE_SQUARED = 225.0f;  // 15 m from the enemy goal
+
+// The formation position of a field player; none for anybody else (the
+// keeper, or a holder who has just left the court).
+std::int32_t position_of(TeamModel& team, PlayerModel& p) {
+  const TeamModel::PlayerList& field = team.get_field_players();
+  if (std::find(field.begin(), field.end(), &p) == field.end()) return 0;
+  return team.get_formation_position(p, TeamModel::FK_ADOPTED).identifier;
+}
+
+bool is_wing(std::int32_t position) {
+  return position == proto::RA || position == proto::LA;
+}
+
+}  // namespace
+
+// --- PrepareAttackGoal ---
+
+PrepareAttackGoal::PrepareAttackGoal(TeamModel* team) : TeamGoal(team) {
+  // Room for a whole squad: the line never grows in a tick.
+  line_.reserve(16);
+}
+
+void PrepareAttackGoal::activate() {
+  active_ = true;
+  run_substitutions();
+  pass_target_ = nullptr;
+  move_probability_ = 0.0f;
+}
+
+void PrepareAttackGoal::terminate() {
+  for (PlayerModel* p : team_->get_field_players()) {
+    const std::int32_t current = orders::current_goal(*p);
+    if (current == AG_MOVEPATH || current == AG_MOVETO) orders::give(*p, AG_NONE);
+  }
+  active_ = false;
+}
+
+void PrepareAttackGoal::choose_target() {
+  move_probability_ = move_probability_ == 0.0f ? 0.6f : move_probability_ + 0.2f;
+  qapf::RandomNumberGenerator& random = team_->get_random_generator();
+  const float r1 = static_cast<float>(random.draw()) / DRAW_RANGE;
+  const float r2 = static_cast<float>(random.draw()) / DRAW_RANGE;
+  const int n = static_cast<int>(line_.size());
+  // A line of fewer than two has no inner players to choose from.
+  if (n == 0) {
+    pass_target_ = nullptr;
+    return;
+  }
+  int index = 0;
+  if (n < 2) {
+    index = 0;
+  } else if (r1 < 0.5f) {
+    index = std::min(static_cast<int>(static_cast<float>(n) * r2), n - 1);
+  } else {
+    index = static_cast<int>(static_cast<float>(n - 1) * r2 + 1.0f);
+    if (index >= n - 1) index = n - 2;
+  }
+  pass_target_ = line_[static_cast<std::size_t>(index)];
+}
+
+void PrepareAttackGoal::update_line() {
+  line_.clear();
+  for (PlayerModel* p : team_->get_field_players())
+    if (position_of(*team_, *p) != proto::KM) line_.push_back(p);
+  stable_sort_short(line_.begin(), line_.end(), [](PlayerModel* a, PlayerModel* b) {
+    return a->get_position_2d().x < b->get_position_2d().x;
+  });
+  if (pass_target_ && std::find(line_.begin(), line_.end(), pass_target_) == line_.end()) {
+    move_probability_ = 0.0f;
+    choose_target();
+  }
+}
+
+void PrepareAttackGoal::assign_position_goals() {
+  for (PlayerModel* p : team_->get_field_players()) {
+    const std::int32_t position = position_of(*team_, *p);
+    if (is_wing(position) && !orders::has(*p, AG_SIDEPLAYER))
+      orders::give(*p, AG_SIDEPLAYER);
+    else if (position == proto::KM && !orders::has(*p, AG_PIVOT))
+      orders::give(*p, AG_PIVOT);
+  }
+}
+
+void PrepareAttackGoal::assign_attackers() {
+  PlayerModel* holder = orders::ball_holder(*team_);
+  for (PlayerModel* p : line_) {
+    if (orders::has(*p, AG_PASS)) continue;
+    if (p == holder)
+      orders::give(*p, AG_NONE);
+    else if (!orders::has(*p, AG_ATTACKER) && !orders::has(*p, AG_PIVOT) &&
+             !orders::has(*p, AG_SIDEPLAYER))
+      orders::give(*p, AG_ATTACKER);
+  }
+}
+
+void PrepareAttackGoal::keeper_pass(PlayerModel& keeper) {
+  const TeamModel::PlayerList& near =
+      team_->get_player_list(TeamModel::PL_BY_POINT_DISTANCE, keeper.get_position_2d());
+  if (near.empty()) return;
+  tPassOrder order;
+  order.receiver = near.front();
+  agent_goal_setup().pass(keeper, order);
+  orders::give(keeper, AG_PASS);
+}
+
+std::int32_t PrepareAttackGoal::update(float /*dt*/) {
+  update_line();
+  assign_position_goals();
+  assign_attackers();
+
+  if (PlayerModel* h = orders::ball_holder(*team_)) {
+    const ov::Goal* enemy_goal = team_->get_enemy_goal();
+    const float d2 = enemy_goal ? orders::distance_2d_squared(h->get_position_2d(),
+                                                              enemy_goal->get_position_2d())
+                                : PASS_RANGE_SQUARED;
+    const bool keeper = h->is_keeper();
+    if (pass_target_ && h != pass_target_ && !orders::has(*h, AG_PASS) && d2 < PASS_RANGE_SQUARED &&
+        !keeper) {
+      auto target = std::find(line_.begin(), line_.end(), pass_target_);
+      if (target == line_.end())
+        raise_internal_error(__LINE__, __FILE__,
+                             "Cant find target pass target in the players vector",
+                             "ov::ai::PrepareAttackGoal::update");
+      auto at = std::find(line_.begin(), line_.end(), h);
+      PlayerModel* receiver = nullptr;
+      if (at == line_.end())
+        receiver = line_.back();
+      else if (at < target)
+        receiver = *(at + 1);
+      else if (at != line_.begin())
+        receiver = *(at - 1);
+      if (receiver && receiver != h) {
+        tPassOrder order;
+        order.receiver = receiver;
+        agent_goal_setup().pass(*h, order);
+        orders::give(*h, AG_PASS);
+      }
+    } else if ((!pass_target_ || h == pass_target_) &&
+               (orders::next_goal(*h) == AG_NONE || (std::fabs(h->get_position_2d().y) > 10.0f &&
+                                                     orders::next_goal(*h) == AG_ATTACKER))) {
+      const float r = static_cast<float>(team_->get_random_generator().draw()) / DRAW_RANGE;
+      if (move_probability_ > r && pass_target_) {
+        if (TeamAI* ai = team_ai_of(*team_)) {
+          if (ai->get_current_goal_id() != TG_EXECUTE_MOVE) ai->reset_agents();
+          ai->set_next_goal_id(TG_EXECUTE_MOVE);
+        }
+        return GOAL_COMPLETED;
+      }
+      choose_target();
+    } else if (keeper) {
+      keeper_pass(*h);
+    } else if (d2 >= PASS_RANGE_SQUARED) {
+      orders::give(*h, is_wing(position_of(*team_, *h)) ? AG_SIDEPLAYER : AG_ATTACKER);
+    }
+  }
+
+  if (PlayerModel* keeper = team_->get_keeper())
+    if (orders::next_goal(*keeper) == AG_NONE) orders::give(*keeper, AG_KEEPER);
+  return GOAL_RUNNING;
+}
+
+// --- ExecuteMoveGoal ---
+
+ExecuteMoveGoal::ExecuteMoveGoal(TeamModel* team) : TeamGoal(team) {
+  MatchModel* match = team ? dynamic_cast<MatchModel*>(team->get_match()) : nullptr;
+  bind::ITacticalTeam* face = team ? tactical_of(team) : nullptr;
+  if (!match || !face || !match->get_binding_catalogue()) return;
+  catalogue_ = match->get_binding_catalogue();
+  try {
+    auto interpreter = std::make_unique<SituationInterpreter>(
+        team->get_random_generator(), *catalogue_, match->get_tactical_match(), *face);
+    interpreter->build(match->get_situations());
+    interpreter_ = std::move(interpreter);
+  } catch (const std::exception& e) {
+    g_log << "Tactical moves of " << team->get_name() << " cannot be built: " << e.what()
+          << qapf::logging::error;
+  }
+}
+
+ExecuteMoveGoal::~ExecuteMoveGoal() = default;
+
+void ExecuteMoveGoal::set_interpreter(std::unique_ptr<SituationInterpreter> interpreter) {
+  interpreter_ = std::move(interpreter);
+}
+
+void ExecuteMoveGoal::activate() {
+  active_ = true;
+  mode_ = MODE_CHOOSING;
+}
+
+void ExecuteMoveGoal::terminate() {
+  if (interpreter_ && interpreter_->get_state() == SituationInterpreter::IS_RUNNING) {
+    try {
+      interpreter_->cancel();
+    } catch (const std::exception& e) {
+      ++errors_;
+      g_log << "Tactical move of " << team_->get_name() << " failed to cancel: " << e.what()
+            << qapf::logging::error;
+      if (strict_) throw;
+    }
+  }
+  active_ = false;
+}
+
+std::int32_t ExecuteMoveGoal::update(float dt) {
+  try {
+    return run(dt);
+  } catch (const std::exception& e) {
+    ++errors_;
+    g_log << "Tactical move of " << team_->get_name() << " failed: " << e.what()
+          << qapf::logging::error;
+    if (strict_) throw;
+    recover();
+    return GOAL_COMPLETED;
+  }
+}
+
+void ExecuteMoveGoal::recover() {
+  mode_ = MODE_CHOOSING;
+  if (interpreter_) {
+    try {
+      interpreter_->cancel();
+    } catch (const std::exception& e) {
+      g_log << "Tactical move of " << team_->get_name() << " failed to cancel: " << e.what()
+            << qapf::logging::error;
+    }
+  }
+  if (TeamAI* ai = team_ai_of(*team_)) {
+    ai->reset_agents();
+    ai->set_next_goal_id(TG_NONE);
+  }
+}
+
+std::int32_t ExecuteMoveGoal::run(float dt) {
+  ITeamMatch* match = team_->get_match();
+  if (match && match->get_current_state_id() != MS_PLAYING) {
+    if (TeamAI* ai = team_ai_of(*team_))
+      if (ai->get_current_goal_id() != TG_NONE) {
+        ai->reset_agents();
+        ai->set_next_goal_id(TG_NONE);
+      }
+    return GOAL_COMPLETED;
+  }
+  if (!interpreter_) return GOAL_COMPLETED;
+  if (mode_ != MODE_RUNNING && interpreter_->get_state() == SituationInterpreter::IS_IDLE) {
+    interpreter_->tick(dt);
+    if (interpreter_->get_state() == SituationInterpreter::IS_RUNNING) {
+      mode_ = MODE_RUNNING;
+      return GOAL_RUNNING;
+    }
+    return GOAL_COMPLETED;
+  }
+  interpreter_->tick(dt);
+  if (interpreter_->get_state() == SituationInterpreter::IS_RUNNING) return GOAL_RUNNING;
+  mode_ = MODE_CHOOSING;
+  return GOAL_COMPLETED;
+}
+
+// --- Snapshot records ------------------------------------------------------------
+
+void PrepareAttackGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+  record::write_players(archive, line_);
+  archive.write<float>(move_probability_);
+  record::write_player(archive, pass_target_);
+}
+
+void PrepareAttackGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  read_flags(archive, 0);
+  line_ = record::read_players(archive, game, "an attack line player");
+  move_probability_ = replay::read_finite(archive, "a move probability");
+  pass_target_ = record::read_player(archive, game, "a pass target");
+}
+
+void ExecuteMoveGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {static_cast<bool>(interpreter_)});
+  record::write_small(archive, mode_);
+  if (interpreter_) interpreter_->write_replay_state(archive);
+}
+
+void ExecuteMoveGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  const bool interpreter = read_flags(archive, 1) & 1u;
+  if (interpreter != static_cast<bool>(interpreter_))
+    replay::fail("a tactical move goal's interpreter differs");
+  mode_ = record::read_small(archive, MODE_CHOOSING, MODE_RUNNING, "a tactical move goal's mode");
+  if (interpreter_) interpreter_->read_replay_state(archive, game);
+}
+
+}  // namespace ov::ai

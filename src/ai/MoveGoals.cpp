@@ -1,0 +1,300 @@
+#include "ai/MoveGoals.h"
+#include <qapf/Archive.h>
+#include "ai/GoalRecord.h"
+#include "engine/ReplayRecord.h"
+
+#include "ball/BallModel.h"
+#include "common/Exceptions.h"
+#include "engine/Field.h"
+#include "movement/MovementEnums.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include <qomgal/Transform.h>
+
+#include <cmath>
+
+namespace ov::ai {
+
+namespace {
+
+// Longest path a snapshot may hold.
+constexpr std::uint32_t MAX_PATH_POINTS = 256;
+
+constexpr float MOVE_RENEWAL = 0.1f;  // seconds between two move orders
+
+}  // namespace
+
+Ogre::Vector2 formation_position_of(PlayerModel& player, std::int32_t type) {
+  TeamModel* team = player.get_team();
+  if (!team || !team->get_formation()) return player.get_position_2d();
+  return team->get_formation_position(player, type).position_2d;
+}
+
+void face_movement_direction(PlayerModel& player) {
+  player.get_look_at().look_at_movement_direction();
+}
+
+// --- MoveToGoal ------------------------------------------------------------------
+
+MoveToGoal::MoveToGoal(PlayerModel* owner) : AgentGoal(owner) {}
+
+void MoveToGoal::activate() {
+  if (active_) terminate();
+  active_ = true;
+  finished_ = false;
+  ordered_ = false;
+  timer_ = 0.0f;
+}
+
+void MoveToGoal::terminate() {
+  active_ = false;
+}
+
+void MoveToGoal::poll_body() {
+  if (ordered_ && owner_ && owner_->get_motion().is_idle()) finished_ = true;
+}
+
+std::int32_t MoveToGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  poll_body();
+  timer_ -= dt;
+  if (finished_) {
+    terminate();
+    return GOAL_COMPLETED;
+  }
+  if (timer_ <= 0.0f) {
+    issue_move();
+    timer_ = MOVE_RENEWAL;
+  }
+  return GOAL_RUNNING;
+}
+
+void MoveToGoal::issue_move() {
+  if (!owner_) return;
+  const action::eActionType current = owner_->get_current_action_id();
+  const BallModel* ball = owner_->get_ball();
+  const bool free_ball = !ball || !ball->get_ball_holder();
+  if ((current == action::AT_CATCH || current == action::AT_GRAB) && free_ball) return;
+  const qomgal::tTransform to(Ogre::Vector3(target_.x, 0.0f, target_.y),
+                              Ogre::Quaternion::IDENTITY);
+  owner_->get_motion().move_to(to, movement::MLT_RUN, move_flag_);
+  if (active_) ordered_ = true;
+}
+
+// --- WaitGoal --------------------------------------------------------------------
+
+void WaitGoal::activate() {
+  active_ = true;
+  if (owner_) owner_->get_motion().halt(0);
+}
+
+std::int32_t WaitGoal::update(float) {
+  return blocked_by_human() ? GOAL_FAILED : GOAL_RUNNING;
+}
+
+// --- GoOnPositionGoal ------------------------------------------------------------
+
+GoOnPositionGoal::GoOnPositionGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+
+void GoOnPositionGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  move_.set_owner(owner);
+}
+
+void GoOnPositionGoal::compute_target() {
+  if (!owner_) return;
+  move_.set_target(formation_position_of(*owner_, formation_type_) + offset_);
+}
+
+void GoOnPositionGoal::activate() {
+  if (formation_type_ == FT_ADOPTED && owner_)
+    formation_type_ = owner_->get_adopted_team_state() == TS_DEFEND ? FT_DEFENCE : FT_ATTACK;
+  compute_target();
+  active_ = true;
+}
+
+std::int32_t GoOnPositionGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  if (!move_.is_active()) {
+    face_movement_direction(*owner_);
+    move_.activate();
+  }
+  move_.update(dt);
+  const eTeamState adopted = owner_->get_adopted_team_state();
+  const std::int32_t wanted = adopted == TS_DEFEND ? FT_DEFENCE : FT_ATTACK;
+  if (formation_type_ != wanted) {
+    formation_type_ = wanted;
+    compute_target();
+    move_.issue_move();
+  }
+  return GOAL_RUNNING;
+}
+
+// --- MovePathGoal ----------------------------------------------------------------
+
+MovePathGoal::MovePathGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+
+void MovePathGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  move_.set_owner(owner);
+}
+
+void MovePathGoal::set_path(const std::vector<Ogre::Vector2>& path) {
+  path_ = path;
+  next_point_ = 0;
+}
+
+void MovePathGoal::activate() {
+  active_ = true;
+  if (path_.empty())
+    raise_invalid_parameters(__LINE__, __FILE__, "Path has no eleemnts",
+                             "MovePathGoal::activate()");
+}
+
+void MovePathGoal::terminate() {
+  path_.clear();
+  if (move_.is_active()) move_.terminate();
+  active_ = false;
+}
+
+std::int32_t MovePathGoal::update(float dt) {
+  if (blocked_by_human()) return GOAL_FAILED;
+  if (!move_.is_active()) {
+    if (next_point_ >= path_.size()) {
+      terminate();
+      return GOAL_COMPLETED;
+    }
+    move_.set_target(path_[next_point_]);
+    move_.activate();
+    ++next_point_;
+  }
+  move_.update(dt);
+  return GOAL_RUNNING;
+}
+
+// --- LeaveAreaGoal ---------------------------------------------------------------
+
+LeaveAreaGoal::LeaveAreaGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+
+void LeaveAreaGoal::set_owner(PlayerModel* owner) {
+  AgentGoal::set_owner(owner);
+  move_.set_owner(owner);
+}
+
+void LeaveAreaGoal::activate() {
+  active_ = true;
+  if (lock_human_control_ && owner_) owner_->set_controllable(false);
+}
+
+void LeaveAreaGoal::terminate() {
+  if (lock_human_control_ && owner_) owner_->set_controllable(true);
+  lock_human_control_ = true;
+  active_ = false;
+}
+
+bool LeaveAreaGoal::is_inside() const {
+  if (area_ == LA_FREE_THROW_ZONE) {
+    const ITeamMatch* match = owner_->get_match();
+    const Field* field = match ? match->get_field() : nullptr;
+    if (!field) return false;
+    const Ogre::Vector2 at = owner_->get_position_2d();
+    return field->is_in_zone_set(at.y >= 0.0f ? 1 : 2, at);
+  }
+  return owner_->is_beyond_center_line();
+}
+
+std::int32_t LeaveAreaGoal::update(float dt) {
+  if (area_ == LA_GOAL_AREA)
+    raise_unimplemented(__LINE__, __FILE__, "6M circle leave isnt implemented yet",
+                        "ov::ai::LeaveAreaGoal::update");
+  if ((area_ != LA_FREE_THROW_ZONE && area_ != LA_ENEMY_HALF) || !owner_ || !is_inside()) {
+    terminate();
+    return GOAL_COMPLETED;
+  }
+  if (!lock_human_control_ && blocked_by_human()) return GOAL_FAILED;
+  if (move_.is_active()) {
+    move_.update(dt);
+    return GOAL_RUNNING;
+  }
+  const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
+  const float z = owner_->get_position_2d().y;
+  if (area_ == LA_FREE_THROW_ZONE) {
+    // A position within 11 m of the centre line already lies outside the
+    // zones in front of either goal.
+    if (std::fabs(f.y) > 11.0f)
+      move_.set_target(Ogre::Vector2(f.x, f.y < 0.0f ? -10.8f : 10.8f));
+    else
+      move_.set_target(f);
+  } else {
+    move_.set_target(Ogre::Vector2(f.x, z >= 0.0f ? 0.2f : -0.2f));
+  }
+  move_.activate();
+  return GOAL_RUNNING;
+}
+
+// --- Snapshot records ------------------------------------------------------------
+
+void MoveToGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {finished_, move_flag_, ordered_});
+  archive.write<float>(timer_);
+  record::write_point(archive, target_);
+}
+
+void MoveToGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* /*game*/) {
+  const std::uint32_t flags = read_flags(archive, 3);
+  finished_ = flags & 1u;
+  move_flag_ = flags & 2u;
+  ordered_ = flags & 4u;
+  timer_ = replay::read_finite(archive, "a move's timer");
+  target_ = record::read_point(archive, "a move's target");
+}
+
+void GoOnPositionGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+  record::write_point(archive, offset_);
+  record::write_small(archive, formation_type_);
+  move_.write_replay_state(archive);
+}
+
+void GoOnPositionGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  read_flags(archive, 0);
+  offset_ = record::read_point(archive, "a position offset");
+  formation_type_ = record::read_small(archive, FT_ATTACK, FT_ADOPTED, "a formation type");
+  move_.read_replay_state(archive, game);
+}
+
+void MovePathGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {});
+  archive.write<std::uint32_t>(next_point_);
+  archive.write<std::uint32_t>(static_cast<std::uint32_t>(path_.size()));
+  for (const Ogre::Vector2& point : path_) record::write_point(archive, point);
+  move_.write_replay_state(archive);
+}
+
+void MovePathGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  read_flags(archive, 0);
+  const std::uint32_t next = archive.read<std::uint32_t>();
+  const std::uint32_t count = archive.read<std::uint32_t>();
+  if (count > MAX_PATH_POINTS || next > count) replay::fail("a path's length or next point");
+  std::vector<Ogre::Vector2> path(count);
+  for (Ogre::Vector2& point : path) point = record::read_point(archive, "a path point");
+  next_point_ = next;
+  path_ = std::move(path);
+  move_.read_replay_state(archive, game);
+}
+
+void LeaveAreaGoal::write_replay_state(qapf::tArchive& archive) const {
+  write_flags(archive, {lock_human_control_});
+  record::write_small(archive, area_);
+  move_.write_replay_state(archive);
+}
+
+void LeaveAreaGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
+  lock_human_control_ = read_flags(archive, 1) & 1u;
+  area_ = record::read_small(archive, LA_GOAL_AREA, LA_ENEMY_HALF, "an area to leave");
+  move_.read_replay_state(archive, game);
+}
+
+}  // namespace ov::ai

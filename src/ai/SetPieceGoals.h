@@ -1,0 +1,146 @@
+#pragma once
+// The team goals of the executing team at the set pieces of open play: the
+// throw-in, the goal throw, the kick-off and the free throw. Each follows the
+// phases of the match state that referees the set piece and completes when
+// the match leaves it.
+
+#include "ai/BallWinningGoals.h"
+#include "ai/Goal.h"
+
+namespace ov {
+class MatchStateDropping;
+class MatchStateFreeThrow;
+class MatchStateKickoff;
+class MatchStateThrowin;
+}  // namespace ov
+
+namespace ov::ai {
+
+class ThrowInGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(ThrowInGoal, TeamGoal)
+
+ public:
+  // The look-at lock the thrower holds while he waits at the point.
+  static constexpr int LOOK_LOCK = 2;
+  // The thrower passes this long after he stands at the point, by a human
+  // side and by the computer (seconds, drawn in the range).
+  static constexpr float HUMAN_DELAY_MIN = 7.0f;
+  static constexpr float HUMAN_DELAY_MAX = 8.0f;
+  static constexpr float COMPUTER_DELAY_MIN = 1.0f;
+  static constexpr float COMPUTER_DELAY_MAX = 2.0f;
+  static constexpr float PASS_ORDERED = -100.0f;
+
+  explicit ThrowInGoal(TeamModel* team);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  PlayerModel* get_thrower() const { return thrower_; }
+  PlayerModel* get_supporter() const { return supporter_; }
+  float get_pass_timer() const { return pass_timer_; }
+  GetBallTeamGoal& get_ball_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  void take_thrower_from_holder();
+  void choose_supporter(const Ogre::Vector2& point);
+
+  bool thrower_found_ = false;
+  MatchStateThrowin* throwin_state_ = nullptr;
+  GetBallTeamGoal get_ball_;
+  PlayerModel* thrower_ = nullptr;
+  PlayerModel* supporter_ = nullptr;
+  float pass_timer_ = 0.0f;  // seconds
+};
+
+class DroppingGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(DroppingGoal, TeamGoal)
+
+ public:
+  explicit DroppingGoal(TeamModel* team);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  PlayerModel* get_receiver() const { return receiver_; }
+  float get_start_delay() const { return start_delay_; }
+  GetBallToPlayerGoal& get_ball_to_player_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  void choose_receiver();
+
+  MatchStateDropping* dropping_state_ = nullptr;
+  GetBallToPlayerGoal get_ball_;
+  PlayerModel* receiver_ = nullptr;
+  Ogre::Vector3 receiver_target_ = Ogre::Vector3::ZERO;
+  float start_delay_ = 0.0f;  // seconds
+};
+
+class KickoffGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(KickoffGoal, TeamGoal)
+
+ public:
+  // The taker walks to the centre line no farther out than this.
+  static constexpr float KICKER_MAX_X = 9.0f;
+  static constexpr float CHOOSE_PERIOD = 0.2f;  // seconds
+
+  explicit KickoffGoal(TeamModel* team);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  PlayerModel* get_kicker() const { return kicker_; }
+  GetBallToPlayerGoal& get_ball_to_player_goal() { return get_ball_; }
+  // The spot on the centre line a player with that formation x lines up on.
+  static Ogre::Vector2 line_up_spot(float formation_x);
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  void line_up(float dt);
+  void choose_taker();
+
+  PlayerModel* kicker_ = nullptr;
+  GetBallToPlayerGoal get_ball_;
+  float choose_timer_ = 0.0f;  // seconds
+  MatchStateKickoff* kickoff_state_ = nullptr;
+};
+
+class FreeThrowGoal : public TeamGoal {
+  QAPF_TYPE_RECORD(FreeThrowGoal, TeamGoal)
+
+ public:
+  explicit FreeThrowGoal(TeamModel* team);
+
+  void activate() override;
+  void terminate() override;
+  std::int32_t update(float dt) override;
+
+  PlayerModel* get_thrower() const { return thrower_; }
+  float get_pass_timer() const { return pass_timer_; }
+  GetBallTeamGoal& get_ball_goal() { return get_ball_; }
+
+  void write_replay_state(qapf::tArchive& archive) const override;
+  void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
+
+ private:
+  float pass_timer_ = 0.0f;  // seconds
+  GetBallTeamGoal get_ball_;
+  MatchStateFreeThrow* freethrow_state_ = nullptr;
+  PlayerModel* thrower_ = nullptr;
+};
+
+// The delay before a set-piece pass: 7 to 8 s for a side a human plays,
+// 1 to 2 s for the computer, drawn from the game's generator.
+float draw_set_piece_delay(TeamModel& team);
+
+}  // namespace ov::ai

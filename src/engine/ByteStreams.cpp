@@ -1,0 +1,82 @@
+#include "engine/ByteStreams.h"
+
+#include "common/Exceptions.h"
+
+namespace ov {
+
+std::streamsize tStringSink::xsputn(const char* s, std::streamsize n) {
+  if (starts_) starts_->push_back(target_.size());
+  target_.append(s, static_cast<std::size_t>(n));
+  return n;
+}
+
+tStringSink::int_type tStringSink::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  if (starts_) starts_->push_back(target_.size());
+  target_.push_back(traits_type::to_char_type(c));
+  return c;
+}
+
+tByteSource::tByteSource(std::string_view bytes) {
+  // The get area only reads; the cast is what std::streambuf asks for.
+  char* begin = const_cast<char*>(bytes.data());
+  setg(begin, begin, begin + bytes.size());
+}
+
+void tByteReader::fail(const std::string& reason) const {
+  raise_invalid_state(__LINE__, __FILE__,
+                      std::string(context_) + reason + " (at byte " + std::to_string(position_) +
+                          " of " + std::to_string(bytes_.size()) + ")",
+                      "Replay-System");
+}
+
+std::string_view tByteReader::take(std::size_t n, const char* what) {
+  if (n > remaining())
+    fail(std::string(what) + " is cut off: " + std::to_string(n) + " bytes wanted, " +
+         std::to_string(remaining()) + " left");
+  std::string_view part = bytes_.substr(position_, n);
+  position_ += n;
+  return part;
+}
+
+std::uint8_t tByteReader::u8(const char* what) {
+  return static_cast<std::uint8_t>(take(1, what)[0]);
+}
+
+std::uint32_t tByteReader::u32(const char* what) {
+  const std::string_view b = take(4, what);
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+  return value;
+}
+
+std::int32_t tByteReader::i32(const char* what) {
+  return static_cast<std::int32_t>(u32(what));
+}
+
+std::string_view tByteReader::string_record(std::size_t max_length, const char* what) {
+  const std::int32_t length = i32(what);
+  if (length < 0) fail(std::string(what) + " has a negative length " + std::to_string(length));
+  if (static_cast<std::size_t>(length) > max_length)
+    fail(std::string(what) + " is too long (" + std::to_string(length) + " bytes, at most " +
+         std::to_string(max_length) + ")");
+  return take(static_cast<std::size_t>(length), what);
+}
+
+void tByteReader::expect(std::string_view tag, const char* what) {
+  if (take(tag.size(), what) != tag) {
+    position_ -= tag.size();
+    fail(std::string(what) + " is missing");
+  }
+}
+
+std::uint32_t tByteReader::count(std::size_t min_item_size, const char* what) {
+  const std::uint32_t n = u32(what);
+  if (min_item_size > 0 && n > remaining() / min_item_size)
+    fail(std::string(what) + " " + std::to_string(n) + " cannot fit in the " +
+         std::to_string(remaining()) + " bytes left");
+  return n;
+}
+
+}  // namespace ov

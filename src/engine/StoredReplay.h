@@ -1,0 +1,104 @@
+#pragma once
+// A replay in memory: snapshots of the game by tick and the recorded
+// commands by the tick at which they execute, with the smallest and largest
+// tick and a few counters; read from and written to the replay stream that
+// starts with "RSRS".
+//
+// Replay stream (little-endian; strings are string records):
+//   "RSRS", u32 min tick, u32 max tick,
+//   u32 snapshot count S, S x (u32 tick, snapshot string) in ascending tick,
+//   u32 command tick count G, G groups in ascending tick:
+//     u32 tick, u32 command count K, K x ("sdmc", u32 0 (not read), u32 class
+//     number, class name string, command data string),
+//   u32 command count, u32 snapshot count, u32 snapshot bytes.
+
+#include "engine/GameCommand.h"
+
+#include <qapf/RefCounted.h>
+#include <qapf/SmartPtr.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qapf {
+struct tArchive;
+}
+
+namespace ov {
+
+class StoredReplay : public virtual qapf::RefCounted {
+ public:
+  using tCommandList = std::vector<qapf::SmartPtr<GameCommand>>;
+
+  static constexpr char TAG[] = "RSRS";
+  static constexpr char COMMAND_TAG[] = "sdmc";
+  // Limits of what a reader accepts from outside: the stream's size, a
+  // command's data, and the widest gap in ticks between two snapshots (or
+  // after the last one), which bounds the work of a seek.
+  static constexpr std::size_t MAX_STREAM_BYTES = 512u * 1024u * 1024u;
+  static constexpr std::size_t MAX_COMMAND_DATA = 64u * 1024u;
+  static constexpr std::uint32_t MAX_SNAPSHOT_GAP = 3600;
+
+  StoredReplay();
+  ~StoredReplay() override;
+
+  // Widens the tick range; stores the snapshot unless one is stored under
+  // the tick already (the first stays); counts it in either case.
+  void add_snapshot(std::string snapshot, std::uint32_t tick);
+  // Appends the command to the list of its tick and widens the tick range.
+  void add_command(qapf::SmartPtr<GameCommand> command);
+  // Widens the largest tick (a recording game after each tick).
+  void extend_max_tick(std::uint32_t tick);
+
+  // The snapshot stored under exactly that tick, or null.
+  const std::string* get_snapshot(std::uint32_t tick) const;
+  // The snapshot with the largest tick at or before `tick` and that tick, or
+  // null.
+  const std::string* find_snapshot(std::uint32_t tick, std::uint32_t* found_tick) const;
+  // The commands that execute at that tick, in the order added; an empty
+  // list when there are none.
+  const tCommandList& get_commands(std::uint32_t tick) const;
+  // (min tick, max tick) when both snapshots and commands exist, else (0, 0).
+  std::pair<std::uint32_t, std::uint32_t> get_tick_range() const;
+
+  // With an input stream: reads the replay stream (read_bytes); with an
+  // output stream: writes it (write_bytes).
+  void serialize(qapf::tArchive& archive);
+  // Replaces this replay by the one in `bytes`: tags, counts, lengths, the
+  // snapshots' frames and every command are checked first. A damaged stream
+  // raises InvalidStateException "Cannot load replay: ..." (place
+  // "Replay-System"), an unknown command class InternalErrorException
+  // "Cannot load replay: Replay has future or past command types!"; either
+  // way this replay is left as it was.
+  void read_bytes(std::string_view bytes);
+  // The replay stream. A command class that the registry does not know
+  // raises InvalidStateException before anything is written.
+  std::string write_bytes() const;
+
+  std::uint32_t get_min_tick() const { return min_tick_; }
+  std::uint32_t get_max_tick() const { return max_tick_; }
+  std::uint32_t get_command_count() const { return command_count_; }
+  std::uint32_t get_snapshot_count() const { return snapshot_count_; }
+  std::uint32_t get_snapshot_bytes() const { return snapshot_bytes_; }
+  const std::map<std::uint32_t, std::string>& get_snapshots() const { return snapshots_; }
+  const std::map<std::uint32_t, tCommandList>& get_command_lists() const { return commands_; }
+
+ private:
+  void widen(std::uint32_t tick);
+  void swap(StoredReplay& other);
+
+  std::map<std::uint32_t, std::string> snapshots_;
+  std::map<std::uint32_t, tCommandList> commands_;
+  std::uint32_t min_tick_ = 0xFFFFFFFFu;
+  std::uint32_t max_tick_ = 0;
+  std::uint32_t command_count_ = 0;
+  std::uint32_t snapshot_count_ = 0;
+  std::uint32_t snapshot_bytes_ = 0;
+};
+
+}  // namespace ov

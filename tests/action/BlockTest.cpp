@@ -1,0 +1,272 @@
+// Keeper saves and defenders' blocks on the generated clips, with the ball
+// deflected by the players' posed bodies.
+
+#include "ActionTestSupport.h"
+
+#include "action/ActionSupport.h"
+#include "action/Block.h"
+#include "action/KeeperBlock.h"
+#include "action/Throw.h"
+#include "ball/BallModel.h"
+#include "engine/BallTrajectory.h"
+#include "movement/DefaultAnimationEvaluators.h"
+
+#include <qomgal/AnimationTrack.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::action::KeeperBlock;
+
+namespace {
+
+constexpr float TICK = 1.0f / 30.0f;
+
+struct GoalCount : ov::BallListener {
+  void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
+  int goals = 0;
+};
+
+// The save clip the keeper-block space gives for a direction.
+const ov::movement::KeeperBlockSpace::AnimationSample& save_for(const Ogre::Vector2& direction) {
+  Ogre::Vector2 d = direction;
+  if (!d.isZeroLength()) d.normalise();
+  return *generated_parametrics().keeper_block->find_best_sample(
+      ov::movement::DefaultAnimationEvaluators::SimpleKeeperHoldAnimationEvaluator{d});
+}
+
+struct tSave {
+  bool read_right = false;  // the keeper's rating sent him the way the ball goes
+  std::string clip;         // the save he played
+  bool scored = false;
+  bool touched = false;  // the ball came off the keeper
+};
+
+// Where and when the ball's predicted flight passes the plane z.
+bool predicted_crossing(const ov::BallModel& ball, float z, Ogre::Vector3& at, float& time) {
+  const ov::tBallTrajectory& path = ball.get_trajectory();
+  for (int i = 0; i + 1 < path.size(); ++i) {
+    const Ogre::Vector3 a = path[i].position, b = path[i + 1].position;
+    if ((a.z - z) * (b.z - z) > 0.0f || a.z == b.z) continue;
+    const float f = (z - a.z) / (b.z - a.z);
+    at = a + (b - a) * f;
+    time = (static_cast<float>(i) + f) * ov::BALL_TICK;
+    return true;
+  }
+  return false;
+}
+
+// The visitors' keeper stands at (keeper_x, -19.4) facing the court; a shot
+// from 9 m passes his plane at (x, y) after about `flight` seconds (the
+// shot's target is corrected along its predicted flight). The keeper is
+// told where the ball passes him (in his frame) and starts his save so that
+// its block moment meets the ball, as his agent would.
+tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight) {
+  ActionScene s(tActionSceneSetup{true, seed});
+  PlayerModel& keeper = s.visitor_keeper();
+  s.place(keeper, keeper_x, -19.4f, 90.0f);
+  s.run(2);
+  s.ball().set_in_play(true);
+  ov::tThrowToParameter shot;
+  shot.target = Ogre::Vector3(x, y, -19.4f);
+  shot.time = flight;
+  Ogre::Vector3 at;
+  float arrival = 0.0f;
+  tSave result;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s.ball().set_position(Ogre::Vector3(0.3f, 1.0f, -11.0f));
+    s.ball().throw_to(shot, true);
+    s.ball().set_ball_owner(s.game->home.get());  // the shooters' ball: no one grabs it
+    if (!predicted_crossing(s.ball(), -19.4f, at, arrival)) return result;
+    shot.target += Ogre::Vector3(x - at.x, y - at.y, 0.0f);
+  }
+  // The keeper's frame: x towards his left (+x, he faces +z), y up from 1 m.
+  const Ogre::Vector2 target((at.x - keeper_x) / 1.0f, (at.y - 1.0f) / 0.67f);
+  const float block_time =
+      save_for(target.length() < KeeperBlock::CENTRE ? Ogre::Vector2::ZERO : target).block_time;
+
+  GoalCount goals;
+  s.ball().add_listener(&goals);
+  // The save starts in the keeper's next update, its clip with his body.
+  s.run(std::max(0, static_cast<int>(std::lround((arrival - block_time) / TICK)) - 1));
+  keeper.start_keeper_block(target);
+  auto* save = static_cast<KeeperBlock*>(keeper.get_action(ov::action::AT_KEEPER_BLOCK));
+  s.run(45);
+  s.ball().remove_listener(&goals);
+  Ogre::Vector2 wanted = target;
+  if (wanted.length() < KeeperBlock::CENTRE)
+    wanted = Ogre::Vector2::ZERO;
+  else
+    wanted.normalise();
+  result.read_right = save->get_direction().distance(wanted) < 1e-3f;
+  result.scored = goals.goals > 0;
+  result.touched = s.ball().get_last_toucher() == &keeper;
+  result.clip = save_for(save->get_direction()).resource->track->name;
+  return result;
+}
+
+}  // namespace
+
+// A slow shot at each of the goal's nine sectors is saved by the save made
+// for that sector (a keeper whose rating sends him the wrong way on a seed
+// is tried on the next one).
+TEST(KeeperSave, SlowShotsAtEverySectorAreSaved) {
+  // Sectors in the keeper's frame: x towards his left, y up.
+  const struct {
+    int x, y;
+    const char* clip;
+  } sectors[] = {
+      {1, 1, "keeper_block_tl"},  {0, 1, "keeper_block_t"},  {-1, 1, "keeper_block_tr"},
+      {1, 0, "keeper_block_l"},   {0, 0, "keeper_block_c"},  {-1, 0, "keeper_block_r"},
+      {1, -1, "keeper_block_bl"}, {0, -1, "keeper_block_b"}, {-1, -1, "keeper_block_br"}};
+  for (const auto& sector : sectors) {
+    const float x = 1.0f * static_cast<float>(sector.x);
+    const float y = 1.0f + 0.67f * static_cast<float>(sector.y);
+    bool tried = false;
+    for (unsigned seed = 1; seed <= 8 && !tried; ++seed) {
+      const tSave save = shoot(seed, 0.0f, x, y, 0.85f);
+      if (!save.read_right) continue;
+      tried = true;
+      EXPECT_EQ(save.clip, sector.clip);
+      EXPECT_TRUE(save.touched) << sector.clip;
+      EXPECT_FALSE(save.scored) << sector.clip;
+    }
+    EXPECT_TRUE(tried) << sector.clip << ": the keeper never read the shot";
+  }
+}
+
+// A shot into the far top corner, with the keeper 1.5 m off his line's
+// centre, is out of reach of his save.
+TEST(KeeperSave, ShotOutOfReachIsConceded) {
+  bool tried = false;
+  for (unsigned seed = 1; seed <= 8 && !tried; ++seed) {
+    const tSave save = shoot(seed, -1.5f, 1.3f, 1.75f, 0.6f);
+    if (!save.read_right) continue;
+    tried = true;
+    EXPECT_FALSE(save.touched);
+    EXPECT_TRUE(save.scored);
+  }
+  EXPECT_TRUE(tried);
+}
+
+// A defender blocking between a thrower and his goal raises his arms when the
+// throw is announced; a shot on target comes off his body, does not score,
+// and the block counts for him and his team.
+TEST(DefenderBlock, StopsAThrowFromStraightAhead) {
+  int stopped = 0, on_target = 0;
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    ActionScene s(tActionSceneSetup{true, seed});
+    PlayerModel& thrower = s.home(2);
+    PlayerModel& defender = s.visitor(2);
+    s.place(thrower, 0.0f, -12.0f, -90.0f);
+    // In the line of the thrower's right hand, where the ball leaves.
+    s.place(defender, 0.35f, -14.5f, 90.0f);
+    s.give_ball(thrower);
+    s.ball().set_in_play(true);
+    s.run(2);
+    defender.set_blocking(true);
+    s.run(1);
+    ASSERT_EQ(defender.get_current_action_id(), ov::action::AT_BLOCK);
+    ov::tThrowParameter order;
+    order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
+    ov::action::start_throw(thrower, order);
+    GoalCount goals;
+    s.ball().add_listener(&goals);
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
+    s.run(45);
+    s.ball().remove_listener(&goals);
+    auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+    auto* shot = static_cast<ov::action::Throw*>(thrower.get_action(ov::action::AT_THROW));
+    const std::string name = "seed " + std::to_string(seed);
+    const bool off_him = s.ball().get_last_toucher() == &defender;
+    EXPECT_EQ(block->is_counted(), off_him) << name;
+    EXPECT_EQ(defender.get_statistics().blocks, off_him ? 1 : 0) << name;
+    EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), off_him ? 1 : 0) << name;
+    EXPECT_GE(defender.get_statistics().block_attempts, 1) << name;
+    if (off_him) {
+      EXPECT_EQ(goals.goals, 0) << name;
+    }
+    if (shot->get_last_failure() != -1) continue;
+    ++on_target;
+    stopped += off_him ? 1 : 0;
+  }
+  // The attempt's random delay may let a shot through now and then.
+  ASSERT_GT(on_target, 3);
+  EXPECT_GE(stopped, on_target - 1);
+}
+
+// Blocks count when the ball touches the blocker's own body while his clip
+// plays, once per clip; the clip's GROAN alone counts nothing. An attempt
+// is counted when it is prepared.
+TEST(DefenderBlock, ABlockCountsOnTheBallsTouchOnly) {
+  ActionScene s(tActionSceneSetup{true, 4});
+  PlayerModel& thrower = s.home(2);
+  PlayerModel& defender = s.visitor(2);
+  PlayerModel& other = s.visitor(3);
+  s.place(thrower, 0.0f, -12.0f, -90.0f);
+  s.place(defender, -1.2f, -14.5f, 90.0f);  // beside the ball's line, within 20 degrees
+  s.give_ball(thrower);
+  s.run(2);
+  defender.set_blocking(true);
+  s.run(1);
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
+  ov::action::start_throw(thrower, order);
+  auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+  bool groaned = false;
+  ASSERT_TRUE(s.run_until(
+      [&] {
+        groaned = groaned || defender.get_groan();
+        return groaned && block->get_clip_timer() > 0.0f;
+      },
+      60));
+  EXPECT_EQ(defender.get_statistics().block_attempts, 1);
+  EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCK_ATTEMPTS), 1);
+  EXPECT_EQ(defender.get_statistics().blocks, 0) << "a groan is no block";
+
+  block->on_ball_event(ov::BE_PLAYER, &other);
+  block->on_ball_event(ov::BE_FLOOR, nullptr);
+  EXPECT_FALSE(block->is_counted());
+  block->on_ball_event(ov::BE_PLAYER, &defender);
+  block->on_ball_event(ov::BE_PLAYER, &defender);
+  EXPECT_TRUE(block->is_counted());
+  EXPECT_EQ(defender.get_statistics().blocks, 1);
+  EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), 1);
+}
+
+// A block ordered for the ball holder stops at once; a running block
+// survives interruptions (it is busy) and ends when blocking is switched off.
+TEST(DefenderBlock, HolderStopsAtOnceAndInterruptionsAreRefused) {
+  ActionScene s;
+  PlayerModel& p = s.visitor(1);
+  s.place(p, 0.0f, -14.0f, 90.0f);
+  s.give_ball(p);
+  p.set_blocking(true);
+  s.run(1);
+  auto* block = static_cast<ov::action::Block*>(p.get_action(ov::action::AT_BLOCK));
+  EXPECT_TRUE(block->is_finished());
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_FALSE(p.is_action_locked());
+
+  s.ball().set_ball_holder(nullptr);
+  s.ball().set_ball_owner(nullptr);
+  s.ball().set_position(Ogre::Vector3(5.0f, 0.12f, 5.0f));
+  p.set_blocking(true);
+  s.run(1);
+  ASSERT_EQ(p.get_current_action_id(), ov::action::AT_BLOCK);
+  EXPECT_TRUE(p.is_action_locked());
+  EXPECT_EQ(p.get_look_at().get_lock(), ov::action::LOCK_BLOCK);
+  block->on_interrupt(ov::action::IR_STATE_CHANGE);
+  block->on_interrupt(ov::action::IR_BALL_LOST);
+  s.run(1);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_BLOCK);
+  p.set_blocking(false);
+  s.run(1);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_FALSE(p.is_action_locked());
+  EXPECT_FALSE(p.get_look_at().is_locked());
+}

@@ -1,0 +1,211 @@
+// Holds, the held player's part and feints on the generated clips.
+
+#include "ActionTestSupport.h"
+
+#include "action/Deke.h"
+#include "action/Hold.h"
+#include "ball/BallModel.h"
+#include "engine/Goal.h"
+#include "movement/Heading.h"
+#include "player/PlayerCommandos.h"
+
+#include <qomgal/AnimationTrack.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::action::BeHold;
+using ov::action::Deke;
+using ov::action::Hold;
+
+namespace {
+
+float yaw_difference_degrees(const PlayerModel& a, const PlayerModel& b) {
+  const float ha = ActionScene::heading_of(a), hb = ActionScene::heading_of(b);
+  return std::fabs(ov::movement::wrap_degrees(ha - hb));
+}
+
+}  // namespace
+
+// A defender holding an attacker in front of him: the pair's clips play,
+// the held body is pulled to the holder's OpponentMover, face to face at the
+// pair's reach, and 0.15 s after the held player's part ends the match
+// judges the hold once.
+TEST(Hold, APairStandsFaceToFaceAtTheClipsDistance) {
+  const struct {
+    float side;  // degrees from the holder's facing to the held player, + to his right
+    const char* pair;
+  } cases[] = {{0.0f, "front"}, {45.0f, "right"}, {-45.0f, "left"}};
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.place(holder, 0.0f, -5.0f, 90.0f);
+    const float a = Ogre::Degree(90.0f + c.side).valueRadians();
+    const Ogre::Vector3 at(1.0f * std::cos(a), 0.0f, -5.0f + 1.0f * std::sin(a));
+    s.place(held, at.x, at.z, -90.0f);  // turned against the holder
+    s.run(1);
+    qapf::SmartPtr<ov::GameCommand> command(
+        new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
+    s.game->raise_command(command, false);
+    auto* hold = static_cast<Hold*>(holder.get_action(ov::action::AT_HOLD));
+    auto* be_held = static_cast<BeHold*>(held.get_action(ov::action::AT_BEHOLD));
+    ASSERT_TRUE(s.run_until([&] { return hold->get_phase() == Hold::PHASE_HOLDING; }, 30))
+        << c.pair;
+    const auto& sample =
+        *generated_parametrics().holding->samples()[static_cast<std::size_t>(hold->get_sample())];
+    s.run(3);
+    ASSERT_EQ(held.get_current_action_id(), ov::action::AT_BEHOLD) << c.pair;
+    // Pulled into place within 0.2 s (and a tick for the clip to start).
+    s.run(8);
+    // The held body stands where the holder's clip holds its opponent (the
+    // OpponentMover, 0.75 m to 0.45 m before him), turned against him.
+    for (int i = 0; i < 20; ++i) {
+      const Ogre::Vector3 grip = holder.get_bone_position(holder.find_bone_handle("OpponentMover"));
+      EXPECT_LT(held.get_position_2d().distance(Ogre::Vector2(grip.x, grip.z)), 0.05f) << c.pair;
+      const float apart = holder.get_position_2d().distance(held.get_position_2d());
+      EXPECT_GT(apart, 0.4f) << c.pair;
+      EXPECT_LT(apart, std::min(sample.distance, 0.8f)) << c.pair;
+      EXPECT_NEAR(yaw_difference_degrees(holder, held), 180.0f, 10.0f) << c.pair;
+      s.run(1);
+    }
+    ASSERT_TRUE(s.run_until([&] { return be_held->is_finished(); }, 30)) << c.pair;
+    EXPECT_TRUE(s.match.fouls.empty());
+    s.run(3);  // with the tick it ended in, 0.133 s
+    EXPECT_TRUE(s.match.fouls.empty()) << "not before 0.15 s";
+    s.run(2);
+    ASSERT_EQ(s.match.fouls.size(), 1u) << c.pair;
+    const ov::tFoulParams& foul = s.match.fouls[0];
+    EXPECT_EQ(foul.kind, hold->get_variant());
+    EXPECT_EQ(foul.offender, &holder);
+    EXPECT_EQ(foul.fouled, &held);
+    s.run(60);
+    EXPECT_EQ(s.match.fouls.size(), 1u) << "one judgement per hold";
+    EXPECT_TRUE(holder.is_agent_enabled());
+    EXPECT_TRUE(held.is_agent_enabled());
+  }
+}
+
+// "Close to goal" is measured to the goal the held player attacks, the same
+// way for both goals: within 13 m of its centre and 9 m of its goal line.
+TEST(Hold, CloseToGoalIsTheSameOnBothSides) {
+  ActionScene s;
+  ov::Goal& far = *s.game->field->get_second_goal();  // z = -20
+  ov::Goal& near = *s.game->field->get_first_goal();  // z = +20
+  const struct {
+    float x, from_line;  // metres across and from the goal line, into the court
+    bool close;
+  } cases[] = {{0.0f, 6.0f, true},  {0.0f, 8.9f, true},   {0.0f, 9.1f, false},
+               {8.0f, 8.0f, true},  {9.0f, 8.0f, true},   {10.0f, 8.5f, false},
+               {11.0f, 3.0f, true}, {0.0f, 12.0f, false}, {0.0f, 20.0f, false}};
+  for (const auto& c : cases) {
+    const Ogre::Vector2 at_far(c.x, -20.0f + c.from_line);
+    const Ogre::Vector2 at_near(-c.x, 20.0f - c.from_line);
+    EXPECT_EQ(Hold::is_close_to_goal(far, at_far), c.close) << c.x << " " << c.from_line;
+    EXPECT_EQ(Hold::is_close_to_goal(near, at_near), c.close) << c.x << " " << c.from_line;
+  }
+}
+
+// Holds refused or given up: outside Playing, against a held player busy
+// with an action for more than 1 s, and against the ball holder who loses
+// the ball before the hold starts.
+TEST(Hold, RefusedAndGivenUp) {
+  {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.place(holder, 0.0f, -5.0f, 90.0f);
+    s.place(held, 0.0f, -4.0f, -90.0f);
+    s.match.state = ov::MS_THROWIN;
+    EXPECT_FALSE(holder.start_hold(ov::tHoldParameter{"hold", &held}));
+    s.run(2);
+    EXPECT_EQ(holder.get_current_action_id(), ov::action::AT_NONE);
+  }
+  {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.place(holder, 0.0f, -5.0f, 90.0f);
+    s.place(held, 0.0f, -4.0f, -90.0f);
+    // The held player blocks (and stays busy with it).
+    held.set_blocking(true);
+    s.run(1);
+    ASSERT_EQ(held.get_current_action_id(), ov::action::AT_BLOCK);
+    ASSERT_TRUE(holder.start_hold(ov::tHoldParameter{"hold", &held}));
+    s.run(2);
+    auto* hold = static_cast<Hold*>(holder.get_action(ov::action::AT_HOLD));
+    ASSERT_EQ(holder.get_current_action_id(), ov::action::AT_HOLD);
+    s.run(28);
+    EXPECT_EQ(hold->get_phase(), Hold::PHASE_WAITING);
+    s.run(4);
+    EXPECT_TRUE(hold->is_finished());
+    EXPECT_EQ(holder.get_current_action_id(), ov::action::AT_NONE);
+    EXPECT_EQ(held.get_current_action_id(), ov::action::AT_BLOCK);
+  }
+  {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.place(holder, 0.0f, -5.0f, 90.0f);
+    s.place(held, 0.0f, -4.0f, -90.0f);
+    s.give_ball(held);
+    held.set_blocking(true);  // busy: the hold waits
+    s.run(1);
+    ASSERT_TRUE(holder.start_hold(ov::tHoldParameter{"hold", &held}));
+    s.run(2);
+    auto* hold = static_cast<Hold*>(holder.get_action(ov::action::AT_HOLD));
+    ASSERT_FALSE(hold->is_finished());
+    s.ball().set_ball_holder(nullptr);
+    s.run(1);
+    EXPECT_TRUE(hold->is_finished());
+  }
+}
+
+// A feint moves the ball holder to the other side: left to right ends to the
+// right of where he faced, right to left to the left; a feint without the
+// ball stops at once; a running feint ignores another feint command.
+TEST(Deke, FeintsChangeSide) {
+  for (const std::int32_t direction : {Deke::LEFT_TO_RIGHT, Deke::RIGHT_TO_LEFT}) {
+    ActionScene s;
+    PlayerModel& p = s.home(1);
+    s.place(p, 0.0f, -8.0f, -90.0f);
+    s.give_ball(p);
+    s.run(1);
+    const Ogre::Vector3 start = p.get_position();
+    const Ogre::Vector2 right =
+        ov::movement::direction_of_degrees(ActionScene::heading_of(p) + 90.0f);
+    qapf::SmartPtr<ov::GameCommand> command(new PlayerModel::DekeCommando(&p, direction));
+    s.game->raise_command(command, false);
+    auto* deke = static_cast<Deke*>(p.get_action(ov::action::AT_DEKE));
+    // It starts as soon as the dribbling body may be interrupted.
+    ASSERT_TRUE(s.run_until([&] { return deke->is_started(); }, 30));
+    EXPECT_TRUE(p.is_separation_fixed());
+    // Another feint while this one runs changes nothing, not even the direction.
+    qapf::SmartPtr<ov::GameCommand> again(new PlayerModel::DekeCommando(&p, 1 - direction));
+    s.game->raise_command(again, false);
+    EXPECT_EQ(deke->get_direction(), direction);
+    EXPECT_EQ(p.get_next_action_id(), ov::action::AT_NONE);
+    ASSERT_TRUE(s.run_until([&] { return deke->is_finished(); }, 60));
+    EXPECT_FALSE(p.is_separation_fixed());
+    const Ogre::Vector3 moved = p.get_position() - start;
+    const float sideways = Ogre::Vector2(moved.x, moved.z).dotProduct(right);  // > 0: to his right
+    if (direction == Deke::LEFT_TO_RIGHT) {
+      EXPECT_GT(sideways, 0.3f);
+    } else {
+      EXPECT_LT(sideways, -0.3f);
+    }
+    EXPECT_TRUE(p.holds_ball());
+  }
+  ActionScene s;
+  PlayerModel& p = s.home(1);
+  s.place(p, 0.0f, -8.0f, -90.0f);
+  ASSERT_TRUE(ov::action::start_deke(p, Deke::RIGHT_TO_LEFT));
+  s.run(1);
+  EXPECT_TRUE(p.get_action(ov::action::AT_DEKE)->is_finished());
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_STREQ(Deke::clip_name(1), "deke_right_to_left");
+  EXPECT_EQ(Deke::clip_name(2), nullptr);
+}

@@ -1,0 +1,182 @@
+// Passes and catches on the generated clips with the real ball: a passer
+// turns to his receiver and releases on THROW_BALL, the receiver's catch
+// finds a clip along the ball's path, slides so that the hands meet the
+// ball, and takes it on CATCH_BALL.
+
+#include "ActionTestSupport.h"
+
+#include "action/Catch.h"
+#include "action/Pass.h"
+#include "ball/BallModel.h"
+
+#include <qomgal/AnimationTrack.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::action::Catch;
+using ov::action::Pass;
+
+namespace {
+
+// Orders the pass and the receiver's catch as the receiver's agent would.
+void pass_to(PlayerModel& passer, PlayerModel& receiver, bool quick = false) {
+  ov::tPassParameter pass;
+  pass.giver = &passer;
+  pass.receiver = &receiver;
+  pass.first = true;  // standing
+  pass.quick = quick;
+  ASSERT_TRUE(ov::action::start_pass(passer, pass));
+  ov::tCatchBallParameter catching;
+  catching.passer = &passer;
+  ASSERT_TRUE(ov::action::start_catch(receiver, catching));
+}
+
+// Counts the ball's bounces on the floor.
+struct FloorBounces : ov::BallListener {
+  void on_ball_event(std::int32_t kind, ov::BallCollector*) override {
+    count += kind == ov::BE_FLOOR ? 1 : 0;
+  }
+  int count = 0;
+};
+
+}  // namespace
+
+TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
+  const struct {
+    float distance;
+    float side;  // degrees from the receiver's facing to the passer, + towards his left
+    bool quick;
+    const char* name;
+  } cases[] = {{5, 0, false, "5 m front"},         {10, 0, false, "10 m front"},
+               {15, 0, false, "15 m front"},       {5, 90, false, "5 m left"},
+               {10, 90, false, "10 m left"},       {15, 90, false, "15 m left"},
+               {5, -90, false, "5 m right"},       {10, -90, false, "10 m right"},
+               {15, -90, false, "15 m right"},     {10, 0, true, "10 m front, quick"},
+               {10, 90, true, "10 m left, quick"}, {10, -90, true, "10 m right, quick"}};
+  // With the players' bodies the passer's own body must let the ball go.
+  for (const bool bodies : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(bodies ? "with bodies" : "without bodies");
+      ActionScene s(tActionSceneSetup{bodies, 5489});
+      PlayerModel& receiver = s.home(0);
+      PlayerModel& passer = s.home(1);
+      // The receiver faces +z (court angle 90); his left is court angle 0 (+x).
+      // Both stand on the court: the side passes go across it.
+      const float rx = c.side > 0.0f ? -7.5f : c.side < 0.0f ? 7.5f : 0.0f;
+      const float rz = c.side == 0.0f ? -8.0f : 0.0f;
+      s.place(receiver, rx, rz, 90.0f);
+      const float a = Ogre::Degree(90.0f - c.side).valueRadians();
+      const float px = rx + c.distance * std::cos(a), pz = rz + c.distance * std::sin(a);
+      // The passer starts turned away by 100 degrees and must turn to him.
+      s.place(passer, px, pz, Ogre::Radian(std::atan2(rz - pz, rx - px)).valueDegrees() + 100.0f);
+      s.give_ball(passer);
+      s.run(2);
+      pass_to(passer, receiver, c.quick);
+      auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+      auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
+      ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << c.name;
+
+      // At the release the passer has turned to his receiver: within his 60
+      // degrees; a quick pass within 25, its clip throwing at him.
+      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f)
+          << c.name;
+      ASSERT_NE(pass_action->get_clip(), nullptr) << c.name;
+      if (c.quick) {
+        EXPECT_LT(
+            throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
+            25.0f)
+            << c.name;
+      }
+
+      Ogre::Vector3 before = s.ball().get_position();
+      const bool caught = s.run_until(
+          [&] {
+            if (receiver.holds_ball()) return true;
+            before = s.ball().get_position();
+            return false;
+          },
+          150);
+      ASSERT_TRUE(caught) << c.name << ": " << Catch::outcome_name(catch_action->get_outcome());
+      s.run(1);
+      EXPECT_EQ(catch_action->get_outcome(), Catch::CO_CAUGHT) << c.name;
+      EXPECT_TRUE(catch_action->is_motion_started()) << c.name << ": caught with a clip";
+      // The hands met the ball: it jumped no further than about two ticks of
+      // its flight into them.
+      EXPECT_LT(before.distance(receiver.get_ball_hand_position()), 1.2f) << c.name;
+    }
+}
+
+// A ball thrown high, low, or bounced in front of a standing receiver is
+// caught with the clip made for it.
+TEST(PassCatch, HighLowAndBouncingBallsAreCaught) {
+  const struct {
+    Ogre::Vector3 target;  // relative to the receiver
+    float time;            // flight time, seconds
+    const char* clip;      // the clip that meets it; null: any
+    bool bounces;
+    const char* name;
+  } cases[] = {{{0.0f, 2.2f, 0.0f}, 0.6f, "catch_high", false, "high"},
+               {{0.0f, 0.35f, 0.0f}, 0.45f, "catch_low", false, "low"},
+               // Aimed at the floor 3.5 m before him (he faces +z): it bounces up to him.
+               {{0.0f, 0.12f, 3.5f}, 0.45f, nullptr, true, "bouncing"}};
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    s.place(receiver, 0.0f, 0.0f, 90.0f);
+    s.place(passer, 0.0f, 9.0f, -90.0f);
+    s.give_ball(passer);
+    s.run(2);
+    ov::tCatchBallParameter catching;
+    catching.passer = &passer;
+    ASSERT_TRUE(ov::action::start_catch(receiver, catching));
+    s.run(2);
+    ov::tThrowToParameter shot;
+    shot.target = receiver.get_position() + c.target;
+    shot.time = c.time;
+    shot.thrower = &passer;
+    s.ball().throw_to(shot, false);
+    FloorBounces floor;
+    s.ball().add_listener(&floor);
+
+    auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    ASSERT_TRUE(s.run_until([&] { return receiver.holds_ball(); }, 90))
+        << c.name << ": " << Catch::outcome_name(catch_action->get_outcome());
+    ASSERT_TRUE(catch_action->is_motion_started()) << c.name;
+    if (c.clip) {
+      EXPECT_EQ(catch_action->get_chosen().leaf->resource->track->name, c.clip) << c.name;
+    }
+    EXPECT_EQ(floor.count > 0, c.bounces) << c.name;
+    s.ball().remove_listener(&floor);
+  }
+}
+
+// A grab takes a ball lying or rolling on the floor before the player with a
+// free-ball clip.
+TEST(PassCatch, GrabsTakeRestingAndRollingBalls) {
+  const struct {
+    Ogre::Vector3 at;        // relative to the player, who faces +z
+    Ogre::Vector3 velocity;  // m/s
+    const char* name;
+  } cases[] = {{{0.0f, 0.12f, 0.9f}, {0.0f, 0.0f, 0.0f}, "resting"},
+               {{-0.2f, 0.12f, 1.8f}, {0.0f, 0.0f, -6.0f}, "rolling"}};
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& player = s.home(0);
+    s.place(player, 0.0f, 0.0f, 90.0f);
+    s.run(1);
+    s.ball().set_position(player.get_position() + c.at);
+    s.ball().set_velocity(c.velocity);
+    ASSERT_NE(player.request_action(ov::action::AT_GRAB), nullptr);
+    auto* grab = static_cast<Catch*>(player.get_action(ov::action::AT_GRAB));
+    ASSERT_TRUE(s.run_until([&] { return player.holds_ball(); }, 60))
+        << c.name << ": " << Catch::outcome_name(grab->get_outcome());
+    ASSERT_TRUE(grab->is_motion_started()) << c.name;
+    EXPECT_EQ(grab->get_chosen().leaf->class_mask & Catch::MASK_FREE_BALL, Catch::MASK_FREE_BALL)
+        << c.name;
+  }
+}

@@ -1,0 +1,306 @@
+// Throws at goal on the generated clips with the real ball and goals: the
+// thrower turns to his aim, releases on THROW_BALL, and a shot on target
+// lands where it was aimed; failed shots go to the woodwork, the keeper or
+// wide, as the match level, the distance and the tweak variables decide.
+
+#include "ActionTestSupport.h"
+
+#include "action/Throw.h"
+#include "ball/BallModel.h"
+#include "data/PlayerEntry.h"
+#include "engine/Goal.h"
+
+#include <qapf/TweakVariable.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace vtest;
+using ov::PlayerModel;
+using ov::action::Throw;
+
+namespace {
+
+// Sets a tweak variable for the scope.
+class ScopedTweak {
+ public:
+  ScopedTweak(const char* name, const char* value)
+      : variable_(qapf::tweaking::TweakVariable::find(name)) {
+    old_ = variable_->get_value();
+    variable_->set_value(value);
+  }
+  ~ScopedTweak() { variable_->set_value(old_); }
+
+ private:
+  qapf::tweaking::TweakVariable* variable_;
+  std::string old_;
+};
+
+struct GoalCount : ov::BallListener {
+  void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
+  int goals = 0;
+};
+
+// Where the ball crossed the goal line z (interpolated between ticks);
+// false when it did not within the ticks.
+bool crossing(ActionScene& s, float z, int ticks, Ogre::Vector3& at) {
+  Ogre::Vector3 before = s.ball().get_position();
+  for (int i = 0; i < ticks; ++i) {
+    s.run(1);
+    const Ogre::Vector3 now = s.ball().get_position();
+    if ((before.z - z) * (now.z - z) <= 0.0f && before.z != now.z) {
+      at = before + (now - before) * ((z - before.z) / (now.z - before.z));
+      return true;
+    }
+    before = now;
+  }
+  return false;
+}
+
+struct tShot {
+  ActionScene scene;
+  PlayerModel* thrower = nullptr;
+  Throw* action = nullptr;
+  float facing_at_release = 180.0f;
+  bool released = false;
+
+  // The home thrower at (x, z), turned away from the goal at z = -20 by
+  // `turned` degrees, throws with the order; `prepare` sets the scene up
+  // before the order.
+  tShot(
+      unsigned seed, float x, float z, float turned, ov::tThrowParameter order,
+      const std::function<void(ActionScene&)>& prepare = [](ActionScene&) {})
+      : scene(tActionSceneSetup{false, seed}) {
+    thrower = &scene.home(2);
+    scene.place(*thrower, x, z, -90.0f + turned);
+    scene.give_ball(*thrower);
+    prepare(scene);
+    scene.ball().set_in_play(true);
+    scene.run(1);
+    order.player = thrower;
+    ov::action::start_throw(*thrower, order);
+    action = static_cast<Throw*>(thrower->get_action(ov::action::AT_THROW));
+    released = scene.run_until([&] { return !scene.ball().get_ball_holder(); }, 120);
+    const Ogre::Vector3 aim = action->get_aim_point();
+    facing_at_release = facing_error(*thrower, Ogre::Vector2(aim.x, aim.z));
+  }
+};
+
+}  // namespace
+
+// Standing and jump throws picking their aim in the goal: the thrower faces
+// it within 25 degrees at the release, a shot on target crosses the goal
+// line at its aim and scores in the empty goal, and about as many shots are
+// on target as the thrower's accuracy says.
+TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
+  for (const std::int32_t kind :
+       {ov::tThrowParameter::KIND_STANDING, ov::tThrowParameter::KIND_JUMP}) {
+    const int shots = 30;
+    int on_target = 0;
+    float accuracy = 0.0f;
+    for (int i = 0; i < shots; ++i) {
+      ov::tThrowParameter order;
+      order.kind = kind;
+      order.choose_target = true;
+      tShot shot(1000u + static_cast<unsigned>(i), 1.5f, -11.0f, 120.0f, order);
+      const std::string name =
+          std::string(kind == 2 ? "jump" : "standing") + " #" + std::to_string(i);
+      ASSERT_TRUE(shot.released) << name;
+      ASSERT_NE(shot.action->get_clip(), nullptr) << name;
+      EXPECT_EQ(shot.action->get_clip()->jump, kind == ov::tThrowParameter::KIND_JUMP) << name;
+      EXPECT_LT(shot.facing_at_release, 25.0f) << name;
+      accuracy = shot.thrower->get_entry().get_throw_accuracy(
+          shot.action->get_aim_point().distance(shot.thrower->get_position()));
+      if (shot.action->get_last_failure() != -1) continue;
+      ++on_target;
+      const Ogre::Vector3 aim = shot.action->get_aim_point();
+      // The ball flies a little high of its target (about 0.2 m at these
+      // speeds): an aim just under the crossbar may meet the bar.
+      if (aim.y > 1.5f) continue;
+      GoalCount goals;
+      shot.scene.ball().add_listener(&goals);
+      Ogre::Vector3 at;
+      ASSERT_TRUE(crossing(shot.scene, -20.0f, 60, at)) << name;
+      shot.scene.run(10);
+      shot.scene.ball().remove_listener(&goals);
+      EXPECT_LT(Ogre::Vector2(at.x - aim.x, at.y - aim.y).length(), 0.3f)
+          << name << " aim " << aim.x << " " << aim.y << " at " << at.x << " " << at.y;
+      EXPECT_GT(goals.goals, 0) << name;
+    }
+    EXPECT_NEAR(static_cast<float>(on_target) / shots, accuracy, 0.25f) << "kind " << kind;
+  }
+}
+
+// Every shot from the long-throw limit of the match's level fails wide; the
+// tweak variable forces the other kinds of failure.
+TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
+  const struct {
+    int level;
+    float distance;         // from the goal's centre
+    const char* always;     // "player.stats.always_fail_goals"
+    const char* fail_type;  // "player.stats.goal_fail_type"
+    int failure;            // -1: any
+    const char* name;
+  } cases[] = {{2, 14.0f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 2"},
+               {4, 11.5f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 4"},
+               {0, 16.0f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 0"},
+               {2, 9.0f, "1", "1", Throw::FAIL_WOODWORK, "forced woodwork"},
+               {2, 9.0f, "1", "2", Throw::FAIL_KEEPER, "forced at the keeper"},
+               {2, 9.0f, "1", "3", Throw::FAIL_WIDE, "forced wide"}};
+  for (const auto& c : cases) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      ScopedTweak always("player.stats.always_fail_goals", c.always);
+      ScopedTweak type("player.stats.goal_fail_type", c.fail_type);
+      ov::tThrowParameter order;
+      order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+      // The visitors' keeper stands in his goal area.
+      tShot shot(seed, 0.0f, -20.0f + c.distance, 0.0f, order, [&](ActionScene& s) {
+        s.match.level = c.level;
+        s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
+      });
+      const std::string name = std::string(c.name) + " #" + std::to_string(seed);
+      ASSERT_TRUE(shot.released) << name;
+      EXPECT_EQ(shot.action->get_last_failure(), c.failure) << name;
+      const Ogre::Vector3 aim = shot.action->get_aim_point();
+      switch (c.failure) {
+        case Throw::FAIL_WOODWORK:  // a post or the crossbar
+          EXPECT_TRUE(std::fabs(std::fabs(aim.x) - 1.5f) < 1e-4f || std::fabs(aim.y - 2.0f) < 1e-4f)
+              << name;
+          break;
+        case Throw::FAIL_KEEPER:
+          EXPECT_NEAR(aim.x, -0.8f, 0.05f) << name;
+          EXPECT_NEAR(aim.z, -19.0f, 0.05f) << name;
+          break;
+        default:  // beside the posts or over the bar
+          EXPECT_TRUE(std::fabs(aim.x) > 1.5f || aim.y > 2.0f) << name;
+          break;
+      }
+      if (c.failure != Throw::FAIL_KEEPER) {
+        EXPECT_FLOAT_EQ(aim.z, -20.0f) << name;
+      }
+    }
+  }
+}
+
+// Without a keeper in the other goal (the shoot-out, an empty goal) a shot
+// that should fail at the keeper goes wide, and no keeper is counted.
+TEST(Throw, NoKeeperToThrowAt) {
+  ScopedTweak always("player.stats.always_fail_goals", "1");
+  ScopedTweak type("player.stats.goal_fail_type", "2");
+  ov::tThrowParameter order;
+  order.choose_target = true;
+  tShot shot(7u, 0.0f, -11.0f, 0.0f, order,
+             [](ActionScene& s) { s.game->home->set_enemy_team(nullptr); });
+  ASSERT_TRUE(shot.released);
+  EXPECT_EQ(shot.action->get_last_failure(), Throw::FAIL_WIDE);
+  const Ogre::Vector3 aim = shot.action->get_aim_point();
+  EXPECT_TRUE(std::fabs(aim.x) > 1.5f || aim.y > 2.0f);
+  EXPECT_EQ(shot.thrower->get_statistics().throws, 1);
+}
+
+// A release counts the shot for the thrower, his team and against the keeper.
+TEST(Throw, ReleaseCountsTheShot) {
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+  tShot shot(3u, 0.0f, -11.0f, 0.0f, order, [](ActionScene&) {});
+  ASSERT_TRUE(shot.released);
+  EXPECT_EQ(shot.thrower->get_statistics().throws, 1);
+  EXPECT_EQ(shot.scene.match.count(*shot.scene.game->home, ov::TC_THROWS), 1);
+  EXPECT_EQ(shot.scene.visitor_keeper().get_statistics().hold, 1);
+  EXPECT_EQ(shot.scene.visitor_keeper().get_statistics().keeper_throws, 1);
+  EXPECT_EQ(shot.scene.match.passive_resets.size(), 1u);
+  // It stays unfinished for 0.2 s after the release, then ends.
+  EXPECT_FALSE(shot.action->is_finished());
+  shot.scene.run(5);
+  EXPECT_FALSE(shot.action->is_finished());
+  shot.scene.run(2);
+  EXPECT_TRUE(shot.action->is_finished());
+  EXPECT_TRUE(shot.thrower->is_agent_enabled());
+  EXPECT_FALSE(shot.thrower->get_look_at().is_locked());
+}
+
+// A throw for a player without the ball ends at once with its log line; an
+// immediate throw (its clip came with the catch) releases on the first
+// THROW_BALL without turning.
+TEST(Throw, WithoutTheBallAndImmediate) {
+  {
+    ActionScene s;
+    PlayerModel& p = s.home(0);
+    s.place(p, 0.0f, -10.0f, -90.0f);
+    LogCapture log;
+    ov::tThrowParameter order;
+    order.point = Ogre::Vector3(0.0f, 1.0f, -20.0f);
+    ov::action::start_throw(p, order);
+    s.run(1);
+    auto* action = static_cast<Throw*>(p.get_action(ov::action::AT_THROW));
+    EXPECT_TRUE(action->is_finished());
+    EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+    EXPECT_TRUE(log.contains(" throws at goal"));
+    EXPECT_EQ(p.get_statistics().throws, 0);
+  }
+  {
+    ActionScene s;
+    PlayerModel& p = s.home(0);
+    s.place(p, 0.0f, -10.0f, 90.0f);  // turned away from the goal
+    s.give_ball(p);
+    s.run(1);
+    ManualMotion& events = manual_motion(p);
+    ov::tThrowParameter order;
+    order.point = Ogre::Vector3(0.0f, 1.0f, -20.0f);
+    auto* action = static_cast<Throw*>(p.get_action(ov::action::AT_THROW));
+    action->set_immediate(true);
+    ov::action::start_throw(p, order);
+    s.run(2);
+    EXPECT_TRUE(action->is_oriented());
+    EXPECT_TRUE(s.ball().get_ball_holder() == &p);
+    events.set_event(ov::movement::THROW_BALL, true);
+    s.run(1);
+    EXPECT_EQ(s.ball().get_ball_holder(), nullptr);
+    EXPECT_EQ(action->get_clip(), nullptr);
+  }
+}
+
+// An immediate throw whose release never comes (the catch clip that was to
+// bring it did not play) ends after its wait and leaves the ball with the
+// thrower, whose agent takes over again.
+TEST(Throw, AReleaseThatNeverComesEndsTheThrow) {
+  ActionScene s;
+  PlayerModel& p = s.home(0);
+  s.place(p, 0.0f, -10.0f, -90.0f);
+  s.give_ball(p);
+  s.run(1);
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.0f, 1.0f, -20.0f);
+  auto* action = static_cast<Throw*>(p.get_action(ov::action::AT_THROW));
+  action->set_immediate(true);
+  ov::action::start_throw(p, order);
+  const int wait_ticks = static_cast<int>(Throw::RELEASE_WAIT * 30.0f);
+  s.run(wait_ticks - 5);
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_THROW) << "still waiting";
+  EXPECT_FALSE(p.is_agent_enabled());
+  s.run(10);
+  EXPECT_TRUE(action->is_finished());
+  EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
+  EXPECT_TRUE(p.holds_ball());
+  EXPECT_TRUE(p.is_agent_enabled());
+  EXPECT_EQ(p.get_statistics().throws, 0) << "no shot was thrown";
+}
+
+// A throw while an AI goal holds the look-at with its own lock (the
+// seven-metre thrower's 4) neither takes nor releases that lock.
+TEST(Throw, AnotherLookAtLockStays) {
+  ov::tThrowParameter order;
+  order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+  tShot shot(5u, 0.0f, -13.0f, 0.0f, order, [](ActionScene& s) {
+    PlayerModel& p = s.home(2);
+    p.get_look_at().look_at_position(Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    p.get_look_at().lock(4);
+  });
+  EXPECT_TRUE(shot.released);
+  shot.scene.run(10);
+  EXPECT_TRUE(shot.action->is_finished());
+  EXPECT_EQ(shot.thrower->get_look_at().get_lock(), 4);
+}
