@@ -14,7 +14,9 @@ namespace ov {
 namespace {
 const char* const BODY_MATERIAL = "defaultWhiteTransparent";
 
-Ogre::Vector3 to_ogre(const btVector3& v) { return Ogre::Vector3(v.x(), v.y(), v.z()); }
+Ogre::Vector3 to_ogre(const btVector3& v) {
+  return Ogre::Vector3(v.x(), v.y(), v.z());
+}
 }  // namespace
 
 MVCDebugRenderer::MVCDebugRenderer(MVCRendererOgre3D* main_renderer)

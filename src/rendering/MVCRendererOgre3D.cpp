@@ -49,9 +49,9 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
   scene_manager_->getRootSceneNode()->removeAndDestroyAllChildren();
   scene_manager_->destroyAllEntities();
 
-  camera_light_ = create_directional_light(scene_manager_, "camera_light",
-                                           Ogre::Vector3(-50.0f, -1.2f, 30.0f),
-                                           Ogre::ColourValue(0.8f, 0.8f, 0.8f, 1.0f));
+  camera_light_ =
+      create_directional_light(scene_manager_, "camera_light", Ogre::Vector3(-50.0f, -1.2f, 30.0f),
+                               Ogre::ColourValue(0.8f, 0.8f, 0.8f, 1.0f));
   sun_light_ = create_directional_light(scene_manager_, "sun_light", Ogre::Vector3(6, -2, -3),
                                         Ogre::ColourValue(0.655f, 0.56f, 0.345f, 1.0f) * 0.5f);
   scene_manager_->setAmbientLight(Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));

@@ -20,8 +20,7 @@ Ogre3DBaseView::Ogre3DBaseView(const tOgre3DBaseViewParams& params)
 
 Ogre3DBaseView::~Ogre3DBaseView() {
   if (node_ || debug_node_)
-    g_log << "sub class of Ogre3DBaseView doesnt called destroy_resources()"
-          << qapf::logging::warn;
+    g_log << "sub class of Ogre3DBaseView doesnt called destroy_resources()" << qapf::logging::warn;
   if (view_space_) view_space_->forget_view(this);
   children_.clear();
 }
@@ -88,11 +87,15 @@ void Ogre3DBaseView::hide() {
   if (node_) node_->setVisible(false, true);
 }
 
-std::unique_ptr<Ogre3DBaseViewTimeline> Ogre3DBaseView::create_timeline(int) { return nullptr; }
+std::unique_ptr<Ogre3DBaseViewTimeline> Ogre3DBaseView::create_timeline(int) {
+  return nullptr;
+}
 
 void Ogre3DBaseView::set_timeline(Ogre3DBaseViewTimeline*) {}
 
-Ogre3DBaseViewTimeline* Ogre3DBaseView::get_timeline() const { return nullptr; }
+Ogre3DBaseViewTimeline* Ogre3DBaseView::get_timeline() const {
+  return nullptr;
+}
 
 void Ogre3DBaseView::add_child(qapf::SmartPtr<View> child) {
   children_.push_back(std::move(child));

@@ -54,8 +54,8 @@ class Ogre3DBaseViewTimelineRingBuffered : public Ogre3DBaseViewTimeline {
     if (count_ < length_) ++count_;
   }
   T sample(float replay_time) const {
-    const tTimelineFrames f = compute_frames(replay_time, static_cast<int>(length_),
-                                             static_cast<int>(write_index_));
+    const tTimelineFrames f =
+        compute_frames(replay_time, static_cast<int>(length_), static_cast<int>(write_index_));
     return T::interpolate(states_[static_cast<unsigned>(f.frame0)],
                           states_[static_cast<unsigned>(f.frame1)], f.interpolation);
   }
@@ -65,8 +65,8 @@ class Ogre3DBaseViewTimelineRingBuffered : public Ogre3DBaseViewTimeline {
   }
   void resize(unsigned length) {
     if (length == 0)
-      OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Cannot resize a timeline to have zero length",
-                  "");
+      OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                  "Cannot resize a timeline to have zero length", "");
     states_.assign(length, T());
     length_ = length;
     write_index_ = 0;

@@ -16,7 +16,9 @@ Ogre3DCamera::Ogre3DCamera(MVCRendererOgre3D& view_space) : view_space_(view_spa
   previous_ = current_;
 }
 
-Ogre3DCamera::~Ogre3DCamera() { destroy(); }
+Ogre3DCamera::~Ogre3DCamera() {
+  destroy();
+}
 
 void Ogre3DCamera::create() {
   Ogre::SceneManager* scene = view_space_.get_scene_manager();

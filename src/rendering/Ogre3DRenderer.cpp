@@ -21,8 +21,8 @@ Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters)
   const tWindowSize size = window_size(window_parameters);
   const unsigned width = size.width, height = size.height;
   Ogre::Root& root = Ogre::Root::getSingleton();
-  window_ = root.createRenderWindow(WINDOW_TITLE, width, height, size.fullscreen,
-                                    &window_parameters);
+  window_ =
+      root.createRenderWindow(WINDOW_TITLE, width, height, size.fullscreen, &window_parameters);
 
   scene_manager_ = root.createSceneManager("DefaultSceneManager", "camera_scene");
   if (Ogre::OverlaySystem* overlays = OgreRootGuard::get_overlay_system())
@@ -55,13 +55,13 @@ Ogre3DRenderer::tWindowSize Ogre3DRenderer::window_size(
     const Ogre::NameValuePairList& window_parameters) {
   tWindowSize size;
   auto it = window_parameters.find("width");
-  if (it != window_parameters.end()) size.width = Ogre::StringConverter::parseUnsignedInt(it->second);
+  if (it != window_parameters.end())
+    size.width = Ogre::StringConverter::parseUnsignedInt(it->second);
   it = window_parameters.find("height");
   if (it != window_parameters.end())
     size.height = Ogre::StringConverter::parseUnsignedInt(it->second);
   it = window_parameters.find("fullscreen");
-  if (it != window_parameters.end())
-    size.fullscreen = Ogre::StringConverter::parseBool(it->second);
+  if (it != window_parameters.end()) size.fullscreen = Ogre::StringConverter::parseBool(it->second);
   if (size.width == 0 || size.height == 0) {
     size.width = 1024;
     size.height = 576;
@@ -99,9 +99,9 @@ bool Ogre3DRenderer::set_caption(const std::string& element, const std::string& 
 
 void Ogre3DRenderer::update_stats() {
   if (stat_labels_.empty())
-    stat_labels_ = {"Average FPS: ", "Current FPS: ", "Best FPS: ", "Worst FPS: ",
-                    "Triangle Count: ", "Batch Count: "};
-  static const char* const elements[] = {"Core/AverageFps", "Core/CurrFps",  "Core/BestFps",
+    stat_labels_ = {"Average FPS: ", "Current FPS: ",    "Best FPS: ",
+                    "Worst FPS: ",   "Triangle Count: ", "Batch Count: "};
+  static const char* const elements[] = {"Core/AverageFps", "Core/CurrFps", "Core/BestFps",
                                          "Core/WorstFps",   "Core/NumTris", "Core/NumBatches"};
   bool complete = true;
   try {
@@ -159,10 +159,10 @@ std::string Ogre3DRenderer::texture_quality_to_string(int quality) {
     default:
       break;
   }
-  OGRE_EXCEPT(Ogre::Exception::ERR_NOT_IMPLEMENTED,
-              "String translation from quality #" + std::to_string(quality) +
-                  " is not implemented yet.",
-              "texture_quality_to_string()");
+  OGRE_EXCEPT(
+      Ogre::Exception::ERR_NOT_IMPLEMENTED,
+      "String translation from quality #" + std::to_string(quality) + " is not implemented yet.",
+      "texture_quality_to_string()");
 }
 
 std::vector<std::pair<std::string, std::string>> Ogre3DRenderer::texture_locations(int quality) {

@@ -59,15 +59,17 @@ OgreRootGuard::~OgreRootGuard() {
   if (owns_root_) tear_down();
 }
 
-Ogre::OverlaySystem* OgreRootGuard::get_overlay_system() { return g_overlay_system; }
+Ogre::OverlaySystem* OgreRootGuard::get_overlay_system() {
+  return g_overlay_system;
+}
 
 void OgreRootGuard::start_up(const tOptions& options) {
   const std::string user_folder =
       options.user_folder.empty() ? qapf::get_app_data_path() : options.user_folder;
   // OGRE's own log manager, quiet on stderr unless asked.
   if (!Ogre::LogManager::getSingletonPtr()) g_log_manager = new Ogre::LogManager();
-  Ogre::LogManager::getSingleton().createLog(user_folder + "Ogre.log", true,
-                                             options.log_to_stderr, false);
+  Ogre::LogManager::getSingleton().createLog(user_folder + "Ogre.log", true, options.log_to_stderr,
+                                             false);
   Ogre::Root* root = new Ogre::Root("", "", user_folder + "Ogre.log");
   // Overlays and fonts are parsed only when the overlay system exists
   // before the resource groups are initialised.

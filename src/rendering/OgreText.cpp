@@ -58,8 +58,8 @@ OgreText::OgreText(Ogre::Camera* camera, const std::string& name, Ogre::MovableO
     text_area_->setFontName(font_name, Ogre::RGN_DEFAULT);
     text_area_->setParameter("char_height", font->getParameter("size"));
   } else {
-    g_log << "The font " << font_name << " does not exist; the text " << name
-          << " is not shown" << qapf::logging::error;
+    g_log << "The font " << font_name << " does not exist; the text " << name << " is not shown"
+          << qapf::logging::error;
   }
   text_area_->setParameter("horz_align", "left");
   text_area_->setColour(colour);

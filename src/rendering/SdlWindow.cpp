@@ -10,11 +10,12 @@
 namespace ov {
 
 namespace {
-SDL_Window* as_window(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* as_window(void* w) {
+  return static_cast<SDL_Window*>(w);
+}
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, unsigned width, unsigned height,
-                     bool fullscreen) {
+SdlWindow::SdlWindow(const std::string& title, unsigned width, unsigned height, bool fullscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
@@ -38,8 +39,7 @@ std::string SdlWindow::parent_window_handle() const {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(as_window(window_), &info))
     throw std::runtime_error(std::string("SDL window info: ") + SDL_GetError());
-  if (info.subsystem != SDL_SYSWM_X11)
-    throw std::runtime_error("the window is not an X11 window");
+  if (info.subsystem != SDL_SYSWM_X11) throw std::runtime_error("the window is not an X11 window");
   return std::to_string(static_cast<unsigned long>(info.info.x11.window));
 }
 

@@ -213,7 +213,8 @@ TEST(SdlWindow, ResizeReachesOgreAndClosingEndsTheLoop) {
   EXPECT_EQ(r.get_window()->getHeight(), 600u);
   EXPECT_FLOAT_EQ(r.get_camera()->getAspectRatio(), 800.0f / 600.0f);
   window.set_size(1024, 768);
-  for (int i = 0; i < 200 && !window.pump().resized; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && !window.pump().resized; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   r.window_resized();
 
   ov::SdlWindow::request_quit();

@@ -30,10 +30,10 @@ TEST(ViewTimeline, FramesOfAReplayTime) {
     int frame0, frame1;
     float interpolation;
   } cases[] = {
-      {0.0f, 600, 126, 125, 126, 0.0f},     // the newest state
+      {0.0f, 600, 126, 125, 126, 0.0f},       // the newest state
       {1.0f / 30, 600, 126, 124, 125, 0.0f},  // one tick back
       {0.5f / 30, 600, 126, 124, 125, 0.5f},  // half-way, blending towards the newer
-      {0.0f, 600, 0, 599, 0, 0.0f},          // write index 0: the newest is in slot N-1
+      {0.0f, 600, 0, 599, 0, 0.0f},           // write index 0: the newest is in slot N-1
       {10.0f, 600, 300, 299 - 300 + 600, 0, 0.0f},
   };
   for (const Case& c : cases) {
