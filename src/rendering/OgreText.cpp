@@ -33,6 +33,20 @@ std::uint32_t next_code_point(const std::string& text, std::size_t& i) {
   return cp;
 }
 
+// The viewport the camera was last drawn into, or else the first one that
+// shows it.
+Ogre::Viewport* viewport_of(Ogre::Camera* camera) {
+  if (!camera) return nullptr;
+  if (Ogre::Viewport* last = camera->getViewport()) return last;
+  auto targets = Ogre::Root::getSingleton().getRenderSystem()->getRenderTargetIterator();
+  while (targets.hasMoreElements()) {
+    Ogre::RenderTarget* target = targets.getNext();
+    for (unsigned short i = 0; i < target->getNumViewports(); ++i)
+      if (target->getViewport(i)->getCamera() == camera) return target->getViewport(i);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 OgreText::OgreText(Ogre::Camera* camera, const std::string& name, Ogre::MovableObject* object,
@@ -52,8 +66,15 @@ OgreText::OgreText(Ogre::Camera* camera, const std::string& name, Ogre::MovableO
 
   Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(font_name, Ogre::RGN_DEFAULT);
   if (font) {
+    // The glyph texture is made once, at the size the font has when it is
+    // first loaded; OGRE cannot make it again in place, so a loaded font
+    // keeps its size (a new size would only garble the glyphs).
+    if (!font->isLoaded())
+      font->setTrueTypeSize(character_height);
+    else if (font->getTrueTypeSize() != character_height)
+      g_log << "The font " << font_name << " is in use at size " << font->getTrueTypeSize()
+            << "; the text " << name << " keeps that size" << qapf::logging::warn;
     font->load();
-    font->setTrueTypeSize(character_height);
     font_ = font.get();
     text_area_->setFontName(font_name, Ogre::RGN_DEFAULT);
     text_area_->setParameter("char_height", font->getParameter("size"));
@@ -103,7 +124,7 @@ void OgreText::measure(const Ogre::Font& font, const std::string& text, float& w
 
 void OgreText::measure_text(const std::string& text) {
   text_width_ = text_height_ = 0.0f;
-  Ogre::Viewport* viewport = camera_ ? camera_->getViewport() : nullptr;
+  Ogre::Viewport* viewport = viewport_of(camera_);
   if (font_ && viewport && viewport->getActualWidth() > 0 && viewport->getActualHeight() > 0) {
     float w = 0.0f, h = 0.0f;
     measure(*font_, text, w, h);
@@ -137,7 +158,7 @@ void OgreText::update() {
   float x = projected.x * 0.5f + 0.5f - text_width_ * 0.5f;
   float y = 1.0f - (projected.y * 0.5f + 0.5f);
   if (anchor == ANCHOR_BOTTOM) y -= text_height_;
-  if (Ogre::Viewport* viewport = camera_->getViewport()) {
+  if (Ogre::Viewport* viewport = viewport_of(camera_)) {
     const float w = static_cast<float>(viewport->getActualWidth());
     const float h = static_cast<float>(viewport->getActualHeight());
     if (w > 0 && h > 0) {

@@ -75,13 +75,13 @@ TEST_F(SceneCamera, InterpolatesBetweenTheLastTwoStatesAndCuts) {
     EXPECT_NEAR(Ogre::Degree(s.get_fov()).valueDegrees(), c.fov, 1e-3f) << c.alpha;
   }
   camera->interpolate(1.0f);
-  EXPECT_TRUE(camera->get_interpolated_state().get_orientation().equals(
-      b.get_orientation(), Ogre::Radian(1e-4f)));
+  EXPECT_TRUE(camera->get_interpolated_state().get_orientation().equals(b.get_orientation(),
+                                                                        Ogre::Radian(1e-4f)));
   camera->cut_to_state(b);
   for (float alpha : {0.0f, 0.4f, 1.0f}) {
     camera->interpolate(alpha);
-    EXPECT_TRUE(camera->get_interpolated_state().get_position().positionEquals(
-        b.get_position(), 1e-6f));
+    EXPECT_TRUE(
+        camera->get_interpolated_state().get_position().positionEquals(b.get_position(), 1e-6f));
   }
   // While the apply flag is off the node stays.
   camera->set_apply(false);

@@ -4,25 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace vtest {
 
-namespace {
-
 std::unique_ptr<ov::SdlWindow> g_window;
 std::unique_ptr<ov::Ogre3DRenderer> g_renderer;
 
-class RenderingEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    g_renderer.reset();
-    g_window.reset();
-  }
-};
-
-[[maybe_unused]] auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new RenderingEnvironment);
+namespace {
 
 void start() {
   if (g_renderer) return;
@@ -50,3 +41,17 @@ void render_frame() {
 }
 
 }  // namespace vtest
+
+// The renderer goes before the process ends; then the process leaves without
+// running the statics' destructors: the match's motion data, read once into a
+// static, holds OGRE skeletons that must not be released after the root, and
+// the image codec plug-in's statics go before anything made after loading it.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  vtest::g_renderer.reset();
+  vtest::g_window.reset();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}

@@ -81,9 +81,8 @@ class ViewSpaceTest : public ::testing::Test {
     space = nullptr;
   }
   void register_journal(const char* tag) {
-    space->register_creator<ov::BallModel>([this, tag](const tOgre3DBaseViewParams& p) {
-      return new JournalView(p, &journal, tag);
-    });
+    space->register_creator<ov::BallModel>(
+        [this, tag](const tOgre3DBaseViewParams& p) { return new JournalView(p, &journal, tag); });
   }
 
   scene::FakeMatch match;
