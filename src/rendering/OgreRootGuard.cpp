@@ -21,7 +21,23 @@
 
 namespace ov {
 
+class CrossGroupFiles : public Ogre::ResourceLoadingListener {
+ public:
+  Ogre::DataStreamPtr resourceLoading(const Ogre::String& name, const Ogre::String& group,
+                                      Ogre::Resource*) override {
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (group == Ogre::RGN_AUTODETECT || !groups.resourceGroupExists(group) ||
+        groups.resourceExists(group, name))
+      return Ogre::DataStreamPtr();
+    for (const Ogre::String& other : groups.getResourceGroups())
+      if (other != group && groups.resourceExists(other, name))
+        return groups.openResource(name, other);
+    return Ogre::DataStreamPtr();
+  }
+};
+
 namespace {
+CrossGroupFiles g_cross_group_files;
 Ogre::OverlaySystem* g_overlay_system = nullptr;
 Ogre::LogManager* g_log_manager = nullptr;  // made by the guard, before the root
 
@@ -31,6 +47,7 @@ void tear_down() {
   delete g_overlay_system;
   g_overlay_system = nullptr;
   if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) {
+    Ogre::ResourceGroupManager::getSingleton().setLoadingListener(nullptr);
     root->shutdown();
     delete root;
   }
@@ -93,6 +110,7 @@ void OgreRootGuard::start_up(const tOptions& options) {
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
   for (const tResourceLocation& l : startup_resource_locations(working_dir))
     groups.addResourceLocation(l.location, l.type, l.group, false);
+  groups.setLoadingListener(&g_cross_group_files);
 
   Ogre::LogManager::getSingleton().createLog(user_folder + "application.log", true,
                                              options.log_to_stderr, false);

@@ -47,6 +47,12 @@ class OgreRootGuard {
   bool owns_root_ = false;
 };
 
+// Debian's OGRE opens a resource's file only from the resource's own group.
+// This listener, installed at start-up, opens a file that its group lacks
+// from the first other group that has it (a player material's shirt texture
+// in "trikots", a stadium material's texture in "stadium_big").
+class CrossGroupFiles;
+
 // Adds the folder, not recursively, to the named resource group.
 void add_file_system_location(const std::string& location, const std::string& group);
 

@@ -97,8 +97,8 @@ std::string check_golden_picture(Ogre::Camera* camera, const std::string& name) 
   std::ostringstream bytes;
   bytes << file.rdbuf();
   const std::string data = bytes.str();
-  Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<char*>(data.data()),
-                                                        data.size(), false, true));
+  Ogre::DataStreamPtr stream(
+      new Ogre::MemoryDataStream(const_cast<char*>(data.data()), data.size(), false, true));
   expected.load(stream, "png");
   const tPictureDifference d = compare_pictures(picture, expected);
   if (pictures_match(d)) return {};

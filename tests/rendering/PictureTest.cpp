@@ -77,8 +77,7 @@ TEST_F(Pictures, DebugBodiesOfGoalAndBallOverTheCourt) {
   qapf::SmartPtr<ov::MVCDebugRenderer> debug(new ov::MVCDebugRenderer(space.get()));
   ASSERT_TRUE(game->attach_view_space(debug.get()));
   look(Ogre::Vector3(7, 4, 11), Ogre::Vector3(0, 1, 19), 40);
-  const std::string difference =
-      check_golden_picture(test_renderer().get_camera(), "debug_bodies");
+  const std::string difference = check_golden_picture(test_renderer().get_camera(), "debug_bodies");
   EXPECT_TRUE(difference.empty()) << difference;
   game->detach_view_space(debug.get());
 }
@@ -100,8 +99,7 @@ TEST_F(Pictures, NameLabelWithLatinExtendedLetters) {
     // Placed for the picture's size, as for the window's.
     test_renderer().get_camera()->setAspectRatio(320.0f / 240.0f);
     label.update();
-    const std::string difference =
-        check_golden_picture(test_renderer().get_camera(), "name_label");
+    const std::string difference = check_golden_picture(test_renderer().get_camera(), "name_label");
     EXPECT_TRUE(difference.empty()) << difference;
   }
   node->detachAllObjects();

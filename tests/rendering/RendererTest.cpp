@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -76,6 +77,37 @@ TEST(OgreRootGuard, FontsCoverLatin1AndLatinExtendedA) {
       EXPECT_GT(uv.right - uv.left, 0.0f) << name << " U+" << std::hex << cp;
     }
   }
+}
+
+TEST(OgreRootGuard, AFileOfAnotherGroupIsFound) {
+  test_renderer();
+  // A shirt texture in "trikots" used by a material of the group "player".
+  const char* tmp = std::getenv("TEST_TMPDIR");
+  const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / "trikots";
+  std::filesystem::create_directories(folder);
+  Ogre::Image image(Ogre::PF_BYTE_RGBA, 4, 2);
+  for (std::uint32_t y = 0; y < 2; ++y)
+    for (std::uint32_t x = 0; x < 4; ++x) image.setColourAt(Ogre::ColourValue::Red, x, y, 0);
+  image.save((folder / "cross_group_shirt.png").string());
+  auto& groups = Ogre::ResourceGroupManager::getSingleton();
+  groups.addResourceLocation(folder.string(), "FileSystem", "trikots");
+  Ogre::MaterialPtr material =
+      Ogre::MaterialManager::getSingleton().create("cross_group_material", "player");
+  material->getTechnique(0)->getPass(0)->createTextureUnitState("cross_group_shirt.png");
+  material->load();
+  Ogre::TexturePtr texture =
+      Ogre::TextureManager::getSingleton().getByName("cross_group_shirt.png", "player");
+  ASSERT_TRUE(texture);
+  EXPECT_TRUE(texture->isLoaded());
+  EXPECT_EQ(texture->getWidth(), 4u);
+  EXPECT_EQ(texture->getHeight(), 2u);
+  // A file no group has stays missing.
+  EXPECT_THROW(groups.openResource("no_such_file.png", "player"), Ogre::FileNotFoundException);
+  texture.reset();
+  Ogre::MaterialManager::getSingleton().remove(material);
+  material.reset();
+  Ogre::TextureManager::getSingleton().remove("cross_group_shirt.png", "player");
+  groups.removeResourceLocation(folder.string(), "trikots");
 }
 
 TEST(Ogre3DRenderer, WindowSceneCameraAndViewport) {
