@@ -9,6 +9,7 @@
 
 #include <OgreException.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,7 +54,12 @@ class Ogre3DBaseViewTimelineRingBuffered : public Ogre3DBaseViewTimeline {
     write_index_ = (write_index_ + 1) % length_;
     if (count_ < length_) ++count_;
   }
+  // The state replay_time seconds before the newest one, blended between
+  // recorded frames only: a time further back than the frames pushed since
+  // the last reset shows the oldest of them.
   T sample(float replay_time) const {
+    if (count_ > 0 && count_ < length_)
+      replay_time = std::min(replay_time, static_cast<float>(count_ - 1) / FRAMES_PER_SECOND);
     const tTimelineFrames f =
         compute_frames(replay_time, static_cast<int>(length_), static_cast<int>(write_index_));
     return T::interpolate(states_[static_cast<unsigned>(f.frame0)],

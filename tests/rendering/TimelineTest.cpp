@@ -72,6 +72,16 @@ TEST(ViewTimeline, SamplesBlendRecordedStatesOnly) {
   EXPECT_NEAR(ring.sample(19.99f).value, 100.0f, 1e-2f);
 }
 
+TEST(ViewTimeline, ABriefRecordingReplaysOnlyWhatWasPushed) {
+  NumberRing ring(600);
+  for (int i = 0; i < 45; ++i) ring.push({static_cast<float>(i)});
+  EXPECT_FLOAT_EQ(ring.sample(0.0f).value, 44.0f);
+  EXPECT_NEAR(ring.sample(1.0f).value, 14.0f, 1e-3f);
+  // Further back than the 1.5 s recorded: the first pushed state, never
+  // the default states of the slots not yet written.
+  for (float t : {44.0f / 30, 1.5f, 10.0f, 19.99f}) EXPECT_NEAR(ring.sample(t).value, 0.0f, 1e-3f);
+}
+
 TEST(ViewTimeline, ResetKeepsStatesAndResizeRefusesZero) {
   NumberRing ring(4);
   for (int i = 1; i <= 4; ++i) ring.push({static_cast<float>(i)});

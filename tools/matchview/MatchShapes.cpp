@@ -100,8 +100,7 @@ class PlayerShapeView : public ShapeView {
     const bool keeper = player && player->is_keeper();
     if (keeper)
       return home ? solid_material("matchview/home_keeper", Ogre::ColourValue(1.0f, 0.8f, 0.1f))
-                  : solid_material("matchview/visitor_keeper",
-                                   Ogre::ColourValue(0.2f, 0.9f, 0.3f));
+                  : solid_material("matchview/visitor_keeper", Ogre::ColourValue(0.2f, 0.9f, 0.3f));
     return home ? solid_material("matchview/home", Ogre::ColourValue(0.9f, 0.15f, 0.1f))
                 : solid_material("matchview/visitor", Ogre::ColourValue(0.15f, 0.3f, 0.95f));
   }
@@ -122,10 +121,11 @@ class PlayerShapeView : public ShapeView {
   }
 };
 
+// Drawn larger than the ball (0.5 m across), so that it shows from afar.
 class BallShapeView : public ShapeView {
  public:
   explicit BallShapeView(const ov::tOgre3DBaseViewParams& p)
-      : ShapeView(p, Ogre::SceneManager::PT_SPHERE, Ogre::Vector3(0.36f), 0.0f) {}
+      : ShapeView(p, Ogre::SceneManager::PT_SPHERE, Ogre::Vector3(0.5f), 0.0f) {}
 
  protected:
   std::string material() override {

@@ -65,18 +65,30 @@ bool parse(int argc, char** argv, tOptions& o) {
     const std::string key = argv[i];
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
-    if (key == "--home") o.match.home = value;
-    else if (key == "--visitor") o.match.visitor = value;
-    else if (key == "--seed") o.match.seed = static_cast<unsigned>(std::stoul(value));
-    else if (key == "--half") o.match.half_time_length = std::stoi(value);
-    else if (key == "--width") o.width = static_cast<unsigned>(std::stoul(value));
-    else if (key == "--height") o.height = static_cast<unsigned>(std::stoul(value));
-    else if (key == "--speed") o.speed = std::stod(value);
-    else if (key == "--seconds") o.seconds = std::stod(value);
-    else if (key == "--screenshot") o.screenshot = value;
-    else if (key == "--shot-at") o.shot_at = std::stod(value);
-    else if (key == "--stage") o.stage = value;
-    else return false;
+    if (key == "--home")
+      o.match.home = value;
+    else if (key == "--visitor")
+      o.match.visitor = value;
+    else if (key == "--seed")
+      o.match.seed = static_cast<unsigned>(std::stoul(value));
+    else if (key == "--half")
+      o.match.half_time_length = std::stoi(value);
+    else if (key == "--width")
+      o.width = static_cast<unsigned>(std::stoul(value));
+    else if (key == "--height")
+      o.height = static_cast<unsigned>(std::stoul(value));
+    else if (key == "--speed")
+      o.speed = std::stod(value);
+    else if (key == "--seconds")
+      o.seconds = std::stod(value);
+    else if (key == "--screenshot")
+      o.screenshot = value;
+    else if (key == "--shot-at")
+      o.shot_at = std::stod(value);
+    else if (key == "--stage")
+      o.stage = value;
+    else
+      return false;
   }
   return true;
 }
@@ -121,8 +133,7 @@ int run(const tOptions& o) {
   game->update_views(1.0f);
   Ogre::Root& root = Ogre::Root::getSingleton();
   root.renderOneFrame();
-  const double first_frame =
-      std::chrono::duration<double>(Clock::now() - start).count();
+  const double first_frame = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("first_frame_seconds %.3f\n", first_frame);
 
   const float tick = game->get_seconds_per_tick();
@@ -162,8 +173,7 @@ int run(const tOptions& o) {
     }
     if (o.seconds > 0.0 && match_seconds >= o.seconds) break;
   }
-  std::printf("ticks %u frames %llu\n", game->get_tick(),
-              static_cast<unsigned long long>(frames));
+  std::printf("ticks %u frames %llu\n", game->get_tick(), static_cast<unsigned long long>(frames));
   game->detach_view_space(debug.get());
   game->detach_view_space(space.get());
   game = nullptr;
@@ -178,9 +188,10 @@ int run(const tOptions& o) {
 int main(int argc, char** argv) {
   tOptions options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
-                         " [--width W] [--height H] [--speed F] [--seconds S]"
-                         " [--screenshot FILE --shot-at S] [--stage DIR]\n");
+    std::fprintf(stderr,
+                 "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
+                 " [--width W] [--height H] [--speed F] [--seconds S]"
+                 " [--screenshot FILE --shot-at S] [--stage DIR]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {
