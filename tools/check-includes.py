@@ -88,7 +88,7 @@ def src_checks(root, rules, used, headers):
     """Cycles among the src/ rules and headers, and unused permissions."""
     faults = []
     src_rules = {folder[len("src/"):]: allowed for folder, (allowed, _) in rules.items()
-                 if folder.startswith("src/")}
+                 if folder.startswith("src/") and not folder.endswith((".h", ".cpp"))}
     graph = {folder: {a for a in allowed if a in src_rules} for folder, allowed in src_rules.items()}
     cycle = find_cycle(graph)
     if cycle:

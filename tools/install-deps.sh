@@ -11,6 +11,11 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler libtinyxml-dev
   libboost-dev libboost-python-dev libpython3.11-dev
   libsdl2-dev libopenal-dev libsndfile1-dev
+  # rendering: OGRE's GL render system, image codecs and overlay component come
+  # with libogre-1.12-dev; DejaVu backs the overlay fonts
+  fonts-dejavu-core
+  # window tests: a virtual X server and Mesa's software GL
+  xvfb xauth libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes

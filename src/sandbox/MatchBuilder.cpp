@@ -95,8 +95,8 @@ qapf::SmartPtr<SandboxGame> MatchBuilder::build(const tMatchPlan& plan) const {
   game->match_setup = make_setup(plan);
   if (plan.animated && !game->match_setup.services.motion_parameters)
     game->match_setup.services.motion_parameters = &staged_motion_data();
-  if (plan.ai) game->own_agents(std::make_unique<ai::AgentFactory>(),
-                                std::make_unique<ai::MatchAgentsAI>());
+  if (plan.ai)
+    game->own_agents(std::make_unique<ai::AgentFactory>(), std::make_unique<ai::MatchAgentsAI>());
   std::map<std::string, std::string> parameters = {{"seed", std::to_string(plan.seed)}};
   if (plan.scripts) {
     game->set_script_host_factory(plan.scripts);

@@ -61,14 +61,14 @@ inline void expect_golden_digest(const std::string& fixture, std::uint64_t diges
 // Defines Suite.DigestForAnotherProcess, which prints the digest when a
 // two-process check starts it, and Suite.TwoProcessesGiveTheSameDigest,
 // which starts it in a new process and compares that digest with its own.
-#define VTEST_DIGEST_IN_TWO_PROCESSES(Suite, digest)                             \
-  TEST(Suite, DigestForAnotherProcess) {                                         \
-    if (!vtest::is_digest_process()) GTEST_SKIP() << "run by the two-process check"; \
-    vtest::print_digest(digest);                                                 \
-  }                                                                              \
-  TEST(Suite, TwoProcessesGiveTheSameDigest) {                                   \
-    if (vtest::is_digest_process()) GTEST_SKIP();                                \
-    std::uint64_t other = 0;                                                     \
+#define VTEST_DIGEST_IN_TWO_PROCESSES(Suite, digest)                                         \
+  TEST(Suite, DigestForAnotherProcess) {                                                     \
+    if (!vtest::is_digest_process()) GTEST_SKIP() << "run by the two-process check";         \
+    vtest::print_digest(digest);                                                             \
+  }                                                                                          \
+  TEST(Suite, TwoProcessesGiveTheSameDigest) {                                               \
+    if (vtest::is_digest_process()) GTEST_SKIP();                                            \
+    std::uint64_t other = 0;                                                                 \
     ASSERT_TRUE(vtest::digest_of_another_process(#Suite ".DigestForAnotherProcess", other)); \
-    EXPECT_EQ(other, digest);                                                    \
+    EXPECT_EQ(other, digest);                                                                \
   }

@@ -1,0 +1,109 @@
+// The replay rings' per-tick cost (one push and one interpolated sample),
+// and the start-up to the first drawn frame (needs a display: run under
+// xvfb-run from the staged game folder).
+
+#include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DBaseViewTimeline.h"
+#include "rendering/Ogre3DRenderer.h"
+#include "rendering/SdlWindow.h"
+
+#include <OgreQuaternion.h>
+#include <OgreRoot.h>
+#include <OgreVector.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A ball's state: position, orientation, a spin and two flags.
+struct tBallState {
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;
+  Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+  float spin = 0.0f;
+  bool taken = false;
+  bool visible = true;
+  static tBallState interpolate(const tBallState& a, const tBallState& b, float t) {
+    tBallState s = b;
+    s.position = a.position * (1.0f - t) + b.position * t;
+    s.orientation = Ogre::Quaternion::nlerp(t, a.orientation, b.orientation, true);
+    s.spin = a.spin * (1.0f - t) + b.spin * t;
+    return s;
+  }
+  void serialize(qapf::tArchive&) {}
+};
+
+// A player's state: the root and 62 bone rotations.
+struct tPoseState {
+  Ogre::Vector3 position = Ogre::Vector3::ZERO;
+  std::array<Ogre::Quaternion, 62> bones;
+  tPoseState() { bones.fill(Ogre::Quaternion::IDENTITY); }
+  static tPoseState interpolate(const tPoseState& a, const tPoseState& b, float t) {
+    tPoseState s;
+    s.position = a.position * (1.0f - t) + b.position * t;
+    for (std::size_t i = 0; i < s.bones.size(); ++i)
+      s.bones[i] = Ogre::Quaternion::nlerp(t, a.bones[i], b.bones[i], true);
+    return s;
+  }
+  void serialize(qapf::tArchive&) {}
+};
+
+template <class T>
+void BM_TimelinePushAndSample(benchmark::State& state) {
+  ov::Ogre3DBaseViewTimelineRingBuffered<T> ring(600);
+  T s;
+  float time = 0.0f;
+  for (auto _ : state) {
+    s.position.x += 0.01f;
+    ring.push(s);
+    time += 0.37f;
+    if (time >= 19.0f) time -= 19.0f;
+    benchmark::DoNotOptimize(ring.sample(time));
+  }
+}
+BENCHMARK_TEMPLATE(BM_TimelinePushAndSample, tBallState);
+BENCHMARK_TEMPLATE(BM_TimelinePushAndSample, tPoseState);
+
+void BM_ComputeFrames(benchmark::State& state) {
+  float time = 0.0f;
+  int w = 0;
+  for (auto _ : state) {
+    time += 0.37f;
+    if (time >= 19.0f) time -= 19.0f;
+    w = (w + 1) % 600;
+    benchmark::DoNotOptimize(ov::Ogre3DBaseViewTimeline::compute_frames(time, 600, w));
+  }
+}
+BENCHMARK(BM_ComputeFrames);
+
+// Window, OGRE's start-up with every resource group, the 3D view space and
+// the first frame. Once per process (OGRE has one root).
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run from the staged game folder");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto window = std::make_unique<ov::SdlWindow>("Velmora: Kestrel Cup", 1024, 768, false);
+    Ogre::NameValuePairList parameters;
+    parameters["parentWindowHandle"] = window->parent_window_handle();
+    auto renderer = std::make_unique<ov::Ogre3DRenderer>(parameters);
+    ov::MVCRendererOgre3D::tConstruction c;
+    c.renderer = renderer.get();
+    qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(c));
+    renderer->update_stats();
+    Ogre::Root::getSingleton().renderOneFrame();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    space = nullptr;
+    renderer.reset();
+    window.reset();
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "rendering/Ogre3DRenderer.h"
+
+#include "sound/SoundManager.h"
+
+#include <qapf/LogStream.h>
+
+#include "rendering/RenderingPch.h"
+
+#include <sstream>
+
+namespace ov {
+
+namespace {
+const char* const WINDOW_TITLE = "Velmora: Kestrel Cup";
+const char* const DEBUG_TEXT = "Debug/InfoText";
+}  // namespace
+
+Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters) {
+  add_texture_locations(texture_quality_);
+
+  const tWindowSize size = window_size(window_parameters);
+  const unsigned width = size.width, height = size.height;
+  Ogre::Root& root = Ogre::Root::getSingleton();
+  window_ =
+      root.createRenderWindow(WINDOW_TITLE, width, height, size.fullscreen, &window_parameters);
+
+  scene_manager_ = root.createSceneManager("DefaultSceneManager", "camera_scene");
+  if (Ogre::OverlaySystem* overlays = OgreRootGuard::get_overlay_system())
+    scene_manager_->addRenderQueueListener(overlays);
+  camera_ = scene_manager_->createCamera("primary_camera");
+  viewport_ = window_->addViewport(camera_, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+  camera_->setAspectRatio(static_cast<float>(width) / static_cast<float>(height));
+  viewport_->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
+  viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+
+  Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+  Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  debug_overlay_ = overlays.getByName("Core/DebugOverlay");
+  if (!debug_overlay_)
+    g_log << "The overlay Core/DebugOverlay does not exist; no statistics are shown"
+          << qapf::logging::error;
+  else if (show_debug_)
+    debug_overlay_->show();
+  if (Ogre::Overlay* info = overlays.getByName("Debug/Info"))
+    info->show();
+  else
+    g_log << "The overlay Debug/Info does not exist; no debug text is shown"
+          << qapf::logging::error;
+  log_capabilities();
+}
+
+Ogre3DRenderer::tWindowSize Ogre3DRenderer::window_size(
+    const Ogre::NameValuePairList& window_parameters) {
+  tWindowSize size;
+  auto it = window_parameters.find("width");
+  if (it != window_parameters.end())
+    size.width = Ogre::StringConverter::parseUnsignedInt(it->second);
+  it = window_parameters.find("height");
+  if (it != window_parameters.end())
+    size.height = Ogre::StringConverter::parseUnsignedInt(it->second);
+  it = window_parameters.find("fullscreen");
+  if (it != window_parameters.end()) size.fullscreen = Ogre::StringConverter::parseBool(it->second);
+  if (size.width == 0 || size.height == 0) {
+    size.width = 1024;
+    size.height = 576;
+  }
+  return size;
+}
+
+Ogre3DRenderer::~Ogre3DRenderer() {
+  Ogre::Root* root = Ogre::Root::getSingletonPtr();
+  if (root) {
+    if (scene_manager_) root->destroySceneManager(scene_manager_);
+    if (window_) root->getRenderSystem()->destroyRenderWindow(window_->getName());
+  }
+  window_ = nullptr;
+  viewport_ = nullptr;
+  camera_ = nullptr;
+  scene_manager_ = nullptr;
+  if (root) remove_texture_locations(texture_quality_);
+  // The guard member deletes the sound manager and the root when it made
+  // them.
+}
+
+std::size_t Ogre3DRenderer::get_window_handle() const {
+  std::size_t handle = 0;
+  if (window_) window_->getCustomAttribute("WINDOW", &handle);
+  return handle;
+}
+
+bool Ogre3DRenderer::set_caption(const std::string& element, const std::string& caption) {
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  if (!overlays.hasOverlayElement(element)) return false;
+  overlays.getOverlayElement(element)->setCaption(caption);
+  return true;
+}
+
+void Ogre3DRenderer::update_stats() {
+  if (stat_labels_.empty())
+    stat_labels_ = {"Average FPS: ", "Current FPS: ",    "Best FPS: ",
+                    "Worst FPS: ",   "Triangle Count: ", "Batch Count: "};
+  static const char* const elements[] = {"Core/AverageFps", "Core/CurrFps", "Core/BestFps",
+                                         "Core/WorstFps",   "Core/NumTris", "Core/NumBatches"};
+  bool complete = true;
+  try {
+    const Ogre::RenderTarget::FrameStats& stats = window_->getStatistics();
+    std::ostringstream text[6];
+    text[0] << stat_labels_[0] << stats.avgFPS;
+    text[1] << stat_labels_[1] << stats.lastFPS;
+    text[2] << stat_labels_[2] << stats.bestFPS << " " << stats.bestFrameTime << " ms";
+    text[3] << stat_labels_[3] << stats.worstFPS << " " << stats.worstFrameTime << " ms";
+    text[4] << stat_labels_[4] << stats.triangleCount;
+    text[5] << stat_labels_[5] << stats.batchCount;
+    for (int i = 0; i < 6; ++i) complete = set_caption(elements[i], text[i].str()) && complete;
+    if (show_debug_) complete = set_caption(DEBUG_TEXT, debug_text_) && complete;
+  } catch (const Ogre::Exception&) {
+    complete = false;
+  }
+  if (complete) return;
+  // A missing element is reported once; the frame goes on.
+  set_caption(DEBUG_TEXT, "FAILED UPDATING STATS DISPLAY");
+  if (!stats_failure_logged_) {
+    stats_failure_logged_ = true;
+    g_log << "FAILED UPDATING STATS DISPLAY: an overlay element of the statistics is missing"
+          << qapf::logging::error;
+  }
+}
+
+void Ogre3DRenderer::show_debug_info(bool show) {
+  show_debug_ = show;
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  if (overlays.hasOverlayElement(DEBUG_TEXT)) {
+    Ogre::OverlayElement* text = overlays.getOverlayElement(DEBUG_TEXT);
+    if (show)
+      text->show();
+    else
+      text->hide();
+  }
+  if (debug_overlay_) {
+    if (show)
+      debug_overlay_->show();
+    else
+      debug_overlay_->hide();
+  }
+}
+
+std::string Ogre3DRenderer::texture_quality_to_string(int quality) {
+  switch (quality) {
+    case 0:
+      return "low";
+    case 1:
+      return "medium";
+    case 2:
+      return "high";
+    case 3:
+      return "dev";
+    default:
+      break;
+  }
+  OGRE_EXCEPT(
+      Ogre::Exception::ERR_NOT_IMPLEMENTED,
+      "String translation from quality #" + std::to_string(quality) + " is not implemented yet.",
+      "texture_quality_to_string()");
+}
+
+std::vector<std::pair<std::string, std::string>> Ogre3DRenderer::texture_locations(int quality) {
+  const std::string base = "./media/textures/" + texture_quality_to_string(quality);
+  return {{base + "/common", Ogre::RGN_DEFAULT},
+          {base + "/fan", "fan"},
+          {base + "/player", "player"},
+          {base + "/player/trikots", "trikots"},
+          {base + "/player/trikots/TeamNumbers", "trikots"},
+          {base + "/stadium/stadium_big/", "stadium_big"},
+          {base + "/ball", "ball"},
+          {base + "/podest", "stadium_big"}};
+}
+
+void Ogre3DRenderer::add_texture_locations(int quality) {
+  for (const auto& l : texture_locations(quality)) add_file_system_location(l.first, l.second);
+}
+
+void Ogre3DRenderer::remove_texture_locations(int quality) {
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  for (const auto& l : texture_locations(quality)) groups.removeResourceLocation(l.first, l.second);
+}
+
+bool Ogre3DRenderer::set_texture_quality(int quality) {
+  if (quality == texture_quality_) return true;
+  if (quality < 0 || quality >= TEXTURE_QUALITY_COUNT) {
+    g_log << "Texture quality " << quality << " does not exist (0 to 3); keeping "
+          << texture_quality_to_string(texture_quality_) << qapf::logging::error;
+    return false;
+  }
+  g_log << "CHANGE_TEXTURE_QUALITY" << qapf::logging::info;
+  remove_texture_locations(texture_quality_);
+  texture_quality_ = quality;
+  add_texture_locations(texture_quality_);
+  Ogre::MaterialManager::getSingleton().reloadAll(true);
+  Ogre::TextureManager::getSingleton().unloadAll(true);
+  return true;
+}
+
+void Ogre3DRenderer::window_resized() {
+  if (!window_) return;
+  window_->windowMovedOrResized();
+  const unsigned width = window_->getWidth(), height = window_->getHeight();
+  if (width > 0 && height > 0)
+    camera_->setAspectRatio(static_cast<float>(width) / static_cast<float>(height));
+}
+
+void Ogre3DRenderer::log_capabilities() {
+  const Ogre::RenderSystemCapabilities* caps =
+      Ogre::Root::getSingleton().getRenderSystem()->getCapabilities();
+  if (!caps) {
+    g_log << "Vertex Program Caps not available" << qapf::logging::warn;
+    return;
+  }
+  // The number of vertex blend matrices is no longer kept by OGRE.
+  g_log << "Vertex Program Caps:"
+        << "\nBool Consts    #: " << caps->getVertexProgramConstantBoolCount()
+        << "\nInteger Consts #: " << caps->getVertexProgramConstantIntCount()
+        << "\nFloat Consts:  #: " << caps->getVertexProgramConstantFloatCount()
+        << "\nNum Vertex BMx #: " << 0 << qapf::logging::info;
+}
+
+}  // namespace ov

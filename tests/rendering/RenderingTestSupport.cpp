@@ -1,0 +1,57 @@
+#include "RenderingTestSupport.h"
+
+#include "rendering/RenderingPch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace vtest {
+
+std::unique_ptr<ov::SdlWindow> g_window;
+std::unique_ptr<ov::Ogre3DRenderer> g_renderer;
+
+namespace {
+
+void start() {
+  if (g_renderer) return;
+  g_window = std::make_unique<ov::SdlWindow>("Velmora: Kestrel Cup", 1024, 768, false);
+  Ogre::NameValuePairList parameters;
+  parameters["parentWindowHandle"] = g_window->parent_window_handle();
+  g_renderer = std::make_unique<ov::Ogre3DRenderer>(parameters);
+}
+
+}  // namespace
+
+ov::SdlWindow& test_window() {
+  start();
+  return *g_window;
+}
+
+ov::Ogre3DRenderer& test_renderer() {
+  start();
+  return *g_renderer;
+}
+
+void render_frame() {
+  test_renderer();
+  Ogre::Root::getSingleton().renderOneFrame();
+}
+
+}  // namespace vtest
+
+// The renderer goes before the process ends; then the process leaves without
+// running the statics' destructors: the match's motion data, read once into a
+// static, holds OGRE skeletons that must not be released after the root, and
+// the image codec plug-in's statics go before anything made after loading it.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  vtest::g_renderer.reset();
+  vtest::g_window.reset();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
