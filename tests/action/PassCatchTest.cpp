@@ -1,13 +1,16 @@
 // Passes and catches on the generated clips with the real ball: a passer
 // turns to his receiver and releases on THROW_BALL, the receiver's catch
 // finds a clip along the ball's path, slides so that the hands meet the
-// ball, and takes it on CATCH_BALL.
+// ball, and takes it on CATCH_BALL; where a pass is aimed.
 
 #include "ActionTestSupport.h"
 
 #include "action/Catch.h"
 #include "action/Pass.h"
 #include "ball/BallModel.h"
+#include "movement/MotionController.h"
+#include "movement/MovementEnums.h"
+#include "player/PlayerMotion.h"
 
 #include <qomgal/AnimationTrack.h>
 
@@ -178,5 +181,76 @@ TEST(PassCatch, GrabsTakeRestingAndRollingBalls) {
     ASSERT_TRUE(grab->is_motion_started()) << c.name;
     EXPECT_EQ(grab->get_chosen().leaf->class_mask & Catch::MASK_FREE_BALL, Catch::MASK_FREE_BALL)
         << c.name;
+  }
+}
+
+// Where a pass is aimed. A receiver standing still is aimed at where he
+// stands, 1.6 m up, even near a line; the ball meets a running receiver where
+// he will be, kept 1 m inside the side lines (|x| <= 9) and the goal lines
+// (|z| <= 19).
+TEST(PassCatch, PassTargetLeadsARunnerAndStaysInsideTheCourt) {
+  const float FREE = 100.0f;  // no bound expected on that axis
+  const struct {
+    Ogre::Vector2 at;     // the receiver
+    Ogre::Vector2 run;    // where he runs to; his own spot: he stands
+    Ogre::Vector2 bound;  // the expected clamped x, z of the target; FREE: none
+    const char* name;
+  } cases[] = {
+      {{9.6f, -5.0f}, {9.6f, -5.0f}, {FREE, FREE}, "standing beyond x = 9"},
+      {{-9.5f, 19.4f}, {-9.5f, 19.4f}, {FREE, FREE}, "standing in a corner"},
+      {{7.5f, -5.0f}, {10.5f, -5.0f}, {9.0f, FREE}, "running over the right side line"},
+      {{-7.5f, 4.0f}, {-10.5f, 4.0f}, {-9.0f, FREE}, "running over the left side line"},
+      {{2.0f, -17.0f}, {2.0f, -21.0f}, {FREE, -19.0f}, "running over the goal line"},
+      {{-3.0f, 2.0f}, {3.0f, 2.0f}, {FREE, FREE}, "running inside the court"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s;
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    const Ogre::Vector2 heading = c.run - c.at;
+    s.place(receiver, c.at.x, c.at.y,
+            heading.isZeroLength() ? 90.0f
+                                   : Ogre::Radian(std::atan2(heading.y, heading.x)).valueDegrees());
+    s.place(passer, 0.0f, 8.0f, -90.0f);
+    s.give_ball(passer);
+    const bool runs = !heading.isZeroLength();
+    if (runs)
+      receiver.get_motion().move_to(
+          qomgal::tTransform(Ogre::Vector3(c.run.x, 0.0f, c.run.y), Ogre::Quaternion::IDENTITY),
+          ov::movement::MLT_RUN, false);
+    s.run(runs ? 8 : 2);
+    const Ogre::Vector3 r = receiver.get_position();
+    const Ogre::Vector2 v = receiver.get_motion_controller()->get_mover().get_velocity();
+    ASSERT_EQ(v.isZeroLength(), !runs) << "velocity " << v;
+    ASSERT_LT(std::fabs(r.x), 10.0f);
+    ASSERT_LT(std::fabs(r.z), 20.0f);
+
+    ov::tPassParameter order;
+    order.giver = &passer;
+    order.receiver = &receiver;
+    order.first = true;
+    auto& pass = static_cast<Pass&>(*passer.get_action(ov::action::AT_PASS));
+    pass.set_params(order);
+    const Ogre::Vector3 target = pass.predict_target();
+    EXPECT_FLOAT_EQ(target.y, r.y + 1.6f);
+    if (!runs) {
+      EXPECT_FLOAT_EQ(target.x, r.x);
+      EXPECT_FLOAT_EQ(target.z, r.z);
+      continue;
+    }
+    EXPECT_LE(std::fabs(target.x), 9.0f);
+    EXPECT_LE(std::fabs(target.z), 19.0f);
+    if (c.bound.x != FREE) {
+      EXPECT_FLOAT_EQ(target.x, c.bound.x);
+    }
+    if (c.bound.y != FREE) {
+      EXPECT_FLOAT_EQ(target.z, c.bound.y);
+    }
+    // Inside the court the ball leads him along his run.
+    if (c.bound.x == FREE && c.bound.y == FREE) {
+      const Ogre::Vector2 lead(target.x - r.x, target.z - r.z);
+      EXPECT_GT(lead.dotProduct(v.normalisedCopy()), 0.5f) << "lead " << lead;
+    }
   }
 }

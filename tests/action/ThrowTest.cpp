@@ -134,8 +134,52 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
   }
 }
 
-// Every shot from the long-throw limit of the match's level fails wide; the
-// tweak variable forces the other kinds of failure.
+// The long-throw limit of each match level: every shot from beyond it goes
+// wide, whatever the thrower's accuracy; from just inside it the shot is
+// left to his accuracy, and some of a few shots are on target.
+TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
+  const struct {
+    int level;
+    float limit;  // metres from the goal's centre
+  } levels[] = {{0, 16.0f}, {1, 15.0f}, {2, 14.0f}, {3, 13.0f}, {4, 11.5f}};
+  const float margin = 0.05f;
+  for (const auto& l : levels) {
+    for (const bool beyond : {true, false}) {
+      const std::string name =
+          "level " + std::to_string(l.level) + (beyond ? " beyond" : " inside");
+      // Beyond: every seed fails wide. Inside: some seed is on target.
+      int on_target = 0;
+      const unsigned seeds = beyond ? 2u : 8u;
+      for (unsigned seed = 1; seed <= seeds && on_target == 0; ++seed) {
+        ov::tThrowParameter order;
+        order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+        const float distance = beyond ? l.limit + margin : l.limit - margin;
+        ScopedTweak always("player.stats.always_fail_goals", "0");
+        ScopedTweak type("player.stats.goal_fail_type", "0");
+        tShot shot(seed, 0.0f, -20.0f + distance, 0.0f, order, [&](ActionScene& s) {
+          s.match.level = l.level;
+          s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
+        });
+        ASSERT_TRUE(shot.released) << name;
+        const float at_release =
+            shot.thrower->get_position_2d().distance(Ogre::Vector2(0.0f, -20.0f));
+        ASSERT_EQ(at_release > l.limit, beyond) << name << ": released at " << at_release;
+        const int failure = shot.action->get_last_failure();
+        if (beyond) {
+          EXPECT_EQ(failure, Throw::FAIL_WIDE) << name << " #" << seed;
+          const Ogre::Vector3 aim = shot.action->get_aim_point();
+          EXPECT_TRUE(std::fabs(aim.x) > 1.5f || aim.y > 2.0f) << name << " #" << seed;
+        }
+        on_target += failure == -1 ? 1 : 0;
+      }
+      if (!beyond) {
+        EXPECT_GT(on_target, 0) << name << ": every shot failed";
+      }
+    }
+  }
+}
+
+// The tweak variable forces each kind of failure.
 TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
   const struct {
     int level;
@@ -144,10 +188,7 @@ TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
     const char* fail_type;  // "player.stats.goal_fail_type"
     int failure;            // -1: any
     const char* name;
-  } cases[] = {{2, 14.0f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 2"},
-               {4, 11.5f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 4"},
-               {0, 16.0f, "0", "0", Throw::FAIL_WIDE, "at the limit of level 0"},
-               {2, 9.0f, "1", "1", Throw::FAIL_WOODWORK, "forced woodwork"},
+  } cases[] = {{2, 9.0f, "1", "1", Throw::FAIL_WOODWORK, "forced woodwork"},
                {2, 9.0f, "1", "2", Throw::FAIL_KEEPER, "forced at the keeper"},
                {2, 9.0f, "1", "3", Throw::FAIL_WIDE, "forced wide"}};
   for (const auto& c : cases) {

@@ -507,12 +507,24 @@ TEST(Model, RandomHelpersStayInRange) {
     EXPECT_LE(r, 5);
     EXPECT_FLOAT_EQ(model->random_range(2.0f, 2.0f), 2.0f);
   }
-  // Draws come from the game's generator; a model outside a game has its own.
+}
+
+// A model draws its game's next number (MT19937 seeded with 42: 1608637542,
+// then 787846414); a model outside a game leaves the games' numbers alone.
+TEST(Model, DrawsTheGamesNextNumber) {
+  LogCapture log;
+  qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+  game->initialize({{"seed", "42"}});
   qapf::SmartPtr<ov::BasicGame> twin(new ov::BasicGame());
-  auto other = twin->create_model<ov::Model>();
+  twin->initialize({{"seed", "42"}});
+  auto model = game->create_model<ov::Model>();
+  EXPECT_EQ(model->random(0, 1000000), ov::Model::map_draw(1608637542, 0, 1000000));
+  EXPECT_EQ(game->get_random().draw(), 787846414);
+
   ov::Model loose(nullptr);
-  EXPECT_EQ(&loose.get_random_generator(), &loose.get_random_generator());
-  EXPECT_NE(&other->get_random_generator(), &model->get_random_generator());
+  loose.random(0, 5);
+  loose.random_range(0.0f, 1.0f);
+  EXPECT_EQ(twin->get_random().draw(), 1608637542);
 }
 
 // --- Class registry ------------------------------------------------------------

@@ -3,6 +3,7 @@
 // match, its snapshot record and a changed set-up.
 
 #include "AllocationCounter.h"
+#include "LogCapture.h"
 #include "MatchRulesSupport.h"
 
 #include "action/ActionMatch.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -74,21 +77,34 @@ TEST(MatchModel, BuildsTheMatchAndWalksOnFirst) {
   EXPECT_EQ(f.ball.get_ball_holder(), nullptr) << "the ball waits on the centre spot";
 }
 
-TEST(MatchModel, StateNamesForTheLogAndTheDisplay) {
-  const std::pair<int, const char*> names[] = {{0, "No-State"},
-                                               {1, "Playing-State"},
-                                               {2, "ms_kickoff"},
-                                               {3, "ms_throwin"},
-                                               {4, "ms_goalthrow"},
-                                               {5, "ms_leavefield"},
-                                               {6, "ms_gotofield"},
-                                               {7, "ms_7mthrow"},
-                                               {8, "NOT-IMPLEMENTED-State"},
-                                               {9, "ms_freethrow"},
-                                               {10, "NOT-IMPLEMENTED-State"},
-                                               {-1, "NOT-IMPLEMENTED-State"}};
-  for (const auto& name : names)
-    EXPECT_STREQ(ov::MatchModel::get_state_name(name.first), name.second);
+// With the verbose log on, every switch of the match state is logged with
+// the names the log readers know; a state without a name of its own (the
+// seven-metre decision) reads as not implemented.
+TEST(MatchModel, StateSwitchesAreLoggedByName) {
+  tMatchFixture f;
+  LogCapture log;
+  ov::MatchModel::set_verbose(true);
+  f.play_until_open_play();
+  f.enter(ov::MS_THROWIN, &f.visitor);
+  f.enter(ov::MS_GOALTHROW, &f.home);
+  f.enter(ov::MS_FREETHROW, &f.visitor);
+  f.enter(ov::MS_7MDECISION, &f.home);
+  f.enter(ov::MS_7MTHROW, &f.home);
+  ov::MatchModel::set_verbose(false);
+  std::vector<std::string> switches;
+  for (const auto& record : log.records)
+    if (record.text.rfind("Switch Matchstate from ", 0) == 0) switches.push_back(record.text);
+  EXPECT_EQ(switches, (std::vector<std::string>{
+                          "Switch Matchstate from No-State to ms_gotofield",
+                          "Switch Matchstate from ms_gotofield to ms_kickoff",
+                          "Switch Matchstate from ms_kickoff to Playing-State",
+                          "Switch Matchstate from Playing-State to ms_throwin",
+                          "Switch Matchstate from ms_throwin to ms_goalthrow",
+                          "Switch Matchstate from ms_goalthrow to ms_freethrow",
+                          "Switch Matchstate from ms_freethrow to NOT-IMPLEMENTED-State",
+                          "Switch Matchstate from NOT-IMPLEMENTED-State to ms_7mthrow",
+                      }));
+  EXPECT_STREQ(ov::MatchModel::get_state_name(-1), "NOT-IMPLEMENTED-State");
 }
 
 TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) {
@@ -427,7 +443,12 @@ TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
 TEST(MatchModel, ActionsCountTheirThrowsAndBlocksAndReadTheLevel) {
   tMatchFixture f;
   PlayerModel& player = *field_player(f.home);
-  EXPECT_EQ(ov::action::match_level(player), f.match.get_setup().difficulty);
+  for (const int level : {0, 3, 4}) {
+    ov::tMatchSetup setup = f.match.get_setup();
+    setup.difficulty = level;
+    f.match.apply_match_setup(setup);
+    EXPECT_EQ(ov::action::match_level(player), level);
+  }
   ov::action::count_for_team(player, f.home, ov::TC_THROWS);
   ov::action::count_for_team(player, f.home, ov::TC_THROWS);
   ov::action::count_for_team(player, f.visitor, ov::TC_BLOCK_ATTEMPTS);
@@ -445,10 +466,16 @@ TEST(MatchModel, ReadsAsATacticalMatchForTheBindings) {
   f.play_until_open_play();
   ov::bind::ITacticalMatch& tactics = f.match.get_tactical_match();
   EXPECT_EQ(tactics.get_state_id(), ov::MS_PLAYING);
-  EXPECT_FLOAT_EQ(tactics.get_remaining_time(), f.match.get_status().period_time_left);
-  EXPECT_FLOAT_EQ(tactics.get_passive_time(), f.match.get_status().passive_time_left);
+  // The period's and the passive-play countdowns, each from its own clock.
+  ov::tMatchStatus status = f.match.get_status();
+  status.period_time_left = 123.0f;
+  status.passive_time_left = 7.5f;
+  f.match.set_status(status);
+  EXPECT_FLOAT_EQ(tactics.get_remaining_time(), 123.0f);
+  EXPECT_FLOAT_EQ(tactics.get_passive_time(), 7.5f);
   f.director.give_ball(f.home, Ogre::Vector2(3.0f, -4.0f));
-  EXPECT_EQ(tactics.get_ball_position(), f.ball.get_position());
+  f.ball.set_position(Ogre::Vector3(3.0f, 1.2f, -4.0f));
+  EXPECT_EQ(tactics.get_ball_position(), Ogre::Vector3(3.0f, 1.2f, -4.0f));
   // The goal areas: 1 the one at z = +20, 2 the one at z = -20, 0 either.
   const std::tuple<int, Ogre::Vector2, bool> rows[] = {
       {1, {0.0f, 18.0f}, true},  {2, {0.0f, 18.0f}, false}, {0, {0.0f, 18.0f}, true},

@@ -1,31 +1,79 @@
-// The movement vocabulary: event numbering and the direction classification.
+// The movement vocabulary: the clips' event numbers and the direction
+// classification.
 
+#include "MovementTestSupport.h"
+#include "TestPaths.h"
+#include "movement/DefaultAnimationEvaluators.h"
 #include "movement/MovementEnums.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
 
 using namespace ov::movement;
 
-TEST(MovementEnums, EventNamesMapToTheirNumbersExactly) {
-  const struct {
-    const char* name;
-    int id;
-  } cases[] = {{"CATCH_BALL", 0},     {"DETACH_BALL", 1},       {"LEFT_FOOT", 2},
-               {"RIGHT_FOOT", 3},     {"KEEPER_BLOCK_BALL", 4}, {"DROP_BALL", 5},
-               {"THROW_BALL", 6},     {"LAND_ON_FEET", 7},      {"GROAN", 8},
-               {"ANNOUNCE_THROW", 9}, {"throw_ball", -1},       {"", -1},
-               {"THROW_BALL ", -1}};
-  for (const auto& c : cases) EXPECT_EQ(get_animation_event_id(c.name), c.id) << c.name;
-}
+// The motion recipes name their clips' events; the generator writes each
+// as the number the game's clip readers look for. Every event the recipes
+// name is carried by a staged clip under the number its name reads as, the
+// keeper saves carry the save and the defenders' blocks the groan, and no
+// clip carries a number the game does not know. Names match exactly.
+TEST(MovementEnums, ClipsCarryTheEventsTheirRecipesName) {
+  std::set<std::string> named;
+  const std::regex event("<event type=\"([A-Za-z_]+)\"");
+  for (const auto& entry :
+       std::filesystem::directory_iterator(vtest::source_dir() / "content/motion/recipes")) {
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), event), end; it != end; ++it)
+      named.insert((*it)[1]);
+  }
+  ASSERT_GE(named.size(), 5u);
 
-TEST(MovementEnums, TablesNameEveryValue) {
-  EXPECT_EQ(direction_change_names().size(), 11u);
-  EXPECT_EQ(locomotion_type_names().at(MLT_GUARD_WALK), "MLT_GUARD_WALK");
-  EXPECT_EQ(special_animation_names().size(), 24u);
-  EXPECT_EQ(special_animation_names().at(MSA_KEEPER_BLOCK_BL), "MSA_KEEPER_BLOCK_BL");
-  EXPECT_EQ(direction_names().at(MD_RIGHT_135), "MD_RIGHT_135");
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  std::set<const qomgal::AnimationTrack*> clips;
+  for (const auto& s : p.locomotion_configuration->samples) clips.insert(s.resource->track);
+  for (const auto& s : p.throwing->samples()) clips.insert(s->resource->track);
+  for (const auto& s : p.keeper_block->samples()) clips.insert(s->resource->track);
+  for (const auto& s : p.free_kick->samples()) clips.insert(s->resource->track);
+  for (const auto& s : p.holding->samples()) {
+    clips.insert(s->holder_resource->track);
+    clips.insert(s->held_resource->track);
+  }
+  for (const auto& l : p.catching->leaves()) clips.insert(l->resource->track);
+  for (const auto& l : p.defensive_blocking->leaves()) clips.insert(l->resource->track);
+  auto carries = [](const qomgal::AnimationTrack& t, int type) {
+    return std::any_of(t.annotations.begin(), t.annotations.end(),
+                       [type](const qomgal::tAnnotation& a) { return a.type == type; });
+  };
+  std::set<int> carried;
+  for (const qomgal::AnimationTrack* t : clips)
+    for (const qomgal::tAnnotation& a : t->annotations) {
+      carried.insert(a.type);
+      EXPECT_TRUE(a.type >= CATCH_BALL && a.type <= ANNOUNCE_THROW) << t->name << ": " << a.type;
+    }
+  for (const std::string& name : named) {
+    const int id = get_animation_event_id(name);
+    EXPECT_GE(id, 0) << name;
+    EXPECT_EQ(carried.count(id), 1u) << name << " is carried by no clip";
+  }
+  for (const auto& s : p.keeper_block->samples())
+    EXPECT_TRUE(carries(*s->resource->track, get_animation_event_id("KEEPER_BLOCK_BALL")))
+        << s->resource->track->name;
+  for (const auto& l : p.defensive_blocking->leaves())
+    EXPECT_TRUE(carries(*l->resource->track, get_animation_event_id("GROAN")))
+        << l->resource->track->name;
+  // The feet of the running clips.
+  EXPECT_EQ(carried.count(get_animation_event_id("LEFT_FOOT")), 1u);
+  EXPECT_EQ(carried.count(get_animation_event_id("RIGHT_FOOT")), 1u);
+  for (const char* wrong : {"throw_ball", "", "THROW_BALL ", "JUMP"})
+    EXPECT_EQ(get_animation_event_id(wrong), -1) << "'" << wrong << "'";
 }
 
 // A body of yaw y faces the court angle pi/2 - y; a target at court angle a

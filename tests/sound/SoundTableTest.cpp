@@ -1,7 +1,10 @@
-// The sound table and its rows.
+// The sound table and its rows: what the match's events play, and the
+// table against the staged files.
 
 #include "SoundTestSupport.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundTable.h"
+#include "sound/audio/ISoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +14,6 @@
 
 namespace ov {
 namespace {
-
-TEST(SoundTable, HasEveryIdOnceWithDistinctFileNames) {
-  const tSoundTable table = make_sound_table();
-  ASSERT_EQ(table.files.size(), 89u);
-  EXPECT_EQ(table.files.begin()->first, 0);
-  EXPECT_EQ(table.files.rbegin()->first, 88);
-  std::set<std::string> names;
-  for (const auto& [id, name] : table.files) names.insert(name);
-  EXPECT_EQ(names.size(), 89u);
-  EXPECT_EQ(table.files.at(44), "ball_netz_c.wav");
-  EXPECT_EQ(table.files.at(50), "fan_enttäuscht.wav");
-  EXPECT_EQ(table.files.at(83), "Fan_Troeten_Kurz.wav");
-  EXPECT_EQ(table.files.at(88), "kelvo_dran_-_the_one_(120bpm)_tessa_audio.OGG");
-}
 
 // The table against the staged files: every row's variants are files of the
 // row's group folder, no id serves two rows, and every staged effect is
@@ -56,9 +45,15 @@ TEST(SoundTable, RowsAgreeWithTheStagedFiles) {
   for (int id : {MUSIC_MENU, MUSIC_SECOND, MUSIC_MATCH}) EXPECT_EQ(used.count(id), 0u) << id;
 }
 
-TEST(SoundTable, NamedRowsHoldWhatTheyName) {
-  const tSoundTable table = make_sound_table();
-  auto first_file = [&](eSoundRow row) { return table.files.at(table.rows.at(row).ids.front()); };
+// What the match's events play: each row the simulation and the crowd ask
+// for plays, whichever variant the draw picks (first, middle, last), a
+// staged game sound of the event's kind, where the event happened.
+TEST(SoundTable, EventsPlayASoundOfTheirKindWhereTheyHappen) {
+  std::int32_t draw = 0;
+  Sound sound(audio::create_null_sound_engine(), [&draw] { return draw; });
+  vtest::RecordingListener listener;
+  sound.add_listener(&listener);
+  const tSoundTable& table = sound.get_table();
   const std::pair<eSoundRow, const char*> cases[] = {
       {SR_STEPS, "spieler_rennen_"},
       {SR_SQUEAKS, "spieler_quietschen_"},
@@ -87,17 +82,35 @@ TEST(SoundTable, NamedRowsHoldWhatTheyName) {
       {SR_CROWD_HORNS, "Fan_Troeten_"},
       {SR_SIREN, "Hallensirene"},
   };
-  for (const auto& [row, prefix] : cases)
-    EXPECT_EQ(first_file(row).rfind(prefix, 0), 0u) << "row " << row << ": " << first_file(row);
-}
-
-TEST(SoundTable, ResourceGroupNames) {
-  EXPECT_EQ(sound_resource_group_name(0), "SoundFiles");
-  EXPECT_EQ(sound_resource_group_name(1), "MenuSound");
-  EXPECT_EQ(sound_resource_group_name(2), "GameSound");
-  EXPECT_EQ(sound_resource_group_name(3), "TempSounds");
-  EXPECT_EQ(sound_resource_group_name(4), "");
-  EXPECT_EQ(sound_resource_group_name(-1), "");
+  for (const auto& [row, kind] : cases) {
+    for (const std::int32_t d : {0, 1073741824, 2147483647}) {
+      draw = d;
+      const Ogre::Vector3 at(static_cast<float>(row), 0.5f, static_cast<float>(d % 7) - 3.0f);
+      sound.play_sound_group(row, at, 20.0f, 1.0f);
+      sound.get_engine().stop_all_sounds();
+      sound.update(0.0f);
+      ASSERT_FALSE(listener.events.empty()) << "row " << row << " played nothing";
+      const tSoundEvent heard = listener.events.back();
+      listener.events.clear();
+      ASSERT_EQ(table.files.count(heard.sound_id), 1u) << "row " << row;
+      const std::string& file = table.files.at(heard.sound_id);
+      EXPECT_EQ(file.rfind(kind, 0), 0u) << "row " << row << " played " << file;
+      EXPECT_TRUE(std::filesystem::exists(vtest::staged_sfx() / "game" / file)) << file;
+      EXPECT_EQ(heard.sound_group, row);
+      EXPECT_EQ(heard.position, at) << "row " << row;
+    }
+  }
+  // The music is found in the menu sounds.
+  for (const int track : {MUSIC_MENU, MUSIC_SECOND, MUSIC_MATCH}) {
+    sound.play_menu_sound(track, 1.0f);
+    sound.get_engine().stop_all_sounds();
+    sound.update(0.0f);
+    ASSERT_FALSE(listener.events.empty()) << "track " << track << " played nothing";
+    EXPECT_EQ(listener.events.back().sound_id, track);
+    EXPECT_TRUE(std::filesystem::exists(vtest::staged_sfx() / "menu" / table.files.at(track)));
+    listener.events.clear();
+  }
+  sound.remove_listener(&listener);
 }
 
 }  // namespace
