@@ -38,6 +38,21 @@ std::vector<float> padded(const std::vector<float>& v, const std::string& channe
   return out;
 }
 
+float eased(const tActionKey& to, float u) {
+  u = std::clamp(u, 0.0f, 1.0f);
+  switch (to.ease) {
+    case eEase::LINEAR:
+      return u;
+    case eEase::WHIP:
+      return u * u * u;
+    case eEase::OUT:
+      return 1.0f - (1.0f - u) * (1.0f - u);
+    case eEase::SMOOTH:
+      break;
+  }
+  return smooth(u);
+}
+
 // The two keys around t that set the channel and the eased position between.
 struct tSpan {
   const tActionKey* a = nullptr;
@@ -54,10 +69,7 @@ tSpan span(const tActionRecipe& r, const std::string& channel, float t) {
     else if (!s.b)
       s.b = &k;
   }
-  if (s.a && s.b) {
-    const float u = (t - s.a->time) / (s.b->time - s.a->time);
-    s.u = s.b->linear ? u : smooth(u);
-  }
+  if (s.a && s.b) s.u = eased(*s.b, (t - s.a->time) / (s.b->time - s.a->time));
   return s;
 }
 
@@ -225,8 +237,12 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     } else if (!ka) {
       b.hands[LEFT].palm = left_at(kb);
     } else {
-      const float u = (t - ka->time) / (kb->time - ka->time);
-      b.hands[LEFT].palm = left_at(ka) + (left_at(kb) - left_at(ka)) * (kb->linear ? u : smooth(u));
+      const float u = eased(*kb, (t - ka->time) / (kb->time - ka->time));
+      b.hands[LEFT].palm = left_at(ka) + (left_at(kb) - left_at(ka)) * u;
+    }
+    if (r.hands_ride) {
+      b.hands[RIGHT].palm.y += lift;
+      b.hands[LEFT].palm.y += lift;
     }
     (void)two_hands;
     const std::vector<float> opp = value(r, "opponent", t);
