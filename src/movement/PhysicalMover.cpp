@@ -17,8 +17,8 @@ namespace movement {
 
 namespace {
 
-constexpr float FADE_RATE = 8.0f;       // raw weight per second: a clip fades in over 0.125 s
-constexpr float SAMPLED_WEIGHT = 0.1f;  // clips of this weight or less are not sampled
+constexpr float FADE_RATE = 2.25f;      // raw weight per second: a clip fades in over 0.44 s
+constexpr float SAMPLED_WEIGHT = 0.0f;  // clips of this weight or less are not sampled
 constexpr float IDLE_BLEND = 0.3f;      // seconds an idle variation takes to fade in and out
 
 bool valid_set(int set) {

@@ -326,6 +326,69 @@ TEST(MotionFigures, DribbledBallMeetsTheFloorAndKeepersHoldTheirHandsUp) {
 
 namespace {
 
+// A foot's ankle against the body in the clip of a locomotion sample at the
+// mover's phase.
+Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
+  const qomgal::AnimationTrack& t = *s.resource->track;
+  qomgal::tPose pose;
+  t.sample_pose(t.length * phase + s.offset, pose);
+  return body_point(pose, ankle);
+}
+
+}  // namespace
+
+// Through the game's mover, from every locomotion clip of a set to every
+// other: while the weights cross over, no foot moves more than 10 cm against
+// the body in a tick beyond what the clips it blends move it on their own.
+TEST(MotionFigures, BlendsBetweenLocomotionClipsMoveNoFootAbruptly) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  const auto& samples = p.locomotion_configuration->samples;
+  const tBoneSelection& all = tBoneSelection::all();
+  float worst = 0.0f;
+  std::string worst_pair;
+  for (std::size_t a = 0; a < samples.size(); ++a)
+    for (std::size_t b = 0; b < samples.size(); ++b) {
+      if (a == b || samples[a].locomotion_set != samples[b].locomotion_set) continue;
+      qapf::RandomNumberGenerator random;
+      PhysicalMover mover(*p.locomotion_configuration, random);
+      mover.set_locomotion_set(samples[a].locomotion_set);
+      mover.set_requested_set(samples[a].locomotion_set);
+      mover.set_look_direction(direction_of_degrees(0.0f));
+      mover.set_move_vector(from_body_frame(samples[a].direction, 0.0f));
+      for (int i = 0; i < 40; ++i) mover.update(1.0f / 30.0f);
+      mover.set_move_vector(from_body_frame(samples[b].direction, 0.0f));
+      qomgal::tPose before, now;
+      mover.get_bones(before, all, 1.0f);
+      float phase_before = mover.get_phase();
+      for (int tick = 0; tick < 20; ++tick) {
+        mover.update(1.0f / 30.0f);
+        mover.get_bones(now, all, 1.0f);
+        const float phase = mover.get_phase();
+        for (int ankle : {LEFT_ANKLE, RIGHT_ANKLE}) {
+          float own = 0.0f;  // the most a blended clip moves the foot itself
+          for (const tBlendSlot& slot : mover.get_blend_slots())
+            if (slot.weight > 0.0f)
+              own = std::max(own, clip_foot(*slot.sample, phase, ankle)
+                                      .distance(clip_foot(*slot.sample, phase_before, ankle)));
+          const float jump = body_point(now, ankle).distance(body_point(before, ankle)) - own;
+          EXPECT_LE(jump, 0.10f) << samples[a].resource->track->name << " to "
+                                 << samples[b].resource->track->name << ", tick " << tick;
+          if (jump > worst) {
+            worst = jump;
+            worst_pair =
+                samples[a].resource->track->name + " to " + samples[b].resource->track->name;
+          }
+        }
+        before = now;
+        phase_before = phase;
+      }
+    }
+  std::cout << "blends: a foot jumps at most " << worst * 100.0f << " cm beyond its clips ("
+            << worst_pair << ")\n";
+}
+
+namespace {
+
 struct tCapsule {
   Ogre::Vector3 a, b;
   float radius;
