@@ -444,3 +444,43 @@ TEST(MotionFigures, HoldPairsKeepTheirBodiesApart) {
   std::cout << "hold pairs: bodies at least " << closest * 100.0f << " cm apart (" << closest_clip
             << ")\n";
 }
+
+// A keeper's save reaches the far edge of its sector of the 3 m x 2 m goal
+// (the corner for a corner sector, the middle of the outer edge otherwise,
+// the goal's middle the keeper stands at): a palm or a toe tip comes within
+// 15 cm of it, across and up, at KEEPER_BLOCK_BALL.
+TEST(MotionFigures, KeeperSavesReachTheirSectors) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE;
+  int saves = 0;
+  float worst = 0.0f;
+  std::string worst_clip;
+  for (const auto& s : vtest::staged_parametrics().keeper_block->samples()) {
+    if (!s->for_keeper || s->try_block || s->hold_direction.isZeroLength()) continue;
+    ++saves;
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    const qomgal::tAnnotation* block = first(t, KEEPER_BLOCK_BALL);
+    ASSERT_NE(block, nullptr) << t.name;
+    auto index = [](float v) { return v > 0.38f ? 1 : v < -0.38f ? -1 : 0; };
+    const int ix = index(s->hold_direction.x), iy = index(s->hold_direction.y);
+    const Ogre::Vector2 target(1.5f * static_cast<float>(ix), 1.0f + static_cast<float>(iy));
+    qomgal::tPose pose;
+    t.sample_pose(block->start, pose);
+    const Ogre::Vector3 toe_tip(0.0f, 0.0f, 0.07f * RIG);
+    const Ogre::Vector3 limbs[] = {
+        vtest::scaled_point(pose, BALL),
+        vtest::scaled_point(pose, LEFT_HAND, Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG),
+        vtest::scaled_point(pose, LEFT_ANKLE + 1, toe_tip),
+        vtest::scaled_point(pose, RIGHT_ANKLE + 1, toe_tip)};
+    float nearest = 10.0f;
+    for (const Ogre::Vector3& p : limbs)
+      nearest = std::min(nearest, Ogre::Vector2(p.x, p.y).distance(target));
+    EXPECT_LE(nearest, 0.15f) << t.name << " towards " << target.x << " " << target.y;
+    if (nearest > worst) {
+      worst = nearest;
+      worst_clip = t.name;
+    }
+  }
+  EXPECT_GE(saves, 8);
+  std::cout << "keeper saves: a limb at most " << worst * 100.0f << " cm from its sector's edge ("
+            << worst_clip << ")\n";
+}
