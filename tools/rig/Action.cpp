@@ -161,6 +161,7 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
   const int n = std::max(2, static_cast<int>(std::lround(r.length * 30.0f)));
   clip.frames.resize(static_cast<std::size_t>(n));
   const bool two_hands = has_channel(r, "lball");
+  std::vector<float> caps(static_cast<std::size_t>(n)), raw(static_cast<std::size_t>(n));
   for (int f = 0; f < n; ++f) {
     const float t = static_cast<float>(f) / 30.0f;
     tBodyTargets& b = clip.frames[static_cast<std::size_t>(f)];
@@ -171,6 +172,7 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     float share = 0.0f;
     const float lift = jump_height(r, t, &share);
     b.pelvis = v3(value(r, "pelvis", t)) + Ogre::Vector3(0.0f, lift, 0.0f);
+    raw[static_cast<std::size_t>(f)] = b.pelvis.y;
     const std::vector<float> hips = value(r, "hips", t), spine = value(r, "spine", t);
     b.pelvis_yaw = hips[0];
     b.pelvis_pitch = hips[1];
@@ -248,13 +250,30 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     const std::vector<float> opp = value(r, "opponent", t);
     b.opponent = Ogre::Vector3(opp[0], 0.0f, opp[1]);
     // Planted legs stay within reach: the pelvis comes down if need be.
-    const float cap = std::min(max_pelvis_offset(body, b, LEFT, 0.012f),
-                               max_pelvis_offset(body, b, RIGHT, 0.012f));
-    if (b.pelvis.y > cap) {
-      const float dy = cap - b.pelvis.y;
-      b.pelvis.y = cap;
-      (void)dy;
+    caps[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, b, LEFT, 0.012f),
+                                                 max_pelvis_offset(body, b, RIGHT, 0.012f));
+    b.pelvis.y = std::min(b.pelvis.y, caps[static_cast<std::size_t>(f)]);
+  }
+  // Where it came down, it goes down and up again smoothly rather than within
+  // a frame or two: the lowering is spread to the neighbouring frames.
+  std::vector<float> drop(static_cast<std::size_t>(n));
+  for (int f = 0; f < n; ++f) {
+    const std::size_t i = static_cast<std::size_t>(f);
+    drop[i] = std::min(0.0f, caps[i] - raw[i]);
+  }
+  for (int pass = 0; pass < 6; ++pass) {
+    std::vector<float> next(drop);
+    for (int f = 0; f < n; ++f) {
+      const float a = drop[static_cast<std::size_t>(std::max(0, f - 1))];
+      const float c = drop[static_cast<std::size_t>(std::min(n - 1, f + 1))];
+      const float b = drop[static_cast<std::size_t>(f)];
+      next[static_cast<std::size_t>(f)] = std::min(b, (a + 2.0f * b + c) * 0.25f);
     }
+    drop.swap(next);
+  }
+  for (int f = 0; f < n; ++f) {
+    const std::size_t i = static_cast<std::size_t>(f);
+    clip.frames[i].pelvis.y = std::min(raw[i] + drop[i], caps[i]);
   }
   // Events are placed in the middle of their tick so that a tick's window
   // sees them once.
