@@ -17,8 +17,9 @@ namespace movement {
 
 namespace {
 
-constexpr float FADE_RATE = 8.0f;       // raw weight per second: a clip fades in over 0.125 s
-constexpr float SAMPLED_WEIGHT = 0.1f;  // clips of this weight or less are not sampled
+constexpr float FADE_RATE = 2.25f;      // raw weight per second: a clip fades in over 0.44 s
+constexpr float SAMPLED_WEIGHT = 0.0f;  // clips of this weight or less are not sampled
+constexpr float IDLE_BLEND = 0.3f;      // seconds an idle variation takes to fade in and out
 
 bool valid_set(int set) {
   return set >= 0 && set < LOCOMOTION_SET_COUNT;
@@ -202,19 +203,23 @@ void PhysicalMover::weigh(float dt) {
 void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
   reset_bones(pose, bones);
   pose.weight = 0.0f;
+  for (const tBlendSlot& slot : slots_) {
+    if (!(slot.weight > SAMPLED_WEIGHT)) continue;
+    const tLocomotionSample& s = *slot.sample;
+    if (!s.resource || !s.resource->track) continue;
+    const qomgal::AnimationTrack& track = *s.resource->track;
+    track.sample_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, sample_);
+    accumulate_bones(pose, sample_, slot.weight * w, bones);
+  }
+  // An idle variation fades in over its first IDLE_BLEND seconds and out
+  // over its last.
   if (const tIdleVariation* idle = get_idle_variation()) {
     const qomgal::AnimationPlaybackResource& r = *idle->resource;
-    if (r.track)
-      r.track->sample_bones(r.track_time(r.get_length() - idle_remaining_), bones.begin(),
-                            bones.count, pose);
-  } else {
-    for (const tBlendSlot& slot : slots_) {
-      if (!(slot.weight > SAMPLED_WEIGHT)) continue;
-      const tLocomotionSample& s = *slot.sample;
-      if (!s.resource || !s.resource->track) continue;
-      const qomgal::AnimationTrack& track = *s.resource->track;
-      track.sample_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, sample_);
-      accumulate_bones(pose, sample_, slot.weight * w, bones);
+    if (r.track) {
+      const float length = r.get_length(), played = length - idle_remaining_;
+      r.track->sample_bones(r.track_time(played), bones.begin(), bones.count, sample_);
+      const float share = std::clamp(std::min(played, idle_remaining_) / IDLE_BLEND, 0.0f, 1.0f);
+      interpolate_bones(pose, pose, sample_, share, bones);
     }
   }
   const qomgal::tTransform root = get_root_transform();

@@ -78,26 +78,6 @@ tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocit
   return m;
 }
 
-std::vector<const qomgal::AnimationTrack*> all_clips() {
-  std::set<const qomgal::AnimationTrack*> seen;
-  const tMovementParametrics& p = parametrics();
-  for (const auto& s : p.locomotion_configuration->samples) seen.insert(s.resource->track);
-  for (const auto& s : p.locomotion_configuration->idle_variations) seen.insert(s.resource->track);
-  for (const auto& s : p.throwing->samples()) seen.insert(s->resource->track);
-  for (const auto& s : p.keeper_block->samples()) seen.insert(s->resource->track);
-  for (const auto& s : p.string_selection->samples()) seen.insert(s->resource->track);
-  for (const auto& s : p.free_kick->samples()) seen.insert(s->resource->track);
-  for (const auto& s : p.holding->samples()) {
-    seen.insert(s->holder_resource->track);
-    seen.insert(s->held_resource->track);
-  }
-  for (const auto& l : p.catching->leaves()) seen.insert(l->resource->track);
-  for (const auto& l : p.defensive_blocking->leaves()) seen.insert(l->resource->track);
-  std::vector<const qomgal::AnimationTrack*> out(seen.begin(), seen.end());
-  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
-  return out;
-}
-
 bool is_locomotion(const qomgal::AnimationTrack* t, Ogre::Vector3* velocity) {
   for (const auto& s : parametrics().locomotion_configuration->samples)
     if (s.resource->track == t) {
@@ -111,7 +91,7 @@ bool is_locomotion(const qomgal::AnimationTrack* t, Ogre::Vector3* velocity) {
 
 TEST(MotionContent, EverySpaceAndCategoryHasClips) {
   const tMovementParametrics& p = parametrics();
-  EXPECT_GE(all_clips().size(), 85u);
+  EXPECT_GE(vtest::staged_clips().size(), 85u);
   // Locomotion: every set has clips standing and moving, and all four limits.
   std::map<int, int> moving, standing;
   for (const auto& s : p.locomotion_configuration->samples)
@@ -188,7 +168,7 @@ TEST(MotionContent, EveryFixedClipNameExists) {
 TEST(MotionContent, FeetStayOnTheFloor) {
   float worst_slip = 0.0f, worst_sink = 0.0f;
   std::string slip_clip, sink_clip;
-  for (const qomgal::AnimationTrack* t : all_clips()) {
+  for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
     Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
     const bool loop = is_locomotion(t, &velocity);
     const tFeet m = measure_feet(*t, velocity, loop);
@@ -209,7 +189,7 @@ TEST(MotionContent, FeetStayOnTheFloor) {
 
 // Knees and elbows bend the human way and no further than a body can.
 TEST(MotionContent, JointsStayWithinHumanLimits) {
-  for (const qomgal::AnimationTrack* t : all_clips()) {
+  for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
     for (const qomgal::tPose& pose : t->poses) {
       for (int upper : {3, 8, 15, 19}) {  // thighs, then upper arms
         const bool leg = upper == 3 || upper == 8;

@@ -312,7 +312,7 @@ TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
     }
     if (k == 1) {
       int blended = 0;
-      for (const tBlendSlot& s : mc.get_mover().get_blend_slots()) blended += s.weight > 0.1f;
+      for (const tBlendSlot& s : mc.get_mover().get_blend_slots()) blended += s.weight > 0.0f;
       EXPECT_EQ(blended, 2) << "the case blends two clips";
     }
     if (k == 3) {

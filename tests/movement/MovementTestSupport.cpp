@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace vtest {
 
@@ -74,6 +76,26 @@ const qomgal::tBoneTable& player_bone_table() {
     qomgal::build_bone_table(*staged_parametrics().skeleton, *o.table);
   }
   return *o.table;
+}
+
+std::vector<const qomgal::AnimationTrack*> staged_clips() {
+  std::set<const qomgal::AnimationTrack*> seen;
+  const ov::movement::tMovementParametrics& p = staged_parametrics();
+  for (const auto& s : p.locomotion_configuration->samples) seen.insert(s.resource->track);
+  for (const auto& s : p.locomotion_configuration->idle_variations) seen.insert(s.resource->track);
+  for (const auto& s : p.throwing->samples()) seen.insert(s->resource->track);
+  for (const auto& s : p.keeper_block->samples()) seen.insert(s->resource->track);
+  for (const auto& s : p.string_selection->samples()) seen.insert(s->resource->track);
+  for (const auto& s : p.free_kick->samples()) seen.insert(s->resource->track);
+  for (const auto& s : p.holding->samples()) {
+    seen.insert(s->holder_resource->track);
+    seen.insert(s->held_resource->track);
+  }
+  for (const auto& l : p.catching->leaves()) seen.insert(l->resource->track);
+  for (const auto& l : p.defensive_blocking->leaves()) seen.insert(l->resource->track);
+  std::vector<const qomgal::AnimationTrack*> out(seen.begin(), seen.end());
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  return out;
 }
 
 Ogre::Vector3 scaled_point(const qomgal::tPose& pose, int handle, const Ogre::Vector3& local) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vtest {
 
@@ -24,6 +25,11 @@ void ensure_ogre();
 const ov::movement::tMovementParametrics& staged_parametrics();
 // The staged skeleton's bone table (rig units).
 const qomgal::tBoneTable& player_bone_table();
+
+// Every clip the staged parametrics name (locomotion, idles, throws, saves,
+// fixed names, free throws, holds on both sides, catches, blocks), each once,
+// sorted by name.
+std::vector<const qomgal::AnimationTrack*> staged_clips();
 
 // A bone's point (rig units in the bone's frame) at the reference scale, in
 // the clip-start frame: the game's forward kinematics scaled about the root.

@@ -153,9 +153,10 @@ TEST_F(MoverFixture, PhaseFollowsTheSpeedAndNewSetsWaitForTheCycleEnd) {
   mover.update(0.25f);
   EXPECT_NEAR(mover.get_phase(), std::fmod(standing + 0.25f, 1.0f), 1e-5f);
 
-  // Running at 6 m/s on the run clip alone (4.2 m per cycle).
+  // Running at 6 m/s on the run clip alone (4.2 m per cycle), once the
+  // standing clip has faded out.
   mover.set_move_vector({0, 6});
-  run(mover, 10);
+  run(mover, 20);
   const float before = mover.get_phase();
   mover.update(DT);
   EXPECT_NEAR(std::fmod(mover.get_phase() - before + 1.0f, 1.0f), 6.0f * DT / 4.2f, 1e-4f);

@@ -68,7 +68,9 @@ void draw_view(Canvas& c, Ogre::SkeletonInstance& skeleton, int across, bool lef
   const Ogre::Vector3 root =
       skeleton.getBone(static_cast<unsigned short>(0))->_getDerivedPosition();
   const float centre = root[static_cast<std::size_t>(across)];
-  const float mirror = across == 0 ? -1.0f : 1.0f;  // front view: the body's left on the right
+  // Seen from the front the body's left (+X) is on the screen's right; seen
+  // from its right side, its front (+Z) is.
+  const float mirror = 1.0f;
   auto sx = [&](const Ogre::Vector3& p) {
     return VIEW_W * 0.5f +
            mirror * (p[static_cast<std::size_t>(across)] - centre) * PIXELS_PER_METRE;

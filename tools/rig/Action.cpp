@@ -38,6 +38,21 @@ std::vector<float> padded(const std::vector<float>& v, const std::string& channe
   return out;
 }
 
+float eased(const tActionKey& to, float u) {
+  u = std::clamp(u, 0.0f, 1.0f);
+  switch (to.ease) {
+    case eEase::LINEAR:
+      return u;
+    case eEase::WHIP:
+      return u * u * u;
+    case eEase::OUT:
+      return 1.0f - (1.0f - u) * (1.0f - u);
+    case eEase::SMOOTH:
+      break;
+  }
+  return smooth(u);
+}
+
 // The two keys around t that set the channel and the eased position between.
 struct tSpan {
   const tActionKey* a = nullptr;
@@ -54,10 +69,7 @@ tSpan span(const tActionRecipe& r, const std::string& channel, float t) {
     else if (!s.b)
       s.b = &k;
   }
-  if (s.a && s.b) {
-    const float u = (t - s.a->time) / (s.b->time - s.a->time);
-    s.u = s.b->linear ? u : smooth(u);
-  }
+  if (s.a && s.b) s.u = eased(*s.b, (t - s.a->time) / (s.b->time - s.a->time));
   return s;
 }
 
@@ -149,6 +161,7 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
   const int n = std::max(2, static_cast<int>(std::lround(r.length * 30.0f)));
   clip.frames.resize(static_cast<std::size_t>(n));
   const bool two_hands = has_channel(r, "lball");
+  std::vector<float> caps(static_cast<std::size_t>(n)), raw(static_cast<std::size_t>(n));
   for (int f = 0; f < n; ++f) {
     const float t = static_cast<float>(f) / 30.0f;
     tBodyTargets& b = clip.frames[static_cast<std::size_t>(f)];
@@ -159,6 +172,7 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     float share = 0.0f;
     const float lift = jump_height(r, t, &share);
     b.pelvis = v3(value(r, "pelvis", t)) + Ogre::Vector3(0.0f, lift, 0.0f);
+    raw[static_cast<std::size_t>(f)] = b.pelvis.y;
     const std::vector<float> hips = value(r, "hips", t), spine = value(r, "spine", t);
     b.pelvis_yaw = hips[0];
     b.pelvis_pitch = hips[1];
@@ -225,20 +239,41 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     } else if (!ka) {
       b.hands[LEFT].palm = left_at(kb);
     } else {
-      const float u = (t - ka->time) / (kb->time - ka->time);
-      b.hands[LEFT].palm = left_at(ka) + (left_at(kb) - left_at(ka)) * (kb->linear ? u : smooth(u));
+      const float u = eased(*kb, (t - ka->time) / (kb->time - ka->time));
+      b.hands[LEFT].palm = left_at(ka) + (left_at(kb) - left_at(ka)) * u;
+    }
+    if (r.hands_ride) {
+      b.hands[RIGHT].palm.y += lift;
+      b.hands[LEFT].palm.y += lift;
     }
     (void)two_hands;
     const std::vector<float> opp = value(r, "opponent", t);
     b.opponent = Ogre::Vector3(opp[0], 0.0f, opp[1]);
     // Planted legs stay within reach: the pelvis comes down if need be.
-    const float cap = std::min(max_pelvis_offset(body, b, LEFT, 0.012f),
-                               max_pelvis_offset(body, b, RIGHT, 0.012f));
-    if (b.pelvis.y > cap) {
-      const float dy = cap - b.pelvis.y;
-      b.pelvis.y = cap;
-      (void)dy;
+    caps[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, b, LEFT, 0.012f),
+                                                 max_pelvis_offset(body, b, RIGHT, 0.012f));
+    b.pelvis.y = std::min(b.pelvis.y, caps[static_cast<std::size_t>(f)]);
+  }
+  // Where it came down, it goes down and up again smoothly rather than within
+  // a frame or two: the lowering is spread to the neighbouring frames.
+  std::vector<float> drop(static_cast<std::size_t>(n));
+  for (int f = 0; f < n; ++f) {
+    const std::size_t i = static_cast<std::size_t>(f);
+    drop[i] = std::min(0.0f, caps[i] - raw[i]);
+  }
+  for (int pass = 0; pass < 6; ++pass) {
+    std::vector<float> next(drop);
+    for (int f = 0; f < n; ++f) {
+      const float a = drop[static_cast<std::size_t>(std::max(0, f - 1))];
+      const float c = drop[static_cast<std::size_t>(std::min(n - 1, f + 1))];
+      const float b = drop[static_cast<std::size_t>(f)];
+      next[static_cast<std::size_t>(f)] = std::min(b, (a + 2.0f * b + c) * 0.25f);
     }
+    drop.swap(next);
+  }
+  for (int f = 0; f < n; ++f) {
+    const std::size_t i = static_cast<std::size_t>(f);
+    clip.frames[i].pelvis.y = std::min(raw[i] + drop[i], caps[i]);
   }
   // Events are placed in the middle of their tick so that a tick's window
   // sees them once.

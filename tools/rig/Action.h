@@ -5,7 +5,8 @@
 // and a held player together; mirroring swaps left and right and solves the
 // ball hand again.
 //
-// Channels of a key (all optional, numbers separated by blanks):
+// A key's `ease` (smooth, linear, whip, out) shapes every channel's way into
+// it. Channels of a key (all optional, numbers separated by blanks):
 //   root    x z yaw          root in the clip-start frame (yaw in degrees)
 //   pelvis  x y z            hips offset from standing
 //   hips    yaw pitch roll   pelvis rotation
@@ -24,9 +25,14 @@
 
 namespace rig {
 
+// How a channel moves into a key from the one before: eased at both ends,
+// at an even speed, speeding up into the key (a throw's whip, cubic), or
+// arriving fast and slowing down (a follow-through).
+enum class eEase { SMOOTH, LINEAR, WHIP, OUT };
+
 struct tActionKey {
   float time = 0.0f;
-  bool linear = false;
+  eEase ease = eEase::SMOOTH;
   std::map<std::string, std::vector<float>> values;
 };
 
@@ -38,7 +44,8 @@ struct tActionRecipe {
   std::vector<tClipEvent> events;
   bool jump = false;
   float takeoff = 0.0f, land = 0.0f;
-  float contact = -1.0f;  // block clips
+  bool hands_ride = false;  // in a jump the hand targets rise with the body
+  float contact = -1.0f;    // block clips
 };
 
 struct tPairRecipe {

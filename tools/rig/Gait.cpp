@@ -59,8 +59,8 @@ tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& 
   // About one and two frames' time; in between the foot swings through
   // with a gentle start and end so that it does not overshoot backwards.
   const float swing_time = (1.0f - beta) * static_cast<float>(r.frames) / 30.0f;
-  const float rise = std::min(0.15f, 0.035f / swing_time);
-  const float set = 1.0f - std::min(0.2f, 0.06f / swing_time);
+  const float rise = std::min(0.15f, 0.035f * r.floor_follow / swing_time);
+  const float set = 1.0f - std::min(0.2f, 0.06f * r.floor_follow / swing_time);
   tFootState st;
   Ogre::Vector3 flat;
   if (u < rise) {
@@ -90,7 +90,8 @@ void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, t
     for (int side = 0; side < 2; ++side) {
       const float out = side == LEFT ? 1.0f : -1.0f;
       t.hands[side].ik = true;
-      t.hands[side].palm = Ogre::Vector3(0.46f * out, 1.32f + lowered + t.pelvis.y * 0.5f, 0.22f);
+      // Ready: the hands a little above the shoulders, in front of them.
+      t.hands[side].palm = Ogre::Vector3(0.46f * out, 1.8f + lowered + t.pelvis.y * 0.5f, 0.24f);
       t.hands[side].pole = Ogre::Vector3(out, -1.0f, -0.3f);
     }
     return;
@@ -104,8 +105,10 @@ void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, t
     }
     return;
   }
-  t.hands[LEFT].swing = -r.arm_swing * c * sign;
-  t.hands[LEFT].elbow = r.elbow + 0.3f * r.arm_swing * (1.0f - c * sign);
+  // Arms swing with the legs; a standing body holds them still.
+  const float swing = r.meta.velocity.length() > 1e-3f ? r.arm_swing : 0.0f;
+  t.hands[LEFT].swing = -swing * c * sign;
+  t.hands[LEFT].elbow = r.elbow + 0.3f * swing * (1.0f - c * sign);
   t.hands[LEFT].spread = 8.0f;
   if (r.arms == "dribble") {
     // One bounce per cycle: the ball leaves the hand at 0.1, meets the floor
@@ -114,11 +117,15 @@ void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, t
     const Ogre::Vector3 floor(-0.32f, 0.095f, 0.5f + 0.25f * (r.meta.velocity.y > 0 ? 1.f : 0.f));
     t.hands[RIGHT].ik = true;
     t.hands[RIGHT].pole = Ogre::Vector3(-1.0f, 0.0f, -1.0f);
+    // The bounce lies on a frame, so that the ball is seen on the floor.
+    const float n = static_cast<float>(std::max(r.frames, 2));
+    const float bounce = std::round(0.28f * n) / n;
     if (phase > 0.1f && phase < 0.46f) {
-      const float u = (phase - 0.1f) / 0.36f;
       // Falling with gravity's shape down, slowing on the way back up.
-      const float a = u < 0.5f ? u / 0.5f : (u - 0.5f) / 0.5f;
-      const float k = u < 0.5f ? a * a : (1.0f - a) * (1.0f - a);
+      const bool down = phase < bounce;
+      const float a = down ? (phase - 0.1f) / (bounce - 0.1f) : (phase - bounce) / (0.46f - bounce);
+      const float k = down ? a * a : (1.0f - a) * (1.0f - a);
+      const float u = (phase - 0.1f) / 0.36f;
       t.ball_free = true;
       t.ball_position = hand + (floor - hand) * k;
       t.hands[RIGHT].palm = hand + Ogre::Vector3(0.0f, 0.06f * std::sin(3.1415927f * u), 0.0f);
@@ -127,8 +134,8 @@ void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, t
     }
     return;
   }
-  t.hands[RIGHT].swing = r.arm_swing * c * sign;
-  t.hands[RIGHT].elbow = r.elbow + 0.3f * r.arm_swing * (1.0f + c * sign);
+  t.hands[RIGHT].swing = swing * c * sign;
+  t.hands[RIGHT].elbow = r.elbow + 0.3f * swing * (1.0f + c * sign);
   t.hands[RIGHT].spread = 8.0f;
   if (r.arm_raise != 0.0f) {
     const float s = std::pow(std::sin(3.1415927f * phase), 2.0f);

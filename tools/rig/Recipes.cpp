@@ -131,6 +131,7 @@ struct tReader {
     g.lean = number(e, "lean", g.lean);
     g.pelvis_turn = number(e, "pelvis_turn", g.pelvis_turn);
     g.arm_swing = number(e, "arm_swing", g.arm_swing);
+    g.floor_follow = number(e, "floor_follow", g.floor_follow);
     g.elbow = number(e, "elbow", g.elbow);
     g.heel_strike = number(e, "heel_strike", g.heel_strike);
     g.toe_off = number(e, "toe_off", g.toe_off);
@@ -156,7 +157,13 @@ struct tReader {
         key.time = number(k, "t", -1.0f);
         if (!(key.time >= 0.0f && key.time <= a.length + 1e-4f))
           fail(k, "t must lie within the clip's length");
-        key.linear = text(k, "ease", "smooth") == "linear";
+        static const std::map<std::string, eEase> eases = {{"smooth", eEase::SMOOTH},
+                                                           {"linear", eEase::LINEAR},
+                                                           {"whip", eEase::WHIP},
+                                                           {"out", eEase::OUT}};
+        const auto ease = eases.find(text(k, "ease", "smooth"));
+        if (ease == eases.end()) fail(k, "ease must be smooth, linear, whip or out");
+        key.ease = ease->second;
         for (const TiXmlAttribute* at = k->FirstAttribute(); at; at = at->Next()) {
           const std::string n = at->Name();
           if (n == "t" || n == "ease") continue;
@@ -198,6 +205,7 @@ struct tReader {
       if (!(v[0] >= 0.0f && v[1] > v[0] && v[1] < a.length))
         fail(e, "flight needs take-off < landing within the clip");
     }
+    a.hands_ride = flag(e, "hands_ride", false);
     a.contact = number(e, "contact", -1.0f);
     if (keys) read_keys(e, a);
     return a;

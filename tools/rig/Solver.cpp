@@ -63,9 +63,12 @@ tChain two_bone(const Ogre::Vector3& root, const Ogre::Vector3& u1, const Ogre::
   const Ogre::Vector3 end = root + n * reach;
   const Ogre::Vector3 s1 = mid - root, s2 = end - mid;
   c.upper = align(u1, bind_pole, s1, p);
-  // The lower segment keeps the bend plane: its pole is the upper one's.
-  const Ogre::Vector3 p2 = c.upper * bind_pole;
-  c.lower = align(u2, bind_pole, s2, p2);
+  // The lower segment turns from the upper one about the hinge only: the
+  // shortest arc from where the upper bone carries it to where it points.
+  // (Taking its reference direction from the upper bone's pole would spin it
+  // half a turn about its own axis once the joint bends past a right angle.)
+  const Ogre::Vector3 carried = c.upper * u2;
+  c.lower = carried.getRotationTo(s2, (s1.crossProduct(p)).normalisedCopy()) * c.upper;
   c.bend = Ogre::Radian(std::acos(std::clamp(s1.normalisedCopy().dotProduct(s2.normalisedCopy()),
                                              -1.0f, 1.0f)))
                .valueDegrees();
@@ -156,7 +159,18 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     const Ogre::Quaternion chest = f.orientation[arm - 1];
     if (g.ik) {
       Ogre::Vector3 pole = g.pole;
-      if (pole.squaredLength() < 1e-8f) pole = chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f);
+      if (pole.squaredLength() < 1e-8f) {
+        // The elbow points back, out and down while the hand reaches forward,
+        // down and out, and turns with the reach from there by the shortest
+        // arc: it moves smoothly wherever the hand goes (overhead it points
+        // out and forward) but behind the head across to the other side.
+        const Ogre::Vector3 reach =
+            chest * Ogre::Vector3(0.3f * out, -0.45f, 0.85f).normalisedCopy();
+        Ogre::Vector3 to = g.palm - f.position[arm];
+        if (to.squaredLength() < 1e-8f) to = reach;
+        to.normalise();
+        pole = reach.getRotationTo(to) * (chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f));
+      }
       const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
       const tChain c = two_bone(f.position[arm], body.binding(fore), lower,
                                 Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole, MAX_ELBOW);

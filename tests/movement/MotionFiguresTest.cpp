@@ -1,0 +1,486 @@
+// What a viewer sees of the generated motion, measured on the staged clips at
+// the reference body scale: limbs that never spin about their own axis or
+// flick between frames, standing arms that stay still, sideways gaits that
+// keep the legs apart, idle variations that fade in. Each test prints its
+// worst figure for the record.
+
+#include "MovementTestSupport.h"
+#include "movement/BoneSelection.h"
+#include "movement/Heading.h"
+#include "movement/MovementEnums.h"
+#include "movement/PhysicalMover.h"
+
+#include <OgreBone.h>
+#include <OgreMath.h>
+#include <OgreSkeleton.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <string>
+
+using namespace ov::movement;
+
+namespace {
+
+// Bone handles of the rig.
+constexpr int LEFT_UP_LEG = 3, LEFT_LEG = 4, LEFT_ANKLE = 5, RIGHT_UP_LEG = 8, RIGHT_LEG = 9,
+              RIGHT_ANKLE = 10, LEFT_ARM = 15, LEFT_FORE_ARM = 16, LEFT_HAND = 17, RIGHT_ARM = 19,
+              RIGHT_FORE_ARM = 20, RIGHT_HAND = 21, BALL = 22;
+float degrees(float radians) {
+  return Ogre::Radian(radians).valueDegrees();
+}
+
+// A bone's own axis in its frame: towards its child's binding.
+Ogre::Vector3 bone_axis(int handle) {
+  const Ogre::Skeleton& s = *vtest::staged_parametrics().skeleton;
+  return s.getBone(static_cast<unsigned short>(handle + 1))->getInitialPosition().normalisedCopy();
+}
+
+// Turn of a bone's local rotation about its own axis, degrees in [-180, 180].
+float twist(const qomgal::tPose& pose, int handle) {
+  const Ogre::Vector3 axis = bone_axis(handle);
+  const Ogre::Quaternion& q = pose.bone_orientations[static_cast<std::size_t>(handle - 1)];
+  const float along = q.x * axis.x + q.y * axis.y + q.z * axis.z;
+  float a = degrees(2.0f * std::atan2(along, q.w));
+  if (a > 180.0f) a -= 360.0f;
+  if (a < -180.0f) a += 360.0f;
+  return a;
+}
+
+// A point of a bone against the body's root (reference scale).
+Ogre::Vector3 body_point(const qomgal::tPose& pose, int handle,
+                         const Ogre::Vector3& local = Ogre::Vector3::ZERO) {
+  return pose.root_orientation.Inverse() *
+         (vtest::scaled_point(pose, handle, local) - pose.root_position);
+}
+
+const qomgal::tAnnotation* first(const qomgal::AnimationTrack& t, int type) {
+  for (const qomgal::tAnnotation& a : t.annotations)
+    if (a.type == type) return &a;
+  return nullptr;
+}
+
+// Closest distance between segments ab and cd.
+float segment_distance(const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Vector3& c,
+                       const Ogre::Vector3& d) {
+  float best = std::numeric_limits<float>::max();
+  for (int i = 0; i <= 20; ++i) {
+    const Ogre::Vector3 p = a + (b - a) * (static_cast<float>(i) / 20.0f);
+    const Ogre::Vector3 cd = d - c;
+    const float u = std::clamp((p - c).dotProduct(cd) / cd.squaredLength(), 0.0f, 1.0f);
+    best = std::min(best, p.distance(c + cd * u));
+  }
+  return best;
+}
+
+struct tWorst {
+  float value = 0.0f;
+  std::string clip;
+  void see(float v, const std::string& name) {
+    if (v > value) {
+      value = v;
+      clip = name;
+    }
+  }
+};
+
+}  // namespace
+
+// Knees and elbows are hinges: the shin never turns about its own axis by more
+// than 30 degrees and the forearm stays within a quarter turn either way.
+TEST(MotionFigures, LimbsNeverTwist) {
+  tWorst knee, forearm;
+  for (const qomgal::AnimationTrack* t : vtest::staged_clips())
+    for (std::size_t f = 0; f < t->frame_count(); ++f) {
+      const qomgal::tPose& pose = t->poses[f];
+      for (int bone : {LEFT_LEG, RIGHT_LEG}) {
+        const float a = std::fabs(twist(pose, bone));
+        EXPECT_LE(a, 30.0f) << t->name << " frame " << f << " bone " << bone;
+        knee.see(a, t->name);
+      }
+      for (int bone : {LEFT_FORE_ARM, RIGHT_FORE_ARM}) {
+        const float a = std::fabs(twist(pose, bone));
+        EXPECT_LE(a, 90.0f) << t->name << " frame " << f << " bone " << bone;
+        forearm.see(a, t->name);
+      }
+    }
+  std::cout << "worst knee twist " << knee.value << " deg (" << knee.clip << "), forearm twist "
+            << forearm.value << " deg (" << forearm.clip << ")\n";
+}
+
+// A standing player's hands stay where they are (the dribbling hand aside):
+// less than 5 cm between any two frames of a standing clip.
+TEST(MotionFigures, StandingClipsKeepTheArmsStill) {
+  tWorst worst;
+  for (const auto& s : vtest::staged_parametrics().locomotion_configuration->samples) {
+    if (!s.direction.isZeroLength()) continue;
+    const qomgal::AnimationTrack& t = *s.resource->track;
+    for (int hand : {LEFT_HAND, RIGHT_HAND}) {
+      if (hand == RIGHT_HAND && s.locomotion_set == LS_DRIBBLING) continue;
+      float travel = 0.0f;
+      for (const qomgal::tPose& a : t.poses)
+        for (const qomgal::tPose& b : t.poses)
+          travel = std::max(travel, body_point(a, hand).distance(body_point(b, hand)));
+      EXPECT_LT(travel, 0.05f) << t.name << " hand " << hand;
+      worst.see(travel, t.name);
+    }
+  }
+  std::cout << "standing hands move at most " << worst.value * 100.0f << " cm (" << worst.clip
+            << ")\n";
+}
+
+// Sideways gaits (more to the side than forward) never cross the feet: the
+// left ankle stays 10 cm or more to the left of the right one, and the thighs
+// (capsules of 8 cm) never overlap.
+TEST(MotionFigures, SidewaysGaitsKeepTheLegsApart) {
+  constexpr float THIGH_RADIUS = 0.08f;
+  int sideways = 0;
+  float closest_feet = 1.0f, closest_thighs = 1.0f;
+  std::string feet_clip, thigh_clip;
+  for (const auto& s : vtest::staged_parametrics().locomotion_configuration->samples) {
+    if (std::fabs(s.direction.x) <= std::fabs(s.direction.y)) continue;
+    ++sideways;
+    const qomgal::AnimationTrack& t = *s.resource->track;
+    for (const qomgal::tPose& pose : t.poses) {
+      const float feet = body_point(pose, LEFT_ANKLE).x - body_point(pose, RIGHT_ANKLE).x;
+      const float thighs =
+          segment_distance(body_point(pose, LEFT_UP_LEG), body_point(pose, LEFT_LEG),
+                           body_point(pose, RIGHT_UP_LEG), body_point(pose, RIGHT_LEG)) -
+          2.0f * THIGH_RADIUS;
+      EXPECT_GE(feet, 0.10f) << t.name;
+      EXPECT_GE(thighs, 0.0f) << t.name;
+      if (feet < closest_feet) {
+        closest_feet = feet;
+        feet_clip = t.name;
+      }
+      if (thighs < closest_thighs) {
+        closest_thighs = thighs;
+        thigh_clip = t.name;
+      }
+    }
+  }
+  EXPECT_GE(sideways, 10);
+  std::cout << "sideways gaits: ankles at least " << closest_feet * 100.0f << " cm apart ("
+            << feet_clip << "), thighs at least " << closest_thighs * 100.0f << " cm apart ("
+            << thigh_clip << ")\n";
+}
+
+// Through the game's mover: a body standing for a while plays its idle
+// variations, and no hand jumps more than 5 cm in a tick as one fades in or
+// out.
+TEST(MotionFigures, IdleVariationsBlendIn) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  qapf::RandomNumberGenerator random;
+  PhysicalMover mover(*p.locomotion_configuration, random);
+  const tBoneSelection& all = tBoneSelection::all();
+  qomgal::tPose before, now;
+  mover.get_bones(before, all, 1.0f);
+  int idle_ticks = 0;
+  float worst = 0.0f;
+  for (int tick = 0; tick < 30 * 30; ++tick) {
+    mover.update(1.0f / 30.0f);
+    if (mover.get_idle_variation()) ++idle_ticks;
+    mover.get_bones(now, all, 1.0f);
+    for (int hand : {LEFT_HAND, RIGHT_HAND}) {
+      const float jump = body_point(now, hand).distance(body_point(before, hand));
+      EXPECT_LT(jump, 0.05f) << "tick " << tick << " hand " << hand;
+      worst = std::max(worst, jump);
+    }
+    before = now;
+  }
+  EXPECT_GT(idle_ticks, 30 * 3) << "idle variations play";
+  std::cout << "standing with idle variations: a hand moves at most " << worst * 100.0f
+            << " cm in a tick\n";
+}
+
+namespace {
+
+// The ball's speeds over each frame interval of a clip (clip-start frame).
+std::vector<float> ball_speeds(const qomgal::AnimationTrack& t) {
+  std::vector<float> v;
+  for (std::size_t f = 0; f + 1 < t.frame_count(); ++f)
+    v.push_back(
+        vtest::scaled_point(t.poses[f + 1], BALL).distance(vtest::scaled_point(t.poses[f], BALL)) *
+        30.0f);
+  return v;
+}
+
+// Latest time before `before` at which the foot's lowest sole point leaves
+// the floor; -1 if it stays down.
+float lift_off(const qomgal::AnimationTrack& t, int ankle, float before) {
+  float last = -1.0f;
+  for (std::size_t f = 1; f < t.frame_count() && static_cast<float>(f) / 30.0f <= before; ++f) {
+    auto low = [&](std::size_t g) {
+      float y = 1e9f;
+      for (const Ogre::Vector3& p : vtest::sole_points(t.poses[g], ankle)) y = std::min(y, p.y);
+      return y;
+    };
+    if (low(f - 1) < 0.01f && low(f) >= 0.01f) last = static_cast<float>(f) / 30.0f;
+  }
+  return last;
+}
+
+struct tThrowClip {
+  const qomgal::AnimationTrack* track;
+  float ball_speed;  // what the game gives the ball, m/s
+  bool jump;
+};
+
+}  // namespace
+
+// Throws wind up, speed the hand up into the release and follow through more
+// slowly; at the release the hand moves within 20 % of the speed the game
+// then gives the ball (shots 22.5 m/s, passes 10 m/s, seven-metre throws
+// 15 m/s). Jump throws take off from one leg and release 2.4 to 2.7 m up.
+TEST(MotionFigures, ThrowsWhipTheBallOutAtTheGamesSpeed) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  std::vector<tThrowClip> clips;
+  for (const auto& s : p.throwing->samples())
+    clips.push_back({s->resource->track, s->pass ? 10.0f : 22.5f, s->jump});
+  for (const auto& s : p.free_kick->samples())
+    if (s->has_throw_annotation()) clips.push_back({s->resource->track, 15.0f, false});
+  ASSERT_GE(clips.size(), 12u);
+  float worst = 0.0f;
+  std::string worst_clip;
+  for (const tThrowClip& c : clips) {
+    const qomgal::AnimationTrack& t = *c.track;
+    const qomgal::tAnnotation* release = first(t, THROW_BALL);
+    ASSERT_NE(release, nullptr) << t.name;
+    const std::vector<float> v = ball_speeds(t);
+    const std::size_t k = static_cast<std::size_t>(release->start * 30.0f);
+    ASSERT_TRUE(k >= 3 && k < v.size()) << t.name;
+    const float off = std::fabs(v[k] - c.ball_speed) / c.ball_speed;
+    EXPECT_LE(off, 0.2f) << t.name << ": the hand at " << v[k] << " m/s, the ball at "
+                         << c.ball_speed;
+    if (off > worst) {
+      worst = off;
+      worst_clip = t.name;
+    }
+    EXPECT_LT(v[k - 2], v[k - 1]) << t.name << " speeds up into the release";
+    EXPECT_LT(v[k - 1], v[k]) << t.name << " speeds up into the release";
+    for (std::size_t f = k + 1; f < v.size(); ++f)
+      EXPECT_LT(v[f], 0.75f * v[k]) << t.name << " follows through more slowly, frame " << f;
+    // The wind-up: the hand comes from 30 cm or more behind the release
+    // point, along the throw, in the body's frame.
+    const Ogre::Vector3 at = body_point(t.poses[k + 1], BALL),
+                        dir = (at - body_point(t.poses[k], BALL)).normalisedCopy();
+    float back = 0.0f;
+    for (std::size_t f = 0; f < k; ++f)
+      back = std::max(back, (at - body_point(t.poses[f], BALL)).dotProduct(dir));
+    EXPECT_GE(back, 0.3f) << t.name << " winds up";
+    if (!c.jump) continue;
+    qomgal::tPose pose;
+    t.sample_pose(release->start, pose);
+    const float height = vtest::scaled_point(pose, BALL).y;
+    EXPECT_GE(height, 2.4f) << t.name;
+    EXPECT_LE(height, 2.7f) << t.name;
+    const float left = lift_off(t, LEFT_ANKLE, release->start),
+                right = lift_off(t, RIGHT_ANKLE, release->start);
+    EXPECT_GE(std::fabs(left - right), 0.1f) << t.name << " takes off from one leg";
+    std::cout << t.name << ": released " << height << " m up at " << v[k] << " m/s\n";
+  }
+  std::cout << "throws: the hand's release speed at most " << worst * 100.0f
+            << " % off the ball's (" << worst_clip << ")\n";
+}
+
+// The dribbled ball is seen on the floor once a cycle (its centre no higher
+// than its radius and a centimetre), and a keeper on his line holds his hands
+// at shoulder height or above.
+TEST(MotionFigures, DribbledBallMeetsTheFloorAndKeepersHoldTheirHandsUp) {
+  constexpr float BALL_RADIUS = 0.095f;
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  int dribbles = 0, keepers = 0;
+  float highest_bounce = 0.0f, lowest_hands = 1.0f;
+  for (const auto& s : p.locomotion_configuration->samples) {
+    const qomgal::AnimationTrack& t = *s.resource->track;
+    if (s.locomotion_set == LS_DRIBBLING) {
+      ++dribbles;
+      float lowest = 10.0f;
+      for (const qomgal::tPose& pose : t.poses)
+        lowest = std::min(lowest, vtest::scaled_point(pose, BALL).y);
+      EXPECT_LE(lowest, BALL_RADIUS + 0.01f) << t.name;
+      highest_bounce = std::max(highest_bounce, lowest);
+    }
+    if (s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M) {
+      ++keepers;
+      for (const qomgal::tPose& pose : t.poses)
+        for (int side : {0, 1}) {
+          const int arm = side == 0 ? LEFT_ARM : RIGHT_ARM;
+          const float above =
+              vtest::scaled_point(pose, arm + 2).y - vtest::scaled_point(pose, arm).y;
+          EXPECT_GE(above, 0.0f) << t.name;
+          lowest_hands = std::min(lowest_hands, above);
+        }
+    }
+  }
+  EXPECT_GE(dribbles, 3);
+  EXPECT_GE(keepers, 4);
+  std::cout << "dribbled ball's centre at most " << highest_bounce * 100.0f
+            << " cm up at its lowest; keepers' hands at least " << lowest_hands * 100.0f
+            << " cm above the shoulders\n";
+}
+
+namespace {
+
+// A foot's ankle against the body in the clip of a locomotion sample at the
+// mover's phase.
+Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
+  const qomgal::AnimationTrack& t = *s.resource->track;
+  qomgal::tPose pose;
+  t.sample_pose(t.length * phase + s.offset, pose);
+  return body_point(pose, ankle);
+}
+
+}  // namespace
+
+// Through the game's mover, from every locomotion clip of a set to every
+// other: while the weights cross over, no foot moves more than 10 cm against
+// the body in a tick beyond what the clips it blends move it on their own.
+TEST(MotionFigures, BlendsBetweenLocomotionClipsMoveNoFootAbruptly) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  const auto& samples = p.locomotion_configuration->samples;
+  const tBoneSelection& all = tBoneSelection::all();
+  float worst = 0.0f;
+  std::string worst_pair;
+  for (std::size_t a = 0; a < samples.size(); ++a)
+    for (std::size_t b = 0; b < samples.size(); ++b) {
+      if (a == b || samples[a].locomotion_set != samples[b].locomotion_set) continue;
+      qapf::RandomNumberGenerator random;
+      PhysicalMover mover(*p.locomotion_configuration, random);
+      mover.set_locomotion_set(samples[a].locomotion_set);
+      mover.set_requested_set(samples[a].locomotion_set);
+      mover.set_look_direction(direction_of_degrees(0.0f));
+      mover.set_move_vector(from_body_frame(samples[a].direction, 0.0f));
+      for (int i = 0; i < 40; ++i) mover.update(1.0f / 30.0f);
+      mover.set_move_vector(from_body_frame(samples[b].direction, 0.0f));
+      qomgal::tPose before, now;
+      mover.get_bones(before, all, 1.0f);
+      float phase_before = mover.get_phase();
+      for (int tick = 0; tick < 20; ++tick) {
+        mover.update(1.0f / 30.0f);
+        mover.get_bones(now, all, 1.0f);
+        const float phase = mover.get_phase();
+        for (int ankle : {LEFT_ANKLE, RIGHT_ANKLE}) {
+          float own = 0.0f;  // the most a blended clip moves the foot itself
+          for (const tBlendSlot& slot : mover.get_blend_slots())
+            if (slot.weight > 0.0f)
+              own = std::max(own, clip_foot(*slot.sample, phase, ankle)
+                                      .distance(clip_foot(*slot.sample, phase_before, ankle)));
+          const float jump = body_point(now, ankle).distance(body_point(before, ankle)) - own;
+          EXPECT_LE(jump, 0.10f) << samples[a].resource->track->name << " to "
+                                 << samples[b].resource->track->name << ", tick " << tick;
+          if (jump > worst) {
+            worst = jump;
+            worst_pair =
+                samples[a].resource->track->name + " to " + samples[b].resource->track->name;
+          }
+        }
+        before = now;
+        phase_before = phase;
+      }
+    }
+  std::cout << "blends: a foot jumps at most " << worst * 100.0f << " cm beyond its clips ("
+            << worst_pair << ")\n";
+}
+
+namespace {
+
+struct tCapsule {
+  Ogre::Vector3 a, b;
+  float radius;
+};
+
+// The collision capsules of trunk and legs, against the body's root (turned
+// and moved by `place`).
+template <typename Place>
+std::vector<tCapsule> trunk_and_legs(const qomgal::tPose& pose, Place place) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE;  // display metres to rig units
+  auto at = [&](int bone, const Ogre::Vector3& local = Ogre::Vector3::ZERO) {
+    return place(body_point(pose, bone, local * RIG));
+  };
+  std::vector<tCapsule> out = {{at(1), at(1, {0, 0.12f, 0}), 0.15f},
+                               {at(2), at(2, {0, 0.21f, 0}), 0.14f},
+                               {at(7, {-0.06f, 0.09f, 0}), at(7, {0.06f, 0.09f, 0}), 0.17f}};
+  for (int up : {LEFT_UP_LEG, RIGHT_UP_LEG}) {
+    out.push_back({at(up), at(up + 1), 0.08f});
+    out.push_back({at(up + 1), at(up + 2), 0.06f});
+  }
+  return out;
+}
+
+}  // namespace
+
+// A holder and the player he holds, placed as the game places them (the held
+// root at the holder's OpponentMover point, turned to face him), keep their
+// trunks and legs apart all through the hold.
+TEST(MotionFigures, HoldPairsKeepTheirBodiesApart) {
+  float closest = 1.0f;
+  std::string closest_clip;
+  for (const auto& s : vtest::staged_parametrics().holding->samples()) {
+    const qomgal::AnimationTrack& holder = *s->holder_resource->track;
+    const qomgal::AnimationTrack& held = *s->held_resource->track;
+    const std::size_t n = std::min(holder.frame_count(), held.frame_count());
+    for (std::size_t f = 0; f < n; ++f) {
+      const Ogre::Vector3 opponent = body_point(holder.poses[f], 23);
+      const auto mine = trunk_and_legs(holder.poses[f], [](const Ogre::Vector3& p) { return p; });
+      const auto theirs = trunk_and_legs(held.poses[f], [&](const Ogre::Vector3& p) {
+        return Ogre::Vector3(opponent.x - p.x, p.y, opponent.z - p.z);
+      });
+      for (const tCapsule& a : mine)
+        for (const tCapsule& b : theirs) {
+          const float gap = segment_distance(a.a, a.b, b.a, b.b) - a.radius - b.radius;
+          EXPECT_GE(gap, 0.0f) << holder.name << " frame " << f;
+          if (gap < closest) {
+            closest = gap;
+            closest_clip = holder.name;
+          }
+        }
+    }
+  }
+  std::cout << "hold pairs: bodies at least " << closest * 100.0f << " cm apart (" << closest_clip
+            << ")\n";
+}
+
+// A keeper's save reaches the far edge of its sector of the 3 m x 2 m goal
+// (the corner for a corner sector, the middle of the outer edge otherwise,
+// the goal's middle the keeper stands at): a palm or a toe tip comes within
+// 15 cm of it, across and up, at KEEPER_BLOCK_BALL.
+TEST(MotionFigures, KeeperSavesReachTheirSectors) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE;
+  int saves = 0;
+  float worst = 0.0f;
+  std::string worst_clip;
+  for (const auto& s : vtest::staged_parametrics().keeper_block->samples()) {
+    if (!s->for_keeper || s->try_block || s->hold_direction.isZeroLength()) continue;
+    ++saves;
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    const qomgal::tAnnotation* block = first(t, KEEPER_BLOCK_BALL);
+    ASSERT_NE(block, nullptr) << t.name;
+    auto index = [](float v) { return v > 0.38f ? 1 : v < -0.38f ? -1 : 0; };
+    const int ix = index(s->hold_direction.x), iy = index(s->hold_direction.y);
+    const Ogre::Vector2 target(1.5f * static_cast<float>(ix), 1.0f + static_cast<float>(iy));
+    qomgal::tPose pose;
+    t.sample_pose(block->start, pose);
+    const Ogre::Vector3 toe_tip(0.0f, 0.0f, 0.07f * RIG);
+    const Ogre::Vector3 limbs[] = {
+        vtest::scaled_point(pose, BALL),
+        vtest::scaled_point(pose, LEFT_HAND, Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG),
+        vtest::scaled_point(pose, LEFT_ANKLE + 1, toe_tip),
+        vtest::scaled_point(pose, RIGHT_ANKLE + 1, toe_tip)};
+    float nearest = 10.0f;
+    for (const Ogre::Vector3& p : limbs)
+      nearest = std::min(nearest, Ogre::Vector2(p.x, p.y).distance(target));
+    EXPECT_LE(nearest, 0.15f) << t.name << " towards " << target.x << " " << target.y;
+    if (nearest > worst) {
+      worst = nearest;
+      worst_clip = t.name;
+    }
+  }
+  EXPECT_GE(saves, 8);
+  std::cout << "keeper saves: a limb at most " << worst * 100.0f << " cm from its sector's edge ("
+            << worst_clip << ")\n";
+}
