@@ -365,7 +365,8 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
 
   tMesh mesh;
   mesh.name = "stadium_big.mesh";
-  mesh.skeleton = "stadium_big.skeleton";
+  // The block skeleton is loaded by name beside the mesh; the mesh does not
+  // link it, so the hall is never skinned.
   // The painted floor, first, by the name the views look it up.
   {
     tPart& floor = mesh.part("Stadion_meshes|field_mesh|field_mesh", "stadion_big/field_texture0");

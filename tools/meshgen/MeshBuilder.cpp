@@ -2,6 +2,7 @@
 
 #include <OgreAnimation.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
@@ -116,7 +117,11 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
   for (std::size_t i = 0; i < desc.parts.size(); ++i) {
     const tPart& part = desc.parts[i];
     Ogre::SubMesh* sub = mesh->createSubMesh(part.name);
-    sub->setMaterialName(part.material);
+    // The sub-mesh keeps a material, not a name: give it a stand-in of that
+    // name so the serializer writes the name.
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(part.material, group))
+      Ogre::MaterialManager::getSingleton().create(part.material, group);
+    sub->setMaterialName(part.material, group);
     sub->useSharedVertices = desc.shared;
     std::vector<std::uint32_t> indices = part.indices;
     if (desc.shared) {

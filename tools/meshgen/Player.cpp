@@ -360,11 +360,11 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float sleeve_end = keeper ? wrist.y + 0.03f : arm.y - num("sleeve_length");
     {
       std::vector<tRing> sleeve;
-      const float top = arm.y + 0.05f;
+      const float top = arm.y + 0.02f;
       for (int k = 0; k < 3; ++k) {  // rounded shoulder
         const float t = float(k + 1) / 3;
-        const float y = top - 0.05f * (1 - std::cos(t * Ogre::Math::HALF_PI));
-        const float r = (upper_r + 0.012f) * std::sin(t * Ogre::Math::HALF_PI) + 0.01f;
+        const float y = top - 0.04f * (1 - std::cos(t * Ogre::Math::HALF_PI));
+        const float r = (upper_r + 0.008f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
         sleeve.push_back(
             {{arm.x - sx * 0.01f, y, arm.z}, r * 1.05f, r, arm_w(y), SLEEVE_V0 + 0.02f * float(k)});
       }
@@ -837,7 +837,7 @@ void make_players(const Config& body, const Config& kits, const std::vector<std:
         // Where the hair line lies at this longitude.
         const float front = std::max(0.0f, std::cos(lon)), back = std::max(0.0f, -std::cos(lon));
         const float side = std::fabs(std::sin(lon));
-        const float low = (front * (-down_front) + back * down_back + side * down_side) /
+        const float low = (front * down_front + back * down_back + side * down_side) /
                           std::max(1e-3f, front + back + side);
         const float lat_top = Ogre::Math::HALF_PI;
         const float lat = lat_top - (lat_top + low) * float(r) / float(rings);
@@ -892,10 +892,12 @@ void make_players(const Config& body, const Config& kits, const std::vector<std:
     socks.fill_rect(0, 8, 64, 20, {0.3f, 0.3f, 0.35f, 1});
     socks.grain(0.02f, 9);
     stage.texture("player", "socks.png", socks);
+    // u runs around the shoe (0.25 the top, 0.75 the sole), v from heel to toe.
     Image shoes(128, 64, {0.12f, 0.12f, 0.14f, 1});
-    shoes.fill_rect(0, 52, 128, 64, {0.92f, 0.92f, 0.9f, 1});  // sole towards the toe ring
-    shoes.fill_rect(40, 0, 48, 64, {0.9f, 0.45f, 0.1f, 1});
-    shoes.fill_rect(0, 0, 128, 6, {0.92f, 0.92f, 0.9f, 1});
+    shoes.fill_rect(78, 0, 114, 64, {0.92f, 0.92f, 0.9f, 1});  // sole
+    shoes.fill_rect(6, 14, 14, 50, {0.9f, 0.45f, 0.1f, 1});    // side flashes
+    shoes.fill_rect(50, 14, 58, 50, {0.9f, 0.45f, 0.1f, 1});
+    shoes.fill_rect(0, 58, 128, 64, {0.3f, 0.3f, 0.33f, 1});  // toe cap
     stage.texture("player", "shoes.png", shoes);
   }
   std::vector<tColour> tones;

@@ -30,6 +30,7 @@ varying vec2 oIdentity;
 // A number patch of the shirt: the atlas cell scaled into [lo, hi].
 vec4 number(vec2 uv, vec2 lo, vec2 hi) {
   vec2 t = (uv - lo) / (hi - lo);
+  t.x = 1.0 - t.x;  // u runs right to left across the patches
   if (t.x < 0.0 || t.y < 0.0 || t.x > 1.0 || t.y > 1.0) return vec4(0.0);
   return texture2D(identity, oIdentity + t * vec2(0.25, 0.125));
 }
