@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libopenal-dev libsndfile1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # content: PNG writing; windowed tests and contact sheets under Xvfb with Mesa
+  zlib1g-dev xvfb xauth libgl1-mesa-dri
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev llvm
 )

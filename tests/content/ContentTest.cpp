@@ -566,6 +566,13 @@ TEST(ContentBodies, SkinnedToThePlayerSkeletonWithFourWeights) {
     }
     EXPECT_EQ(bad_sum, 0) << name;
     EXPECT_EQ(bad_bone, 0) << name;
+    // Software skinning and poses rewrite the buffer of the positions and
+    // normals without copying it: texture coordinates kept there are lost.
+    const Ogre::VertexData* data = head ? mesh->sharedVertexData : mesh->getSubMesh(0)->vertexData;
+    const auto* pos = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    const auto* uv = data->vertexDeclaration->findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES);
+    ASSERT_TRUE(pos && uv);
+    EXPECT_NE(pos->getSource(), uv->getSource()) << name;
     // Exactly four assignments a vertex (zero weights included).
     std::map<unsigned, int> per_vertex;
     if (head) {

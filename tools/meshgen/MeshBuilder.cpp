@@ -42,29 +42,35 @@ std::size_t tMesh::triangles() const {
 
 namespace {
 
-Ogre::VertexData* make_vertex_data(const std::vector<tVertex>& vertices, bool skinned,
+// Positions and normals in buffer 0, which software skinning and poses
+// rewrite, UVs in buffer 1, which they leave alone.
+Ogre::VertexData* make_vertex_data(const std::vector<tVertex>& vertices,
                                    Ogre::AxisAlignedBox& bounds, float& radius) {
   auto* data = new Ogre::VertexData();
   data->vertexCount = vertices.size();
   Ogre::VertexDeclaration* decl = data->vertexDeclaration;
-  std::size_t offset = 0;
-  offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
-  offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
-  offset +=
-      decl->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0).getSize();
-  std::vector<float> floats;
-  floats.reserve(vertices.size() * 8);
+  decl->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+  decl->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
+  decl->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
+  std::vector<float> shape, uvs;
+  shape.reserve(vertices.size() * 6);
+  uvs.reserve(vertices.size() * 2);
   for (const tVertex& v : vertices) {
-    floats.insert(floats.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
-                                 v.normal.z, v.uv.x, v.uv.y});
+    shape.insert(shape.end(),
+                 {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z});
+    uvs.insert(uvs.end(), {v.uv.x, v.uv.y});
     bounds.merge(v.position);
     radius = std::max(radius, v.position.length());
   }
-  auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-      offset, vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-  buffer->writeData(0, buffer->getSizeInBytes(), floats.data(), true);
-  data->vertexBufferBinding->setBinding(0, buffer);
-  (void)skinned;
+  Ogre::HardwareBufferManager& manager = Ogre::HardwareBufferManager::getSingleton();
+  auto a = manager.createVertexBuffer(24, vertices.size(),
+                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+  a->writeData(0, a->getSizeInBytes(), shape.data(), true);
+  auto b = manager.createVertexBuffer(8, vertices.size(),
+                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+  b->writeData(0, b->getSizeInBytes(), uvs.data(), true);
+  data->vertexBufferBinding->setBinding(0, a);
+  data->vertexBufferBinding->setBinding(1, b);
   return data;
 }
 
@@ -110,7 +116,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       base[i] = static_cast<std::uint32_t>(pooled.size());
       pooled.insert(pooled.end(), desc.parts[i].vertices.begin(), desc.parts[i].vertices.end());
     }
-    mesh->sharedVertexData = make_vertex_data(pooled, desc.skinned, bounds, radius);
+    mesh->sharedVertexData = make_vertex_data(pooled, bounds, radius);
     if (desc.skinned)
       for (std::size_t i = 0; i < pooled.size(); ++i) assign(pooled[i], i, *mesh);
   }
@@ -128,7 +134,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       for (auto& index : indices) index += base[i];
       sub->indexData = make_index_data(indices, mesh->sharedVertexData->vertexCount);
     } else {
-      sub->vertexData = make_vertex_data(part.vertices, desc.skinned, bounds, radius);
+      sub->vertexData = make_vertex_data(part.vertices, bounds, radius);
       sub->indexData = make_index_data(indices, part.vertices.size());
       if (desc.skinned)
         for (std::size_t v = 0; v < part.vertices.size(); ++v) assign(part.vertices[v], v, *sub);

@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
   const std::string stage = argv[1], out = argv[2];
   std::filesystem::create_directories(out);
   LogManager log;
-  log.createLog(out + "/preview.log", true, false, false);
+  log.createLog((std::filesystem::temp_directory_path() / "content-preview.log").string(), true,
+                false, false);
   std::vector<std::string> codes;
   {
     // The kits' team codes, from the staged trikot textures.
