@@ -4,6 +4,10 @@
 // the budgets hold.
 #include "TestPaths.h"
 
+#include <qomgal/AnimationTrack.h>
+#include <qomgal/AnimationTrackSerializer.h>
+#include <qomgal/Pose.h>
+
 #include <OgreBone.h>
 #include <OgreConfigFile.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -647,6 +651,132 @@ TEST(ContentBodies, HeadCarriesNamedPosesOnItsSharedVertices) {
     EXPECT_EQ(p->getTarget(), 0u) << p->getName();
     EXPECT_FALSE(p->getVertexOffsets().empty()) << p->getName();
     EXPECT_TRUE(names.insert(p->getName()).second) << "pose named twice: " << p->getName();
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+// The body under every clip: near the knees, elbows and shoulders no edge
+// tears or collapses and the limb keeps its thickness (mean distance of the
+// joint's vertices to the joint), so no joint folds flat.
+TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
+  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
+  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  ASSERT_TRUE(skeleton);
+  skeleton->reset();
+  const unsigned short bones = skeleton->getNumBones();
+  std::vector<Ogre::Affine3> bind_inverse(bones);
+  for (unsigned short h = 0; h < bones; ++h)
+    bind_inverse[h] =
+        Ogre::Affine3(-skeleton->getBone(h)->_getDerivedPosition(), Ogre::Quaternion::IDENTITY);
+
+  // The skin parts' vertices with their four influences, and their edges.
+  struct tSkinVertex {
+    Vector3 p;
+    std::array<std::pair<unsigned short, float>, 4> w;
+  };
+  std::vector<tSkinVertex> vertices;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+  for (const char* part : {"trikot", "body", "socks"}) {
+    Ogre::SubMesh* sub = mesh->getSubMesh(part);
+    tGeometry g;
+    read_vertices(sub->vertexData, g);
+    read_indices(sub->indexData, g, 0);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    std::vector<int> filled(g.positions.size(), 0);
+    std::vector<tSkinVertex> local(g.positions.size());
+    for (std::size_t v = 0; v < g.positions.size(); ++v) local[v].p = g.positions[v];
+    for (const auto& [v, a] : sub->getBoneAssignments())
+      local[v].w[std::size_t(filled[v]++)] = {a.boneIndex, a.weight};
+    vertices.insert(vertices.end(), local.begin(), local.end());
+    for (std::size_t t = 0; t < g.indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k)
+        edges.push_back(
+            {base + g.indices[t + std::size_t(k)], base + g.indices[t + std::size_t((k + 1) % 3)]});
+  }
+  struct tJoint {
+    const char* bone = "";
+    float min_stretch = 1, max_stretch = 1, min_thickness = 1;
+    std::vector<std::size_t> edges;
+    std::vector<std::uint32_t> near;
+    float bind_thickness = 0;
+  };
+  std::vector<tJoint> joints;
+  for (const char* bone :
+       {"LeftLeg", "RightLeg", "LeftForeArm", "RightForeArm", "LeftArm", "RightArm"}) {
+    joints.emplace_back();
+    joints.back().bone = bone;
+  }
+  const float reach = 0.1f / 0.85f;  // 10 cm of a body at the rig's scale
+  for (tJoint& j : joints) {
+    const Vector3 c = skeleton->getBone(j.bone)->_getDerivedPosition();
+    for (std::uint32_t v = 0; v < vertices.size(); ++v)
+      if (vertices[v].p.distance(c) < reach) {
+        j.near.push_back(v);
+        j.bind_thickness += vertices[v].p.distance(c);
+      }
+    ASSERT_FALSE(j.near.empty()) << j.bone;
+    j.bind_thickness /= float(j.near.size());
+    for (std::size_t e = 0; e < edges.size(); ++e)
+      if (vertices[edges[e].first].p.distance(c) < reach &&
+          vertices[edges[e].second].p.distance(c) < reach)
+        j.edges.push_back(e);
+  }
+
+  std::size_t clips = 0, frames = 0;
+  std::vector<Ogre::Affine3> world(bones), offset(bones);
+  std::vector<Vector3> skinned(vertices.size());
+  for (const auto& file : fs::directory_iterator(vtest::stage_dir() / "data/motion")) {
+    if (file.path().extension() != ".qani") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    const auto track = qomgal::AnimationTrackSerializer::read(in);
+    ++clips;
+    for (const qomgal::tPose& pose : track->poses) {
+      ++frames;
+      // Bone h (1..) turns by its pose element in its own frame and moves by
+      // the element's offset in its parent's, as the game applies poses.
+      for (unsigned short h = 0; h < bones; ++h) {
+        const Ogre::Bone* b = skeleton->getBone(h);
+        Vector3 pos = b->getInitialPosition();
+        Ogre::Quaternion ori = Ogre::Quaternion::IDENTITY;
+        if (h > 0) {
+          ori = pose.bone_orientations[h - 1u];
+          pos += pose.bone_positions[h - 1u];
+        }
+        const Ogre::Affine3 local(pos, ori);
+        world[h] = b->getParent()
+                       ? world[static_cast<const Ogre::Bone*>(b->getParent())->getHandle()] * local
+                       : local;
+        offset[h] = world[h] * bind_inverse[h];
+      }
+      for (std::size_t v = 0; v < vertices.size(); ++v) {
+        Vector3 p = Vector3::ZERO;
+        for (const auto& [bone, w] : vertices[v].w) p += (offset[bone] * vertices[v].p) * w;
+        skinned[v] = p;
+      }
+      for (tJoint& j : joints) {
+        for (std::size_t e : j.edges) {
+          const auto [a, b] = edges[e];
+          const float r = skinned[a].distance(skinned[b]) / vertices[a].p.distance(vertices[b].p);
+          j.min_stretch = std::min(j.min_stretch, r);
+          j.max_stretch = std::max(j.max_stretch, r);
+        }
+        const Vector3 c = world[skeleton->getBone(j.bone)->getHandle()].getTrans();
+        float t = 0;
+        for (std::uint32_t v : j.near) t += skinned[v].distance(c);
+        j.min_thickness = std::min(j.min_thickness, t / float(j.near.size()) / j.bind_thickness);
+      }
+    }
+  }
+  EXPECT_GT(clips, 50u);
+  for (const tJoint& j : joints) {
+    std::cout << "joint " << j.bone << ": edges " << j.min_stretch << " .. " << j.max_stretch
+              << " of their length, thickness down to " << j.min_thickness << " over " << clips
+              << " clips, " << frames << " frames\n";
+    // Linear blending folds the inside of a fully bent elbow (about 0.15),
+    // a wrong weight or bone tears far beyond these.
+    EXPECT_GT(j.min_stretch, 0.1f) << j.bone;
+    EXPECT_LT(j.max_stretch, 2.0f) << j.bone;
+    EXPECT_GT(j.min_thickness, 0.6f) << j.bone;
   }
   Ogre::MeshManager::getSingleton().remove(mesh);
 }

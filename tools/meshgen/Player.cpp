@@ -237,7 +237,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float thigh_r = num("thigh_radius"), knee_r = num("knee_radius"),
                 calf_r = num("calf_radius"), ankle_r = num("ankle_radius");
     const auto leg_w = [&](float y) {
-      tWeights w = joint_weights(hu, hl, knee.y, 0.06f, y);
+      tWeights w = joint_weights(hu, hl, knee.y, 0.05f, y);
       if (y > up.y - 0.08f) {  // the hip joint
         const float t = smooth(up.y - 0.08f, up.y + 0.02f, y) * 0.5f;
         tWeights m;
@@ -327,7 +327,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const auto arm_w = [&](float y) {
       tWeights w;
       if (y > elbow.y) {
-        w = joint_weights(ha, hfa, elbow.y, 0.05f, y);
+        w = joint_weights(ha, hfa, elbow.y, 0.035f, y);
         const float t = smooth(arm.y - 0.06f, arm.y + 0.06f, y) * 0.4f;
         if (t > 0) {
           tWeights m;
