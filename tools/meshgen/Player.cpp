@@ -579,7 +579,7 @@ Image number_atlas(const tColour& colour, const tColour& outline, int cell_w) {
     const int col = (n - 1) % 4, row = (n - 1) / 4;
     const float cx = float(col * cell_w) + float(cell_w) / 2,
                 cy = float(row * cell_h) + float(cell_h) / 2;
-    const float glyph = float(cell_h) * 0.72f;
+    const float glyph = float(cell_h) * 0.8f;
     const float o = float(cell_w) * 0.025f;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
