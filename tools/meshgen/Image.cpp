@@ -143,8 +143,10 @@ void Image::fill_disc(float cx, float cy, float r, const tColour& c) {
     }
 }
 
-void Image::draw_text(const std::string& digits, float cx, float cy, float h, const tColour& c) {
-  const float cell = h / 7.0f;
+void Image::draw_text(const std::string& digits, float cx, float cy, float h, const tColour& c,
+                      float width) {
+  const float row = h / 7.0f;
+  const float cell = row * width;
   const float advance = cell * 6.0f;
   const float total = advance * float(digits.size()) - cell;
   float x = cx - total / 2.0f;
@@ -158,8 +160,8 @@ void Image::draw_text(const std::string& digits, float cx, float cy, float h, co
       for (int r = 0; r < 7; ++r)
         for (int col = 0; col < 5; ++col)
           if (rows[std::size_t(r)][col] == '#')
-            fill_rect(x + float(col) * cell, y + float(r) * cell, x + float(col + 1) * cell,
-                      y + float(r + 1) * cell, c);
+            fill_rect(x + float(col) * cell, y + float(r) * row, x + float(col + 1) * cell,
+                      y + float(r + 1) * row, c);
     }
     x += advance;
   }

@@ -44,7 +44,9 @@ class Image {
       }
   }
   // Digits, capitals and spaces in a blocky sans face, cell height h, centred at (cx, cy).
-  void draw_text(const std::string& digits, float cx, float cy, float h, const tColour& c);
+  // width: the glyphs' width relative to the face's own (narrower below 1).
+  void draw_text(const std::string& digits, float cx, float cy, float h, const tColour& c,
+                 float width = 1.0f);
   // Half the size in each direction (2x2 box filter), at least 1 pixel.
   Image half() const;
   // Deterministic per-pixel grain of +-amount.

@@ -579,14 +579,16 @@ Image number_atlas(const tColour& colour, const tColour& outline, int cell_w) {
     const int col = (n - 1) % 4, row = (n - 1) / 4;
     const float cx = float(col * cell_w) + float(cell_w) / 2,
                 cy = float(row * cell_h) + float(cell_h) / 2;
+    // Tall narrow digits: two of them fill 90 % of the cell's width.
     const float glyph = float(cell_h) * 0.8f;
+    const float width = std::min(1.0f, 0.9f * float(cell_w) / (glyph * 11.0f / 7.0f));
     const float o = float(cell_w) * 0.025f;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
         if (dx || dy)
-          image.draw_text(std::to_string(n), cx + float(dx) * o, cy + float(dy) * o, glyph,
-                          outline);
-    image.draw_text(std::to_string(n), cx, cy, glyph, colour);
+          image.draw_text(std::to_string(n), cx + float(dx) * o, cy + float(dy) * o, glyph, outline,
+                          width);
+    image.draw_text(std::to_string(n), cx, cy, glyph, colour, width);
   }
   return image;
 }
