@@ -274,10 +274,11 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       return out;
     };
     const float shorts_end = keeper ? ankle.y + 0.16f : knee.y + num("shorts_above_knee");
-    // The shorts' leg, wider than the thigh.
-    add_tube(trikot,
-             leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, SHORTS_V1), 0,
-             1, false, false);
+    // The shorts' leg, wider than the thigh; a keeper's trousers stop short
+    // of the hem's trim band.
+    const float leg_v1 = keeper ? SHORTS_V1 - 0.045f : SHORTS_V1;
+    add_tube(trikot, leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1),
+             0, 1, false, false);
     const float sock_top = knee.y - num("sock_below_knee");
     if (!keeper)
       add_tube(skin, leg_rings(shorts_end + 0.03f, sock_top - 0.02f, 5, 0.0f, 0.0f, 0.5f), 0, 1,
