@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # content: PNG writing
+  zlib1g-dev
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev llvm
 )

@@ -1,0 +1,891 @@
+// Checks what authoring the 3D content can break: every file loads through
+// OGRE in the resource group that will look it up, every name the views ask
+// for exists, skinning data is exact, triangles and normals are sound, and
+// the budgets hold.
+#include "TestPaths.h"
+
+#include <qomgal/AnimationTrack.h>
+#include <qomgal/AnimationTrackSerializer.h>
+#include <qomgal/Pose.h>
+
+#include <OgreBone.h>
+#include <OgreConfigFile.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreGpuProgramManager.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSubMesh.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ogre::Vector3;
+
+const std::vector<std::string> QUALITIES = {"low", "medium", "high", "dev"};
+
+// The game's resource locations (media folder, group), with "Q" for each
+// texture quality.
+const std::vector<std::pair<std::string, std::string>> LOCATIONS = {
+    {"materials/common", "General"},
+    {"textures/Q/common", "General"},
+    {"meshes/common", "General"},
+    {"materials/ball", "ball"},
+    {"meshes/ball", "ball"},
+    {"textures/Q/ball", "ball"},
+    {"materials/stadium", "stadiums"},
+    {"meshes/stadium/podest", "stadiums"},
+    {"materials/podest", "stadiums"},
+    {"meshes/stadium/stadium_big", "stadium_big"},
+    {"textures/Q/stadium/stadium_big", "stadium_big"},
+    {"textures/Q/podest", "stadium_big"},
+    {"meshes/player", "player"},
+    {"materials/player", "player"},
+    {"skel_info", "player"},
+    {"skel_info/head", "player"},
+    {"textures/Q/player", "player"},
+    {"textures/Q/player/trikots", "trikots"},
+    {"textures/Q/player/trikots/TeamNumbers", "trikots"},
+    {"meshes/fan", "fan"},
+    {"materials/fan", "fan"},
+    {"textures/Q/fan", "fan"},
+};
+
+// Where a group's materials and meshes may find their textures and
+// materials: their own group, and the group the game's loading listener
+// resolves across (shirts and numbers for players, the podium's texture
+// folder for the podium's materials).
+const std::map<std::string, std::vector<std::string>> REACHES = {
+    {"General", {"General"}},          {"ball", {"ball"}},
+    {"player", {"player", "trikots"}}, {"stadiums", {"stadiums", "stadium_big"}},
+    {"stadium_big", {"stadium_big"}},  {"fan", {"fan"}},
+};
+
+std::string stage_media() {
+  return (vtest::stage_dir() / "media").string() + "/";
+}
+
+class ContentWorld : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    log_ = std::make_unique<Ogre::LogManager>();
+    log_->createLog("", true, false, true);
+    root_ = std::make_unique<Ogre::Root>("", "", "");
+    buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    // What a render system would make: texture and program managers.
+    textures_ = std::make_unique<Ogre::DefaultTextureManager>();
+    programs_ = std::make_unique<Ogre::GpuProgramManager>();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& [folder, group] : LOCATIONS) {
+      std::string path = folder;
+      const auto q = path.find("/Q/");
+      if (q != std::string::npos) path.replace(q, 3, "/high/");
+      if (!groups.resourceGroupExists(group)) groups.createResourceGroup(group);
+      groups.addResourceLocation(stage_media() + path, "FileSystem", group);
+    }
+    groups.initialiseAllResourceGroups();
+  }
+  void TearDown() override {
+    Ogre::MeshManager::getSingleton().removeAll();
+    Ogre::SkeletonManager::getSingleton().removeAll();
+    Ogre::MaterialManager::getSingleton().removeAll();
+    programs_.reset();
+    textures_.reset();
+    root_.reset();
+    buffers_.reset();
+    log_.reset();
+  }
+
+ private:
+  std::unique_ptr<Ogre::LogManager> log_;
+  std::unique_ptr<Ogre::Root> root_;
+  std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers_;
+  std::unique_ptr<Ogre::DefaultTextureManager> textures_;
+  std::unique_ptr<Ogre::GpuProgramManager> programs_;
+};
+
+const auto* const g_world = ::testing::AddGlobalTestEnvironment(new ContentWorld);
+
+bool exists_in(const std::string& name, const std::string& group) {
+  return Ogre::ResourceGroupManager::getSingleton().resourceExists(group, name);
+}
+
+bool reachable(const std::string& name, const std::string& group) {
+  for (const std::string& g : REACHES.at(group))
+    if (exists_in(name, g)) return true;
+  return false;
+}
+
+Ogre::MaterialPtr material(const std::string& name, const std::string& group) {
+  return Ogre::MaterialManager::getSingleton().getByName(name, group);
+}
+
+Ogre::MeshPtr load_mesh(const std::string& name, const std::string& group) {
+  return Ogre::MeshManager::getSingleton().load(name, group);
+}
+
+std::vector<std::string> team_codes() {
+  std::ifstream in(vtest::source_dir() / "content/data/teams.txt");
+  std::vector<std::string> codes;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, code;
+    if (words >> first && first == "team" && words >> code) codes.push_back(code);
+  }
+  return codes;
+}
+
+// ------------------------------------------------------------ locations
+
+TEST(ContentLocations, EveryLocationExistsAtEveryQuality) {
+  for (const auto& [folder, group] : LOCATIONS)
+    for (const std::string& q : QUALITIES) {
+      std::string path = folder;
+      const auto at = path.find("/Q/");
+      if (at != std::string::npos) path.replace(at, 3, "/" + q + "/");
+      EXPECT_TRUE(fs::is_directory(stage_media() + path)) << path << " (group " << group << ")";
+    }
+}
+
+TEST(ContentLocations, EveryTextureExistsAtEveryQuality) {
+  const fs::path high = stage_media() + "textures/high";
+  std::size_t count = 0;
+  for (const auto& e : fs::recursive_directory_iterator(high)) {
+    if (!e.is_regular_file()) continue;
+    ++count;
+    const fs::path rel = fs::relative(e.path(), high);
+    for (const std::string& q : QUALITIES)
+      EXPECT_TRUE(fs::exists(stage_media() + "textures/" + q + "/" + rel.string()))
+          << q << "/" << rel;
+  }
+  EXPECT_GT(count, 100u);
+}
+
+// ------------------------------------------------------------ materials
+
+// Every texture of every technique of every material is found from the
+// material's group.
+TEST(ContentMaterials, TexturesResolveFromTheMaterialsGroup) {
+  std::size_t checked = 0;
+  for (const auto& [name, resource] : Ogre::MaterialManager::getSingleton().getResourceIterator()) {
+    (void)name;
+    auto* m = static_cast<Ogre::Material*>(resource.get());
+    if (m->getName().rfind("Materials/PlayerMarker/Base", 0) == 0 || m->getName() == "BaseWhite" ||
+        m->getName() == "BaseWhiteNoLighting" || m->getName() == "DefaultSettings")
+      continue;
+    for (Ogre::Technique* t : m->getTechniques())
+      for (Ogre::Pass* p : t->getPasses())
+        for (Ogre::TextureUnitState* u : p->getTextureUnitStates()) {
+          for (unsigned f = 0; f < u->getNumFrames(); ++f) {
+            // A unit without a texture only colours the pass (src_manual).
+            if (u->getFrameTextureName(f).empty()) continue;
+            ++checked;
+            EXPECT_TRUE(reachable(u->getFrameTextureName(f), m->getGroup()))
+                << m->getName() << " (" << m->getGroup() << ") uses " << u->getFrameTextureName(f);
+          }
+        }
+  }
+  EXPECT_GT(checked, 30u);
+}
+
+struct tNamedMaterial {
+  const char* name;
+  const char* group;
+};
+
+TEST(ContentMaterials, EveryMaterialTheViewsNameExists) {
+  std::vector<tNamedMaterial> names = {
+      {"defaultRed", "General"},
+      {"defaultGreen", "General"},
+      {"defaultBlue", "General"},
+      {"defaultWhiteTransparent", "General"},
+      {"Plane/Grid", "General"},
+      {"Materials/BallShadow", "General"},
+      {"Materials/Shadow", "General"},
+      {"Materials/Fade", "General"},
+      {"Materials/DebugAlphaBox", "General"},
+      {"player/trikot_texture", "player"},
+      {"player/trikot_texture_goal", "player"},
+      {"head/base", "player"},
+      {"player/skinn_texture", "player"},
+      {"player/socks_texture", "player"},
+      {"player/shoe_texture", "player"},
+      {"eye/base", "player"},
+      {"player/base_hair", "player"},
+      {"player/schoner_base", "player"},
+  };
+  static const std::vector<std::string> markers = [] {
+    std::vector<std::string> m;
+    for (int n = 1; n <= 8; ++n) m.push_back("Materials/PlayerMarker/Marker" + std::to_string(n));
+    return m;
+  }();
+  for (const std::string& m : markers) names.push_back({m.c_str(), "General"});
+  static const std::vector<std::string> stadium = [] {
+    std::vector<std::string> m;
+    for (int n = 0; n < 4; ++n) m.push_back("stadion_big/field_texture" + std::to_string(n));
+    for (int n = 0; n <= 4; ++n) m.push_back("fans/male0/" + std::to_string(n));
+    return m;
+  }();
+  for (const std::string& m : stadium)
+    names.push_back({m.c_str(), m.rfind("fans", 0) == 0 ? "fan" : "stadium_big"});
+  for (const tNamedMaterial& n : names)
+    EXPECT_TRUE(material(n.name, n.group)) << n.name << " in " << n.group;
+}
+
+// The field mirror replaces technique 0 and fills "t1"/"p0"/"mirrormap".
+TEST(ContentMaterials, EveryFieldMaterialHasTheMirrorTechnique) {
+  for (int n = 0; n < 4; ++n) {
+    const auto m = material("stadion_big/field_texture" + std::to_string(n), "stadium_big");
+    ASSERT_TRUE(m);
+    Ogre::Technique* t = m->getTechnique("t1");
+    ASSERT_NE(t, nullptr) << m->getName();
+    Ogre::Pass* p = t->getPass("p0");
+    ASSERT_NE(p, nullptr) << m->getName();
+    EXPECT_NE(p->getTextureUnitState("mirrormap"), nullptr) << m->getName();
+    EXPECT_GE(m->getNumTechniques(), 2u);
+  }
+}
+
+TEST(ContentMaterials, PlayerMaterialsNameTheUnitsTheFactorySets) {
+  const std::map<std::string, std::vector<std::string>> units = {
+      {"player/trikot_texture", {"albedo", "bump", "identity"}},
+      {"player/trikot_texture_goal", {"albedo", "bump", "identity"}},
+      {"head/base", {"albedo", "identity"}},
+      {"player/skinn_texture", {"albedo"}},
+      {"player/base_hair", {"albedo"}},
+  };
+  for (const auto& [name, list] : units) {
+    const auto m = material(name, "player");
+    ASSERT_TRUE(m) << name;
+    for (const std::string& u : list)
+      EXPECT_NE(m->getTechnique(0)->getPass(0)->getTextureUnitState(u), nullptr)
+          << name << " " << u;
+  }
+}
+
+// ------------------------------------------------------------ programs
+
+struct tProgram {
+  std::string source;
+  std::set<std::string> defines;
+  std::set<std::string> params;  // param_named and param_named_auto names
+};
+
+// The GLSL programs declared in a material file.
+std::map<std::string, tProgram> read_programs(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::map<std::string, tProgram> out;
+  const std::regex head(R"((vertex|fragment)_program\s+(\S+)\s+glsl\s*\{)");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), head); it != std::sregex_iterator();
+       ++it) {
+    // The block up to its matching brace.
+    std::size_t pos = std::size_t(it->position() + it->length()), depth = 1;
+    const std::size_t start = pos;
+    while (pos < s.size() && depth > 0) {
+      if (s[pos] == '{') ++depth;
+      if (s[pos] == '}') --depth;
+      ++pos;
+    }
+    const std::string block = s.substr(start, pos - start);
+    tProgram p;
+    std::smatch m;
+    if (std::regex_search(block, m, std::regex(R"(source\s+(\S+))"))) p.source = m[1];
+    if (std::regex_search(block, m, std::regex(R"(preprocessor_defines\s+(\S+))"))) {
+      std::stringstream list(m[1].str());
+      for (std::string d; std::getline(list, d, ',');) p.defines.insert(d.substr(0, d.find('=')));
+    }
+    const std::regex param(R"(param_named(?:_auto)?\s+(\w+))");
+    for (auto pi = std::sregex_iterator(block.begin(), block.end(), param);
+         pi != std::sregex_iterator(); ++pi)
+      p.params.insert((*pi)[1]);
+    out[(*it)[2]] = p;
+  }
+  return out;
+}
+
+// The lines of a GLSL source that the defines leave in (#ifdef, #ifndef,
+// #if defined(A) || defined(B), #else, #endif).
+std::string active_text(const std::string& source, const std::set<std::string>& defines) {
+  std::istringstream in(source);
+  std::vector<bool> stack = {true};
+  std::string out;
+  const std::regex defined(R"(defined\((\w+)\))");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "#ifdef" || word == "#ifndef") {
+      std::string name;
+      words >> name;
+      const bool has = defines.count(name) > 0;
+      stack.push_back(stack.back() && (word == "#ifdef" ? has : !has));
+    } else if (word == "#if") {
+      bool any = false;
+      for (auto d = std::sregex_iterator(line.begin(), line.end(), defined);
+           d != std::sregex_iterator(); ++d)
+        any = any || defines.count((*d)[1]) > 0;
+      stack.push_back(stack.back() && any);
+    } else if (word == "#else") {
+      const bool parent = stack[stack.size() - 2];
+      stack.back() = parent && !stack.back();
+    } else if (word == "#endif") {
+      stack.pop_back();
+    } else if (stack.back()) {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+std::size_t count_word(const std::string& text, const std::string& word) {
+  const std::regex w("\\b" + word + "\\b");
+  return std::size_t(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), w), std::sregex_iterator()));
+}
+
+// GLSL drops uniforms that nothing reads, and OGRE throws when a parameter
+// is set on one that is gone: every parameter a program sets, and every
+// uniform the game sets by name, is declared and read.
+TEST(ContentPrograms, EveryParameterIsAUniformTheProgramReads) {
+  const fs::path folder = stage_media() + "materials/player";
+  const auto programs = read_programs(folder / "player.material");
+  ASSERT_FALSE(programs.empty());
+  for (const auto& [name, p] : programs) {
+    ASSERT_TRUE(fs::exists(folder / p.source)) << name << ": " << p.source;
+    std::ifstream in(folder / p.source);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string active = active_text(text.str(), p.defines);
+    EXPECT_NE(active.find("#version 120"), std::string::npos) << p.source;
+    for (const std::string& param : p.params) {
+      EXPECT_NE(active.find("uniform"), std::string::npos);
+      EXPECT_GE(count_word(active, param), 2u)
+          << name << " sets " << param << " but does not declare and read it";
+    }
+  }
+  // What the body factory sets by name, per material.
+  const std::map<std::string, std::pair<std::string, std::string>> needs = {
+      {"player/trikot_texture", {"IdentityOffset", "RimColor"}},
+      {"player/trikot_texture_goal", {"IdentityOffset", "RimColor"}},
+      {"head/base", {"IdentityOffset", "RimColor"}},
+      {"player/skinn_texture", {"", "RimColor"}},
+  };
+  for (const auto& [mat, uniforms] : needs) {
+    Ogre::Pass* pass = material(mat, "player")->getTechnique(0)->getPass(0);
+    ASSERT_TRUE(pass->hasVertexProgram()) << mat;
+    ASSERT_TRUE(pass->hasFragmentProgram()) << mat;
+    const std::string vp = pass->getVertexProgramName(), fp = pass->getFragmentProgramName();
+    ASSERT_TRUE(programs.count(vp) && programs.count(fp)) << mat;
+    if (!uniforms.first.empty()) {
+      EXPECT_TRUE(programs.at(vp).params.count(uniforms.first)) << mat << " " << vp;
+    }
+    EXPECT_TRUE(programs.at(fp).params.count(uniforms.second)) << mat << " " << fp;
+  }
+}
+
+// ------------------------------------------------------------ meshes
+
+struct tGeometry {
+  std::vector<Vector3> positions, normals;
+  std::vector<Ogre::Vector2> uvs;
+  std::vector<std::uint32_t> indices;
+  std::vector<std::array<float, 4>> weights;
+  std::vector<std::array<unsigned, 4>> bones;
+  Ogre::VertexElementType weight_type = Ogre::VET_FLOAT1;
+};
+
+void read_vertices(const Ogre::VertexData* data, tGeometry& g) {
+  for (const Ogre::VertexElement& e : data->vertexDeclaration->getElements()) {
+    auto buffer = data->vertexBufferBinding->getBuffer(e.getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const auto* base = static_cast<const unsigned char*>(lock.pData);
+    for (std::size_t v = 0; v < data->vertexCount; ++v) {
+      const unsigned char* at = base + v * buffer->getVertexSize() + e.getOffset();
+      float f[4] = {0, 0, 0, 0};
+      switch (e.getSemantic()) {
+        case Ogre::VES_POSITION:
+          std::memcpy(f, at, 12);
+          g.positions.emplace_back(f[0], f[1], f[2]);
+          break;
+        case Ogre::VES_NORMAL:
+          std::memcpy(f, at, 12);
+          g.normals.emplace_back(f[0], f[1], f[2]);
+          break;
+        case Ogre::VES_TEXTURE_COORDINATES:
+          if (e.getIndex() == 0) {
+            std::memcpy(f, at, 8);
+            g.uvs.emplace_back(f[0], f[1]);
+          }
+          break;
+        case Ogre::VES_BLEND_WEIGHTS: {
+          g.weight_type = e.getType();
+          const std::size_t n = Ogre::VertexElement::getTypeCount(e.getType());
+          std::memcpy(f, at, 4 * n);
+          g.weights.push_back({f[0], f[1], f[2], f[3]});
+          break;
+        }
+        case Ogre::VES_BLEND_INDICES:
+          g.bones.push_back({at[0], at[1], at[2], at[3]});
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void read_indices(const Ogre::IndexData* data, tGeometry& g, std::uint32_t base) {
+  Ogre::HardwareBufferLockGuard lock(data->indexBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+  const bool wide = data->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+  for (std::size_t i = 0; i < data->indexCount; ++i) {
+    const std::size_t k = data->indexStart + i;
+    g.indices.push_back(base + (wide ? static_cast<const std::uint32_t*>(lock.pData)[k]
+                                     : static_cast<const std::uint16_t*>(lock.pData)[k]));
+  }
+}
+
+// Every sub-mesh's geometry with indices made global.
+tGeometry geometry(const Ogre::MeshPtr& mesh) {
+  tGeometry g;
+  if (mesh->sharedVertexData) read_vertices(mesh->sharedVertexData, g);
+  for (Ogre::SubMesh* sub : mesh->getSubMeshes()) {
+    if (sub->useSharedVertices) {
+      read_indices(sub->indexData, g, 0);
+    } else {
+      const auto base = static_cast<std::uint32_t>(g.positions.size());
+      read_vertices(sub->vertexData, g);
+      read_indices(sub->indexData, g, base);
+    }
+  }
+  return g;
+}
+
+struct tMeshCase {
+  const char* name;
+  const char* group;
+  bool unit_uvs;  // every UV inside [0, 1] (no tiling)
+};
+
+const tMeshCase MESHES[] = {
+    {"stadium_big.mesh", "stadium_big", false}, {"ball.mesh", "ball", true},
+    {"player_select.mesh", "General", true},    {"arrow.mesh", "General", true},
+    {"player_body.mesh", "player", true},       {"goalkeeper_body.mesh", "player", true},
+    {"player_head.mesh", "player", true},       {"player_eye.mesh", "player", true},
+    {"hair_short.mesh", "player", true},        {"hair_medium.mesh", "player", true},
+    {"hair_long.mesh", "player", true},         {"fan_male.mesh", "fan", true},
+    {"podest.mesh", "stadiums", true},
+};
+
+class ContentMeshes : public ::testing::TestWithParam<tMeshCase> {};
+
+TEST_P(ContentMeshes, LoadWithSoundGeometryAndReachableMaterials) {
+  const tMeshCase& c = GetParam();
+  Ogre::MeshPtr mesh = load_mesh(c.name, c.group);
+  ASSERT_TRUE(mesh->isLoaded());
+  for (Ogre::SubMesh* sub : mesh->getSubMeshes()) {
+    const std::string& mat = sub->getMaterialName();
+    bool found = false;
+    for (const std::string& g : REACHES.at(c.group)) found = found || bool(material(mat, g));
+    EXPECT_TRUE(found) << c.name << " uses material \"" << mat << "\"";
+  }
+  const tGeometry g = geometry(mesh);
+  ASSERT_EQ(g.normals.size(), g.positions.size());
+  ASSERT_EQ(g.uvs.size(), g.positions.size());
+  ASSERT_EQ(g.indices.size() % 3, 0u);
+  int bad_normals = 0, bad_uvs = 0, degenerate = 0;
+  for (std::size_t v = 0; v < g.positions.size(); ++v) {
+    if (std::fabs(g.normals[v].length() - 1.0f) > 1e-3f) ++bad_normals;
+    const Ogre::Vector2& uv = g.uvs[v];
+    const float lo = c.unit_uvs ? -1e-4f : -64.0f, hi = c.unit_uvs ? 1.0001f : 64.0f;
+    if (!(uv.x >= lo && uv.x <= hi && uv.y >= lo && uv.y <= hi)) ++bad_uvs;
+  }
+  // Triangles with an area, facing along their vertex normals.
+  int backwards = 0;
+  for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+    const Vector3 &a = g.positions[g.indices[t]], &b = g.positions[g.indices[t + 1]],
+                  &d = g.positions[g.indices[t + 2]];
+    const Vector3 n = (b - a).crossProduct(d - a);
+    if (n.length() < 1e-9f) ++degenerate;
+    const Vector3 vn =
+        g.normals[g.indices[t]] + g.normals[g.indices[t + 1]] + g.normals[g.indices[t + 2]];
+    if (n.dotProduct(vn) < 0) ++backwards;
+  }
+  EXPECT_EQ(bad_normals, 0) << c.name;
+  EXPECT_EQ(bad_uvs, 0) << c.name;
+  EXPECT_EQ(degenerate, 0) << c.name;
+  // Two-sided nets are drawn both ways on purpose; nothing else faces in.
+  EXPECT_EQ(backwards, 0) << c.name;
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, ContentMeshes, ::testing::ValuesIn(MESHES), [](const auto& info) {
+  std::string n = info.param.name;
+  return n.substr(0, n.find('.'));
+});
+
+// Bodies: on the player skeleton, exactly four weights a vertex summing to
+// one, every bone index a bone of the skeleton; the sub-meshes are where the
+// map files say.
+TEST(ContentBodies, SkinnedToThePlayerSkeletonWithFourWeights) {
+  for (const char* name : {"player_body.mesh", "goalkeeper_body.mesh", "player_head.mesh"}) {
+    Ogre::MeshPtr mesh = load_mesh(name, "player");
+    mesh->_updateCompiledBoneAssignments();  // as an entity does
+    const bool head = std::string(name) == "player_head.mesh";
+    EXPECT_EQ(mesh->getSkeletonName(), head ? "player_head.skeleton" : "player.skeleton") << name;
+    Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+    ASSERT_TRUE(skeleton) << name;
+    const tGeometry g = geometry(mesh);
+    EXPECT_EQ(g.weight_type, Ogre::VET_FLOAT4) << name;
+    ASSERT_EQ(g.weights.size(), g.positions.size()) << name;
+    ASSERT_EQ(g.bones.size(), g.positions.size()) << name;
+    // Blend indices go through the mesh's map to bone handles.
+    const auto& map = mesh->sharedBlendIndexToBoneIndexMap;
+    int bad_sum = 0, bad_bone = 0;
+    for (std::size_t v = 0; v < g.weights.size(); ++v) {
+      const float sum = g.weights[v][0] + g.weights[v][1] + g.weights[v][2] + g.weights[v][3];
+      if (std::fabs(sum - 1.0f) > 1e-4f) ++bad_sum;
+    }
+    for (Ogre::SubMesh* sub : mesh->getSubMeshes()) {
+      const auto& m = sub->useSharedVertices ? map : sub->blendIndexToBoneIndexMap;
+      for (unsigned short handle : m)
+        if (handle >= skeleton->getNumBones()) ++bad_bone;
+    }
+    EXPECT_EQ(bad_sum, 0) << name;
+    EXPECT_EQ(bad_bone, 0) << name;
+    // Software skinning and poses rewrite the buffer of the positions and
+    // normals without copying it: texture coordinates kept there are lost.
+    const Ogre::VertexData* data = head ? mesh->sharedVertexData : mesh->getSubMesh(0)->vertexData;
+    const auto* pos = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    const auto* uv = data->vertexDeclaration->findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES);
+    ASSERT_TRUE(pos && uv);
+    EXPECT_NE(pos->getSource(), uv->getSource()) << name;
+    // Exactly four assignments a vertex (zero weights included).
+    std::map<unsigned, int> per_vertex;
+    if (head) {
+      for (const auto& [v, a] : mesh->getBoneAssignments()) ++per_vertex[v];
+      EXPECT_EQ(per_vertex.size(), g.positions.size());
+      for (const auto& [v, n] : per_vertex) ASSERT_EQ(n, 4) << name << " vertex " << v;
+    } else {
+      for (Ogre::SubMesh* sub : mesh->getSubMeshes()) {
+        per_vertex.clear();
+        for (const auto& [v, a] : sub->getBoneAssignments()) ++per_vertex[v];
+        EXPECT_EQ(per_vertex.size(), sub->vertexData->vertexCount) << name;
+        for (const auto& [v, n] : per_vertex) ASSERT_EQ(n, 4) << name << " vertex " << v;
+      }
+    }
+    Ogre::MeshManager::getSingleton().remove(mesh);
+  }
+}
+
+TEST(ContentBodies, MapFilesNameTheSubMeshesAtTheirIndices) {
+  const std::vector<std::string> required = {"trikot", "body", "shoes", "socks"};
+  const std::vector<std::string> pads = {"schoner_elbow_left", "schoner_elbow_right",
+                                         "schoner_hand_left",  "schoner_hand_right",
+                                         "schoner_knee_left",  "schoner_knee_right"};
+  for (const auto& [file, mesh_name] :
+       {std::pair<std::string, std::string>{"player_map.ini", "player_body.mesh"},
+        {"keeper_map.ini", "goalkeeper_body.mesh"}}) {
+    Ogre::ConfigFile map;
+    map.load(file, "player", "\t:=", true);
+    Ogre::MeshPtr mesh = load_mesh(mesh_name, "player");
+    std::set<std::string> keys;
+    for (const auto& [key, value] : map.getSettings("")) {
+      keys.insert(key);
+      const auto index = static_cast<unsigned>(std::stoul(value));
+      ASSERT_LT(index, mesh->getNumSubMeshes()) << file << " " << key;
+      const auto& names = mesh->getSubMeshNameMap();
+      const auto at = names.find(key);
+      ASSERT_NE(at, names.end()) << file << ": no sub-mesh " << key;
+      EXPECT_EQ(at->second, index) << file << " " << key;
+    }
+    for (const std::string& k : required) EXPECT_TRUE(keys.count(k)) << file << " " << k;
+    if (file == "player_map.ini") {
+      for (const std::string& k : pads) EXPECT_TRUE(keys.count(k)) << file << " " << k;
+    }
+    Ogre::MeshManager::getSingleton().remove(mesh);
+  }
+}
+
+// The body mesh's bones are the rig's: the skeleton the clips are made for.
+TEST(ContentBodies, PlayerSkeletonKeepsTheBonesTheGameReads) {
+  Ogre::SkeletonPtr s = Ogre::static_pointer_cast<Ogre::Skeleton>(
+      Ogre::SkeletonManager::getSingleton().load("player.skeleton", "player"));
+  EXPECT_LE(s->getNumBones(), 62u);
+  for (const char* bone : {"ball", "Neck", "Hips", "OpponentMover"})
+    EXPECT_TRUE(s->hasBone(bone)) << bone;
+  const std::pair<unsigned short, const char*> legs[] = {{4, "LeftLeg"},     {5, "LeftFoot"},
+                                                         {6, "LeftToeBase"}, {9, "RightLeg"},
+                                                         {10, "RightFoot"},  {11, "RightToeBase"}};
+  for (const auto& [handle, name] : legs) EXPECT_EQ(s->getBone(handle)->getName(), name);
+  Ogre::SkeletonPtr head = Ogre::static_pointer_cast<Ogre::Skeleton>(
+      Ogre::SkeletonManager::getSingleton().load("player_head.skeleton", "player"));
+  for (const char* bone : {"eye_left", "eye_right", "hair"})
+    EXPECT_TRUE(head->hasBone(bone)) << bone;
+}
+
+TEST(ContentBodies, HeadCarriesNamedPosesOnItsSharedVertices) {
+  Ogre::MeshPtr mesh = load_mesh("player_head.mesh", "player");
+  ASSERT_NE(mesh->sharedVertexData, nullptr);
+  for (Ogre::SubMesh* sub : mesh->getSubMeshes()) EXPECT_TRUE(sub->useSharedVertices);
+  ASSERT_GE(mesh->getPoseList().size(), 4u);
+  std::set<std::string> names;
+  for (const Ogre::Pose* p : mesh->getPoseList()) {
+    EXPECT_EQ(p->getTarget(), 0u) << p->getName();
+    EXPECT_FALSE(p->getVertexOffsets().empty()) << p->getName();
+    EXPECT_TRUE(names.insert(p->getName()).second) << "pose named twice: " << p->getName();
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+// The body under every clip: near the knees, elbows and shoulders no edge
+// tears or collapses and the limb keeps its thickness (mean distance of the
+// joint's vertices to the joint), so no joint folds flat.
+TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
+  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
+  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  ASSERT_TRUE(skeleton);
+  skeleton->reset();
+  const unsigned short bones = skeleton->getNumBones();
+  std::vector<Ogre::Affine3> bind_inverse(bones);
+  for (unsigned short h = 0; h < bones; ++h)
+    bind_inverse[h] =
+        Ogre::Affine3(-skeleton->getBone(h)->_getDerivedPosition(), Ogre::Quaternion::IDENTITY);
+
+  // The skin parts' vertices with their four influences, and their edges.
+  struct tSkinVertex {
+    Vector3 p;
+    std::array<std::pair<unsigned short, float>, 4> w;
+  };
+  std::vector<tSkinVertex> vertices;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+  for (const char* part : {"trikot", "body", "socks"}) {
+    Ogre::SubMesh* sub = mesh->getSubMesh(part);
+    tGeometry g;
+    read_vertices(sub->vertexData, g);
+    read_indices(sub->indexData, g, 0);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    std::vector<int> filled(g.positions.size(), 0);
+    std::vector<tSkinVertex> local(g.positions.size());
+    for (std::size_t v = 0; v < g.positions.size(); ++v) local[v].p = g.positions[v];
+    for (const auto& [v, a] : sub->getBoneAssignments())
+      local[v].w[std::size_t(filled[v]++)] = {a.boneIndex, a.weight};
+    vertices.insert(vertices.end(), local.begin(), local.end());
+    for (std::size_t t = 0; t < g.indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k)
+        edges.push_back(
+            {base + g.indices[t + std::size_t(k)], base + g.indices[t + std::size_t((k + 1) % 3)]});
+  }
+  struct tJoint {
+    const char* bone = "";
+    float min_stretch = 1, max_stretch = 1, min_thickness = 1;
+    std::vector<std::size_t> edges;
+    std::vector<std::uint32_t> near;
+    float bind_thickness = 0;
+  };
+  std::vector<tJoint> joints;
+  for (const char* bone :
+       {"LeftLeg", "RightLeg", "LeftForeArm", "RightForeArm", "LeftArm", "RightArm"}) {
+    joints.emplace_back();
+    joints.back().bone = bone;
+  }
+  const float reach = 0.1f / 0.85f;  // 10 cm of a body at the rig's scale
+  for (tJoint& j : joints) {
+    const Vector3 c = skeleton->getBone(j.bone)->_getDerivedPosition();
+    for (std::uint32_t v = 0; v < vertices.size(); ++v)
+      if (vertices[v].p.distance(c) < reach) {
+        j.near.push_back(v);
+        j.bind_thickness += vertices[v].p.distance(c);
+      }
+    ASSERT_FALSE(j.near.empty()) << j.bone;
+    j.bind_thickness /= float(j.near.size());
+    for (std::size_t e = 0; e < edges.size(); ++e)
+      if (vertices[edges[e].first].p.distance(c) < reach &&
+          vertices[edges[e].second].p.distance(c) < reach)
+        j.edges.push_back(e);
+  }
+
+  std::size_t clips = 0, frames = 0;
+  std::vector<Ogre::Affine3> world(bones), offset(bones);
+  std::vector<Vector3> skinned(vertices.size());
+  for (const auto& file : fs::directory_iterator(vtest::stage_dir() / "data/motion")) {
+    if (file.path().extension() != ".qani") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    const auto track = qomgal::AnimationTrackSerializer::read(in);
+    ++clips;
+    for (const qomgal::tPose& pose : track->poses) {
+      ++frames;
+      // Bone h (1..) turns by its pose element in its own frame and moves by
+      // the element's offset in its parent's, as the game applies poses.
+      for (unsigned short h = 0; h < bones; ++h) {
+        const Ogre::Bone* b = skeleton->getBone(h);
+        Vector3 pos = b->getInitialPosition();
+        Ogre::Quaternion ori = Ogre::Quaternion::IDENTITY;
+        if (h > 0) {
+          ori = pose.bone_orientations[h - 1u];
+          pos += pose.bone_positions[h - 1u];
+        }
+        const Ogre::Affine3 local(pos, ori);
+        world[h] = b->getParent()
+                       ? world[static_cast<const Ogre::Bone*>(b->getParent())->getHandle()] * local
+                       : local;
+        offset[h] = world[h] * bind_inverse[h];
+      }
+      for (std::size_t v = 0; v < vertices.size(); ++v) {
+        Vector3 p = Vector3::ZERO;
+        for (const auto& [bone, w] : vertices[v].w) p += (offset[bone] * vertices[v].p) * w;
+        skinned[v] = p;
+      }
+      for (tJoint& j : joints) {
+        for (std::size_t e : j.edges) {
+          const auto [a, b] = edges[e];
+          const float r = skinned[a].distance(skinned[b]) / vertices[a].p.distance(vertices[b].p);
+          j.min_stretch = std::min(j.min_stretch, r);
+          j.max_stretch = std::max(j.max_stretch, r);
+        }
+        const Vector3 c = world[skeleton->getBone(j.bone)->getHandle()].getTrans();
+        float t = 0;
+        for (std::uint32_t v : j.near) t += skinned[v].distance(c);
+        j.min_thickness = std::min(j.min_thickness, t / float(j.near.size()) / j.bind_thickness);
+      }
+    }
+  }
+  EXPECT_GT(clips, 50u);
+  for (const tJoint& j : joints) {
+    std::cout << "joint " << j.bone << ": edges " << j.min_stretch << " .. " << j.max_stretch
+              << " of their length, thickness down to " << j.min_thickness << " over " << clips
+              << " clips, " << frames << " frames\n";
+    // Linear blending folds the inside of a fully bent elbow (about 0.15),
+    // a wrong weight or bone tears far beyond these.
+    EXPECT_GT(j.min_stretch, 0.1f) << j.bone;
+    EXPECT_LT(j.max_stretch, 2.0f) << j.bone;
+    EXPECT_GT(j.min_thickness, 0.6f) << j.bone;
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+// ------------------------------------------------------------ kits and textures
+
+TEST(ContentTextures, EveryNationHasItsKitsAndNumbers) {
+  const auto codes = team_codes();
+  ASSERT_EQ(codes.size(), 16u);
+  for (const std::string& code : codes) {
+    for (const std::string& f : {"trikot_" + code + "_H.png", "trikot_" + code + "_G.png",
+                                 "trikot_" + code + "_H_goal.png", "TeamNumbers" + code + "_H.png",
+                                 "TeamNumbers" + code + "_G.png"})
+      EXPECT_TRUE(exists_in(f, "trikots")) << f;
+  }
+  for (const char* f : {"trikot_ger_H_goal.png", "trikot_fra_H_goal.png"})
+    EXPECT_TRUE(exists_in(f, "trikots")) << f;
+  for (const char* f :
+       {"eyes.png", "beard.png", "transparent.png", "normal_trikot.png", "normal_trikot_goal.png"})
+    EXPECT_TRUE(exists_in(f, "player")) << f;
+}
+
+// ------------------------------------------------------------ arena
+
+TEST(ContentArena, FloorBoardsAndBlocksByName) {
+  Ogre::MeshPtr mesh = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = mesh->getSubMeshNameMap();
+  EXPECT_TRUE(names.count("Stadion_meshes|field_mesh|field_mesh"));
+  std::set<std::string> boards;
+  for (const auto& [name, index] : names)
+    if (name.find("big_board_") != std::string::npos ||
+        name.find("small_board_") != std::string::npos)
+      boards.insert(name);
+  EXPECT_GE(boards.size(), 8u);
+
+  Ogre::SkeletonPtr blocks = Ogre::static_pointer_cast<Ogre::Skeleton>(
+      Ogre::SkeletonManager::getSingleton().load("stadium_big.skeleton", "stadium_big"));
+  for (const char* b : {"top_left", "top_right", "down_left", "down_right", "left_small_up",
+                        "left_big_up", "left_big_down", "left_small_down", "right_small_up",
+                        "right_big_up", "right_big_down", "right_small_down"}) {
+    ASSERT_TRUE(blocks->hasBone(b)) << b;
+    // At the stands: beyond the court and its boards, above the floor.
+    const Vector3 p = blocks->getBone(b)->_getDerivedPosition();
+    EXPECT_TRUE(std::fabs(p.x) > 12 || std::fabs(p.z) > 22) << b << " at " << p;
+    EXPECT_GT(p.y, 0.5f) << b;
+  }
+
+  // Every board is in the mesh map; the sequences, combinations and types
+  // that they name exist, and "PLAYING" is there.
+  const std::string adv = (vtest::stage_dir() / "data/adv").string() + "/";
+  Ogre::ConfigFile meshmap, types, combinations, sequences;
+  meshmap.load(adv + "meshmap.ini", "\t:=", true);
+  types.load(adv + "types.ini", "\t:=", true);
+  combinations.load(adv + "combinations.ini", "\t:=", true);
+  sequences.load(adv + "sequences.ini", "\t:=", true);
+  std::set<std::string> mapped_boards, mapped_subs;
+  for (const auto& [board, sub] : meshmap.getSettings("")) {
+    mapped_boards.insert(board);
+    mapped_subs.insert(sub);
+  }
+  EXPECT_EQ(mapped_subs, boards);
+  const auto sections = [](Ogre::ConfigFile& f) {
+    std::set<std::string> s;
+    for (const auto& [name, settings] : f.getSettingsBySection())
+      if (!name.empty()) s.insert(name);
+    return s;
+  };
+  const auto type_names = sections(types), combination_names = sections(combinations);
+  for (const std::string& c : combination_names)
+    for (const auto& [board, type] : combinations.getSettings(c)) {
+      EXPECT_TRUE(mapped_boards.count(board)) << c << ": " << board;
+      EXPECT_TRUE(type_names.count(type)) << c << ": " << type;
+    }
+  ASSERT_TRUE(sections(sequences).count("PLAYING"));
+  for (const std::string& s : sections(sequences))
+    for (const auto& [key, c] : sequences.getSettings(s))
+      EXPECT_TRUE(combination_names.count(c)) << s << ": " << c;
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+// ------------------------------------------------------------ budgets
+
+std::size_t triangles(const char* name, const char* group) {
+  Ogre::MeshPtr mesh = load_mesh(name, group);
+  std::size_t n = 0;
+  for (Ogre::SubMesh* sub : mesh->getSubMeshes()) n += sub->indexData->indexCount / 3;
+  Ogre::MeshManager::getSingleton().remove(mesh);
+  return n;
+}
+
+TEST(ContentBudgets, TriangleCounts) {
+  const std::size_t hair =
+      std::max({triangles("hair_short.mesh", "player"), triangles("hair_medium.mesh", "player"),
+                triangles("hair_long.mesh", "player")});
+  const std::size_t player = triangles("player_body.mesh", "player") +
+                             triangles("player_head.mesh", "player") +
+                             2 * triangles("player_eye.mesh", "player") + hair;
+  EXPECT_LE(player, 5000u);
+  EXPECT_LE(triangles("fan_male.mesh", "fan"), 300u);
+  EXPECT_LE(triangles("stadium_big.mesh", "stadium_big"), 60000u);
+}
+
+TEST(ContentBudgets, StagedMediaUnder150MB) {
+  std::uintmax_t bytes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(stage_media()))
+    if (e.is_regular_file()) bytes += e.file_size();
+  EXPECT_LT(bytes, 150u * 1024 * 1024);
+}
+
+}  // namespace

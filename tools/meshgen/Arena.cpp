@@ -1,0 +1,625 @@
+#include "Generators.h"
+#include "MeshBuilder.h"
+
+#include <OgreBone.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace meshgen {
+
+namespace {
+
+using Ogre::Vector2;
+using Ogre::Vector3;
+
+// ---------------------------------------------------------------- court
+
+struct tCourtLines {
+  float length, width;    // 40 x 20: goal lines at z = +-length/2
+  float line, goal_line;  // line widths
+  float goal_width;       // inside, between the posts
+};
+
+// What a floor point shows: 0 surround, 1 court, 2 goal area; and whether a
+// line covers it.
+struct tFloorPoint {
+  int region;
+  bool line;
+};
+
+tFloorPoint floor_point(const tCourtLines& c, float x, float z) {
+  const float half_w = c.width / 2, half_l = c.length / 2, post = c.goal_width / 2;
+  const float ax = std::fabs(x), az = std::fabs(z);
+  tFloorPoint p{0, false};
+  if (ax > half_w + 0.3f || az > half_l + 0.3f) return p;
+  const bool in_court = ax <= half_w && az <= half_l;
+  // Substitution marks cross the side line at x = -half_w, 4.5 m either
+  // side of the centre line.
+  if (x < 0 && ax >= half_w - 0.15f && ax <= half_w + 0.15f && az >= 4.5f - c.line && az <= 4.5f)
+    p.line = true;
+  if (!in_court) return p;
+  p.region = 1;
+  const float dz = half_l - az;  // distance from the goal line's outer edge
+  const float ox = std::max(0.0f, ax - post);
+  const float r = std::hypot(ox, dz);
+  if (r < 6.0f) p.region = 2;
+  // Boundary, centre line, goal line (wider between the posts).
+  if (ax >= half_w - c.line) p.line = true;
+  if (dz <= (ax <= post + 0.08f ? c.goal_line : c.line)) p.line = true;
+  if (az <= c.line / 2) p.line = true;
+  // Goal-area line: its outer edge 6 m from the goal.
+  if (r >= 6.0f - c.line && r <= 6.0f) p.line = true;
+  // Free-throw line, 9 m, dashed 15 cm on 15 cm off along the line.
+  if (r >= 9.0f - c.line && r <= 9.0f) {
+    const float along = ax <= post ? ax : post + 9.0f * std::atan2(ox, dz);
+    if (static_cast<int>(std::floor(along / 0.15f + 0.5f)) % 2 == 0) p.line = true;
+  }
+  // 7 m line (1 m) and the keeper's 4 m line (15 cm).
+  if (dz >= 7.0f && dz <= 7.0f + c.line && ax <= 0.5f) p.line = true;
+  if (dz >= 4.0f && dz <= 4.0f + c.line && ax <= 0.075f) p.line = true;
+  return p;
+}
+
+// The floor texture: u along z over [-zspan, zspan], v along x over
+// [-xspan, xspan], at the given metres per pixel.
+Image court_texture(const tCourtLines& c, float zspan, float xspan, float metres_per_pixel,
+                    const tColour colours[4]) {
+  const int w = static_cast<int>(std::lround(2 * zspan / metres_per_pixel));
+  const int h = static_cast<int>(std::lround(2 * xspan / metres_per_pixel));
+  Image image(w, h);
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      float r = 0, g = 0, b = 0;
+      for (int s = 0; s < 4; ++s) {
+        const float z = -zspan + (float(px) + 0.25f + 0.5f * float(s % 2)) * metres_per_pixel;
+        const float x = -xspan + (float(py) + 0.25f + 0.5f * float(s / 2)) * metres_per_pixel;
+        const tFloorPoint p = floor_point(c, x, z);
+        const tColour& col = p.line ? colours[3] : colours[p.region];
+        r += col.r / 4;
+        g += col.g / 4;
+        b += col.b / 4;
+      }
+      image.set(px, py, {r, g, b, 1});
+    }
+  return image;
+}
+
+// ---------------------------------------------------------------- shapes
+
+tVertex vertex(const Vector3& p, const Vector3& n, const Vector2& uv) {
+  tVertex v;
+  v.position = p;
+  v.normal = n;
+  v.uv = uv;
+  return v;
+}
+
+// A flat quad a b c d (counter-clockwise seen from the front).
+void add_quad(tPart& part, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+              const Vector2& uv0 = {0, 0}, const Vector2& uv1 = {1, 1}) {
+  const Vector3 n = (b - a).crossProduct(d - a).normalisedCopy();
+  const auto i0 = part.add(vertex(a, n, {uv0.x, uv1.y}));
+  const auto i1 = part.add(vertex(b, n, {uv1.x, uv1.y}));
+  const auto i2 = part.add(vertex(c, n, {uv1.x, uv0.y}));
+  const auto i3 = part.add(vertex(d, n, {uv0.x, uv0.y}));
+  part.quad(i0, i1, i2, i3);
+}
+
+// A quad turned so that it faces `facing`.
+void add_quad_facing(tPart& part, const Vector3& a, const Vector3& b, const Vector3& c,
+                     const Vector3& d, const Vector3& facing, const Vector2& uv0 = {0, 0},
+                     const Vector2& uv1 = {1, 1}) {
+  if ((b - a).crossProduct(d - a).dotProduct(facing) >= 0)
+    add_quad(part, a, b, c, d, uv0, uv1);
+  else
+    add_quad(part, b, a, d, c, {uv1.x, uv0.y}, {uv0.x, uv1.y});
+}
+
+// A quad seen from both sides (two faces).
+void add_double_quad(tPart& part, const Vector3& a, const Vector3& b, const Vector3& c,
+                     const Vector3& d, const Vector2& uv0, const Vector2& uv1) {
+  add_quad(part, a, b, c, d, uv0, uv1);
+  add_quad(part, b, a, d, c, {uv1.x, uv0.y}, {uv0.x, uv1.y});
+}
+
+// Rotates p about Y by quarter turns k (0..3).
+Vector3 turn(const Vector3& p, int k) {
+  switch (k & 3) {
+    case 1:
+      return {p.z, p.y, -p.x};
+    case 2:
+      return {-p.x, p.y, -p.z};
+    case 3:
+      return {-p.z, p.y, p.x};
+    default:
+      return p;
+  }
+}
+
+// ---------------------------------------------------------------- goals
+
+// A goal on the goal line z = side * half_length, opening towards the court.
+void add_goal(tMesh& mesh, const Config& court, float half_length, float side) {
+  const float inner = court.number("goal", "width") / 2;
+  const float height = court.number("goal", "height");
+  const float post = court.number("goal", "post");
+  const float band = court.number("goal", "band");
+  const float depth_low = court.number("goal", "depth_bottom");
+  const float depth_high = court.number("goal", "depth_top");
+  tPart& frame = mesh.part("goal_frame", "stadion_big/goal_posts");
+  const auto place = [&](const Vector3& p) { return Vector3(p.x, p.y, side * p.z); };
+  // Posts and bar in painted bands: u in [0, 0.5] one colour, [0.5, 1] the other.
+  const auto banded_box = [&](Vector3 lo, Vector3 hi, int axis) {
+    const float length = axis == 0 ? hi.x - lo.x : hi.y - lo.y;
+    const int bands = std::max(1, static_cast<int>(std::lround(length / band)));
+    for (int k = 0; k < bands; ++k) {
+      Vector3 a = lo, b = hi;
+      const float t0 = float(k) / float(bands), t1 = float(k + 1) / float(bands);
+      if (axis == 0) {
+        a.x = lo.x + length * t0;
+        b.x = lo.x + length * t1;
+      } else {
+        a.y = lo.y + length * t0;
+        b.y = lo.y + length * t1;
+      }
+      const Vector3 pa = place(a), pb = place(b);
+      const Vector3 mn(std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::min(pa.z, pb.z));
+      const Vector3 mx(std::max(pa.x, pb.x), std::max(pa.y, pb.y), std::max(pa.z, pb.z));
+      const float u0 = (k % 2) ? 0.5f : 0.0f;
+      add_box(frame, mn, mx, {u0 + 0.1f, 0.1f}, {u0 + 0.4f, 0.9f});
+    }
+  };
+  // The posts stand on the goal line, their back faces on its outer edge.
+  const float zb = half_length, zf = half_length - post;
+  banded_box({-inner - post, 0, zf}, {-inner, height, zb}, 1);
+  banded_box({inner, 0, zf}, {inner + post, height, zb}, 1);
+  banded_box({-inner - post, height, zf}, {inner + post, height + post, zb}, 0);
+
+  // The net: back, roof and sides, drawn from both sides; u, v in metres / mesh size.
+  tPart& net = mesh.part("goal_net", "stadion_big/goal_net");
+  const float cell = court.number("goal", "net_cell");
+  const float zl = half_length + depth_low, zh = half_length + depth_high;
+  const float w = inner + post / 2;
+  const auto uv = [&](float a, float b) { return Vector2(a / cell / 16.0f, b / cell / 16.0f); };
+  const float th = height + post / 2;
+  const auto q = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 size) {
+    add_double_quad(net, place(a), place(b), place(c), place(d), {0, 0}, uv(size.x, size.y));
+  };
+  q({w, 0, zl}, {-w, 0, zl}, {-w, th, zh}, {w, th, zh}, {2 * w, th});            // back
+  q({w, th, zh}, {-w, th, zh}, {-w, th, zb}, {w, th, zb}, {2 * w, depth_high});  // roof
+  q({-w, 0, zl}, {-w, 0, zb}, {-w, th, zb}, {-w, th, zh}, {depth_low, th});      // side
+  q({w, 0, zb}, {w, 0, zl}, {w, th, zh}, {w, th, zb}, {depth_low, th});          // side
+  // Net bottom frame on the floor.
+  tPart& base = mesh.part("goal_frame", "stadion_big/goal_posts");
+  const float bar = 0.03f;
+  const auto floor_bar = [&](Vector3 a, Vector3 b) {
+    const Vector3 pa = place(a), pb = place(b);
+    add_box(base, {std::min(pa.x, pb.x), 0, std::min(pa.z, pb.z)},
+            {std::max(pa.x, pb.x), bar, std::max(pa.z, pb.z)}, {0.82f, 0.8f}, {0.98f, 0.98f});
+  };
+  floor_bar({-w - bar, 0, zl - bar}, {w + bar, 0, zl});
+  floor_bar({-w - bar, 0, zb}, {-w, 0, zl});
+  floor_bar({w, 0, zb}, {w + bar, 0, zl});
+  (void)mesh;
+}
+
+Image goal_post_texture(const tColour& a, const tColour& b) {
+  Image image(64, 64, a);
+  image.fill_rect(32, 0, 64, 64, b);
+  image.fill_rect(52, 51, 64, 64, {0.25f, 0.25f, 0.27f, 1});  // floor frame
+  return image;
+}
+
+Image net_texture(const tColour& c) {
+  // 16 x 16 cells; cords 2 px wide with knots.
+  const int size = 256, step = 16;
+  Image image(size, size, {c.r, c.g, c.b, 0});
+  for (int k = 0; k < size; k += step) {
+    image.fill_rect(float(k), 0, float(k + 2), float(size), c);
+    image.fill_rect(0, float(k), float(size), float(k + 2), c);
+  }
+  return image;
+}
+
+// ---------------------------------------------------------------- stands
+
+struct tBlock {
+  std::string name;
+  int seats;
+  Vector3 step;  // per seat and per row, as the crowd places the fans
+  Vector3 facing;
+};
+
+const tBlock BLOCKS[12] = {
+    {"top_left", 10, {-0.7f, 0.5f, 1.2f}, {0, 0, -1}},
+    {"top_right", 10, {-0.7f, 0.5f, 1.2f}, {0, 0, -1}},
+    {"down_left", 10, {0.7f, 0.5f, -1.2f}, {0, 0, 1}},
+    {"down_right", 10, {0.7f, 0.5f, -1.2f}, {0, 0, 1}},
+    {"left_small_up", 10, {1.2f, 0.5f, 0.7f}, {-1, 0, 0}},
+    {"left_big_up", 12, {1.2f, 0.5f, 0.7f}, {-1, 0, 0}},
+    {"left_big_down", 12, {1.2f, 0.5f, 0.7f}, {-1, 0, 0}},
+    {"left_small_down", 10, {1.2f, 0.5f, 0.7f}, {-1, 0, 0}},
+    {"right_small_up", 10, {-1.2f, 0.5f, 0.7f}, {1, 0, 0}},
+    {"right_big_up", 12, {-1.2f, 0.5f, 0.7f}, {1, 0, 0}},
+    {"right_big_down", 12, {-1.2f, 0.5f, 0.7f}, {1, 0, 0}},
+    {"right_small_down", 10, {-1.2f, 0.5f, 0.7f}, {1, 0, 0}},
+};
+
+// Lift of a placed fan above the tread that the crowd places him on.
+constexpr float FAN_LIFT = 0.864f;
+
+// One straight stand: rows of treads and risers along `along` (unit, in the
+// floor plane), rising away from the court along `back`. first: the front
+// edge's start point on the floor of the hall.
+void add_stand(tPart& concrete, tPart& seats, Vector3 start, Vector3 along, float length,
+               const Vector3& back, int rows, float depth, float rise, float front_wall,
+               float seat_u) {
+  if (along.crossProduct(Vector3::UNIT_Y).dotProduct(back) < 0) {
+    start += along * length;
+    along = -along;
+  }
+  for (int i = 0; i < rows; ++i) {
+    const float y = front_wall + rise * float(i);
+    const Vector3 front = start + back * (depth * float(i));
+    const Vector3 rear = front + back * depth;
+    const Vector3 end = along * length;
+    const float below = i == 0 ? 0.0f : y - rise;
+    // Riser (faces the court), then tread (faces up).
+    add_quad(concrete, front + Vector3(0, below, 0) + end, front + Vector3(0, below, 0),
+             front + Vector3(0, y, 0), front + Vector3(0, y, 0) + end, {0, 0}, {length / 4, 0.25f});
+    add_quad(concrete, front + Vector3(0, y, 0) + end, front + Vector3(0, y, 0),
+             rear + Vector3(0, y, 0), rear + Vector3(0, y, 0) + end, {0, 0.5f},
+             {length / 4, 0.75f});
+    // The bench at the back of the tread: a coloured row of seats.
+    const Vector3 b0 = front + back * (depth * 0.55f) + Vector3(0, y, 0);
+    const Vector3 b1 = front + back * (depth * 0.95f) + Vector3(0, y + 0.42f, 0);
+    Vector3 lo = b0, hi = b0;
+    for (const Vector3& p : {b0 + end, b1, b1 + end}) {
+      lo.makeFloor(p);
+      hi.makeCeil(p);
+    }
+    add_box(seats, lo, hi, {seat_u, 0.05f}, {seat_u + 0.2f, 0.95f});
+  }
+  // The back wall behind the top row.
+  const float top = front_wall + rise * float(rows);
+  const Vector3 rear = start + back * (depth * float(rows));
+  add_quad(concrete, rear + Vector3(0, front_wall + rise * float(rows - 1), 0) + along * length,
+           rear + Vector3(0, front_wall + rise * float(rows - 1), 0), rear + Vector3(0, top + 3, 0),
+           rear + Vector3(0, top + 3, 0) + along * length, {0, 0.75f}, {length / 4, 1.0f});
+}
+
+Image concrete_texture() {
+  Image image(256, 256, {0.55f, 0.56f, 0.58f, 1});
+  image.fill_rect(0, 0, 256, 64, {0.42f, 0.43f, 0.46f, 1});     // risers
+  image.fill_rect(0, 128, 256, 192, {0.50f, 0.51f, 0.53f, 1});  // treads
+  image.fill_rect(0, 192, 256, 256, {0.30f, 0.31f, 0.35f, 1});  // walls
+  for (int k = 0; k < 256; k += 64)
+    image.fill_rect(float(k), 0, float(k + 2), 64, {0.3f, 0.3f, 0.32f, 1});
+  image.grain(0.03f, 7);
+  return image;
+}
+
+Image seat_texture(const std::vector<tColour>& colours) {
+  Image image(256, 64, colours[0]);
+  for (std::size_t k = 0; k < colours.size() && k < 5; ++k)
+    image.fill_rect(float(k) * 51.2f, 0, float(k + 1) * 51.2f, 64, colours[k]);
+  for (int y = 0; y < 64; y += 16)
+    image.fill_rect(0, float(y), 256, float(y + 3), {0, 0, 0, 0.35f});
+  return image;
+}
+
+// ---------------------------------------------------------------- boards
+
+struct tBrand {
+  std::string name;
+  tColour back, text;
+};
+
+// slides brands side by side, one slide per brand, each slide's aspect
+// aspect (width / height).
+Image board_texture(const std::vector<tBrand>& brands, int slides, int slide_w, int slide_h) {
+  Image image(slide_w * slides, slide_h);
+  for (int s = 0; s < slides; ++s) {
+    const tBrand& b = brands[std::size_t(s) % brands.size()];
+    const float x0 = float(s * slide_w);
+    image.fill_rect(x0, 0, x0 + float(slide_w), float(slide_h), b.back);
+    image.fill_rect(x0, float(slide_h) * 0.82f, x0 + float(slide_w), float(slide_h), b.text);
+    image.fill_disc(x0 + float(slide_h) * 0.5f, float(slide_h) * 0.45f, float(slide_h) * 0.25f,
+                    b.text);
+    image.fill_disc(x0 + float(slide_h) * 0.5f, float(slide_h) * 0.45f, float(slide_h) * 0.14f,
+                    b.back);
+    const float glyph = float(slide_h) * 0.45f;
+    const float text_w = glyph * 6.0f / 7.0f * float(b.name.size());
+    const float room = float(slide_w) - float(slide_h) * 1.1f;
+    const float scale = std::min(1.0f, room / text_w);
+    image.draw_text(b.name, x0 + float(slide_h) * 1.0f + room / 2, float(slide_h) * 0.45f,
+                    glyph * scale, b.text);
+  }
+  return image;
+}
+
+}  // namespace
+
+void make_arena(const Config& court, const Config& arena, Stage& stage, tReport& report) {
+  tCourtLines lines{court.number("court", "length"), court.number("court", "width"),
+                    court.number("court", "line"), court.number("court", "goal_line"),
+                    court.number("goal", "width")};
+  const float half_l = lines.length / 2, half_w = lines.width / 2;
+  const float zspan = court.number("court", "floor_half_length");
+  const float xspan = court.number("court", "floor_half_width");
+  const float mpp = court.number("court", "texture_cm") / 100.0f;
+
+  const std::string tex = "stadium/stadium_big";
+  for (int n = 0; n < 4; ++n) {
+    const std::string s = "colour" + std::to_string(n);
+    const tColour colours[4] = {
+        parse_colour(court.text(s, "surround")), parse_colour(court.text(s, "court")),
+        parse_colour(court.text(s, "goal_area")), parse_colour(court.text(s, "lines"))};
+    stage.texture(tex, "field_" + std::to_string(n) + ".png",
+                  court_texture(lines, zspan, xspan, mpp, colours));
+  }
+
+  tMesh mesh;
+  mesh.name = "stadium_big.mesh";
+  // The block skeleton is loaded by name beside the mesh; the mesh does not
+  // link it, so the hall is never skinned.
+  // The painted floor, first, by the name the views look it up.
+  {
+    tPart& floor = mesh.part("Stadion_meshes|field_mesh|field_mesh", "stadion_big/field_texture0");
+    const int nz = 8, nx = 4;  // a grid, so the mirror and fog interpolate well
+    for (int i = 0; i <= nz; ++i)
+      for (int j = 0; j <= nx; ++j) {
+        const float z = -zspan + 2 * zspan * float(i) / float(nz);
+        const float x = -xspan + 2 * xspan * float(j) / float(nx);
+        floor.add(vertex({x, 0, z}, Vector3::UNIT_Y, {float(i) / float(nz), float(j) / float(nx)}));
+      }
+    for (int i = 0; i < nz; ++i)
+      for (int j = 0; j < nx; ++j) {
+        const auto a = std::uint32_t(i * (nx + 1) + j);
+        const auto b = a + std::uint32_t(nx + 1);
+        floor.quad(a, b, b + 1, a + 1);
+      }
+  }
+  // The hall floor around the painted floor, out to the stands.
+  const float hall_x = arena.number("hall", "half_width"),
+              hall_z = arena.number("hall", "half_length");
+  {
+    tPart& hall = mesh.part("hall_floor", "stadion_big/hall_floor");
+    const Vector3 up = Vector3::UNIT_Y;
+    // Four strips: the ends full width, the sides between them.
+    add_quad_facing(hall, {hall_x, 0, zspan}, {-hall_x, 0, zspan}, {-hall_x, 0, hall_z},
+                    {hall_x, 0, hall_z}, up, {0, 0}, {2 * hall_x / 4, (hall_z - zspan) / 4});
+    add_quad_facing(hall, {-hall_x, 0, -zspan}, {hall_x, 0, -zspan}, {hall_x, 0, -hall_z},
+                    {-hall_x, 0, -hall_z}, up, {0, 0}, {2 * hall_x / 4, (hall_z - zspan) / 4});
+    add_quad_facing(hall, {xspan, 0, -zspan}, {xspan, 0, zspan}, {hall_x, 0, zspan},
+                    {hall_x, 0, -zspan}, up, {0, 0}, {2 * zspan / 4, (hall_x - xspan) / 4});
+    add_quad_facing(hall, {-xspan, 0, zspan}, {-xspan, 0, -zspan}, {-hall_x, 0, -zspan},
+                    {-hall_x, 0, zspan}, up, {0, 0}, {2 * zspan / 4, (hall_x - xspan) / 4});
+  }
+  add_goal(mesh, court, half_l, 1.0f);
+  add_goal(mesh, court, half_l, -1.0f);
+  stage.texture(tex, "goal_posts.png",
+                goal_post_texture(parse_colour(court.text("goal", "colour_a")),
+                                  parse_colour(court.text("goal", "colour_b"))));
+  stage.texture(tex, "goal_net.png", net_texture(parse_colour(court.text("goal", "net"))));
+
+  // Stands: the twelve blocks with their fan rows, aisles between them.
+  const int rows = static_cast<int>(arena.number("stands", "rows"));
+  const float depth = arena.number("stands", "row_depth");
+  const float rise = arena.number("stands", "row_rise");
+  const float wall = arena.number("stands", "front_wall");
+  const float side_x = arena.number("stands", "side_front");
+  const float end_z = arena.number("stands", "end_front");
+  const float aisle = arena.number("stands", "aisle");
+  tPart& concrete = mesh.part("stands", "stadion_big/stands");
+  tPart& seats = mesh.part("seats", "stadion_big/seats");
+  Ogre::SkeletonPtr skeleton =
+      Ogre::SkeletonManager::getSingleton().create("stadium_big.skeleton", GROUP, true);
+  Ogre::Bone* root = skeleton->createBone("stadium_root", 0);
+  // Side stands: left at +x facing -x, right at -x facing +x; blocks along z
+  // from the "down" end (-z) to the "up" end (+z): small, big, big, small.
+  const float seat = 0.7f;
+  const float side_len = seat * (10 + 12 + 12 + 10) + 3 * aisle;
+  const char* side_order[4] = {"small_down", "big_down", "big_up", "small_up"};
+  const int side_seats[4] = {10, 12, 12, 10};
+  unsigned short handle = 1;
+  const auto bone_at = [&](const std::string& name, const Vector3& p) {
+    Ogre::Bone* b = skeleton->createBone(name, handle++);
+    root->addChild(b);
+    b->setPosition(p);
+  };
+  int seat_colour = 0;
+  for (int s = 0; s < 2; ++s) {
+    const float sx = s == 0 ? 1.0f : -1.0f;
+    const std::string side = s == 0 ? "left_" : "right_";
+    float z = -side_len / 2;
+    for (int b = 0; b < 4; ++b) {
+      const float len = seat * float(side_seats[b]);
+      const Vector3 start(sx * side_x, 0, z);
+      add_stand(concrete, seats, s == 0 ? start + Vector3(0, 0, len) : start,
+                Vector3(0, 0, s == 0 ? -1.f : 1.f), len, Vector3(sx, 0, 0), rows, depth, rise, wall,
+                0.2f * float(seat_colour++ % 5));
+      // The first fan of the front row: centred on the first seat and tread.
+      bone_at(side + side_order[b], {sx * (side_x + depth / 2), wall + FAN_LIFT, z + seat / 2});
+      z += len;
+      if (b < 3) {
+        add_stand(concrete, seats,
+                  s == 0 ? Vector3(sx * side_x, 0, z + aisle) : Vector3(sx * side_x, 0, z),
+                  Vector3(0, 0, s == 0 ? -1.f : 1.f), aisle, Vector3(sx, 0, 0), rows, depth, rise,
+                  wall - 0.2f, 0.0f);
+        z += aisle;
+      }
+    }
+  }
+  // End stands behind the goals: "top" at +z facing -z, "down" at -z; the
+  // left block at +x. Seats run -x from the top blocks' bones, +x from the
+  // down blocks'.
+  for (int e = 0; e < 2; ++e) {
+    const float sz = e == 0 ? 1.0f : -1.0f;
+    const std::string end = e == 0 ? "top_" : "down_";
+    for (int b = 0; b < 2; ++b) {
+      const float x0 = b == 0 ? aisle / 2 : -aisle / 2 - seat * 10;  // left block at +x
+      const float x1 = x0 + seat * 10;
+      const Vector3 start(e == 0 ? x1 : x0, 0, sz * end_z);
+      add_stand(concrete, seats, start, Vector3(e == 0 ? -1.f : 1.f, 0, 0), seat * 10,
+                Vector3(0, 0, sz), rows, depth, rise, wall, 0.2f * float(seat_colour++ % 5));
+      const float first = e == 0 ? x1 - seat / 2 : x0 + seat / 2;
+      bone_at(end + (b == 0 ? "left" : "right"),
+              {first, wall + FAN_LIFT, sz * (end_z + depth / 2)});
+    }
+    // Corner stands without fans, out to the side stands.
+    for (int c = 0; c < 2; ++c) {
+      const float cx = c == 0 ? 1.0f : -1.0f;
+      const float inner = aisle / 2 + seat * 10, outer = side_x;
+      const float xa = cx > 0 ? inner : -outer, xb = cx > 0 ? outer : -inner;
+      const Vector3 start(e == 0 ? xb : xa, 0, sz * end_z);
+      add_stand(concrete, seats, start, Vector3(e == 0 ? -1.f : 1.f, 0, 0), xb - xa,
+                Vector3(0, 0, sz), rows, depth, rise, wall, 0.8f);
+    }
+    // The aisle between the two blocks.
+    add_stand(concrete, seats, Vector3(e == 0 ? aisle / 2 : -aisle / 2, 0, sz * end_z),
+              Vector3(e == 0 ? -1.f : 1.f, 0, 0), aisle, Vector3(0, 0, sz), rows, depth, rise,
+              wall - 0.2f, 0.0f);
+  }
+  // Side stand ends towards the corners are open; close the hall with walls
+  // and a roof above everything.
+  {
+    tPart& shell = mesh.part("hall_shell", "stadion_big/hall_shell");
+    const float top = wall + rise * float(rows) + 8;
+    const float wx = side_x + depth * float(rows), wz = end_z + depth * float(rows);
+    const float rx = std::max(wx, hall_x), rz = std::max(wz, hall_z);
+    add_quad_facing(shell, {-rx, top, -rz}, {rx, top, -rz}, {rx, top, rz}, {-rx, top, rz},
+                    Vector3::NEGATIVE_UNIT_Y, {0, 0}, {8, 8});
+    for (int k = 0; k < 4; ++k) {
+      const float ext = (k % 2 == 0) ? rz : rx, hw = (k % 2 == 0) ? rx : rz;
+      add_quad_facing(shell, turn({-hw, 0, ext}, k), turn({hw, 0, ext}, k), turn({hw, top, ext}, k),
+                      turn({-hw, top, ext}, k), turn({0, 0, -1}, k), {0, 0}, {8, 2});
+    }
+    // Lamp bars above the court.
+    tPart& lamps = mesh.part("lamps", "stadion_big/lamps");
+    for (int k = -2; k <= 2; ++k)
+      add_box(lamps, {-8, top - 1.2f, float(k) * 8 - 0.4f}, {8, top - 0.9f, float(k) * 8 + 0.4f});
+  }
+
+  // Boards: big ones along both side lines, small ones behind the goals.
+  const int big_per_side = static_cast<int>(arena.number("boards", "big_per_side"));
+  const int small_per_end = static_cast<int>(arena.number("boards", "small_per_end"));
+  const float board_h = arena.number("boards", "height");
+  const float board_x = arena.number("boards", "side_distance");
+  const float board_z = arena.number("boards", "end_distance");
+  const float big_len = arena.number("boards", "big_length");
+  const float small_len = arena.number("boards", "small_length");
+  std::vector<std::pair<std::string, std::string>> boards;  // board name, sub-mesh name
+  const auto board = [&](const std::string& sub, const std::string& material, Vector3 centre,
+                         Vector3 along, float len, float slide) {
+    tPart& part = mesh.part(sub, material);
+    const Vector3 out = along.crossProduct(Vector3::UNIT_Y).normalisedCopy();  // towards the court
+    const Vector3 a = centre - along * (len / 2), b = centre + along * (len / 2);
+    const Vector3 lean = -out * 0.12f;  // the top leans back
+    add_quad(part, a, b, b + Vector3(0, board_h, 0) + lean, a + Vector3(0, board_h, 0) + lean,
+             {0, 0}, {slide, 1});
+    // Back and top in the board's frame colour: a thin box behind the face.
+    tPart& frame = mesh.part("board_frames", "stadion_big/board_frame");
+    const Vector3 back0 = a - out * 0.25f, back1 = b - out * 0.25f;
+    add_quad_facing(frame, b - out * 0.25f, a - out * 0.25f,
+                    a - out * 0.25f + Vector3(0, board_h, 0),
+                    b - out * 0.25f + Vector3(0, board_h, 0), -out);
+    add_quad_facing(frame, b + Vector3(0, board_h, 0) + lean, a + Vector3(0, board_h, 0) + lean,
+                    back0 + Vector3(0, board_h, 0), back1 + Vector3(0, board_h, 0),
+                    Vector3::UNIT_Y);
+    (void)out;
+  };
+  int big = 0, small = 0;
+  for (int s = 0; s < 2; ++s) {
+    const float sx = s == 0 ? 1.0f : -1.0f;
+    for (int k = 0; k < big_per_side; ++k) {
+      const float z = (float(k) - float(big_per_side - 1) / 2) * big_len;
+      const std::string name = "big_board_" + std::to_string(++big);
+      board(name, "stadion_big/board_big", {sx * board_x, 0, z}, Vector3(0, 0, sx), big_len,
+            1.0f / 3);
+      boards.push_back({"B" + std::to_string(big), name});
+    }
+  }
+  for (int e = 0; e < 2; ++e) {
+    const float sz = e == 0 ? 1.0f : -1.0f;
+    for (int k = 0; k < small_per_end; ++k) {
+      const float x = (float(k) - float(small_per_end - 1) / 2) * small_len;
+      const std::string name = "small_board_" + std::to_string(++small);
+      board(name, "stadion_big/board_small", {x, 0, sz * board_z}, Vector3(-sz, 0, 0), small_len,
+            0.25f);
+      boards.push_back({"S" + std::to_string(small), name});
+    }
+  }
+  skeleton->setBindingPose();
+  Ogre::SkeletonSerializer().exportSkeleton(
+      skeleton.get(), stage.path("media/meshes/stadium/stadium_big/stadium_big.skeleton"));
+  Ogre::SkeletonManager::getSingleton().remove(skeleton);
+  report.triangles[mesh.name] =
+      write_mesh(mesh, GROUP, stage.path("media/meshes/stadium/stadium_big/stadium_big.mesh"));
+
+  // Textures of the stands, seats, boards and hall.
+  stage.texture(tex, "stands.png", concrete_texture());
+  // What the mirror unit shows until the field mirror renders into it.
+  stage.texture(tex, "mirror_default.png", Image(4, 4, {0, 0, 0, 1}));
+  std::vector<tColour> seat_colours;
+  std::istringstream sc(arena.text("stands", "seat_colours"));
+  for (std::string c; sc >> c;) seat_colours.push_back(parse_colour(c));
+  stage.texture(tex, "seats.png", seat_texture(seat_colours));
+  {
+    Image hall(128, 128, parse_colour(arena.text("hall", "floor")));
+    for (int k = 0; k < 128; k += 32)
+      hall.fill_rect(float(k), 0, float(k + 1), 128, {0, 0, 0, 0.2f});
+    hall.grain(0.02f, 3);
+    stage.texture(tex, "hall_floor.png", hall);
+    Image shell(128, 128, parse_colour(arena.text("hall", "walls")));
+    for (int k = 0; k < 128; k += 16)
+      shell.fill_rect(0, float(k), 128, float(k + 2), {0, 0, 0, 0.25f});
+    stage.texture(tex, "hall_shell.png", shell);
+  }
+  std::vector<tBrand> brands;
+  for (const std::string& sec : arena.section_order())
+    if (sec.rfind("brand ", 0) == 0)
+      brands.push_back({sec.substr(6), parse_colour(arena.text(sec, "back")),
+                        parse_colour(arena.text(sec, "text"))});
+  if (brands.size() < 4) throw std::runtime_error("arena: at least four brands are needed");
+  // Big boards show three slides, small ones four; each slide in the board's aspect.
+  stage.texture(tex, "boards_big.png",
+                board_texture({brands[0], brands[1], brands[2]}, 3, 512, 64));
+  stage.texture(tex, "boards_small.png",
+                board_texture({brands[3 % brands.size()], brands[4 % brands.size()],
+                               brands[5 % brands.size()], brands[6 % brands.size()]},
+                              4, 256, 64));
+
+  // data/adv: every board in the mesh map; types per slide; combinations
+  // that alternate the boards; the sequences the views start.
+  std::ostringstream meshmap, types, combinations, sequences;
+  meshmap << "# board name = stadium sub-mesh name\n";
+  for (const auto& [name, sub] : boards) meshmap << name << "=" << sub << "\n";
+  types << "# [type] kind id (0 big, 1 small) = slide index\n";
+  for (int t = 0; t < 4; ++t)
+    types << "[slide" << t << "]\n0=" << std::min(t, 2) << "\n1=" << t << "\n\n";
+  combinations << "# [combination] board name = type\n";
+  for (int c = 0; c < 4; ++c) {
+    combinations << "[all" << c << "]\n";
+    for (std::size_t k = 0; k < boards.size(); ++k)
+      combinations << boards[k].first << "=slide" << c << "\n";
+    combinations << "\n[wave" << c << "]\n";
+    for (std::size_t k = 0; k < boards.size(); ++k)
+      combinations << boards[k].first << "=slide" << (int(k) + c) % 4 << "\n";
+    combinations << "\n";
+  }
+  sequences << "# [sequence] any key = combination, in order\n";
+  sequences << "[PLAYING]\n1=all0\n2=wave1\n3=all1\n4=wave2\n5=all2\n6=wave3\n7=all3\n8=wave0\n\n";
+  sequences << "[BREAK]\n1=all0\n2=all1\n3=all2\n4=all3\n";
+  stage.text("data/adv/meshmap.ini", meshmap.str());
+  stage.text("data/adv/types.ini", types.str());
+  stage.text("data/adv/combinations.ini", combinations.str());
+  stage.text("data/adv/sequences.ini", sequences.str());
+  (void)half_w;
+}
+
+}  // namespace meshgen

@@ -1,0 +1,473 @@
+// content-preview: contact sheets of the generated 3D content, rendered with
+// OGRE's GL render system (under Xvfb with Mesa in the build).
+//
+//   content-preview <stage> <out folder>
+//
+// Writes players.png (every nation's home, away and keeper kit from the
+// front, side and back, and a posed body), heads.png (head poses, beards,
+// eyes, hair), props.png (goal, ball, markers, fan, podium), court.png (the
+// court from above) and arena.png (the broadcast view).
+#include "Config.h"
+#include "Image.h"
+
+#include <Ogre.h>
+#include <OgreDefaultHardwareBufferManager.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using namespace Ogre;
+
+struct tRenderer {
+  Root* root = nullptr;
+  RenderWindow* window = nullptr;
+  SceneManager* scene = nullptr;
+  Camera* camera = nullptr;
+  SceneNode* camera_node = nullptr;
+  std::map<std::pair<int, int>, TexturePtr> targets;
+  Light* light = nullptr;
+  SceneNode* content = nullptr;  // what a shot shows
+
+  tRenderer(const std::string& stage, int w, int h) {
+    root = new Root("", "", "");
+    const std::string plugins = OGRE_PLUGIN_DIR;
+    root->loadPlugin(plugins + "/RenderSystem_GL");
+    root->loadPlugin(plugins + "/Codec_STBI");
+    root->setRenderSystem(root->getAvailableRenderers().front());
+    root->initialise(false);
+    NameValuePairList params;
+    params["hidden"] = "true";
+    window = root->createRenderWindow("preview", 64, 64, false, &params);
+    ResourceGroupManager& rg = ResourceGroupManager::getSingleton();
+    const std::string media = stage + "/media/";
+    for (const char* dir : {"materials", "meshes", "skel_info", "textures/high"}) {
+      rg.addResourceLocation(media + dir, "FileSystem", "General");
+      for (const auto& e : std::filesystem::recursive_directory_iterator(media + dir))
+        if (e.is_directory()) rg.addResourceLocation(e.path().string(), "FileSystem", "General");
+    }
+    rg.initialiseAllResourceGroups();
+    scene = root->createSceneManager();
+    scene->setAmbientLight(ColourValue(0.45f, 0.45f, 0.48f));
+    light = scene->createLight("sun_light");
+    light->setType(Light::LT_DIRECTIONAL);
+    light->setDiffuseColour(0.8f, 0.8f, 0.78f);
+    SceneNode* ln = scene->getRootSceneNode()->createChildSceneNode();
+    ln->attachObject(light);
+    ln->setDirection(Vector3(-0.3f, -1.0f, -0.6f).normalisedCopy(), Node::TS_WORLD);
+    content = scene->getRootSceneNode()->createChildSceneNode();
+    camera = scene->createCamera("camera_scene");
+    camera->setNearClipDistance(0.05f);
+    camera_node = scene->getRootSceneNode()->createChildSceneNode();
+    camera_node->attachObject(camera);
+    camera_node->setFixedYawAxis(true);
+    (void)w;
+    (void)h;
+  }
+
+  TexturePtr target(int w, int h) {
+    TexturePtr& t = targets[{w, h}];
+    if (!t) {
+      t = TextureManager::getSingleton().createManual(
+          "preview_rt" + std::to_string(targets.size()), "General", TEX_TYPE_2D, uint(w), uint(h),
+          0, PF_BYTE_RGBA, TU_RENDERTARGET, nullptr, false, 4);
+      Viewport* vp = t->getBuffer()->getRenderTarget()->addViewport(camera);
+      vp->setBackgroundColour(ColourValue(0.78f, 0.8f, 0.83f));
+      vp->setOverlaysEnabled(false);
+    }
+    camera->setAspectRatio(Real(w) / Real(h));
+    return t;
+  }
+
+  ~tRenderer() {
+    targets.clear();
+    delete root;
+  }
+
+  void look(const Vector3& from, const Vector3& at, float fov_degrees) {
+    camera->setProjectionType(PT_PERSPECTIVE);
+    camera->setFOVy(Degree(fov_degrees));
+    camera_node->setPosition(from);
+    camera_node->lookAt(at, Node::TS_WORLD);
+  }
+
+  meshgen::Image shot(int w = 120, int h = 180) {
+    TexturePtr t = target(w, h);
+    RenderTarget* rt = t->getBuffer()->getRenderTarget();
+    rt->update();
+    std::vector<uint8> data(std::size_t(w * h * 4));
+    PixelBox box(uint32(w), uint32(h), 1, PF_BYTE_RGBA, data.data());
+    rt->copyContentsToMemory(box, box);
+    meshgen::Image image(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8* p = &data[std::size_t((y * w + x) * 4)];
+        image.set(x, y, {float(p[0]) / 255, float(p[1]) / 255, float(p[2]) / 255, 1});
+      }
+    return image;
+  }
+};
+
+void paste(meshgen::Image& sheet, const meshgen::Image& shot, int x0, int y0) {
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) sheet.set(x0 + x, y0 + y, shot.get(x, y));
+}
+
+struct tPlayer {
+  Entity* body;
+  Entity* head;
+  SceneNode* node;
+  std::vector<MaterialPtr> clones;
+};
+
+int unique = 0;
+
+MaterialPtr clone(const std::string& name) {
+  return MaterialManager::getSingleton().getByName(name)->clone(name + "/preview" +
+                                                                std::to_string(++unique));
+}
+
+void set_unit(const MaterialPtr& m, const std::string& unit, const std::string& texture) {
+  m->getTechnique(0)->getPass(0)->getTextureUnitState(unit)->setTextureName(texture);
+}
+
+tPlayer make_player(tRenderer& r, const std::string& code, char set, bool keeper, int number,
+                    int skin, const std::string& hair, int beard) {
+  tPlayer p;
+  SceneManager* s = r.scene;
+  p.body = s->createEntity(keeper ? "goalkeeper_body.mesh" : "player_body.mesh");
+  p.head = s->createEntity("player_head.mesh");
+  p.node = r.content->createChildSceneNode();
+  p.node->attachObject(p.body);
+  p.node->setScale(Vector3(0.85f));
+  p.body->attachObjectToBone("Neck", p.head);
+  const std::string suffix = keeper ? "_goal" : "";
+  MaterialPtr shirt = clone(keeper ? "player/trikot_texture_goal" : "player/trikot_texture");
+  set_unit(shirt, "albedo", "trikot_" + code + "_" + set + suffix + ".png");
+  set_unit(shirt, "identity", "TeamNumbers" + code + "_" + set + ".png");
+  const int cell = number - 1;
+  shirt->getTechnique(0)->getPass(0)->getVertexProgramParameters()->setNamedConstant(
+      "IdentityOffset", Vector3(float(cell % 4) * 0.25f, float(cell / 4) * 0.125f, 0));
+  MaterialPtr skinm = clone("player/skinn_texture");
+  set_unit(skinm, "albedo", "skin_" + std::to_string(skin) + ".png");
+  MaterialPtr headm = clone("head/base");
+  set_unit(headm, "albedo", "face_" + std::to_string(skin) + ".png");
+  if (beard >= 0) {
+    set_unit(headm, "identity", "beard.png");
+    const Vector3 offsets[4] = {{0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0.5f, 0}, {0.5f, 0, 0}};
+    headm->getTechnique(0)->getPass(0)->getVertexProgramParameters()->setNamedConstant(
+        "IdentityOffset", offsets[beard]);
+  }
+  p.body->getSubEntity("trikot")->setMaterial(shirt);
+  p.body->getSubEntity("body")->setMaterial(skinm);
+  p.head->setMaterial(headm);
+  for (const char* pad : {"schoner_knee_left", "schoner_knee_right", "schoner_elbow_left",
+                          "schoner_elbow_right", "schoner_hand_left", "schoner_hand_right"})
+    if (!keeper)
+      p.body->getSubEntity(pad)->setVisible(std::string(pad).find("knee") != std::string::npos);
+  Entity* eye_l = s->createEntity("player_eye.mesh");
+  Entity* eye_r = s->createEntity("player_eye.mesh");
+  MaterialPtr eyem = clone("eye/base");
+  eyem->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureScroll(0, 0.5f);
+  eye_l->setMaterial(eyem);
+  eye_r->setMaterial(eyem);
+  p.head->attachObjectToBone("eye_left", eye_l);
+  p.head->attachObjectToBone("eye_right", eye_r);
+  if (!hair.empty()) {
+    Entity* h = s->createEntity(hair + ".mesh");
+    MaterialPtr hm = clone("player/base_hair");
+    set_unit(hm, "albedo", "hair_brown.png");
+    h->setMaterial(hm);
+    p.head->attachObjectToBone("hair", h);
+  }
+  p.clones = {shirt, skinm, headm, eyem};
+  return p;
+}
+
+// Bends elbows, knees and shoulders to show the joints.
+void strike_pose(Entity* body) {
+  SkeletonInstance* sk = body->getSkeleton();
+  for (unsigned short i = 0; i < sk->getNumBones(); ++i)
+    sk->getBone(i)->setManuallyControlled(true);
+  sk->getBone("LeftArm")->roll(Degree(70));
+  sk->getBone("LeftForeArm")->pitch(Degree(-100));
+  sk->getBone("RightArm")->pitch(Degree(-150));
+  sk->getBone("RightForeArm")->pitch(Degree(-70));
+  sk->getBone("LeftUpLeg")->pitch(Degree(-70));
+  sk->getBone("LeftLeg")->pitch(Degree(100));
+  sk->getBone("RightLeg")->pitch(Degree(30));
+  sk->getBone("Spine1")->yaw(Degree(25));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: content-preview <stage> <out folder>\n";
+    return 2;
+  }
+  const std::string stage = argv[1], out = argv[2];
+  std::filesystem::create_directories(out);
+  LogManager log;
+  log.createLog((std::filesystem::temp_directory_path() / "content-preview.log").string(), true,
+                false, false);
+  std::vector<std::string> codes;
+  {
+    // The kits' team codes, from the staged trikot textures.
+    for (const auto& e :
+         std::filesystem::directory_iterator(stage + "/media/textures/high/player/trikots")) {
+      const std::string n = e.path().filename().string();
+      if (n.size() == 16 && n.rfind("trikot_", 0) == 0 && n.substr(10) == "_H.png")
+        codes.push_back(n.substr(7, 3));
+    }
+    std::sort(codes.begin(), codes.end());
+  }
+  try {
+    const int cw = 120, ch = 180;
+    tRenderer r(stage, cw, ch);
+    // Players: a row per nation: home front/side/back, away front/side/back, keeper front/back.
+    {
+      const int columns = 9;
+      meshgen::Image sheet(cw * columns, ch * int(codes.size()), {1, 1, 1, 1});
+      int row = 0;
+      for (const std::string& code : codes) {
+        int col = 0;
+        for (int kit = 0; kit < 3; ++kit) {
+          const bool keeper = kit == 2;
+          tPlayer p = make_player(
+              r, code, kit == 1 ? 'G' : 'H', keeper, keeper ? 1 : 7 + row, row % 4,
+              row % 3 == 0 ? "hair_short" : (row % 3 == 1 ? "hair_medium" : "hair_long"),
+              row % 5 - 1);
+          const int views = keeper ? 3 : 3;
+          for (int v = 0; v < views; ++v) {
+            const float a = v == 0 ? 0.0f : (v == 1 ? 90.0f : 180.0f);
+            const Vector3 dir(std::sin(Degree(a).valueRadians()), 0,
+                              std::cos(Degree(a).valueRadians()));
+            r.look(Vector3(0, 1.05f, 0) + dir * 4.2f + Vector3(0, 0.3f, 0), Vector3(0, 0.98f, 0),
+                   30);
+            paste(sheet, r.shot(), col * cw, row * ch);
+            ++col;
+          }
+          r.scene->destroyAllEntities();
+          r.content->removeAndDestroyAllChildren();
+          for (auto& m : p.clones) MaterialManager::getSingleton().remove(m);
+        }
+        ++row;
+      }
+      meshgen::write_png(sheet, out + "/players.png");
+    }
+    // Posed bodies and heads close up.
+    {
+      meshgen::Image sheet(cw * 8, ch * 2, {1, 1, 1, 1});
+      // The pose animation exists before the head entities, as in the game.
+      MeshPtr head_mesh = MeshManager::getSingleton().load("player_head.mesh", "General");
+      Animation* anim = head_mesh->createAnimation("preview_pose", 0);
+      VertexPoseKeyFrame* key = anim->createVertexTrack(0, VAT_POSE)->createVertexPoseKeyFrame(0);
+      const auto& pose_list = head_mesh->getPoseList();
+      for (unsigned short i = 0; i < pose_list.size(); ++i) key->addPoseReference(i, 0.0f);
+      for (int k = 0; k < 4; ++k) {
+        tPlayer p =
+            make_player(r, codes[std::size_t(k)], 'H', false, 10 + k, k, "hair_medium", k - 1);
+        strike_pose(p.body);
+        for (int v = 0; v < 2; ++v) {
+          const float a = v == 0 ? 35.0f : -120.0f;
+          const Vector3 dir(std::sin(Degree(a).valueRadians()), 0,
+                            std::cos(Degree(a).valueRadians()));
+          r.look(Vector3(0, 1.0f, 0) + dir * 4.5f + Vector3(0, 0.5f, 0), Vector3(0, 0.95f, 0), 32);
+          paste(sheet, r.shot(), (k * 2 + v) * cw, 0);
+        }
+        // Head close up with a pose.
+        const char* poses[4] = {"smile", "mouth_open", "brows_up", "jaw_wide"};
+        p.body->getSkeleton()->reset();
+        for (unsigned short i = 0; i < pose_list.size(); ++i)
+          key->updatePoseReference(i, pose_list[i]->getName() == poses[k] ? 1.0f : 0.0f);
+        p.head->getAnimationState("preview_pose")->setEnabled(true);
+        p.head->getAnimationState("preview_pose")->setTimePosition(0);
+        for (int v = 0; v < 2; ++v) {
+          const float a = v == 0 ? 0.0f : 60.0f;
+          const Vector3 dir(std::sin(Degree(a).valueRadians()), 0,
+                            std::cos(Degree(a).valueRadians()));
+          r.look(Vector3(0, 1.76f, 0) + dir * 0.75f, Vector3(0, 1.76f, 0), 22);
+          paste(sheet, r.shot(), (k * 2 + v) * cw, ch);
+        }
+        r.scene->destroyAllEntities();
+        r.content->removeAndDestroyAllChildren();
+        for (auto& m : p.clones) MaterialManager::getSingleton().remove(m);
+      }
+      head_mesh->removeAnimation("preview_pose");
+      head_mesh.reset();
+      meshgen::write_png(sheet, out + "/bodies.png");
+    }
+    // Close-ups: field player and keeper from the front, side, back and three-quarter.
+    {
+      const int w = 300, h = 450;
+      meshgen::Image sheet(w * 4, h * 2, {1, 1, 1, 1});
+      for (int k = 0; k < 2; ++k) {
+        tPlayer p = make_player(r, codes[std::size_t(5 + k)], 'H', k == 1, k == 1 ? 12 : 24, 1 + k,
+                                "hair_short", 0);
+        for (int v = 0; v < 4; ++v) {
+          const float a = v == 0 ? 0.0f : (v == 1 ? 90.0f : (v == 2 ? 180.0f : -35.0f));
+          const Vector3 dir(std::sin(Degree(a).valueRadians()), 0,
+                            std::cos(Degree(a).valueRadians()));
+          r.look(Vector3(0, 1.0f, 0) + dir * 3.6f + Vector3(0, 0.2f, 0), Vector3(0, 0.97f, 0), 32);
+          paste(sheet, r.shot(w, h), v * w, k * h);
+        }
+        r.scene->destroyAllEntities();
+        r.content->removeAndDestroyAllChildren();
+        for (auto& m : p.clones) MaterialManager::getSingleton().remove(m);
+      }
+      meshgen::write_png(sheet, out + "/closeup.png");
+    }
+    // Props: goal, ball, fans, podium.
+    {
+      const int w = 400, h = 300;
+      meshgen::Image sheet(w * 4, h, {1, 1, 1, 1});
+      Entity* stadium = r.scene->createEntity("stadium_big.mesh");
+      r.content->createChildSceneNode()->attachObject(stadium);
+      r.look(Vector3(-4.5f, 2.2f, 14.5f), Vector3(0, 1.0f, 19.6f), 45);
+      paste(sheet, r.shot(w, h), 0, 0);
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+      Entity* ball = r.scene->createEntity("ball.mesh");
+      r.content->createChildSceneNode()->attachObject(ball);
+      r.look(Vector3(0.15f, 0.2f, 0.5f), Vector3(0, 0, 0), 30);
+      paste(sheet, r.shot(w, h), w, 0);
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+      for (int k = 0; k < 5; ++k) {
+        Entity* fan = r.scene->createEntity("fan_male.mesh");
+        fan->setMaterialName("fans/male0/" + std::to_string(k));
+        SceneNode* n = r.content->createChildSceneNode(Vector3(float(k - 2) * 0.7f, 0, 0));
+        n->setScale(Vector3(0.096f));
+        n->attachObject(fan);
+      }
+      r.look(Vector3(1.0f, 1.8f, 3.4f), Vector3(0, 0.6f, 0), 45);
+      paste(sheet, r.shot(w, h), 2 * w, 0);
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+      Entity* podium = r.scene->createEntity("podest.mesh");
+      r.content->createChildSceneNode()->attachObject(podium);
+      r.look(Vector3(3.0f, 3.0f, 9.0f), Vector3(0, 0.5f, 0), 45);
+      paste(sheet, r.shot(w, h), 3 * w, 0);
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+      meshgen::write_png(sheet, out + "/props.png");
+    }
+    // The court from above, orthographic, 4 cm a pixel.
+    {
+      Entity* stadium = r.scene->createEntity("stadium_big.mesh");
+      r.content->createChildSceneNode()->attachObject(stadium);
+      for (unsigned i = 0; i < stadium->getNumSubEntities(); ++i)
+        if (stadium->getSubEntity(i)->getSubMesh()->getMaterialName().find("field") ==
+            std::string::npos)
+          stadium->getSubEntity(i)->setVisible(false);
+      const int w = 1100, h = 600;
+      r.target(w, h);
+      r.camera->setProjectionType(PT_ORTHOGRAPHIC);
+      r.camera->setOrthoWindow(44, 24);
+      r.camera_node->setPosition(0, 30, 0);
+      r.camera_node->setOrientation(Quaternion(Degree(-90), Vector3::UNIT_X) *
+                                    Quaternion(Degree(90), Vector3::UNIT_Z));
+      r.camera_node->setOrientation(Quaternion(Degree(90), Vector3::UNIT_Y) *
+                                    Quaternion(Degree(-90), Vector3::UNIT_X));
+      meshgen::Image court(w, h);
+      for (int n = 0; n < 4; ++n) {
+        stadium->getSubEntity("Stadion_meshes|field_mesh|field_mesh")
+            ->setMaterialName("stadion_big/field_texture" + std::to_string(n));
+        paste(court, r.shot(w, h), 0, 0);
+        meshgen::write_png(court, out + "/court" + std::to_string(n) + ".png");
+      }
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+    }
+    // The arena from the broadcast camera: 14 players, the ball, the crowd.
+    {
+      Entity* stadium = r.scene->createEntity("stadium_big.mesh");
+      r.content->createChildSceneNode()->attachObject(stadium);
+      stadium->getSubEntity("Stadion_meshes|field_mesh|field_mesh")
+          ->setMaterialName("stadion_big/field_texture0");
+      SkeletonPtr blocks = static_pointer_cast<Skeleton>(
+          SkeletonManager::getSingleton().load("stadium_big.skeleton", "General"));
+      blocks->reset();
+      struct tBlock {
+        const char* name;
+        Vector3 step;
+        int seats;
+        Vector3 facing;
+      } table[12] = {{"top_left", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
+                     {"top_right", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
+                     {"down_left", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
+                     {"down_right", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
+                     {"left_small_up", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
+                     {"left_big_up", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
+                     {"left_big_down", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
+                     {"left_small_down", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
+                     {"right_small_up", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}},
+                     {"right_big_up", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
+                     {"right_big_down", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
+                     {"right_small_down", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}}};
+      unsigned seed = 5;
+      const auto unit = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffff) / 65535.0f;
+      };
+      const int rows = 8;
+      for (const tBlock& b : table) {
+        const Vector3 pos = blocks->getBone(b.name)->_getDerivedPosition();
+        const Quaternion q(Vector3::UNIT_Y.crossProduct(b.facing), Vector3::UNIT_Y, b.facing);
+        for (int i = 0; i < rows; ++i)
+          for (int j = 0; j < b.seats; ++j) {
+            const float t = float(i) / float(rows), prob = 0.7f * t * t + 0.2f * t;
+            if (prob > unit()) continue;
+            const float o = unit() * 0.4f - 0.2f;
+            const Vector3 cell = b.facing.z == 0 ? Vector3(float(i), float(i), float(j) + o)
+                                                 : Vector3(float(j) + o, float(i), float(i));
+            Entity* fan = r.scene->createEntity("fan_male.mesh");
+            fan->setMaterialName("fans/male0/" + std::to_string(int(unit() * 4.99f)));
+            SceneNode* n =
+                r.content->createChildSceneNode(pos + b.step * cell - Vector3(0, 0.864f, 0), q);
+            n->setScale(Vector3(0.096f * (0.9f + 0.2f * unit())));
+            n->attachObject(fan);
+          }
+      }
+      std::vector<tPlayer> players;
+      for (int k = 0; k < 14; ++k) {
+        const bool keeper = k == 0 || k == 7;
+        players.push_back(make_player(r, codes[std::size_t(k < 7 ? 0 : 8)],
+                                      k < 7 || keeper ? 'H' : 'G', keeper, 2 + k % 7, k % 4,
+                                      "hair_short", -1));
+        const float side = k < 7 ? 1.0f : -1.0f;
+        const float x = keeper ? 0.0f : -7.5f + 3.0f * float(k % 7);
+        const float z = keeper ? side * 18.5f : side * (6.5f + 2.0f * float((k * 3) % 3));
+        players.back().node->setPosition(x, 0, z);
+        players.back().node->setOrientation(
+            Quaternion(Degree(side > 0 ? 180.0f : 0.0f), Vector3::UNIT_Y));
+      }
+      Entity* ball = r.scene->createEntity("ball.mesh");
+      r.content->createChildSceneNode(Vector3(0.5f, 1.2f, 3.0f))->attachObject(ball);
+      const int w = 1280, h = 720;
+      r.look(Vector3(-30, 13, 0), Vector3(0, 0, 0), 40);
+      r.shot(w, h);
+      const auto t0 = std::chrono::steady_clock::now();
+      meshgen::Image arena = r.shot(w, h);
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      std::cout << "content-preview: broadcast picture 1280x720 in " << ms
+                << " ms (with read-back)\n";
+      meshgen::write_png(arena, out + "/arena.png");
+      r.look(Vector3(-14, 6, -10), Vector3(2, 0.5f, 14), 50);
+      meshgen::write_png(r.shot(w, h), out + "/arena_goal.png");
+      r.scene->destroyAllEntities();
+      r.content->removeAndDestroyAllChildren();
+      for (auto& p : players)
+        for (auto& m : p.clones) MaterialManager::getSingleton().remove(m);
+    }
+    std::cout << "content-preview: sheets in " << out << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "content-preview: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
