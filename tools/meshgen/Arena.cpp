@@ -557,7 +557,7 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
   skeleton->setBindingPose();
   Ogre::SkeletonSerializer().exportSkeleton(
       skeleton.get(), stage.path("media/meshes/stadium/stadium_big/stadium_big.skeleton"));
-  Ogre::SkeletonManager::getSingleton().remove(skeleton);
+  release_manual(skeleton);
   report.triangles[mesh.name] =
       write_mesh(mesh, GROUP, stage.path("media/meshes/stadium/stadium_big/stadium_big.mesh"));
 

@@ -7,6 +7,7 @@
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgrePose.h>
+#include <OgreSkeletonManager.h>
 #include <OgreSubMesh.h>
 
 #include <stdexcept>
@@ -130,6 +131,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
     sub->setMaterialName(part.material, group);
     sub->useSharedVertices = desc.shared;
     std::vector<std::uint32_t> indices = part.indices;
+    delete sub->indexData;  // the empty one the sub-mesh starts with
     if (desc.shared) {
       for (auto& index : indices) index += base[i];
       sub->indexData = make_index_data(indices, mesh->sharedVertexData->vertexCount);
@@ -150,8 +152,20 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
   mesh->_setBoundingSphereRadius(radius);
   Ogre::MeshSerializer().exportMesh(mesh.get(), path);
   std::size_t tris = desc.triangles();
+  // A manual mesh that was never loaded frees nothing when it goes: free
+  // its parts here.
+  mesh->removeAllPoses();
+  while (mesh->getNumSubMeshes() > 0) mesh->destroySubMesh(0);
+  delete mesh->sharedVertexData;
+  mesh->sharedVertexData = nullptr;
   Ogre::MeshManager::getSingleton().remove(mesh);
   return tris;
+}
+
+void release_manual(Ogre::SkeletonPtr& skeleton) {
+  skeleton->load();  // manual: only marks it loaded, so that unloading frees the bones
+  Ogre::SkeletonManager::getSingleton().remove(skeleton);
+  skeleton.reset();
 }
 
 void add_box(tPart& part, const Ogre::Vector3& lo, const Ogre::Vector3& hi,

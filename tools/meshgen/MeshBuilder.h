@@ -1,6 +1,7 @@
 #pragma once
 // Triangle meshes built in code and written as binary OGRE meshes.
 
+#include <OgreSkeleton.h>
 #include <OgreVector.h>
 
 #include <array>
@@ -53,6 +54,10 @@ struct tMesh {
 
 // Builds the OGRE mesh and writes it to path; returns the triangle count.
 std::size_t write_mesh(const tMesh& mesh, const std::string& group, const std::string& path);
+
+// Removes a skeleton made by hand from its manager and frees its bones (a
+// manual resource that was never loaded frees nothing when it goes).
+void release_manual(Ogre::SkeletonPtr& skeleton);
 
 // Shapes, in the part's frame. Rings run counter-clockwise seen from +axis.
 

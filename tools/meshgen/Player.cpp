@@ -731,7 +731,7 @@ void make_players(const Config& body, const Config& kits, const std::vector<std:
     head->setBindingPose();
     Ogre::SkeletonSerializer().exportSkeleton(
         head.get(), stage.path("media/skel_info/head/player_head.skeleton"));
-    Ogre::SkeletonManager::getSingleton().remove(head);
+    release_manual(head);
 
     tMesh mesh;
     mesh.name = "player_head.mesh";

@@ -7,6 +7,7 @@
 // its source gives the body scale the rig is written at.
 #include "Config.h"
 #include "Generators.h"
+#include "MeshBuilder.h"
 #include "Stage.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     }
     meshgen::make_players(body, kits, meshgen::read_team_codes(teams), *skeleton,
                           rig_scale(rig_source), stage, report);
-    Ogre::SkeletonManager::getSingleton().remove(skeleton);
+    meshgen::release_manual(skeleton);
     skeleton.reset();
 
     const double seconds =
