@@ -205,6 +205,49 @@ TEST(Fouls, SuspensionRunsOnAfterTheChangeOfEnds) {
   EXPECT_TRUE(listed()) << "not listed again after his penalty";
 }
 
+// A disqualified player's place goes to a substitute of the bench once his
+// two minutes are over, also when his position's line-up second cannot
+// come (he is out himself, or a starter), and again after the change of ends.
+TEST(Fouls, DisqualifiedPlayersPlaceGoesToAnySubstituteOfTheBench) {
+  scene::tMatchGameSetup setup;
+  setup.half_time_length = 600;  // 40 real seconds of penalty
+  tRefereeFixture r(setup);
+  tMatchFixture& f = r.f;
+  const TeamModel::PlayerList& field = f.visitor.get_field_players();
+  const std::size_t listed = field.size();
+  const int on_court = f.visitor.count_players_on_field();
+  PlayerModel* out = field_player(f.visitor, 2);
+  ov::tPosition& position = f.visitor.get_formation_position(*out, TeamModel::FK_ATTACK);
+  PlayerModel* second = position.second;
+  if (second && second != out && std::find(field.begin(), field.end(), second) == field.end())
+    second->get_statistics().disqualification = true;
+  out->get_statistics().disqualification = true;
+  f.match.add_time_penalty(*out);
+  auto full_team = [&] {
+    EXPECT_EQ(field.size(), listed);
+    EXPECT_EQ(f.visitor.count_players_on_field(), on_court);
+    for (PlayerModel* p : field) {
+      EXPECT_TRUE(p->may_play());
+      EXPECT_NE(p, f.visitor.get_keeper());
+    }
+  };
+  f.raw_tick(30 * 41);
+  ASSERT_FALSE(f.match.is_serving_time_penalty(*out));
+  {
+    SCOPED_TRACE("after the two minutes");
+    full_team();
+  }
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  f.raw_tick(30 * 15 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  f.raw_tick(30 * 10 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_KICKOFF);
+  {
+    SCOPED_TRACE("after the change of ends");
+    full_team();
+  }
+}
+
 TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
   tRefereeFixture r;
   tMatchFixture& f = r.f;
