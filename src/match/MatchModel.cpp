@@ -563,7 +563,11 @@ void MatchModel::punish_player(PlayerModel& player, bool serious) {
 }
 
 void MatchModel::add_time_penalty(PlayerModel& player) {
-  penalties_.add(&player, MatchClock::time_penalty_length(setup_.half_time_length));
+  // Two minutes of game time: extra time runs at its own rate.
+  const float seconds = status_.phase >= MP_EXTRA_1_FIRST && status_.phase <= MP_EXTRA_2_SECOND
+                            ? 120.0f / MatchClock::EXTRA_TIME_FACTOR
+                            : MatchClock::time_penalty_length(setup_.half_time_length);
+  penalties_.add(&player, seconds);
   serve_time_penalties();
 }
 

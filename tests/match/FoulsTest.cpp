@@ -3,6 +3,7 @@
 
 #include "MatchRulesSupport.h"
 
+#include "match/MatchClock.h"
 #include "match/TimePenaltyList.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,31 @@ TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
   EXPECT_FALSE(player->is_agent_enabled());
   f.raw_tick(5);
   EXPECT_EQ(r.agents.sent_off.size(), 1u) << "sent off once";
+}
+
+// Two minutes of game time in every period: in extra time the clock runs
+// at ten game seconds a real second, whatever the regular half's length.
+TEST(Fouls, SuspensionLastsTwoMinutesOfGameTimeInExtraTimeToo) {
+  for (const std::int32_t half : {60, 600, 1800}) {
+    SCOPED_TRACE(half);
+    scene::tMatchGameSetup setup;
+    setup.half_time_length = half;
+    tRefereeFixture r(setup);
+    tMatchFixture& f = r.f;
+    const float regular = ov::MatchClock::time_penalty_length(half);
+    f.match.add_time_penalty(*field_player(f.home, 1));
+    EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries().back().seconds_left, regular);
+
+    // As the break before extra time leaves the match.
+    ov::tMatchStatus status = f.match.get_status();
+    status.phase = ov::MP_EXTRA_1_FIRST;
+    f.match.set_status(status);
+    f.match.get_clock().start_extra_time();
+    PlayerModel* player = field_player(f.visitor, 2);
+    f.match.add_time_penalty(*player);
+    EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries().back().seconds_left,
+                    120.0f / ov::MatchClock::EXTRA_TIME_FACTOR);
+  }
 }
 
 TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
