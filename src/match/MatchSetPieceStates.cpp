@@ -223,7 +223,11 @@ MatchStateFreeThrow::MatchStateFreeThrow(MatchModel* match)
     : MatchStateStandard(match, "FreeThrow", WHISTLE_NEVER) {}
 
 void MatchStateFreeThrow::set_spot(float x, float z) {
-  if (std::fabs(z) > 11.0f) z = z < 0.0f ? -10.8f : 10.8f;
+  // Back to the 9 m line only from inside the line of the goal the team
+  // attacks; near its own goal the throw is taken where the foul was.
+  const TeamModel* team = match_->get_standard_team();
+  const bool towards_attacked_goal = !team || (z < 0.0f) == (team->get_side() == FS_LEFT);
+  if (std::fabs(z) > 11.0f && towards_attacked_goal) z = z < 0.0f ? -10.8f : 10.8f;
   if (std::fabs(x) > 9.8f) x = x < 0.0f ? -9.8f : 9.8f;
   MatchStateStandard::set_spot(x, z);
 }

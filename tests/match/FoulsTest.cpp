@@ -307,6 +307,31 @@ TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
   ASSERT_EQ(ended.size(), 1u);
 }
 
+// A free throw goes back to the 9 m line only when the foul was inside the
+// 9 m line of the goal the team attacks; elsewhere, near its own goal too,
+// it is taken where the foul was.
+TEST(Fouls, FreeThrowMovesBackOnlyFromInsideTheOpponents9mLine) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_state(ov::MS_FREETHROW));
+  for (TeamModel* team : {&f.home, &f.visitor}) {
+    SCOPED_TRACE(team == &f.home ? "home" : "visitor");
+    const float own = team->get_side() == ov::FS_LEFT ? 1.0f : -1.0f;  // towards its own goal
+    const struct {
+      float z;      // times `own`
+      float taken;  // times `own`
+    } rows[] = {{-15.0f, -10.8f}, {-11.5f, -10.8f}, {-8.0f, -8.0f},
+                {0.0f, 0.0f},     {12.0f, 12.0f},   {15.0f, 15.0f}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.z);
+      f.match.set_standard_situation_team(team);
+      f.match.set_free_throw(Ogre::Vector2(3.0f, row.z * own), false);
+      EXPECT_FLOAT_EQ(free_throw->get_spot().x, 3.0f);
+      EXPECT_FLOAT_EQ(free_throw->get_spot().y, row.taken * own);
+    }
+  }
+}
+
 TEST(Fouls, PassivePlayEndsInAFreeThrowForTheDefendingTeam) {
   scene::tMatchGameSetup setup;
   setup.passive_play_time = 3.0f;
