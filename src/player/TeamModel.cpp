@@ -185,17 +185,14 @@ void TeamModel::set_formations(const std::string& defence_name) {
   formation_->keeper_position.actual = formation_->keeper_position.first;
   formation_->assign_first_players();
   // A disqualified player does not come back when the teams change ends;
-  // when his position's second cannot take his place, another player of
-  // the bench allowed to play does, field players before keepers.
+  // when his position's second cannot take his place, another field player
+  // of the bench allowed to play does.
   formation_->replace_disqualified();
   for (tPosition& attack : formation_->attack_positions)
-    for (int pass = 0; pass < 2 && !attack.actual; ++pass)
-      for (PlayerModel* p : players_)
-        if ((p->get_task() != PlayerModel::PT_KEEPER || pass == 1) && p->may_play() &&
-            !is_placed(*formation_, p)) {
-          formation_->set_actual(attack, p);
-          break;
-        }
+    for (PlayerModel* p : players_)
+      if (!attack.actual && p->get_task() != PlayerModel::PT_KEEPER && p->may_play() &&
+          !is_placed(*formation_, p))
+        formation_->set_actual(attack, p);
 
   const float s = side_sign();
   keeper_ = formation_->keeper_position.actual;
@@ -657,14 +654,12 @@ void TeamModel::replace_disqualified(PlayerModel& out) {
     PlayerModel* in = may_come_in(position.second)  ? position.second
                       : may_come_in(position.first) ? position.first
                                                     : nullptr;
-    // Any other substitute of the bench, field players before keepers.
-    for (int pass = 0; pass < 2 && !in; ++pass)
-      for (PlayerModel* p : players_)
-        if ((p->get_task() != PlayerModel::PT_KEEPER || pass == 1) && may_come_in(p) &&
-            !is_placed(*formation_, p)) {
-          in = p;
-          break;
-        }
+    // Any other field player of the bench (a keeper playing in the field
+    // would be taken for the team's keeper).
+    for (PlayerModel* p : players_)
+      if (!in && p->get_task() != PlayerModel::PT_KEEPER && may_come_in(p) &&
+          !is_placed(*formation_, p))
+        in = p;
     formation_->set_actual(position, in);
     if (!in) return;
     field_players_.push_back(in);
