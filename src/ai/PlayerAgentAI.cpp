@@ -171,6 +171,14 @@ void PlayerAgentAI::run(float dt) {
   }
 
   if (AgentGoal* goal = get_goal(current_goal_); goal && run) {
+    if (!goal->is_active() && current_goal_ == AG_TIMEPENALITY && next_goal_ == current_goal_ &&
+        !accepts_goals_) {
+      // The match sent the player off again before his finished penalty
+      // goal was cleared (a second penalty right after the first): it
+      // starts afresh.
+      goal->activate();
+      last_result_ = GOAL_RUNNING;
+    }
     if (goal->is_active()) {
       // An action that owns the body holds the goal for this tick.
       if (owner_.is_agent_enabled()) last_result_ = goal->update(dt);

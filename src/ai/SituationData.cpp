@@ -330,6 +330,13 @@ tSituationLoad load_situations(const std::string& bytes, const bind::BindingMana
           << qapf::logging::error;
     return load;
   }
+  if (parsed.situations_size() == 0) {
+    // An empty file parses: with no tactical moves nobody would shoot.
+    load.result = SDL_DAMAGED;
+    g_log << "Tactical data " << source_name
+          << " has no situations; the teams play without tactical moves" << qapf::logging::error;
+    return load;
+  }
   load.problems = validate_situations(parsed, catalogue, court);
   std::set<int> bad_roles, bad_situations;
   for (const tDataProblem& problem : load.problems) {

@@ -42,7 +42,7 @@ std::vector<tDataProblem> find_far_shots(const proto::nDataModel& data, const Co
 enum eSituationLoad {
   SDL_OK = 0,       // everything was kept
   SDL_MISSING = 1,  // no file: no situations
-  SDL_DAMAGED = 2,  // the bytes do not parse: no situations
+  SDL_DAMAGED = 2,  // the bytes do not parse, or hold no situations: none
   SDL_PARTIAL = 3,  // parsed; the meta-roles and situations at fault were dropped
 };
 

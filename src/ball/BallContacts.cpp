@@ -255,8 +255,11 @@ void BallModel::check_out_of_play() {
     if (!team) return;
     const bool own_line = team->get_side() == FS_LEFT ? z >= 0.0f : z < 0.0f;
     const Ogre::Vector2 side_spot(x < 0.0f ? -court::WALL_X : court::WALL_X, z);
+    // The attackers' throw-in is taken at the corner, on the court.
+    const Ogre::Vector2 corner(x < 0.0f ? -court::SIDE_LINE_X : court::SIDE_LINE_X,
+                               z < 0.0f ? -court::GOAL_LINE_Z : court::GOAL_LINE_Z);
     if (own_line && !toucher->is_keeper())
-      on_out(nullptr, false, side_spot);  // corner throw-in for the attackers
+      on_out(nullptr, false, corner);
     else if (own_line)
       on_out(team, true, side_spot);
     else

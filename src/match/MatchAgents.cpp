@@ -25,7 +25,14 @@ void StandInMatchAgents::send_off(PlayerModel& player) {
 
 void StandInMatchAgents::end_time_penalty(PlayerModel& player) {
   TeamModel* team = player.get_team();
-  if (!team || player.get_statistics().disqualification) return;
+  if (!team) return;
+  if (player.get_statistics().disqualification) {
+    // Off for good: a team-mate from the bench takes his place.
+    team->take_off_field(player);
+    team->remove_field_player(&player);
+    team->replace_disqualified(player);
+    return;
+  }
   player.set_position(Ogre::Vector3(9.5f, 0.0f, side_sign(player)));
   // Listed again too: the change of ends leaves a serving player unlisted.
   team->return_from_time_penalty(player);

@@ -51,8 +51,9 @@ class StandInMatchAgents : public IMatchAgents {
 
   // Takes the player off the court at once, beside it on his team's half.
   void send_off(PlayerModel& player) override;
-  // Brings him back on court beside the substitution point, unless he is
-  // disqualified.
+  // Brings him back on court beside the substitution point; a disqualified
+  // player leaves the field players and a substitute of the bench takes his
+  // place.
   void end_time_penalty(PlayerModel& player) override;
   // Puts the player on his spot facing the goal; the thrower takes the ball.
   void start_seven_meter(PlayerModel& player, eSevenMeterRole role,

@@ -247,7 +247,9 @@ void MatchModel::switch_state() {
   if (MatchState* old_state = get_state(old_id)) old_state->exit();
   // An exit may ask for another state (the end of a period does).
   const std::int32_t new_id = requested_;
-  if (MatchState* new_state = get_state(new_id)) new_state->enter();
+  // An exit that ended the match (the shoot-out's) puts nothing back in play.
+  if (status_.phase != MP_OVER)
+    if (MatchState* new_state = get_state(new_id)) new_state->enter();
   if (g_verbose)
     ov::g_log << "Switch Matchstate from " << get_state_name(old_id) << " to "
               << get_state_name(new_id) << qapf::logging::info;
@@ -362,7 +364,10 @@ void MatchModel::set_active(bool active) {
 // --- Ball ----------------------------------------------------------------------------------
 
 void MatchModel::on_goal(BallModel* ball, Goal* goal) {
-  if (!home_ || !visitor_ || status_.state == MS_7MDECISION || goal_cooldown_ >= GOAL_REPORT_BLOCK)
+  // Once the match is over (a shoot-out's last ball may still lie in the
+  // net) nothing counts and the ball stays out of play.
+  if (!home_ || !visitor_ || status_.phase == MP_OVER || status_.state == MS_7MDECISION ||
+      goal_cooldown_ >= GOAL_REPORT_BLOCK)
     return;
   // The goal decides who scored, whoever touched the ball last.
   TeamModel* scoring = goal && goal == home_->get_enemy_goal() ? home_.get() : visitor_.get();
@@ -558,7 +563,11 @@ void MatchModel::punish_player(PlayerModel& player, bool serious) {
 }
 
 void MatchModel::add_time_penalty(PlayerModel& player) {
-  penalties_.add(&player, MatchClock::time_penalty_length(setup_.half_time_length));
+  // Two minutes of game time: extra time runs at its own rate.
+  const float seconds = status_.phase >= MP_EXTRA_1_FIRST && status_.phase <= MP_EXTRA_2_SECOND
+                            ? 120.0f / MatchClock::EXTRA_TIME_FACTOR
+                            : MatchClock::time_penalty_length(setup_.half_time_length);
+  penalties_.add(&player, seconds);
   serve_time_penalties();
 }
 

@@ -1,6 +1,7 @@
 #include "match/MatchSetPieceStates.h"
 
 #include "ball/BallModel.h"
+#include "engine/CourtGeometry.h"
 #include "engine/ReplayRecord.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
@@ -10,6 +11,7 @@
 
 #include <qapf/Environment.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov {
@@ -178,6 +180,20 @@ void MatchStateDropping::enter() {
   phase_ = 0;
 }
 
+namespace {
+
+// Less than 6 m from the team's goal posts and the line between them, or
+// behind its goal line.
+bool in_own_goal_area(const TeamModel& team, const Ogre::Vector2& point) {
+  const float own = team.get_side() == FS_LEFT ? 1.0f : -1.0f;
+  const float in_front = court::GOAL_LINE_Z - point.y * own;
+  const float across = std::max(0.0f, std::fabs(point.x) - court::GOAL_AREA_ARC_CENTRE_X);
+  return in_front < 0.0f ||
+         across * across + in_front * in_front < court::GOAL_AREA_RADIUS * court::GOAL_AREA_RADIUS;
+}
+
+}  // namespace
+
 void MatchStateDropping::update(float) {
   const TeamModel* team = match_->get_standard_team();
   const PlayerModel* keeper = team ? team->get_keeper() : nullptr;
@@ -192,10 +208,9 @@ void MatchStateDropping::update(float) {
       if (!keeper_holds) phase_ = 2;
       break;
     case 2: {
-      // The ball has left the goal area, whose line is 6 m from the goal line.
-      const float z = match_->get_ball()->get_position_2d().y;
-      const bool left = team && team->get_side() == FS_LEFT;
-      if (team && (left ? z <= 14.0f : z >= -14.0f)) match_->request_state(MS_PLAYING);
+      // The ball has left the goal area, wherever it is caught.
+      if (team && !in_own_goal_area(*team, match_->get_ball()->get_position_2d()))
+        match_->request_state(MS_PLAYING);
       rearm_whistle();
       referee_timer_set_ = 0;
       break;
@@ -223,7 +238,11 @@ MatchStateFreeThrow::MatchStateFreeThrow(MatchModel* match)
     : MatchStateStandard(match, "FreeThrow", WHISTLE_NEVER) {}
 
 void MatchStateFreeThrow::set_spot(float x, float z) {
-  if (std::fabs(z) > 11.0f) z = z < 0.0f ? -10.8f : 10.8f;
+  // Back to the 9 m line only from inside the line of the goal the team
+  // attacks; near its own goal the throw is taken where the foul was.
+  const TeamModel* team = match_->get_standard_team();
+  const bool towards_attacked_goal = !team || (z < 0.0f) == (team->get_side() == FS_LEFT);
+  if (std::fabs(z) > 11.0f && towards_attacked_goal) z = z < 0.0f ? -10.8f : 10.8f;
   if (std::fabs(x) > 9.8f) x = x < 0.0f ? -9.8f : 9.8f;
   MatchStateStandard::set_spot(x, z);
 }

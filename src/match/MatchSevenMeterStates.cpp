@@ -212,6 +212,8 @@ void MatchState7MDecision::update(float dt) {
 }
 
 void MatchState7MDecision::exit() {
+  // The last attempt's ball stays out of play: nothing counts any more.
+  if (BallModel* ball = match_->get_ball()) ball->set_in_play(false);
   tMatchStatus status = match_->get_status();
   status.phase = MP_OVER;
   if (shootout_) {

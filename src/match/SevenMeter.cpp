@@ -2,6 +2,7 @@
 
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
+#include "engine/CourtGeometry.h"
 #include "engine/ReplayRecord.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchAgents.h"
@@ -25,6 +26,19 @@ namespace {
 
 constexpr float CLIP_BLEND = 0.2f;    // seconds
 constexpr float CAMERA_BLEND = 4.0f;  // seconds in; two less back
+// Slower than this the ball has stopped, m/s.
+constexpr float STOPPED_SPEED = 0.5f;
+// The longest a thrown ball is watched after the thrower's clip ended, s.
+constexpr float LONGEST_FLIGHT = 3.0f;
+
+// The ball is crossing the goal line: beyond it by less than its diameter
+// and moving. Whether the whole ball goes over between the posts, a goal,
+// is not known yet.
+bool crossing_goal_line(BallModel& ball, float side_sign) {
+  const float beyond = ball.get_position().z * side_sign - court::GOAL_LINE_Z;
+  return beyond > -2.0f * court::BALL_RADIUS && beyond < 2.0f * court::BALL_RADIUS &&
+         ball.get_velocity().squaredLength() > STOPPED_SPEED * STOPPED_SPEED;
+}
 
 Ogre::Vector2 normalised(Ogre::Vector2 v) {
   v.normalise();
@@ -224,22 +238,33 @@ void SevenMeter::update_preparing(float dt) {
   if (wait_ < 0.0f) enter(SM_THROWING);
 }
 
+bool SevenMeter::is_outcome_known() {
+  // A goal; the ball caught, stopped, or out of the goal area again other
+  // than over the goal line; or watched long enough.
+  if (goal_ || ball_->get_ball_holder() ||
+      ball_->get_velocity().squaredLength() < STOPPED_SPEED * STOPPED_SPEED ||
+      animation_time_ < -LONGEST_FLIGHT)
+    return true;
+  if (!ball_in_area_) {
+    ball_in_area_ = ball_->is_in_goal_area(setup_.side);
+    return false;
+  }
+  return !ball_->is_in_goal_area(setup_.side) && !crossing_goal_line(*ball_, sign());
+}
+
 void SevenMeter::update_throwing(float dt) {
-  if (thrown_) {
-    if (!ball_in_area_) {
-      ball_in_area_ = ball_->is_in_goal_area(setup_.side);
-    } else if (!ball_->is_in_goal_area(setup_.side)) {
-      state_ = SM_OVER;
-      idle_keeper();
-      return;
-    }
+  // Once thrown, the throw ends when its outcome is known.
+  if (thrown_ && is_outcome_known()) {
+    state_ = SM_OVER;
+    idle_keeper();
+    return;
   }
   animation_time_ -= dt;
   do_throw();
-  if (animation_time_ < 0.0f) {
+  if (animation_time_ < 0.0f && !thrown_) {
     animation_count_ += 1;
     if (animation_count_ == 2) direct_throw_ = true;
-    if (animation_count_ >= 3 || thrown_) {
+    if (animation_count_ >= 3) {
       state_ = SM_OVER;
       idle_keeper();
     } else {

@@ -4,8 +4,9 @@
 // the seven-metre camera comes on, the agents bring both players to their
 // spots, the thrower prepares for a random time, the whistle sounds, the
 // thrower feints and throws, the ball is aimed and let go at the throw
-// event, the keeper dives, and the throw ends when the ball has left the
-// goal area again or the clips have run out. The owner hears of it through
+// event, the keeper dives, and the throw ends when its outcome is known (a
+// goal; the ball caught, stopped or out of the goal area again other than
+// over the goal line) or the clips have run out without a throw. The owner hears of it through
 // its callbacks and reads whether a goal was scored.
 //
 // States: 0 just started, 1 the players walk to their spots, 2 the thrower
@@ -153,6 +154,7 @@ class SevenMeter : public BallListener {
   void react_keeper();
   void update_preparing(float dt);
   void update_throwing(float dt);
+  bool is_outcome_known();
   void idle_keeper();
   void start_next_clip();
   float sign() const { return setup_.side == FS_LEFT ? 1.0f : -1.0f; }

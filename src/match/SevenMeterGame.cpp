@@ -67,18 +67,27 @@ void SevenMeterGame::set_services(const tMatchServices& services) {
 void SevenMeterGame::take_players(TeamModel* team, PlayerModel*& keeper,
                                   std::array<PlayerModel*, SHOOTERS>& shooters) {
   if (!team) return;
-  keeper = team->get_keeper();
-  // A player still serving a suspension when the match ends may not throw:
-  // his agent takes no orders until the suspension is over.
+  // Only players allowed to play when the match ended take part: neither
+  // disqualified nor still serving a suspension (his agent takes no orders
+  // until it is over).
   const ITeamMatch* match = team->get_match();
+  auto allowed = [match](const PlayerModel* player) {
+    return player && !player->get_statistics().disqualification &&
+           !(match && match->is_serving_time_penalty(*player));
+  };
+  keeper = allowed(team->get_keeper()) ? team->get_keeper() : nullptr;
   std::size_t n = 0;
   for (PlayerModel* player : team->get_players()) {
     if (n == shooters.size()) break;
-    if (player->get_task() == PlayerModel::PT_KEEPER || player->get_statistics().disqualification ||
-        (match && match->is_serving_time_penalty(*player)))
-      continue;
+    if (player->get_task() == PlayerModel::PT_KEEPER || !allowed(player)) continue;
     shooters[n++] = player;
   }
+  // Fewer than five: those allowed shoot in turn; with no field player
+  // left, the keeper shoots.
+  if (n == 0 && keeper) shooters[n++] = keeper;
+  for (std::size_t i = n; n > 0 && i < shooters.size(); ++i) shooters[i] = shooters[i % n];
+  // A keeper out of the match: a field player allowed to play keeps goal.
+  if (!keeper && n > 0) keeper = shooters[0];
 }
 
 void SevenMeterGame::set_home_team(TeamModel* team) {
@@ -286,9 +295,13 @@ void SevenMeterGame::next_attempt() {
 }
 
 void SevenMeterGame::on_attempt_finished() {
+  record_attempt(seven_meter_->is_goal());
+}
+
+void SevenMeterGame::record_attempt(bool goal) {
   const bool home_shot = next_team_ != home_team_;
-  if (seven_meter_->is_goal()) (home_shot ? home_goals_ : visitor_goals_) += 1;
-  const std::int32_t result = seven_meter_->is_goal() ? RESULT_GOAL : RESULT_MISS;
+  if (goal) (home_shot ? home_goals_ : visitor_goals_) += 1;
+  const std::int32_t result = goal ? RESULT_GOAL : RESULT_MISS;
   const int k = attempts_;
   if (k < REGULAR_ATTEMPTS) {
     results_[(k % 2 == 0 ? 0 : 6) + k / 2] = result;
@@ -299,6 +312,18 @@ void SevenMeterGame::on_attempt_finished() {
     results_[6 + 5] = result;
   }
   attempts_ += 1;
+}
+
+void SevenMeterGame::start_attempt() {
+  next_attempt();
+  const tSevenMeterThrowSetup& setup = seven_meter_->get_setup();
+  if (setup.thrower && setup.keeper) {
+    seven_meter_->start();
+    return;
+  }
+  // A side with nobody allowed to shoot misses; one with nobody allowed to
+  // keep goal concedes. The shoot-out still reaches its result.
+  record_attempt(!setup.keeper && setup.thrower);
 }
 
 void SevenMeterGame::on_goal(BallModel*, Goal*) {
@@ -429,8 +454,7 @@ void SevenMeterGame::update(float dt) {
   if (finished_ || !seven_meter_) return;
   switch (phase_) {
     case PHASE_START:
-      next_attempt();
-      seven_meter_->start();
+      start_attempt();
       fade_in();
       phase_ = PHASE_FADE_IN;
       return;
@@ -459,8 +483,7 @@ void SevenMeterGame::update(float dt) {
       return;
     case PHASE_FADE_OUT:
       if (fade_.level >= 1.0f) {
-        next_attempt();
-        seven_meter_->start();
+        start_attempt();
         fade_in();
         phase_ = PHASE_FADE_IN;
         return;

@@ -72,7 +72,9 @@ class SevenMeterGame : public Game, public BallListener {
   // The seams of the players' minds and the human controls (before initialize).
   void set_services(const tMatchServices& services);
   // Inside a match: the side's keeper and its first five players who are not
-  // keepers (a disqualified player does not shoot).
+  // keepers, of those allowed to play (neither disqualified nor serving);
+  // with fewer, they shoot in turn, and with no field player the keeper
+  // shoots. A field player keeps goal when the keeper may not play.
   void set_home_team(TeamModel* team);
   void set_visitor_team(TeamModel* team);
   void set_ball(BallModel* ball);
@@ -138,6 +140,10 @@ class SevenMeterGame : public Game, public BallListener {
   void take_players(TeamModel* team, PlayerModel*& keeper,
                     std::array<PlayerModel*, SHOOTERS>& shooters);
   void next_attempt();
+  // The next attempt's players and its throw; an attempt without a thrower
+  // or a keeper is recorded at once.
+  void start_attempt();
+  void record_attempt(bool goal);
   qapf::SmartPtr<IGameController> make_human_controller(const tTeamSetup& side, int rotation);
   void release_attempt_controllers();
   void fade_in();

@@ -149,6 +149,17 @@ float TeamModel::next_unit_draw() {
   return static_cast<float>(static_cast<double>(get_random_generator().draw()) / 2147483647.0);
 }
 
+namespace {
+
+// Whether the player stands on an attack position or keeps goal.
+bool is_placed(const TeamFormation& formation, const PlayerModel* player) {
+  for (const tPosition& position : formation.attack_positions)
+    if (position.actual == player) return true;
+  return formation.keeper_position.actual == player;
+}
+
+}  // namespace
+
 void TeamModel::set_formations(const std::string& defence_name) {
   const proto::Formation* attack = nullptr;
   const proto::Formation* defence = nullptr;
@@ -173,8 +184,15 @@ void TeamModel::set_formations(const std::string& defence_name) {
   formation_->map_player(line_up_, *this);
   formation_->keeper_position.actual = formation_->keeper_position.first;
   formation_->assign_first_players();
-  // A disqualified player does not come back when the teams change ends.
+  // A disqualified player does not come back when the teams change ends;
+  // when his position's second cannot take his place, another field player
+  // of the bench allowed to play does.
   formation_->replace_disqualified();
+  for (tPosition& attack : formation_->attack_positions)
+    for (PlayerModel* p : players_)
+      if (!attack.actual && p->get_task() != PlayerModel::PT_KEEPER && p->may_play() &&
+          !is_placed(*formation_, p))
+        formation_->set_actual(attack, p);
 
   const float s = side_sign();
   keeper_ = formation_->keeper_position.actual;
@@ -636,6 +654,12 @@ void TeamModel::replace_disqualified(PlayerModel& out) {
     PlayerModel* in = may_come_in(position.second)  ? position.second
                       : may_come_in(position.first) ? position.first
                                                     : nullptr;
+    // Any other field player of the bench (a keeper playing in the field
+    // would be taken for the team's keeper).
+    for (PlayerModel* p : players_)
+      if (!in && p->get_task() != PlayerModel::PT_KEEPER && may_come_in(p) &&
+          !is_placed(*formation_, p))
+        in = p;
     formation_->set_actual(position, in);
     if (!in) return;
     field_players_.push_back(in);

@@ -148,4 +148,29 @@ TEST(MatchAgentsAI, TimePenaltyIsServedBesideTheCourtAndThePlayerReturns) {
   EXPECT_FALSE(player.get_look_at().is_locked());
 }
 
+// A second penalty given the moment the first one is over (in the same
+// pause between ticks, or the tick after) is served like the first.
+TEST(MatchAgentsAI, SecondPenaltyRightAfterTheFirstIsServedToo) {
+  for (const int gap : {0, 1, 2}) {
+    SCOPED_TRACE(gap);
+    tAIMatch m;
+    vtest::tMatchFixture& f = *m.f;
+    f.play_until_open_play();
+    PlayerModel& player = *f.home.get_field_players().at(2);
+    f.match.add_time_penalty(player);
+    ASSERT_TRUE(
+        f.director.run_until([&] { return !f.match.is_serving_time_penalty(player); }, 30 * 180));
+    f.tick(gap);
+    f.match.add_time_penalty(player);
+    ASSERT_TRUE(f.match.is_serving_time_penalty(player));
+    const float side = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+    EXPECT_TRUE(f.director.run_until(
+        [&] { return player.get_look_at().get_lock() == ov::ai::TIME_PENALTY_LOOK_LOCK; },
+        30 * 15));
+    EXPECT_LT(player.get_position_2d().distance(Ogre::Vector2(11.0f, -1.5f * side)), 0.3f);
+    const TeamModel::PlayerList& field = f.home.get_field_players();
+    EXPECT_EQ(std::find(field.begin(), field.end(), &player), field.end());
+  }
+}
+
 }  // namespace

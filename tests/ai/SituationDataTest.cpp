@@ -294,9 +294,15 @@ TEST_F(SituationDataTest, DamagedAndMissingFilesGiveNoSituations) {
     EXPECT_EQ(load.data.roles_size(), 0);
   }
   EXPECT_TRUE(log.contains("is damaged"));
-  const tSituationLoad empty = load_situations("", catalogue_, court_);
-  EXPECT_EQ(empty.result, SDL_OK);
-  EXPECT_EQ(empty.data.situations_size(), 0);
+  // An empty file, or one without situations, is refused as loudly: with no
+  // tactical moves nobody shoots.
+  for (const std::string& bytes : {std::string(), parse(META_ROLES).SerializeAsString()}) {
+    const tSituationLoad empty = load_situations(bytes, catalogue_, court_);
+    EXPECT_EQ(empty.result, SDL_DAMAGED);
+    EXPECT_EQ(empty.data.situations_size(), 0);
+    EXPECT_EQ(empty.data.roles_size(), 0);
+  }
+  EXPECT_TRUE(log.contains("has no situations"));
   const tSituationLoad missing = load_situation_file("data/no_such.sit", catalogue_, court_);
   EXPECT_EQ(missing.result, SDL_MISSING);
   EXPECT_TRUE(log.contains("data/no_such.sit is missing"));

@@ -320,9 +320,19 @@ TEST_F(BallFixture, LeavingTheCourtGivesTheRightSetPiece) {
     ov::eMatchStateId state;
     FakeTeam* team;
     Ogre::Vector2 spot;
+    bool corner = false;  // the whole spot is checked
   } cases[] = {
       {"attacker shoots wide", 0, {4, 1, 15}, {4, 1, 22}, ov::MS_GOALTHROW, &home, {0, 0}},
-      {"defender over own line", 1, {5, 1, 15}, {5, 1, 22}, ov::MS_THROWIN, &away, {10.5f, 0}},
+      // At the corner, on the court: where the side line meets the goal line.
+      {"defender over own line", 1, {5, 1, 15}, {5, 1, 22}, ov::MS_THROWIN, &away, {10, 20}, true},
+      {"defender over own line, left",
+       1,
+       {-5, 1, 15},
+       {-5, 1, 22},
+       ov::MS_THROWIN,
+       &away,
+       {-10, 20},
+       true},
       {"keeper over own line", 2, {-5, 1, 15}, {-5, 1, 22}, ov::MS_GOALTHROW, &home, {0, 0}},
       {"over the side line", 0, {8, 1, 0}, {12, 1, 3}, ov::MS_THROWIN, &home, {10.5f, 0}},
       {"left side line", 1, {-8, 1, 0}, {-12, 1, -3}, ov::MS_THROWIN, &away, {-10.5f, 0}},
@@ -344,7 +354,10 @@ TEST_F(BallFixture, LeavingTheCourtGivesTheRightSetPiece) {
     EXPECT_EQ(match.standard_team, c.team) << c.what;
     if (c.state == ov::MS_THROWIN) {
       EXPECT_FLOAT_EQ(match.throwin_spot.x, c.spot.x) << c.what;
-      EXPECT_NEAR(match.throwin_spot.y, ball->get_position().z, 1.0f) << c.what;
+      if (c.corner)
+        EXPECT_FLOAT_EQ(match.throwin_spot.y, c.spot.y) << c.what;
+      else
+        EXPECT_NEAR(match.throwin_spot.y, ball->get_position().z, 1.0f) << c.what;
     }
     ball->set_velocity(Ogre::Vector3::ZERO);
     ball->set_position({0, 0.12f, 0});

@@ -3,6 +3,7 @@
 
 #include "MatchRulesSupport.h"
 
+#include "match/MatchClock.h"
 #include "match/TimePenaltyList.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,49 @@ TEST(Fouls, SuspensionRunsOnAfterTheChangeOfEnds) {
   EXPECT_TRUE(listed()) << "not listed again after his penalty";
 }
 
+// A disqualified player's place goes to a substitute of the bench once his
+// two minutes are over, also when his position's line-up second cannot
+// come (he is out himself, or a starter), and again after the change of ends.
+TEST(Fouls, DisqualifiedPlayersPlaceGoesToAnySubstituteOfTheBench) {
+  scene::tMatchGameSetup setup;
+  setup.half_time_length = 600;  // 40 real seconds of penalty
+  tRefereeFixture r(setup);
+  tMatchFixture& f = r.f;
+  const TeamModel::PlayerList& field = f.visitor.get_field_players();
+  const std::size_t listed = field.size();
+  const int on_court = f.visitor.count_players_on_field();
+  PlayerModel* out = field_player(f.visitor, 2);
+  ov::tPosition& position = f.visitor.get_formation_position(*out, TeamModel::FK_ATTACK);
+  PlayerModel* second = position.second;
+  if (second && second != out && std::find(field.begin(), field.end(), second) == field.end())
+    second->get_statistics().disqualification = true;
+  out->get_statistics().disqualification = true;
+  f.match.add_time_penalty(*out);
+  auto full_team = [&] {
+    EXPECT_EQ(field.size(), listed);
+    EXPECT_EQ(f.visitor.count_players_on_field(), on_court);
+    for (PlayerModel* p : field) {
+      EXPECT_TRUE(p->may_play());
+      EXPECT_NE(p, f.visitor.get_keeper());
+    }
+  };
+  f.raw_tick(30 * 41);
+  ASSERT_FALSE(f.match.is_serving_time_penalty(*out));
+  {
+    SCOPED_TRACE("after the two minutes");
+    full_team();
+  }
+  f.enter(ov::MS_LEAVEFIELD, nullptr);
+  f.raw_tick(30 * 15 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_GOTOFIELD);
+  f.raw_tick(30 * 10 + 1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_KICKOFF);
+  {
+    SCOPED_TRACE("after the change of ends");
+    full_team();
+  }
+}
+
 TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
   tRefereeFixture r;
   tMatchFixture& f = r.f;
@@ -225,6 +269,31 @@ TEST(Fouls, PenaltyGivenDuringAnActionIsServedWhenTheActionEnds) {
   EXPECT_EQ(r.agents.sent_off.size(), 1u) << "sent off once";
 }
 
+// Two minutes of game time in every period: in extra time the clock runs
+// at ten game seconds a real second, whatever the regular half's length.
+TEST(Fouls, SuspensionLastsTwoMinutesOfGameTimeInExtraTimeToo) {
+  for (const std::int32_t half : {60, 600, 1800}) {
+    SCOPED_TRACE(half);
+    scene::tMatchGameSetup setup;
+    setup.half_time_length = half;
+    tRefereeFixture r(setup);
+    tMatchFixture& f = r.f;
+    const float regular = ov::MatchClock::time_penalty_length(half);
+    f.match.add_time_penalty(*field_player(f.home, 1));
+    EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries().back().seconds_left, regular);
+
+    // As the break before extra time leaves the match.
+    ov::tMatchStatus status = f.match.get_status();
+    status.phase = ov::MP_EXTRA_1_FIRST;
+    f.match.set_status(status);
+    f.match.get_clock().start_extra_time();
+    PlayerModel* player = field_player(f.visitor, 2);
+    f.match.add_time_penalty(*player);
+    EXPECT_FLOAT_EQ(f.match.get_time_penalties().entries().back().seconds_left,
+                    120.0f / ov::MatchClock::EXTRA_TIME_FACTOR);
+  }
+}
+
 TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
   ov::TimePenaltyList list;
   PlayerModel* a = reinterpret_cast<PlayerModel*>(0x10);
@@ -236,6 +305,31 @@ TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
   list.count_down(0.5f, ended);
   EXPECT_FALSE(list.contains(a));
   ASSERT_EQ(ended.size(), 1u);
+}
+
+// A free throw goes back to the 9 m line only when the foul was inside the
+// 9 m line of the goal the team attacks; elsewhere, near its own goal too,
+// it is taken where the foul was.
+TEST(Fouls, FreeThrowMovesBackOnlyFromInsideTheOpponents9mLine) {
+  tRefereeFixture r;
+  tMatchFixture& f = r.f;
+  auto* free_throw = static_cast<ov::MatchStateFreeThrow*>(f.match.get_state(ov::MS_FREETHROW));
+  for (TeamModel* team : {&f.home, &f.visitor}) {
+    SCOPED_TRACE(team == &f.home ? "home" : "visitor");
+    const float own = team->get_side() == ov::FS_LEFT ? 1.0f : -1.0f;  // towards its own goal
+    const struct {
+      float z;      // times `own`
+      float taken;  // times `own`
+    } rows[] = {{-15.0f, -10.8f}, {-11.5f, -10.8f}, {-8.0f, -8.0f},
+                {0.0f, 0.0f},     {12.0f, 12.0f},   {15.0f, 15.0f}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.z);
+      f.match.set_standard_situation_team(team);
+      f.match.set_free_throw(Ogre::Vector2(3.0f, row.z * own), false);
+      EXPECT_FLOAT_EQ(free_throw->get_spot().x, 3.0f);
+      EXPECT_FLOAT_EQ(free_throw->get_spot().y, row.taken * own);
+    }
+  }
 }
 
 TEST(Fouls, PassivePlayEndsInAFreeThrowForTheDefendingTeam) {

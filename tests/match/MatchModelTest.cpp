@@ -212,6 +212,45 @@ TEST(MatchModel, GoalDuringTheDecisionCountsNothingHere) {
   EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_7MDECISION);
 }
 
+// Once the match is over (the last period ended, or a shoot-out decided
+// it with the ball still in the net), no goal counts and the ball is not
+// put back in play.
+TEST(MatchModel, NoGoalCountsOnceTheMatchIsOver) {
+  for (const int phase : {ov::MP_OVER, ov::MP_SECOND_HALF}) {
+    SCOPED_TRACE(phase);
+    tMatchFixture f;
+    f.play_until_open_play();
+    ov::tMatchStatus status = f.match.get_status();
+    status.phase = phase;
+    f.match.set_status(status);
+    f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+    const bool over = phase == ov::MP_OVER;
+    EXPECT_EQ(f.match.get_status().home.goals, status.home.goals + (over ? 0 : 1));
+    EXPECT_EQ(f.match.get_requested_state_id() == ov::MS_KICKOFF, !over);
+  }
+}
+
+// The decided shoot-out hands back to open play, which ends the match: the
+// ball still in the net neither comes back into play nor counts again.
+TEST(MatchModel, DecidedShootOutEndsTheMatchWithTheBallOutOfPlay) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  f.match.request_state(ov::MS_7MDECISION);
+  f.raw_tick();
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MDECISION);
+  f.match.set_clock_running(false);       // as the break before it leaves the clock
+  f.match.request_state(ov::MS_PLAYING);  // what the decided shoot-out asks
+  f.raw_tick();
+  const ov::tMatchStatus over = f.match.get_status();
+  ASSERT_EQ(over.phase, ov::MP_OVER);
+  EXPECT_FALSE(f.ball.is_in_play());
+  EXPECT_FALSE(f.match.is_clock_running());
+  f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+  f.raw_tick(3);
+  EXPECT_EQ(f.match.get_status().home.goals, over.home.goals);
+  EXPECT_EQ(f.match.get_status().visitor.goals, over.visitor.goals);
+}
+
 TEST(MatchModel, NewHolderGivesHisTeamTheBallUnlessAnotherTeamTakesASetPiece) {
   tMatchFixture f;
   f.play_until_open_play();

@@ -208,6 +208,39 @@ TEST(MatchStates, GoalThrowEndsWhenTheBallHasLeftTheGoalArea) {
   }
 }
 
+// The goal area is 6 m from the goal posts, not a band across the court: a
+// keeper's throw that leaves it wide ends the goal throw wherever it is
+// caught, and the ball beside the goal is still inside.
+TEST(MatchStates, GoalThrowEndsWhenTheBallLeavesTheAreaWide) {
+  const struct {
+    Ogre::Vector2 ball;  // z towards the team's own goal
+    bool ends;
+  } rows[] = {
+      {{8.0f, 15.0f}, true}, {{9.0f, 17.5f}, true}, {{4.0f, 17.5f}, false}, {{0.0f, 14.3f}, false}};
+  for (const bool home : {true, false})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(home) + " " + std::to_string(row.ball.x) + " " +
+                   std::to_string(row.ball.y));
+      tMatchFixture f;
+      f.play_until_open_play();
+      TeamModel& team = home ? f.home : f.visitor;
+      const float own = team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+      f.enter(ov::MS_GOALTHROW, &team);
+      f.ball.set_ball_holder(team.get_keeper());
+      f.raw_tick();
+      f.director.release(Ogre::Vector3(3.0f, 1.0f, 0.0f), 10.0f);
+      f.raw_tick();
+      // Caught there by a team-mate.
+      ov::PlayerModel* mate = team.get_field_players().at(0);
+      mate->set_position(Ogre::Vector3(row.ball.x, 0.0f, row.ball.y * own));
+      f.ball.set_velocity(Ogre::Vector3::ZERO);
+      f.ball.set_position(Ogre::Vector3(row.ball.x, 1.0f, row.ball.y * own));
+      f.ball.set_ball_holder(mate);
+      f.raw_tick();
+      EXPECT_EQ(f.match.get_requested_state_id(), row.ends ? ov::MS_PLAYING : ov::MS_GOALTHROW);
+    }
+}
+
 TEST(MatchStates, FreeThrowIsTakenOutsideTheNineMetreLineAndInsideTheSideLines) {
   struct tRow {
     Ogre::Vector2 fouled;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -337,4 +338,55 @@ TEST(SevenMeterGame, APlayerServingASuspensionSitsItOut) {
     EXPECT_NE(shooter, suspended);
     EXPECT_NE(shooter->get_task(), PlayerModel::PT_KEEPER);
   }
+}
+
+// A side with fewer than five players allowed to play (the others
+// disqualified or serving) shoots with those it has, in turn; a side whose
+// keeper is out puts a field player in goal; the match reaches a result.
+TEST(SevenMeterGame, ASideShortOfFiveShootersUsesThoseAllowedInTurnAndTheMatchEnds) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  std::vector<PlayerModel*> allowed;
+  int n = 0;
+  for (PlayerModel* p : f.home.get_players()) {
+    if (p->get_task() == PlayerModel::PT_KEEPER) continue;
+    if (n < 2)
+      allowed.push_back(p);
+    else if (n == 2)
+      f.match.add_time_penalty(*p);
+    else
+      p->get_statistics().disqualification = true;
+    ++n;
+  }
+  ASSERT_EQ(allowed.size(), 2u);
+  // The visitors' keeper is out too: a field player keeps their goal.
+  PlayerModel* keeper = f.visitor.get_keeper();
+  keeper->get_statistics().disqualification = true;
+  f.match.request_state(ov::MS_7MDECISION);
+  f.raw_tick();
+  f.match.set_clock_running(false);  // as the break before it leaves the clock
+  auto* decision = static_cast<ov::MatchState7MDecision*>(f.match.get_current_state());
+  SevenMeterGame* shootout = decision->get_shootout();
+  ASSERT_NE(shootout, nullptr);
+  for (std::size_t i = 0; i < SevenMeterGame::SHOOTERS; ++i)
+    EXPECT_EQ(shootout->get_home_shooters()[i], allowed[i % allowed.size()]) << i;
+  ASSERT_NE(shootout->get_visitor_keeper(), nullptr);
+  EXPECT_NE(shootout->get_visitor_keeper(), keeper);
+  EXPECT_EQ(shootout->get_visitor_keeper()->get_team(), &f.visitor);
+
+  // Home takes at least three attempts whatever the score: the third is the
+  // first that needs a player twice.
+  int attempts = 0;
+  EXPECT_NO_THROW({
+    for (int i = 0; i < 30 * 60 * 5 && f.match.get_status().phase != ov::MP_OVER; ++i) {
+      auto* state = static_cast<ov::MatchState7MDecision*>(f.match.get_state(ov::MS_7MDECISION));
+      if (state && state->get_shootout())
+        attempts = std::max(attempts, state->get_shootout()->get_attempts());
+      f.raw_tick();
+    }
+  });
+  EXPECT_GE(attempts, 4);
+  ASSERT_EQ(f.match.get_status().phase, ov::MP_OVER);
+  f.raw_tick(30 * 3);
+  EXPECT_NE(f.match.get_status().home.goals, f.match.get_status().visitor.goals);
 }

@@ -149,6 +149,50 @@ TEST(SevenMeter, ThrowFliesAtTheAimAndEndsOnceTheBallHasLeftTheGoalArea) {
   EXPECT_TRUE(t.setup.keeper->get_collidable_flag());
 }
 
+// The throw ends when its outcome is known. The ball leaves the goal area
+// as it crosses the goal line, before the whole ball is over it: a slow
+// ball that goes in ends the throw as a goal, one wide of the post as a
+// miss, in the shoot-out and in a match alike.
+TEST(SevenMeter, ABallCrossingTheGoalLineEndsTheThrowOnceTheGoalIsKnown) {
+  struct GoalEar : ov::BallListener {
+    void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
+    int goals = 0;
+  };
+  for (const bool in_match : {false, true})
+    for (const float across : {0.0f, 2.5f}) {
+      SCOPED_TRACE(std::to_string(in_match) + " across " + std::to_string(across));
+      tThrowFixture t;
+      t.setup.end_on_ball_event = in_match;
+      bool goal_at_end = false;
+      t.throw_sequence.set_finished_callback([&] {
+        goal_at_end = t.throw_sequence.is_goal();
+        ++t.finished;
+      });
+      t.start();
+      ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
+      for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
+        t.f.raw_tick();
+        t.update();
+      }
+      ASSERT_TRUE(t.throw_sequence.is_thrown());
+      // The ball creeps over the line behind the keeper at 2 m/s.
+      const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
+      t.f.ball.set_position(Ogre::Vector3(across, 1.0f, 19.6f * s));
+      t.f.ball.set_velocity(Ogre::Vector3(0.0f, 1.0f, 2.0f * s));
+      GoalEar ear;
+      t.f.ball.add_listener(&ear);
+      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
+        t.f.raw_tick();
+        t.update();
+      }
+      t.f.raw_tick(15);
+      t.f.ball.remove_listener(&ear);
+      ASSERT_EQ(t.finished, 1);
+      EXPECT_EQ(ear.goals, across == 0.0f ? 1 : 0);
+      EXPECT_EQ(goal_at_end, across == 0.0f);
+    }
+}
+
 TEST(SevenMeter, StartWithoutThrowerOrKeeperIsRefused) {
   tThrowFixture t;
   ov::tSevenMeterThrowSetup no_thrower = t.setup;

@@ -3,9 +3,12 @@
 // matches of one process that never see each other, and what a plan makes.
 
 #include "Digests.h"
+#include "ball/BallModel.h"
 #include "engine/Digest.h"
 #include "match/MatchModel.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/ModelClasses.h"
+#include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "sandbox/HeadlessOgre.h"
@@ -68,6 +71,64 @@ TEST(WholeMatch, MatchesTheGoldenDigest) {
 }
 
 VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
+
+// Seeded computer matches with the game's scripts watched tick by tick
+// against the referee's rules: the score never goes down and stands still
+// during the shoot-out, which adds its goals once at its end; every match
+// ends with a result; once over, no goal counts and the ball stays out of
+// play. The seeds go to a shoot-out.
+TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
+  for (const std::uint32_t seed : {5u, 10u}) {
+    SCOPED_TRACE(seed);
+    ov::sb::tMatchPlan plan = whole_match_plan();
+    plan.home = "GER";
+    plan.visitor = "FRA";
+    plan.seed = seed;
+    plan.difficulty = 4;
+    plan.half_time_length = 60;
+    plan.overtime_mode = ov::OM_7M;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    ov::tMatchStatus last = match.get_status();
+    int shootout_home = 0, shootout_visitor = 0;
+    ov::tMatchStatus before_shootout;
+    bool shootout = false;
+    for (int t = 0; t < TICK_LIMIT && !over(*game); ++t) {
+      game->update(game->get_seconds_per_tick());
+      const ov::tMatchStatus& now = match.get_status();
+      ASSERT_GE(now.home.goals, last.home.goals) << t;
+      ASSERT_GE(now.visitor.goals, last.visitor.goals) << t;
+      if (match.get_current_state_id() == ov::MS_7MDECISION && now.phase != ov::MP_OVER) {
+        auto* decision = static_cast<ov::MatchState7MDecision*>(match.get_state(ov::MS_7MDECISION));
+        if (!shootout) before_shootout = now;
+        shootout = true;
+        ASSERT_EQ(now.home.goals, before_shootout.home.goals) << t;
+        ASSERT_EQ(now.visitor.goals, before_shootout.visitor.goals) << t;
+        if (decision && decision->get_shootout()) {
+          shootout_home = decision->get_shootout()->get_home_goals();
+          shootout_visitor = decision->get_shootout()->get_visitor_goals();
+        }
+      }
+      last = now;
+    }
+    ASSERT_TRUE(over(*game)) << "the match never ended";
+    EXPECT_TRUE(shootout) << "the seed no longer goes to a shoot-out";
+    const ov::tMatchStatus end = match.get_status();
+    if (shootout) {
+      EXPECT_EQ(end.home.goals, before_shootout.home.goals + shootout_home);
+      EXPECT_EQ(end.visitor.goals, before_shootout.visitor.goals + shootout_visitor);
+    }
+    EXPECT_NE(end.home.goals, end.visitor.goals) << "a drawn match has no result";
+    bool in_play = false;
+    for (int t = 0; t < 90; ++t) {
+      game->update(game->get_seconds_per_tick());
+      in_play = in_play || match.get_ball()->is_in_play();
+    }
+    EXPECT_FALSE(in_play) << "the ball was in play after the match";
+    EXPECT_EQ(match.get_status().home.goals, end.home.goals);
+    EXPECT_EQ(match.get_status().visitor.goals, end.visitor.goals);
+  }
+}
 
 // A match played alone and the same match played tick by tick beside
 // another (other nations, seed and half) end in the same state: scripts,
