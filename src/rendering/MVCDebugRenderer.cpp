@@ -29,14 +29,9 @@ MVCDebugRenderer::MVCDebugRenderer(MVCRendererOgre3D* main_renderer)
 
 qapf::SmartPtr<qapf::GenericView> MVCDebugRenderer::create_view(
     qapf::SmartPtr<qapf::GenericModel> model) {
-  if (!model) return nullptr;
-  const qapf::GenericModel& m = *model;
-  auto creator = Factory::get(typeid(m));
-  if (!creator) return nullptr;
   tOgre3DBaseViewParams params;
   params.renderer = main_renderer_;
-  params.model = model;
-  qapf::SmartPtr<View> view(creator(params));
+  qapf::SmartPtr<View> view = make_view(model, params);
   if (auto* ogre_view = dynamic_cast<Ogre3DBaseView*>(view.get())) remember_view(ogre_view);
   return qapf::SmartPtr<qapf::GenericView>(view.get());
 }

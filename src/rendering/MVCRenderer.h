@@ -6,9 +6,11 @@
 #include "engine/View.h"
 
 #include <qapf/Environment.h>
+#include <qapf/SmartPtr.h>
 #include <qapf/TypeAssociatedFactory.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace ov {
@@ -43,6 +45,18 @@ class MVCRenderer : public qapf::TypeAssociatedFactory<View*(const P&)>, public 
   template <class M>
   void register_creator(typename Factory::Creator creator) {
     Factory::template set<M>(std::move(creator));
+  }
+
+ protected:
+  // The view the creator registered for the model's exact class makes with
+  // the parameters and the model; null without a model or a creator.
+  qapf::SmartPtr<View> make_view(qapf::SmartPtr<qapf::GenericModel> model, P params) {
+    if (!model) return nullptr;
+    const qapf::GenericModel& m = *model;
+    auto creator = Factory::get(typeid(m));
+    if (!creator) return nullptr;
+    params.model = model;
+    return qapf::SmartPtr<View>(creator(params));
   }
 };
 

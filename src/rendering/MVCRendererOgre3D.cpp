@@ -75,15 +75,10 @@ MVCRendererOgre3D::~MVCRendererOgre3D() {
 
 qapf::SmartPtr<qapf::GenericView> MVCRendererOgre3D::create_view(
     qapf::SmartPtr<qapf::GenericModel> model) {
-  if (!model) return nullptr;
-  const qapf::GenericModel& m = *model;
-  auto creator = Factory::get(typeid(m));
-  if (!creator) return nullptr;
   tOgre3DBaseViewParams params;
   params.input_manager = input_manager_;
   params.renderer = this;
-  params.model = model;
-  qapf::SmartPtr<View> view(creator(params));
+  qapf::SmartPtr<View> view = make_view(model, params);
   if (!view) return nullptr;
   auto* ogre_view = dynamic_cast<Ogre3DBaseView*>(view.get());
   if (!ogre_view)

@@ -1,5 +1,7 @@
 #include "MatchShapes.h"
 
+#include <algorithm>
+
 #include "ball/BallModel.h"
 #include "engine/BasicGame.h"
 #include "match/MatchModel.h"
@@ -211,11 +213,12 @@ void destroy_court(Ogre::SceneManager& scene) {
 
 ov::tCameraState overview_camera(float aspect_ratio) {
   ov::tCameraState s;
-  // Wider windows stand closer: the court's length fills the picture.
-  const float distance = aspect_ratio > 1.5f ? 25.0f : 30.0f;
+  // Narrower windows stand farther back, so that both goals stay in the
+  // picture; at 16:9 the court's length fills it.
+  const float distance = 25.0f * std::max(1.0f, (16.0f / 9.0f) / aspect_ratio);
   s.move_to_look_at(Ogre::Vector3(distance, distance * 0.8f, 0.0f),
                     Ogre::Vector3(0.0f, 0.0f, 0.001f));
-  s.set_fov(Ogre::Degree(aspect_ratio > 1.5f ? 50.0f : 48.0f));
+  s.set_fov(Ogre::Degree(50.0f));
   return s;
 }
 
