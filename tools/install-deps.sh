@@ -14,6 +14,8 @@ PACKAGES=(
   # rendering: OGRE's GL render system, image codecs and overlay component come
   # with libogre-1.12-dev; DejaVu backs the overlay fonts
   fonts-dejavu-core
+  # menus' pictures: text set with FreeType
+  libfreetype-dev
   # window tests: a virtual X server and Mesa's software GL
   xvfb xauth libgl1-mesa-dri
   # tests and benchmarks

@@ -12,6 +12,7 @@
 #include <OgreConfigFile.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreGpuProgramManager.h>
+#include <OgreImage.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
@@ -28,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -88,6 +90,7 @@ class ContentWorld : public ::testing::Environment {
     log_ = std::make_unique<Ogre::LogManager>();
     log_->createLog("", true, false, true);
     root_ = std::make_unique<Ogre::Root>("", "", "");
+    root_->loadPlugin(std::string(OGRE_PLUGIN_DIR) + "/Codec_STBI");
     buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
     // What a render system would make: texture and program managers.
     textures_ = std::make_unique<Ogre::DefaultTextureManager>();
@@ -799,6 +802,117 @@ TEST(ContentTextures, EveryNationHasItsKitsAndNumbers) {
   for (const char* f :
        {"eyes.png", "beard.png", "transparent.png", "normal_trikot.png", "normal_trikot_goal.png"})
     EXPECT_TRUE(exists_in(f, "player")) << f;
+}
+
+// ------------------------------------------------------------ menu pictures
+
+Ogre::Image interface_picture(const std::string& name) {
+  Ogre::Image image;
+  std::ifstream in(stage_media() + "interface/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  if (!in) return image;
+  Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&in, false));
+  image.load(stream, "png");
+  return image;
+}
+
+// The tile (column, row) of an atlas, as RGBA bytes.
+std::vector<Ogre::ColourValue> tile(const Ogre::Image& atlas, int column, int row, int w, int h) {
+  std::vector<Ogre::ColourValue> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.push_back(atlas.getColourAt(std::size_t(column * w + x), std::size_t(row * h + y), 0));
+  return out;
+}
+
+float opaque_share(const std::vector<Ogre::ColourValue>& pixels) {
+  std::size_t n = 0;
+  for (const auto& c : pixels) n += c.a > 0.5f ? 1 : 0;
+  return float(n) / float(pixels.size());
+}
+
+std::vector<std::string> flag_order(const std::string& key) {
+  std::ifstream in(vtest::source_dir() / "content/gui/flags.ini");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, eq;
+    if (words >> first >> eq && first == key && eq == "=") {
+      std::vector<std::string> codes;
+      for (std::string code; words >> code;) codes.push_back(code);
+      return codes;
+    }
+  }
+  return {};
+}
+
+TEST(ContentPictures, EveryPictureTheScreensNameHasItsSize) {
+  struct tCase {
+    const char* name;
+    std::size_t w, h;
+  };
+  const tCase cases[] = {
+      {"m_back_0403.png", 1024, 768}, {"m_back_1609.png", 1280, 720},
+      {"m_back_1610.png", 1280, 800}, {"flags_hud.png", 512, 320},
+      {"flags_menu.png", 512, 320},   {"shirts.png", 1024, 1024},
+      {"pitch_colours.png", 512, 80}, {"logo_velmora.png", 512, 256},
+      {"logo_brevant.png", 512, 256}, {"logo_quarnel.png", 512, 256},
+      {"keyboard.png", 128, 128},     {"try_success.png", 64, 64},
+      {"try_false.png", 64, 64},
+  };
+  for (const auto& c : cases) {
+    const Ogre::Image image = interface_picture(c.name);
+    EXPECT_EQ(image.getWidth(), c.w) << c.name;
+    EXPECT_EQ(image.getHeight(), c.h) << c.name;
+  }
+  for (const char* sign : {"passiv", "throwin_left", "throwin_right", "goalthrow", "yellowcard",
+                           "twofingers", "redcard"})
+    EXPECT_EQ(interface_picture(std::string("referee_") + sign + ".png").getWidth(), 128u) << sign;
+  for (const char* colour : {"green", "red", "yellow", "blue"})
+    EXPECT_EQ(interface_picture(std::string("controller_") + colour + ".png").getWidth(), 128u)
+        << colour;
+}
+
+// Both flag atlases hold every nation once, distinct, and a nation's flag
+// is the same picture in either order.
+TEST(ContentPictures, FlagAtlasesHoldEveryNationInBothOrders) {
+  const auto hud = flag_order("hud"), menu = flag_order("menu");
+  auto codes = team_codes();
+  std::sort(codes.begin(), codes.end());
+  for (auto order : {hud, menu}) {
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, codes);
+  }
+  const Ogre::Image hud_atlas = interface_picture("flags_hud.png");
+  const Ogre::Image menu_atlas = interface_picture("flags_menu.png");
+  ASSERT_EQ(hud_atlas.getWidth(), 512u);
+  ASSERT_EQ(menu_atlas.getWidth(), 512u);
+  std::vector<std::vector<Ogre::ColourValue>> tiles;
+  for (std::size_t i = 0; i < hud.size(); ++i) {
+    tiles.push_back(tile(hud_atlas, int(i) % 4, int(i) / 4, 128, 80));
+    const auto j = std::size_t(std::find(menu.begin(), menu.end(), hud[i]) - menu.begin());
+    EXPECT_EQ(tiles.back(), tile(menu_atlas, int(j) % 4, int(j) / 4, 128, 80)) << hud[i];
+    EXPECT_FLOAT_EQ(opaque_share(tiles.back()), 1.0f) << hud[i];
+  }
+  for (std::size_t a = 0; a < tiles.size(); ++a)
+    for (std::size_t b = a + 1; b < tiles.size(); ++b)
+      EXPECT_NE(tiles[a], tiles[b]) << hud[a] << " and " << hud[b];
+}
+
+// Four shirts per nation in the set-up screens' order: a nation's two kits
+// differ, and the visitor's side shows the same kits as the home side's.
+TEST(ContentPictures, ShirtAtlasHasBothKitsOfEveryNation) {
+  const Ogre::Image atlas = interface_picture("shirts.png");
+  ASSERT_EQ(atlas.getWidth(), 1024u);
+  const auto shirt = [&](int index) { return tile(atlas, index % 8, index / 8, 128, 128); };
+  const auto menu = flag_order("menu");
+  ASSERT_EQ(menu.size(), 16u);
+  for (int m = 0; m < 16; ++m) {
+    const auto home = shirt(4 * m), away = shirt(4 * m + 1);
+    EXPECT_GT(opaque_share(home), 0.35f) << menu[std::size_t(m)];
+    EXPECT_LT(opaque_share(home), 0.9f) << menu[std::size_t(m)];
+    EXPECT_NE(home, away) << menu[std::size_t(m)];
+    EXPECT_NEAR(opaque_share(shirt(4 * m + 2)), opaque_share(home), 0.02f) << menu[std::size_t(m)];
+  }
 }
 
 // ------------------------------------------------------------ arena
