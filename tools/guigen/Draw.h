@@ -62,7 +62,7 @@ inline bool in_triangle(float x, float y, float ax, float ay, float bx, float by
     return (qx - px) * (y - py) - (qy - py) * (x - px);
   };
   const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
-  const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 

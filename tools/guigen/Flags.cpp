@@ -87,9 +87,11 @@ void draw_step(Image& img, const std::vector<std::string>& s) {
   } else if (op == "disc") {
     const tColour c = parse_colour(s.at(1));
     const float cx = num(s, 2) * W, cy = num(s, 3) * H, r = num(s, 4) * H;
-    paint(img, c, [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r; });
+    paint(img, c,
+          [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r; });
   } else if (op == "rect") {
-    img.fill_rect(num(s, 2) * W, num(s, 3) * H, num(s, 4) * W, num(s, 5) * H, parse_colour(s.at(1)));
+    img.fill_rect(num(s, 2) * W, num(s, 3) * H, num(s, 4) * W, num(s, 5) * H,
+                  parse_colour(s.at(1)));
   } else {
     throw std::runtime_error("unknown flag step '" + op + "'");
   }

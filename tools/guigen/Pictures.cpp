@@ -34,8 +34,8 @@ void stroke(Image& img, const tColour& c, float ax, float ay, float bx, float by
     for (int x = x0; x <= x1; ++x) {
       int hits = 0;
       for (int s = 0; s < 16; ++s)
-        hits += near_segment(float(x) + (float(s % 4) + 0.5f) / 4, float(y) + (float(s / 4) + 0.5f) / 4,
-                             ax, ay, bx, by, w)
+        hits += near_segment(float(x) + (float(s % 4) + 0.5f) / 4,
+                             float(y) + (float(s / 4) + 0.5f) / 4, ax, ay, bx, by, w)
                     ? 1
                     : 0;
       if (hits > 0) over(img, x, y, c, float(hits) / 16);
@@ -92,8 +92,9 @@ void arrow(Image& img, const tColour& c, float ax, float ay, float bx, float by,
   const float ux = dx / len, uy = dy / len, head = w * 2.2f;
   stroke(img, c, ax, ay, bx - ux * head * 0.8f, by - uy * head * 0.8f, w);
   paint(img, c, [&](float x, float y) {
-    return in_triangle(x, y, bx, by, bx - ux * head * 1.3f - uy * head, by - uy * head * 1.3f + ux * head,
-                       bx - ux * head * 1.3f + uy * head, by - uy * head * 1.3f - ux * head);
+    return in_triangle(x, y, bx, by, bx - ux * head * 1.3f - uy * head,
+                       by - uy * head * 1.3f + ux * head, bx - ux * head * 1.3f + uy * head,
+                       by - uy * head * 1.3f - ux * head);
   });
 }
 
@@ -156,7 +157,8 @@ Image logo(const Config& p, const std::string& section, const tFonts& fonts) {
   const std::string text = p.text(section, "text");
   // A ball with its seams above the name.
   const float bx = 256, by = 78, r = 46;
-  paint(img, accent, [&](float x, float y) { return (x - bx) * (x - bx) + (y - by) * (y - by) < r * r; });
+  paint(img, accent,
+        [&](float x, float y) { return (x - bx) * (x - bx) + (y - by) * (y - by) < r * r; });
   for (float k : {-0.45f, 0.45f}) {
     const float cx = bx + k * r * 2.6f;
     paint(img, with_alpha(colour, 0.9f), [&](float x, float y) {
@@ -171,7 +173,8 @@ Image logo(const Config& p, const std::string& section, const tFonts& fonts) {
   });
   fonts.bold.draw_centred(img, text, 256, 196, 64, colour, 0.08f);
   stroke(img, accent, 96, 212, 416, 212, 4);
-  fonts.regular.draw_centred(img, p.text(section, "sub"), 256, 244, 26, with_alpha(colour, 0.85f), 0.3f);
+  fonts.regular.draw_centred(img, p.text(section, "sub"), 256, 244, 26, with_alpha(colour, 0.85f),
+                             0.3f);
   return img;
 }
 
@@ -185,7 +188,8 @@ Image referee_sign(const Config& p, const std::string& name, const tFonts& fonts
     paint(img, sign, [&](float x, float y) { return in_round_rect(x, y, 56, 22, 86, 62, 10); });
     for (int f = 0; f < 4; ++f) {
       const float x = 58 + float(f) * 7.5f;
-      paint(img, sign, [&](float px, float py) { return in_round_rect(px, py, x, 12, x + 6, 34, 3); });
+      paint(img, sign,
+            [&](float px, float py) { return in_round_rect(px, py, x, 12, x + 6, 34, 3); });
     }
   } else if (name == "throwin_left" || name == "throwin_right") {
     const bool left = name == "throwin_left";
@@ -222,11 +226,11 @@ Image controller(const Config& p, const std::string& name) {
       for (int col = 0; col < 10; ++col) {
         const float x = 14 + float(col) * 10.4f, y = 41 + float(row) * 11.5f;
         if (row == 3 && col > 1 && col < 8) continue;
-        paint(img, shade(body, 0.35f), [&](float px, float py) {
-          return in_round_rect(px, py, x, y, x + 8, y + 9, 2);
-        });
+        paint(img, shade(body, 0.35f),
+              [&](float px, float py) { return in_round_rect(px, py, x, y, x + 8, y + 9, 2); });
       }
-    paint(img, shade(body, 0.35f), [&](float x, float y) { return in_round_rect(x, y, 35, 75.5f, 93, 84.5f, 2); });
+    paint(img, shade(body, 0.35f),
+          [&](float x, float y) { return in_round_rect(x, y, 35, 75.5f, 93, 84.5f, 2); });
     return img;
   }
   const auto pad = [&](float x, float y) {
@@ -242,15 +246,18 @@ Image controller(const Config& p, const std::string& name) {
   });
   const std::array<std::pair<float, float>, 4> buttons = {{{90, 47}, {99, 56}, {90, 65}, {81, 56}}};
   for (auto [bx, by] : buttons)
-    paint(img, light, [&](float x, float y) { return (x - bx) * (x - bx) + (y - by) * (y - by) < 16; });
+    paint(img, light,
+          [&](float x, float y) { return (x - bx) * (x - bx) + (y - by) * (y - by) < 16; });
   return img;
 }
 
 Image try_mark(const Config& p, bool success) {
   Image img(64, 64, tColour{0, 0, 0, 0});
   const tColour c = parse_colour(p.text("signs", success ? "success" : "failure"));
-  paint(img, shade(c, 0.6f), [&](float x, float y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 30 * 30; });
-  paint(img, c, [&](float x, float y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 27 * 27; });
+  paint(img, shade(c, 0.6f),
+        [&](float x, float y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 30 * 30; });
+  paint(img, c,
+        [&](float x, float y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 27 * 27; });
   const tColour white = parse_colour("#ffffff");
   if (success) {
     stroke(img, white, 18, 33, 28, 44, 7);
@@ -297,14 +304,15 @@ Image shirt(const Config& kits, const std::string& code, const std::string& set,
   const std::string pattern = kits.text(code, set + "_pattern");
   const float S = float(size) / 128.0f;
   // The outline in a 128 grid, clockwise from the collar's left.
-  tPolyline outline = {{50, 14}, {78, 14}, {100, 20}, {121, 46}, {105, 59}, {94, 48}, {95, 118},
-                       {33, 118}, {34, 48}, {23, 59}, {7, 46}, {28, 20}};
+  tPolyline outline = {{50, 14},  {78, 14},  {100, 20}, {121, 46}, {105, 59}, {94, 48},
+                       {95, 118}, {33, 118}, {34, 48},  {23, 59},  {7, 46},   {28, 20}};
   for (auto& pt : outline) pt = {pt.first * S, pt.second * S};
   const auto inside = [&](float x, float y) { return in_polygon(x, y, outline); };
   const auto torso = [&](float x, float y) { return inside(x, y) && x >= 34 * S && x <= 95 * S; };
   const auto flip = [&](float x) { return mirrored ? float(size) - x : x; };
   Image img(size, size, tColour{0, 0, 0, 0});
-  paint(img, tColour{0, 0, 0, 0.35f}, [&](float x, float y) { return inside(flip(x) - 2 * S, y - 3 * S); });
+  paint(img, tColour{0, 0, 0, 0.35f},
+        [&](float x, float y) { return inside(flip(x) - 2 * S, y - 3 * S); });
   paint(img, body, [&](float x, float y) { return inside(flip(x), y); });
   const auto pattern_at = [&](float x, float y) {
     const float u = (x - 34 * S) / (61 * S), v = (y - 14 * S) / (104 * S);
@@ -332,8 +340,9 @@ Image shirt(const Config& kits, const std::string& code, const std::string& set,
   });
   paint(img, trim, [&](float x, float y) {
     const float fx = flip(x);
-    return inside(fx, y) && (y > 113 * S || near_segment(fx, y, 7 * S, 46 * S, 23 * S, 59 * S, 10 * S) ||
-                             near_segment(fx, y, 121 * S, 46 * S, 105 * S, 59 * S, 10 * S));
+    return inside(fx, y) &&
+           (y > 113 * S || near_segment(fx, y, 7 * S, 46 * S, 23 * S, 59 * S, 10 * S) ||
+            near_segment(fx, y, 121 * S, 46 * S, 105 * S, 59 * S, 10 * S));
   });
   // Shade the body round: darker at the flanks and under the sleeves.
   for (int y = 0; y < size; ++y)

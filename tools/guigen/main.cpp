@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
       outputs.push_back(
           {std::string("referee_") + name + ".png", guigen::referee_sign(pictures, name, fonts)});
     for (const char* name : {"green", "red", "yellow", "blue"})
-      outputs.push_back({std::string("controller_") + name + ".png", guigen::controller(pictures, name)});
+      outputs.push_back(
+          {std::string("controller_") + name + ".png", guigen::controller(pictures, name)});
     outputs.push_back({"keyboard.png", guigen::controller(pictures, "keyboard")});
     outputs.push_back({"try_success.png", guigen::try_mark(pictures, true)});
     outputs.push_back({"try_false.png", guigen::try_mark(pictures, false)});
