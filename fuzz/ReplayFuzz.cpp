@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     replay->read_bytes(bytes);
   } catch (const Ogre::Exception&) {
-    check(replay->get_command_count() == 0 && replay->get_snapshots().empty(),
+    check(replay->get_command_count() == 0 && !replay->has_snapshots(),
           "a refused stream changed the replay");
     return 0;
   }

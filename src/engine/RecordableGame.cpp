@@ -410,7 +410,7 @@ void RecordableGame::start_playback(qapf::SmartPtr<StoredReplay> replay, std::ui
                                  std::to_string(target_tick) + " is after the end tick " +
                                  std::to_string(end_tick),
                              "Replay-System");
-  if (!replay->get_snapshots().empty() && target_tick > replay->get_max_tick())
+  if (replay->has_snapshots() && target_tick > replay->get_max_tick())
     raise_invalid_parameters(__LINE__, __FILE__,
                              "Cannot start playback: the begin tick " +
                                  std::to_string(target_tick) + " is after the replay's last tick " +

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <OgreException.h>
 #include <qapf/Archive.h>
 #include <qapf/Paths.h>
 
@@ -28,8 +29,8 @@ std::string get_replay_path(const std::string& name) {
 }
 
 void save_replay(const StoredReplay& replay, const std::string& path) {
-  // The whole stream first: a replay that cannot be written touches no file.
-  const std::string bytes = replay.write_bytes();
+  // The replay streams into a temporary file, renamed over the old one only
+  // once complete: a replay that cannot be written leaves the old file.
   const std::string temporary = path + ".tmp";
   auto fail = [&](const char* step) {
     const std::string reason = std::strerror(errno);
@@ -40,15 +41,25 @@ void save_replay(const StoredReplay& replay, const std::string& path) {
   };
   const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (file < 0) fail("creating the temporary file");
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(file);
-      fail("writing");
-    }
-    written += static_cast<std::size_t>(n);
+  try {
+    replay.write_to([&](const char* data, std::size_t size) {
+      std::size_t written = 0;
+      while (written < size) {
+        const ssize_t n = ::write(file, data + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          ::close(file);
+          fail("writing");
+        }
+        written += static_cast<std::size_t>(n);
+      }
+    });
+  } catch (const Ogre::IOException&) {
+    throw;  // closed and removed by fail
+  } catch (...) {
+    ::close(file);
+    std::remove(temporary.c_str());
+    throw;
   }
   if (::fsync(file) != 0) {
     ::close(file);

@@ -21,6 +21,69 @@ constexpr std::size_t MIN_COMMAND_RECORD = 4 + 4 + 4 + 4 + 4;
 constexpr std::size_t MIN_GROUP = 4 + 4 + MIN_COMMAND_RECORD;
 constexpr std::size_t MIN_SNAPSHOT = 4 + 4;
 
+// Snapshots between two key snapshots: 15 deltas, so a lookup unpacks at
+// most 16.
+constexpr int DELTAS_PER_KEY = 15;
+
+// Runs of two or more zero bytes become one byte 0x80 + length - 1 (up to
+// 128 a run); other bytes go in literal runs behind 0x00 + length - 1.
+void pack_zero_runs(std::string_view in, std::string& out) {
+  out.clear();
+  const std::size_t n = in.size();
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t z = i;
+    while (z < n && in[z] == 0 && z - i < 128) ++z;
+    if (z - i >= 2) {
+      out.push_back(static_cast<char>(0x80 + (z - i - 1)));
+      i = z;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && j - i < 128 && !(in[j] == 0 && j + 1 < n && in[j + 1] == 0)) ++j;
+    out.push_back(static_cast<char>(j - i - 1));
+    out.append(in.data() + i, j - i);
+    i = j;
+  }
+}
+
+void unpack_zero_runs(std::string_view in, std::size_t size, std::string& out) {
+  out.clear();
+  out.reserve(size);
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const auto control = static_cast<unsigned char>(in[i++]);
+    if (control & 0x80u) {
+      out.append(std::size_t(control - 0x80u) + 1, '\0');
+    } else {
+      const std::size_t length = std::size_t(control) + 1;
+      if (length > in.size() - i) break;
+      out.append(in.data() + i, length);
+      i += length;
+    }
+  }
+  if (out.size() != size)
+    raise_internal_error(__LINE__, __FILE__, "A packed snapshot does not unpack to its size",
+                         "Replay-System");
+}
+
+// XORs the data of every model in `target` with its data in `base` where
+// the model is in both with data of one length. Applied twice, it undoes
+// itself: the frame it leaves is the frame it found.
+void xor_model_data(std::string& target, std::string_view base) {
+  const snapshot::tSnapshotView ours = snapshot::parse_snapshot(target);
+  const snapshot::tSnapshotView theirs = snapshot::parse_snapshot(base);
+  std::size_t j = 0;
+  for (const snapshot::tModelRecord& model : ours.models) {
+    while (j < theirs.models.size() && theirs.models[j].instance_id < model.instance_id) ++j;
+    if (j == theirs.models.size()) break;
+    const snapshot::tModelRecord& other = theirs.models[j];
+    if (other.instance_id != model.instance_id || other.data.size() != model.data.size()) continue;
+    char* data = &target[static_cast<std::size_t>(model.data.data() - target.data())];
+    for (std::size_t k = 0; k < model.data.size(); ++k) data[k] ^= other.data[k];
+  }
+}
+
 const StoredReplay::tCommandList& empty_list() {
   static const StoredReplay::tCommandList empty;
   return empty;
@@ -91,7 +154,63 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
   widen(tick);
   ++snapshot_count_;
   snapshot_bytes_ += static_cast<std::uint32_t>(snapshot.size());
-  snapshots_.emplace(tick, std::move(snapshot));
+  if (snapshots_.count(tick) != 0) return;
+
+  tPacked packed;
+  packed.size = static_cast<std::uint32_t>(snapshot.size());
+  std::string coded;
+  if (deltas_since_key_ >= 0 && deltas_since_key_ < DELTAS_PER_KEY) {
+    std::string work = snapshot;
+    try {
+      xor_model_data(work, last_raw_);
+      packed.delta = true;
+      packed.base_tick = last_tick_;
+      pack_zero_runs(work, coded);
+    } catch (const Ogre::Exception&) {
+      packed.delta = false;  // not a snapshot's frame: kept whole
+    }
+  }
+  if (packed.delta) {
+    ++deltas_since_key_;
+  } else {
+    pack_zero_runs(snapshot, coded);
+    deltas_since_key_ = 0;
+  }
+  packed.bytes.assign(coded);  // exactly its size
+  packed_bytes_ += packed.bytes.size();
+  snapshots_.emplace(tick, std::move(packed));
+  last_raw_ = std::move(snapshot);
+  last_tick_ = tick;
+}
+
+const std::string& StoredReplay::unpack(std::uint32_t tick) const {
+  if (cached_ && cache_tick_ == tick) return cache_;
+  // Back to a key snapshot, or to the one in the cache.
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t at = tick;;) {
+    chain.push_back(at);
+    const tPacked& packed = snapshots_.at(at);
+    if (!packed.delta || (cached_ && cache_tick_ == packed.base_tick)) break;
+    at = packed.base_tick;
+  }
+  std::string base;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const tPacked& packed = snapshots_.at(*it);
+    if (packed.delta) base.swap(cache_);
+    cached_ = false;
+    unpack_zero_runs(packed.bytes, packed.size, cache_);
+    if (packed.delta) xor_model_data(cache_, base);
+    cache_tick_ = *it;
+    cached_ = true;
+  }
+  return cache_;
+}
+
+std::vector<std::uint32_t> StoredReplay::get_snapshot_ticks() const {
+  std::vector<std::uint32_t> ticks;
+  ticks.reserve(snapshots_.size());
+  for (const auto& entry : snapshots_) ticks.push_back(entry.first);
+  return ticks;
 }
 
 void StoredReplay::add_command(qapf::SmartPtr<GameCommand> command) {
@@ -108,7 +227,7 @@ void StoredReplay::extend_max_tick(std::uint32_t tick) {
 
 const std::string* StoredReplay::get_snapshot(std::uint32_t tick) const {
   auto it = snapshots_.find(tick);
-  return it == snapshots_.end() ? nullptr : &it->second;
+  return it == snapshots_.end() ? nullptr : &unpack(tick);
 }
 
 const std::string* StoredReplay::find_snapshot(std::uint32_t tick,
@@ -117,7 +236,7 @@ const std::string* StoredReplay::find_snapshot(std::uint32_t tick,
   if (it == snapshots_.begin()) return nullptr;
   --it;
   if (found_tick) *found_tick = it->first;
-  return &it->second;
+  return &unpack(it->first);
 }
 
 const StoredReplay::tCommandList& StoredReplay::get_commands(std::uint32_t tick) const {
@@ -135,6 +254,17 @@ void StoredReplay::serialize(qapf::tArchive& archive) {
     // The whole stream first, in pieces, so that its size is known before
     // any count is believed; a stream beyond the limit is refused.
     std::string bytes;
+    // Room for what the stream holds when it can tell, so the bytes are not
+    // copied as they grow.
+    const std::istream::pos_type start = archive.in->tellg();
+    if (start != std::istream::pos_type(-1) && archive.in->seekg(0, std::ios::end)) {
+      const std::istream::pos_type end = archive.in->tellg();
+      archive.in->seekg(start);
+      if (end != std::istream::pos_type(-1) && end > start &&
+          static_cast<std::size_t>(end - start) <= MAX_STREAM_BYTES)
+        bytes.reserve(static_cast<std::size_t>(end - start));
+    }
+    archive.in->clear();
     char chunk[65536];
     while (*archive.in) {
       archive.in->read(chunk, sizeof(chunk));
@@ -147,8 +277,7 @@ void StoredReplay::serialize(qapf::tArchive& archive) {
     }
     read_bytes(bytes);
   } else if (archive.out) {
-    const std::string bytes = write_bytes();
-    archive.put(bytes.data(), bytes.size());
+    write_to([&](const char* data, std::size_t size) { archive.put(data, size); });
   }
 }
 
@@ -227,15 +356,37 @@ void StoredReplay::read_bytes(std::string_view bytes) {
 }
 
 std::string StoredReplay::write_bytes() const {
-  const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
   std::string out;
+  write_to([&](const char* data, std::size_t size) { out.append(data, size); });
+  return out;
+}
+
+void StoredReplay::write_to(const std::function<void(const char*, std::size_t)>& write) const {
+  const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
+  for (const auto& [tick, list] : commands_)
+    for (const qapf::SmartPtr<GameCommand>& entry : list) {
+      GameCommand& command = *entry;
+      if (registry.get_command_class_id(typeid(command)) == 0)
+        raise_invalid_state(__LINE__, __FILE__,
+                            std::string("A Command type cant be resolved, forgot to register ") +
+                                typeid(command).name() + "?",
+                            "Replay-System");
+    }
+  std::string out;
+  const auto flush = [&] {
+    write(out.data(), out.size());
+    out.clear();
+  };
   out.append(TAG, 4);
   put_u32(out, min_tick_);
   put_u32(out, max_tick_);
   put_u32(out, static_cast<std::uint32_t>(snapshots_.size()));
-  for (const auto& [tick, snapshot] : snapshots_) {
-    put_u32(out, tick);
-    put_string(out, snapshot);
+  for (const auto& entry : snapshots_) {
+    put_u32(out, entry.first);
+    const std::string& snapshot = unpack(entry.first);
+    put_u32(out, static_cast<std::uint32_t>(snapshot.size()));
+    flush();
+    write(snapshot.data(), snapshot.size());
   }
   put_u32(out, static_cast<std::uint32_t>(commands_.size()));
   std::string data;
@@ -245,11 +396,6 @@ std::string StoredReplay::write_bytes() const {
     for (const qapf::SmartPtr<GameCommand>& entry : list) {
       GameCommand& command = *entry;
       const int class_id = registry.get_command_class_id(typeid(command));
-      if (class_id == 0)
-        raise_invalid_state(__LINE__, __FILE__,
-                            std::string("A Command type cant be resolved, forgot to register ") +
-                                typeid(command).name() + "?",
-                            "Replay-System");
       data.clear();
       tStringSink sink(data);
       std::ostream stream(&sink);
@@ -261,15 +407,22 @@ std::string StoredReplay::write_bytes() const {
       put_string(out, registry.get_command_class_name(class_id));
       put_string(out, data);
     }
+    if (out.size() > 65536) flush();
   }
   put_u32(out, command_count_);
   put_u32(out, snapshot_count_);
   put_u32(out, snapshot_bytes_);
-  return out;
+  flush();
 }
 
 void StoredReplay::swap(StoredReplay& other) {
   snapshots_.swap(other.snapshots_);
+  std::swap(packed_bytes_, other.packed_bytes_);
+  last_raw_.swap(other.last_raw_);
+  std::swap(last_tick_, other.last_tick_);
+  std::swap(deltas_since_key_, other.deltas_since_key_);
+  cached_ = false;
+  other.cached_ = false;
   commands_.swap(other.commands_);
   std::swap(min_tick_, other.min_tick_);
   std::swap(max_tick_, other.max_tick_);

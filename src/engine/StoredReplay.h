@@ -4,6 +4,11 @@
 // tick and a few counters; read from and written to the replay stream that
 // starts with "RSRS".
 //
+// Snapshots are kept packed: runs of zero bytes coded short, and between
+// key snapshots (every 16th) each model's data XORed with its data in the
+// snapshot before, which leaves mostly zeros. A full match's snapshots take
+// about a tenth of their size; a lookup unpacks at most 16 of them.
+//
 // Replay stream (little-endian; strings are string records):
 //   "RSRS", u32 min tick, u32 max tick,
 //   u32 snapshot count S, S x (u32 tick, snapshot string) in ascending tick,
@@ -19,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,10 +61,11 @@ class StoredReplay : public virtual qapf::RefCounted {
   // Widens the largest tick (a recording game after each tick).
   void extend_max_tick(std::uint32_t tick);
 
-  // The snapshot stored under exactly that tick, or null.
+  // The snapshot stored under exactly that tick, or null. The pointer stays
+  // valid until the next lookup or change of this replay.
   const std::string* get_snapshot(std::uint32_t tick) const;
   // The snapshot with the largest tick at or before `tick` and that tick, or
-  // null.
+  // null (valid as above).
   const std::string* find_snapshot(std::uint32_t tick, std::uint32_t* found_tick) const;
   // The commands that execute at that tick, in the order added; an empty
   // list when there are none.
@@ -79,20 +86,43 @@ class StoredReplay : public virtual qapf::RefCounted {
   // The replay stream. A command class that the registry does not know
   // raises InvalidStateException before anything is written.
   std::string write_bytes() const;
+  // The same stream handed to `write` piece by piece (no copy of the whole),
+  // after the same check.
+  void write_to(const std::function<void(const char*, std::size_t)>& write) const;
 
   std::uint32_t get_min_tick() const { return min_tick_; }
   std::uint32_t get_max_tick() const { return max_tick_; }
   std::uint32_t get_command_count() const { return command_count_; }
   std::uint32_t get_snapshot_count() const { return snapshot_count_; }
   std::uint32_t get_snapshot_bytes() const { return snapshot_bytes_; }
-  const std::map<std::uint32_t, std::string>& get_snapshots() const { return snapshots_; }
+  // What the stored snapshots take packed, in bytes.
+  std::size_t get_packed_bytes() const { return packed_bytes_; }
+  bool has_snapshots() const { return !snapshots_.empty(); }
+  std::vector<std::uint32_t> get_snapshot_ticks() const;
   const std::map<std::uint32_t, tCommandList>& get_command_lists() const { return commands_; }
 
  private:
+  struct tPacked {
+    std::string bytes;  // zero runs coded short
+    std::uint32_t size = 0;
+    bool delta = false;  // model data XORed with the snapshot of base_tick
+    std::uint32_t base_tick = 0;
+  };
+
   void widen(std::uint32_t tick);
   void swap(StoredReplay& other);
+  // The snapshot of a stored tick, unpacked into the cache.
+  const std::string& unpack(std::uint32_t tick) const;
 
-  std::map<std::uint32_t, std::string> snapshots_;
+  std::map<std::uint32_t, tPacked> snapshots_;
+  std::size_t packed_bytes_ = 0;
+  // The last snapshot stored, as it was added: the base of the next delta.
+  std::string last_raw_;
+  std::uint32_t last_tick_ = 0;
+  int deltas_since_key_ = -1;  // -1: no base
+  mutable std::string cache_;
+  mutable std::uint32_t cache_tick_ = 0;
+  mutable bool cached_ = false;
   std::map<std::uint32_t, tCommandList> commands_;
   std::uint32_t min_tick_ = 0xFFFFFFFFu;
   std::uint32_t max_tick_ = 0;

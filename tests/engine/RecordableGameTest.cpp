@@ -132,9 +132,7 @@ struct NoteGame {
 using Notes = std::vector<std::pair<int, std::uint32_t>>;
 
 std::vector<std::uint32_t> snapshot_ticks(const ov::StoredReplay& replay) {
-  std::vector<std::uint32_t> ticks;
-  for (const auto& entry : replay.get_snapshots()) ticks.push_back(entry.first);
-  return ticks;
+  return replay.get_snapshot_ticks();
 }
 
 }  // namespace

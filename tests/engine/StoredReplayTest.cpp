@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -172,7 +173,51 @@ TEST(StoredReplay, ARecordedMatchWrittenAndReadBackIsTheSameByteForByte) {
   replay.serialize(writing);
   EXPECT_EQ(out.str(), bytes);
   EXPECT_GT(replay.get_command_count(), 5u);
-  EXPECT_EQ(replay.get_snapshots().size(), 2u);
+  EXPECT_EQ(replay.get_snapshot_ticks().size(), 2u);
+}
+
+// Snapshots are kept packed, most as deltas of the one before: every
+// lookup, in any order, gives back the bytes that were added, and so does
+// the stream written from them.
+TEST(StoredReplay, PackedSnapshotsComeBackByteForByteInAnyOrder) {
+  qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7, 4));
+  game->direct(11);
+  ov::StoredReplay replay;
+  std::map<std::uint32_t, std::string> added;
+  for (int second = 0; second < 40; ++second) {
+    game->run(30);
+    added[game->get_tick()] = game->write_state();
+    replay.add_snapshot(added[game->get_tick()], game->get_tick());
+  }
+  // After bytes that are no snapshot frame (kept whole), a key again.
+  ov::StoredReplay odd;
+  odd.add_snapshot("not a snapshot", 10);
+  odd.add_snapshot(snapshot_at(40), 40);
+  EXPECT_EQ(*odd.get_snapshot(40), snapshot_at(40));
+  EXPECT_EQ(*odd.get_snapshot(10), "not a snapshot");
+
+  std::vector<std::uint32_t> order;
+  for (const auto& entry : added) order.push_back(entry.first);
+  std::vector<std::uint32_t> shuffled;
+  for (std::size_t i = 0; i < order.size(); ++i) shuffled.push_back(order[(i * 17) % order.size()]);
+  for (std::uint32_t tick : shuffled) {
+    const std::string* stored = replay.get_snapshot(tick);
+    ASSERT_NE(stored, nullptr) << tick;
+    EXPECT_EQ(*stored, added[tick]) << tick;
+    std::uint32_t found = 0;
+    const std::string* before = replay.find_snapshot(tick + 29, &found);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(found, tick);
+    EXPECT_EQ(*before, added[tick]) << tick;
+  }
+  std::size_t raw = 0;
+  for (const auto& entry : added) raw += entry.second.size();
+  EXPECT_LT(replay.get_packed_bytes(), raw);
+
+  ov::StoredReplay copy;
+  replay.add_command(move_command(order.front()));
+  copy.read_bytes(replay.write_bytes());
+  for (std::uint32_t tick : order) EXPECT_EQ(*copy.get_snapshot(tick), added[tick]) << tick;
 }
 
 TEST(StoredReplay, AnUnknownCommandClassFailsWithItsMessage) {
