@@ -44,6 +44,15 @@ bool parse_code(const std::wstring& text, int& value) {
   return true;
 }
 
+// For messages: a text from outside that may not convert.
+std::string narrow(const std::wstring& text) {
+  try {
+    return qapf::utf16_to_utf8(text);
+  } catch (const qapf::UtfConversionException&) {
+    return "(no text)";
+  }
+}
+
 std::wstring widen(const std::string& text) {
   try {
     return qapf::utf8_to_utf16(text);
@@ -208,8 +217,8 @@ std::shared_ptr<DeviceMap> DeviceMaps::select_input_device(const std::string& en
   std::shared_ptr<DeviceMap> map;
   if (parse_index(value, index)) map = get_map_at(index);
   if (!map) {
-    g_log << "INPUT - " << entry << ": no input device at list position "
-          << qapf::utf16_to_utf8(value) << qapf::logging::warn;
+    g_log << "INPUT - " << entry << ": no input device at list position " << narrow(value)
+          << qapf::logging::warn;
     return nullptr;
   }
   selected_ = map;
@@ -236,8 +245,7 @@ std::shared_ptr<DeviceMap> DeviceMaps::bind_input_action(const std::string& entr
   int code = -1;
   if (!map || action < 0) return nullptr;
   if (!parse_code(value, code) || (map->is_keyboard() && code > DeviceMap::MAX_KEY_CODE)) {
-    g_log << "INPUT - " << entry << ": no code " << qapf::utf16_to_utf8(value)
-          << qapf::logging::warn;
+    g_log << "INPUT - " << entry << ": no code " << narrow(value) << qapf::logging::warn;
     return nullptr;
   }
   map->clear_conflicting_codes(code, DeviceMap::get_action_group(action));

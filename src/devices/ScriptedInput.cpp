@@ -131,7 +131,11 @@ struct ScriptedInput::tPad {
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.vendor_id = 0x1209;
-    desc.product_id = 0x0078;
+    // SDL keys a pad's layout and name by vendor and product: one product
+    // per name, so each scripted pad shows the name it was given.
+    unsigned hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    desc.product_id = static_cast<Uint16>(0x4000 | (hash & 0x3FFF));
     desc.name = name.c_str();
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
@@ -281,6 +285,10 @@ ScriptedInput::tPad* ScriptedInput::pad_at(int pad) {
     return nullptr;
   }
   return pads_[static_cast<std::size_t>(pad)].get();
+}
+
+bool ScriptedInput::is_done() const {
+  return next_ >= steps_.size() || failed_;
 }
 
 void ScriptedInput::tick() {

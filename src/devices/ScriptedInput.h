@@ -65,7 +65,7 @@ class ScriptedInput {
 
   // Runs the steps due in this tick.
   void tick();
-  bool is_done() const { return next_ >= steps_.size() || failed_; }
+  bool is_done() const;
   bool has_failed() const { return failed_; }
   const std::string& get_failure() const { return failure_; }
   // Ticks run so far.
