@@ -4,9 +4,9 @@
 #include <qInput/SdlInputManager.h>
 #include <map>
 #include <memory>
-#include "../input/SdlTestSupport.h"
 #include "LogCapture.h"
 #include "NamedPad.h"
+#include "SdlTestSupport.h"
 #include "TempFolder.h"
 #include "devices/DeviceMaps.h"
 #include "devices/InputAction.h"

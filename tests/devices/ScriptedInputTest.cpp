@@ -3,7 +3,7 @@
 #include <qInput/SdlInputManager.h>
 #include <string>
 #include <vector>
-#include "../input/SdlTestSupport.h"
+#include "SdlTestSupport.h"
 #include "TempFolder.h"
 #include "devices/DeviceMaps.h"
 #include "devices/InputAction.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
-#include "../devices/TempFolder.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "tournament/TournamentFiles.h"
 #include "tournament/TournamentXml.h"
 
