@@ -1,8 +1,10 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 #include <qInput/Keyboard.h>
+#include <filesystem>
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 #include "devices/DeviceMap.h"
 #include "devices/InputAction.h"
 
@@ -173,4 +175,28 @@ TEST_F(KeyboardFixture, SavedMapsReadBackAndFailuresKeepTheOldFile) {
   if (!saved) {
     EXPECT_EQ(dir.read("keyboard.ini"), text) << "the old file stays whole";
   }
+}
+
+TEST(StagedKeyMapsTest, EveryShippedMapLoadsWithTheDefaults) {
+  namespace fs = std::filesystem;
+  TestKeyboard keyboard;
+  const qInput::GamepadProxy no_pad;
+  const DeviceMap keyboard_defaults(&keyboard, false), pad_defaults(no_pad);
+  const fs::path folder = vtest::stage_dir() / "input";
+  ASSERT_TRUE(fs::exists(folder / "keyboard.ini"));
+  ASSERT_TRUE(fs::exists(folder / "generic" / "gamepad.ini"));
+  int pads = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const bool is_keyboard = entry.path().filename() == "keyboard.ini";
+    DeviceMap keyboard_map(&keyboard, false), pad_map(no_pad);
+    DeviceMap& map = is_keyboard ? keyboard_map : pad_map;
+    map.set_code(IA_CONTINUE, 77);
+    EXPECT_TRUE(map.load_from_file(entry.path().string())) << entry.path();
+    const DeviceMap& defaults = is_keyboard ? keyboard_defaults : pad_defaults;
+    for (int id = 0; id < IA_COUNT; ++id)
+      EXPECT_EQ(map.get_code(id), defaults.get_code(id)) << entry.path() << " " << id;
+    pads += is_keyboard ? 0 : 1;
+  }
+  EXPECT_GE(pads, 2) << "the generic map and the named ones";
 }
