@@ -83,8 +83,7 @@ void DeviceMap::on_gamepad_disconnected(const qInput::GamepadProxy& proxy) {
 }
 
 qInput::Gamepad* DeviceMap::get_gamepad() const {
-  if (keyboard_ || !device_) return nullptr;
-  return proxy_.get_gamepad();
+  return keyboard_ ? nullptr : proxy_.get_gamepad();
 }
 
 void DeviceMap::reset_to_defaults() {

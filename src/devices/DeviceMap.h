@@ -40,8 +40,9 @@ class DeviceMap : public qInput::InputDeviceListener {
   void detach();
 
   bool is_keyboard() const { return keyboard_; }
-  // The pad (or the proxy's empty pad) of a gamepad map; null for a keyboard
-  // map and once the pad is gone.
+  // The pad of a gamepad map, or the proxy's empty pad (no buttons, no axes)
+  // once the pad is gone; never null for a gamepad map, null for a keyboard
+  // map.
   qInput::Gamepad* get_gamepad() const;
   qInput::InputDevice* get_device() const { return device_; }
   const qInput::GamepadProxy& get_proxy() const { return proxy_; }

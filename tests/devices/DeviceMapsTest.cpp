@@ -161,7 +161,9 @@ TEST_F(DeviceMapsTest, HeldMapsOutliveUnplugAndShutDown) {
   EXPECT_EQ(maps.get_maps().size(), 1u);
   ASSERT_FALSE(watch.expired()) << "the state still holds it";
   EXPECT_EQ(state.held[1]->get_device(), nullptr);
-  EXPECT_EQ(state.held[1]->get_gamepad(), nullptr);
+  ASSERT_NE(state.held[1]->get_gamepad(), nullptr) << "the proxy's empty pad";
+  EXPECT_EQ(state.held[1]->get_gamepad()->get_button_count(), 0);
+  EXPECT_FALSE(state.held[1]->get_gamepad()->is_button_held(1));
   EXPECT_EQ(state.held[1]->get_code(IA_CONTINUE), 1);
   // Plugged and unplugged again while held: nothing reaches the old map.
   pad->plug();
@@ -172,6 +174,7 @@ TEST_F(DeviceMapsTest, HeldMapsOutliveUnplugAndShutDown) {
   manager.release();
   EXPECT_EQ(state.held[0]->get_device(), nullptr) << "the keyboard is gone with the manager";
   EXPECT_EQ(state.held[1]->get_code(IA_PAUSE), 9);
+  EXPECT_EQ(state.held[1]->get_gamepad()->get_button_count(), 0);
   state.held.clear();
   EXPECT_TRUE(watch.expired());
 }
