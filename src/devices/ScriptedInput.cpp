@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include "common/TextFiles.h"
 
 namespace ov {
 namespace {
@@ -366,6 +367,17 @@ bool ScriptedInput::run(tStep& step) {
       return true;
   }
   return true;
+}
+
+bool ScriptedInput::load_file(const std::string& path, std::string& error) {
+  std::string text;
+  if (!read_text_file(path, text)) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (parse(text, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 bool ScriptedInput::parse(const std::string& text, std::string& error) {

@@ -62,6 +62,9 @@ class ScriptedInput {
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);
+  // The same for a script file (at most 1 MB); a file that cannot be read
+  // is refused with its path.
+  bool load_file(const std::string& path, std::string& error);
 
   // Runs the steps due in this tick.
   void tick();

@@ -85,6 +85,24 @@ TEST_F(DeviceMapsTest, StartWithoutPadsGivesTheKeyboardItsMapOnly) {
   EXPECT_EQ(maps.get_device_map(manager.get_keyboard()), keyboard);
 }
 
+TEST_F(DeviceMapsTest, PadsAttachedBeforeStartGetMapsAtStart) {
+  VirtualPad a("Early Pad");
+  VirtualPad b("Early Pad");
+  start();
+  ASSERT_EQ(maps.get_maps().size(), 3u);
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"added Keyboard", "added Early Pad", "added Early Pad"}));
+  const auto& pad = *maps.get_maps()[1];
+  EXPECT_EQ(pad.get_code(IA_PAUSE), 9) << "the generic map";
+  EXPECT_EQ(pad.get_gamepad(), pad.get_device());
+  EXPECT_EQ(maps.get_device_map(pad.get_device()), maps.get_maps()[1]);
+  const std::string id = pad.get_proxy().get_id().str();
+  EXPECT_TRUE(DeviceMaps::device_map_has_gamepad_id(pad, id));
+  EXPECT_FALSE(DeviceMaps::device_map_has_gamepad_id(*maps.get_maps()[2], id));
+  EXPECT_FALSE(DeviceMaps::device_map_has_gamepad_id(*maps.get_maps()[0], "dummy"));
+  EXPECT_FALSE(DeviceMaps::device_map_has_gamepad_id(*maps.get_maps()[0], ""));
+}
+
 TEST_F(DeviceMapsTest, AMissingKeyMapLeavesAMessageAndTheDefaults) {
   std::filesystem::remove(install.file("keyboard.ini"));
   maps.set_missing_map_text(

@@ -167,6 +167,11 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"state\n", "line 1: a state name is expected"},
       {"jump 1\n", "line 1: unknown step jump"},
   };
+  vtest::TempFolder dir;
+  dir.write("menu.txt", "tap Return\nwait x\n");
+  EXPECT_FALSE(script.load_file(dir.file("menu.txt"), error));
+  EXPECT_EQ(error, dir.file("menu.txt") + ": line 2: a number of ticks is expected");
+  EXPECT_FALSE(script.load_file(dir.file("none.txt"), error));
   for (const auto& b : bad) {
     ScriptedInput s;
     EXPECT_FALSE(s.parse(b.text, error));
