@@ -169,8 +169,15 @@ struct ScriptedInput::tPad {
   SDL_Joystick* handle = nullptr;
 };
 
-ScriptedInput::ScriptedInput() = default;
-ScriptedInput::~ScriptedInput() = default;
+// Holds SDL's joystick subsystems for the device's own life, so its pads'
+// handles stay valid whenever the game's input manager shuts its share down.
+ScriptedInput::ScriptedInput()
+    : sdl_started_(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {}
+
+ScriptedInput::~ScriptedInput() {
+  pads_.clear();
+  if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
 
 ScriptedInput& ScriptedInput::add(tStep step) {
   steps_.push_back(std::move(step));

@@ -7,8 +7,8 @@
 // once per tick, such as a state becoming the top state; nothing sleeps. A
 // wait that runs out of ticks fails the script and stops it.
 //
-// Call tick() once per frame before the input manager's update (after
-// SDL_Init with the joystick and game-controller subsystems). Pad numbers
+// Call tick() once per frame before the input manager's update. The device
+// holds SDL's joystick and game-controller subsystems while it lives. Pad numbers
 // are the order of plug steps (0, 1, ...); buttons and axes are in qInput's
 // pad layout (button 1 south, 2 east, 9 start, ...; axis 2 left stick y, 3
 // left stick x), so a script speaks the numbers of the key maps.
@@ -91,6 +91,7 @@ class ScriptedInput {
   bool failed_ = false;
   std::string failure_;
   StateName state_name_;
+  bool sdl_started_;
 };
 
 }  // namespace ov
