@@ -17,6 +17,8 @@ enum eStepKind {
   SK_UNPLUG,
   SK_BUTTON,
   SK_AXIS,
+  SK_MOUSE_MOVE,
+  SK_MOUSE_BUTTON,
   SK_WAIT_TICKS,
   SK_WAIT_UNTIL,
   SK_WAIT_STATE,
@@ -83,6 +85,24 @@ void push_text(const std::string& utf8) {
     SDL_PushEvent(&e);
     at += n;
   }
+}
+
+void push_mouse_motion(int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  SDL_PushEvent(&e);
+}
+
+void push_mouse_button(int button, bool down) {
+  static constexpr Uint8 SDL_BUTTONS[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
+                                          SDL_BUTTON_X1, SDL_BUTTON_X2};
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTONS[button];
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
 }
 
 // A key given as a decimal code or a key name.
@@ -246,6 +266,26 @@ ScriptedInput& ScriptedInput::pad_axis(int pad, int axis, float value) {
   return add(std::move(s));
 }
 
+ScriptedInput& ScriptedInput::mouse_move(int dx, int dy) {
+  tStep s;
+  s.kind = SK_MOUSE_MOVE;
+  s.code = dx;
+  s.pad = dy;
+  return add(std::move(s));
+}
+
+ScriptedInput& ScriptedInput::mouse_button(int button, bool down) {
+  tStep s;
+  s.kind = SK_MOUSE_BUTTON;
+  s.code = button;
+  s.down = down;
+  return add(std::move(s));
+}
+
+ScriptedInput& ScriptedInput::click(int button) {
+  return mouse_button(button, true).wait_ticks(1).mouse_button(button, false);
+}
+
 ScriptedInput& ScriptedInput::wait_ticks(int ticks) {
   tStep s;
   s.kind = SK_WAIT_TICKS;
@@ -347,6 +387,15 @@ bool ScriptedInput::run(tStep& step) {
       }
       return true;
     }
+    case SK_MOUSE_MOVE:
+      push_mouse_motion(step.code, step.pad);
+      return true;
+    case SK_MOUSE_BUTTON:
+      if (step.code < 0 || step.code > 4)
+        fail("no mouse button " + std::to_string(step.code));
+      else
+        push_mouse_button(step.code, step.down);
+      return true;
     case SK_WAIT_TICKS:
       if (step.waited >= step.ticks) return true;
       ++step.waited;
@@ -448,6 +497,23 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
       if (end == args[2].c_str() || *end != '\0' || !(v >= -1.0f && v <= 1.0f))
         return refuse("an axis value from -1 to 1 is expected");
       pad_axis(a, b, v);
+    } else if (verb == "mouse_move") {
+      if (args.size() != 2 || !parse_int(args[0], -100000, 100000, a) ||
+          !parse_int(args[1], -100000, 100000, b))
+        return refuse("two distances are expected");
+      mouse_move(a, b);
+    } else if (verb == "mouse" || verb == "click") {
+      const bool tap = verb == "click";
+      if (tap && args.empty()) args.push_back("0");
+      if (args.size() != (tap ? 1u : 2u) || !parse_int(args[0], 0, 4, a))
+        return refuse("a mouse button is expected");
+      if (tap) {
+        click(a);
+      } else if (args[1] == "down" || args[1] == "up") {
+        mouse_button(a, args[1] == "down");
+      } else {
+        return refuse("down or up is expected");
+      }
     } else if (verb == "wait") {
       if (args.size() != 1 || !parse_int(args[0], 0, 1000000, a))
         return refuse("a number of ticks is expected");

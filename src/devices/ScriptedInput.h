@@ -47,6 +47,11 @@ class ScriptedInput {
   ScriptedInput& tap_pad_button(int pad, int button);
   // value -1..1 (triggers 0..1).
   ScriptedInput& pad_axis(int pad, int axis, float value);
+  // Relative mouse motion in pixels; mouse buttons 0 left, 1 right,
+  // 2 middle.
+  ScriptedInput& mouse_move(int dx, int dy);
+  ScriptedInput& mouse_button(int button, bool down);
+  ScriptedInput& click(int button = 0);
   ScriptedInput& wait_ticks(int ticks);
   ScriptedInput& wait_until(std::string what, Condition condition,
                             int max_ticks = DEFAULT_WAIT_TICKS);
@@ -58,6 +63,7 @@ class ScriptedInput {
   //   text WORDS                       the rest of the line, typed
   //   plug [NAME] | unplug PAD
   //   button PAD BUTTON down|up | press PAD BUTTON | axis PAD AXIS VALUE
+  //   mouse_move DX DY | mouse BUTTON down|up | click [BUTTON]
   //   wait TICKS | state NAME [MAX_TICKS]
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).

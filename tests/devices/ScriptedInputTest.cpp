@@ -27,6 +27,15 @@ struct Heard : qInput::InputListener {
   void gamepad_button_released(const qInput::tGamepadButtonEvent& e) override {
     add("button up " + std::to_string(e.button));
   }
+  void mouse_moved(const qInput::tMouseMoveEvent& e) override {
+    add("move " + std::to_string(e.dx) + " " + std::to_string(e.dy));
+  }
+  void mouse_button_pressed(const qInput::tMouseButtonEvent& e) override {
+    add("mouse down " + std::to_string(e.button));
+  }
+  void mouse_button_released(const qInput::tMouseButtonEvent& e) override {
+    add("mouse up " + std::to_string(e.button));
+  }
   void add(const std::string& s) { lines.push_back(std::to_string(*tick) + " " + s); }
   std::vector<std::string> lines;
   const long* tick = nullptr;
@@ -98,6 +107,19 @@ TEST_F(ScriptedInputTest, KeysTextAndPadsArriveInTheirTicks) {
   EXPECT_EQ(manager.get_gamepad_count(), 0u);
 }
 
+TEST_F(ScriptedInputTest, TheMouseMovesAndClicks) {
+  std::string error;
+  ASSERT_TRUE(
+      script.parse("mouse_move -2000 -2000\nwait 1\nmouse_move 30 4\nclick\nmouse 1 down\n", error))
+      << error;
+  run(20);
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  // Within a frame the manager hands out buttons before motion.
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"0 move -2000 -2000", "1 mouse down 0", "1 move 30 4",
+                                      "2 mouse up 0", "2 mouse down 1"}));
+}
+
 TEST_F(ScriptedInputTest, WaitsForStatesWithoutSleepingAndFailsWhenOneNeverComes) {
   script.call([this] { states.requested = "MainMenu"; })
       .wait_for_state("MainMenu", 5)
@@ -166,6 +188,8 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"axis 0 6 0\n", "line 1: a pad, an axis and a value are expected"},
       {"state\n", "line 1: a state name is expected"},
       {"jump 1\n", "line 1: unknown step jump"},
+      {"click 5\n", "line 1: a mouse button is expected"},
+      {"mouse_move 3\n", "line 1: two distances are expected"},
   };
   vtest::TempFolder dir;
   dir.write("menu.txt", "tap Return\nwait x\n");
