@@ -8,6 +8,7 @@
 #include "SdlKeyboard.h"
 #include "SdlMouse.h"
 #include "SdlScancodes.h"
+#include "qInput/PadIdentity.h"
 #include "qapf/Utf.h"
 
 namespace qInput {
@@ -54,13 +55,16 @@ int mouse_button_from_sdl(Uint8 button) {
   }
 }
 
-std::string guid_text(SDL_Joystick* joystick) {
+tPadDescription describe(SDL_Joystick* joystick) {
   char text[64] = {};
   SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), text, sizeof text);
-  std::string id = text;
+  tPadDescription pad;
+  pad.guid = text;
   const char* serial = SDL_JoystickGetSerial(joystick);
-  if (serial && *serial) id += std::string("-") + serial;
-  return id;
+  if (serial) pad.serial = serial;
+  const char* path = SDL_JoystickPath(joystick);
+  if (path) pad.path = path;
+  return pad;
 }
 }  // namespace
 
@@ -195,16 +199,13 @@ bool SdlInputManager::scan_devices() {
     }
     if (!joystick) continue;  // tried again at the next arrival
 
-    const std::string base = guid_text(joystick);
-    std::string text = base;
-    for (int slot = 2;; ++slot) {
-      const GamepadId candidate = GamepadId::for_device(text);
-      const bool taken = std::any_of(known.begin(), known.end(), [&](const SdlGamepad* p) {
-        return p->is_attached() && p->get_id() == candidate;
-      });
-      if (!taken) break;
-      text = base + "#" + std::to_string(slot);
-    }
+    const std::string text =
+        pad_identity_text(describe(joystick), [&](const std::string& candidate_text) {
+          const GamepadId candidate = GamepadId::for_device(candidate_text);
+          return std::any_of(known.begin(), known.end(), [&](const SdlGamepad* p) {
+            return p->is_attached() && p->get_id() == candidate;
+          });
+        });
     const char* sdl_name =
         controller ? SDL_GameControllerName(controller) : SDL_JoystickName(joystick);
     auto* pad = new SdlGamepad(sdl_name ? sdl_name : "Gamepad", this, GamepadId::for_device(text),

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <array>
 #include <utility>
+#include "qInput/SdlKeys.h"
 
 namespace qInput {
 namespace {
@@ -161,6 +162,17 @@ int scan_code_from_sdl(int sdl_scancode) {
   static const std::array<unsigned char, SDL_NUM_SCANCODES> table = build_table();
   if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 255;
   return table[static_cast<std::size_t>(sdl_scancode)];
+}
+
+}  // namespace qInput
+
+namespace qInput {
+int sdl_scancode_of_key(int scan_code) {
+  // The first SDL key of the table that gives this scan code.
+  for (const auto& entry : SDL_TO_DIK) {
+    if (entry.second == scan_code) return entry.first;
+  }
+  return 0;
 }
 
 }  // namespace qInput

@@ -15,9 +15,10 @@ namespace qInput {
 // thread. With scanning on, each update looks at the attached pads once SDL
 // has reported an arrival, and pads found are taken over and announced at
 // the end of that update, after lost pads have been dropped and announced.
-// A pad's id is its SDL GUID (and serial, when the device has one); a second
-// pad with the same text while the first is attached gets "#2" appended, and
-// so on, so identical pads differ and a re-plugged pad gets its id back.
+// A pad's id is its SDL GUID with its serial, else with the port-based name
+// of its device node, else alone (PadIdentity.h); a second pad with the same
+// text while the first is attached gets "#2" appended, and so on, so
+// identical pads differ and a re-plugged pad gets its id back.
 class SdlInputManager : public InputManager {
  public:
   explicit SdlInputManager(SDL_Window* window = nullptr);

@@ -1,0 +1,208 @@
+#include "devices/DeviceMap.h"
+#include <OgreConfigFile.h>
+#include <OgreDataStream.h>
+#include <OgreException.h>
+#include <OgreStringConverter.h>
+#include <qInput/Gamepad.h>
+#include <qInput/InputManager.h>
+#include <qInput/Keyboard.h>
+#include <qapf/LogStream.h>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include "common/TextFiles.h"
+#include "devices/InputAction.h"
+
+namespace ov {
+namespace {
+struct tDefault {
+  int action;
+  int code;
+};
+
+const tDefault KEYBOARD_DEFAULTS[] = {
+    {IA_UP, 200},           {IA_DOWN, 208},       {IA_LEFT, 203},       {IA_RIGHT, 205},
+    {IA_SELECT_PLAYER, 46}, {IA_THROW, 47},       {IA_PASS, 33},        {IA_GRAB, 33},
+    {IA_JUMP_THROW, 34},    {IA_R_ZOOM_IN, 17},   {IA_R_ZOOM_OUT, 31},  {IA_R_YAW_NEG, 30},
+    {IA_R_YAW_POS, 32},     {IA_R_PITCH_NEG, 16}, {IA_R_PITCH_POS, 18}, {IA_R_NEXT_CAM, 54},
+    {IA_R_PREV_CAM, 42},    {IA_CONTINUE, 57},    {IA_CANCEL, 1},       {IA_SPRINT, 32},
+    {IA_BLOCK, 47},         {IA_HOLD, 35},        {IA_R_PLAYPAUSE, 57},
+};
+
+// Under qInput's pad layout: axis 2 left stick y, 3 left stick x; buttons
+// 0 west, 1 south, 2 east, 3 north, 4/5 shoulders, 6/7 triggers, 9 start.
+const tDefault GAMEPAD_DEFAULTS[] = {
+    {IA_UP, 2},          {IA_DOWN, 2},          {IA_LEFT, 3},
+    {IA_RIGHT, 3},       {IA_SELECT_PLAYER, 4}, {IA_THROW, 2},
+    {IA_PASS, 1},        {IA_GRAB, 1},          {IA_JUMP_THROW, 3},
+    {IA_R_ZOOM_IN, 5},   {IA_R_ZOOM_OUT, 4},    {IA_R_YAW_NEG, 3},
+    {IA_R_YAW_POS, 3},   {IA_R_PITCH_NEG, 2},   {IA_R_PITCH_POS, 2},
+    {IA_R_NEXT_CAM, 7},  {IA_R_PREV_CAM, 6},    {IA_R_TIME, 3},
+    {IA_CONTINUE, 1},    {IA_CANCEL, 2},        {IA_SPRINT, 5},
+    {IA_PAUSE, 9},       {IA_BLOCK, 2},         {IA_HOLD, 0},
+    {IA_R_PLAYPAUSE, 0},
+};
+
+bool is_direction(int action) {
+  return action >= IA_UP && action <= IA_RIGHT;
+}
+}  // namespace
+
+DeviceMap::DeviceMap(qInput::InputDevice* keyboard, bool load)
+    : device_(keyboard),
+      device_name_(keyboard ? keyboard->get_name() : "Keyboard"),
+      keyboard_(true) {
+  reset_to_defaults();
+  if (load) load_from_file("input/keyboard.ini");
+}
+
+DeviceMap::DeviceMap(const qInput::GamepadProxy& proxy) : proxy_(proxy), keyboard_(false) {
+  device_ = proxy_.get_gamepad();
+  device_name_ = device_->get_name();
+  reset_to_defaults();
+  if (qInput::InputManager* manager = proxy_.get_manager()) {
+    if (manager->add_device_listener(this)) listening_to_ = manager;
+  }
+}
+
+DeviceMap::~DeviceMap() {
+  detach();
+}
+
+void DeviceMap::detach() {
+  // The proxy loses its manager when the manager goes first; then there is
+  // nothing left to unregister from.
+  if (listening_to_ && proxy_.get_manager() == listening_to_)
+    listening_to_->remove_device_listener(this);
+  listening_to_ = nullptr;
+  device_ = nullptr;
+}
+
+void DeviceMap::on_gamepad_disconnected(const qInput::GamepadProxy& proxy) {
+  if (!keyboard_ && proxy.get_id() == proxy_.get_id()) device_ = nullptr;
+}
+
+qInput::Gamepad* DeviceMap::get_gamepad() const {
+  return keyboard_ ? nullptr : proxy_.get_gamepad();
+}
+
+void DeviceMap::reset_to_defaults() {
+  codes_.clear();
+  if (keyboard_) {
+    for (const tDefault& d : KEYBOARD_DEFAULTS) codes_[d.action] = d.code;
+  } else {
+    for (const tDefault& d : GAMEPAD_DEFAULTS) codes_[d.action] = d.code;
+  }
+}
+
+int DeviceMap::get_code(int action) const {
+  const auto it = codes_.find(action);
+  return it == codes_.end() ? -1 : it->second;
+}
+
+void DeviceMap::set_code(int action, int code) {
+  codes_[action] = code;
+  if (keyboard_ || !is_direction(action)) return;
+  // Up and down, left and right: one axis each.
+  const int partner = action ^ 1;
+  codes_[partner] = code;
+}
+
+void DeviceMap::clear_conflicting_codes(int code, int group) {
+  for (auto& [action, held] : codes_) {
+    if (held == code && groups_conflict(group, ov::get_action_group(action))) held = -1;
+  }
+}
+
+int DeviceMap::get_action_group(int action) {
+  return ov::get_action_group(action);
+}
+
+bool DeviceMap::load_from_file(const std::string& path) {
+  std::string text;
+  if (!read_text_file(path, text)) {
+    OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND, "Couldnt find the file " + path,
+                "DeviceMap::load_from_file");
+  }
+  return load_from_text(text, path);
+}
+
+bool DeviceMap::load_from_text(const std::string& text, const std::string& path) {
+  Ogre::ConfigFile file;
+  try {
+    Ogre::DataStreamPtr stream(
+        new Ogre::MemoryDataStream(const_cast<char*>(text.data()), text.size(), false, true));
+    file.load(stream, "\t:=", true);
+  } catch (const Ogre::Exception& e) {
+    g_log << "INPUT - " << path << " ist nicht lesbar: " << e.getDescription()
+          << qapf::logging::error;
+    return false;
+  }
+  const std::string device = file.getSetting("device");
+  if (keyboard_ != (device == "keyboard") || (!keyboard_ && device != "gamepad")) {
+    g_log << "INPUT - Der DeviceType des erstellten Devices und der Konfigurationsdatei: " << path
+          << "stimmen nicht überein" << qapf::logging::error;
+    return false;
+  }
+  std::map<int, int> codes;
+  const Ogre::ConfigFile::SettingsBySection_& sections = file.getSettingsBySection();
+  const auto section = sections.find("MAP");
+  if (section != sections.end()) {
+    // Ogre keeps a section's settings ordered by key; a repeated key keeps
+    // its lines in file order, so the last line wins as it should.
+    for (const auto& [key, value] : section->second) {
+      const int id = get_action_id(key);
+      if (id < 0) {
+        g_log << "INPUT - Die Aktion: " << key << " ist nicht vorhanden, kann " << path
+              << " nicht laden." << qapf::logging::error;
+        return false;
+      }
+      int code = Ogre::StringConverter::parseInt(value);
+      const int top = keyboard_ ? MAX_KEY_CODE : MAX_PAD_CODE;
+      if (code < -1 || code > top) {
+        g_log << "INPUT - Der Wert: " << value << " liegt außerhalb 0.." << top << ", " << key
+              << " bleibt in " << path << " ungebunden." << qapf::logging::warn;
+        code = -1;
+      }
+      codes[id] = code;
+    }
+  }
+  codes_.swap(codes);
+  g_log << "INPUT - " << path << " erfolgreich geladen." << qapf::logging::info;
+  return true;
+}
+
+std::string DeviceMap::to_text() const {
+  std::ostringstream out;
+  out << "device=" << (keyboard_ ? "keyboard" : "gamepad") << "\n[MAP]\n";
+  for (int id = 0; id < IA_COUNT; ++id) out << get_action_name(id) << "=" << get_code(id) << "\n";
+  return out.str();
+}
+
+bool DeviceMap::save_to_file(const std::string& path) const {
+  std::string reason;
+  if (!write_text_file_atomically(path, to_text(), reason)) {
+    g_log << "INPUT - " << path << " konnte nicht geschrieben werden: " << reason
+          << qapf::logging::error;
+    return false;
+  }
+  return true;
+}
+
+std::string DeviceMap::get_file_name() const {
+  return keyboard_ ? "keyboard" : file_name_for(device_name_);
+}
+
+std::string DeviceMap::file_name_for(const std::string& device_name) {
+  std::string name;
+  for (char c : device_name) {
+    if (name.size() >= 96) break;
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '+' || c == '(' || c == ')' || c == '.';
+    name += safe ? c : '_';
+  }
+  if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
+  return name;
+}
+
+}  // namespace ov

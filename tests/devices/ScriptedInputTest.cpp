@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <qInput/InputListener.h>
+#include <qInput/SdlInputManager.h>
+#include <string>
+#include <vector>
+#include "SdlTestSupport.h"
+#include "TempFolder.h"
+#include "devices/DeviceMaps.h"
+#include "devices/InputAction.h"
+#include "devices/ScriptedInput.h"
+
+using namespace ov;
+
+namespace {
+// Records what reaches the game, one line per event, with the tick.
+struct Heard : qInput::InputListener {
+  void key_pressed(const qInput::tKeyEvent& e) override {
+    add("key down " + std::to_string(e.key));
+  }
+  void key_released(const qInput::tKeyEvent& e) override { add("key up " + std::to_string(e.key)); }
+  void character_typed(const qInput::tCharEvent& e) override {
+    add(std::string("char ") + static_cast<char>(e.character));
+  }
+  void gamepad_button_pressed(const qInput::tGamepadButtonEvent& e) override {
+    add("button down " + std::to_string(e.button));
+  }
+  void gamepad_button_released(const qInput::tGamepadButtonEvent& e) override {
+    add("button up " + std::to_string(e.button));
+  }
+  void mouse_moved(const qInput::tMouseMoveEvent& e) override {
+    add("move " + std::to_string(e.dx) + " " + std::to_string(e.dy));
+  }
+  void mouse_button_pressed(const qInput::tMouseButtonEvent& e) override {
+    add("mouse down " + std::to_string(e.button));
+  }
+  void mouse_button_released(const qInput::tMouseButtonEvent& e) override {
+    add("mouse up " + std::to_string(e.button));
+  }
+  void add(const std::string& s) { lines.push_back(std::to_string(*tick) + " " + s); }
+  std::vector<std::string> lines;
+  const long* tick = nullptr;
+};
+
+// A stack of state names as the application keeps it: a state asked for
+// becomes top one tick later.
+struct TestStates {
+  std::vector<std::string> stack{"SplashScreens"};
+  std::string requested;
+  void update() {
+    if (!requested.empty()) stack.push_back(requested);
+    requested.clear();
+  }
+};
+
+class ScriptedInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vtest::drain_events();
+    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real pad is attached";
+    ASSERT_TRUE(manager.initialize());
+    manager.scan_for_devices(true);
+    manager.add_input_listener(&heard);
+    heard.tick = &tick;
+    script.set_state_name([this] { return states.stack.back(); });
+  }
+  void TearDown() override {
+    manager.remove_input_listener(&heard);
+    manager.release();
+    vtest::drain_events();
+  }
+  // One frame of the game: the script, the input, the states.
+  void run(int max_frames) {
+    for (tick = 0; tick < max_frames && !script.is_done(); ++tick) {
+      script.tick();
+      manager.update();
+      vtest::drain_events();
+      states.update();
+    }
+  }
+
+  long tick = 0;
+  Heard heard;
+  TestStates states;
+  qInput::SdlInputManager manager;
+  ScriptedInput script;
+};
+}  // namespace
+
+TEST_F(ScriptedInputTest, KeysTextAndPadsArriveInTheirTicks) {
+  script.tap_key(28)
+      .type_text("Ab")
+      .plug_pad("Script Pad")
+      .wait_ticks(1)
+      .tap_pad_button(0, 1)
+      .pad_button(0, 7, true)
+      .wait_ticks(1)
+      .unplug_pad(0);
+  run(50);
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"0 key down 28", "1 key up 28", "1 char A", "1 char b",
+                                      // the pad is found at the end of tick 1; the right
+                                      // trigger is button 7 and its axis's button 13 + 2 * 5 + 1
+                                      "2 button down 1", "3 button up 1", "3 button down 7",
+                                      "3 button down 24"}));
+  EXPECT_EQ(script.get_plugged_pad_count(), 0);
+  EXPECT_EQ(manager.get_gamepad_count(), 0u);
+}
+
+TEST_F(ScriptedInputTest, TheMouseMovesAndClicks) {
+  std::string error;
+  ASSERT_TRUE(
+      script.parse("mouse_move -2000 -2000\nwait 1\nmouse_move 30 4\nclick\nmouse 1 down\n", error))
+      << error;
+  run(20);
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  // Within a frame the manager hands out buttons before motion.
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"0 move -2000 -2000", "1 mouse down 0", "1 move 30 4",
+                                      "2 mouse up 0", "2 mouse down 1"}));
+}
+
+TEST_F(ScriptedInputTest, WaitsForStatesWithoutSleepingAndFailsWhenOneNeverComes) {
+  script.call([this] { states.requested = "MainMenu"; })
+      .wait_for_state("MainMenu", 5)
+      .tap_key(1)
+      .wait_for_state("Options", 3)
+      .tap_key(28);
+  run(100);
+  EXPECT_TRUE(script.has_failed());
+  EXPECT_NE(script.get_failure().find("state Options not reached in 3 ticks (top: MainMenu)"),
+            std::string::npos)
+      << script.get_failure();
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"1 key down 1", "2 key up 1"}));
+  EXPECT_EQ(script.get_tick(), 6);
+}
+
+TEST_F(ScriptedInputTest, APadPressSpeaksTheKeyMapsNumbers) {
+  vtest::TempFolder user, install;
+  DeviceMaps maps;
+  maps.set_folders(user.str(), install.str());
+  ASSERT_TRUE(maps.start(manager));
+  bool continued = false;
+  script.plug_pad()
+      .wait_until(
+          "a pad map", [&] { return maps.get_maps().size() == 2; }, 5)
+      .pad_button(0, 1, true)
+      .wait_until(
+          "continue",
+          [&] {
+            const auto& map = maps.get_maps().back();
+            qInput::Gamepad* pad = map->get_gamepad();
+            return continued = pad && pad->is_button_held(map->get_code(IA_CONTINUE));
+          },
+          3)
+      .pad_axis(0, 2, -1.0f)
+      .wait_until(
+          "up",
+          [&] {
+            const auto& map = maps.get_maps().back();
+            qInput::Gamepad* pad = map->get_gamepad();
+            return pad && pad->is_button_held(pad->get_axis_negative_button(map->get_code(IA_UP)));
+          },
+          3);
+  run(30);
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  EXPECT_TRUE(continued);
+  maps.stop();
+}
+
+TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
+  ScriptedInput script;
+  std::string error;
+  EXPECT_TRUE(
+      script.parse("# menu\ntap Return\nkey_down 42\nwait 3\nstate MainMenu 600\n"
+                   "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n",
+                   error))
+      << error;
+  const struct {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"tap\n", "line 1: a key is expected"},
+      {"wait 3\ntap NoSuchKey\n", "line 2: a key is expected"},
+      {"press 0 13\n", "line 1: a pad and a button are expected"},
+      {"button 0 1 sideways\n", "line 1: down or up is expected"},
+      {"axis 0 2 1.5\n", "line 1: an axis value from -1 to 1 is expected"},
+      {"axis 0 6 0\n", "line 1: a pad, an axis and a value are expected"},
+      {"state\n", "line 1: a state name is expected"},
+      {"jump 1\n", "line 1: unknown step jump"},
+      {"click 5\n", "line 1: a mouse button is expected"},
+      {"mouse_move 3\n", "line 1: two distances are expected"},
+  };
+  vtest::TempFolder dir;
+  dir.write("menu.txt", "tap Return\nwait x\n");
+  EXPECT_FALSE(script.load_file(dir.file("menu.txt"), error));
+  EXPECT_EQ(error, dir.file("menu.txt") + ": line 2: a number of ticks is expected");
+  EXPECT_FALSE(script.load_file(dir.file("none.txt"), error));
+  for (const auto& b : bad) {
+    ScriptedInput s;
+    EXPECT_FALSE(s.parse(b.text, error));
+    EXPECT_EQ(error, b.error) << b.text;
+    EXPECT_TRUE(s.is_done()) << "a refused script adds no step";
+  }
+}
