@@ -93,10 +93,12 @@ def draw_atlas():
     navy, deep = (24, 40, 78, 236), (10, 18, 40, 244)
     gold = (232, 186, 72, 255)
     # message and panel frames
-    frame(pic, 0, 0, 64, 64, navy, deep, gold, radius=8, border_width=3)
-    cell("panel", 0, 0, 64, 64, 12)
-    frame(pic, 64, 0, 64, 64, (36, 56, 104, 255), (20, 32, 66, 255), (120, 150, 210, 255), 6, 2)
-    cell("caption", 64, 0, 64, 64, 10)
+    # Cells keep 4 pixels apart, so that a scaled skin never samples its
+    # neighbour at its edges.
+    frame(pic, 0, 0, 60, 60, navy, deep, gold, radius=8, border_width=3)
+    cell("panel", 0, 0, 60, 60, 12)
+    frame(pic, 64, 0, 60, 60, (36, 56, 104, 255), (20, 32, 66, 255), (120, 150, 210, 255), 6, 2)
+    cell("caption", 64, 0, 60, 60, 10)
     # buttons: normal, highlighted, pushed, disabled
     looks = [
         ((58, 92, 160, 255), (30, 52, 104, 255), (150, 180, 230, 255)),
@@ -105,11 +107,11 @@ def draw_atlas():
         ((70, 74, 84, 200), (50, 54, 62, 200), (100, 104, 112, 200)),
     ]
     for i, (top, bottom, border) in enumerate(looks):
-        frame(pic, i * 64, 64, 64, 32, top, bottom, border, radius=6, border_width=2)
-        cell("button%d" % i, i * 64, 64, 64, 32, 8)
+        frame(pic, i * 64, 64, 60, 30, top, bottom, border, radius=6, border_width=2)
+        cell("button%d" % i, i * 64, 64, 60, 30, 8)
     # a plain white cell (tinted boxes, separators)
-    pic.fill(0, 96, 16, 112, (255, 255, 255, 255))
-    cell("white", 0, 96, 16, 16, 0)
+    pic.fill(0, 100, 16, 116, (255, 255, 255, 255))
+    cell("white", 0, 100, 16, 16, 0)
     return pic
 
 
