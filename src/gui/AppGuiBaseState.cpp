@@ -26,7 +26,8 @@ int AppGuiBaseState::s_mouse_y = 0;
 
 AppGuiBaseState::AppGuiBaseState(const std::string& state_name, const std::string& layout_file,
                                  bool info_text)
-    : qapf::BasicApplicationState(state_name), layout_file_(layout_file),
+    : qapf::BasicApplicationState(state_name),
+      layout_file_(layout_file),
       info_text_flag_(info_text) {}
 
 AppGuiBaseState::~AppGuiBaseState() {
@@ -146,16 +147,27 @@ gui::tMenuCodes AppGuiBaseState::filter(const qInput::InputDevice* device) const
   return codes;
 }
 
-bool AppGuiBaseState::message_box_open() const { return host_ && host_->is_message_box_open(); }
+bool AppGuiBaseState::message_box_open() const {
+  return host_ && host_->is_message_box_open();
+}
 
 void AppGuiBaseState::update(float dt) {
   repeat_.update(dt, [this](gui::eDirection d, const qInput::InputDevice* device) {
     switch (d) {
-      case gui::DIR_LEFT: on_left(device); break;
-      case gui::DIR_RIGHT: on_right(device); break;
-      case gui::DIR_UP: on_up(device); break;
-      case gui::DIR_DOWN: on_down(device); break;
-      default: break;
+      case gui::DIR_LEFT:
+        on_left(device);
+        break;
+      case gui::DIR_RIGHT:
+        on_right(device);
+        break;
+      case gui::DIR_UP:
+        on_up(device);
+        break;
+      case gui::DIR_DOWN:
+        on_down(device);
+        break;
+      default:
+        break;
     }
   });
 }

@@ -27,8 +27,7 @@ class AppGuiBaseState : public qapf::BasicApplicationState, public qInput::Input
  public:
   // layout_file empty: no layout. info_text: menus pass true (background
   // and info line); states over the match or over logos pass false.
-  AppGuiBaseState(const std::string& state_name, const std::string& layout_file,
-                  bool info_text);
+  AppGuiBaseState(const std::string& state_name, const std::string& layout_file, bool info_text);
   ~AppGuiBaseState() override;
 
   void set_gui_host(gui::IGuiHost* host) { host_ = host; }

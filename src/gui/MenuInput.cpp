@@ -9,10 +9,14 @@ namespace {
 
 eDirection opposite(eDirection d) {
   switch (d) {
-    case DIR_LEFT: return DIR_RIGHT;
-    case DIR_RIGHT: return DIR_LEFT;
-    case DIR_UP: return DIR_DOWN;
-    default: return DIR_UP;
+    case DIR_LEFT:
+      return DIR_RIGHT;
+    case DIR_RIGHT:
+      return DIR_LEFT;
+    case DIR_UP:
+      return DIR_DOWN;
+    default:
+      return DIR_UP;
   }
 }
 
@@ -57,12 +61,21 @@ std::string background_for_window(int width, int height) {
 
 int gui_mouse_button(int device_button) {
   switch (device_button) {
-    case 0: case 3: return 0;
-    case 1: case 4: return 1;
-    case 2: case 5: return 2;
-    case 6: return 3;
-    case 7: return 4;
-    default: return -1;
+    case 0:
+    case 3:
+      return 0;
+    case 1:
+    case 4:
+      return 1;
+    case 2:
+    case 5:
+      return 2;
+    case 6:
+      return 3;
+    case 7:
+      return 4;
+    default:
+      return -1;
   }
 }
 

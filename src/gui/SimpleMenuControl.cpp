@@ -6,8 +6,8 @@
 
 namespace ov {
 
-SimpleMenuControl::SimpleMenuControl(const std::string& layout_file,
-                                     const std::string& state_name, bool info_text)
+SimpleMenuControl::SimpleMenuControl(const std::string& layout_file, const std::string& state_name,
+                                     bool info_text)
     : AppGuiBaseState(state_name, layout_file, info_text) {}
 
 void SimpleMenuControl::set_row_count(int n) {
@@ -127,6 +127,8 @@ void SimpleMenuControl::on_button_focus(MyGUI::Widget* sender, MyGUI::Widget* /*
     }
 }
 
-void SimpleMenuControl::on_button_click(MyGUI::Widget* sender) { click_selected(sender); }
+void SimpleMenuControl::on_button_click(MyGUI::Widget* sender) {
+  click_selected(sender);
+}
 
 }  // namespace ov

@@ -20,8 +20,7 @@ class SimpleMenuControl : public AppGuiBaseState {
   QAPF_TYPE_RECORD(SimpleMenuControl, AppGuiBaseState)
 
  public:
-  SimpleMenuControl(const std::string& layout_file, const std::string& state_name,
-                    bool info_text);
+  SimpleMenuControl(const std::string& layout_file, const std::string& state_name, bool info_text);
 
   // Appends n rows of one column, nothing selected but column 0; rows
   // appended by a later call beyond the count change nothing.

@@ -10,11 +10,11 @@
 #include "gui/SimpleMenuControl.h"
 
 #include <MyGUI.h>
-#include <cstdlib>
 #include <OgreResourceGroupManager.h>
 #include <gtest/gtest.h>
 #include <qInput/Keyboard.h>
 #include <qapf/BasicApplication.h>
+#include <cstdlib>
 
 namespace {
 
@@ -26,14 +26,15 @@ TEST(MenuInput, AnyWindowGetsTheNearestBackground) {
     int width, height;
     const char* picture;
   };
-  const tCase cases[] = {{1024, 768, "m_back_0403.png"}, {1280, 720, "m_back_1609.png"},
-                         {1280, 800, "m_back_1610.png"}, {1366, 768, "m_back_1609.png"},
+  const tCase cases[] = {{1024, 768, "m_back_0403.png"},  {1280, 720, "m_back_1609.png"},
+                         {1280, 800, "m_back_1610.png"},  {1366, 768, "m_back_1609.png"},
                          {1280, 1024, "m_back_0403.png"}, {2560, 1080, "m_back_1609.png"},
-                         {1440, 900, "m_back_1610.png"}, {0, 0, "m_back_0403.png"}};
+                         {1440, 900, "m_back_1610.png"},  {0, 0, "m_back_0403.png"}};
   for (const tCase& c : cases)
     EXPECT_EQ(ov::gui::background_for_window(c.width, c.height), c.picture)
         << c.width << "x" << c.height;
-  const int buttons[][2] = {{0, 0}, {3, 0}, {1, 1}, {4, 1}, {2, 2}, {5, 2}, {6, 3}, {7, 4}, {8, -1}};
+  const int buttons[][2] = {{0, 0}, {3, 0}, {1, 1}, {4, 1}, {2, 2},
+                            {5, 2}, {6, 3}, {7, 4}, {8, -1}};
   for (const auto& b : buttons) EXPECT_EQ(ov::gui::gui_mouse_button(b[0]), b[1]);
 }
 
@@ -65,7 +66,9 @@ class TestHost : public ov::gui::IGuiHost {
     }
     return c;
   }
-  bool is_message_box_open() const override { return vtest::gui_system().get_message_box().is_open(); }
+  bool is_message_box_open() const override {
+    return vtest::gui_system().get_message_box().is_open();
+  }
   void close_message_box() override { vtest::gui_system().get_message_box().close_request(); }
 
   ov::LocalisationManager texts;
@@ -278,9 +281,9 @@ TEST(MenuLayouts, TheTestLayoutsKeepTheContract) {
       {{"first", "Button", {}}, {"second", "Button", {}}, {"third", "Button", {}}}};
   const std::string layout =
       vtest::read_file(vtest::source_dir() + "/tests/gui/fixtures/gui_test_menu.layout");
-  EXPECT_TRUE(ov::gui::check_layout("gui_test_menu.layout", ov::gui::read_layout(layout),
-                                    &contract, names)
-                  .empty());
+  EXPECT_TRUE(
+      ov::gui::check_layout("gui_test_menu.layout", ov::gui::read_layout(layout), &contract, names)
+          .empty());
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
       const std::string name = entry.path().filename().string();
       try {
         const auto it = contracts.find(name);
-        const std::vector<std::string> p = check_layout(
-            name, read_layout(read(entry.path())), it == contracts.end() ? nullptr : it->second,
-            names);
+        const std::vector<std::string> p =
+            check_layout(name, read_layout(read(entry.path())),
+                         it == contracts.end() ? nullptr : it->second, names);
         problems.insert(problems.end(), p.begin(), p.end());
       } catch (const std::exception& e) {
         problems.push_back(name + ": " + e.what());
