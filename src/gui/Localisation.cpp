@@ -71,6 +71,12 @@ void LocalisationManager::load_language_text(const std::string& bytes, const std
       g_log << path << ": a translation element has no id and is skipped" << warn;
       continue;
     }
+    try {
+      qapf::utf8_to_utf16(id);
+    } catch (const std::exception& e) {
+      g_log << path << ": a translation's id is no UTF-8 and is skipped: " << e.what() << warn;
+      continue;
+    }
     const TiXmlElement* text = t->FirstChildElement("text");
     if (!text) {
       g_log << "Translation element with id: " << id << " has no text tag yet" << warn;

@@ -80,9 +80,11 @@ TEST(Localisation, BadFilesRaiseAndLeaveNoTexts) {
   // A bad byte sequence in one text skips that text only.
   m.load_language_text(
       "<language name=\"n\" code=\"c\"><translation id=\"BAD\"><text>\xff\xfe</text></translation>"
-      "<translation id=\"OK\"><text>ok</text></translation></language>",
+      "<translation id=\"OK\"><text>ok</text></translation>"
+      "<translation id=\"\xf7\"><text>bad id</text></translation></language>",
       "bytes.xml");
   EXPECT_EQ(m.get_text("OK"), L"ok");
+  EXPECT_EQ(m.get_table().size(), 1u);
 }
 
 TEST(Localisation, ChoosesTheLanguageFromOptionFileOrDefault) {
