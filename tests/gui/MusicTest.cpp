@@ -81,3 +81,35 @@ TEST(Music, SilenceStopsEverythingAndTheMenuAfterItStaysQuiet) {
 }
 
 }  // namespace
+
+#include "GuiTestSupport.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+TEST(Music, PlaysThroughTheSoundManagerOnTheNullDevice) {
+  vtest::gui_renderer();  // OGRE's start-up makes the sound manager
+  ov::Sound* sound = ov::Sound::getSingletonPtr();
+  ASSERT_NE(sound, nullptr);
+  ov::gui::MusicPlayer::start_sound(*sound, 0.8f, 0.6f, 0.4f);
+  EXPECT_FLOAT_EQ(sound->get_master_volume(), 0.8f);
+  EXPECT_FLOAT_EQ(sound->get_engine().get_sound_volume(), 0.8f);
+  EXPECT_FLOAT_EQ(sound->get_game_volume(), 0.6f);
+  EXPECT_FLOAT_EQ(sound->get_menu_volume(), 0.4f);
+
+  ov::gui::SoundMusicOutput output(*sound);
+  ov::gui::MusicPlayer music(output, [] { return 0.0f; });
+  sound->add_listener(&music);
+  const int before = sound->get_active_sound_count();
+  music.set_music_mode(ov::gui::MM_MENU);
+  sound->update(0.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), before + 1);
+  // Silence stops it at once, and a stopped track starts no other.
+  music.set_music_mode(ov::gui::MM_SILENCE);
+  sound->update(0.0f);
+  sound->update(0.0f);
+  EXPECT_EQ(sound->get_active_sound_count(), 0);
+  sound->remove_listener(&music);
+}
+
+}  // namespace
