@@ -7,6 +7,7 @@
 #include <MyGUI_OgrePlatform.h>
 #include <OgreHighLevelGpuProgramManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreRenderWindow.h>
 #include <qapf/LogStream.h>
 
 #include <vector>
@@ -60,6 +61,7 @@ void GuiSystem::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene_mana
     shutdown();
     throw;
   }
+  window_ = window;
   scaled_width_ = scaled_height_ = 0;
   scale_gui_layer();
   ov::g_log << "GUI started at " << get_view_width() << " x " << get_view_height()
@@ -79,12 +81,20 @@ void GuiSystem::shutdown() {
     if (platform_started_) platform_->shutdown();
     platform_started_ = false;
     platform_.reset();
+    window_ = nullptr;
     remove_platform_leftovers();
   }
 }
 
 void GuiSystem::frame(float /*seconds*/) {
   if (!gui_) return;
+  if (window_) {
+    const int w = int(window_->getWidth()), h = int(window_->getHeight());
+    if (w != get_view_width() || h != get_view_height()) {
+      window_resized(w, h);
+      return;
+    }
+  }
   if (get_view_width() != scaled_width_ || get_view_height() != scaled_height_) scale_gui_layer();
 }
 

@@ -62,8 +62,8 @@ class GuiSystem {
   void shutdown();
   bool is_started() const { return gui_ != nullptr; }
 
-  // Once a frame: follows a viewport whose size changed without a resize
-  // call. MyGUI's own frame event comes from its platform.
+  // Once a frame: follows a window whose size changed without a
+  // window_resized call. MyGUI's own frame event comes from its platform.
   void frame(float seconds);
   // The window's new size in pixels: MyGUI's view and the layer scale.
   void window_resized(int width, int height);
@@ -94,6 +94,7 @@ class GuiSystem {
   std::unique_ptr<MyGUI::Gui> gui_;
   std::unique_ptr<MessageBox> message_box_;
   bool platform_started_ = false;
+  Ogre::RenderWindow* window_ = nullptr;
   tLayerScale scale_;
   int scaled_width_ = 0;
   int scaled_height_ = 0;

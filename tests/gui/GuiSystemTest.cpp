@@ -5,6 +5,7 @@
 #include "gui/ScaledLayer.h"
 
 #include <MyGUI.h>
+#include <OgreRenderWindow.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,22 @@ TEST(GuiSystem, TheMouseFindsScaledWidgetsAtAnyAspect) {
   MyGUI::Gui::getInstance().destroyWidget(button);
   vtest::resize_gui_window(1024, 768);
   EXPECT_EQ(mygui_errors(), "");
+}
+
+TEST(GuiSystem, AFrameFollowsAWindowResizedBehindItsBack) {
+  ov::gui::GuiSystem& gui = vtest::gui_system();
+  // Resize without telling the GUI (as if a resize event was missed).
+  vtest::resize_gui_window(1280, 720, false);
+  ASSERT_EQ(vtest::gui_renderer().get_window()->getWidth(), 1280u);
+  EXPECT_EQ(gui.get_view_width(), 1024);
+  gui.frame(0.016f);
+  EXPECT_EQ(gui.get_view_width(), 1280);
+  EXPECT_EQ(gui.get_view_height(), int(vtest::gui_renderer().get_window()->getHeight()));
+  EXPECT_NEAR(gui.get_layer_scale().scale_y,
+              768.0f / float(vtest::gui_renderer().get_window()->getHeight()), 1e-4f);
+  vtest::resize_gui_window(1024, 768);
+  gui.frame(0.016f);
+  EXPECT_EQ(gui.get_view_width(), 1024);
 }
 
 TEST(GuiSystem, ShutsDownAndStartsAgain) {

@@ -67,12 +67,12 @@ ov::gui::GuiSystem& gui_system() {
   return *g_gui;
 }
 
-void resize_gui_window(unsigned width, unsigned height) {
+void resize_gui_window(unsigned width, unsigned height, bool tell_gui) {
   start_window();
   g_window->set_size(width, height);
   g_window->pump();
   g_renderer->window_resized();
-  if (g_gui)
+  if (g_gui && tell_gui)
     g_gui->window_resized(int(g_renderer->get_window()->getWidth()),
                           int(g_renderer->get_window()->getHeight()));
 }

@@ -14,8 +14,8 @@ ov::Ogre3DRenderer& gui_renderer();
 ov::gui::GuiSystem& gui_system();
 // The path of MyGUI's log.
 std::string gui_log_path();
-// Resizes the window and tells OGRE and the GUI.
-void resize_gui_window(unsigned width, unsigned height);
+// Resizes the window and tells OGRE and (unless tell_gui is false) the GUI.
+void resize_gui_window(unsigned width, unsigned height, bool tell_gui = true);
 // Draws one frame (MyGUI runs its frame event while drawing).
 void render_gui_frame();
 // Writes the window's picture to path (PNG).
