@@ -12,6 +12,7 @@
 #include <MyGUI.h>
 #include <OgreResourceGroupManager.h>
 #include <gtest/gtest.h>
+#include <qInput/Gamepad.h>
 #include <qInput/Keyboard.h>
 #include <qapf/BasicApplication.h>
 #include <cstdlib>
@@ -46,6 +47,22 @@ class TestKeyboard : public qInput::Keyboard {
   bool release() override { return true; }
 };
 
+// A pad whose axis sides are the virtual buttons 20 + 2 * axis (negative)
+// and 21 + 2 * axis (positive).
+class TestPad : public qInput::Gamepad {
+ public:
+  TestPad() : Gamepad("Pad", nullptr, qInput::GamepadId::for_device("test")) {}
+  bool initialize() override { return true; }
+  bool update() override { return true; }
+  bool release() override { return true; }
+  float get_axis_value(int) const override { return 0.0f; }
+  const qInput::tPovState* get_pov(int) const override { return nullptr; }
+  int get_pov_angle(int) const override { return -1; }
+  bool has_pov_changed(int) const override { return false; }
+  int get_axis_negative_button(int axis) const override { return axis < 0 ? -1 : 20 + 2 * axis; }
+  int get_axis_positive_button(int axis) const override { return axis < 0 ? -1 : 21 + 2 * axis; }
+};
+
 // The application's side for the tests: the keyboard's map has the arrows,
 // Return and Escape; "pad" is any other device (or none), mapped when
 // pad_mapped is set.
@@ -62,7 +79,11 @@ class TestHost : public ov::gui::IGuiHost {
       c.left = KEY_LEFT, c.right = KEY_RIGHT, c.up = KEY_UP, c.down = KEY_DOWN;
       c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
     } else if (pad_mapped) {
+      // Directions on the stick's axes 0 (x) and 1 (y), continue 1, cancel 2,
+      // the zoom buttons 4 and 5.
       c.has_map = true;
+      c.left = 0, c.right = 0, c.up = 1, c.down = 1;
+      c.confirm = 1, c.cancel = 2, c.zoom_in = 4, c.zoom_out = 5;
     }
     return c;
   }
@@ -258,6 +279,37 @@ TEST_F(MenuTest, OnlyTheMenuDeviceNavigatesButKeysStillReachTheGui) {
   const qInput::tPovState other_hat{nullptr, 1, qInput::PD_DOWN};
   menu_->gamepad_pov_changed({nullptr, 1, &other_hat});
   EXPECT_EQ(selected(), "first");
+}
+
+TEST_F(MenuTest, APadNavigatesWithItsStickAndButtons) {
+  TestPad pad;
+  auto press = [&](int button) {
+    menu_->gamepad_button_pressed({&pad, button});
+    menu_->gamepad_button_released({&pad, button});
+  };
+  press(23);  // axis 1 positive: down
+  EXPECT_EQ(selected(), "second");
+  press(22);  // axis 1 negative: up
+  press(22);
+  EXPECT_EQ(selected(), "third");
+  menu_->gamepad_button_pressed({&pad, 23});  // held down: repeats
+  menu_->update(0.31f);
+  EXPECT_EQ(selected(), "second");
+  menu_->gamepad_button_released({&pad, 23});
+  EXPECT_FALSE(menu_->get_key_repeat().is_running(ov::gui::DIR_DOWN));
+  const size_t selections = menu_->selected.size();
+  press(4);  // the zoom buttons re-run the selection
+  EXPECT_EQ(menu_->selected.size(), selections + 1);
+  press(1);  // continue
+  EXPECT_EQ(menu_->clicked, std::vector<std::string>{"second"});
+  host_.pad_mapped = false;  // a pad without a map is not heard
+  press(23);
+  press(2);
+  EXPECT_EQ(selected(), "second");
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_NONE);
+  host_.pad_mapped = true;
+  press(2);  // cancel
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 
 TEST_F(MenuTest, LookUpsStayInsideTheStatesOwnLayout) {
