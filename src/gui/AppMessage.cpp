@@ -1,6 +1,9 @@
 #include "gui/AppMessage.h"
 
 #include "gui/AppGuiBaseState.h"
+#include "gui/MessageBox.h"
+
+#include <qapf/BasicApplication.h>
 
 #include <algorithm>
 
@@ -53,6 +56,20 @@ std::vector<AppMessage> app_messages_for_pad_button(int button,
     if (button == m.pause_code) out.emplace_back(AM_BACK, m.map);
   }
   return out;
+}
+
+bool show_app_message_box(gui::MessageBox& box, qapf::BasicApplication& application,
+                          const std::wstring& text, int style, const std::wstring& caption,
+                          bool ignore_next_close) {
+  qapf::BasicApplicationState* top = application.get_current_state();
+  qapf::BasicApplication* app = &application;
+  const bool shown = box.show(text, style, caption, ignore_next_close, top, [app](int button) {
+    if (auto* state = dynamic_cast<AppGuiBaseState*>(app->get_current_state()))
+      state->on_message_box_result(button);
+  });
+  if (auto* state = dynamic_cast<AppGuiBaseState*>(top); shown && state)
+    state->on_message_box_shown();
+  return shown;
 }
 
 }  // namespace ov

@@ -4,11 +4,13 @@
 // the states that listen. Which device caused one travels with it as its
 // device map.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace qapf {
+class BasicApplication;
 class BasicApplicationState;
-}
+}  // namespace qapf
 
 namespace ov {
 
@@ -71,5 +73,17 @@ struct tPadMessageMap {
 // of one button).
 std::vector<AppMessage> app_messages_for_pad_button(int button,
                                                     const std::vector<tPadMessageMap>& maps);
+
+namespace gui {
+class MessageBox;
+}
+
+// The application's message box: opens the box for the state on top
+// (which also owns it), tells a GUI state on top that it opened, and hands
+// the answer (1 ok, 2 yes, 4 no) to the GUI state on top when it comes.
+// Over a state without GUI the box is shown and logged all the same.
+bool show_app_message_box(gui::MessageBox& box, qapf::BasicApplication& application,
+                          const std::wstring& text, int style, const std::wstring& caption,
+                          bool ignore_next_close);
 
 }  // namespace ov

@@ -2,6 +2,7 @@
 // line, navigation with wrap-around and key repeat, the mouse, the message
 // box's hold on the keys, the menu device, look-ups scoped to the layout.
 #include "GuiTestSupport.h"
+#include "gui/AppMessage.h"
 #include "gui/GuiHost.h"
 #include "gui/LayoutCheck.h"
 #include "gui/Localisation.h"
@@ -114,11 +115,14 @@ class TestMenu : public ov::SimpleMenuControl {
   void on_selected(MyGUI::Button* button) override {
     selected.push_back(button ? button->getName() : "");
   }
+  void on_message_box_shown() override { selected.push_back("<box shown>"); }
+  void on_message_box_result(int button) override { answers.push_back(button); }
   void click_selected(MyGUI::Widget* widget) override {
     SimpleMenuControl::click_selected(widget);
     clicked.push_back(widget ? widget->getName() : "");
   }
   std::vector<std::string> selected, clicked;
+  std::vector<int> answers;
 };
 
 class MenuTest : public ::testing::Test {
@@ -310,6 +314,22 @@ TEST_F(MenuTest, APadNavigatesWithItsStickAndButtons) {
   host_.pad_mapped = true;
   press(2);  // cancel
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+TEST_F(MenuTest, TheApplicationsBoxAnswersTheStateOnTop) {
+  ov::gui::MessageBox& box = vtest::gui_system().get_message_box();
+  ASSERT_TRUE(
+      ov::show_app_message_box(box, app_, L"Quit?", ov::gui::MB_YES | ov::gui::MB_NO, L"", true));
+  EXPECT_EQ(menu_->selected.back(), "<box shown>");
+  EXPECT_EQ(box.get_owner(), menu_);
+  key(KEY_RETURN);  // the release of the key that opened it is swallowed
+  EXPECT_TRUE(box.is_open());
+  key(KEY_RETURN);
+  EXPECT_EQ(menu_->answers, std::vector<int>{ov::gui::MB_OK});
+  ov::show_app_message_box(box, app_, L"Quit?", ov::gui::MB_YES | ov::gui::MB_NO, L"", false);
+  box.press(ov::gui::MB_NO);
+  EXPECT_EQ(menu_->answers, (std::vector<int>{ov::gui::MB_OK, ov::gui::MB_NO}));
+  EXPECT_TRUE(menu_->clicked.empty());
 }
 
 TEST_F(MenuTest, LookUpsStayInsideTheStatesOwnLayout) {
