@@ -185,6 +185,16 @@ TEST_F(MenuTest, ActivationBuildsTheScreenAndDeactivationRemovesIt) {
     menu_->on_activate();
   }
 
+  // A further layout loads in front of the first, into a parent.
+  menu_->load_layout_into("gui_test_other.layout", menu_->find_widget("menu_root"));
+  ASSERT_EQ(menu_->get_layout_widgets().size(), 2u);
+  EXPECT_EQ(menu_->get_layout_widgets().front()->getName(), "other_root");
+  EXPECT_EQ(menu_->get_layout_widgets().front()->getParent(), menu_->find_widget("menu_root"));
+  menu_->hide_widgets();
+  EXPECT_FALSE(menu_->get_layout_widgets().back()->getVisible());
+  menu_->show_widgets();
+  EXPECT_TRUE(menu_->get_layout_widgets().back()->getVisible());
+
   menu_->on_pause();
   EXPECT_FALSE(menu_->get_layout_widgets().front()->getVisible());
   EXPECT_FALSE(menu_->get_background()->getVisible());
