@@ -21,3 +21,7 @@ endif()
 if(VELMORA_BUILD_BENCH)
   find_package(benchmark QUIET)
 endif()
+
+# MyGUI 3.4 and its OGRE platform (the pkg-config file omits the platform).
+pkg_check_modules(MYGUI REQUIRED IMPORTED_TARGET MYGUI)
+find_library(MYGUI_OGRE_PLATFORM_LIBRARY NAMES MyGUI.OgrePlatform REQUIRED)

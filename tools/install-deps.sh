@@ -11,6 +11,8 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler libtinyxml-dev
   libboost-dev libboost-python-dev libpython3.11-dev
   libsdl2-dev libopenal-dev libsndfile1-dev
+  # the GUI: MyGUI 3.4 with its OGRE platform
+  libmygui-dev
   # rendering: OGRE's GL render system, image codecs and overlay component come
   # with libogre-1.12-dev; DejaVu backs the overlay fonts
   fonts-dejavu-core

@@ -1,0 +1,28 @@
+#pragma once
+// The GUI tests share one window, one renderer and one running GUI for the
+// whole run (OGRE has one root per process), under the virtual X server.
+#include "gui/GuiSystem.h"
+#include "rendering/Ogre3DRenderer.h"
+#include "rendering/SdlWindow.h"
+
+#include <string>
+
+namespace vtest {
+
+ov::Ogre3DRenderer& gui_renderer();
+// Started on first use; its log goes to the test's per-user folder.
+ov::gui::GuiSystem& gui_system();
+// The path of MyGUI's log.
+std::string gui_log_path();
+// Resizes the window and tells OGRE and (unless tell_gui is false) the GUI.
+void resize_gui_window(unsigned width, unsigned height, bool tell_gui = true);
+// Draws one frame (MyGUI runs its frame event while drawing).
+void render_gui_frame();
+// Writes the window's picture to path (PNG).
+void save_gui_screenshot(const std::string& path);
+// The staged game folder and the source tree.
+std::string stage_dir();
+std::string source_dir();
+std::string read_file(const std::string& path);
+
+}  // namespace vtest
