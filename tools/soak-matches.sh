@@ -9,8 +9,10 @@
 #   tools/soak-matches.sh [-n 100] [-j 4] [--half 1800] [--difficulty 2]
 #                         [--seed 1] [--overtime shootout|extra|none]
 #                         [--build build] [--out DIR] [--keep] [--events]
+#                         [--no-scripts]
 # --events writes each match's shots, goals and stuck states to
-# DIR/match-N.events.
+# DIR/match-N.events. The game's scripts run, as in the game, unless
+# --no-scripts turns them off for a comparison.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,9 +26,10 @@ build="$root/build"
 out=""
 keep=0
 events=0
+scripts=--scripts
 
 usage() {
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 number() {  # name value
@@ -45,6 +48,7 @@ while [ $# -gt 0 ]; do
     --out) out=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
     --events) events=1; shift ;;
+    --no-scripts) scripts=--no-scripts; shift ;;
     -h|--help) usage ;;
     *) echo "soak-matches: unknown option $1" >&2; usage ;;
   esac
@@ -69,7 +73,7 @@ one_match() {  # index
   local home=${nations[$h]} visitor=${nations[$v]}
   local log="$out/match-$i.txt" replay="$out/match-$i.rsrs"
   local args=(--stage "$stage" --home "$home" --visitor "$visitor" --seed "$seed"
-              --difficulty "$difficulty" --half "$half" --overtime "$overtime")
+              --difficulty "$difficulty" --half "$half" --overtime "$overtime" "$scripts")
   local events_file=""
   [ "$events" -eq 1 ] && events_file="$out/match-$i.events"
   MATCHSIM_EVENTS="$events_file" "$sim" "${args[@]}" --quiet --record "$replay" >"$log" 2>"$out/match-$i.err"

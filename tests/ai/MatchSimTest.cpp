@@ -40,6 +40,12 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   EXPECT_TRUE(line.quiet);
   EXPECT_TRUE(line.scripts);
   EXPECT_TRUE(line.time_ai);
+  // The game's scripts run unless turned off.
+  tCommandLine plain;
+  ASSERT_TRUE(matchsim::parse_command_line({}, plain, error));
+  EXPECT_TRUE(plain.scripts);
+  ASSERT_TRUE(matchsim::parse_command_line({"--no-scripts"}, plain, error));
+  EXPECT_FALSE(plain.scripts);
 
   const std::vector<std::vector<std::string>> refused = {
       {"--bogus"},

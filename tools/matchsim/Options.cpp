@@ -43,7 +43,8 @@ const char* usage() {
          "  --verify FILE        play a replay file of the same set-up and check it\n"
          "  --max-ticks N        give up after N ticks (default: four regular lengths)\n"
          "  --stage DIR          the staged game folder (default $VELMORA_STAGE_DIR or .)\n"
-         "  --scripts            run the game's scripts (media/scripts of the stage)\n"
+         "  --no-scripts         without the game's scripts (media/scripts of the stage),\n"
+         "                       which run by default (--scripts is accepted)\n"
          "  --time-ai            time the AI's updates and its script calls\n"
          "  --quiet              no progress\n"
          "  --help               this text\n"
@@ -67,8 +68,8 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
       out.time_ai = true;
       continue;
     }
-    if (option == "--scripts") {
-      out.scripts = true;
+    if (option == "--scripts" || option == "--no-scripts") {
+      out.scripts = option == "--scripts";
       continue;
     }
     static const char* const with_value[] = {"--home",  "--visitor", "--seed",   "--difficulty",

@@ -11,7 +11,7 @@ namespace matchsim {
 struct tCommandLine {
   tMatchOptions match;
   std::string stage_dir;  // empty: $VELMORA_STAGE_DIR, else the current folder
-  bool scripts = false;   // the game runs the staged scripts
+  bool scripts = true;    // the game runs the staged scripts (--no-scripts: off)
   bool quiet = false;     // no progress
   bool time_ai = false;   // time the AI's updates and its script calls
   bool help = false;

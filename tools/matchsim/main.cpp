@@ -2,7 +2,7 @@
 // result and tally; it can record the match and check a replay file.
 //   matchsim --home GER --visitor FRA --seed 7 --half 1800 [--record m.rsrs]
 //   matchsim --home GER --visitor FRA --seed 7 --half 1800 --verify m.rsrs
-//   matchsim --half 1800 --scripts --time-ai   (with the game's scripts; the AI timed)
+//   matchsim --half 1800 --time-ai   (a full match with the game's scripts; the AI timed)
 
 #include "AiTiming.h"
 #include "MatchSim.h"
