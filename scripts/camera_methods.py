@@ -1,90 +1,427 @@
 """The match cameras.
 
 init_game_cam(ball_view) and update_game_cam(state, dt, time, ball_view)
-drive the match camera once per rendered frame; init_7m_cam(side) and
-update_7m_cam(state, dt, time) the seven-metre camera once per tick. Each
-returns an ov.tCameraState. Cameras only look: they never draw from the
-game's generator.
+drive the broadcast camera once per rendered frame; init_7m_cam(side) and
+update_7m_cam(state, dt, time[, ball_view]) the seven-metre camera once per
+tick. Each returns an ov.tCameraState. Cameras only look: they never draw
+from the game's generator.
+
+The broadcast camera works like the main camera of a handball broadcast: it
+stands high on the main stand's side, rides a rail along the court, pans and
+tilts to keep the ball a little ahead of the middle of the picture and zooms
+so that the play around the ball fills it. Pan and tilt are steered like a
+camera head under a smooth operator's hand: the turn rate and the change of
+the turn rate are limited, so the picture never jerks. When the ball is
+suddenly somewhere else (a restart) the camera cuts there instead of
+swinging across the hall.
+
+The seven-metre camera stands behind the thrower, above the players lined
+up at the free-throw line, and frames the thrower, the keeper and the goal.
 """
 
+import math
+
 import ov
-from ogre import Degree, Radian, Vector2, Vector3
+from ogre import Degree, Radian, Vector3
 
-# The match camera stands beside the court (the court runs along z, its
-# side lines at x = +-10), high up, and follows the ball along the court.
-GAME_CAM_SIDE = -26.0
-GAME_CAM_HEIGHT = 11.0
-# How much of the ball's way along the court the camera goes with.
-GAME_CAM_FOLLOW = 0.75
-# Per second: how quickly the camera closes the gap to where it should be.
-GAME_CAM_STIFFNESS = 2.5
-GAME_CAM_FOV = 38.0
-GAME_CAM_FOV_NARROW = 45.0
-# It looks a little above the ball.
-LOOK_HEIGHT = 1.0
+# --- The hall -------------------------------------------------------------
+# The court: x across (side lines at +-10), z along (goal lines at +-20).
+COURT_HALF_WIDTH = 10.0
+COURT_HALF_LENGTH = 20.0
+# The hall's walls and roof: no camera leaves this box.
+HALL_HALF_WIDTH = 33.0
+HALL_HALF_LENGTH = 43.0
+HALL_FLOOR = 1.5
+HALL_ROOF = 14.0
 
-# The seven-metre camera stands behind the thrower and pushes in slowly.
-SEVEN_BEHIND = 11.0
-SEVEN_HEIGHT = 2.4
-SEVEN_PUSH = 0.4
-SEVEN_PUSH_TIME = 3.0
-SEVEN_FOV = 40.0
+# --- The broadcast camera -------------------------------------------------
+# On the main stand (-x side), above the crowd, on a rail along the court.
+GAME_CAM_X = -23.0
+GAME_CAM_Y = 9.5
+# How much of the play's way along the court the rail follows, and how
+# quickly (per second; a critically damped follow).
+RAIL_FOLLOW = 0.55
+RAIL_STIFFNESS = 1.2
+# How far ahead of the ball the camera aims: its velocity times this.
+LEAD_SECONDS = 0.3
+# The ball's velocity is averaged over about this long.
+VELOCITY_SECONDS = 0.12
+# The aim stays over the court (a little beyond its lines).
+AIM_MARGIN = 1.5
+# The aim's height: a share of the ball's height over a base.
+AIM_HEIGHT = 0.5
+AIM_HEIGHT_SHARE = 0.7
+# The zoom: the box around the ball and its four nearest players takes
+# this share of the picture's width, within these horizontal fields of view
+# (degrees); without players the picture shows FRAME_WIDTH metres.
+BOX_SHARE = 0.45
+BOX_PLAYERS = 4
+MIN_VIEW = 7.0
+MAX_VIEW = 80.0
+FRAME_WIDTH = 24.0
+# How quickly the zoom takes up a new spread of the play (per second), and
+# the most it changes the field of view (degrees per second).
+ZOOM_STIFFNESS = 5.0
+ZOOM_RATE = 40.0
+# A moving ball widens the picture: it shows at least where the ball will
+# be this far ahead, on either side.
+SPEED_MARGIN_SECONDS = 0.25
+# The ball and the bodies around it keep within this share of the
+# picture's height from its middle.
+VERTICAL_SHARE = 0.7
+# The players are looked up every this many frames.
+PLAYER_FRAMES = 3
+# Pan and tilt: the most turn rate (degrees per second), the most change of
+# it (degrees per second squared) and how quickly a small error is taken up
+# (per second).
+PAN_RATE = 54.0
+PAN_ACCEL = 150.0
+TILT_RATE = 20.0
+TILT_ACCEL = 60.0
+STEER_GAIN = 3.0
+# The ball moving further than this in one frame was put somewhere else.
+JUMP_METRES = 3.0
+# A pan of more than this to the new aim is a cut instead.
+CUT_DEGREES = 8.0
+CUT_SHARE = 0.5
+
+# --- The seven-metre camera -----------------------------------------------
+SEVEN_SPOT = 7.0  # from the goal line
+SEVEN_BEHIND = 11.0  # the camera behind the thrower's spot
+SEVEN_SIDE = -3.0
+SEVEN_HEIGHT = 6.0
+# What the camera aims at: between the spot and the goal.
+SEVEN_AIM_FROM_GOAL = 3.0
+SEVEN_AIM_HEIGHT = 1.2
+SEVEN_FOV = 44.0  # vertical, degrees
+# Per tick the picture is drawn between tick states, so the seven-metre
+# camera's changes of turn rate are kept below half the broadcast camera's.
+SEVEN_PAN_RATE = 35.0
+SEVEN_PAN_ACCEL = 60.0
+SEVEN_TILT_RATE = 15.0
+SEVEN_TILT_ACCEL = 30.0
+SEVEN_FOLLOW = 0.8
+SEVEN_BALL_SHARE = 0.5
+
+
+def clamp(value, low, high):
+    return max(low, min(high, value))
+
+
+def wrap_degrees(angle):
+    """angle in degrees, into -180..180."""
+    while angle > 180.0:
+        angle -= 360.0
+    while angle < -180.0:
+        angle += 360.0
+    return angle
+
+
+def inside_hall(position):
+    """The position moved inside the hall's walls, floor and roof."""
+    return Vector3(clamp(position.x, -HALL_HALF_WIDTH, HALL_HALF_WIDTH),
+                   clamp(position.y, HALL_FLOOR, HALL_ROOF),
+                   clamp(position.z, -HALL_HALF_LENGTH, HALL_HALF_LENGTH))
 
 
 def _ball_position(ball_view):
     if ball_view is None:
-        return Vector3(0.0, 0.0, 0.0)
+        return None
     return ball_view.get_interpolated_state().position
 
 
-def _game_cam_target(ball_view):
-    """Where the match camera wants to be and what it looks at."""
-    ball = _ball_position(ball_view)
-    look_at = Vector3(ball.x * 0.5, LOOK_HEIGHT, ball.z)
-    position = Vector3(GAME_CAM_SIDE, GAME_CAM_HEIGHT, ball.z * GAME_CAM_FOLLOW)
-    return position, look_at
+def direction_angles(position, target):
+    """Pan (degrees about the vertical, 0 along +x towards +z) and tilt
+    (degrees above the horizon) of the view from position to target."""
+    d = target - position
+    flat = math.hypot(d.x, d.z)
+    pan = math.degrees(math.atan2(d.z, d.x))
+    tilt = math.degrees(math.atan2(d.y, max(flat, 1e-6)))
+    return pan, tilt
 
 
-def _game_cam_fov(ball_view):
-    wide = ball_view is None or ball_view.is_widescreen()
-    return Radian(Degree(GAME_CAM_FOV if wide else GAME_CAM_FOV_NARROW))
+def state_angles(state):
+    """Pan and tilt of where the state looks."""
+    look = state.get_look_vector()
+    # The look vector points from what the camera sees back to it.
+    return direction_angles(Vector3(0.0, 0.0, 0.0), Vector3(-look.x, -look.y, -look.z))
+
+
+def look_along(state, position, pan, tilt):
+    """Places the state and turns it to the pan and tilt, horizon level."""
+    p = math.radians(pan)
+    t = math.radians(tilt)
+    direction = Vector3(math.cos(p) * math.cos(t), math.sin(t), math.sin(p) * math.cos(t))
+    state.move_to_look_at(position, position + direction)
+
+
+def steer(angle, rate, wanted, dt, max_rate, max_accel, gain=STEER_GAIN):
+    """One step of a camera head driven towards the wanted angle: the turn
+    rate eases towards a rate that brakes in time (within max_accel) and
+    never exceeds max_rate. Returns the new angle and rate."""
+    error = wrap_degrees(wanted - angle)
+    size = abs(error)
+    want = min(max_rate, math.sqrt(max_accel * size), gain * size)
+    if error < 0.0:
+        want = -want
+    step = max_accel * dt
+    rate += clamp(want - rate, -step, step)
+    return angle + rate * dt, rate
+
+
+def vertical_fov(horizontal_degrees, aspect):
+    """The vertical field of view (degrees) that gives this horizontal one."""
+    half = math.radians(horizontal_degrees) * 0.5
+    return math.degrees(2.0 * math.atan(math.tan(half) / aspect))
+
+
+def court_positions(ball_view):
+    """(x, z) of everybody on the court, as far as the ball view tells."""
+    get_ball = getattr(ball_view, "get_ball", None)
+    ball = get_ball() if get_ball is not None else None
+    if ball is None:
+        return []
+    team = ball.get_ball_owner()
+    if team is None:
+        someone = ball.get_ball_holder() or ball.get_last_toucher()
+        get_team = getattr(someone, "get_team", None)
+        team = get_team() if get_team is not None else None
+    if team is None:
+        return []
+    positions = list(team.get_court_positions_2d())
+    enemy = team.get_enemy_team()
+    if enemy is not None:
+        positions.extend(enemy.get_court_positions_2d())
+    return positions
+
+
+def nearest_points(ball, points, count):
+    """The count points (x, z) nearest the ball on the floor."""
+    bx = ball.x
+    bz = ball.z
+    return sorted(points, key=lambda p: (p[0] - bx) ** 2 + (p[1] - bz) ** 2)[:count]
+
+
+def _aspect(ball_view):
+    if ball_view is not None and not ball_view.is_widescreen():
+        return 4.0 / 3.0
+    return 16.0 / 9.0
+
+
+class Follow(object):
+    """A critically damped follower of one number."""
+
+    def __init__(self, value, stiffness):
+        self.value = value
+        self.rate = 0.0
+        self.stiffness = stiffness
+
+    def step(self, goal, dt):
+        w = self.stiffness
+        # Exact for a constant goal over the step, so any dt is stable.
+        e = self.value - goal
+        decay = math.exp(-w * dt)
+        c = self.rate + w * e
+        self.value = goal + (e + c * dt) * decay
+        self.rate = (self.rate - w * c * dt) * decay
+        return self.value
+
+
+class GameCamera(object):
+    """What the broadcast camera remembers between frames."""
+
+    def __init__(self, ball):
+        self.ball = ball
+        self.velocity = Vector3(0.0, 0.0, 0.0)
+        aim = self.aim_point(ball)
+        self.rail = Follow(self.rail_goal(aim), RAIL_STIFFNESS)
+        self.pan_rate = 0.0
+        self.tilt_rate = 0.0
+        self.fov = None
+        self.view = None
+        self.players = []
+        self.frames = 0
+
+    def rail_goal(self, aim):
+        return clamp(aim.z * RAIL_FOLLOW, -COURT_HALF_LENGTH, COURT_HALF_LENGTH)
+
+    def position(self):
+        return inside_hall(Vector3(GAME_CAM_X, GAME_CAM_Y, self.rail.value))
+
+    def aim_point(self, ball):
+        lead = self.velocity * LEAD_SECONDS
+        x = clamp(ball.x + lead.x, -COURT_HALF_WIDTH - AIM_MARGIN, COURT_HALF_WIDTH + AIM_MARGIN)
+        z = clamp(ball.z + lead.z, -COURT_HALF_LENGTH - AIM_MARGIN,
+                  COURT_HALF_LENGTH + AIM_MARGIN)
+        y = AIM_HEIGHT + AIM_HEIGHT_SHARE * clamp(ball.y, 0.0, 12.0)
+        return Vector3(x, y, z)
+
+    def wanted_view(self, position, aim, ball, players, aspect):
+        """The horizontal field of view (degrees) that frames the ball and
+        its nearest players around the aim."""
+        pan, tilt = direction_angles(position, aim)
+        # Upwards and downwards: the ball and the players' bodies stay well
+        # inside the picture.
+        ball_tilt = direction_angles(position, ball)[1]
+        body_tilt = direction_angles(position, Vector3(ball.x, 1.0, ball.z))[1]
+        reach = max(abs(math.tan(math.radians(ball_tilt - tilt))),
+                    abs(math.tan(math.radians(body_tilt - tilt))))
+        vertical_half = reach / VERTICAL_SHARE
+        nearest = nearest_points(ball, players, BOX_PLAYERS)
+        if not nearest:
+            distance = max(position.distance(aim), 1.0)
+            half = max(0.5 * FRAME_WIDTH / distance, vertical_half * aspect)
+            return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
+        low = high = math.tan(math.radians(wrap_degrees(direction_angles(position, ball)[0] - pan)))
+        for x, z in nearest:
+            p, _ = direction_angles(position, Vector3(x, 1.0, z))
+            t = math.tan(math.radians(clamp(wrap_degrees(p - pan), -80.0, 80.0)))
+            low = min(low, t)
+            high = max(high, t)
+        # The box spans (high - low) / (2 tan(view / 2)) of the width.
+        half = max(high - low, 1e-3) / (2.0 * BOX_SHARE)
+        # Room for the ball's way across the picture.
+        distance = max(position.distance(ball), 1.0)
+        half = max(half, self.velocity.length() * SPEED_MARGIN_SECONDS / distance,
+                   vertical_half * aspect)
+        return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
+
+    def take_ball(self, ball, dt):
+        """The ball's new place; True when it jumped there."""
+        moved = ball - self.ball
+        self.ball = ball
+        if moved.length() > JUMP_METRES:
+            self.velocity = Vector3(0.0, 0.0, 0.0)
+            return True
+        if dt > 1e-6:
+            share = clamp(dt / VELOCITY_SECONDS, 0.0, 1.0)
+            self.velocity = self.velocity + (moved / dt - self.velocity) * share
+        return False
+
+
+_game_cam = None
 
 
 def init_game_cam(ball_view):
+    global _game_cam
+    ball = _ball_position(ball_view)
+    if ball is None:
+        ball = Vector3(0.0, 0.0, 0.0)
+    _game_cam = GameCamera(ball)
+    cam = _game_cam
+    aim = cam.aim_point(ball)
+    position = cam.position()
     state = ov.tCameraState()
-    position, look_at = _game_cam_target(ball_view)
-    state.move_to_look_at(position, look_at)
-    state.fov = _game_cam_fov(ball_view)
+    pan, tilt = direction_angles(position, aim)
+    look_along(state, position, pan, tilt)
+    cam.players = court_positions(ball_view)
+    cam.view = Follow(cam.wanted_view(position, aim, ball, cam.players, _aspect(ball_view)),
+                      ZOOM_STIFFNESS)
+    cam.fov = vertical_fov(cam.view.value, _aspect(ball_view))
+    state.fov = Radian(Degree(cam.fov))
     return state
 
 
 def update_game_cam(state, dt, time, ball_view):
-    position, look_at = _game_cam_target(ball_view)
-    follow = clamp(dt * GAME_CAM_STIFFNESS, 0.0, 1.0)
-    current = state.position
-    moved = current + (position - current) * follow
-    state.move_to_look_at(moved, look_at)
-    state.fov = _game_cam_fov(ball_view)
+    cam = _game_cam
+    ball = _ball_position(ball_view)
+    if cam is None or ball is None:
+        return init_game_cam(ball_view)
+    dt = clamp(dt, 0.0, 0.1)
+    jumped = cam.take_ball(ball, dt)
+    aim = cam.aim_point(ball)
+    if jumped:
+        cam.rail = Follow(cam.rail_goal(aim), RAIL_STIFFNESS)
+    else:
+        cam.rail.step(cam.rail_goal(aim), dt)
+    position = cam.position()
+    pan, tilt = state_angles(state)
+    want_pan, want_tilt = direction_angles(position, aim)
+    cam.frames += 1
+    if jumped or cam.frames % PLAYER_FRAMES == 0:
+        cam.players = court_positions(ball_view)
+    wanted_view = cam.wanted_view(position, aim, ball, cam.players, _aspect(ball_view))
+    off = abs(wrap_degrees(want_pan - pan))
+    cut = jumped and off > max(CUT_DEGREES, CUT_SHARE * cam.view.value)
+    if cut:
+        # A cut to where play goes on.
+        pan, tilt = want_pan, want_tilt
+        cam.pan_rate = cam.tilt_rate = 0.0
+        cam.view = Follow(wanted_view, ZOOM_STIFFNESS)
+        cam.fov = None
+    else:
+        pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, PAN_RATE, PAN_ACCEL)
+        tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, TILT_RATE, TILT_ACCEL)
+    look_along(state, position, pan, tilt)
+    wanted = vertical_fov(cam.view.step(wanted_view, dt), _aspect(ball_view))
+    if cam.fov is None:
+        cam.fov = wanted
+    else:
+        cam.fov += clamp(wanted - cam.fov, -ZOOM_RATE * dt, ZOOM_RATE * dt)
+    state.fov = Radian(Degree(cam.fov))
     return state
 
 
-def _seven_goal_z(side):
+# --- The seven-metre camera -------------------------------------------------
+
+def _goal_sign(side):
     # The goal of FS_LEFT stands on z = +20, that of FS_RIGHT on z = -20.
-    return 20.0 if side == ov.eFieldSide.FS_LEFT else -20.0
+    return 1.0 if side == ov.eFieldSide.FS_LEFT else -1.0
+
+
+class SevenCamera(object):
+    def __init__(self, sign):
+        self.sign = sign
+        self.goal = Vector3(0.0, SEVEN_AIM_HEIGHT, sign * COURT_HALF_LENGTH)
+        self.spot = Vector3(0.0, 0.0, sign * (COURT_HALF_LENGTH - SEVEN_SPOT))
+        self.pan_rate = 0.0
+        self.tilt_rate = 0.0
+        self.side = Follow(0.0, SEVEN_FOLLOW)
+
+    def position(self, side_offset):
+        behind = self.spot.z - self.sign * SEVEN_BEHIND
+        return inside_hall(Vector3(SEVEN_SIDE + side_offset, SEVEN_HEIGHT, behind))
+
+    def aim(self, ball):
+        aim = Vector3(0.0, SEVEN_AIM_HEIGHT, self.sign * (COURT_HALF_LENGTH - SEVEN_AIM_FROM_GOAL))
+        if ball is None:
+            return aim
+        # Half-way towards the ball while it is away from the spot.
+        b = Vector3(clamp(ball.x, -COURT_HALF_WIDTH, COURT_HALF_WIDTH), SEVEN_AIM_HEIGHT,
+                    clamp(ball.z, -COURT_HALF_LENGTH, COURT_HALF_LENGTH))
+        return aim + (b - aim) * SEVEN_BALL_SHARE
+
+
+_seven_cam = None
 
 
 def init_7m_cam(side):
-    goal_z = _seven_goal_z(side)
-    towards = 1.0 if goal_z > 0 else -1.0
+    global _seven_cam
+    _seven_cam = SevenCamera(_goal_sign(side))
+    cam = _seven_cam
     state = ov.tCameraState()
-    state.move_to_look_at(Vector3(0.0, SEVEN_HEIGHT, goal_z - towards * SEVEN_BEHIND),
-                          Vector3(0.0, LOOK_HEIGHT, goal_z))
+    position = cam.position(0.0)
+    pan, tilt = direction_angles(position, cam.aim(None))
+    look_along(state, position, pan, tilt)
     state.fov = Radian(Degree(SEVEN_FOV))
     return state
 
 
-def update_7m_cam(state, dt, time):
-    if time < SEVEN_PUSH_TIME:
-        # Forwards along the view: the look vector points back at the camera.
-        state.move_rel(Vector2(0.0, -SEVEN_PUSH * dt))
+def update_7m_cam(state, dt, time, ball_view=None):
+    cam = _seven_cam
+    if cam is None:
+        return state
+    dt = clamp(dt, 0.0, 0.1)
+    ball = _ball_position(ball_view)
+    aim = cam.aim(ball)
+    # The camera slides sideways with the play a little.
+    cam.side.step(clamp(aim.x * 0.5, -4.0, 4.0), dt)
+    position = cam.position(cam.side.value)
+    pan, tilt = state_angles(state)
+    want_pan, want_tilt = direction_angles(position, aim)
+    pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, SEVEN_PAN_RATE, SEVEN_PAN_ACCEL)
+    tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, SEVEN_TILT_RATE,
+                                SEVEN_TILT_ACCEL)
+    look_along(state, position, pan, tilt)
+    state.fov = Radian(Degree(SEVEN_FOV))
     return state
