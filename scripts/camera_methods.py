@@ -93,7 +93,7 @@ SEVEN_HEIGHT = 6.0
 # What the camera aims at: between the spot and the goal.
 SEVEN_AIM_FROM_GOAL = 3.0
 SEVEN_AIM_HEIGHT = 1.2
-SEVEN_FOV = 44.0  # vertical, degrees
+SEVEN_FOV = 34.0  # vertical, degrees
 # Per tick the picture is drawn between tick states, so the seven-metre
 # camera's changes of turn rate are kept below half the broadcast camera's.
 SEVEN_PAN_RATE = 35.0

@@ -34,7 +34,8 @@ class InterpolationCameraController : public ICameraController {
   const tCameraState& get_destination() const { return destination_; }
   float get_duration() const { return duration_; }
   float get_elapsed() const { return elapsed_; }
-  bool is_done() const { return elapsed_ >= duration_; }
+  // Sums of tick lengths fall a little short of whole seconds.
+  bool is_done() const { return elapsed_ >= duration_ - 1e-4f; }
 
  private:
   tCameraState start_;

@@ -229,7 +229,7 @@ TEST_F(GameScriptAnswers, TheSevenMetreCameraStandsBehindTheThrowerAndTurnsWithT
         << seven.position;
     const Ogre::Vector3 aim(0, 1.2f, 17 * sign);
     EXPECT_GT(seven.get_look_vector().dotProduct((seven.position - aim).normalisedCopy()), 0.9999f);
-    EXPECT_NEAR(seven.fov.valueDegrees(), 44.0f, 1e-3f);
+    EXPECT_NEAR(seven.fov.valueDegrees(), 34.0f, 1e-3f);
     // Without the ball's view it holds its picture.
     const ov::tCameraState held = methods().update_7m_cam(seven, 1.0f / 30.0f, 0.1f);
     EXPECT_LT(turn_degrees(seven, held), 1e-3f);
