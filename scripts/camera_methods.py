@@ -87,19 +87,19 @@ CUT_SHARE = 0.5
 
 # --- The seven-metre camera -----------------------------------------------
 SEVEN_SPOT = 7.0  # from the goal line
-SEVEN_BEHIND = 11.0  # the camera behind the thrower's spot
+SEVEN_BEHIND = 13.0  # the camera behind the thrower's spot
 SEVEN_SIDE = -3.0
-SEVEN_HEIGHT = 6.0
+SEVEN_HEIGHT = 5.5
 # What the camera aims at: between the spot and the goal.
 SEVEN_AIM_FROM_GOAL = 3.0
 SEVEN_AIM_HEIGHT = 1.2
-SEVEN_FOV = 34.0  # vertical, degrees
+SEVEN_FOV = 30.0  # vertical, degrees
 # Per tick the picture is drawn between tick states, so the seven-metre
 # camera's changes of turn rate are kept below half the broadcast camera's.
 SEVEN_PAN_RATE = 35.0
-SEVEN_PAN_ACCEL = 60.0
+SEVEN_PAN_ACCEL = 50.0
 SEVEN_TILT_RATE = 15.0
-SEVEN_TILT_ACCEL = 30.0
+SEVEN_TILT_ACCEL = 25.0
 SEVEN_FOLLOW = 0.8
 SEVEN_BALL_SHARE = 0.5
 

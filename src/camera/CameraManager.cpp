@@ -89,7 +89,11 @@ void CameraManager::set_active_controller(ICameraController* controller, float s
   set_source(nullptr);
   if (!controller || seconds <= 0.0f) {
     set_active(controller);
-    if (controller) controller->activate();
+    if (!controller) return;
+    controller->activate();
+    // A cut: the picture jumps at once instead of sweeping across the
+    // next tick.
+    if (camera_) camera_->cut_to_state(controller->get_state());
     return;
   }
   const tCameraState start = camera_ ? camera_->get_current_state() : active_->get_state();
@@ -138,8 +142,15 @@ void CameraManager::finish_blend() {
   set_source(nullptr);
   set_target(nullptr);
   set_active(target);
-  // The blend ended on the target's state: the camera stays where it is.
-  if (camera_) camera_->cut_to_state(target->get_state());
+  // The blend ended on the target's state. A target stepped per tick is
+  // drawn between its last two states from here on, as during the blend.
+  if (!camera_) return;
+  if (target->has_frame_update()) {
+    camera_->cut_to_state(target->get_state());
+  } else {
+    camera_->cut_to_state(target_previous_);
+    camera_->set_state(target_current_);
+  }
 }
 
 tCameraState CameraManager::end_state(const ICameraController* end, const tCameraState& previous,

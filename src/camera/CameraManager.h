@@ -50,7 +50,8 @@ class CameraManager {
   // to the blend at that moment between the ticks.
   void interpolate(float alpha);
 
-  // A cut (seconds 0) or a blend from what the camera shows now, moving on
+  // A cut (seconds 0: the camera jumps to the controller's state at once)
+  // or a blend from what the camera shows now, moving on
   // with the controller that steered. Asking for a blend with nothing
   // active logs a warning and cuts. Null with 0 seconds leaves the manager
   // idle.

@@ -416,8 +416,8 @@ TEST_F(ScriptCameraFailures, AFailingScriptGivesTheDefaultStateAndTheCameraGoesO
   ov::CameraManager manager(nullptr, &camera, nullptr);
   ov::MatchCameras cameras(manager, &binding_.get_script_methods(), nullptr);
   cameras.start_match_camera();
-  EXPECT_EQ(camera.get_current_state().position, Vector3(0, 0, 0)) << "not drawn before a frame";
-  EXPECT_EQ(cameras.get_match_camera()->get_state().position, Vector3(-20, 9, 0));
+  EXPECT_EQ(camera.get_current_state().position, Vector3(-20, 9, 0)) << "a cut shows it at once";
+  EXPECT_EQ(camera.get_previous_state().position, Vector3(-20, 9, 0));
   const Vector3 expected[] = {{-19, 9, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}};
   for (const Vector3& e : expected) {
     manager.frame_update(0.02f);

@@ -223,13 +223,12 @@ TEST_F(GameScriptAnswers, TheSevenMetreCameraStandsBehindTheThrowerAndTurnsWithT
   for (ov::eFieldSide side : {ov::FS_LEFT, ov::FS_RIGHT}) {
     const float sign = side == ov::FS_LEFT ? 1.0f : -1.0f;
     const ov::tCameraState seven = methods().init_7m_cam(side);
-    // 11 m behind the seven-metre spot, above the players at the
+    // 13 m behind the seven-metre spot, above the players at the
     // free-throw line, aimed 3 m in front of the goal.
-    EXPECT_TRUE(seven.position.positionEquals(Ogre::Vector3(-3, 6, 2 * sign), 1e-4f))
-        << seven.position;
+    EXPECT_TRUE(seven.position.positionEquals(Ogre::Vector3(-3, 5.5f, 0), 1e-4f)) << seven.position;
     const Ogre::Vector3 aim(0, 1.2f, 17 * sign);
     EXPECT_GT(seven.get_look_vector().dotProduct((seven.position - aim).normalisedCopy()), 0.9999f);
-    EXPECT_NEAR(seven.fov.valueDegrees(), 34.0f, 1e-3f);
+    EXPECT_NEAR(seven.fov.valueDegrees(), 30.0f, 1e-3f);
     // Without the ball's view it holds its picture.
     const ov::tCameraState held = methods().update_7m_cam(seven, 1.0f / 30.0f, 0.1f);
     EXPECT_LT(turn_degrees(seven, held), 1e-3f);

@@ -155,6 +155,9 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
         ++f.accel_samples;
         f.max_accel = std::max(f.max_accel, accel);
         f.accels.push_back(static_cast<float>(accel));
+        if (accel > 150.0 && std::getenv("CAMFIG_ACCEL"))
+          std::printf("accel %.1f at frame %llu\n", accel,
+                      static_cast<unsigned long long>(f.frames));
       }
       std::copy(omega, omega + 3, omega_);
     }
@@ -275,7 +278,9 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   tMatchFigures result;
   FigureTally broadcast(options.aspect);
   FigureTally seven(options.aspect);
+  FigureTally shootout(options.aspect);
   enum { SHOWS_NONE, SHOWS_BROADCAST, SHOWS_SEVEN } shown_before = SHOWS_NONE;
+  const ov::ICameraController* steering_before = nullptr;
 
   const float tick = game->get_seconds_per_tick();
   const double frame = 1.0 / options.fps;
@@ -327,11 +332,20 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
       shows = SHOWS_SEVEN;
     else if (steering && steering == cameras->get_match_camera())
       shows = SHOWS_BROADCAST;
-    if (shows != shown_before) {
+    // Another camera without a blend is a cut; a blend carries the picture
+    // on.
+    if (shows != shown_before || (steering != steering_before && !manager.is_blending())) {
       broadcast.begin_segment();
       seven.begin_segment();
-      shown_before = shows;
+      shootout.begin_segment();
     }
+    shown_before = shows;
+    steering_before = steering;
+    FigureTally& tally = shows == SHOWS_BROADCAST ? broadcast
+                         : match.get_status().phase == ov::MP_SHOOTOUT ||
+                                 match.get_current_state_id() == ov::MS_7MDECISION
+                             ? shootout
+                             : seven;
     if (shows != SHOWS_NONE) {
       const Ogre::Vector3 ball_at = ball_before * (1.0f - alpha) + ball_after * alpha;
       by_distance.clear();
@@ -347,7 +361,19 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
                         [](const auto& a, const auto& b) { return a.first < b.first; });
       nearest.clear();
       for (std::size_t i = 0; i < n; ++i) nearest.push_back(by_distance[i].second);
-      (shows == SHOWS_SEVEN ? seven : broadcast).add_frame(shown, ball_at, nearest, frame);
+      if (std::getenv("CAMFIG_ACCEL"))
+        std::printf("frame tick %llu alpha %.2f blending %d shows %d\n",
+                    static_cast<unsigned long long>(result.ticks), alpha,
+                    manager.is_blending() ? 1 : 0, static_cast<int>(shows));
+      tally.add_frame(shown, ball_at, nearest, frame);
+      if (std::getenv("CAMFIG_SEVEN") && shows == SHOWS_SEVEN && result.ticks % 15 == 0) {
+        std::printf("seven tick %llu blend %d cam %.1f %.1f %.1f ball %.1f %.1f %.1f players",
+                    static_cast<unsigned long long>(result.ticks), manager.is_blending() ? 1 : 0,
+                    shown.position.x, shown.position.y, shown.position.z, ball_at.x, ball_at.y,
+                    ball_at.z);
+        for (const Ogre::Vector3& p : nearest) std::printf(" (%.1f %.1f)", p.x, p.z);
+        std::printf("\n");
+      }
       if (std::getenv("CAMFIG_TRACE")) {
         const tProjection b = project(shown, ball_at, options.aspect);
         if (!b.in_front || std::abs(b.x) > 0.8 || std::abs(b.y) > 0.8)
@@ -362,6 +388,7 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   }
   result.broadcast = broadcast.get_figures();
   result.seven_metre = seven.get_figures();
+  result.shootout = shootout.get_figures();
   result.seven_metre_throws = counting->started;
   result.home_goals = match.get_status().home.goals;
   result.visitor_goals = match.get_status().visitor.goals;

@@ -74,7 +74,8 @@ class FigureTally {
 
 struct tMatchFigures {
   tFigures broadcast;
-  tFigures seven_metre;
+  tFigures seven_metre;  // the throws of the match
+  tFigures shootout;     // the throws of a seven-metre decision
   int seven_metre_throws = 0;
   std::uint64_t ticks = 0;
   int home_goals = 0;

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   try {
     camfig::tFigures broadcast;
     camfig::tFigures seven;
+    camfig::tFigures shootout;
     int throws = 0;
     const unsigned first_seed = options.seed;
     static const char* const pairs[][2] = {{"GER", "FRA"}, {"DEN", "ESP"}, {"NOR", "SWE"}};
@@ -101,14 +102,17 @@ int main(int argc, char** argv) {
                   f.visitor_goals, f.seven_metre_throws);
       print("  broadcast", f.broadcast);
       print("  seven_metre", f.seven_metre);
+      if (f.shootout.frames > 0) print("  shootout", f.shootout);
       std::fflush(stdout);
       broadcast.add(f.broadcast);
       seven.add(f.seven_metre);
+      shootout.add(f.shootout);
       throws += f.seven_metre_throws;
     }
     std::printf("all %d matches, %d seven-metre throws\n", matches, throws);
     print("  broadcast", broadcast);
     print("  seven_metre", seven);
+    print("  shootout", shootout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "camerafigures: %s\n", e.what());
     std::fflush(stdout);
