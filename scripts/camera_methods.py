@@ -22,7 +22,7 @@ up at the free-throw line, and frames the thrower, the keeper and the goal.
 import math
 
 import ov
-from ogre import Degree, Radian, Vector3
+from ogre import Radian, Vector3
 
 # --- The hall -------------------------------------------------------------
 # The court: x across (side lines at +-10), z along (goal lines at +-20).
@@ -117,26 +117,29 @@ def wrap_degrees(angle):
     return angle
 
 
-def inside_hall(position):
-    """The position moved inside the hall's walls, floor and roof."""
-    return Vector3(clamp(position.x, -HALL_HALF_WIDTH, HALL_HALF_WIDTH),
-                   clamp(position.y, HALL_FLOOR, HALL_ROOF),
-                   clamp(position.z, -HALL_HALF_LENGTH, HALL_HALF_LENGTH))
+def inside_hall(x, y, z):
+    """The point (x, y, z) moved inside the hall's walls, floor and roof."""
+    return (clamp(x, -HALL_HALF_WIDTH, HALL_HALF_WIDTH), clamp(y, HALL_FLOOR, HALL_ROOF),
+            clamp(z, -HALL_HALF_LENGTH, HALL_HALF_LENGTH))
 
 
-def _ball_position(ball_view):
+def ball_position(ball_view):
+    """(x, y, z) of the ball as the view draws it, or None."""
     if ball_view is None:
         return None
-    return ball_view.get_interpolated_state().position
+    p = ball_view.get_interpolated_state().position
+    return (p.x, p.y, p.z)
 
 
 def direction_angles(position, target):
     """Pan (degrees about the vertical, 0 along +x towards +z) and tilt
-    (degrees above the horizon) of the view from position to target."""
-    d = target - position
-    flat = math.hypot(d.x, d.z)
-    pan = math.degrees(math.atan2(d.z, d.x))
-    tilt = math.degrees(math.atan2(d.y, max(flat, 1e-6)))
+    (degrees above the horizon) of the view from position to target, both
+    (x, y, z)."""
+    dx = target[0] - position[0]
+    dy = target[1] - position[1]
+    dz = target[2] - position[2]
+    pan = math.degrees(math.atan2(dz, dx))
+    tilt = math.degrees(math.atan2(dy, max(math.hypot(dx, dz), 1e-6)))
     return pan, tilt
 
 
@@ -144,15 +147,22 @@ def state_angles(state):
     """Pan and tilt of where the state looks."""
     look = state.get_look_vector()
     # The look vector points from what the camera sees back to it.
-    return direction_angles(Vector3(0.0, 0.0, 0.0), Vector3(-look.x, -look.y, -look.z))
+    return direction_angles((look.x, look.y, look.z), (0.0, 0.0, 0.0))
 
 
 def look_along(state, position, pan, tilt):
-    """Places the state and turns it to the pan and tilt, horizon level."""
+    """Places the state at position (x, y, z) and turns it to the pan and
+    tilt, horizon level."""
     p = math.radians(pan)
     t = math.radians(tilt)
-    direction = Vector3(math.cos(p) * math.cos(t), math.sin(t), math.sin(p) * math.cos(t))
-    state.move_to_look_at(position, position + direction)
+    x, y, z = position
+    c = math.cos(t)
+    state.move_to_look_at(Vector3(x, y, z),
+                          Vector3(x + math.cos(p) * c, y + math.sin(t), z + math.sin(p) * c))
+
+
+def set_fov(state, degrees):
+    state.fov = Radian(math.radians(degrees))
 
 
 def steer(angle, rate, wanted, dt, max_rate, max_accel, gain=STEER_GAIN):
@@ -165,7 +175,12 @@ def steer(angle, rate, wanted, dt, max_rate, max_accel, gain=STEER_GAIN):
     if error < 0.0:
         want = -want
     step = max_accel * dt
-    rate += clamp(want - rate, -step, step)
+    change = want - rate
+    if change > step:
+        change = step
+    elif change < -step:
+        change = -step
+    rate += change
     return angle + rate * dt, rate
 
 
@@ -196,9 +211,9 @@ def court_positions(ball_view):
 
 
 def nearest_points(ball, points, count):
-    """The count points (x, z) nearest the ball on the floor."""
-    bx = ball.x
-    bz = ball.z
+    """The count points (x, z) nearest the ball (x, y, z) on the floor."""
+    bx = ball[0]
+    bz = ball[2]
     return sorted(points, key=lambda p: (p[0] - bx) ** 2 + (p[1] - bz) ** 2)[:count]
 
 
@@ -232,70 +247,94 @@ class GameCamera(object):
 
     def __init__(self, ball):
         self.ball = ball
-        self.velocity = Vector3(0.0, 0.0, 0.0)
+        self.velocity = (0.0, 0.0, 0.0)
         aim = self.aim_point(ball)
         self.rail = Follow(self.rail_goal(aim), RAIL_STIFFNESS)
         self.pan_rate = 0.0
         self.tilt_rate = 0.0
         self.fov = None
         self.view = None
-        self.players = []
+        self.nearest = []
         self.frames = 0
+        self.wanted = None
+        # Where the camera points: kept here rather than read back from
+        # the state every frame (nothing else turns the match camera).
+        self.pan = None
+        self.tilt = None
 
     def rail_goal(self, aim):
-        return clamp(aim.z * RAIL_FOLLOW, -COURT_HALF_LENGTH, COURT_HALF_LENGTH)
+        return max(-COURT_HALF_LENGTH, min(COURT_HALF_LENGTH, aim[2] * RAIL_FOLLOW))
 
     def position(self):
-        return inside_hall(Vector3(GAME_CAM_X, GAME_CAM_Y, self.rail.value))
+        z = self.rail.value
+        if z > HALL_HALF_LENGTH:
+            z = HALL_HALF_LENGTH
+        elif z < -HALL_HALF_LENGTH:
+            z = -HALL_HALF_LENGTH
+        return (GAME_CAM_X, GAME_CAM_Y, z)
 
     def aim_point(self, ball):
-        lead = self.velocity * LEAD_SECONDS
-        x = clamp(ball.x + lead.x, -COURT_HALF_WIDTH - AIM_MARGIN, COURT_HALF_WIDTH + AIM_MARGIN)
-        z = clamp(ball.z + lead.z, -COURT_HALF_LENGTH - AIM_MARGIN,
-                  COURT_HALF_LENGTH + AIM_MARGIN)
-        y = AIM_HEIGHT + AIM_HEIGHT_SHARE * clamp(ball.y, 0.0, 12.0)
-        return Vector3(x, y, z)
+        vx, vy, vz = self.velocity
+        wide = COURT_HALF_WIDTH + AIM_MARGIN
+        long = COURT_HALF_LENGTH + AIM_MARGIN
+        x = max(-wide, min(wide, ball[0] + vx * LEAD_SECONDS))
+        z = max(-long, min(long, ball[2] + vz * LEAD_SECONDS))
+        y = AIM_HEIGHT + AIM_HEIGHT_SHARE * max(0.0, min(12.0, ball[1]))
+        return (x, y, z)
 
-    def wanted_view(self, position, aim, ball, players, aspect):
+    def look_for_players(self, ball_view):
+        self.nearest = nearest_points(self.ball, court_positions(ball_view), BOX_PLAYERS)
+
+    def wanted_view(self, position, aim, aspect):
         """The horizontal field of view (degrees) that frames the ball and
         its nearest players around the aim."""
+        ball = self.ball
         pan, tilt = direction_angles(position, aim)
         # Upwards and downwards: the ball and the players' bodies stay well
         # inside the picture.
-        ball_tilt = direction_angles(position, ball)[1]
-        body_tilt = direction_angles(position, Vector3(ball.x, 1.0, ball.z))[1]
+        ball_pan, ball_tilt = direction_angles(position, ball)
+        body_tilt = direction_angles(position, (ball[0], 1.0, ball[2]))[1]
         reach = max(abs(math.tan(math.radians(ball_tilt - tilt))),
                     abs(math.tan(math.radians(body_tilt - tilt))))
         vertical_half = reach / VERTICAL_SHARE
-        nearest = nearest_points(ball, players, BOX_PLAYERS)
-        if not nearest:
-            distance = max(position.distance(aim), 1.0)
-            half = max(0.5 * FRAME_WIDTH / distance, vertical_half * aspect)
+        distance = max(math.sqrt((ball[0] - position[0]) ** 2 + (ball[1] - position[1]) ** 2 +
+                                 (ball[2] - position[2]) ** 2), 1.0)
+        if not self.nearest:
+            aim_distance = max(math.sqrt((aim[0] - position[0]) ** 2 +
+                                         (aim[1] - position[1]) ** 2 +
+                                         (aim[2] - position[2]) ** 2), 1.0)
+            half = max(0.5 * FRAME_WIDTH / aim_distance, vertical_half * aspect)
             return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
-        low = high = math.tan(math.radians(wrap_degrees(direction_angles(position, ball)[0] - pan)))
-        for x, z in nearest:
-            p, _ = direction_angles(position, Vector3(x, 1.0, z))
+        low = high = math.tan(math.radians(wrap_degrees(ball_pan - pan)))
+        px = position[0]
+        pz = position[2]
+        for x, z in self.nearest:
+            p = math.degrees(math.atan2(z - pz, x - px))
             t = math.tan(math.radians(clamp(wrap_degrees(p - pan), -80.0, 80.0)))
             low = min(low, t)
             high = max(high, t)
         # The box spans (high - low) / (2 tan(view / 2)) of the width.
         half = max(high - low, 1e-3) / (2.0 * BOX_SHARE)
         # Room for the ball's way across the picture.
-        distance = max(position.distance(ball), 1.0)
-        half = max(half, self.velocity.length() * SPEED_MARGIN_SECONDS / distance,
-                   vertical_half * aspect)
+        vx, vy, vz = self.velocity
+        speed = math.sqrt(vx * vx + vy * vy + vz * vz)
+        half = max(half, speed * SPEED_MARGIN_SECONDS / distance, vertical_half * aspect)
         return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
 
     def take_ball(self, ball, dt):
         """The ball's new place; True when it jumped there."""
-        moved = ball - self.ball
+        mx = ball[0] - self.ball[0]
+        my = ball[1] - self.ball[1]
+        mz = ball[2] - self.ball[2]
         self.ball = ball
-        if moved.length() > JUMP_METRES:
-            self.velocity = Vector3(0.0, 0.0, 0.0)
+        if mx * mx + my * my + mz * mz > JUMP_METRES * JUMP_METRES:
+            self.velocity = (0.0, 0.0, 0.0)
             return True
         if dt > 1e-6:
-            share = clamp(dt / VELOCITY_SECONDS, 0.0, 1.0)
-            self.velocity = self.velocity + (moved / dt - self.velocity) * share
+            share = min(1.0, dt / VELOCITY_SECONDS)
+            vx, vy, vz = self.velocity
+            self.velocity = (vx + (mx / dt - vx) * share, vy + (my / dt - vy) * share,
+                             vz + (mz / dt - vz) * share)
         return False
 
 
@@ -304,9 +343,9 @@ _game_cam = None
 
 def init_game_cam(ball_view):
     global _game_cam
-    ball = _ball_position(ball_view)
+    ball = ball_position(ball_view)
     if ball is None:
-        ball = Vector3(0.0, 0.0, 0.0)
+        ball = (0.0, 0.0, 0.0)
     _game_cam = GameCamera(ball)
     cam = _game_cam
     aim = cam.aim_point(ball)
@@ -314,20 +353,21 @@ def init_game_cam(ball_view):
     state = ov.tCameraState()
     pan, tilt = direction_angles(position, aim)
     look_along(state, position, pan, tilt)
-    cam.players = court_positions(ball_view)
-    cam.view = Follow(cam.wanted_view(position, aim, ball, cam.players, _aspect(ball_view)),
-                      ZOOM_STIFFNESS)
+    cam.pan, cam.tilt = pan, tilt
+    cam.look_for_players(ball_view)
+    cam.wanted = cam.wanted_view(position, aim, _aspect(ball_view))
+    cam.view = Follow(cam.wanted, ZOOM_STIFFNESS)
     cam.fov = vertical_fov(cam.view.value, _aspect(ball_view))
-    state.fov = Radian(Degree(cam.fov))
+    set_fov(state, cam.fov)
     return state
 
 
 def update_game_cam(state, dt, time, ball_view):
     cam = _game_cam
-    ball = _ball_position(ball_view)
+    ball = ball_position(ball_view)
     if cam is None or ball is None:
         return init_game_cam(ball_view)
-    dt = clamp(dt, 0.0, 0.1)
+    dt = max(0.0, min(0.1, dt))
     jumped = cam.take_ball(ball, dt)
     aim = cam.aim_point(ball)
     if jumped:
@@ -335,15 +375,18 @@ def update_game_cam(state, dt, time, ball_view):
     else:
         cam.rail.step(cam.rail_goal(aim), dt)
     position = cam.position()
-    pan, tilt = state_angles(state)
+    pan, tilt = cam.pan, cam.tilt
     want_pan, want_tilt = direction_angles(position, aim)
     cam.frames += 1
+    aspect = _aspect(ball_view)
+    # The players and the zoom they ask for, every few frames (the zoom
+    # follows smoothly anyway).
     if jumped or cam.frames % PLAYER_FRAMES == 0:
-        cam.players = court_positions(ball_view)
-    wanted_view = cam.wanted_view(position, aim, ball, cam.players, _aspect(ball_view))
+        cam.look_for_players(ball_view)
+        cam.wanted = cam.wanted_view(position, aim, aspect)
+    wanted_view = cam.wanted
     off = abs(wrap_degrees(want_pan - pan))
-    cut = jumped and off > max(CUT_DEGREES, CUT_SHARE * cam.view.value)
-    if cut:
+    if jumped and off > max(CUT_DEGREES, CUT_SHARE * cam.view.value):
         # A cut to where play goes on.
         pan, tilt = want_pan, want_tilt
         cam.pan_rate = cam.tilt_rate = 0.0
@@ -353,12 +396,14 @@ def update_game_cam(state, dt, time, ball_view):
         pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, PAN_RATE, PAN_ACCEL)
         tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, TILT_RATE, TILT_ACCEL)
     look_along(state, position, pan, tilt)
-    wanted = vertical_fov(cam.view.step(wanted_view, dt), _aspect(ball_view))
+    cam.pan, cam.tilt = pan, tilt
+    wanted = vertical_fov(cam.view.step(wanted_view, dt), aspect)
     if cam.fov is None:
         cam.fov = wanted
     else:
-        cam.fov += clamp(wanted - cam.fov, -ZOOM_RATE * dt, ZOOM_RATE * dt)
-    state.fov = Radian(Degree(cam.fov))
+        step = ZOOM_RATE * dt
+        cam.fov += max(-step, min(step, wanted - cam.fov))
+    set_fov(state, cam.fov)
     return state
 
 
@@ -372,24 +417,23 @@ def _goal_sign(side):
 class SevenCamera(object):
     def __init__(self, sign):
         self.sign = sign
-        self.goal = Vector3(0.0, SEVEN_AIM_HEIGHT, sign * COURT_HALF_LENGTH)
-        self.spot = Vector3(0.0, 0.0, sign * (COURT_HALF_LENGTH - SEVEN_SPOT))
+        self.spot_z = sign * (COURT_HALF_LENGTH - SEVEN_SPOT)
         self.pan_rate = 0.0
         self.tilt_rate = 0.0
         self.side = Follow(0.0, SEVEN_FOLLOW)
 
     def position(self, side_offset):
-        behind = self.spot.z - self.sign * SEVEN_BEHIND
-        return inside_hall(Vector3(SEVEN_SIDE + side_offset, SEVEN_HEIGHT, behind))
+        return inside_hall(SEVEN_SIDE + side_offset, SEVEN_HEIGHT,
+                           self.spot_z - self.sign * SEVEN_BEHIND)
 
     def aim(self, ball):
-        aim = Vector3(0.0, SEVEN_AIM_HEIGHT, self.sign * (COURT_HALF_LENGTH - SEVEN_AIM_FROM_GOAL))
+        z = self.sign * (COURT_HALF_LENGTH - SEVEN_AIM_FROM_GOAL)
         if ball is None:
-            return aim
+            return (0.0, SEVEN_AIM_HEIGHT, z)
         # Half-way towards the ball while it is away from the spot.
-        b = Vector3(clamp(ball.x, -COURT_HALF_WIDTH, COURT_HALF_WIDTH), SEVEN_AIM_HEIGHT,
-                    clamp(ball.z, -COURT_HALF_LENGTH, COURT_HALF_LENGTH))
-        return aim + (b - aim) * SEVEN_BALL_SHARE
+        bx = clamp(ball[0], -COURT_HALF_WIDTH, COURT_HALF_WIDTH)
+        bz = clamp(ball[2], -COURT_HALF_LENGTH, COURT_HALF_LENGTH)
+        return (bx * SEVEN_BALL_SHARE, SEVEN_AIM_HEIGHT, z + (bz - z) * SEVEN_BALL_SHARE)
 
 
 _seven_cam = None
@@ -403,7 +447,7 @@ def init_7m_cam(side):
     position = cam.position(0.0)
     pan, tilt = direction_angles(position, cam.aim(None))
     look_along(state, position, pan, tilt)
-    state.fov = Radian(Degree(SEVEN_FOV))
+    set_fov(state, SEVEN_FOV)
     return state
 
 
@@ -412,10 +456,9 @@ def update_7m_cam(state, dt, time, ball_view=None):
     if cam is None:
         return state
     dt = clamp(dt, 0.0, 0.1)
-    ball = _ball_position(ball_view)
-    aim = cam.aim(ball)
+    aim = cam.aim(ball_position(ball_view))
     # The camera slides sideways with the play a little.
-    cam.side.step(clamp(aim.x * 0.5, -4.0, 4.0), dt)
+    cam.side.step(clamp(aim[0] * 0.5, -4.0, 4.0), dt)
     position = cam.position(cam.side.value)
     pan, tilt = state_angles(state)
     want_pan, want_tilt = direction_angles(position, aim)
@@ -423,5 +466,5 @@ def update_7m_cam(state, dt, time, ball_view=None):
     tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, SEVEN_TILT_RATE,
                                 SEVEN_TILT_ACCEL)
     look_along(state, position, pan, tilt)
-    state.fov = Radian(Degree(SEVEN_FOV))
+    set_fov(state, SEVEN_FOV)
     return state

@@ -24,8 +24,9 @@ ICameraData& InterpolationCameraController::activate() {
 float InterpolationCameraController::factor_at(float ahead) const {
   if (duration_ <= 0.0f) return 1.0f;
   const float a = std::clamp((elapsed_ + ahead) / duration_, 0.0f, 1.0f);
-  // Smoothstep: no sudden start or stop of the picture's movement.
-  return a * a * (3.0f - 2.0f * a);
+  // Smootherstep: the picture starts and stops moving without a jolt, and
+  // its speed is as good as zero in the last frames before the hand-over.
+  return a * a * a * (a * (6.0f * a - 15.0f) + 10.0f);
 }
 
 tCameraState InterpolationCameraController::state_at(const tCameraState& start,

@@ -111,8 +111,9 @@ TEST_F(CameraManagerTest, ABlendEndsOnItsTickWithoutAJumpOrASecondActivation) {
   EXPECT_NEAR(to.get_state().position.x, 10.0f - 2.0f * 4.0f, 1e-3f);
   manager_.update(tick);
   EXPECT_LT(camera_.get_current_state().position.distance(last), 0.1f) << "no jump after it";
-  // Eased: no step of the blend moves further than the steady speed would.
-  EXPECT_LT(largest_step, 1.5f * 20.0f / 120.0f + 0.1f);
+  // Eased: no step moves further than the eased peak speed over the 20 m
+  // between the ends (15/8 of the even speed), plus the ends' own moves.
+  EXPECT_LT(largest_step, 1.875f * 20.0f / 120.0f + 0.1f);
 }
 
 TEST_F(CameraManagerTest, ABlendHalfWayIsHalfWayAndFramesSeeTheMomentBetweenTicks) {

@@ -155,7 +155,7 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
         ++f.accel_samples;
         f.max_accel = std::max(f.max_accel, accel);
         f.accels.push_back(static_cast<float>(accel));
-        if (accel > 150.0 && std::getenv("CAMFIG_ACCEL"))
+        if (accel > (std::getenv("CAMFIG_ALL") ? 0.0 : 150.0) && std::getenv("CAMFIG_ACCEL"))
           std::printf("accel %.1f at frame %llu\n", accel,
                       static_cast<unsigned long long>(f.frames));
       }
