@@ -79,6 +79,12 @@ PAN_ACCEL = 150.0
 TILT_RATE = 20.0
 TILT_ACCEL = 60.0
 STEER_GAIN = 3.0
+# After it becomes active (often at the start of a blend towards it) the
+# camera turns gently at first, so the blend's own turn and the camera's
+# add up to no more than a steady pan: its limits grow from this share to
+# the full ones over SETTLE_SECONDS.
+SETTLE_SHARE = 0.35
+SETTLE_SECONDS = 6.0
 # The ball moving further than this in one frame was put somewhere else.
 JUMP_METRES = 3.0
 # A pan of more than this to the new aim is a cut instead.
@@ -257,6 +263,7 @@ class GameCamera(object):
         self.nearest = []
         self.frames = 0
         self.wanted = None
+        self.age = 0.0
         # Where the camera points: kept here rather than read back from
         # the state every frame (nothing else turns the match camera).
         self.pan = None
@@ -393,8 +400,12 @@ def update_game_cam(state, dt, time, ball_view):
         cam.view = Follow(wanted_view, ZOOM_STIFFNESS)
         cam.fov = None
     else:
-        pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, PAN_RATE, PAN_ACCEL)
-        tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, TILT_RATE, TILT_ACCEL)
+        cam.age += dt
+        calm = min(1.0, SETTLE_SHARE + (1.0 - SETTLE_SHARE) * cam.age / SETTLE_SECONDS)
+        pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, PAN_RATE * calm,
+                                  PAN_ACCEL * calm)
+        tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, TILT_RATE * calm,
+                                    TILT_ACCEL * calm)
     look_along(state, position, pan, tilt)
     cam.pan, cam.tilt = pan, tilt
     wanted = vertical_fov(cam.view.step(wanted_view, dt), aspect)

@@ -6,6 +6,9 @@
 
 #include <qapf/LogStream.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ov {
 
 CameraManager::CameraManager(ICameraController* initial, ISceneCamera* camera,
@@ -101,8 +104,17 @@ void CameraManager::set_active_controller(ICameraController* controller, float s
   set_target(controller);
   set_source(from);
   controller->activate();
+  // The eased blend turns at most 15/8 of the even rate, and changes its
+  // rate at most by 5.77 times the turn over the time squared.
+  const float dot =
+      std::min(1.0f, std::abs(start.orientation.Dot(controller->get_state().orientation)) /
+                         (start.orientation.Norm() * controller->get_state().orientation.Norm()));
+  const float turn = 2.0f * Ogre::Radian(std::acos(dot)).valueDegrees();
+  seconds = std::max(
+      {seconds, 1.875f * turn / BLEND_TURN_RATE, std::sqrt(5.77f * turn / BLEND_TURN_ACCEL)});
   source_previous_ = source_current_ = start;
   target_previous_ = target_current_ = controller->get_state();
+  target_seen_ = controller->get_state().orientation;
   blend_->start_interpolation(start, controller->get_state(), seconds);
   set_active(blend_.get());
   blend_->activate();
@@ -122,7 +134,7 @@ void CameraManager::update(float dt) {
     }
     target_->update(dt);
     // The steps may have made the manager forget the target.
-    if (!target_) return;
+    if (!target_ || target_cut()) return;
     target_previous_ = target_current_;
     target_current_ = target_->get_state();
     blend_->set_destination(target_current_);
@@ -151,6 +163,16 @@ void CameraManager::finish_blend() {
     camera_->cut_to_state(target_previous_);
     camera_->set_state(target_current_);
   }
+}
+
+bool CameraManager::target_cut() {
+  const Ogre::Quaternion& now = target_->get_state().orientation;
+  const float dot =
+      std::min(1.0f, std::abs(now.Dot(target_seen_)) / (now.Norm() * target_seen_.Norm()));
+  target_seen_ = now;
+  if (2.0f * Ogre::Radian(std::acos(dot)).valueDegrees() <= TARGET_CUT_DEGREES) return false;
+  finish_blend();
+  return true;
 }
 
 tCameraState CameraManager::end_state(const ICameraController* end, const tCameraState& previous,
@@ -182,7 +204,10 @@ void CameraManager::frame_update(float dt) {
   if (!active_) return;
   if (active_ == blend_.get() && target_) {
     if (source_ && source_->has_frame_update()) source_->frame_update(dt);
-    if (target_ && target_->has_frame_update()) target_->frame_update(dt);
+    if (target_ && target_->has_frame_update()) {
+      target_->frame_update(dt);
+      if (target_) target_cut();
+    }
     return;
   }
   if (!active_->has_frame_update()) return;

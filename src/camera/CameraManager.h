@@ -28,6 +28,14 @@ class TrackingSphericalCameraController;
 
 class CameraManager {
  public:
+  // A blend's own turn stays within these (degrees per second, and per
+  // second squared): a blend over a wide turn takes longer than asked.
+  static constexpr float BLEND_TURN_RATE = 22.0f;
+  static constexpr float BLEND_TURN_ACCEL = 60.0f;
+  // A target of a blend that turns further in one step has cut: the blend
+  // ends in a cut to it.
+  static constexpr float TARGET_CUT_DEGREES = 6.0f;
+
   // No active controller unless one is given. The input manager may be
   // null (no debug flying).
   CameraManager(ICameraController* initial, ISceneCamera* camera, qInput::InputManager* input);
@@ -51,7 +59,8 @@ class CameraManager {
   void interpolate(float alpha);
 
   // A cut (seconds 0: the camera jumps to the controller's state at once)
-  // or a blend from what the camera shows now, moving on
+  // or a blend (at least as long as its turn needs) from what the camera
+  // shows now, moving on
   // with the controller that steered. Asking for a blend with nothing
   // active logs a warning and cuts. Null with 0 seconds leaves the manager
   // idle.
@@ -93,6 +102,8 @@ class CameraManager {
                          const tCameraState& current, float alpha) const;
   void toggle(ICameraController* debug_camera);
   void finish_blend();
+  // Ends the blend when its target cut since it was last looked at.
+  bool target_cut();
 
   ICameraController* active_ = nullptr;
   ICameraController* remembered_ = nullptr;
@@ -102,6 +113,7 @@ class CameraManager {
   tCameraState source_previous_, source_current_;
   tCameraState target_previous_, target_current_;
   float tick_seconds_ = 0.0f;
+  Ogre::Quaternion target_seen_ = Ogre::Quaternion::IDENTITY;
   std::unique_ptr<InterpolationCameraController> blend_;
   std::unique_ptr<FreeCameraController> free_camera_;
   std::unique_ptr<TrackingSphericalCameraController> tracking_camera_;

@@ -30,7 +30,10 @@ using ov::tCameraState;
 
 namespace {
 
-tCameraState at(const Vector3& position, const Vector3& target = Vector3(0, 1, 0)) {
+// Far along the court: cameras placed apart still look much the same way.
+const Vector3 FAR_AWAY(0, 1, 200);
+
+tCameraState at(const Vector3& position, const Vector3& target = FAR_AWAY) {
   tCameraState state;
   state.move_to_look_at(position, target);
   return state;
@@ -53,7 +56,7 @@ class MovingController : public ov::ICameraController {
 
  private:
   void step(float dt) {
-    state_.move_to_look_at(state_.position + Vector3(speed_ * dt, 0, 0), Vector3(0, 1, 0));
+    state_.move_to_look_at(state_.position + Vector3(speed_ * dt, 0, 0), FAR_AWAY);
   }
   Vector3 start_;
   float speed_;
@@ -129,6 +132,25 @@ TEST_F(CameraManagerTest, ABlendHalfWayIsHalfWayAndFramesSeeTheMomentBetweenTick
   const float between = camera_.interpolate(0.5f).position.x;
   EXPECT_LT(between, 5.0f);
   EXPECT_GT(between, 4.8f);
+}
+
+TEST_F(CameraManagerTest, ABlendOverAWideTurnTakesLongerThanAsked) {
+  MovingController from(&camera_, Vector3(0, 5, 0), 0.0f);
+  manager_.set_active_controller(&from, 0.0f);
+  // From looking along +z to looking along -x: a turn of 90 degrees.
+  struct Across : MovingController {
+    using MovingController::MovingController;
+    ov::ICameraData& activate() override {
+      state_ = at(Vector3(0, 5, 0), Vector3(-100, 5, 0));
+      return state_;
+    }
+  } to(&camera_, Vector3(0, 5, 0), 0.0f);
+  manager_.set_active_controller(&to, 2.0f);
+  const float needed = 1.875f * 90.0f / ov::CameraManager::BLEND_TURN_RATE;
+  EXPECT_NEAR(manager_.get_blend_controller().get_duration(), needed, 0.05f);
+  // A small turn keeps the time asked for.
+  manager_.set_active_controller(&from, 2.0f);
+  EXPECT_NEAR(manager_.get_blend_controller().get_duration(), 2.0f, 1e-4f);
 }
 
 TEST_F(CameraManagerTest, DebugCamerasReturnToTheControllerThatSteered) {

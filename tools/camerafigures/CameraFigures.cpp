@@ -156,8 +156,7 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
         f.max_accel = std::max(f.max_accel, accel);
         f.accels.push_back(static_cast<float>(accel));
         if (accel > (std::getenv("CAMFIG_ALL") ? 0.0 : 150.0) && std::getenv("CAMFIG_ACCEL"))
-          std::printf("accel %.1f at frame %llu\n", accel,
-                      static_cast<unsigned long long>(f.frames));
+          std::printf("accel %.1f speed %.1f\n", accel, speed);
       }
       std::copy(omega, omega + 3, omega_);
     }
