@@ -155,8 +155,8 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
         ++f.accel_samples;
         f.max_accel = std::max(f.max_accel, accel);
         f.accels.push_back(static_cast<float>(accel));
-        if (accel > (std::getenv("CAMFIG_ALL") ? 0.0 : 150.0) && std::getenv("CAMFIG_ACCEL"))
-          std::printf("accel %.1f speed %.1f\n", accel, speed);
+        if (accel > 150.0 && std::getenv("CAMFIG_TRACE"))
+          std::printf("trace accel %.1f deg/s^2 at %.1f deg/s\n", accel, speed);
       }
       std::copy(omega, omega + 3, omega_);
     }
@@ -360,19 +360,7 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
                         [](const auto& a, const auto& b) { return a.first < b.first; });
       nearest.clear();
       for (std::size_t i = 0; i < n; ++i) nearest.push_back(by_distance[i].second);
-      if (std::getenv("CAMFIG_ACCEL"))
-        std::printf("frame tick %llu alpha %.2f blending %d shows %d\n",
-                    static_cast<unsigned long long>(result.ticks), alpha,
-                    manager.is_blending() ? 1 : 0, static_cast<int>(shows));
       tally.add_frame(shown, ball_at, nearest, frame);
-      if (std::getenv("CAMFIG_SEVEN") && shows == SHOWS_SEVEN && result.ticks % 15 == 0) {
-        std::printf("seven tick %llu blend %d cam %.1f %.1f %.1f ball %.1f %.1f %.1f players",
-                    static_cast<unsigned long long>(result.ticks), manager.is_blending() ? 1 : 0,
-                    shown.position.x, shown.position.y, shown.position.z, ball_at.x, ball_at.y,
-                    ball_at.z);
-        for (const Ogre::Vector3& p : nearest) std::printf(" (%.1f %.1f)", p.x, p.z);
-        std::printf("\n");
-      }
       if (std::getenv("CAMFIG_TRACE")) {
         const tProjection b = project(shown, ball_at, options.aspect);
         if (!b.in_front || std::abs(b.x) > 0.8 || std::abs(b.y) > 0.8)

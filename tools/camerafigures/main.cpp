@@ -6,6 +6,9 @@
 // box around the ball and its four nearest players spans 20-70 % of the
 // width, and the turn rate and angular acceleration outside cuts.
 //   camerafigures [--matches 3] [--seed 5489] [--half 300] [--fps 60] [--stage DIR]
+// Matches after the first take the next seeds and other nations. With
+// CAMFIG_TRACE=1 in the environment it prints the frames whose ball lies
+// outside the central 80 % and the changes of turn above 150 deg/s^2.
 
 #include "CameraFigures.h"
 
