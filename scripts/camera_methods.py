@@ -1,90 +1,481 @@
 """The match cameras.
 
 init_game_cam(ball_view) and update_game_cam(state, dt, time, ball_view)
-drive the match camera once per rendered frame; init_7m_cam(side) and
-update_7m_cam(state, dt, time) the seven-metre camera once per tick. Each
-returns an ov.tCameraState. Cameras only look: they never draw from the
-game's generator.
+drive the broadcast camera once per rendered frame; init_7m_cam(side) and
+update_7m_cam(state, dt, time[, ball_view]) the seven-metre camera once per
+tick. Each returns an ov.tCameraState. Cameras only look: they never draw
+from the game's generator.
+
+The broadcast camera works like the main camera of a handball broadcast: it
+stands high on the main stand's side, rides a rail along the court, pans and
+tilts to keep the ball a little ahead of the middle of the picture and zooms
+so that the play around the ball fills it. Pan and tilt are steered like a
+camera head under a smooth operator's hand: the turn rate and the change of
+the turn rate are limited, so the picture never jerks. When the ball is
+suddenly somewhere else (a restart) the camera cuts there instead of
+swinging across the hall.
+
+The seven-metre camera stands behind the thrower, above the players lined
+up at the free-throw line, and frames the thrower, the keeper and the goal.
 """
 
+import math
+
 import ov
-from ogre import Degree, Radian, Vector2, Vector3
+from ogre import Radian, Vector3
 
-# The match camera stands beside the court (the court runs along z, its
-# side lines at x = +-10), high up, and follows the ball along the court.
-GAME_CAM_SIDE = -26.0
-GAME_CAM_HEIGHT = 11.0
-# How much of the ball's way along the court the camera goes with.
-GAME_CAM_FOLLOW = 0.75
-# Per second: how quickly the camera closes the gap to where it should be.
-GAME_CAM_STIFFNESS = 2.5
-GAME_CAM_FOV = 38.0
-GAME_CAM_FOV_NARROW = 45.0
-# It looks a little above the ball.
-LOOK_HEIGHT = 1.0
+# --- The hall -------------------------------------------------------------
+# The court: x across (side lines at +-10), z along (goal lines at +-20).
+COURT_HALF_WIDTH = 10.0
+COURT_HALF_LENGTH = 20.0
+# The hall's walls and roof: no camera leaves this box.
+HALL_HALF_WIDTH = 33.0
+HALL_HALF_LENGTH = 43.0
+HALL_FLOOR = 1.5
+HALL_ROOF = 14.0
 
-# The seven-metre camera stands behind the thrower and pushes in slowly.
-SEVEN_BEHIND = 11.0
-SEVEN_HEIGHT = 2.4
-SEVEN_PUSH = 0.4
-SEVEN_PUSH_TIME = 3.0
-SEVEN_FOV = 40.0
+# --- The broadcast camera -------------------------------------------------
+# On the main stand (-x side), above the crowd, on a rail along the court.
+GAME_CAM_X = -23.0
+GAME_CAM_Y = 9.5
+# How much of the play's way along the court the rail follows, and how
+# quickly (per second; a critically damped follow).
+RAIL_FOLLOW = 0.55
+RAIL_STIFFNESS = 1.2
+# How far ahead of the ball the camera aims: its velocity times this.
+LEAD_SECONDS = 0.3
+# The ball's velocity is averaged over about this long.
+VELOCITY_SECONDS = 0.12
+# The aim stays over the court (a little beyond its lines).
+AIM_MARGIN = 1.5
+# The aim's height: a share of the ball's height over a base.
+AIM_HEIGHT = 0.5
+AIM_HEIGHT_SHARE = 0.7
+# The zoom: the box around the ball and its four nearest players takes
+# this share of the picture's width, within these horizontal fields of view
+# (degrees); without players the picture shows FRAME_WIDTH metres.
+BOX_SHARE = 0.45
+BOX_PLAYERS = 4
+MIN_VIEW = 7.0
+MAX_VIEW = 80.0
+FRAME_WIDTH = 24.0
+# How quickly the zoom takes up a new spread of the play (per second), and
+# the most it changes the field of view (degrees per second).
+ZOOM_STIFFNESS = 5.0
+ZOOM_RATE = 40.0
+# A moving ball widens the picture: it shows at least where the ball will
+# be this far ahead, on either side.
+SPEED_MARGIN_SECONDS = 0.25
+# The ball and the bodies around it keep within this share of the
+# picture's height from its middle.
+VERTICAL_SHARE = 0.7
+# The players are looked up every this many frames.
+PLAYER_FRAMES = 3
+# Pan and tilt: the most turn rate (degrees per second), the most change of
+# it (degrees per second squared) and how quickly a small error is taken up
+# (per second).
+PAN_RATE = 54.0
+PAN_ACCEL = 150.0
+TILT_RATE = 20.0
+TILT_ACCEL = 60.0
+STEER_GAIN = 3.0
+# After it becomes active (often at the start of a blend towards it) the
+# camera turns gently at first, so the blend's own turn and the camera's
+# add up to no more than a steady pan: its limits grow from this share to
+# the full ones over SETTLE_SECONDS.
+SETTLE_SHARE = 0.35
+SETTLE_SECONDS = 6.0
+# The ball moving further than this in one frame was put somewhere else.
+JUMP_METRES = 3.0
+# A pan of more than this to the new aim is a cut instead.
+CUT_DEGREES = 8.0
+CUT_SHARE = 0.5
+
+# --- The seven-metre camera -----------------------------------------------
+SEVEN_SPOT = 7.0  # from the goal line
+SEVEN_BEHIND = 13.0  # the camera behind the thrower's spot
+SEVEN_SIDE = -3.0
+SEVEN_HEIGHT = 5.5
+# What the camera aims at: between the spot and the goal.
+SEVEN_AIM_FROM_GOAL = 3.0
+SEVEN_AIM_HEIGHT = 1.2
+SEVEN_FOV = 30.0  # vertical, degrees
+# Per tick the picture is drawn between tick states, so the seven-metre
+# camera's changes of turn rate are kept below half the broadcast camera's.
+SEVEN_PAN_RATE = 35.0
+SEVEN_PAN_ACCEL = 50.0
+SEVEN_TILT_RATE = 15.0
+SEVEN_TILT_ACCEL = 25.0
+SEVEN_FOLLOW = 0.8
+SEVEN_BALL_SHARE = 0.5
 
 
-def _ball_position(ball_view):
+def clamp(value, low, high):
+    return max(low, min(high, value))
+
+
+def wrap_degrees(angle):
+    """angle in degrees, into -180..180."""
+    while angle > 180.0:
+        angle -= 360.0
+    while angle < -180.0:
+        angle += 360.0
+    return angle
+
+
+def inside_hall(x, y, z):
+    """The point (x, y, z) moved inside the hall's walls, floor and roof."""
+    return (clamp(x, -HALL_HALF_WIDTH, HALL_HALF_WIDTH), clamp(y, HALL_FLOOR, HALL_ROOF),
+            clamp(z, -HALL_HALF_LENGTH, HALL_HALF_LENGTH))
+
+
+def ball_position(ball_view):
+    """(x, y, z) of the ball as the view draws it, or None."""
     if ball_view is None:
-        return Vector3(0.0, 0.0, 0.0)
-    return ball_view.get_interpolated_state().position
+        return None
+    p = ball_view.get_interpolated_state().position
+    return (p.x, p.y, p.z)
 
 
-def _game_cam_target(ball_view):
-    """Where the match camera wants to be and what it looks at."""
-    ball = _ball_position(ball_view)
-    look_at = Vector3(ball.x * 0.5, LOOK_HEIGHT, ball.z)
-    position = Vector3(GAME_CAM_SIDE, GAME_CAM_HEIGHT, ball.z * GAME_CAM_FOLLOW)
-    return position, look_at
+def direction_angles(position, target):
+    """Pan (degrees about the vertical, 0 along +x towards +z) and tilt
+    (degrees above the horizon) of the view from position to target, both
+    (x, y, z)."""
+    dx = target[0] - position[0]
+    dy = target[1] - position[1]
+    dz = target[2] - position[2]
+    pan = math.degrees(math.atan2(dz, dx))
+    tilt = math.degrees(math.atan2(dy, max(math.hypot(dx, dz), 1e-6)))
+    return pan, tilt
 
 
-def _game_cam_fov(ball_view):
-    wide = ball_view is None or ball_view.is_widescreen()
-    return Radian(Degree(GAME_CAM_FOV if wide else GAME_CAM_FOV_NARROW))
+def state_angles(state):
+    """Pan and tilt of where the state looks."""
+    look = state.get_look_vector()
+    # The look vector points from what the camera sees back to it.
+    return direction_angles((look.x, look.y, look.z), (0.0, 0.0, 0.0))
+
+
+def look_along(state, position, pan, tilt):
+    """Places the state at position (x, y, z) and turns it to the pan and
+    tilt, horizon level."""
+    p = math.radians(pan)
+    t = math.radians(tilt)
+    x, y, z = position
+    c = math.cos(t)
+    state.move_to_look_at(Vector3(x, y, z),
+                          Vector3(x + math.cos(p) * c, y + math.sin(t), z + math.sin(p) * c))
+
+
+def set_fov(state, degrees):
+    state.fov = Radian(math.radians(degrees))
+
+
+def steer(angle, rate, wanted, dt, max_rate, max_accel, gain=STEER_GAIN):
+    """One step of a camera head driven towards the wanted angle: the turn
+    rate eases towards a rate that brakes in time (within max_accel) and
+    never exceeds max_rate. Returns the new angle and rate."""
+    error = wrap_degrees(wanted - angle)
+    size = abs(error)
+    want = min(max_rate, math.sqrt(max_accel * size), gain * size)
+    if error < 0.0:
+        want = -want
+    step = max_accel * dt
+    change = want - rate
+    if change > step:
+        change = step
+    elif change < -step:
+        change = -step
+    rate += change
+    return angle + rate * dt, rate
+
+
+def vertical_fov(horizontal_degrees, aspect):
+    """The vertical field of view (degrees) that gives this horizontal one."""
+    half = math.radians(horizontal_degrees) * 0.5
+    return math.degrees(2.0 * math.atan(math.tan(half) / aspect))
+
+
+def court_positions(ball_view):
+    """(x, z) of everybody on the court, as far as the ball view tells."""
+    get_ball = getattr(ball_view, "get_ball", None)
+    ball = get_ball() if get_ball is not None else None
+    if ball is None:
+        return []
+    team = ball.get_ball_owner()
+    if team is None:
+        someone = ball.get_ball_holder() or ball.get_last_toucher()
+        get_team = getattr(someone, "get_team", None)
+        team = get_team() if get_team is not None else None
+    if team is None:
+        return []
+    positions = list(team.get_court_positions_2d())
+    enemy = team.get_enemy_team()
+    if enemy is not None:
+        positions.extend(enemy.get_court_positions_2d())
+    return positions
+
+
+def nearest_points(ball, points, count):
+    """The count points (x, z) nearest the ball (x, y, z) on the floor."""
+    bx = ball[0]
+    bz = ball[2]
+    return sorted(points, key=lambda p: (p[0] - bx) ** 2 + (p[1] - bz) ** 2)[:count]
+
+
+def _aspect(ball_view):
+    if ball_view is not None and not ball_view.is_widescreen():
+        return 4.0 / 3.0
+    return 16.0 / 9.0
+
+
+class Follow(object):
+    """A critically damped follower of one number."""
+
+    def __init__(self, value, stiffness):
+        self.value = value
+        self.rate = 0.0
+        self.stiffness = stiffness
+
+    def step(self, goal, dt):
+        w = self.stiffness
+        # Exact for a constant goal over the step, so any dt is stable.
+        e = self.value - goal
+        decay = math.exp(-w * dt)
+        c = self.rate + w * e
+        self.value = goal + (e + c * dt) * decay
+        self.rate = (self.rate - w * c * dt) * decay
+        return self.value
+
+
+class GameCamera(object):
+    """What the broadcast camera remembers between frames."""
+
+    def __init__(self, ball):
+        self.ball = ball
+        self.velocity = (0.0, 0.0, 0.0)
+        aim = self.aim_point(ball)
+        self.rail = Follow(self.rail_goal(aim), RAIL_STIFFNESS)
+        self.pan_rate = 0.0
+        self.tilt_rate = 0.0
+        self.fov = None
+        self.view = None
+        self.nearest = []
+        self.frames = 0
+        self.wanted = None
+        self.age = 0.0
+        # Where the camera points: kept here rather than read back from
+        # the state every frame (nothing else turns the match camera).
+        self.pan = None
+        self.tilt = None
+
+    def rail_goal(self, aim):
+        return max(-COURT_HALF_LENGTH, min(COURT_HALF_LENGTH, aim[2] * RAIL_FOLLOW))
+
+    def position(self):
+        z = self.rail.value
+        if z > HALL_HALF_LENGTH:
+            z = HALL_HALF_LENGTH
+        elif z < -HALL_HALF_LENGTH:
+            z = -HALL_HALF_LENGTH
+        return (GAME_CAM_X, GAME_CAM_Y, z)
+
+    def aim_point(self, ball):
+        vx, vy, vz = self.velocity
+        wide = COURT_HALF_WIDTH + AIM_MARGIN
+        long = COURT_HALF_LENGTH + AIM_MARGIN
+        x = max(-wide, min(wide, ball[0] + vx * LEAD_SECONDS))
+        z = max(-long, min(long, ball[2] + vz * LEAD_SECONDS))
+        y = AIM_HEIGHT + AIM_HEIGHT_SHARE * max(0.0, min(12.0, ball[1]))
+        return (x, y, z)
+
+    def look_for_players(self, ball_view):
+        self.nearest = nearest_points(self.ball, court_positions(ball_view), BOX_PLAYERS)
+
+    def wanted_view(self, position, aim, aspect):
+        """The horizontal field of view (degrees) that frames the ball and
+        its nearest players around the aim."""
+        ball = self.ball
+        pan, tilt = direction_angles(position, aim)
+        # Upwards and downwards: the ball and the players' bodies stay well
+        # inside the picture.
+        ball_pan, ball_tilt = direction_angles(position, ball)
+        body_tilt = direction_angles(position, (ball[0], 1.0, ball[2]))[1]
+        reach = max(abs(math.tan(math.radians(ball_tilt - tilt))),
+                    abs(math.tan(math.radians(body_tilt - tilt))))
+        vertical_half = reach / VERTICAL_SHARE
+        distance = max(math.sqrt((ball[0] - position[0]) ** 2 + (ball[1] - position[1]) ** 2 +
+                                 (ball[2] - position[2]) ** 2), 1.0)
+        if not self.nearest:
+            aim_distance = max(math.sqrt((aim[0] - position[0]) ** 2 +
+                                         (aim[1] - position[1]) ** 2 +
+                                         (aim[2] - position[2]) ** 2), 1.0)
+            half = max(0.5 * FRAME_WIDTH / aim_distance, vertical_half * aspect)
+            return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
+        low = high = math.tan(math.radians(wrap_degrees(ball_pan - pan)))
+        px = position[0]
+        pz = position[2]
+        for x, z in self.nearest:
+            p = math.degrees(math.atan2(z - pz, x - px))
+            t = math.tan(math.radians(clamp(wrap_degrees(p - pan), -80.0, 80.0)))
+            low = min(low, t)
+            high = max(high, t)
+        # The box spans (high - low) / (2 tan(view / 2)) of the width.
+        half = max(high - low, 1e-3) / (2.0 * BOX_SHARE)
+        # Room for the ball's way across the picture.
+        vx, vy, vz = self.velocity
+        speed = math.sqrt(vx * vx + vy * vy + vz * vz)
+        half = max(half, speed * SPEED_MARGIN_SECONDS / distance, vertical_half * aspect)
+        return clamp(math.degrees(2.0 * math.atan(half)), MIN_VIEW, MAX_VIEW)
+
+    def take_ball(self, ball, dt):
+        """The ball's new place; True when it jumped there."""
+        mx = ball[0] - self.ball[0]
+        my = ball[1] - self.ball[1]
+        mz = ball[2] - self.ball[2]
+        self.ball = ball
+        if mx * mx + my * my + mz * mz > JUMP_METRES * JUMP_METRES:
+            self.velocity = (0.0, 0.0, 0.0)
+            return True
+        if dt > 1e-6:
+            share = min(1.0, dt / VELOCITY_SECONDS)
+            vx, vy, vz = self.velocity
+            self.velocity = (vx + (mx / dt - vx) * share, vy + (my / dt - vy) * share,
+                             vz + (mz / dt - vz) * share)
+        return False
+
+
+_game_cam = None
 
 
 def init_game_cam(ball_view):
+    global _game_cam
+    ball = ball_position(ball_view)
+    if ball is None:
+        ball = (0.0, 0.0, 0.0)
+    _game_cam = GameCamera(ball)
+    cam = _game_cam
+    aim = cam.aim_point(ball)
+    position = cam.position()
     state = ov.tCameraState()
-    position, look_at = _game_cam_target(ball_view)
-    state.move_to_look_at(position, look_at)
-    state.fov = _game_cam_fov(ball_view)
+    pan, tilt = direction_angles(position, aim)
+    look_along(state, position, pan, tilt)
+    cam.pan, cam.tilt = pan, tilt
+    cam.look_for_players(ball_view)
+    cam.wanted = cam.wanted_view(position, aim, _aspect(ball_view))
+    cam.view = Follow(cam.wanted, ZOOM_STIFFNESS)
+    cam.fov = vertical_fov(cam.view.value, _aspect(ball_view))
+    set_fov(state, cam.fov)
     return state
 
 
 def update_game_cam(state, dt, time, ball_view):
-    position, look_at = _game_cam_target(ball_view)
-    follow = clamp(dt * GAME_CAM_STIFFNESS, 0.0, 1.0)
-    current = state.position
-    moved = current + (position - current) * follow
-    state.move_to_look_at(moved, look_at)
-    state.fov = _game_cam_fov(ball_view)
+    cam = _game_cam
+    ball = ball_position(ball_view)
+    if cam is None or ball is None:
+        return init_game_cam(ball_view)
+    dt = max(0.0, min(0.1, dt))
+    jumped = cam.take_ball(ball, dt)
+    aim = cam.aim_point(ball)
+    if jumped:
+        cam.rail = Follow(cam.rail_goal(aim), RAIL_STIFFNESS)
+    else:
+        cam.rail.step(cam.rail_goal(aim), dt)
+    position = cam.position()
+    pan, tilt = cam.pan, cam.tilt
+    want_pan, want_tilt = direction_angles(position, aim)
+    cam.frames += 1
+    aspect = _aspect(ball_view)
+    # The players and the zoom they ask for, every few frames (the zoom
+    # follows smoothly anyway).
+    if jumped or cam.frames % PLAYER_FRAMES == 0:
+        cam.look_for_players(ball_view)
+        cam.wanted = cam.wanted_view(position, aim, aspect)
+    wanted_view = cam.wanted
+    off = abs(wrap_degrees(want_pan - pan))
+    if jumped and off > max(CUT_DEGREES, CUT_SHARE * cam.view.value):
+        # A cut to where play goes on.
+        pan, tilt = want_pan, want_tilt
+        cam.pan_rate = cam.tilt_rate = 0.0
+        cam.view = Follow(wanted_view, ZOOM_STIFFNESS)
+        cam.fov = None
+    else:
+        cam.age += dt
+        calm = min(1.0, SETTLE_SHARE + (1.0 - SETTLE_SHARE) * cam.age / SETTLE_SECONDS)
+        pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, PAN_RATE * calm,
+                                  PAN_ACCEL * calm)
+        tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, TILT_RATE * calm,
+                                    TILT_ACCEL * calm)
+    look_along(state, position, pan, tilt)
+    cam.pan, cam.tilt = pan, tilt
+    wanted = vertical_fov(cam.view.step(wanted_view, dt), aspect)
+    if cam.fov is None:
+        cam.fov = wanted
+    else:
+        step = ZOOM_RATE * dt
+        cam.fov += max(-step, min(step, wanted - cam.fov))
+    set_fov(state, cam.fov)
     return state
 
 
-def _seven_goal_z(side):
+# --- The seven-metre camera -------------------------------------------------
+
+def _goal_sign(side):
     # The goal of FS_LEFT stands on z = +20, that of FS_RIGHT on z = -20.
-    return 20.0 if side == ov.eFieldSide.FS_LEFT else -20.0
+    return 1.0 if side == ov.eFieldSide.FS_LEFT else -1.0
+
+
+class SevenCamera(object):
+    def __init__(self, sign):
+        self.sign = sign
+        self.spot_z = sign * (COURT_HALF_LENGTH - SEVEN_SPOT)
+        self.pan_rate = 0.0
+        self.tilt_rate = 0.0
+        self.side = Follow(0.0, SEVEN_FOLLOW)
+
+    def position(self, side_offset):
+        return inside_hall(SEVEN_SIDE + side_offset, SEVEN_HEIGHT,
+                           self.spot_z - self.sign * SEVEN_BEHIND)
+
+    def aim(self, ball):
+        z = self.sign * (COURT_HALF_LENGTH - SEVEN_AIM_FROM_GOAL)
+        if ball is None:
+            return (0.0, SEVEN_AIM_HEIGHT, z)
+        # Half-way towards the ball while it is away from the spot.
+        bx = clamp(ball[0], -COURT_HALF_WIDTH, COURT_HALF_WIDTH)
+        bz = clamp(ball[2], -COURT_HALF_LENGTH, COURT_HALF_LENGTH)
+        return (bx * SEVEN_BALL_SHARE, SEVEN_AIM_HEIGHT, z + (bz - z) * SEVEN_BALL_SHARE)
+
+
+_seven_cam = None
 
 
 def init_7m_cam(side):
-    goal_z = _seven_goal_z(side)
-    towards = 1.0 if goal_z > 0 else -1.0
+    global _seven_cam
+    _seven_cam = SevenCamera(_goal_sign(side))
+    cam = _seven_cam
     state = ov.tCameraState()
-    state.move_to_look_at(Vector3(0.0, SEVEN_HEIGHT, goal_z - towards * SEVEN_BEHIND),
-                          Vector3(0.0, LOOK_HEIGHT, goal_z))
-    state.fov = Radian(Degree(SEVEN_FOV))
+    position = cam.position(0.0)
+    pan, tilt = direction_angles(position, cam.aim(None))
+    look_along(state, position, pan, tilt)
+    set_fov(state, SEVEN_FOV)
     return state
 
 
-def update_7m_cam(state, dt, time):
-    if time < SEVEN_PUSH_TIME:
-        # Forwards along the view: the look vector points back at the camera.
-        state.move_rel(Vector2(0.0, -SEVEN_PUSH * dt))
+def update_7m_cam(state, dt, time, ball_view=None):
+    cam = _seven_cam
+    if cam is None:
+        return state
+    dt = clamp(dt, 0.0, 0.1)
+    aim = cam.aim(ball_position(ball_view))
+    # The camera slides sideways with the play a little.
+    cam.side.step(clamp(aim[0] * 0.5, -4.0, 4.0), dt)
+    position = cam.position(cam.side.value)
+    pan, tilt = state_angles(state)
+    want_pan, want_tilt = direction_angles(position, aim)
+    pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, SEVEN_PAN_RATE, SEVEN_PAN_ACCEL)
+    tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, SEVEN_TILT_RATE,
+                                SEVEN_TILT_ACCEL)
+    look_along(state, position, pan, tilt)
+    set_fov(state, SEVEN_FOV)
     return state

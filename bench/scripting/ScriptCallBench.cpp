@@ -4,6 +4,10 @@
 #include <boost/python.hpp>
 
 #include "TeamScene.h"
+#include "camera/CameraManager.h"
+#include "camera/HeadlessSceneCamera.h"
+#include "camera/MatchCameras.h"
+#include "scripting/HeadlessBallView.h"
 #include "scripting/PythonBinding.h"
 #include "scripting/ScriptMethods.h"
 #include "scripting/ScriptObjects.h"
@@ -12,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -117,15 +122,49 @@ void BM_AiCallsOfOneTick(benchmark::State& state) {
 }
 BENCHMARK(BM_AiCallsOfOneTick);
 
-void BM_GameCamera(benchmark::State& state) {
+// One rendered frame of the broadcast camera as the game draws it: the
+// camera manager's frame step with the script call, the ball moving with
+// an owner, so the script looks the players up every third frame.
+void BM_BroadcastCameraFrame(benchmark::State& state) {
   tFixture& f = fixture();
-  ov::tCameraState camera = f.methods().init_game_cam(nullptr);
+  ov::BallModel& ball = *f.game->ball;
+  ball.set_ball_owner(f.game->home.get());
+  ov::HeadlessBallView view(ball);
+  ov::HeadlessSceneCamera camera;
+  ov::CameraManager manager(nullptr, &camera, nullptr);
+  ov::MatchCameras cameras(manager, &f.methods(), &view);
+  cameras.start_match_camera();
   float time = 0.0f;
   for (auto _ : state) {
-    camera = f.methods().update_game_cam(camera, 1.0f / 60.0f, time, nullptr);
     time += 1.0f / 60.0f;
+    ball.set_position(
+        Ogre::Vector3(6.0f * std::sin(time * 0.7f), 1.0f, 15.0f * std::sin(time * 0.3f)));
+    view.update();
+    manager.interpolate(1.0f);
+    manager.frame_update(1.0f / 60.0f);
+  }
+  ball.set_ball_owner(nullptr);
+}
+BENCHMARK(BM_BroadcastCameraFrame);
+
+// One tick of the seven-metre camera: the manager's tick step with the
+// script call.
+void BM_SevenMetreCameraTick(benchmark::State& state) {
+  tFixture& f = fixture();
+  ov::BallModel& ball = *f.game->ball;
+  ov::HeadlessBallView view(ball);
+  ov::HeadlessSceneCamera camera;
+  ov::CameraManager manager(nullptr, &camera, nullptr);
+  ov::MatchCameras cameras(manager, &f.methods(), &view);
+  cameras.start_seven_meter_camera(ov::FS_LEFT, 0.0f);
+  float time = 0.0f;
+  for (auto _ : state) {
+    time += 1.0f / 30.0f;
+    ball.set_position(Ogre::Vector3(2.0f * std::sin(time), 1.0f, 13.0f));
+    view.update();
+    manager.update(1.0f / 30.0f);
   }
 }
-BENCHMARK(BM_GameCamera);
+BENCHMARK(BM_SevenMetreCameraTick);
 
 }  // namespace

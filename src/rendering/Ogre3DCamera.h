@@ -4,6 +4,7 @@
 // state per tick and draws in between by interpolating the last two.
 
 #include "scripting/CameraState.h"
+#include "scripting/SceneCamera.h"
 
 #include <qapf/TypeRecord.h>
 
@@ -17,11 +18,11 @@ namespace ov {
 
 class MVCRendererOgre3D;
 
-class Ogre3DCamera {
+class Ogre3DCamera : public ISceneCamera {
   QAPF_ROOT_TYPE_RECORD(Ogre3DCamera)
  public:
   explicit Ogre3DCamera(MVCRendererOgre3D& view_space);
-  virtual ~Ogre3DCamera();
+  ~Ogre3DCamera() override;
   Ogre3DCamera(const Ogre3DCamera&) = delete;
   Ogre3DCamera& operator=(const Ogre3DCamera&) = delete;
 
@@ -57,11 +58,11 @@ class Ogre3DCamera {
   }
 
   // A new state for this tick: drawing blends from the old one to it.
-  void set_state(const tCameraState& state);
+  void set_state(const tCameraState& state) override;
   // A jump: every frame from now on shows exactly this state.
-  void cut_to_state(const tCameraState& state);
+  void cut_to_state(const tCameraState& state) override;
 
-  const tCameraState& get_current_state() const { return current_; }
+  const tCameraState& get_current_state() const override { return current_; }
   const tCameraState& get_previous_state() const { return previous_; }
   const tCameraState& get_interpolated_state() const { return interpolated_; }
   void set_apply(bool apply) { apply_ = apply; }

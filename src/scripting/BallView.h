@@ -8,6 +8,8 @@
 
 namespace ov {
 
+class BallModel;
+
 struct tBallViewState {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;
   Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
@@ -22,6 +24,9 @@ class IBallView {
   virtual const tBallViewState& get_interpolated_state() const = 0;
   // The screen's aspect ratio is neither 4:3 nor 5:4.
   virtual bool is_widescreen() const = 0;
+  // The ball the view draws, through which the camera scripts find the
+  // players around it; null when the view does not tell.
+  virtual BallModel* get_ball_model() const { return nullptr; }
 };
 
 }  // namespace ov

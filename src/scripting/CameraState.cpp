@@ -41,7 +41,6 @@ Ogre::Vector3 tCameraState::get_up_vector() const {
 
 void tCameraState::move_to_look_at(const Ogre::Vector3& p, const Ogre::Vector3& target) {
   position = p;
-  if (target.x == 0.0f && target.y == 0.0f && target.z == 0.0f) return;
   const Ogre::Vector3 away = p - target;
   if (away.isZeroLength()) return;
   const Ogre::Vector3 z = away.normalisedCopy();

@@ -58,8 +58,9 @@ struct tCameraState : public ICameraData {
   // The orientation applied to +z: from what the camera sees back to it.
   Ogre::Vector3 get_look_vector() const override;
   Ogre::Vector3 get_up_vector() const override;
-  // Places the camera and turns it, horizon level, to view the target. A
-  // target at exactly the origin, or at the position itself, only moves it.
+  // Places the camera and turns it, horizon level, to view the target (the
+  // centre spot too). A target on the position itself, or straight above or
+  // below it, has no level view: the camera only moves and keeps its turn.
   void move_to_look_at(const Ogre::Vector3& p, const Ogre::Vector3& target) override;
 
   Ogre::Vector3 position = Ogre::Vector3::ZERO;

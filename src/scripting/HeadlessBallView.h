@@ -19,6 +19,8 @@ class HeadlessBallView : public IBallView {
   const tBallViewState& get_interpolated_state() const override { return state_; }
   bool is_widescreen() const override { return widescreen_; }
   void set_widescreen(bool widescreen) { widescreen_ = widescreen; }
+  // Scripts only read the ball.
+  BallModel* get_ball_model() const override { return const_cast<BallModel*>(&ball_); }
 
  private:
   const BallModel& ball_;

@@ -138,11 +138,15 @@ tCameraState tScriptMethods::init_7m_cam(eFieldSide side) const {
   return guarded(binding, f, [&] { return call_for_camera(binding, f, bp::make_tuple(side)); });
 }
 
-tCameraState tScriptMethods::update_7m_cam(const tCameraState& state, float dt, float time) const {
+tCameraState tScriptMethods::update_7m_cam(const tCameraState& state, float dt, float time,
+                                           const IBallView* view) const {
   if (!binding || !binding->is_started()) return tCameraState();
   const F f = PythonBinding::SF_UPDATE_7M_CAM;
-  return guarded(binding, f,
-                 [&] { return call_for_camera(binding, f, bp::make_tuple(state, dt, time)); });
+  return guarded(binding, f, [&] {
+    return call_for_camera(
+        binding, f,
+        view ? bp::make_tuple(state, dt, time, to_script(view)) : bp::make_tuple(state, dt, time));
+  });
 }
 
 }  // namespace bind

@@ -32,9 +32,11 @@ struct tScriptMethods {
   tCameraState update_game_cam(const tCameraState& state, float dt, float time,
                                const IBallView* view) const;
   tCameraState init_game_cam(const IBallView* view) const;
-  // The seven-metre camera: when it becomes active, and once per tick.
+  // The seven-metre camera: when it becomes active, and once per tick. With
+  // a ball view the script gets it as a fourth argument.
   tCameraState init_7m_cam(eFieldSide side) const;
-  tCameraState update_7m_cam(const tCameraState& state, float dt, float time) const;
+  tCameraState update_7m_cam(const tCameraState& state, float dt, float time,
+                             const IBallView* view = nullptr) const;
 
   // Not owned; null for a gateway that belongs to no binding.
   PythonBinding* binding = nullptr;

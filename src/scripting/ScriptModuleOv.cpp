@@ -109,6 +109,19 @@ void yaw_world(tCameraState& state, const Ogre::Degree& angle) {
   state.yaw(angle, true);
 }
 
+// A target of None only moves the camera: the way to keep the turn, since
+// every point (the centre spot too) is a target to aim at.
+void move_to_look_at(tCameraState& state, const Ogre::Vector3& position, const bp::object& target) {
+  if (target.is_none()) {
+    state.set_position(position);
+    return;
+  }
+  bp::extract<const Ogre::Vector3&> point(target);
+  if (!point.check())
+    raise(PyExc_TypeError, "move_to_look_at: the target must be a Vector3 or None");
+  state.move_to_look_at(position, point());
+}
+
 void register_camera_state() {
   using S = tCameraState;
   bp::class_<S>("tCameraState")
@@ -128,7 +141,7 @@ void register_camera_state() {
       .def("rotate", &S::rotate)
       .def("get_look_vector", &S::get_look_vector)
       .def("get_up_vector", &S::get_up_vector)
-      .def("move_to_look_at", &S::move_to_look_at);
+      .def("move_to_look_at", &move_to_look_at);
 }
 
 // --- Goal, Field, Match -------------------------------------------------------
@@ -196,6 +209,22 @@ void register_models() {
             bp::list positions;
             for (PlayerModel* player : team_of(r).get_field_players()) {
               const Ogre::Vector2 p = player->get_position_2d();
+              positions.append(bp::make_tuple(p.x, p.y));
+            }
+            return positions;
+          })
+      // The same with the keeper last: everybody of the team on the court.
+      .def(
+          "get_court_positions_2d",
+          +[](const tTeamRef& r) {
+            bp::list positions;
+            const TeamModel& team = team_of(r);
+            for (PlayerModel* player : team.get_field_players()) {
+              const Ogre::Vector2 p = player->get_position_2d();
+              positions.append(bp::make_tuple(p.x, p.y));
+            }
+            if (PlayerModel* keeper = team.get_keeper()) {
+              const Ogre::Vector2 p = keeper->get_position_2d();
               positions.append(bp::make_tuple(p.x, p.y));
             }
             return positions;
@@ -316,7 +345,11 @@ void register_position_and_view() {
           "get_interpolated_state",
           +[](const tBallViewRef& r) { return view_of(r).get_interpolated_state(); })
       .def(
-          "is_widescreen", +[](const tBallViewRef& r) { return view_of(r).is_widescreen(); });
+          "is_widescreen", +[](const tBallViewRef& r) { return view_of(r).is_widescreen(); })
+      // The ball the view draws (None when the view does not tell).
+      .def(
+          "get_ball",
+          +[](const tBallViewRef& r) { return model_object(view_of(r).get_ball_model()); });
 }
 
 void register_enums() {

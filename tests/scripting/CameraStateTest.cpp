@@ -51,15 +51,19 @@ TEST(CameraState, MoveToLookAtAimsLevelAtTheTarget) {
   }
 }
 
-TEST(CameraState, MoveToLookAtWithoutATurnAtTheOriginOrOnTheSpot) {
+TEST(CameraState, MoveToLookAtAimsAtTheCentreSpotButKeepsTheTurnWithoutALevelView) {
+  // The centre spot is the origin: a camera aimed there looks at it.
   tCameraState state = looking(Vector3(0, 5, 10), Vector3(0, 1, 0));
+  state.move_to_look_at(Vector3(-20, 8, 4), Vector3::ZERO);
+  EXPECT_TRUE(near(state.get_look_vector(), Vector3(-20, 8, 4).normalisedCopy()));
   const Ogre::Quaternion turned = state.orientation;
-  state.move_to_look_at(Vector3(4, 4, 4), Vector3::ZERO);
-  EXPECT_TRUE(near(state.position, Vector3(4, 4, 4)));
-  EXPECT_EQ(state.orientation, turned) << "a target at the origin only moves the camera";
-  state.move_to_look_at(Vector3(2, 2, 2), Vector3(2, 2, 2));
-  EXPECT_EQ(state.orientation, turned) << "a target on the camera keeps the turn";
-  EXPECT_FALSE(std::isnan(state.orientation.w));
+  // No level view: on the spot itself, straight below and straight above.
+  for (const Vector3& target : {Vector3(2, 2, 2), Vector3(2, -3, 2), Vector3(2, 40, 2)}) {
+    state.move_to_look_at(Vector3(2, 2, 2), target);
+    EXPECT_TRUE(near(state.position, Vector3(2, 2, 2)));
+    EXPECT_EQ(state.orientation, turned) << "keeps the turn for " << target;
+    EXPECT_FALSE(std::isnan(state.orientation.w));
+  }
 }
 
 TEST(CameraState, MoveRelGoesAlongTheViewAndSideways) {

@@ -150,41 +150,104 @@ TEST_F(GameScriptAnswers, DefenceValuesSpreadTheLineAndShiftItToTheBall) {
                 1.0f, 1e-5f);
 }
 
-TEST_F(GameScriptAnswers, TheMatchCameraFollowsTheBall) {
+// The turn between two camera states, in degrees.
+float turn_degrees(const ov::tCameraState& a, const ov::tCameraState& b) {
+  const Ogre::Quaternion r = b.orientation * a.orientation.Inverse();
+  const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(s, std::abs(r.w)) * 57.29578f;
+}
+
+bool inside_hall(const Ogre::Vector3& p) {
+  return std::abs(p.x) <= 33.0f && std::abs(p.z) <= 43.0f && p.y >= 1.5f && p.y <= 14.0f;
+}
+
+TEST_F(GameScriptAnswers, TheBroadcastCameraStandsOnTheMainStandAndLooksAtThePlay) {
   ov::HeadlessBallView view(*game_->ball);
-  auto camera_for = [&](float z) {
-    game_->ball->set_position(Ogre::Vector3(2, 1, z));
-    view.update();
-    return methods().init_game_cam(&view);
-  };
-  for (float z : {-15.0f, 0.0f, 12.0f}) {
-    const ov::tCameraState state = camera_for(z);
-    EXPECT_NE(state.position, Ogre::Vector3::ZERO) << "not the default";
-    const Ogre::Vector3 back = (state.position - Ogre::Vector3(1, 1, z)).normalisedCopy();
-    EXPECT_GT(state.get_look_vector().dotProduct(back), 0.99f) << "the camera looks at the ball";
-  }
-  EXPECT_LT(camera_for(-15).position.z, camera_for(12).position.z);
-
-  // Each frame closes part of the gap; the state converges on the ball.
-  ov::tCameraState state = camera_for(-15);
-  game_->ball->set_position(Ogre::Vector3(0, 1, 15));
+  game_->ball->set_position(Ogre::Vector3(2, 1, 12));
   view.update();
-  float gap = 1e9f;
-  const ov::tCameraState target = methods().init_game_cam(&view);
-  for (int frame = 0; frame < 240; ++frame) {
-    state = methods().update_game_cam(state, 1.0f / 60.0f, frame / 60.0f, &view);
-    const float now = state.position.distance(target.position);
-    EXPECT_LE(now, gap + 1e-4f);
-    gap = now;
-  }
-  EXPECT_LT(gap, 0.1f);
+  const ov::tCameraState state = methods().init_game_cam(&view);
+  // On the rail above the main stand, a little more than half-way along
+  // with the ball, aimed a little below the ball.
+  EXPECT_TRUE(state.position.positionEquals(Ogre::Vector3(-23, 9.5f, 6.6f), 1e-3f))
+      << state.position;
+  const Ogre::Vector3 aim(2, 1.2f, 12);
+  EXPECT_GT(state.get_look_vector().dotProduct((state.position - aim).normalisedCopy()), 0.9999f);
+  EXPECT_NEAR((state.orientation * Ogre::Vector3::UNIT_X).y, 0.0f, 1e-5f) << "level horizon";
+  // With nobody around the ball it shows 24 m of court at 16:9.
+  const float distance = state.position.distance(aim);
+  const float horizontal = 2.0f * std::atan(std::tan(state.fov.valueRadians() / 2) * 16 / 9);
+  EXPECT_NEAR(2.0f * distance * std::tan(horizontal / 2), 24.0f, 0.05f);
+  // A 4:3 screen gets the same width with a taller picture.
+  view.set_widescreen(false);
+  EXPECT_GT(methods().init_game_cam(&view).fov.valueRadians(), state.fov.valueRadians());
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
 
+TEST_F(GameScriptAnswers, TheBroadcastCameraFollowsSmoothlyAndCutsWhenTheBallIsPutElsewhere) {
+  ov::HeadlessBallView view(*game_->ball);
+  game_->ball->set_position(Ogre::Vector3(0, 1, -15));
+  view.update();
+  ov::tCameraState state = methods().init_game_cam(&view);
+  const float dt = 1.0f / 60.0f;
+  float time = 0.0f;
+  float last_rate = 0.0f;
+  // A fast break along the court at 8 m/s, then the ball stands still.
+  for (int frame = 0; frame < 360; ++frame) {
+    const float z = std::min(-15.0f + 8.0f * frame * dt, 15.0f);
+    game_->ball->set_position(Ogre::Vector3(3, 1, z));
+    view.update();
+    time += dt;
+    const ov::tCameraState next = methods().update_game_cam(state, dt, time, &view);
+    const float rate = turn_degrees(state, next) / dt;
+    EXPECT_LE(rate, 60.0f) << "frame " << frame;
+    EXPECT_LE(std::abs(rate - last_rate) / dt, 180.0f) << "frame " << frame;
+    EXPECT_TRUE(inside_hall(next.position)) << next.position;
+    last_rate = rate;
+    state = next;
+  }
+  // Settled on the ball.
+  const Ogre::Vector3 back = (state.position - Ogre::Vector3(3, 1.2f, 15)).normalisedCopy();
+  EXPECT_GT(state.get_look_vector().dotProduct(back), 0.999f);
+  EXPECT_GT(state.position.z, 5.0f) << "the rail went with the play";
+
+  // The ball put at the other end of the court: a cut, not a swing.
+  game_->ball->set_position(Ogre::Vector3(0, 1, -18));
+  view.update();
+  const ov::tCameraState cut = methods().update_game_cam(state, dt, time + dt, &view);
+  const Ogre::Vector3 at = (cut.position - Ogre::Vector3(0, 1.2f, -18)).normalisedCopy();
+  EXPECT_GT(cut.get_look_vector().dotProduct(at), 0.9999f);
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+TEST_F(GameScriptAnswers, TheSevenMetreCameraStandsBehindTheThrowerAndTurnsWithTheBall) {
   for (ov::eFieldSide side : {ov::FS_LEFT, ov::FS_RIGHT}) {
+    const float sign = side == ov::FS_LEFT ? 1.0f : -1.0f;
     const ov::tCameraState seven = methods().init_7m_cam(side);
-    const float goal_z = side == ov::FS_LEFT ? 20.0f : -20.0f;
-    EXPECT_GT(-seven.get_look_vector().z * goal_z, 0.0f) << "faces the goal";
-    const ov::tCameraState pushed = methods().update_7m_cam(seven, 1.0f / 30.0f, 0.5f);
-    EXPECT_LT(std::abs(goal_z - pushed.position.z), std::abs(goal_z - seven.position.z));
+    // 13 m behind the seven-metre spot, above the players at the
+    // free-throw line, aimed 3 m in front of the goal.
+    EXPECT_TRUE(seven.position.positionEquals(Ogre::Vector3(-3, 5.5f, 0), 1e-4f)) << seven.position;
+    const Ogre::Vector3 aim(0, 1.2f, 17 * sign);
+    EXPECT_GT(seven.get_look_vector().dotProduct((seven.position - aim).normalisedCopy()), 0.9999f);
+    EXPECT_NEAR(seven.fov.valueDegrees(), 30.0f, 1e-3f);
+    // Without the ball's view it holds its picture.
+    const ov::tCameraState held = methods().update_7m_cam(seven, 1.0f / 30.0f, 0.1f);
+    EXPECT_LT(turn_degrees(seven, held), 1e-3f);
+    // The thrower walks in from the wing: the camera turns towards him, no
+    // faster than its limits.
+    ov::HeadlessBallView view(*game_->ball);
+    game_->ball->set_position(Ogre::Vector3(8, 1, 12 * sign));
+    view.update();
+    ov::tCameraState state = seven;
+    float turned = 0.0f;
+    for (int tick = 0; tick < 30; ++tick) {
+      const ov::tCameraState next =
+          methods().update_7m_cam(state, 1.0f / 30.0f, tick / 30.0f, &view);
+      EXPECT_LE(turn_degrees(state, next) * 30.0f, 45.0f);
+      turned += turn_degrees(state, next);
+      state = next;
+    }
+    EXPECT_GT(turned, 3.0f);
+    EXPECT_GT(-state.get_look_vector().x * 1.0f, -seven.get_look_vector().x) << "towards +x";
   }
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }

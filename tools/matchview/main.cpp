@@ -1,22 +1,38 @@
 // matchview: a seeded computer-against-computer match in a window, in real
-// time. Players and ball are simple shapes, the goals and the ball show
-// their collision bodies, and a fixed camera overlooks the court.
+// time, with the game's scripts. Players and ball are simple shapes, the
+// goals and the ball show their collision bodies; the broadcast camera
+// follows play (the seven-metre camera at seven-metre throws), F1 switches
+// the free camera on and off (W, A, S, D and the mouse fly it) and F2 the
+// tracking camera. --overview 1 keeps a fixed camera over the court.
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
-//             [--screenshot shot.png --shot-at 20] [--stage DIR]
+//             [--screenshot shot.png --shot-at 20] [--stage DIR] [--overview 0]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
 // --seconds ends it after that much match time, a screenshot after the shot.
 
 #include "MatchShapes.h"
 #include "MatchSim.h"
 
+#include "ball/BallModel.h"
+#include "camera/CameraManager.h"
+#include "camera/InputCameraControllers.h"
+#include "camera/MatchCameras.h"
 #include "engine/BasicGame.h"
+#include "match/MatchModel.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
 #include "sandbox/SandboxGame.h"
+#include "scripting/HeadlessBallView.h"
+#include "scripting/PythonScriptHost.h"
+#include "scripting/ScriptMethods.h"
+
+#include <qInput/InputListener.h>
+#include <qInput/SdlInputManager.h>
 
 #include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
@@ -28,10 +44,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -48,6 +66,35 @@ class ErrorLog : public qapf::logging::LogOutputter {
   }
 };
 
+// The match's cameras for the seven-metre throw.
+class ViewerApplication : public ov::IMatchApplication {
+ public:
+  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
+  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
+  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
+    return nullptr;
+  }
+  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
+    return std::make_unique<ov::NullFadeMaterial>();
+  }
+  ov::ISevenMeterCameras* cameras = nullptr;
+};
+
+// The debug keys: F1 the free camera, F2 the tracking camera.
+class CameraKeys : public qInput::InputListener {
+ public:
+  static constexpr int KEY_F1 = 59;
+  static constexpr int KEY_F2 = 60;
+  explicit CameraKeys(ov::CameraManager& manager) : manager_(manager) {}
+  void key_pressed(const qInput::tKeyEvent& event) override {
+    if (event.key == KEY_F1) manager_.toggle_free_camera();
+    if (event.key == KEY_F2) manager_.toggle_tracking_camera();
+  }
+
+ private:
+  ov::CameraManager& manager_;
+};
+
 struct tOptions {
   matchsim::tMatchOptions match;
   unsigned width = 1024;
@@ -57,6 +104,7 @@ struct tOptions {
   std::string screenshot;
   double shot_at = 10.0;
   std::string stage;
+  bool overview = false;  // a fixed camera over the court instead
 };
 
 bool parse(int argc, char** argv, tOptions& o) {
@@ -86,6 +134,8 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.shot_at = std::stod(value);
     else if (key == "--stage")
       o.stage = value;
+    else if (key == "--overview")
+      o.overview = value != "0";
     else
       return false;
   }
@@ -113,21 +163,62 @@ int run(const tOptions& o) {
   matchview::register_match_shapes(*space);
   matchview::build_court(*renderer.get_scene_manager());
 
-  // Two computer teams, as the headless match program builds them.
-  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(o.match);
+  // Two computer teams with the game's scripts, as the headless match
+  // program builds them.
+  ViewerApplication application;
+  matchsim::tMatchOptions match_options = o.match;
+  match_options.scripts = ov::bind::python_script_host_factory();
+  match_options.services.application = &application;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(match_options);
   space->set_game(game.get());
   game->attach_view_space(space.get());
   game->attach_view_space(debug.get());
 
   ov::Ogre3DCamera& camera = *space->get_camera();
+  const auto aspect = [&] {
+    return static_cast<float>(renderer.get_window()->getWidth()) /
+           static_cast<float>(renderer.get_window()->getHeight());
+  };
   const auto place_camera = [&] {
-    const float aspect = static_cast<float>(renderer.get_window()->getWidth()) /
-                         static_cast<float>(renderer.get_window()->getHeight());
-    camera.cut_to_state(matchview::overview_camera(aspect));
+    camera.cut_to_state(matchview::overview_camera(aspect()));
     camera.interpolate(1.0f);
     camera.frame_update(0.0f);
   };
-  place_camera();
+  // The cameras: keys and mouse through the input library, the ball for
+  // the camera scripts, the players for the tracking camera.
+  qInput::SdlInputManager input;
+  input.initialize();
+  ov::CameraManager cameras(nullptr, &camera, &input);
+  ov::FixedCameraKeyMap pad_keys;
+  cameras.set_key_map(&pad_keys);
+  CameraKeys keys(cameras);
+  input.add_input_listener(&keys);
+  ov::BallModel& ball = *game->get_ball();
+  ov::HeadlessBallView ball_view(ball);
+  const auto widescreen = [&] {
+    const float a = aspect();
+    return std::abs(a - 4.0f / 3.0f) > 0.01f && std::abs(a - 5.0f / 4.0f) > 0.01f;
+  };
+  ball_view.set_widescreen(widescreen());
+  const ov::bind::tScriptMethods* methods =
+      game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
+  ov::MatchCameras match_cameras(cameras, methods, &ball_view);
+  application.cameras = &match_cameras;
+  {
+    ov::TrackingSphericalCameraController::Targets targets;
+    targets.emplace_back(static_cast<ov::PhysicalModel*>(&ball));
+    ov::MatchModel& match = *game->get_match_model();
+    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+      for (ov::PlayerModel* player : team->get_players())
+        targets.emplace_back(static_cast<ov::PhysicalModel*>(player));
+    cameras.get_tracking_camera().set_targets(targets);
+  }
+  if (o.overview)
+    place_camera();
+  else
+    match_cameras.start_match_camera();
+  camera.interpolate(1.0f);
+  camera.frame_update(0.0f);
   game->update_views(1.0f);
   Ogre::Root& root = Ogre::Root::getSingleton();
   root.renderOneFrame();
@@ -144,24 +235,32 @@ int run(const tOptions& o) {
     if (events.quit) break;
     if (events.resized) {
       renderer.window_resized();
-      place_camera();
+      ball_view.set_widescreen(widescreen());
+      if (o.overview) place_camera();
     }
+    input.update();
     const Clock::time_point now = Clock::now();
-    pending += std::chrono::duration<double>(now - last).count() * o.speed;
+    const double frame_seconds = std::chrono::duration<double>(now - last).count();
+    pending += frame_seconds * o.speed;
     last = now;
     // Never more than half a second of catching up after a stall.
     pending = std::min(pending, 0.5);
     while (pending >= tick) {
       game->update(tick);
       space->draw_player_collision(tick);
+      ball_view.update();
+      if (!o.overview) cameras.update(tick);
       pending -= tick;
     }
     const double match_seconds = game->get_tick() * static_cast<double>(tick);
-    game->update_views(static_cast<float>(pending / tick));
-    camera.interpolate(1.0f);
+    const float alpha = static_cast<float>(pending / tick);
+    game->update_views(alpha);
+    if (!o.overview) cameras.interpolate(alpha);
+    camera.interpolate(o.overview ? 1.0f : alpha);
     renderer.update_stats();
     root.renderOneFrame();
-    camera.frame_update(0.0f);
+    camera.frame_update(static_cast<float>(frame_seconds));
+    if (!o.overview) cameras.frame_update(static_cast<float>(frame_seconds));
     ++frames;
     if (!o.screenshot.empty() && !shot_taken && match_seconds >= o.shot_at) {
       renderer.get_window()->writeContentsToFile(o.screenshot);
@@ -172,6 +271,10 @@ int run(const tOptions& o) {
     if (o.seconds > 0.0 && match_seconds >= o.seconds) break;
   }
   std::printf("ticks %u frames %llu\n", game->get_tick(), static_cast<unsigned long long>(frames));
+  input.remove_input_listener(&keys);
+  application.cameras = nullptr;
+  cameras.set_active_controller(nullptr, 0.0f);
+  cameras.get_tracking_camera().set_targets({});
   game->detach_view_space(debug.get());
   game->detach_view_space(space.get());
   game = nullptr;
@@ -189,7 +292,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
                  " [--width W] [--height H] [--speed F] [--seconds S]"
-                 " [--screenshot FILE --shot-at S] [--stage DIR]\n");
+                 " [--screenshot FILE --shot-at S] [--stage DIR] [--overview 0|1]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {

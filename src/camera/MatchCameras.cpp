@@ -1,0 +1,50 @@
+#include "camera/MatchCameras.h"
+
+#include "camera/CameraManager.h"
+
+#include <algorithm>
+
+namespace ov {
+
+MatchCameras::MatchCameras(CameraManager& manager, const bind::tScriptMethods* methods,
+                           const IBallView* ball_view)
+    : manager_(manager), methods_(methods), ball_view_(ball_view) {}
+
+MatchCameras::~MatchCameras() {
+  // Deleting them makes the manager forget them.
+  retired_seven_camera_.reset();
+  seven_camera_.reset();
+  match_camera_.reset();
+}
+
+void MatchCameras::start_match_camera() {
+  if (!match_camera_)
+    match_camera_ =
+        std::make_unique<GameCameraController>(manager_.get_camera(), methods_, ball_view_);
+  manager_.set_active_controller(match_camera_.get(), 0.0f);
+}
+
+void MatchCameras::end_match_camera() {
+  match_camera_.reset();
+}
+
+bool MatchCameras::has_active_controller() const {
+  return manager_.get_active_controller() != nullptr;
+}
+
+void MatchCameras::start_seven_meter_camera(eFieldSide side, float blend) {
+  retired_seven_camera_.reset();
+  seven_camera_ =
+      std::make_unique<SevenMCameraController>(manager_.get_camera(), methods_, side, ball_view_);
+  manager_.set_active_controller(seven_camera_.get(), blend);
+}
+
+void MatchCameras::end_seven_meter_camera(bool restore, float blend) {
+  if (restore && match_camera_)
+    manager_.set_active_controller(match_camera_.get(), std::max(blend, 0.0f));
+  else
+    manager_.set_active_controller(nullptr, 0.0f);
+  retired_seven_camera_ = std::move(seven_camera_);
+}
+
+}  // namespace ov

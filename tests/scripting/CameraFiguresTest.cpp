@@ -1,0 +1,77 @@
+// What the match cameras show over a short computer match with the game's
+// scripts, measured as tools/camerafigures measures whole matches.
+
+#include "CameraFigures.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(CameraFigures, ProjectionPlacesPointsInThePicture) {
+  ov::tCameraState camera;
+  camera.move_to_look_at(Ogre::Vector3(0, 0, 10), Ogre::Vector3(0, 0.0001f, 0));
+  camera.fov = Ogre::Degree(90.0f);
+  const struct {
+    Ogre::Vector3 point;
+    double x, y;
+    bool in_front;
+  } cases[] = {
+      {{0, 0, 0}, 0.0, 0.0, true},       // the middle
+      {{0, 10, 0}, 0.0, 1.0, true},      // the top edge at 90 degrees
+      {{-20, 0, 0}, -1.125, 0.0, true},  // beyond the left edge at 16:9
+      {{0, 0, 20}, 0.0, 0.0, false},     // behind
+  };
+  for (const auto& c : cases) {
+    const camfig::tProjection p = camfig::project(camera, c.point, 16.0 / 9.0);
+    EXPECT_EQ(p.in_front, c.in_front) << c.point;
+    if (!c.in_front) continue;
+    EXPECT_NEAR(p.x, c.x, 1e-3) << c.point;
+    EXPECT_NEAR(p.y, c.y, 1e-3) << c.point;
+  }
+}
+
+TEST(CameraFigures, AStepOrATurnNoCameraMakesIsACutOutsideTheSpeeds) {
+  camfig::FigureTally tally(16.0 / 9.0);
+  ov::tCameraState s;
+  const std::vector<Ogre::Vector3> none;
+  // Panning at 30 degrees per second, then a cut, then panning again.
+  for (int i = 0; i < 30; ++i) {
+    tally.add_frame(s, Ogre::Vector3(0, 0, -10), none, 1.0 / 60.0);
+    s.yaw(Ogre::Degree(0.5f), true);
+  }
+  s.yaw(Ogre::Degree(40.0f), true);
+  for (int i = 0; i < 30; ++i) {
+    tally.add_frame(s, Ogre::Vector3(0, 0, -10), none, 1.0 / 60.0);
+    s.yaw(Ogre::Degree(0.5f), true);
+  }
+  const camfig::tFigures& f = tally.get_figures();
+  EXPECT_EQ(f.frames, 60u);
+  EXPECT_EQ(f.cuts, 1u);
+  EXPECT_NEAR(f.max_speed, 30.0, 0.05);
+  EXPECT_LT(f.max_accel, 1.0);
+}
+
+// One short match: the figures the broadcast camera must reach over whole
+// matches hold over its frames too.
+TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch) {
+  ASSERT_EQ(chdir(vtest::stage_dir().c_str()), 0);
+  camfig::tMeasureOptions options;
+  options.half_time_length = 45;
+  options.seed = 11;
+  const camfig::tMatchFigures m = camfig::measure_match(options);
+  const camfig::tFigures& f = m.broadcast;
+  ASSERT_GT(f.frames, 5000u);
+  EXPECT_GE(f.share(f.ball_inside), 0.995);
+  EXPECT_GE(f.share(f.ball_central), 0.97);
+  EXPECT_GE(f.share(f.box_in_range), 0.85);
+  EXPECT_LE(f.max_speed, 60.0);
+  EXPECT_LE(f.max_accel, 180.0);
+  EXPECT_LE(f.cuts, 10u);
+}
+
+}  // namespace
