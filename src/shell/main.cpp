@@ -1,0 +1,76 @@
+// velmora: the game. One instance at a time; the per-user folder
+// "Quarnel/Velmora"; the working folder is the executable's own, so the
+// installation's relative paths work. Exit status 0 after a normal end,
+// non-zero after a failed start or an error.
+
+#include "shell/Application.h"
+#include "shell/Platform.h"
+#include "shell/UserFiles.h"
+
+#include <qapf/CommandlineParser.h>
+#include <qapf/LogStream.h>
+#include <qapf/Paths.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+int last_resort(const std::string& text) {
+  ov::g_log << text << qapf::logging::error;
+  ov::platform::show_message("The Application has been terminated", text, true);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qapf::set_app_folder_name("Quarnel/Velmora");
+  int status = 1;
+  try {
+    ov::SingleInstanceLock lock(ov::SingleInstanceLock::default_path());
+    if (lock.get_result() == ov::SingleInstanceLock::HELD_ELSEWHERE) {
+      ov::platform::show_message("Zweite Instanz",
+                                 "Velmora wird bereits ausgeführt!\nDiese Instanz wird geschlossen.",
+                                 false);
+      return 0;
+    }
+    if (lock.get_result() == ov::SingleInstanceLock::FAILED) {
+      ov::platform::show_message(
+          "Fehler",
+          "Es ist ein Fehler beim Initialisieren der Anwendung aufgetreten\n"
+          "ERROCODE=SI:LOCK_FAILED (" + lock.get_error() + ")",
+          true);
+      return 255;
+    }
+    const qapf::CommandlineParser parser =
+        qapf::CommandlineParser::from_arguments(argc, const_cast<const char* const*>(argv));
+    if (!parser.get_exe_dir().empty() && chdir(parser.get_exe_dir().c_str()) != 0) {
+      std::perror("velmora: cannot enter the game folder");
+      return 1;
+    }
+    ov::VovuvozaApplication::tOptions options;
+    options.start_state = "SplashScreens";
+    {
+      auto application = std::make_unique<ov::VovuvozaApplication>(parser, options);
+      status = application->execute();
+      ov::g_log << "Check for memory leaks" << qapf::logging::info;
+    }
+    ov::g_log << "check done" << qapf::logging::info;
+  } catch (const std::exception& e) {
+    status = last_resort(e.what());
+  } catch (...) {
+    status = last_resort("An unknown exception has occured");
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The match's motion data, read once into a static, holds OGRE objects
+  // that must not be released after the root is gone: leave without the
+  // statics' destructors.
+  std::_Exit(status);
+}
