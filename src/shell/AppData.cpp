@@ -21,14 +21,16 @@ const tTeamCodeMap& flag_index_map() {
 }
 
 const tTeamCodeMap& menu_flag_index_map() {
-  static const tTeamCodeMap map = {{"ISL", 13}, {"AUT", 9}, {"SRB", 4},  {"RUS", 8},
-                                   {"DEN", 0},  {"UKR", 6}, {"HUN", 5},  {"CRO", 7},
+  static const tTeamCodeMap map = {{"ISL", 13}, {"AUT", 9},  {"SRB", 4},  {"RUS", 8},
+                                   {"DEN", 0},  {"UKR", 6},  {"HUN", 5},  {"CRO", 7},
                                    {"POL", 11}, {"NOR", 10}, {"SWE", 15}, {"GER", 3},
                                    {"FRA", 2},  {"CZE", 14}, {"ESP", 1},  {"SLO", 12}};
   return map;
 }
 
-const tTeamCodeMap& shirt_index_map() { return menu_flag_index_map(); }
+const tTeamCodeMap& shirt_index_map() {
+  return menu_flag_index_map();
+}
 
 std::uint32_t tick_count_ms() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -79,9 +81,8 @@ tMemoryUsage read_memory_usage() {
 }
 
 std::string memory_log_line(const tMemoryUsage& usage) {
-  return "[MEMORY] WS " + format_byte_size(usage.resident) + " " +
-         std::to_string(usage.resident) + " PWS " + format_byte_size(usage.peak) + " " +
-         std::to_string(usage.peak);
+  return "[MEMORY] WS " + format_byte_size(usage.resident) + " " + std::to_string(usage.resident) +
+         " PWS " + format_byte_size(usage.peak) + " " + std::to_string(usage.peak);
 }
 
 void TimingRecord::add(float counter, float seconds) {

@@ -15,6 +15,7 @@
 #include "sound/SoundManager.h"
 
 #include <qapf/DateTime.h>
+#include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
 #include <qapf/Paths.h>
 #include <qapf/TweakVariable.h>
@@ -35,8 +36,7 @@ bool g_verbose = false;
 namespace {
 
 double now_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr int KEY_R = 19;
@@ -63,7 +63,8 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
   }
-  ov::g_log.add_text_outputter(user_folder_ + "vovuvoza_app.log");
+  log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
+  ov::g_log.add_outputter(log_file_.get(), false);
   ov::g_log << "Velmora Log - Build: " << get_version_string() << qapf::logging::info;
   ov::g_log << "Build Time: " << __DATE__ << " " << __TIME__ << qapf::logging::info;
 }
@@ -74,6 +75,7 @@ VovuvozaApplication::~VovuvozaApplication() {
   write_timing_files();
   release_services();
   root_guard_.reset();
+  ov::g_log.remove_outputter(log_file_.get());
 }
 
 void VovuvozaApplication::set_gui_service(std::unique_ptr<IGuiService> service) {
@@ -121,7 +123,8 @@ void VovuvozaApplication::initialize() {
   const std::string config = user_folder_ + "config.ini";
   read_settings_file(config, settings);
   read_command_line_settings(parser_, settings);
-  const tDisplayLimits limits = options_.window ? platform::query_display_limits() : tDisplayLimits();
+  const tDisplayLimits limits =
+      options_.window ? platform::query_display_limits() : tDisplayLimits();
   refused_ = clamp_settings(settings, limits);
   for (const std::string& refused : refused_)
     ov::g_log << "Setting refused, the default stands: " << refused << qapf::logging::warn;
@@ -142,8 +145,7 @@ void VovuvozaApplication::initialize() {
   // 5. Window and renderer; the settings are saved once a window opened
   // with them (a refused mode is not).
   if (options_.window) create_renderer();
-  if (!settings_saved_)
-    settings_saved_ = write_settings_file(config, settings);
+  if (!settings_saved_) settings_saved_ = write_settings_file(config, settings);
 
   // 6 to 8. GUI, input, music.
   gui_->start(renderer_ ? renderer_->get_window() : nullptr,
@@ -201,8 +203,7 @@ void VovuvozaApplication::initialize() {
 void VovuvozaApplication::create_renderer() {
   const auto open = [this](const tSettings& s) {
     window_ = std::make_unique<SdlWindow>("Velmora", static_cast<unsigned>(s.resolution_width),
-                                          static_cast<unsigned>(s.resolution_height),
-                                          s.fullscreen);
+                                          static_cast<unsigned>(s.resolution_height), s.fullscreen);
     Ogre::NameValuePairList parameters;
     for (const auto& [key, value] : make_window_parameters(s)) parameters[key] = value;
     parameters["parentWindowHandle"] = window_->parent_window_handle();
@@ -245,7 +246,8 @@ void VovuvozaApplication::release_services() noexcept {
   if (released_) return;
   released_ = true;
   try {
-    if (game_ && debug_attached_ && debug_renderer_) game_->detach_view_space(debug_renderer_.get());
+    if (game_ && debug_attached_ && debug_renderer_)
+      game_->detach_view_space(debug_renderer_.get());
     if (main_renderer_) main_renderer_->set_game(nullptr);
     game_ = nullptr;
     debug_renderer_ = nullptr;
@@ -449,9 +451,8 @@ void VovuvozaApplication::on_frame_end(float seconds) {
 std::string VovuvozaApplication::take_screenshot(bool without_gui) {
   if (!renderer_ || !renderer_->get_window()) return std::string();
   try {
-    const std::string path =
-        qapf::get_pictures_path("Screenshots") +
-        qapf::DateTime::now().format("velmora-%Y-%m-%d_%H_%i_%s.png");
+    const std::string path = qapf::get_pictures_path("Screenshots") +
+                             qapf::DateTime::now().format("velmora-%Y-%m-%d_%H_%i_%s.png");
     if (without_gui) gui_->set_in_scene(false);
     Ogre::Root::getSingleton().renderOneFrame();
     renderer_->get_window()->writeContentsToFile(path);

@@ -31,6 +31,13 @@ namespace ov {
 class Ogre3DRenderer;
 class OgreRootGuard;
 class SdlWindow;
+}  // namespace ov
+namespace qapf {
+namespace logging {
+class TextOutputter;
+}
+}  // namespace qapf
+namespace ov {
 
 namespace sb {
 class MatchBuilder;
@@ -154,6 +161,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   std::vector<std::string> refused_;
   bool settings_saved_ = false;
 
+  std::unique_ptr<qapf::logging::TextOutputter> log_file_;
   std::unique_ptr<OgreRootGuard> root_guard_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<Ogre3DRenderer> renderer_;

@@ -68,8 +68,8 @@ tCrashReport write_crash_folder(const std::string& error_text, Ogre::RenderWindo
                                 const std::string& user_folder) {
   tCrashReport report;
   try {
-    report.folder = qapf::get_documents_path(
-        "screenshots/" + crash_folder_name(qapf::DateTime::now().get_time()));
+    report.folder = qapf::get_documents_path("screenshots/" +
+                                             crash_folder_name(qapf::DateTime::now().get_time()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: no crash folder: %s\n", e.what());
     return report;
@@ -103,9 +103,9 @@ tCrashReport write_crash_folder(const std::string& error_text, Ogre::RenderWindo
                                         {"Ogre.log", "Ogre.log"}};
   for (const auto& log : LOGS) {
     std::error_code error;
-    const bool copied = std::filesystem::copy_file(
-        user_folder + log[0], report.folder + log[1],
-        std::filesystem::copy_options::overwrite_existing, error);
+    const bool copied =
+        std::filesystem::copy_file(user_folder + log[0], report.folder + log[1],
+                                   std::filesystem::copy_options::overwrite_existing, error);
     note(log[1], copied && !error);
   }
   return report;

@@ -41,14 +41,17 @@ std::vector<std::wstring> texts(const tOptionContext& c, std::initializer_list<c
   return list;
 }
 
-tVideoMode active_mode(const tSettings& s) { return {s.resolution_width, s.resolution_height}; }
+tVideoMode active_mode(const tSettings& s) {
+  return {s.resolution_width, s.resolution_height};
+}
 
 }  // namespace
 
 const std::vector<std::string>& action_entry_names() {
   static const std::vector<std::string> names = {
-      "left", "right",         "up",   "down", "pass", "attackpass", "jump_throw", "throw",
-      "select_player", "deke", "grab", "hold", "block", "continue", "pause", "cancel", "sprint"};
+      "left",  "right",         "up",    "down", "pass", "attackpass", "jump_throw",
+      "throw", "select_player", "deke",  "grab", "hold", "block",      "continue",
+      "pause", "cancel",        "sprint"};
   return names;
 }
 
@@ -106,8 +109,7 @@ void register_option_entries(const tOptionContext& c) {
     if (name == "Reflection") {
       if (text == "0" || text == "1") edited->reflection = text == "0";
     } else if (name == "StadionDetails") {
-      if (read_int(text, index) && index >= 0 &&
-          index < static_cast<int>(detail_levels().size()))
+      if (read_int(text, index) && index >= 0 && index < static_cast<int>(detail_levels().size()))
         edited->supporter_density = detail_levels()[static_cast<std::size_t>(index)];
     } else if (name == "TextureQuality") {
       if (read_int(text, index) && index >= 0 && index <= 2) edited->texture_quality = index;
@@ -143,9 +145,8 @@ void register_option_entries(const tOptionContext& c) {
     entry.set_change_callback(on_video);
     manager.set_entry(entry);
   };
-  const std::vector<std::wstring> mode_list =
-      video_mode_names(c.video_modes ? c.video_modes() : std::vector<tVideoMode>(),
-                       active_mode(active));
+  const std::vector<std::wstring> mode_list = video_mode_names(
+      c.video_modes ? c.video_modes() : std::vector<tVideoMode>(), active_mode(active));
   const std::wstring current =
       std::to_wstring(active.resolution_width) + L"x" + std::to_wstring(active.resolution_height);
   std::size_t resolution = 0;
@@ -155,12 +156,13 @@ void register_option_entries(const tOptionContext& c) {
       break;
     }
   video_entry("Resolution", std::to_string(resolution), modes);
-  video_entry("TextureQuality", std::to_string(active.texture_quality),
-              [c] { return texts(c, {"LOW", "MIDDEL", "HIGH"}); });
-  video_entry("StadionDetails", supporter_density_index(active.supporter_density),
-              [c] { return texts(c, {"VERY_LOW", "LOW", "MIDDEL", "HIGH", "VERY_HIGH"}); });
-  video_entry("Reflection", active.reflection ? "0" : "1",
-              [c] { return texts(c, {"ON", "OFF"}); });
+  video_entry("TextureQuality", std::to_string(active.texture_quality), [c] {
+    return texts(c, {"LOW", "MIDDEL", "HIGH"});
+  });
+  video_entry("StadionDetails", supporter_density_index(active.supporter_density), [c] {
+    return texts(c, {"VERY_LOW", "LOW", "MIDDEL", "HIGH", "VERY_HIGH"});
+  });
+  video_entry("Reflection", active.reflection ? "0" : "1", [c] { return texts(c, {"ON", "OFF"}); });
 
   tEntry devices("input_devices", "0", false);
   devices.set_value_list_callback([c] {

@@ -56,11 +56,10 @@ void show_message(const std::string& caption, const std::string& text, bool erro
 
 bool ask_yes_no(const std::string& caption, const std::string& text) {
   if (dialogs_allowed()) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(),
-                                    2, buttons, nullptr};
+    const SDL_MessageBoxButtonData buttons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(), 2, buttons, nullptr};
     int answer = 0;
     if (SDL_ShowMessageBox(&box, &answer) == 0) return answer == 1;
   }

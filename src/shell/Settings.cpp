@@ -53,7 +53,8 @@ float parse_real(const std::string& text) {
   in.imbue(std::locale::classic());
   double value = 0.0;
   if (!(in >> value)) return 0.0f;
-  if (!std::isfinite(value) || std::fabs(value) > 1e30) return std::numeric_limits<float>::quiet_NaN();
+  if (!std::isfinite(value) || std::fabs(value) > 1e30)
+    return std::numeric_limits<float>::quiet_NaN();
   return static_cast<float>(value);
 }
 
@@ -65,7 +66,9 @@ std::string format_real(float value) {
   return out.str();
 }
 
-const char* bool_text(bool value) { return value ? "true" : "false"; }
+const char* bool_text(bool value) {
+  return value ? "true" : "false";
+}
 
 float clamp_real(float value, float low, float high, float fallback) {
   if (!std::isfinite(value)) return fallback;
@@ -190,8 +193,7 @@ std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limi
   }
 
   const tVideoMode asked{s.resolution_width, s.resolution_height};
-  const std::string asked_text =
-      std::to_string(asked.width) + "x" + std::to_string(asked.height);
+  const std::string asked_text = std::to_string(asked.width) + "x" + std::to_string(asked.height);
   const auto offered = [&limits](const tVideoMode& mode) {
     return std::find(limits.modes.begin(), limits.modes.end(), mode) != limits.modes.end();
   };
@@ -206,10 +208,10 @@ std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limi
   }
   if (!s.fullscreen) {
     const bool too_small = s.resolution_width < 640 || s.resolution_height < 480;
-    const bool too_large =
-        s.resolution_width > 16384 || s.resolution_height > 16384 ||
-        (limits.desktop.width > 0 && limits.desktop.height > 0 &&
-         (s.resolution_width > limits.desktop.width || s.resolution_height > limits.desktop.height));
+    const bool too_large = s.resolution_width > 16384 || s.resolution_height > 16384 ||
+                           (limits.desktop.width > 0 && limits.desktop.height > 0 &&
+                            (s.resolution_width > limits.desktop.width ||
+                             s.resolution_height > limits.desktop.height));
     if (too_small || too_large) {
       refuse("window size " + std::to_string(s.resolution_width) + "x" +
              std::to_string(s.resolution_height));

@@ -5,17 +5,36 @@
 namespace ov {
 
 const std::vector<std::string>& state_names() {
-  static const std::vector<std::string> names = {
-      "SplashScreens",  "AppMatchState",     "spsandbox",
-      "AppControllerMapping", "PlayerFieldSandbox", "physicalmoversb",
-      "motioncontrollersb",   "catchingsb",         "TournamentFinalSceneState",
-      "AppLoading",     "AppMatchPause",     "AppOptions",
-      "AppMatchReplay", "AppStatistic",      "SoundTestState",
-      "Marlex",         "SevenMeterState",   "anisandbox",
-      "CollisionTest",  "MainMenu",          "FastGameOptions",
-      "aitest",         "SevenmeterMenu",    "AppTournamentLoad",
-      "AppTournamentSave", "tacticalmovesb", "TournamentHQ",
-      "AppControllerScreen", "AppCredits",   "7mPauseMenu"};
+  static const std::vector<std::string> names = {"SplashScreens",
+                                                 "AppMatchState",
+                                                 "spsandbox",
+                                                 "AppControllerMapping",
+                                                 "PlayerFieldSandbox",
+                                                 "physicalmoversb",
+                                                 "motioncontrollersb",
+                                                 "catchingsb",
+                                                 "TournamentFinalSceneState",
+                                                 "AppLoading",
+                                                 "AppMatchPause",
+                                                 "AppOptions",
+                                                 "AppMatchReplay",
+                                                 "AppStatistic",
+                                                 "SoundTestState",
+                                                 "Marlex",
+                                                 "SevenMeterState",
+                                                 "anisandbox",
+                                                 "CollisionTest",
+                                                 "MainMenu",
+                                                 "FastGameOptions",
+                                                 "aitest",
+                                                 "SevenmeterMenu",
+                                                 "AppTournamentLoad",
+                                                 "AppTournamentSave",
+                                                 "tacticalmovesb",
+                                                 "TournamentHQ",
+                                                 "AppControllerScreen",
+                                                 "AppCredits",
+                                                 "7mPauseMenu"};
   return names;
 }
 

@@ -35,17 +35,17 @@ int main(int argc, char** argv) {
   try {
     ov::SingleInstanceLock lock(ov::SingleInstanceLock::default_path());
     if (lock.get_result() == ov::SingleInstanceLock::HELD_ELSEWHERE) {
-      ov::platform::show_message("Zweite Instanz",
-                                 "Velmora wird bereits ausgeführt!\nDiese Instanz wird geschlossen.",
-                                 false);
+      ov::platform::show_message(
+          "Zweite Instanz", "Velmora wird bereits ausgeführt!\nDiese Instanz wird geschlossen.",
+          false);
       return 0;
     }
     if (lock.get_result() == ov::SingleInstanceLock::FAILED) {
-      ov::platform::show_message(
-          "Fehler",
-          "Es ist ein Fehler beim Initialisieren der Anwendung aufgetreten\n"
-          "ERROCODE=SI:LOCK_FAILED (" + lock.get_error() + ")",
-          true);
+      ov::platform::show_message("Fehler",
+                                 "Es ist ein Fehler beim Initialisieren der Anwendung aufgetreten\n"
+                                 "ERROCODE=SI:LOCK_FAILED (" +
+                                     lock.get_error() + ")",
+                                 true);
       return 255;
     }
     const qapf::CommandlineParser parser =
