@@ -31,6 +31,15 @@ int last_resort(const std::string& text) {
 
 int main(int argc, char** argv) {
   qapf::set_app_folder_name("Quarnel/Velmora");
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x_display && *x_display) && !(wayland && *wayland)) {
+    std::fprintf(stderr,
+                 "velmora: there is no display to open the window on (DISPLAY is not set).\n"
+                 "Start it on a desktop, or under a virtual X server:\n"
+                 "  xvfb-run -a -s \"-screen 0 1024x768x24\" velmora --screen.fullscreen=0\n");
+    return 1;
+  }
   int status = 1;
   try {
     ov::SingleInstanceLock lock(ov::SingleInstanceLock::default_path());

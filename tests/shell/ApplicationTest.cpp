@@ -50,17 +50,14 @@ struct ApplicationFixture : ::testing::Test {
 };
 
 TEST_F(ApplicationFixture, StartsTheStartUpStateRunsAndWritesItsFiles) {
-  {
-    std::ofstream(user / "config.ini") << "ResolutionWidth:0\nMasterVolume:3\nTextureQuality:9\n";
-  }
+  { std::ofstream(user / "config.ini") << "ResolutionWidth:0\nMasterVolume:3\nTextureQuality:9\n"; }
   const qapf::CommandlineParser parser("--quit-after-frames=40 --disable-passive-play", "velmora",
                                        "./");
   auto app = std::make_unique<ov::VovuvozaApplication>(parser, headless(true));
   std::vector<std::string> stack_at_start;
   int inactive = 0;
-  app->set_state_factory("AppOptions", [] {
-    return std::make_unique<ov::PlaceholderState>("AppOptions");
-  });
+  app->set_state_factory("AppOptions",
+                         [] { return std::make_unique<ov::PlaceholderState>("AppOptions"); });
   EXPECT_EQ(app->execute(), 0);
 
   // The repaired settings, written back; the refused value is named.

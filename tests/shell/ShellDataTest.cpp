@@ -101,8 +101,9 @@ TEST(AppData, TeamMapsTournamentListAndSizes) {
   EXPECT_TRUE(ov::load_tournament_list("/nonexistent/").empty());
 
   const std::pair<std::uint64_t, const char*> sizes[] = {
-      {0, "0B"},         {1024, "1024B"},        {1025, "1KB"},
-      {5u << 20, "5MB"}, {3ull << 40, "3TB"},    {std::numeric_limits<std::uint64_t>::max(), "16777215TB"}};
+      {0, "0B"},           {1024, "1024B"},
+      {1025, "1KB"},       {5u << 20, "5MB"},
+      {3ull << 40, "3TB"}, {std::numeric_limits<std::uint64_t>::max(), "16777215TB"}};
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(ov::format_byte_size(bytes), text) << bytes;
   const std::string line = ov::memory_log_line(ov::read_memory_usage());
   EXPECT_EQ(line.rfind("[MEMORY] WS ", 0), 0u);
@@ -114,7 +115,8 @@ TEST(AppData, GameParametersAndTimingRecords) {
   EXPECT_EQ(a.at("working_dir"), "/game/");
   EXPECT_EQ(a.at("scripts_folder"), "media/scripts/");
   EXPECT_EQ(a.at("seed"), "-294967296");  // "%d" of the tick count
-  EXPECT_NE(ov::make_game_parameters("/", 1).at("seed"), ov::make_game_parameters("/", 2).at("seed"));
+  EXPECT_NE(ov::make_game_parameters("/", 1).at("seed"),
+            ov::make_game_parameters("/", 2).at("seed"));
 
   ov::TimingRecord record;
   for (int i = 1; i <= 2500; ++i) record.add(static_cast<float>(i), 0.25f);
@@ -131,7 +133,7 @@ struct tOptionsFixture : ::testing::Test {
   ov::ConfigurationManager manager;
   ov::tSettings active;
   ov::tSettings edited;
-  std::vector<ov::tVideoMode> modes = {{800, 600}, {1280, 1024}, {1024, 768}, {1366, 768},
+  std::vector<ov::tVideoMode> modes = {{800, 600},  {1280, 1024}, {1024, 768}, {1366, 768},
                                        {1280, 720}, {1680, 1050}, {320, 240}};
   std::vector<float> heard;
 
