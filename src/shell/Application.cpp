@@ -57,7 +57,7 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
       gui_(std::make_unique<NullGuiService>()),
       input_(std::make_unique<NullInputService>()),
       music_(std::make_unique<NullMusicService>()) {
-  started_at_ = now_seconds();
+  started_at_ = options_.process_start > 0.0 ? options_.process_start : now_seconds();
   if (options_.window) {
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
@@ -76,6 +76,10 @@ VovuvozaApplication::~VovuvozaApplication() {
   release_services();
   root_guard_.reset();
   ov::g_log.remove_outputter(log_file_.get());
+}
+
+double VovuvozaApplication::clock_seconds() {
+  return now_seconds();
 }
 
 void VovuvozaApplication::set_gui_service(std::unique_ptr<IGuiService> service) {
@@ -414,7 +418,10 @@ void VovuvozaApplication::on_frame_end(float seconds) {
     take_screenshot(screenshot_without_gui_);
   }
   // 3. A closed window ends the loop after this pass.
-  if (window_closed_) stop();
+  if (window_closed_) {
+    if (quit_time_ == 0.0) quit_time_ = now_seconds();
+    stop();
+  }
   // 4. The camera's per-frame step.
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->frame_update(seconds);
@@ -435,8 +442,10 @@ void VovuvozaApplication::on_frame_end(float seconds) {
   if (quit_after_frames_ > 0 && frame_counter_ == static_cast<std::uint64_t>(quit_after_frames_)) {
     if (window_)
       SdlWindow::request_quit();
-    else
+    else {
+      quit_time_ = now_seconds();
       stop();
+    }
   }
   // 7. After a quit request every state is popped.
   qapf::BasicApplication::on_frame_end(seconds);

@@ -60,6 +60,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
     // A test's clock for the loop (ticks and ticks per second).
     qapf::CounterSource counter;
     std::int64_t counter_frequency = 0;
+    // When the process started (steady clock, seconds; 0: at construction).
+    double process_start = 0.0;
   };
 
   VovuvozaApplication(const qapf::CommandlineParser& parser, tOptions options);
@@ -134,8 +136,12 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   const TimingRecord& get_logic_timings() const { return logic_timings_; }
   const TimingRecord& get_render_timings() const { return render_timings_; }
   std::uint64_t get_frame_count() const { return frame_counter_; }
-  // Seconds from construction to the first rendered frame (0 before).
+  // Seconds from the process's start to the first rendered frame (0 before).
   double get_first_frame_seconds() const { return first_frame_seconds_; }
+  // When the loop was asked to end (steady clock, seconds; 0 before).
+  double get_quit_time() const { return quit_time_; }
+  // Seconds of the steady clock.
+  static double clock_seconds();
   // The folder of the per-user files, ending in "/".
   const std::string& get_user_folder() const { return user_folder_; }
   const qapf::CommandlineParser& get_parser() const { return parser_; }
@@ -192,6 +198,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   std::int64_t quit_after_frames_ = 0;
   double started_at_ = 0.0;
   double first_frame_seconds_ = 0.0;
+  double quit_time_ = 0.0;
   int exit_status_ = 0;
 };
 

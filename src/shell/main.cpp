@@ -30,6 +30,7 @@ int last_resort(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double process_start = ov::VovuvozaApplication::clock_seconds();
   qapf::set_app_folder_name("Quarnel/Velmora");
   const char* x_display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -65,11 +66,20 @@ int main(int argc, char** argv) {
     }
     ov::VovuvozaApplication::tOptions options;
     options.start_state = "SplashScreens";
+    options.process_start = process_start;
+    double first_frame = 0.0;
+    double quit_time = 0.0;
     {
       auto application = std::make_unique<ov::VovuvozaApplication>(parser, options);
       status = application->execute();
+      first_frame = application->get_first_frame_seconds();
+      quit_time = application->get_quit_time();
       ov::g_log << "Check for memory leaks" << qapf::logging::info;
     }
+    // Developer option: the start and shut-down times, for the benchmark.
+    if (parser.has_option("print-timings") && quit_time > 0.0)
+      std::printf("first_frame_seconds %.4f\nshutdown_seconds %.4f\n", first_frame,
+                  ov::VovuvozaApplication::clock_seconds() - quit_time);
     ov::g_log << "check done" << qapf::logging::info;
   } catch (const std::exception& e) {
     status = last_resort(e.what());
