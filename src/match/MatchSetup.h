@@ -55,6 +55,11 @@ using tKeyMap = std::map<std::string, std::int32_t>;
 // marker. The key map is shared, so a map that a set-up or a running match
 // holds lives on when its pad is unplugged.
 struct tControllerEntry {
+  tControllerEntry() = default;
+  tControllerEntry(std::int32_t device_index, std::int32_t player_marker,
+                   std::shared_ptr<const tKeyMap> map = nullptr)
+      : device(device_index), marker(player_marker), key_map(std::move(map)) {}
+
   std::int32_t device = 0;
   std::int32_t marker = 0;
   std::shared_ptr<const tKeyMap> key_map;

@@ -39,6 +39,8 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr int KEY_ESCAPE = 1;
+constexpr int KEY_RETURN = 28;
 constexpr int KEY_R = 19;
 constexpr int KEY_F1 = 59;
 constexpr int KEY_F2 = 60;
@@ -483,8 +485,21 @@ void VovuvozaApplication::on_key_pressed(int scan_code, bool control) {
   }
 }
 
+void VovuvozaApplication::dispatch_app_message(int type, const void* device_map) {
+  AppMessage message;
+  message.type = type;
+  message.device_map = device_map;
+  messages.dispatch(message);
+}
+
 void VovuvozaApplication::on_key_released(int scan_code, bool control) {
   switch (scan_code) {
+    case KEY_RETURN:
+      dispatch_app_message(AppMessage::CONFIRM, nullptr);
+      break;
+    case KEY_ESCAPE:
+      dispatch_app_message(AppMessage::BACK, nullptr);
+      break;
     case KEY_R:
       if (control && game_)
         ov::g_log << "Script reload: the game's script host has no restart yet"
@@ -517,6 +532,7 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
             game_->attach_view_space(debug_renderer_.get());
         }
         debug_attached_ = !debug_attached_;
+        dispatch_app_message(AppMessage::DEBUG_DISPLAY, nullptr);
       }
       break;
     default:

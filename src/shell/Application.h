@@ -10,6 +10,7 @@
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "shell/AppData.h"
+#include "shell/AppMessages.h"
 #include "shell/ConfigurationManager.h"
 #include "shell/Services.h"
 #include "shell/Settings.h"
@@ -115,6 +116,11 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   // The next match.
   tMatchSetup match_setup;
+
+  // Return and Escape (and a pad's "continue" and "pause", through the
+  // input service) reach the listening states as messages.
+  AppMessageDispatcher messages;
+  void dispatch_app_message(int type, const void* device_map);
 
   // Data services.
   tTeamCodeMap get_flag_index_map() const { return flag_index_map(); }
