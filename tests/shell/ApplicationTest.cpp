@@ -126,6 +126,20 @@ TEST_F(ApplicationFixture, AnErrorShownOverAStateWithoutGuiStillReachesTheUser) 
   app.shutdown();
 }
 
+TEST_F(ApplicationFixture, ReturnAndEscapeBecomeMessages) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication app(parser, headless());
+  struct tListener : ov::AppMessageListener {
+    std::vector<int> types;
+    void on_app_message(const ov::AppMessage& m) override { types.push_back(m.type); }
+  } listener;
+  app.messages.add_listener(&listener);
+  app.on_key_released(28, false);
+  app.on_key_released(1, false);
+  app.on_key_released(30, false);  // any other key: no message
+  EXPECT_EQ(listener.types, (std::vector<int>{0, 2}));
+}
+
 TEST_F(ApplicationFixture, AFailedStartUpEndsNonZeroWithACrashFolder) {
   const fs::path crashes = fs::path(qapf::get_documents_path("screenshots"));
   fs::remove_all(crashes);

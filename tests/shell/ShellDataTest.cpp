@@ -2,12 +2,14 @@
 // options entries.
 
 #include "shell/AppData.h"
+#include "shell/AppMessages.h"
 #include "shell/ConfigurationManager.h"
 #include "shell/OptionEntries.h"
 #include "shell/ShellHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -204,6 +206,48 @@ TEST_F(tOptionsFixture, EntriesShowTheActiveRecordAndChangeTheEditedOne) {
   EXPECT_EQ(manager.get_entry("MusicVolume").get_value(), "0.4");
   EXPECT_EQ(manager.get_entry("StadionDetails").get_value(), "3");
   EXPECT_EQ(manager.get_entry("Resolution").get_value(), "3");
+}
+
+}  // namespace
+
+namespace {
+
+// Adds or removes listeners while it hears a message.
+struct tMessageProbe : ov::AppMessageListener {
+  std::vector<int> heard;
+  std::function<void()> on_hear;
+  void on_app_message(const ov::AppMessage& m) override {
+    heard.push_back(m.type);
+    if (on_hear) on_hear();
+  }
+};
+
+TEST(AppMessages, ChangesDuringADispatchTakeEffectAfterIt) {
+  ov::AppMessageDispatcher dispatcher;
+  tMessageProbe first, second, third, late;
+  EXPECT_TRUE(dispatcher.add_listener(&first));
+  EXPECT_FALSE(dispatcher.add_listener(&first));
+  dispatcher.add_listener(&second);
+  dispatcher.add_listener(&third);
+  // The first removes itself and the third, and adds a late one.
+  first.on_hear = [&] {
+    dispatcher.remove_listener(&first);
+    dispatcher.remove_listener(&third);
+    dispatcher.add_listener(&late);
+  };
+  ov::AppMessage back;
+  back.type = ov::AppMessage::BACK;
+  dispatcher.dispatch(back);
+  EXPECT_EQ(first.heard, (std::vector<int>{2}));
+  EXPECT_EQ(second.heard, (std::vector<int>{2}));
+  EXPECT_TRUE(third.heard.empty());  // removed before its turn
+  EXPECT_TRUE(late.heard.empty());   // added during the dispatch
+  dispatcher.dispatch(ov::AppMessage());
+  EXPECT_EQ(first.heard.size(), 1u);
+  EXPECT_EQ(second.heard, (std::vector<int>{2, 0}));
+  EXPECT_EQ(late.heard, (std::vector<int>{0}));
+  EXPECT_FALSE(dispatcher.remove_listener(&third));
+  EXPECT_EQ(dispatcher.listener_count(), 2u);
 }
 
 }  // namespace
