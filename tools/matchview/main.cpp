@@ -1,9 +1,10 @@
 // matchview: a seeded computer-against-computer match in a window, in real
-// time. Players and ball are simple shapes, the goals and the ball show
-// their collision bodies, and a fixed camera overlooks the court.
+// time: the arena with its boards, fans and the floor's mirror, the ball,
+// the players, the crowd's sound, and a fixed broadcast camera.
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
 //             [--screenshot shot.png --shot-at 20] [--stage DIR]
+//             [--mirror 1] [--mirror-detail 0.5] [--fans 0.75] [--debug 0]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
 // --seconds ends it after that much match time, a screenshot after the shot.
 
@@ -11,12 +12,14 @@
 #include "MatchSim.h"
 
 #include "engine/BasicGame.h"
+#include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
 #include "sandbox/SandboxGame.h"
+#include "sound/SoundManager.h"
 
 #include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
@@ -57,6 +60,8 @@ struct tOptions {
   std::string screenshot;
   double shot_at = 10.0;
   std::string stage;
+  ov::tArenaSettings arena;
+  bool debug = false;
 };
 
 bool parse(int argc, char** argv, tOptions& o) {
@@ -86,6 +91,14 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.shot_at = std::stod(value);
     else if (key == "--stage")
       o.stage = value;
+    else if (key == "--mirror")
+      o.arena.field_mirror = value != "0";
+    else if (key == "--mirror-detail")
+      o.arena.mirror_detail = std::stof(value);
+    else if (key == "--fans")
+      o.arena.fan_detail = std::stof(value);
+    else if (key == "--debug")
+      o.debug = value != "0";
     else
       return false;
   }
@@ -111,13 +124,15 @@ int run(const tOptions& o) {
   qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(construction));
   qapf::SmartPtr<ov::MVCDebugRenderer> debug(new ov::MVCDebugRenderer(space.get()));
   matchview::register_match_shapes(*space);
-  matchview::build_court(*renderer.get_scene_manager());
+  ov::register_arena_views(*space, o.arena);
+  space->set_show_debug_views(o.debug);
 
   // Two computer teams, as the headless match program builds them.
   qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(o.match);
   space->set_game(game.get());
   game->attach_view_space(space.get());
-  game->attach_view_space(debug.get());
+  if (o.debug) game->attach_view_space(debug.get());
+  space->set_timeline(space->create_timeline());
 
   ov::Ogre3DCamera& camera = *space->get_camera();
   const auto place_camera = [&] {
@@ -147,7 +162,8 @@ int run(const tOptions& o) {
       place_camera();
     }
     const Clock::time_point now = Clock::now();
-    pending += std::chrono::duration<double>(now - last).count() * o.speed;
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    pending += elapsed * o.speed;
     last = now;
     // Never more than half a second of catching up after a stall.
     pending = std::min(pending, 0.5);
@@ -159,6 +175,11 @@ int run(const tOptions& o) {
     const double match_seconds = game->get_tick() * static_cast<double>(tick);
     game->update_views(static_cast<float>(pending / tick));
     camera.interpolate(1.0f);
+    // The crowd and the ball are heard from where the camera stands.
+    if (ov::Sound* sound = ov::Sound::getSingletonPtr()) {
+      sound->set_listener_position(camera.get_position(), camera.get_look_vector());
+      sound->update(static_cast<float>(elapsed));
+    }
     renderer.update_stats();
     root.renderOneFrame();
     camera.frame_update(0.0f);
@@ -172,11 +193,10 @@ int run(const tOptions& o) {
     if (o.seconds > 0.0 && match_seconds >= o.seconds) break;
   }
   std::printf("ticks %u frames %llu\n", game->get_tick(), static_cast<unsigned long long>(frames));
-  game->detach_view_space(debug.get());
+  if (o.debug) game->detach_view_space(debug.get());
   game->detach_view_space(space.get());
   game = nullptr;
   debug = nullptr;
-  matchview::destroy_court(*renderer.get_scene_manager());
   space = nullptr;
   return 0;
 }
@@ -189,7 +209,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
                  " [--width W] [--height H] [--speed F] [--seconds S]"
-                 " [--screenshot FILE --shot-at S] [--stage DIR]\n");
+                 " [--screenshot FILE --shot-at S] [--stage DIR] [--mirror 0|1]"
+                 " [--mirror-detail D] [--fans D] [--debug 0|1]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {
