@@ -137,8 +137,8 @@ void Ogre3DFaderView::set_fade(float value) {
   if (!fade_material_) return;
   Ogre::Technique* t = fade_material_->getTechnique(0);
   if (!t || t->getNumPasses() == 0 || t->getPass(0)->getNumTextureUnitStates() == 0) return;
-  t->getPass(0)->getTextureUnitState(0)->setAlphaOperation(
-      Ogre::LBX_MODULATE, Ogre::LBS_MANUAL, Ogre::LBS_TEXTURE, value, 1.0f);
+  t->getPass(0)->getTextureUnitState(0)->setAlphaOperation(Ogre::LBX_MODULATE, Ogre::LBS_MANUAL,
+                                                           Ogre::LBS_TEXTURE, value, 1.0f);
 }
 
 Ogre3DFieldView::Ogre3DFieldView(const tOgre3DBaseViewParams& params) : Ogre3DBaseView(params) {}
@@ -182,8 +182,7 @@ void Ogre3DFieldView::create_resources() {
     for (const Field::Zone& zone : field->get_zones()) {
       Ogre::ManualObject* object = scene->createManualObject(make_unique_name("name"));
       zone_objects_.push_back(object);
-      object->begin(lines_material_->getName(), Ogre::RenderOperation::OT_LINE_STRIP,
-                    DEBUG_GROUP);
+      object->begin(lines_material_->getName(), Ogre::RenderOperation::OT_LINE_STRIP, DEBUG_GROUP);
       Ogre::uint32 index = 0;
       for (const Ogre::Vector2& p : zone.points) {
         object->position(p.x, FIELD_HEIGHT, p.y);
@@ -215,7 +214,8 @@ void Ogre3DFieldView::update(float alpha) {
   Ogre3DBaseView::update(alpha);
   auto* match = dynamic_cast<MatchModel*>(get_model());
   if (!get_debug_node()) return;
-  const bool turned = match && match->get_home_team() && match->get_home_team()->get_play_direction();
+  const bool turned =
+      match && match->get_home_team() && match->get_home_team()->get_play_direction();
   get_debug_node()->setOrientation(
       Ogre::Quaternion(Ogre::Degree(turned ? 180.0f : 0.0f), Ogre::Vector3::UNIT_Y));
   const bool debug = get_renderer()->show_debug_views();
@@ -233,13 +233,13 @@ void Ogre3DFieldView::update(float alpha) {
 void Ogre3DGoalView::create_resources() {
   Ogre3DBaseView::create_resources();
   Ogre::SceneManager* scene = get_scene_manager();
-  Ogre::MaterialPtr box = Ogre::MaterialManager::getSingleton().getByName("Materials/DebugAlphaBox");
+  Ogre::MaterialPtr box =
+      Ogre::MaterialManager::getSingleton().getByName("Materials/DebugAlphaBox");
   if (box && box->getTechnique(0) && box->getTechnique(0)->getPass(0)->getNumTextureUnitStates())
     box->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setAlphaOperation(
         Ogre::LBX_MODULATE, Ogre::LBS_MANUAL, Ogre::LBS_TEXTURE, 0.5f);
   for (int i = 0; i < 7; ++i) {
-    Ogre::Entity* e =
-        scene->createEntity(make_unique_name("name"), Ogre::SceneManager::PT_CUBE);
+    Ogre::Entity* e = scene->createEntity(make_unique_name("name"), Ogre::SceneManager::PT_CUBE);
     if (i < 3 && box) e->setMaterial(box);
     box_entities_.push_back(e);
   }
@@ -261,10 +261,10 @@ Ogre3DMatchView::Ogre3DMatchView(const tOgre3DBaseViewParams& params) : Ogre3DFa
   add_child(qapf::SmartPtr<View>(new Ogre3DFieldView(params)));
   auto* match = dynamic_cast<MatchModel*>(params.model.get());
   Field* field = match ? match->get_field() : nullptr;
-  add_child(qapf::SmartPtr<View>(
-      new Ogre3DGoalView(params, field ? field->get_first_goal() : nullptr)));
-  add_child(qapf::SmartPtr<View>(
-      new Ogre3DGoalView(params, field ? field->get_second_goal() : nullptr)));
+  add_child(
+      qapf::SmartPtr<View>(new Ogre3DGoalView(params, field ? field->get_first_goal() : nullptr)));
+  add_child(
+      qapf::SmartPtr<View>(new Ogre3DGoalView(params, field ? field->get_second_goal() : nullptr)));
   add_child(qapf::SmartPtr<View>(new SoundView(params)));
   add_child(qapf::SmartPtr<View>(new StadiumSoundView(params)));
 }

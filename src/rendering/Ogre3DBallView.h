@@ -81,7 +81,7 @@ class Ogre3DBallView : public Ogre3DBaseView, public IBallView {
   tViewState interpolated_;
   Timeline* timeline_ = nullptr;
   Ogre::MaterialPtr ball_material_;  // the mesh's own, shown without the debug display
-  std::string label_text_;  // kept so that an unchanged label is not measured again
+  std::string label_text_;           // kept so that an unchanged label is not measured again
 };
 
 }  // namespace ov

@@ -121,8 +121,8 @@ void FieldMirrorEffect::set_up(unsigned size) {
             << qapf::logging::error;
       continue;
     }
-    s.clone = own->clone(make_unique_name("procedural/FieldMirroringMaterial/" +
-                                          std::to_string(i) + "/"));
+    s.clone = own->clone(
+        make_unique_name("procedural/FieldMirroringMaterial/" + std::to_string(i) + "/"));
     Ogre::TextureUnitState* unit =
         s.clone->getTechnique("t1")->getPass("p0")->getTextureUnitState("mirrormap");
     unit->setTexture(texture_);

@@ -40,9 +40,9 @@ tTransform interpolate_transform(const tTransform& a, const tTransform& b, float
 }
 
 const char* const StadiumBaseView::BLOCK_NAMES[BLOCK_COUNT] = {
-    "top_left",       "top_right",      "down_left",       "down_right",
-    "left_small_up",  "left_big_up",    "left_big_down",   "left_small_down",
-    "right_small_up", "right_big_up",   "right_big_down",  "right_small_down"};
+    "top_left",       "top_right",    "down_left",      "down_right",
+    "left_small_up",  "left_big_up",  "left_big_down",  "left_small_down",
+    "right_small_up", "right_big_up", "right_big_down", "right_small_down"};
 
 void StadiumBaseView::acquire_groups() {
   if (g_stadium_views++ > 0) return;
@@ -121,8 +121,8 @@ std::vector<Ogre3DStadiumView::tFan> Ogre3DStadiumView::place_fans(
   for (int k = 0; k < BLOCK_COUNT && k < static_cast<int>(blocks.size()); ++k) {
     const tBlockLayout& layout = BLOCK_LAYOUT[k];
     const Ogre::Vector3& f = layout.facing;
-    const Ogre::Quaternion orientation(Ogre::Vector3::UNIT_Y.crossProduct(f),
-                                       Ogre::Vector3::UNIT_Y, f);
+    const Ogre::Quaternion orientation(Ogre::Vector3::UNIT_Y.crossProduct(f), Ogre::Vector3::UNIT_Y,
+                                       f);
     const bool side_block = f.z == 0.0f;
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < layout.seats; ++j) {
@@ -133,7 +133,8 @@ std::vector<Ogre3DStadiumView::tFan> Ogre3DStadiumView::place_fans(
         const float o = Ogre::Math::RangeRandom(-0.2f, 0.2f);
         const float fi = static_cast<float>(i);
         const float fj = static_cast<float>(j) + o;
-        const Ogre::Vector3 cell = side_block ? Ogre::Vector3(fi, fi, fj) : Ogre::Vector3(fj, fi, fi);
+        const Ogre::Vector3 cell =
+            side_block ? Ogre::Vector3(fi, fi, fj) : Ogre::Vector3(fj, fi, fi);
         Ogre::Vector3 position = blocks[static_cast<std::size_t>(k)] + layout.step * cell;
         position.y -= FAN_LIFT;
         const float scale = FAN_SCALE * (0.9f + 0.2f * Ogre::Math::UnitRandom());
@@ -154,8 +155,7 @@ void Ogre3DStadiumView::create_resources() {
     return;
   }
   Ogre::SceneManager* scene = get_scene_manager();
-  Ogre::Entity* fan =
-      scene->createEntity(make_unique_name("name"), "fan_male.mesh", FAN_GROUP);
+  Ogre::Entity* fan = scene->createEntity(make_unique_name("name"), "fan_male.mesh", FAN_GROUP);
   stadium_entity_ =
       scene->createEntity(make_unique_name("name"), "stadium_big.mesh", STADIUM_GROUP);
 
@@ -184,9 +184,8 @@ void Ogre3DStadiumView::create_resources() {
     g_log << "stadium: the mesh has no floor sub-mesh " << FLOOR_SUB_MESH
           << "; the court keeps the mesh's floor" << qapf::logging::error;
   }
-  mirror_ = std::make_unique<fx::FieldMirrorEffect>(*get_renderer(), floors,
-                                                    std::vector<Ogre::MovableObject*>(),
-                                                    field_material);
+  mirror_ = std::make_unique<fx::FieldMirrorEffect>(
+      *get_renderer(), floors, std::vector<Ogre::MovableObject*>(), field_material);
   if (settings_.field_mirror) mirror_->set_up(mirror_size(settings_.mirror_detail));
 
   fans_ = scene->createStaticGeometry(make_unique_name("stadium_static_geometry"));
@@ -204,8 +203,8 @@ void Ogre3DStadiumView::create_resources() {
   scene->destroyEntity(fan);
 
   if (show_podium) {
-    podium_entity_ = scene->createEntity(make_unique_name("goblet_scene"), "podest.mesh",
-                                         "stadiums");
+    podium_entity_ =
+        scene->createEntity(make_unique_name("goblet_scene"), "podest.mesh", "stadiums");
     podium_node_ = scene->getRootSceneNode()->createChildSceneNode();
     podium_node_->attachObject(podium_entity_);
   }

@@ -15,8 +15,7 @@ constexpr int BIG_SIDE_BLOCKS[] = {5, 6, 9, 10};
 
 }  // namespace
 
-CrowdAtmosphere::CrowdAtmosphere(Sound& sound,
-                                 const std::array<Ogre::Vector3, BLOCK_COUNT>& blocks)
+CrowdAtmosphere::CrowdAtmosphere(Sound& sound, const std::array<Ogre::Vector3, BLOCK_COUNT>& blocks)
     : sound_(sound), blocks_(blocks) {
   sound_.add_listener(this);
 }

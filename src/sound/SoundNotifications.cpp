@@ -6,8 +6,8 @@ namespace ov {
 
 bool play_sound_notification(Sound& sound, qapf::tNotifyViewParameter* parameter) {
   if (auto* group = dynamic_cast<tSoundGroupNotifyParameter*>(parameter)) {
-    sound.play_sound_group(group->sound_group, group->position, group->parameter, group->volume,
-                           {}, group->effect_flags());
+    sound.play_sound_group(group->sound_group, group->position, group->parameter, group->volume, {},
+                           group->effect_flags());
     return true;
   }
   if (auto* one = dynamic_cast<tSoundNotifyParameter*>(parameter)) {
