@@ -175,8 +175,8 @@ TEST(BallViewAspect, FourToThreeAndFiveToFourAreNotWide) {
   const struct {
     float w, h;
     bool wide;
-  } cases[] = {{1024, 576, true}, {1280, 720, true}, {800, 600, false}, {1024, 768, false},
-               {1280, 1024, false}, {1680, 1050, true}};
+  } cases[] = {{1024, 576, true},  {1280, 720, true},   {800, 600, false},
+               {1024, 768, false}, {1280, 1024, false}, {1680, 1050, true}};
   for (const auto& c : cases)
     EXPECT_EQ(ov::Ogre3DBallView::is_widescreen_aspect(c.w / c.h), c.wide) << c.w << "x" << c.h;
 }
@@ -184,7 +184,8 @@ TEST(BallViewAspect, FourToThreeAndFiveToFourAreNotWide) {
 TEST(SmoothFalloff, EdgesAndMiddle) {
   const struct {
     float a, b, expected;
-  } cases[] = {{1, 1, 0}, {1, 0.5f, 0.5f}, {1, 0, 1}, {0, 0.5f, 0}, {-1, 5, 1}, {1, 0.25f, 0.84375f}};
+  } cases[] = {{1, 1, 0},    {1, 0.5f, 0.5f}, {1, 0, 1},
+               {0, 0.5f, 0}, {-1, 5, 1},      {1, 0.25f, 0.84375f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ov::smooth_falloff(c.a, c.b), c.expected);
 }
 

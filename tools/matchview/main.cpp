@@ -3,10 +3,11 @@
 // the players, the crowd's sound, and a fixed broadcast camera.
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
-//             [--screenshot shot.png --shot-at 20] [--stage DIR]
+//             [--screenshot shot.png --shot-at 20[,40,...]] [--stage DIR]
 //             [--mirror 1] [--mirror-detail 0.5] [--fans 0.75] [--debug 0]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
-// --seconds ends it after that much match time, a screenshot after the shot.
+// --seconds ends it after that much match time, a screenshot after the shot
+// (several times give shot-20.png, shot-40.png, ...).
 
 #include "MatchShapes.h"
 #include "MatchSim.h"
@@ -30,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,7 +61,7 @@ struct tOptions {
   double speed = 1.0;
   double seconds = 0.0;  // match seconds to show; 0: until closed or over
   std::string screenshot;
-  double shot_at = 10.0;
+  std::vector<double> shot_at = {10.0};
   std::string stage;
   ov::tArenaSettings arena;
   bool debug = false;
@@ -87,9 +90,15 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.seconds = std::stod(value);
     else if (key == "--screenshot")
       o.screenshot = value;
-    else if (key == "--shot-at")
-      o.shot_at = std::stod(value);
-    else if (key == "--stage")
+    else if (key == "--shot-at") {
+      o.shot_at.clear();
+      std::size_t start = 0;
+      while (start <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        o.shot_at.push_back(std::stod(value.substr(start, comma - start)));
+        start = comma + 1;
+      }
+    } else if (key == "--stage")
       o.stage = value;
     else if (key == "--mirror")
       o.arena.field_mirror = value != "0";
@@ -152,7 +161,7 @@ int run(const tOptions& o) {
   const float tick = game->get_seconds_per_tick();
   double pending = 0.0;
   Clock::time_point last = Clock::now();
-  bool shot_taken = false;
+  std::size_t shots_taken = 0;
   std::uint64_t frames = 0;
   for (;;) {
     const ov::SdlWindow::tEvents events = window.pump();
@@ -184,11 +193,17 @@ int run(const tOptions& o) {
     root.renderOneFrame();
     camera.frame_update(0.0f);
     ++frames;
-    if (!o.screenshot.empty() && !shot_taken && match_seconds >= o.shot_at) {
-      renderer.get_window()->writeContentsToFile(o.screenshot);
-      shot_taken = true;
-      std::printf("screenshot %s at %.1f s\n", o.screenshot.c_str(), match_seconds);
-      if (o.seconds <= 0.0) break;
+    if (!o.screenshot.empty() && shots_taken < o.shot_at.size() &&
+        match_seconds >= o.shot_at[shots_taken]) {
+      std::string file = o.screenshot;
+      if (o.shot_at.size() > 1) {
+        const std::size_t dot = std::min(file.rfind('.'), file.size());
+        file.insert(dot, "-" + std::to_string(static_cast<int>(o.shot_at[shots_taken])));
+      }
+      renderer.get_window()->writeContentsToFile(file);
+      ++shots_taken;
+      std::printf("screenshot %s at %.1f s\n", file.c_str(), match_seconds);
+      if (o.seconds <= 0.0 && shots_taken == o.shot_at.size()) break;
     }
     if (o.seconds > 0.0 && match_seconds >= o.seconds) break;
   }
