@@ -24,6 +24,9 @@ namespace ov {
 namespace {
 
 constexpr float SHADOW_HEIGHT = 0.02f;
+// The prefab plane is 200 units across: a shadow a little wider than the
+// ball (0.19 m), not four times as wide.
+constexpr float SHADOW_SCALE = 0.0013f;
 constexpr float PREDICTION_SECONDS = 3.0f;
 constexpr float PREDICTION_STEP = 0.05f;
 
@@ -90,7 +93,7 @@ void Ogre3DBallView::create_resources() {
   shadow_entity_ = scene->createEntity(make_unique_name("name"), Ogre::SceneManager::PT_PLANE);
   shadow_node_ = get_node()->createChildSceneNode(make_unique_name("name"));
   shadow_node_->setOrientation(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_X));
-  shadow_node_->setScale(0.004f, 0.004f, 0.004f);
+  shadow_node_->setScale(SHADOW_SCALE, SHADOW_SCALE, SHADOW_SCALE);
   shadow_node_->setPosition(0, 0.01f, 0);
   shadow_node_->attachObject(shadow_entity_);
   shadow_entity_->getSubEntity(0)->setMaterialName("Materials/BallShadow");

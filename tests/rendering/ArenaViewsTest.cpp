@@ -5,6 +5,7 @@
 #include "BallScene.h"
 #include "MatchShapes.h"
 #include "MatchSim.h"
+#include "PictureHarness.h"
 #include "RenderingTestSupport.h"
 #include "engine/Fadeable.h"
 #include "match/MatchModel.h"
@@ -14,6 +15,7 @@
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/MatchViews.h"
 #include "rendering/Ogre3DBallView.h"
+#include "rendering/Ogre3DCamera.h"
 #include "rendering/OgreText.h"
 #include "rendering/PostEffects.h"
 #include "rendering/StadiumViews.h"
@@ -426,6 +428,77 @@ TEST(MatchView, FadeShowsTheOverlayOnlyWhileTheScreenIsDark) {
   game->update_views(1.0f);
   EXPECT_FALSE(view->get_fade_overlay()->isVisible());
   game->detach_view_space(space.get());
+}
+
+// OGRE's random numbers from a fixed sequence, so that the fans sit and the
+// boards wait the same in every run.
+class FixedRandom : public Ogre::Math::RandomValueProvider {
+ public:
+  Ogre::Real getRandomUnit() override {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<Ogre::Real>((state_ >> 8) & 0xFFFF) / 65535.0f;
+  }
+
+ private:
+  std::uint32_t state_ = 7;
+};
+
+void look(ov::MVCRendererOgre3D& space, const Ogre::Vector3& eye, const Ogre::Vector3& target,
+          float fov) {
+  ov::tCameraState s;
+  s.move_to_look_at(eye, target);
+  s.set_fov(Ogre::Degree(fov));
+  space.get_camera()->cut_to_state(s);
+  space.get_camera()->interpolate(1.0f);
+  space.get_camera()->frame_update(0.0f);
+}
+
+TEST(ArenaPictures, BallWithItsShadow) {
+  scene::FakeMatch match;
+  qapf::SmartPtr<scene::BallGame> game(new scene::BallGame(&match));
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  ov::register_arena_views(*space);
+  matchview::build_court(*test_renderer().get_scene_manager());
+  game->ball->set_position(Ogre::Vector3(0.0f, 0.6f, 17.0f));
+  ASSERT_TRUE(game->attach_view_space(space.get()));
+  game->update_views(1.0f);
+  look(*space, Ogre::Vector3(0.9f, 1.2f, 16.0f), Ogre::Vector3(0.0f, 0.45f, 17.0f), 30.0f);
+  const std::string difference = check_golden_picture(test_renderer().get_camera(), "ball");
+  EXPECT_TRUE(difference.empty()) << difference;
+  game->detach_view_space(space.get());
+  matchview::destroy_court(*test_renderer().get_scene_manager());
+}
+
+// The arena at kick-off without players, seen towards a goal, the floor's
+// mirror on or off.
+std::string arena_picture(bool mirror) {
+  FixedRandom random;
+  Ogre::Math::SetRandomValueProvider(&random);
+  matchsim::tMatchOptions options;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  ov::tArenaSettings settings;
+  settings.field_mirror = mirror;
+  settings.mirror_detail = 0.3f;
+  settings.fan_detail = 0.3f;
+  ov::register_arena_views(*space, settings);
+  game->attach_view_space(space.get());
+  game->update_views(1.0f);
+  look(*space, Ogre::Vector3(14.0f, 7.0f, 6.0f), Ogre::Vector3(0.0f, 1.0f, 19.0f), 50.0f);
+  render_frame();  // the mirror's texture
+  const std::string difference =
+      check_golden_picture(test_renderer().get_camera(), mirror ? "arena_mirror" : "arena_plain");
+  game->detach_view_space(space.get());
+  Ogre::Math::SetRandomValueProvider(nullptr);
+  return difference;
+}
+
+TEST(ArenaPictures, ArenaWithAndWithoutTheFloorsMirror) {
+  test_renderer();
+  const std::string plain = arena_picture(false);
+  EXPECT_TRUE(plain.empty()) << plain;
+  const std::string mirrored = arena_picture(true);
+  EXPECT_TRUE(mirrored.empty()) << mirrored;
 }
 
 }  // namespace
