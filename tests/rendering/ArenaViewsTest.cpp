@@ -2,6 +2,7 @@
 // for replays, the floor's mirror and the boards, and that a match's views
 // take out of the scene everything they put in.
 
+#include "AllocationCounter.h"
 #include "BallScene.h"
 #include "MatchShapes.h"
 #include "MatchSim.h"
@@ -427,6 +428,47 @@ TEST(MatchView, FadeShowsTheOverlayOnlyWhileTheScreenIsDark) {
   fade.level = 0.0f;
   game->update_views(1.0f);
   EXPECT_FALSE(view->get_fade_overlay()->isVisible());
+  game->detach_view_space(space.get());
+}
+
+TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {
+  test_renderer();
+  matchsim::tMatchOptions options;
+  options.seed = 21;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  ov::tArenaSettings settings;
+  settings.fan_detail = 0.1f;
+  settings.mirror_detail = 0.0f;
+  ov::register_arena_views(*space, settings);
+  space->set_game(game.get());
+  ASSERT_TRUE(game->attach_view_space(space.get()));
+  space->set_timeline(space->create_timeline());
+  std::vector<ov::Ogre3DBaseView*> views = {
+      find_view<ov::Ogre3DBallView>(*space), find_view<ov::Ogre3DStadiumView>(*space),
+      find_view<ov::StadiumAtmosphereView>(*space), find_view<ov::Ogre3DMatchView>(*space)};
+  for (ov::Ogre3DBaseView* v : views) ASSERT_NE(v, nullptr);
+  for (int tick = 0; tick < 60; ++tick) {
+    game->update(game->get_seconds_per_tick());
+    game->update_views(0.5f);
+  }
+  render_frame();
+  // OGRE files a moved node once in its parent's update set until the next
+  // drawn frame; the first frame after a drawn one may do that, the others
+  // find nothing to allocate.
+  for (ov::Ogre3DBaseView* v : views) v->update(0.0f);
+  for (ov::Ogre3DBaseView* v : views) {
+    const long frames = allocations_in([&] {
+      for (int frame = 1; frame < 30; ++frame) v->update(static_cast<float>(frame) / 30.0f);
+    });
+    EXPECT_EQ(frames, 0) << typeid(*v).name();
+    // The stadium's tick scrolls the boards; the ball's pushes its
+    // timeline. No ball is caught here, so no sound starts.
+    const long ticks = allocations_in([&] {
+      for (int tick = 0; tick < 30; ++tick) v->post_update(1.0f / 30.0f);
+    });
+    EXPECT_EQ(ticks, 0) << typeid(*v).name();
+  }
   game->detach_view_space(space.get());
 }
 
