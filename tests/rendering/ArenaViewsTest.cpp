@@ -10,6 +10,7 @@
 #include "RenderingTestSupport.h"
 #include "engine/Fadeable.h"
 #include "match/MatchModel.h"
+#include "player/FansModel.h"
 #include "player/StadiumModel.h"
 #include "rendering/AdvertisingBoards.h"
 #include "rendering/ArenaViews.h"
@@ -21,6 +22,8 @@
 #include "rendering/PostEffects.h"
 #include "rendering/StadiumViews.h"
 #include "sandbox/SandboxGame.h"
+#include "sound/CrowdAtmosphere.h"
+#include "sound/SoundManager.h"
 
 #include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
@@ -470,6 +473,43 @@ TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {
     EXPECT_EQ(ticks, 0) << typeid(*v).name();
   }
   game->detach_view_space(space.get());
+}
+
+TEST(ArenaViews, TheCrowdCheersAGoalFromTheBigSideBlocks) {
+  test_renderer();
+  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
+  matchsim::tMatchOptions options;
+  options.seed = 5489;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  ov::tArenaSettings settings;
+  settings.field_mirror = false;
+  settings.fan_detail = 0.0f;
+  ov::register_arena_views(*space, settings);
+  ASSERT_TRUE(game->attach_view_space(space.get()));
+  auto* crowd = find_view<ov::StadiumAtmosphereView>(*space);
+  ASSERT_NE(crowd, nullptr);
+  ASSERT_NE(crowd->get_atmosphere(), nullptr);
+  ov::FansModel* fans = game->get_match_model()->get_crowd();
+  game->update_views(1.0f);
+  // The murmur from the start; no cheering yet.
+  for (int b : {4, 7, 8, 11})
+    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_BACKGROUND, b));
+  bool goal = false;
+  for (int tick = 0; tick < 30 * 240 && !goal; ++tick) {
+    game->update(game->get_seconds_per_tick());
+    goal = fans->goal_timer > 0.0f;
+  }
+  ASSERT_TRUE(goal) << "no goal in four minutes";
+  EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, 5));
+  game->update_views(1.0f);
+  for (int b : {5, 6, 9, 10})
+    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
+  for (int b : {0, 1, 2, 3})
+    EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
+  game->detach_view_space(space.get());
+  ov::Sound::getSingleton().get_engine().stop_all_sounds();
+  ov::Sound::getSingleton().update(0.0f);
 }
 
 // OGRE's random numbers from a fixed sequence, so that the fans sit and the
