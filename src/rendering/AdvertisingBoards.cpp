@@ -1,42 +1,15 @@
 #include "rendering/AdvertisingBoards.h"
 
+#include "rendering/AdvertisingData.h"
 #include "rendering/Ogre3DBaseView.h"
 
 #include <qapf/LogStream.h>
 
 #include "rendering/RenderingPch.h"
 
-#include <OgreConfigFile.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace ov {
-
-namespace {
-
-// The sections of an OGRE configuration file, each's settings in the
-// reader's key order; none when the file cannot be read.
-Ogre::ConfigFile::SettingsBySection_ read_config(const std::string& path) {
-  Ogre::ConfigFile file;
-  try {
-    file.load(path, "\t:=", true);
-  } catch (const Ogre::Exception& e) {
-    g_log << "advertising: cannot read " << path << ": " << e.getDescription()
-          << qapf::logging::warn;
-    return {};
-  }
-  return file.getSettingsBySection();
-}
-
-int to_int(const std::string& text, bool& ok) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  ok = end != text.c_str() && *end == '\0';
-  return static_cast<int>(value);
-}
-
-}  // namespace
 
 float smooth_falloff(float a, float b) {
   if (a < 0.0f || b <= 0.0f) return 1.0f;
@@ -46,8 +19,8 @@ float smooth_falloff(float a, float b) {
 }
 
 AdvertisingBoards::AdvertisingBoards(Ogre::Entity* stadium, const std::string& folder) {
-  Ogre::ConfigFile::SettingsBySection_ meshmap = read_config(folder + "meshmap.ini");
-  for (const auto& [key, value] : meshmap[""]) mesh_map_[value] = key;
+  const tAdvertisingData data = read_advertising_data(folder);
+  mesh_map_ = data.mesh_map;
 
   kinds_[0] = {1.0f / 3.0f, 0, "big_board_"};
   kinds_[1] = {0.25f, 1, "small_board_"};
@@ -78,24 +51,11 @@ AdvertisingBoards::AdvertisingBoards(Ogre::Entity* stadium, const std::string& f
   scrolls_.resize(boards_.size());
   for (std::size_t i = 0; i < boards_.size(); ++i) scrolls_[i].board = boards_[i].get();
 
-  for (const auto& [section, settings] : read_config(folder + "types.ini")) {
-    if (section.empty()) continue;
-    AdvertisingType& type = types_[section];
-    type.name = section;
-    for (const auto& [key, value] : settings) {
-      bool ok_kind = false;
-      bool ok_slide = false;
-      const int kind = to_int(key, ok_kind);
-      const int slide = to_int(value, ok_slide);
-      if (!ok_kind || !ok_slide || (kind != 0 && kind != 1)) continue;
-      type.slides.emplace_back(kind, slide);
-    }
-  }
-  for (const auto& [section, settings] : read_config(folder + "combinations.ini")) {
-    if (section.empty()) continue;
-    AdvertisingCombination& combination = combinations_[section];
-    combination.name = section;
-    for (const auto& [board, type] : settings) {
+  for (const auto& [name, slides] : data.types) types_[name] = {name, slides};
+  for (const auto& [name, boards] : data.combinations) {
+    AdvertisingCombination& combination = combinations_[name];
+    combination.name = name;
+    for (const auto& [board, type] : boards) {
       const bool known_board = std::any_of(boards_.begin(), boards_.end(),
                                            [&](const auto& b) { return b->name == board; });
       auto t = types_.find(type);
@@ -103,15 +63,14 @@ AdvertisingBoards::AdvertisingBoards(Ogre::Entity* stadium, const std::string& f
       combination.types[board] = &t->second;
     }
   }
-  for (const auto& [section, settings] : read_config(folder + "sequences.ini")) {
-    if (section.empty()) continue;
+  for (const auto& [name, combinations] : data.sequences) {
     AdvertisingSequence sequence;
-    sequence.name = section;
-    for (const auto& [key, name] : settings) {
-      auto c = combinations_.find(name);
-      if (c != combinations_.end()) sequence.combinations.push_back(&c->second);
+    sequence.name = name;
+    for (const std::string& c : combinations) {
+      auto found = combinations_.find(c);
+      if (found != combinations_.end()) sequence.combinations.push_back(&found->second);
     }
-    if (!sequence.combinations.empty()) sequences_[section] = std::move(sequence);
+    if (!sequence.combinations.empty()) sequences_[name] = std::move(sequence);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "player/FansModel.h"
 #include "player/StadiumModel.h"
 #include "rendering/AdvertisingBoards.h"
+#include "rendering/AdvertisingData.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/MatchViews.h"
@@ -193,6 +194,22 @@ TEST(SmoothFalloff, EdgesAndMiddle) {
   } cases[] = {{1, 1, 0},    {1, 0.5f, 0.5f}, {1, 0, 1},
                {0, 0.5f, 0}, {-1, 5, 1},      {1, 0.25f, 0.84375f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ov::smooth_falloff(c.a, c.b), c.expected);
+}
+
+TEST(AdvertisingData, KeysInTextOrderUnknownKindsSkippedDamageIgnored) {
+  const ov::tAdvertisingData d = ov::parse_advertising_data(
+      "B1 = big_board_1\nS1: small_board_1\n", "[one]\n0=2\n1=3\n7=1\nx=1\n[two]\n1\t0\n",
+      "[c]\nB1=one\nS1=two\n", "[PLAYING]\n2=c\n10=d\n\x01\xff=c\n[empty]\n");
+  EXPECT_EQ(d.mesh_map.at("big_board_1"), "B1");
+  EXPECT_EQ(d.mesh_map.at("small_board_1"), "S1");
+  EXPECT_EQ(d.types.at("one"), (std::vector<std::pair<int, int>>{{0, 2}, {1, 3}}));
+  EXPECT_EQ(d.types.at("two"), (std::vector<std::pair<int, int>>{{1, 0}}));
+  EXPECT_EQ(d.combinations.at("c").at("S1"), "two");
+  // Keys 10 and 2 are read 10 first (text order).
+  EXPECT_EQ(d.sequences.at("PLAYING"), (std::vector<std::string>{"d", "c", "c"}));
+  EXPECT_TRUE(d.sequences.at("empty").empty());
+  const ov::tAdvertisingData none = ov::read_advertising_data("/nonexistent/");
+  EXPECT_TRUE(none.mesh_map.empty() && none.sequences.empty());
 }
 
 TEST(FanPlacement, DetailGivesRowsFrontRowFullBackRowsSparse) {
