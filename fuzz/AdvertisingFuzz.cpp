@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     parts[part].push_back(static_cast<char>(data[i]));
   }
-  const ov::tAdvertisingData d =
-      ov::parse_advertising_data(parts[0], parts[1], parts[2], parts[3]);
+  const ov::tAdvertisingData d = ov::parse_advertising_data(parts[0], parts[1], parts[2], parts[3]);
   for (const auto& [name, slides] : d.types)
     for (const auto& [kind, slide] : slides)
       if (kind != 0 && kind != 1) std::abort();

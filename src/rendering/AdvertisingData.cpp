@@ -16,8 +16,8 @@ namespace {
 Ogre::ConfigFile::SettingsBySection_ read_config(const std::string& text) {
   Ogre::ConfigFile file;
   try {
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(
-        const_cast<char*>(text.data()), text.size(), false, true));
+    Ogre::DataStreamPtr stream(
+        new Ogre::MemoryDataStream(const_cast<char*>(text.data()), text.size(), false, true));
     file.load(stream, "\t:=", true);
   } catch (const Ogre::Exception& e) {
     if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())

@@ -205,8 +205,8 @@ TEST(AdvertisingData, KeysInTextOrderUnknownKindsSkippedDamageIgnored) {
   EXPECT_EQ(d.types.at("one"), (std::vector<std::pair<int, int>>{{0, 2}, {1, 3}}));
   EXPECT_EQ(d.types.at("two"), (std::vector<std::pair<int, int>>{{1, 0}}));
   EXPECT_EQ(d.combinations.at("c").at("S1"), "two");
-  // Keys 10 and 2 are read 10 first (text order).
-  EXPECT_EQ(d.sequences.at("PLAYING"), (std::vector<std::string>{"d", "c", "c"}));
+  // Keys in text order: the control byte first, then 10, then 2.
+  EXPECT_EQ(d.sequences.at("PLAYING"), (std::vector<std::string>{"c", "d", "c"}));
   EXPECT_TRUE(d.sequences.at("empty").empty());
   const ov::tAdvertisingData none = ov::read_advertising_data("/nonexistent/");
   EXPECT_TRUE(none.mesh_map.empty() && none.sequences.empty());
