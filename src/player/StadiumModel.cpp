@@ -14,7 +14,9 @@ namespace ov {
 
 StadiumModel::StadiumModel(qapf::Environment* game, int stadium_parameter,
                            const std::string& layout_file)
-    : Model(game), layout_(std::make_unique<proto::DataModel>(Field::read_layout(layout_file))) {
+    : Model(game),
+      layout_(std::make_unique<proto::DataModel>(Field::read_layout(layout_file))),
+      field_look_(stadium_parameter) {
   const int zones = layout_->field().zones_size();
   if (zones < REQUIRED_ZONE_COUNT) {
     std::ostringstream text;

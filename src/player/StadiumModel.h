@@ -38,10 +38,13 @@ class StadiumModel : public Model {
 
   Field* get_field() const { return field_.get(); }
   const proto::DataModel& get_layout() const { return *layout_; }
+  // The court's look (floor colour), 0..3, as the match set-up gave it.
+  int get_field_look() const { return field_look_; }
 
  private:
   qapf::SmartPtr<Field> field_;
   std::unique_ptr<proto::DataModel> layout_;
+  int field_look_ = 0;
 };
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 #include "engine/BasicGame.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
+#include "rendering/PostEffects.h"
 
 #include "rendering/RenderingPch.h"
 
@@ -44,6 +45,7 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
       settings_(construction.settings) {
   // The views of the match's models are registered by their owners through
   // register_creator.
+  dof_effect_ = std::make_unique<fx::PostDOFEffect>(*this);
   scene_manager_ = renderer_->get_scene_manager();
   // Nothing of an earlier view space stays in the scene.
   scene_manager_->getRootSceneNode()->removeAndDestroyAllChildren();
@@ -65,6 +67,7 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
 
 MVCRendererOgre3D::~MVCRendererOgre3D() {
   set_timeline(nullptr);
+  dof_effect_.reset();
   if (camera_) camera_->destroy();
   camera_.reset();
   // The fixed names are freed, so that a later view space can take them.

@@ -22,6 +22,9 @@ namespace ov {
 class BasicGame;
 class Ogre3DCamera;
 class Ogre3DRenderer;
+namespace fx {
+class PostDOFEffect;
+}
 
 class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   QAPF_TYPE_RECORD(MVCRendererOgre3D, MVCRendererBasic)
@@ -60,6 +63,7 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   Ogre3DRenderer* get_renderer() const { return renderer_; }
   Ogre::SceneManager* get_scene_manager() const { return scene_manager_; }
   Ogre3DCamera* get_camera() const { return camera_.get(); }
+  fx::PostDOFEffect* get_dof_effect() const { return dof_effect_.get(); }
   bool show_debug_views() const { return show_debug_views_; }
   void set_show_debug_views(bool show) { show_debug_views_ = show; }
   bool get_dummy_mode() const { return dummy_mode_; }
@@ -79,6 +83,7 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   bool dummy_mode_ = false;
   qInput::InputManager* input_manager_ = nullptr;
   std::unique_ptr<Ogre3DCamera> camera_;
+  std::unique_ptr<fx::PostDOFEffect> dof_effect_;  // added disabled
   BasicGame* game_ = nullptr;
   Ogre::Light* camera_light_ = nullptr;
   Ogre::Light* sun_light_ = nullptr;

@@ -1,14 +1,16 @@
 // matchview: a seeded computer-against-computer match in a window, in real
-// time, with the game's scripts. Players and ball are simple shapes, the
-// goals and the ball show their collision bodies; the broadcast camera
-// follows play (the seven-metre camera at seven-metre throws), F1 switches
-// the free camera on and off (W, A, S, D and the mouse fly it) and F2 the
-// tracking camera. --overview 1 keeps a fixed camera over the court.
+// time, with the game's scripts: the arena with its boards, fans and the
+// floor's mirror, the ball, the players, the crowd's sound. The broadcast
+// camera follows play (the seven-metre camera at seven-metre throws), F1
+// switches the free camera on and off (W, A, S, D and the mouse fly it) and
+// F2 the tracking camera. --overview 1 keeps a fixed camera over the court.
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
-//             [--screenshot shot.png --shot-at 20] [--stage DIR] [--overview 0]
+//             [--screenshot shot.png --shot-at 20[,40,...]] [--stage DIR]
+//             [--overview 0] [--mirror 1] [--mirror-detail 0.5] [--fans 0.75] [--debug 0]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
-// --seconds ends it after that much match time, a screenshot after the shot.
+// --seconds ends it after that much match time, a screenshot after the shot
+// (several times give shot-20.png, shot-40.png, ...).
 
 #include "MatchShapes.h"
 #include "MatchSim.h"
@@ -21,6 +23,7 @@
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
+#include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
@@ -33,6 +36,7 @@
 
 #include <qInput/InputListener.h>
 #include <qInput/SdlInputManager.h>
+#include "sound/SoundManager.h"
 
 #include <qapf/LogOutputter.h>
 #include <qapf/LogStream.h>
@@ -43,6 +47,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +57,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,9 +108,11 @@ struct tOptions {
   double speed = 1.0;
   double seconds = 0.0;  // match seconds to show; 0: until closed or over
   std::string screenshot;
-  double shot_at = 10.0;
+  std::vector<double> shot_at = {10.0};
   std::string stage;
   bool overview = false;  // a fixed camera over the court instead
+  ov::tArenaSettings arena;
+  bool debug = false;
 };
 
 bool parse(int argc, char** argv, tOptions& o) {
@@ -130,12 +138,26 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.seconds = std::stod(value);
     else if (key == "--screenshot")
       o.screenshot = value;
-    else if (key == "--shot-at")
-      o.shot_at = std::stod(value);
-    else if (key == "--stage")
+    else if (key == "--shot-at") {
+      o.shot_at.clear();
+      std::size_t start = 0;
+      while (start <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        o.shot_at.push_back(std::stod(value.substr(start, comma - start)));
+        start = comma + 1;
+      }
+    } else if (key == "--stage")
       o.stage = value;
     else if (key == "--overview")
       o.overview = value != "0";
+    else if (key == "--mirror")
+      o.arena.field_mirror = value != "0";
+    else if (key == "--mirror-detail")
+      o.arena.mirror_detail = std::stof(value);
+    else if (key == "--fans")
+      o.arena.fan_detail = std::stof(value);
+    else if (key == "--debug")
+      o.debug = value != "0";
     else
       return false;
   }
@@ -161,7 +183,8 @@ int run(const tOptions& o) {
   qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(construction));
   qapf::SmartPtr<ov::MVCDebugRenderer> debug(new ov::MVCDebugRenderer(space.get()));
   matchview::register_match_shapes(*space);
-  matchview::build_court(*renderer.get_scene_manager());
+  ov::register_arena_views(*space, o.arena);
+  space->set_show_debug_views(o.debug);
 
   // Two computer teams with the game's scripts, as the headless match
   // program builds them.
@@ -172,7 +195,8 @@ int run(const tOptions& o) {
   qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(match_options);
   space->set_game(game.get());
   game->attach_view_space(space.get());
-  game->attach_view_space(debug.get());
+  if (o.debug) game->attach_view_space(debug.get());
+  space->set_timeline(space->create_timeline());
 
   ov::Ogre3DCamera& camera = *space->get_camera();
   const auto aspect = [&] {
@@ -228,7 +252,7 @@ int run(const tOptions& o) {
   const float tick = game->get_seconds_per_tick();
   double pending = 0.0;
   Clock::time_point last = Clock::now();
-  bool shot_taken = false;
+  std::size_t shots_taken = 0;
   std::uint64_t frames = 0;
   for (;;) {
     const ov::SdlWindow::tEvents events = window.pump();
@@ -257,16 +281,27 @@ int run(const tOptions& o) {
     game->update_views(alpha);
     if (!o.overview) cameras.interpolate(alpha);
     camera.interpolate(o.overview ? 1.0f : alpha);
+    // The crowd and the ball are heard from where the camera stands.
+    if (ov::Sound* sound = ov::Sound::getSingletonPtr()) {
+      sound->set_listener_position(camera.get_position(), camera.get_look_vector());
+      sound->update(static_cast<float>(frame_seconds));
+    }
     renderer.update_stats();
     root.renderOneFrame();
     camera.frame_update(static_cast<float>(frame_seconds));
     if (!o.overview) cameras.frame_update(static_cast<float>(frame_seconds));
     ++frames;
-    if (!o.screenshot.empty() && !shot_taken && match_seconds >= o.shot_at) {
-      renderer.get_window()->writeContentsToFile(o.screenshot);
-      shot_taken = true;
-      std::printf("screenshot %s at %.1f s\n", o.screenshot.c_str(), match_seconds);
-      if (o.seconds <= 0.0) break;
+    if (!o.screenshot.empty() && shots_taken < o.shot_at.size() &&
+        match_seconds >= o.shot_at[shots_taken]) {
+      std::string file = o.screenshot;
+      if (o.shot_at.size() > 1) {
+        const std::size_t dot = std::min(file.rfind('.'), file.size());
+        file.insert(dot, "-" + std::to_string(static_cast<int>(o.shot_at[shots_taken])));
+      }
+      renderer.get_window()->writeContentsToFile(file);
+      ++shots_taken;
+      std::printf("screenshot %s at %.1f s\n", file.c_str(), match_seconds);
+      if (o.seconds <= 0.0 && shots_taken == o.shot_at.size()) break;
     }
     if (o.seconds > 0.0 && match_seconds >= o.seconds) break;
   }
@@ -275,11 +310,10 @@ int run(const tOptions& o) {
   application.cameras = nullptr;
   cameras.set_active_controller(nullptr, 0.0f);
   cameras.get_tracking_camera().set_targets({});
-  game->detach_view_space(debug.get());
+  if (o.debug) game->detach_view_space(debug.get());
   game->detach_view_space(space.get());
   game = nullptr;
   debug = nullptr;
-  matchview::destroy_court(*renderer.get_scene_manager());
   space = nullptr;
   return 0;
 }
@@ -292,7 +326,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
                  " [--width W] [--height H] [--speed F] [--seconds S]"
-                 " [--screenshot FILE --shot-at S] [--stage DIR] [--overview 0|1]\n");
+                 " [--screenshot FILE --shot-at S] [--stage DIR] [--overview 0|1] [--mirror 0|1]"
+                 " [--mirror-detail D] [--fans D] [--debug 0|1]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {
