@@ -9,6 +9,8 @@ class InputDevice;
 }
 
 namespace ov {
+class ConfigurationManager;
+class DeviceMap;
 namespace gui {
 
 class IMenuHost {
@@ -25,6 +27,10 @@ class IMenuHost {
   virtual void apply_settings() = 0;
   virtual std::string version_text() const = 0;
   virtual void quit_application() = 0;
+  // The application's own settings (the options screen edits them).
+  virtual ConfigurationManager* get_configuration_manager() = 0;
+  // The first map of the application's list: the keyboard's.
+  virtual DeviceMap* get_first_device_map() = 0;
 };
 
 }  // namespace gui

@@ -47,8 +47,10 @@ void AppSplashScreens::on_activate() {
   press_a_key_ = find_widget("press_a_key");
   logos_.clear();
   for (const char* name : {"logo_brevant", "logo_quarnel", "logo_velmora"})
-    if (MyGUI::Widget* w = find_widget(name)) logos_.emplace_back(w, LOGO_SECONDS);
-    else g_log << "splash.layout lacks " << name << qapf::logging::error;
+    if (MyGUI::Widget* w = find_widget(name))
+      logos_.emplace_back(w, LOGO_SECONDS);
+    else
+      g_log << "splash.layout lacks " << name << qapf::logging::error;
   current_logo_ = 0;
   logo_timer_ = 2.0f * FADE_TIME + LOGO_SECONDS;
   pulse_ = tPulse();
@@ -117,12 +119,10 @@ struct tMainEntry {
   const char* state;
 };
 
-const tMainEntry MAIN_ENTRIES[] = {{"startgame", "FastGameOptions"},
-                                   {"starttournament", "AppTournamentLoad"},
-                                   {"sevenmeter", "SevenmeterMenu"},
-                                   {"options", "AppOptions"},
-                                   {"credits", "AppCredits"},
-                                   {"exit", ""}};
+const tMainEntry MAIN_ENTRIES[] = {
+    {"startgame", "FastGameOptions"}, {"starttournament", "AppTournamentLoad"},
+    {"sevenmeter", "SevenmeterMenu"}, {"options", "AppOptions"},
+    {"credits", "AppCredits"},        {"exit", ""}};
 
 }  // namespace
 
@@ -300,9 +300,15 @@ void AppCredits::close() {
   if (app && app->get_current_state() == this) closing_ = app->pop_state();
 }
 
-void AppCredits::on_continue(const qInput::InputDevice*) { close(); }
-void AppCredits::on_cancel(const qInput::InputDevice*) { close(); }
-void AppCredits::on_back_click(MyGUI::Widget*) { close(); }
+void AppCredits::on_continue(const qInput::InputDevice*) {
+  close();
+}
+void AppCredits::on_cancel(const qInput::InputDevice*) {
+  close();
+}
+void AppCredits::on_back_click(MyGUI::Widget*) {
+  close();
+}
 
 // ---------------------------------------------------------------- controls picture
 
@@ -330,8 +336,14 @@ void AppControllerScreen::close() {
   if (app && app->get_current_state() == this) app->pop_state();
 }
 
-void AppControllerScreen::on_continue(const qInput::InputDevice*) { close(); }
-void AppControllerScreen::on_cancel(const qInput::InputDevice*) { close(); }
-void AppControllerScreen::on_back_click(MyGUI::Widget*) { close(); }
+void AppControllerScreen::on_continue(const qInput::InputDevice*) {
+  close();
+}
+void AppControllerScreen::on_cancel(const qInput::InputDevice*) {
+  close();
+}
+void AppControllerScreen::on_back_click(MyGUI::Widget*) {
+  close();
+}
 
 }  // namespace ov

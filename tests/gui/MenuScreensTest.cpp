@@ -95,6 +95,8 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   void apply_settings() override { ++applied; }
   std::string version_text() const override { return "T100"; }
   void quit_application() override { ++quits; }
+  ov::ConfigurationManager* get_configuration_manager() override { return nullptr; }
+  ov::DeviceMap* get_first_device_map() override { return nullptr; }
 
   ov::LocalisationManager texts;
   TestKeyboard keyboard;
@@ -116,8 +118,8 @@ class MenuScreens : public ::testing::Test {
   static void SetUpTestSuite() { vtest::gui_system(); }
   void SetUp() override {
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name : {"FastGameOptions", "AppTournamentLoad", "SevenmeterMenu",
-                             "AppOptions", "Below"})
+    for (const char* name :
+         {"FastGameOptions", "AppTournamentLoad", "SevenmeterMenu", "AppOptions", "Below"})
       app_.register_state<Placeholder>(name);
   }
   void TearDown() override {
@@ -229,10 +231,8 @@ TEST_F(MenuScreens, MainMenuOpensEachEntryAndShowsItsInfo) {
   EXPECT_EQ(caption(menu->get_info_text()), "Play a single match between two nations.");
   shots("main_menu", menu);
 
-  const std::pair<int, const char*> entries[] = {{0, "FastGameOptions"},
-                                                 {1, "AppTournamentLoad"},
-                                                 {2, "SevenmeterMenu"},
-                                                 {3, "AppOptions"}};
+  const std::pair<int, const char*> entries[] = {
+      {0, "FastGameOptions"}, {1, "AppTournamentLoad"}, {2, "SevenmeterMenu"}, {3, "AppOptions"}};
   for (const auto& [row, target] : entries) {
     while (menu->get_current_row() != row) key(menu, KEY_DOWN);
     key(menu, KEY_RETURN);
@@ -255,9 +255,9 @@ TEST_F(MenuScreens, MainMenuOpensEachEntryAndShowsItsInfo) {
 }
 
 TEST_F(MenuScreens, CreditsScrollUpAndCloseByThemselves) {
-  const std::string path = std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR")
-                                                                   : "/tmp") +
-                           "/credits_test.txt";
+  const std::string path =
+      std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") +
+      "/credits_test.txt";
   {
     std::ofstream f(path, std::ios::binary);
     f << "[[Velmora]]\r\n\r\n[Programming]\r\nJorun Kalvestad\r\n"

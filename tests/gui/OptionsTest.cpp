@@ -1,0 +1,320 @@
+// The tabbed option screens over the staged options layout: tab switching,
+// the slider and the list kinds stepping with held directions (an empty
+// value list included), key capture and its ends, the info line, accept
+// and back.
+#include "GuiTestSupport.h"
+#include "devices/DeviceMap.h"
+#include "devices/InputAction.h"
+#include "gui/ConfigurationManager.h"
+#include "gui/GuiHost.h"
+#include "gui/Localisation.h"
+#include "gui/MessageBox.h"
+#include "gui/TabMenuControl.h"
+
+#include <MyGUI.h>
+#include <gtest/gtest.h>
+#include <qInput/Keyboard.h>
+#include <qapf/BasicApplication.h>
+
+#include <cstdlib>
+
+namespace {
+
+using ov::TabMenuControl;
+
+class TestKeyboard : public qInput::Keyboard {
+ public:
+  TestKeyboard() : Keyboard("Keyboard", nullptr) {}
+  bool initialize() override { return true; }
+  bool update() override { return true; }
+  bool release() override { return true; }
+};
+
+struct tChange {
+  std::string entry, value;
+  bool operator==(const tChange& o) const { return entry == o.entry && value == o.value; }
+};
+
+class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
+ public:
+  Host() : keyboard_map(&keyboard, false) {
+    auto record = [this](const std::string& n, const std::string& v) {
+      changes.push_back({n, v});
+    };
+    auto add = [&](const std::string& name, const std::string& value,
+                   std::vector<std::wstring> values) {
+      ov::ConfigurationManager::tEntry e(name, value, false);
+      e.set_change_callback(record);
+      if (!values.empty()) e.set_value_list_callback([values] { return values; });
+      settings.set_entry(e);
+    };
+    add("MasterVolume", "1", {});
+    add("MusicVolume", "1.7", {});
+    add("SoundVolume", "loud", {});
+    add("Resolution", "9", {L"800 x 600", L"1024 x 768", L"1280 x 720"});
+    add("TextureQuality", "0", {});  // no values at all
+    add("StadionDetails", "1", {L"Low", L"High"});
+    add("Reflection", "0", {L"Off", L"On"});
+    add("input_devices", "0", {L"Keyboard"});
+    for (const char* a : {"left", "right", "up", "down", "pass", "attackpass", "jump_throw",
+                          "throw", "select_player", "deke", "grab", "hold", "block", "continue",
+                          "pause", "cancel", "sprint"}) {
+      ov::ConfigurationManager::tEntry e(a, "", false);
+      e.set_change_callback([this](const std::string& n, const std::string& v) {
+        changes.push_back({n, v});
+        keyboard_map.set_code(ov::get_action_id(n), std::stoi(v));
+      });
+      settings.set_entry(e);
+    }
+  }
+  ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
+  const ov::LocalisationManager* get_localisation() const override { return &texts; }
+  qInput::InputManager* get_input_manager() override { return nullptr; }
+  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
+    ov::gui::tMenuCodes c;
+    if (device != &keyboard && device != &other_keyboard) return c;
+    c.has_map = true;
+    c.left = 203, c.right = 205, c.up = 200, c.down = 208;
+    c.confirm = 28, c.cancel = 1;
+    return c;
+  }
+  bool is_message_box_open() const override {
+    return vtest::gui_system().get_message_box().is_open();
+  }
+  void close_message_box() override { vtest::gui_system().get_message_box().close_request(); }
+  void set_music_mode(int) override {}
+  void stop_all_sounds() override {}
+  void offer_menu_device(const qInput::InputDevice*) override {}
+  void clear_match_result() override {}
+  void apply_settings() override { ++applied; }
+  std::string version_text() const override { return ""; }
+  void quit_application() override {}
+  ov::ConfigurationManager* get_configuration_manager() override { return &settings; }
+  ov::DeviceMap* get_first_device_map() override { return &keyboard_map; }
+
+  ov::LocalisationManager texts;
+  TestKeyboard keyboard, other_keyboard;
+  ov::DeviceMap keyboard_map;
+  ov::ConfigurationManager settings;
+  std::vector<tChange> changes;
+  int applied = 0;
+};
+
+class Below : public qapf::BasicApplicationState {
+ public:
+  Below() : BasicApplicationState("Below") {}
+  void update(float) override {}
+  void render(float) override {}
+};
+
+class Options : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { vtest::gui_system(); }
+  void SetUp() override {
+    host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
+    app_.register_state<Below>();
+    app_.register_state<ov::AppOptions>();
+    options_ = app_.get_state<ov::AppOptions>();
+    options_->set_gui_host(&host_);
+    options_->set_menu_host(&host_);
+    app_.do_push_state("Below");
+    app_.do_push_state("AppOptions");
+  }
+  void TearDown() override {
+    app_.pop_all_states();
+    vtest::render_gui_frame();
+  }
+  void press(int code, qInput::Keyboard* k = nullptr) {
+    options_->key_pressed({k ? k : &host_.keyboard, code});
+  }
+  void release(int code, qInput::Keyboard* k = nullptr) {
+    options_->key_released({k ? k : &host_.keyboard, code});
+  }
+  void key(int code, qInput::Keyboard* k = nullptr) {
+    press(code, k);
+    release(code, k);
+  }
+  ov::BaseGUIOption& option(const std::string& entry) {
+    ov::OptionsTab* tab = options_->current_tab();
+    return *tab->get_options().at(tab->find_option(entry));
+  }
+  std::string info() const { return options_->get_info_text()->getCaption().asUTF8(); }
+  static std::string caption(MyGUI::Widget* w) {
+    return w->castType<MyGUI::TextBox>()->getCaption().asUTF8();
+  }
+  void select(const std::string& entry) {
+    ov::OptionsTab* tab = options_->current_tab();
+    const int target = tab->find_option(entry);
+    ASSERT_GE(target, 0) << entry;
+    while (int(tab->get_current_index()) != target) key(208);
+  }
+
+  Host host_;
+  qapf::BasicApplication app_;
+  ov::AppOptions* options_ = nullptr;
+};
+
+TEST_F(Options, TabsWrapAndTheScreenOpensOnTheTabItWasLeftOn) {
+  ASSERT_EQ(options_->get_tabs().size(), 3u);
+  EXPECT_EQ(options_->get_current_tab(), 0u);
+  EXPECT_TRUE(options_->get_tabs()[0]->get_page()->getVisible());
+  EXPECT_FALSE(options_->get_tabs()[1]->get_page()->getVisible());
+  key(TabMenuControl::KEY_LSHIFT);  // from the first to the last
+  EXPECT_EQ(options_->get_current_tab(), 2u);
+  EXPECT_TRUE(options_->get_tabs()[2]->get_page()->getVisible());
+  EXPECT_TRUE(options_->find_widget("tab_controls")->castType<MyGUI::Button>()->getStateSelected());
+  key(TabMenuControl::KEY_LCONTROL);  // and on from the last to the first
+  EXPECT_EQ(options_->get_current_tab(), 0u);
+  key(TabMenuControl::KEY_LCONTROL);
+  key(TabMenuControl::KEY_ESCAPE);  // back: popped, nothing applied
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+  app_.update(0.0f);
+  EXPECT_EQ(host_.applied, 0);
+  app_.do_push_state("AppOptions");
+  EXPECT_EQ(options_->get_current_tab(), 1u);
+  EXPECT_TRUE(options_->get_tabs()[1]->get_page()->getVisible());
+}
+
+TEST_F(Options, TheSliderMovesHalfTheRangePerSecondAndStopsAtItsEnds) {
+  // Out-of-range and unreadable values were mended when the tab was built.
+  EXPECT_NE(std::find(host_.changes.begin(), host_.changes.end(), tChange{"MusicVolume", "1"}),
+            host_.changes.end());
+  EXPECT_NE(std::find(host_.changes.begin(), host_.changes.end(), tChange{"SoundVolume", "1"}),
+            host_.changes.end());
+  host_.changes.clear();
+  ov::BaseGUIOption& master = option("MasterVolume");
+  auto& slider = static_cast<ov::SliderGUIOption&>(master);
+  press(TabMenuControl::KEY_LEFT);
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_LEFT);
+  for (int i = 0; i < 10; ++i) options_->update(0.1f);
+  EXPECT_NEAR(std::any_cast<float>(master.get_value()), 0.5f, 1e-4f);
+  EXPECT_EQ(host_.changes.back().entry, "MasterVolume");
+  EXPECT_TRUE(slider.get_left_arrow()->getStateSelected());
+  EXPECT_NEAR(double(options_->find_widget("option_MasterVolume")
+                        ->castType<MyGUI::ProgressBar>()
+                        ->getProgressPosition()),
+              500.0, 1.0);
+  for (int i = 0; i < 20; ++i) options_->update(0.1f);
+  EXPECT_FLOAT_EQ(std::any_cast<float>(master.get_value()), 0.0f);
+  EXPECT_FALSE(slider.get_left_arrow()->getStateSelected());
+  // Right pressed while left is held, then right released: left again.
+  press(TabMenuControl::KEY_RIGHT);
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_RIGHT);
+  release(TabMenuControl::KEY_RIGHT);
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_LEFT);
+  release(TabMenuControl::KEY_LEFT);
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_NONE);
+  EXPECT_FALSE(master.set_value(1.5f));
+  EXPECT_FALSE(master.set_value(1));
+  EXPECT_TRUE(master.set_value(0.25f));
+  EXPECT_EQ(host_.changes.back(), (tChange{"MasterVolume", "0.25"}));
+}
+
+TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
+  key(TabMenuControl::KEY_LCONTROL);  // graphics
+  ov::BaseGUIOption& resolution = option("Resolution");
+  EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 2u);  // 9 clamped to the last
+  EXPECT_EQ(caption(resolution.get_widget()), "1280 x 720");
+  EXPECT_EQ(info(), "Screen size and picture details");  // the page's, until a step
+  options_->update(0.0f);
+  EXPECT_EQ(info(), "Takes effect on accept");
+  press(TabMenuControl::KEY_RIGHT);
+  options_->update(0.1f);  // at once: round to the first
+  EXPECT_EQ(caption(resolution.get_widget()), "800 x 600");
+  for (int i = 0; i < 4; ++i) options_->update(0.1f);
+  EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 0u);
+  options_->update(0.1f);
+  options_->update(0.1f);  // 0.5 s on: the next step
+  EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 1u);
+  EXPECT_EQ(host_.changes.back(), (tChange{"Resolution", "1"}));
+  release(TabMenuControl::KEY_RIGHT);
+
+  // The info line follows the value where the widget has no single text.
+  MyGUI::Widget* w = resolution.get_widget();
+  w->setUserString("info_data", "");
+  w->setUserString("info_data0", "opt_Resolution");
+  w->setUserString("info_data1", "opt_Reflection");
+  options_->refresh_info_text();
+  EXPECT_EQ(info(), "Floor reflection");
+  EXPECT_TRUE(resolution.set_value(0));
+  options_->refresh_info_text();
+  EXPECT_EQ(info(), "Screen size");
+  EXPECT_FALSE(resolution.set_value(3));
+  EXPECT_FALSE(resolution.set_value(std::string("1")));
+
+  key(208);  // texture quality: no values
+  ov::BaseGUIOption& quality = option("TextureQuality");
+  ASSERT_EQ(options_->current_tab()->get_current_widget(), quality.get_widget());
+  const size_t changes = host_.changes.size();
+  press(TabMenuControl::KEY_LEFT);
+  for (int i = 0; i < 12; ++i) options_->update(0.1f);
+  release(TabMenuControl::KEY_LEFT);
+  EXPECT_EQ(std::any_cast<unsigned>(quality.get_value()), 0u);
+  EXPECT_EQ(host_.changes.size(), changes);
+  EXPECT_FALSE(quality.set_value(0));
+  EXPECT_EQ(caption(quality.get_widget()), "");
+}
+
+TEST_F(Options, AKeyCaptureBindsTheMapsKeyAndEndsOnEscapeAClickOrTheDevicesLoss) {
+  key(TabMenuControl::KEY_LSHIFT);  // controls
+  auto& pass = static_cast<ov::InputButton&>(option("pass"));
+  EXPECT_EQ(caption(pass.get_widget()), "F");  // the keyboard map's code 33
+  pass.on_click();
+  EXPECT_FALSE(options_->get_navigation());
+  key(30, &host_.other_keyboard);  // another keyboard is not heard
+  EXPECT_TRUE(pass.is_capturing());
+  key(TabMenuControl::KEY_RETURN);  // bound, not accepted
+  EXPECT_FALSE(pass.is_capturing());
+  EXPECT_EQ(host_.changes.back(), (tChange{"pass", "28"}));
+  EXPECT_EQ(host_.keyboard_map.get_code(ov::IA_PASS), 28);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_NONE);
+  EXPECT_TRUE(options_->get_navigation());
+
+  // Escape ends a capture without binding, and does not leave; a second one does.
+  pass.on_click();
+  key(TabMenuControl::KEY_ESCAPE);
+  EXPECT_FALSE(pass.is_capturing());
+  EXPECT_EQ(host_.keyboard_map.get_code(ov::IA_PASS), 28);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_NONE);
+
+  // A click anywhere ends it.
+  pass.on_click();
+  options_->mouse_button_pressed({0});
+  EXPECT_FALSE(pass.is_capturing());
+  EXPECT_TRUE(options_->get_navigation());
+
+  // The map's device goes away: the capture ends at the next step.
+  pass.on_click();
+  host_.keyboard_map.detach();
+  options_->update(0.03f);
+  EXPECT_FALSE(pass.is_capturing());
+  EXPECT_TRUE(options_->get_navigation());
+
+  key(TabMenuControl::KEY_ESCAPE);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+TEST_F(Options, ReturnAppliesAndPops) {
+  if (const char* dir = std::getenv("VELMORA_GUI_SHOTS")) {
+    for (const auto& [w, h] : {std::pair{1024u, 768u}, std::pair{1280u, 720u}}) {
+      vtest::resize_gui_window(w, h);
+      for (int tab = 0; tab < 3; ++tab) {
+        options_->on_deactivate();
+        options_->on_activate();
+        while (int(options_->get_current_tab()) != tab) key(TabMenuControl::KEY_LCONTROL);
+        options_->update(0.03f);
+        vtest::save_gui_screenshot(std::string(dir) + "/options_" +
+                                   options_->get_tabs()[tab]->get_name() + "_" +
+                                   std::to_string(w) + "x" + std::to_string(h) + ".png");
+      }
+    }
+    vtest::resize_gui_window(1024, 768);
+    options_->on_deactivate();
+    options_->on_activate();
+  }
+  key(TabMenuControl::KEY_RETURN);
+  EXPECT_EQ(host_.applied, 1);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+}  // namespace
