@@ -101,9 +101,9 @@ ArrowGUIOption::ArrowGUIOption(MyGUI::Widget* widget, const ConfigurationManager
                                MyGUI::Widget* root)
     : BaseGUIOption(widget, entry) {
   std::vector<MyGUI::Widget*> found;
-  find_widgets_by_user_strings(
-      root, {"element", "tab"},
-      {widget->getUserString("element"), widget->getUserString("tab")}, found);
+  find_widgets_by_user_strings(root, {"element", "tab"},
+                               {widget->getUserString("element"), widget->getUserString("tab")},
+                               found);
   for (MyGUI::Widget* w : found) {
     if (w == widget) continue;
     const std::string& function = w->getUserString("function");
@@ -438,8 +438,8 @@ void InputButton::update_caption() {
     else
       caption = key;
   } else if (!is_direction()) {
-    caption = texts_ ? MyGUI::UString(texts_->get_formatted_text("GAMEPAD_BUTTON_DESC",
-                                                                 std::to_string(code_)))
+    caption = texts_ ? MyGUI::UString(
+                           texts_->get_formatted_text("GAMEPAD_BUTTON_DESC", std::to_string(code_)))
                      : MyGUI::UString(std::to_string(code_));
   } else {
     caption = MyGUI::UString(map_->get_gamepad()->get_axis_name(code_));

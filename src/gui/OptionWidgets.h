@@ -198,7 +198,9 @@ class InputButton : public BaseGUIOption {
   void gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) override;
 
   void set_device_map(DeviceMap* map);
-  void set_capture_callback(std::function<void(bool)> callback) { on_capture_ = std::move(callback); }
+  void set_capture_callback(std::function<void(bool)> callback) {
+    on_capture_ = std::move(callback);
+  }
   void update_caption();
   bool is_direction() const;
   bool is_capturing() const { return capturing_; }

@@ -43,8 +43,8 @@ void TabMenuControl::on_activate() {
   const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
   MyGUI::Widget* box = find_widget("tabs");
   if (!box)
-    g_log << "The layout " << layout_file_ << " has no \"tabs\": " << get_name()
-          << " has no tabs" << qapf::logging::error;
+    g_log << "The layout " << layout_file_ << " has no \"tabs\": " << get_name() << " has no tabs"
+          << qapf::logging::error;
   const size_t count = box ? box->getChildCount() : 0;
   for (size_t i = 0; i < count; ++i) {
     MyGUI::Widget* child = box->getChildAt(i);

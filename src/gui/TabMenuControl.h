@@ -6,9 +6,9 @@
 // a tab's options, left and right go to the current option, Left Control
 // and Left Shift (or the pad's zoom buttons) switch tabs, Return accepts,
 // Escape goes back. The info line follows what has focus.
+#include "gui/AppGuiBaseState.h"
 #include "gui/MenuHost.h"
 #include "gui/OptionWidgets.h"
-#include "gui/AppGuiBaseState.h"
 
 #include <memory>
 #include <vector>

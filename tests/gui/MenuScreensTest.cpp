@@ -97,6 +97,8 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   void quit_application() override { ++quits; }
   ov::ConfigurationManager* get_configuration_manager() override { return nullptr; }
   ov::DeviceMap* get_first_device_map() override { return nullptr; }
+  std::vector<ov::gui::tTeamInfo> get_teams() const override { return {}; }
+  void start_match_setup(const ov::gui::tMatchChoice&) override {}
 
   ov::LocalisationManager texts;
   TestKeyboard keyboard;

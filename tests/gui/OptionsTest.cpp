@@ -9,6 +9,7 @@
 #include "gui/GuiHost.h"
 #include "gui/Localisation.h"
 #include "gui/MessageBox.h"
+#include "gui/SetupScreens.h"
 #include "gui/TabMenuControl.h"
 
 #include <MyGUI.h>
@@ -38,9 +39,7 @@ struct tChange {
 class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
  public:
   Host() : keyboard_map(&keyboard, false) {
-    auto record = [this](const std::string& n, const std::string& v) {
-      changes.push_back({n, v});
-    };
+    auto record = [this](const std::string& n, const std::string& v) { changes.push_back({n, v}); };
     auto add = [&](const std::string& name, const std::string& value,
                    std::vector<std::wstring> values) {
       ov::ConfigurationManager::tEntry e(name, value, false);
@@ -91,6 +90,10 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   void quit_application() override {}
   ov::ConfigurationManager* get_configuration_manager() override { return &settings; }
   ov::DeviceMap* get_first_device_map() override { return &keyboard_map; }
+  std::vector<ov::gui::tTeamInfo> get_teams() const override { return teams; }
+  void start_match_setup(const ov::gui::tMatchChoice& choice) override {
+    choices.push_back(choice);
+  }
 
   ov::LocalisationManager texts;
   TestKeyboard keyboard, other_keyboard;
@@ -98,6 +101,13 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   ov::ConfigurationManager settings;
   std::vector<tChange> changes;
   int applied = 0;
+  // The database's order; ratings grow with the index.
+  std::vector<ov::gui::tTeamInfo> teams = {{"ISL", 60, 61, 62, 63},
+                                           {"AUT", 64, 65, 66, 67},
+                                           {"SRB", 70, 71, 72, 73},
+                                           {"GER", 80, 81, 82, 83},
+                                           {"FRA", 84, 85, 86, 87}};
+  std::vector<ov::gui::tMatchChoice> choices;
 };
 
 class Below : public qapf::BasicApplicationState {
@@ -191,8 +201,8 @@ TEST_F(Options, TheSliderMovesHalfTheRangePerSecondAndStopsAtItsEnds) {
   EXPECT_EQ(host_.changes.back().entry, "MasterVolume");
   EXPECT_TRUE(slider.get_left_arrow()->getStateSelected());
   EXPECT_NEAR(double(options_->find_widget("option_MasterVolume")
-                        ->castType<MyGUI::ProgressBar>()
-                        ->getProgressPosition()),
+                         ->castType<MyGUI::ProgressBar>()
+                         ->getProgressPosition()),
               500.0, 1.0);
   for (int i = 0; i < 20; ++i) options_->update(0.1f);
   EXPECT_FLOAT_EQ(std::any_cast<float>(master.get_value()), 0.0f);
@@ -304,8 +314,8 @@ TEST_F(Options, ReturnAppliesAndPops) {
         while (int(options_->get_current_tab()) != tab) key(TabMenuControl::KEY_LCONTROL);
         options_->update(0.03f);
         vtest::save_gui_screenshot(std::string(dir) + "/options_" +
-                                   options_->get_tabs()[tab]->get_name() + "_" +
-                                   std::to_string(w) + "x" + std::to_string(h) + ".png");
+                                   options_->get_tabs()[tab]->get_name() + "_" + std::to_string(w) +
+                                   "x" + std::to_string(h) + ".png");
       }
     }
     vtest::resize_gui_window(1024, 768);
@@ -315,6 +325,145 @@ TEST_F(Options, ReturnAppliesAndPops) {
   key(TabMenuControl::KEY_RETURN);
   EXPECT_EQ(host_.applied, 1);
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+// The set-up screens over the same host: the default choice, the panel's
+// pictures and ratings, random picks, the half-time minutes from code and
+// an out-of-range team index falling back to a real team.
+class Setups : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { vtest::gui_system(); }
+  void SetUp() override {
+    host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
+    app_.register_state<Below>();
+    app_.register_state<ov::AppFastGameOptions>(1234u);
+    app_.register_state<ov::AppSevenmeterMenu>();
+    for (ov::AppSetupScreen* s :
+         {static_cast<ov::AppSetupScreen*>(app_.get_state<ov::AppFastGameOptions>()),
+          static_cast<ov::AppSetupScreen*>(app_.get_state<ov::AppSevenmeterMenu>())}) {
+      s->set_gui_host(&host_);
+      s->set_menu_host(&host_);
+    }
+    app_.do_push_state("Below");
+  }
+  void TearDown() override {
+    app_.pop_all_states();
+    vtest::render_gui_frame();
+  }
+  void key(ov::TabMenuControl* s, int code) {
+    s->key_pressed({&host_.keyboard, code});
+    s->key_released({&host_.keyboard, code});
+  }
+  static size_t image(ov::AppGuiBaseState* s, const char* name) {
+    return s->find_widget(name)->castType<MyGUI::ImageBox>()->getImageIndex();
+  }
+  static std::string text(ov::AppGuiBaseState* s, const char* name) {
+    return s->find_widget(name)->castType<MyGUI::TextBox>()->getCaption().asUTF8();
+  }
+  void shots(const std::string& name, ov::AppSetupScreen* s) {
+    const char* dir = std::getenv("VELMORA_GUI_SHOTS");
+    if (!dir) return;
+    for (const auto& [w, h] : {std::pair{1024u, 768u}, std::pair{1280u, 720u}}) {
+      vtest::resize_gui_window(w, h);
+      for (int tab = 0; tab < 2; ++tab) {
+        s->on_deactivate();
+        s->on_activate();
+        while (int(s->get_current_tab()) != tab) key(s, TabMenuControl::KEY_LCONTROL);
+        s->update(0.03f);
+        vtest::save_gui_screenshot(std::string(dir) + "/" + name + "_" +
+                                   s->get_tabs()[tab]->get_name() + "_" + std::to_string(w) + "x" +
+                                   std::to_string(h) + ".png");
+      }
+    }
+    vtest::resize_gui_window(1024, 768);
+    s->on_deactivate();
+    s->on_activate();
+    while (s->get_current_tab() != 0) key(s, TabMenuControl::KEY_LCONTROL);
+  }
+
+  Host host_;
+  qapf::BasicApplication app_;
+};
+
+TEST_F(Setups, QuickMatchAcceptsItsDefaultsAndTheChosenOptions) {
+  auto* quick = app_.get_state<ov::AppFastGameOptions>();
+  app_.do_push_state("FastGameOptions");
+  shots("quick_match", quick);
+  // The fourth team against the third: flags and shirts in the menu order.
+  EXPECT_EQ(image(quick, "flaghome"), 3u);     // GER
+  EXPECT_EQ(image(quick, "flagvisitor"), 4u);  // SRB
+  EXPECT_EQ(image(quick, "trikotgfxhome"), 12u);
+  EXPECT_EQ(image(quick, "trikotgfxvisitor"), 18u);
+  EXPECT_EQ(text(quick, "homenum"), "83");
+  EXPECT_EQ(text(quick, "visitorkeepernum"), "72");
+  key(quick, TabMenuControl::KEY_RETURN);
+  ASSERT_EQ(host_.choices.size(), 1u);
+  ov::gui::tMatchChoice c = host_.choices.back();
+  EXPECT_FALSE(c.seven_meter);
+  EXPECT_EQ(c.home_code, "GER");
+  EXPECT_EQ(c.visitor_code, "SRB");
+  EXPECT_TRUE(c.home_first_shirt && c.visitor_first_shirt);
+  EXPECT_EQ(c.difficulty, 2);
+  EXPECT_TRUE(c.violations);
+  EXPECT_EQ(c.half_time_seconds, 300);
+  EXPECT_EQ(c.overtime_mode, 0);
+  EXPECT_EQ(c.playfield_colour, 0);
+
+  // The last half-time length, the second home shirt, the last court colour.
+  ov::OptionsTab& match = *quick->get_tabs()[0];
+  ASSERT_TRUE(match.set_option_value(match.find_option("timeperhalf"), 4));
+  ASSERT_TRUE(match.set_option_value(match.find_option("violation"), 1));
+  key(quick, TabMenuControl::KEY_LCONTROL);
+  ov::OptionsTab& kits = *quick->get_tabs()[1];
+  ASSERT_TRUE(kits.set_option_value(kits.find_option("trikothome"), 1));
+  ASSERT_TRUE(kits.set_option_value(kits.find_option("playfield_color"), 3));
+  EXPECT_EQ(image(quick, "trikotgfxhome"), 13u);  // only the home picture moves
+  EXPECT_EQ(image(quick, "trikotgfxvisitor"), 18u);
+  key(quick, TabMenuControl::KEY_RETURN);
+  c = host_.choices.back();
+  EXPECT_EQ(c.half_time_seconds, 1800);
+  EXPECT_FALSE(c.violations);
+  EXPECT_FALSE(c.home_first_shirt);
+  EXPECT_EQ(c.playfield_colour, 3);
+
+  // Opened again: the choices stay, the court colour starts at 0 again.
+  key(quick, TabMenuControl::KEY_ESCAPE);
+  app_.update(0.0f);
+  app_.do_push_state("FastGameOptions");
+  EXPECT_EQ(quick->get_playfield_colour(), 0);
+  EXPECT_EQ(quick->get_home_shirt(), 1);
+  EXPECT_EQ(quick->get_half_time_index(), 4);
+}
+
+TEST_F(Setups, RandomPicksAndAShrunkDatabaseGiveRealTeams) {
+  auto* seven = app_.get_state<ov::AppSevenmeterMenu>();
+  app_.do_push_state("SevenmeterMenu");
+  shots("seven_metre", seven);
+  // Default seed: the same picks in every run.
+  qapf::RandomNumberGenerator reference;
+  std::vector<int> expected;
+  for (int i = 0; i < 6; ++i) expected.push_back(int(reference.draw() / 2147483647.0 * 5));
+  for (int i = 0; i < 6; ++i) {
+    seven->pick_random_home_team();
+    EXPECT_EQ(seven->get_home_team(), expected[size_t(i)]);
+    EXPECT_EQ(image(seven, "flaghome"),
+              size_t(ov::gui::menu_flag_index(host_.teams[size_t(expected[size_t(i)])].code)));
+  }
+  key(seven, TabMenuControl::KEY_RETURN);
+  ASSERT_EQ(host_.choices.size(), 1u);
+  EXPECT_TRUE(host_.choices.back().seven_meter);
+  EXPECT_EQ(host_.choices.back().difficulty, 0);
+
+  // Two teams left: the remembered indices 3 and 2 fall back to the first.
+  key(seven, TabMenuControl::KEY_ESCAPE);
+  app_.update(0.0f);
+  host_.teams.resize(2);
+  app_.do_push_state("SevenmeterMenu");
+  key(seven, TabMenuControl::KEY_RETURN);
+  EXPECT_EQ(host_.choices.back().home_code, "ISL");
+  EXPECT_EQ(host_.choices.back().visitor_code, "ISL");
+  EXPECT_EQ(seven->get_team_code(99), "ISL");
+  EXPECT_EQ(ov::gui::menu_flag_index("XYZ"), 0);
 }
 
 }  // namespace

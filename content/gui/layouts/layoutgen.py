@@ -66,9 +66,15 @@ def button(coord, caption, name="", strings=(), skin="VovuvozaButton"):
     return W("Button", skin, coord, name, props=[("Caption", caption)], strings=strings)
 
 
+# Sizes of the tiled pictures (tools/guigen draws them).
+TEXTURE_SIZES = {"flags_menu.png": (512, 320), "flags_hud.png": (512, 320),
+                 "shirts.png": (1024, 1024), "pitch_colours.png": (512, 80)}
+
+
 def image(coord, texture, name="", tile=None, index=None, props=(), strings=()):
     p = [("ImageTexture", texture)]
     if tile:
+        p.append(("ImageCoord", "0 0 %d %d" % TEXTURE_SIZES[texture]))
         p.append(("ImageTile", "%d %d" % tile))
         p.append(("ImageIndex", str(index or 0)))
     return W("ImageBox", "ImageBox", coord, name, props=p + list(props), strings=strings)
@@ -205,6 +211,7 @@ class Tabbed:
         elif function == "imglist":
             widget = W("ImageBox", "ImageBox", (ox + 48 + (w - 96 - 64) // 2, y, 64, 40),
                        "option_" + entry, props=[("ImageTexture", "pitch_colours.png"),
+                                                  ("ImageCoord", "0 0 512 80"),
                                                   ("ImageTile", "128 80"), ("ImageIndex", "0")],
                        strings=strings)
         else:
@@ -213,10 +220,10 @@ class Tabbed:
         page.add(button((ox + w - 40, y, 40, 40), ">", "right_" + entry,
                         strings=arrow + [("function", "right")], skin="VovuvozaArrow"))
 
-    def finish(self, accept_caption="[accept]", extra=()):
+    def finish(self, accept_caption="[accept]", extra=(), accept_info="info_accept"):
         self.root.add(*extra)
         self.root.add(button((824, 650, 180, 50), accept_caption, "backtomenu",
-                             strings=[("info_data", "info_accept")]))
+                             strings=[("info_data", accept_info)]))
         self.root.add(W("ImageBox", "VovuvozaMarker", (0, 0, 48, 10), "selection",
                         strings=[("my_name", "selection_img")]))
         return document(self.root)
@@ -250,23 +257,26 @@ def optionsmenu():
 def team_panel():
     """The nations' flags, kits, ratings and random buttons of a set-up screen."""
     extra = []
-    for side, x in (("home", 112), ("visitor", 662)):
-        extra.append(image((x, 486, 128, 80), "flags_menu.png", "flag" + side, tile=(128, 80),
+    for side, x in (("home", 112), ("visitor", 632)):
+        extra.append(image((x, 484, 120, 75), "flags_menu.png", "flag" + side, tile=(128, 80),
                            index=3 if side == "home" else 2))
-        extra.append(image((x + 136, 476, 100, 100), "shirts.png", "trikotgfx" + side,
+        extra.append(image((x + 128, 472, 96, 96), "shirts.png", "trikotgfx" + side,
                            tile=(128, 128)))
-        extra.append(button((x + 196, 486, 50, 40), "?", "random_" + side,
+        extra.append(button((x + 234, 498, 44, 44), "?", "random_" + side,
                             strings=[("info_data", "info_random_team")], skin="VovuvozaArrow"))
-        extra.append(text((x, 576, 250, 30), "", side + "num", colour=GOLD))
-        for i, kind in enumerate(("attack", "defense", "keeper")):
-            extra.append(text((x + 84 * i, 606, 82, 26), "", side + kind + "num", height=18))
+        for i, (kind, label) in enumerate((("", "rating_overall"), ("attack", "rating_attack"),
+                                           ("defense", "rating_defence"),
+                                           ("keeper", "rating_keeper"))):
+            extra.append(text((x + 70 * i, 576, 70, 24), "[%s]" % label, colour="0.7 0.8 0.9"))
+            extra.append(text((x + 70 * i, 600, 70, 30), "", side + kind + "num",
+                              colour=GOLD if not kind else "1 1 1"))
     return extra
 
 
 def setup_screen(root_name, with_rules):
     t = Tabbed(root_name, [("match", "setup_tab_match", "info_setup_match"),
                            ("kits", "setup_tab_kits", "info_setup_kits")])
-    y = 24
+    y = 14
     # "landhome" in the first tab: the random buttons preset it there.
     rows = [("landhome", "setup_landhome", "textlist"), ("landvisitor", "setup_landvisitor",
                                                          "textlist"),
@@ -277,19 +287,21 @@ def setup_screen(root_name, with_rules):
                  ("violation", "setup_violation", "textlist")]
     for entry, label, kind in rows:
         t.row("match", entry, label, kind, (60, y, 420), info="info_" + label)
-        y += 54
+        y += 50
     y = 24
-    for entry, label, kind in [("trikothome", "trikot_home", "textlist"),
-                               ("trikotvisitor", "trikot_guest", "textlist"),
-                               ("playfield_color", "setup_playfield_color", "imglist")]:
-        t.row("kits", entry, label, kind, (60, y, 420), info="info_" + label)
+    for entry, label, kind, info in [
+            ("trikothome", "setup_shirt_home", "textlist", "info_trikot_home"),
+            ("trikotvisitor", "setup_shirt_visitor", "textlist", "info_trikot_guest"),
+            ("playfield_color", "setup_playfield_color", "imglist",
+             "info_setup_playfield_color")]:
+        t.row("kits", entry, label, kind, (60, y, 420), info=info)
         y += 60
     for page in t.pages.values():
         page.coord = (112, 140, 800, 330)
     extra = team_panel()
-    extra.append(button((387, 650, 250, 50), "[setup_start]", "back_to_loading",
-                        strings=[("info_data", "info_setup_start")]))
-    return t.finish("[back]", extra)
+    # "back_to_loading" leaves without a match; "backtomenu" accepts.
+    extra.append(button((20, 650, 180, 50), "[back]", "back_to_loading"))
+    return t.finish("[setup_start]", extra, accept_info="info_setup_start")
 
 
 LAYOUTS = {
