@@ -316,7 +316,10 @@ void TextListGUIOption::display() {
   MyGUI::TextBox* text = widget_->castType<MyGUI::TextBox>(false);
   const std::vector<std::wstring> values = entry_.get_value_list();
   if (!text) return;
-  text->setCaption(index_ < values.size() ? MyGUI::UString(values[index_]) : MyGUI::UString());
+  // Runs every step: a caption is only set when it changes.
+  const MyGUI::UString caption =
+      index_ < values.size() ? MyGUI::UString(values[index_]) : MyGUI::UString();
+  if (text->getCaption() != caption) text->setCaption(caption);
 }
 
 ImgListGUIOption::ImgListGUIOption(MyGUI::Widget* widget, const ConfigurationManager::tEntry& entry,

@@ -14,8 +14,8 @@ namespace gui {
 
 int menu_flag_index(const std::string& code) {
   static const std::pair<const char*, int> MAP[] = {
-      {"DEN", 0}, {"ESP", 1},  {"FRA", 2},  {"GER", 3},  {"SRB", 4},  {"HUN", 5},
-      {"UKR", 6}, {"CRO", 7},  {"RUS", 8},  {"AUT", 9},  {"NOR", 10}, {"POL", 11},
+      {"DEN", 0},  {"ESP", 1},  {"FRA", 2},  {"GER", 3}, {"SRB", 4},  {"HUN", 5},
+      {"UKR", 6},  {"CRO", 7},  {"RUS", 8},  {"AUT", 9}, {"NOR", 10}, {"POL", 11},
       {"SLO", 12}, {"ISL", 13}, {"CZE", 14}, {"SWE", 15}};
   for (const auto& [c, i] : MAP)
     if (code == c) return i;
@@ -31,8 +31,8 @@ const std::vector<int>& half_time_minutes() {
 
 namespace {
 
-const std::vector<std::string> DIFFICULTY_KEYS = {"dif_easy", "dif_normal", "dif_havy",
-                                                  "dif_profi", "dif_fullprofi"};
+const std::vector<std::string> DIFFICULTY_KEYS = {"dif_easy", "dif_normal", "dif_havy", "dif_profi",
+                                                  "dif_fullprofi"};
 const std::vector<std::string> OVERTIME_KEYS = {"T_HQ_OVERTIMES_7M", "T_HQ_OVERTIMES_2MIN",
                                                 "T_HQ_OVERTIMES_NO"};
 const std::vector<std::string> SHIRT_KEYS = {"trikot_home", "trikot_guest"};

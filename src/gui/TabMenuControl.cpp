@@ -297,6 +297,24 @@ void TabMenuControl::gamepad_button_released(const qInput::tGamepadButtonEvent& 
     on_back();
 }
 
+std::map<std::string, std::string> TabMenuControl::get_option_values() const {
+  std::map<std::string, std::string> values;
+  for (const auto& tab : tabs_)
+    for (const auto& option : tab->get_options()) {
+      const std::string name = option->get_entry().get_name();
+      const std::any value = option->get_value();
+      MyGUI::Widget* w = option->get_widget();
+      if (std::any_cast<float>(&value))
+        values[name] = option->get_entry().get_value();
+      else if (const unsigned* i = std::any_cast<unsigned>(&value)) {
+        const std::vector<std::wstring> list = option->get_entry().get_value_list();
+        values[name] = *i < list.size() ? MyGUI::UString(list[*i]).asUTF8() : std::to_string(*i);
+      } else if (MyGUI::TextBox* t = w->castType<MyGUI::TextBox>(false))
+        values[name] = t->getCaption().asUTF8();
+    }
+  return values;
+}
+
 // ---------------------------------------------------------------- options
 
 AppOptions::AppOptions() : TabMenuControl("AppOptions", "optionsmenu.layout") {}

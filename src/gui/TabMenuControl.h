@@ -10,6 +10,7 @@
 #include "gui/MenuHost.h"
 #include "gui/OptionWidgets.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,10 @@ class TabMenuControl : public AppGuiBaseState {
   void register_focus_delegates(MyGUI::Widget* widget);
   void refresh_info_text();
   void on_capture_changed(bool capturing);
+
+  // Every option of every tab: entry name -> the text it shows (a list's
+  // item, a slider's value, an input button's caption), for the GUI dump.
+  std::map<std::string, std::string> get_option_values() const;
 
   unsigned get_current_tab() const { return current_tab_; }
   const std::vector<std::unique_ptr<OptionsTab>>& get_tabs() const { return tabs_; }

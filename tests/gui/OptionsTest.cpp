@@ -14,6 +14,7 @@
 
 #include <MyGUI.h>
 #include <gtest/gtest.h>
+#include <qInput/Gamepad.h>
 #include <qInput/Keyboard.h>
 #include <qapf/BasicApplication.h>
 
@@ -29,6 +30,22 @@ class TestKeyboard : public qInput::Keyboard {
   bool initialize() override { return true; }
   bool update() override { return true; }
   bool release() override { return true; }
+};
+
+// A pad whose axis sides are the virtual buttons 20 + 2 * axis (negative)
+// and 21 + 2 * axis (positive).
+class TestPad : public qInput::Gamepad {
+ public:
+  TestPad() : Gamepad("Pad", nullptr, qInput::GamepadId::for_device("test")) {}
+  bool initialize() override { return true; }
+  bool update() override { return true; }
+  bool release() override { return true; }
+  float get_axis_value(int) const override { return 0.0f; }
+  const qInput::tPovState* get_pov(int) const override { return nullptr; }
+  int get_pov_angle(int) const override { return -1; }
+  bool has_pov_changed(int) const override { return false; }
+  int get_axis_negative_button(int axis) const override { return axis < 0 ? -1 : 20 + 2 * axis; }
+  int get_axis_positive_button(int axis) const override { return axis < 0 ? -1 : 21 + 2 * axis; }
 };
 
 struct tChange {
@@ -71,6 +88,12 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   qInput::InputManager* get_input_manager() override { return nullptr; }
   ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
     ov::gui::tMenuCodes c;
+    if (device == &pad) {
+      c.has_map = true;
+      c.left = 0, c.right = 0, c.up = 1, c.down = 1;
+      c.confirm = 1, c.cancel = 2, c.zoom_in = 4, c.zoom_out = 5;
+      return c;
+    }
     if (device != &keyboard && device != &other_keyboard) return c;
     c.has_map = true;
     c.left = 203, c.right = 205, c.up = 200, c.down = 208;
@@ -97,6 +120,7 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
 
   ov::LocalisationManager texts;
   TestKeyboard keyboard, other_keyboard;
+  TestPad pad;
   ov::DeviceMap keyboard_map;
   ov::ConfigurationManager settings;
   std::vector<tChange> changes;
@@ -301,6 +325,36 @@ TEST_F(Options, AKeyCaptureBindsTheMapsKeyAndEndsOnEscapeAClickOrTheDevicesLoss)
   EXPECT_TRUE(options_->get_navigation());
 
   key(TabMenuControl::KEY_ESCAPE);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+TEST_F(Options, APadSwitchesTabsStepsOptionsAndAccepts) {
+  auto press = [&](int button) {
+    options_->gamepad_button_pressed({&host_.pad, button});
+    options_->gamepad_button_released({&host_.pad, button});
+  };
+  press(4);  // zoom in: the next tab
+  EXPECT_EQ(options_->get_current_tab(), 1u);
+  press(5);
+  press(5);  // zoom out twice: round to the last
+  EXPECT_EQ(options_->get_current_tab(), 2u);
+  press(4);
+  press(4);   // graphics
+  press(23);  // stick down: the next option
+  EXPECT_EQ(options_->current_tab()->get_current_index(), 1u);
+  press(22);                                           // and up again: the resolution
+  options_->gamepad_button_pressed({&host_.pad, 21});  // stick right held
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_RIGHT);
+  options_->update(0.1f);
+  options_->gamepad_button_released({&host_.pad, 21});
+  EXPECT_EQ(options_->get_held_direction(), ov::OD_NONE);
+  const std::map<std::string, std::string> values = options_->get_option_values();
+  EXPECT_EQ(values.at("Resolution"), "800 x 600");
+  EXPECT_EQ(values.at("MasterVolume"), "1");
+  EXPECT_EQ(values.at("pass"), "F");
+  EXPECT_EQ(values.at("TextureQuality"), "0");
+  press(1);  // continue: applied
+  EXPECT_EQ(host_.applied, 1);
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 
