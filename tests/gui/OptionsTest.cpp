@@ -358,6 +358,25 @@ TEST_F(Options, APadSwitchesTabsStepsOptionsAndAccepts) {
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 
+TEST_F(Options, PointingAtAnArrowMakesItsOptionCurrentAndMovesTheMarker) {
+  vtest::render_gui_frame();
+  const ov::gui::tLayerScale s = vtest::gui_system().get_layer_scale();
+  auto& sound = static_cast<ov::SliderGUIOption&>(option("SoundVolume"));
+  const MyGUI::IntCoord arrow = sound.get_right_arrow()->getAbsoluteCoord();
+  vtest::gui_system().inject_mouse_move(int(s.to_window_x(float(arrow.left + 10))),
+                                        int(s.to_window_y(float(arrow.top + 10))));
+  options_->update(0.03f);
+  ov::OptionsTab* tab = options_->current_tab();
+  EXPECT_EQ(tab->get_current_widget(), sound.get_widget());
+  const MyGUI::IntCoord w = sound.get_widget()->getAbsoluteCoord();
+  MyGUI::Widget* marker = tab->get_selection_image();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->getAbsoluteLeft() + marker->getWidth() / 2, w.left + w.width / 2);
+  EXPECT_LT(marker->getAbsoluteTop(), w.top);
+  EXPECT_EQ(info(), "The volume of the match sounds");
+  vtest::gui_system().inject_mouse_move(2, 2);
+}
+
 TEST_F(Options, ReturnAppliesAndPops) {
   if (const char* dir = std::getenv("VELMORA_GUI_SHOTS")) {
     for (const auto& [w, h] : {std::pair{1024u, 768u}, std::pair{1280u, 720u}}) {
