@@ -136,6 +136,7 @@ const char* AppMainMenu::target_of(const std::string& button) {
 
 void AppMainMenu::on_activate() {
   SimpleMenuControl::on_activate();
+  if (menu_host_) menu_host_->set_music_mode(0);
   set_row_count(int(std::size(MAIN_ENTRIES)));
   int row = 0;
   for (const tMainEntry& e : MAIN_ENTRIES) {
@@ -144,6 +145,18 @@ void AppMainMenu::on_activate() {
   }
   show_pointer(true);
   update_selection();
+  if (menu_host_) menu_host_->clear_match_result();
+}
+
+void AppMainMenu::on_deactivate() {
+  SimpleMenuControl::on_deactivate();
+  show_pointer(false);
+}
+
+void AppMainMenu::on_pause() {
+  SimpleMenuControl::on_pause();
+  update_selection();
+  show_pointer(false);
 }
 
 void AppMainMenu::on_resume() {

@@ -59,6 +59,8 @@ class AppMainMenu : public SimpleMenuControl {
   void set_menu_host(gui::IMenuHost* host) { menu_host_ = host; }
 
   void on_activate() override;
+  void on_deactivate() override;
+  void on_pause() override;
   void on_resume() override;
   // Escape quits.
   void on_cancel(const qInput::InputDevice* device) override;

@@ -229,6 +229,8 @@ TEST_F(MenuScreens, MainMenuOpensEachEntryAndShowsItsInfo) {
   ov::AppMainMenu* menu = open<ov::AppMainMenu>();
   app_.do_push_state("MainMenu");
   ASSERT_EQ(menu->get_row_count(), 6);
+  EXPECT_EQ(host_.music, std::vector<int>{0});
+  EXPECT_EQ(host_.cleared, 1);
   EXPECT_EQ(menu->get_selected_button()->getName(), "startgame");
   EXPECT_EQ(caption(menu->get_info_text()), "Play a single match between two nations.");
   shots("main_menu", menu);
@@ -240,8 +242,10 @@ TEST_F(MenuScreens, MainMenuOpensEachEntryAndShowsItsInfo) {
     key(menu, KEY_RETURN);
     step();
     EXPECT_EQ(top(), target);
+    EXPECT_FALSE(MyGUI::PointerManager::getInstance().isVisible());
     app_.do_pop_state();  // the menu resumes
     EXPECT_EQ(top(), "MainMenu");
+    EXPECT_TRUE(MyGUI::PointerManager::getInstance().isVisible());
     EXPECT_EQ(menu->get_current_row(), row);
   }
   key(menu, KEY_UP);
