@@ -379,6 +379,9 @@ TEST_F(Options, PointingAtAnArrowMakesItsOptionCurrentAndMovesTheMarker) {
 
 TEST_F(Options, ReturnAppliesAndPops) {
   if (const char* dir = std::getenv("VELMORA_GUI_SHOTS")) {
+    host_.settings.get_entry("TextureQuality").set_value_list_callback([] {
+      return std::vector<std::wstring>{L"Low", L"Middle", L"High"};
+    });
     for (const auto& [w, h] : {std::pair{1024u, 768u}, std::pair{1280u, 720u}}) {
       vtest::resize_gui_window(w, h);
       for (int tab = 0; tab < 3; ++tab) {
