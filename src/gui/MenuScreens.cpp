@@ -221,8 +221,8 @@ void AppCredits::on_activate() {
     back->setVisible(true);
     back->eventMouseButtonClick += MyGUI::newDelegate(this, &AppCredits::on_back_click);
   }
-  container_ = root->createWidget<MyGUI::Widget>("StaticText", MyGUI::IntCoord(88, 0, 848, 10),
-                                                 MyGUI::Align::Default, "credits_back");
+  container_ = root->createWidget<MyGUI::TextBox>("StaticText", MyGUI::IntCoord(88, 0, 848, 10),
+                                                  MyGUI::Align::Default, "credits_back");
   container_->setNeedMouseFocus(false);
 
   std::ifstream file(path_, std::ios::binary);

@@ -119,6 +119,7 @@ class MenuScreens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { vtest::gui_system(); }
   void SetUp() override {
+    log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
     for (const char* name :
          {"FastGameOptions", "AppTournamentLoad", "SevenmeterMenu", "AppOptions", "Below"})
@@ -127,6 +128,7 @@ class MenuScreens : public ::testing::Test {
   void TearDown() override {
     app_.pop_all_states();
     vtest::render_gui_frame();
+    EXPECT_EQ(vtest::gui_log_problems(log_mark_), "");
   }
   template <class T, class... Args>
   T* open(Args&&... args) {
@@ -166,6 +168,7 @@ class MenuScreens : public ::testing::Test {
   }
 
   Host host_;
+  size_t log_mark_ = 0;
   qapf::BasicApplication app_;
 };
 

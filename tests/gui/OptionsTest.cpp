@@ -145,6 +145,7 @@ class Options : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { vtest::gui_system(); }
   void SetUp() override {
+    log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
     app_.register_state<Below>();
     app_.register_state<ov::AppOptions>();
@@ -157,6 +158,7 @@ class Options : public ::testing::Test {
   void TearDown() override {
     app_.pop_all_states();
     vtest::render_gui_frame();
+    EXPECT_EQ(vtest::gui_log_problems(log_mark_), "");
   }
   void press(int code, qInput::Keyboard* k = nullptr) {
     options_->key_pressed({k ? k : &host_.keyboard, code});
@@ -184,6 +186,7 @@ class Options : public ::testing::Test {
   }
 
   Host host_;
+  size_t log_mark_ = 0;
   qapf::BasicApplication app_;
   ov::AppOptions* options_ = nullptr;
 };
@@ -410,6 +413,7 @@ class Setups : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { vtest::gui_system(); }
   void SetUp() override {
+    log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
     app_.register_state<Below>();
     app_.register_state<ov::AppFastGameOptions>(1234u);
@@ -425,6 +429,7 @@ class Setups : public ::testing::Test {
   void TearDown() override {
     app_.pop_all_states();
     vtest::render_gui_frame();
+    EXPECT_EQ(vtest::gui_log_problems(log_mark_), "");
   }
   void key(ov::TabMenuControl* s, int code) {
     s->key_pressed({&host_.keyboard, code});
@@ -458,6 +463,7 @@ class Setups : public ::testing::Test {
   }
 
   Host host_;
+  size_t log_mark_ = 0;
   qapf::BasicApplication app_;
 };
 
