@@ -160,9 +160,97 @@ std::vector<std::string> check_layout(const std::string& layout_name, const tLay
   return problems;
 }
 
+namespace {
+
+tWidgetContract widget(const std::string& name, const std::string& type, bool optional = false) {
+  return tWidgetContract{name, type, {}, optional};
+}
+
+// A tabbed screen's option: its widget carries the tab, its kind, its entry
+// and the element id its arrows share.
+tWidgetContract option(const std::string& entry, const std::string& function) {
+  static const std::map<std::string, std::string> types = {{"slider", "ProgressBar"},
+                                                           {"list", "ListBox"},
+                                                           {"textlist", "TextBox"},
+                                                           {"imglist", "ImageBox"},
+                                                           {"inputbtn", "Button"}};
+  return tWidgetContract{
+      "option_" + entry,
+      types.at(function),
+      {{"tab", ""}, {"function", function}, {"entryname", entry}, {"element", ""}},
+      false};
+}
+
+void add_tabbed_frame(tLayoutContract& c) {
+  c.widgets.push_back(widget("tabs", "Widget"));
+  c.widgets.push_back(widget("backtomenu", "Button", true));
+  c.widgets.push_back(tWidgetContract{"selection", "ImageBox", {{"my_name", "selection_img"}}});
+}
+
+void add_team_panel(tLayoutContract& c) {
+  for (const char* side : {"home", "visitor"}) {
+    const std::string s = side;
+    c.widgets.push_back(widget("flag" + s, "ImageBox"));
+    c.widgets.push_back(widget("trikotgfx" + s, "ImageBox"));
+    for (const char* n : {"attacknum", "defensenum", "keepernum", "num"})
+      c.widgets.push_back(widget(s + n, "TextBox"));
+    c.widgets.push_back(widget("random_" + s, "Button"));
+  }
+  c.widgets.push_back(widget("back_to_loading", "Button"));
+}
+
+std::vector<tLayoutContract> make_contracts() {
+  std::vector<tLayoutContract> all;
+  all.push_back({"splash.layout",
+                 {widget("press_a_key", "TextBox"), widget("logo_brevant", "ImageBox"),
+                  widget("logo_quarnel", "ImageBox"), widget("logo_velmora", "ImageBox")}});
+  tLayoutContract start{"startmenu.layout", {}};
+  for (const char* b : {"startgame", "starttournament", "sevenmeter", "options", "credits", "exit"})
+    start.widgets.push_back(widget(b, "Button"));
+  all.push_back(start);
+  all.push_back({"credits.layout",
+                 {widget("credits_big", "TextBox"), widget("credits_small", "TextBox"),
+                  widget("credits_biggest", "TextBox"), widget("backtomenu", "Button"),
+                  widget("versioninfo", "TextBox", true)}});
+  all.push_back({"afterloading.layout",
+                 {widget("parent_widget", "Widget"), widget("backtomenu", "Button"),
+                  widget("loading_info", "TextBox")}});
+  all.push_back({"match_control_image.layout", {}});
+  all.push_back({"7m_control_image.layout", {}});
+
+  tLayoutContract options{"optionsmenu.layout", {}};
+  add_tabbed_frame(options);
+  for (const char* e : {"MasterVolume", "MusicVolume", "SoundVolume"})
+    options.widgets.push_back(option(e, "slider"));
+  for (const char* e :
+       {"Resolution", "TextureQuality", "StadionDetails", "Reflection", "input_devices"})
+    options.widgets.push_back(option(e, "textlist"));
+  for (const char* e :
+       {"left", "right", "up", "down", "pass", "attackpass", "jump_throw", "throw", "select_player",
+        "deke", "grab", "hold", "block", "continue", "pause", "cancel", "sprint"})
+    options.widgets.push_back(option(e, "inputbtn"));
+  all.push_back(options);
+
+  for (const bool quick : {true, false}) {
+    tLayoutContract c{quick ? "fastplaymenu.layout" : "7metermenu.layout", {}};
+    add_tabbed_frame(c);
+    std::vector<std::string> lists = {"difficult", "trikothome", "trikotvisitor", "landhome",
+                                      "landvisitor"};
+    if (quick) lists.insert(lists.end(), {"violation", "timeperhalf", "overtime"});
+    for (const std::string& e : lists) c.widgets.push_back(option(e, "textlist"));
+    c.widgets.push_back(option("playfield_color", "imglist"));
+    for (tWidgetContract& w : c.widgets)
+      if (w.name == "option_landhome") w.user_strings[0].second = "match";
+    add_team_panel(c);
+    all.push_back(c);
+  }
+  return all;
+}
+
+}  // namespace
+
 const std::vector<tLayoutContract>& layout_contracts() {
-  // The screens add their layouts here as they are built.
-  static const std::vector<tLayoutContract> contracts = {};
+  static const std::vector<tLayoutContract> contracts = make_contracts();
   return contracts;
 }
 

@@ -4,6 +4,7 @@
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,24 @@ std::string read_file(const std::string& path) {
 
 std::string gui_log_path() {
   return env("TEST_TMPDIR", "/tmp") + std::string("/MyGUI.log");
+}
+
+size_t gui_log_mark() {
+  return read_file(gui_log_path()).size();
+}
+
+std::string gui_log_problems(size_t mark) {
+  const std::string text = read_file(gui_log_path());
+  std::istringstream log(text.substr(std::min(mark, text.size())));
+  std::string line, problems;
+  while (std::getline(log, line))
+    // The skin names "StaticText" and "StaticImage" are the game's own, and
+    // MyGUI warns about them as old names: not a problem.
+    if ((line.find("Error") != std::string::npos || line.find("Critical") != std::string::npos ||
+         line.find("Warning") != std::string::npos) &&
+        line.find("skin is deprecated") == std::string::npos)
+      problems += line + "\n";
+  return problems;
 }
 
 ov::Ogre3DRenderer& gui_renderer() {

@@ -14,6 +14,11 @@ ov::Ogre3DRenderer& gui_renderer();
 ov::gui::GuiSystem& gui_system();
 // The path of MyGUI's log.
 std::string gui_log_path();
+// The log's size now, and its "Error", "Critical" and "Warning" lines past
+// such a mark, joined (layouts with unknown properties or skins show there;
+// the old-skin-name notes of "StaticText" and "StaticImage" are left out).
+size_t gui_log_mark();
+std::string gui_log_problems(size_t mark);
 // Resizes the window and tells OGRE and (unless tell_gui is false) the GUI.
 void resize_gui_window(unsigned width, unsigned height, bool tell_gui = true);
 // Draws one frame (MyGUI runs its frame event while drawing).

@@ -235,6 +235,19 @@ def skins_xml():
                              props=[("FontName", "VovuvozaMenu"), ("TextAlign", "Center")]))
     parts.append(framed_skin("ButtonVovuvozaBack", buttons, button_text,
                              props=[("FontName", "VovuvozaMenu"), ("TextAlign", "Center")]))
+    # the option rows' arrows, the slider's bar and track, the selection marker
+    parts.append(framed_skin("VovuvozaArrow", buttons, button_text,
+                             props=[("FontName", "VovuvozaMenu"), ("TextAlign", "Center")]))
+    parts.append(framed_skin("VovuvozaTrack", {"normal": "button1"}))
+    parts.append(framed_skin("VovuvozaMarker", {"normal": "button1"}))
+    parts.append(framed_skin("VovuvozaBar", {"normal": "panel"}))
+    parts.append('  <Resource type="ResourceLayout" name="VovuvozaProgress" version="3.2.0">\n'
+                 '    <Widget type="Widget" skin="VovuvozaBar" position="0 0 100 24" name="Root">\n'
+                 '      <UserString key="TrackSkin" value="VovuvozaTrack"/>\n'
+                 '      <UserString key="TrackFill" value="true"/>\n'
+                 '      <Widget type="Widget" skin="Default" position="4 4 92 16" align="Stretch"'
+                 ' name="TrackPlace"/>\n'
+                 '    </Widget>\n  </Resource>')
     parts.append('</MyGUI>')
     return "\n".join(parts) + "\n"
 
