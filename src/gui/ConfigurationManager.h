@@ -17,6 +17,9 @@ class ConfigurationManager {
 
   class tEntry {
    public:
+    using ChangeCallback = tChangeCallback;
+    using ValueListCallback = tValueListCallback;
+
     tEntry() = default;
     tEntry(std::string name, std::string value, bool flag)
         : name_(std::move(name)), value_(std::move(value)), flag_(flag) {}
@@ -34,6 +37,8 @@ class ConfigurationManager {
     }
     void set_change_callback(tChangeCallback callback) { on_change_ = std::move(callback); }
     void set_value_list_callback(tValueListCallback callback) { value_list_ = std::move(callback); }
+    bool has_change_callback() const { return static_cast<bool>(on_change_); }
+    bool has_value_list_callback() const { return static_cast<bool>(value_list_); }
 
    private:
     std::string name_;
@@ -54,6 +59,7 @@ class ConfigurationManager {
   // Stores a copy under its name, callbacks included; calls nothing.
   void set_entry(const tEntry& entry) { entries_[entry.get_name()] = entry; }
   bool has_entry(const std::string& name) const { return entries_.count(name) != 0; }
+  std::size_t size() const { return entries_.size(); }
 
  private:
   std::map<std::string, tEntry> entries_;

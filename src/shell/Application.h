@@ -6,12 +6,12 @@
 // the crash handler and gives the process's exit status.
 
 #include "engine/BasicGame.h"
+#include "gui/ConfigurationManager.h"
 #include "match/MatchSetup.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "shell/AppData.h"
 #include "shell/AppMessages.h"
-#include "shell/ConfigurationManager.h"
 #include "shell/Services.h"
 #include "shell/Settings.h"
 #include "shell/StateTable.h"

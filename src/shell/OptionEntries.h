@@ -4,7 +4,7 @@
 // reflection, the input device and the seventeen actions. Display changes
 // go into the edited settings record; volumes are heard at once.
 
-#include "shell/ConfigurationManager.h"
+#include "gui/ConfigurationManager.h"
 #include "shell/Settings.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The configuration entries, the shared helpers, the data services and the
 // options entries.
 
+#include "gui/ConfigurationManager.h"
 #include "shell/AppData.h"
 #include "shell/AppMessages.h"
-#include "shell/ConfigurationManager.h"
 #include "shell/OptionEntries.h"
 #include "shell/ShellHelpers.h"
 
