@@ -1,6 +1,6 @@
 #include "tournament/SimulatedResult.h"
-#include <algorithm>
 #include <qapf/RandomNumberGenerator.h>
+#include <algorithm>
 
 namespace ov {
 

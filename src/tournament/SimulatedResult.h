@@ -24,8 +24,8 @@ constexpr float SIM_DRAW_BAND = 0.1f;
 std::int32_t simulation_base_total(std::int32_t goals_home, std::int32_t goals_visitor);
 
 struct tSimulationDraws {
-  float x = 0.0f;   // decides the winner, 0..1
-  double y = 1.0;   // scales the base total, 1..1.4
+  float x = 0.0f;      // decides the winner, 0..1
+  double y = 1.0;      // scales the base total, 1..1.4
   std::int32_t n = 0;  // goals added, 0..5
 };
 

@@ -19,8 +19,7 @@ constexpr std::size_t FINAL_ROUND_MATCHES = 5;  // semi-finals, 5th, final, 3rd
 // Days a tournament can still have once the own nation is out.
 constexpr int MAX_DAYS_WITHOUT_OWN_NATION = 10;
 
-tPlayedMatch fixture(const std::vector<std::string>& teams, std::size_t home,
-                     std::size_t visitor) {
+tPlayedMatch fixture(const std::vector<std::string>& teams, std::size_t home, std::size_t visitor) {
   return tPlayedMatch(teams[home], teams[visitor], -1, -1);
 }
 
@@ -63,9 +62,8 @@ std::string opponent_in(const std::vector<tPlayedMatch>& fixtures, const std::st
 }
 
 template <typename Group>
-std::string check_groups(const std::vector<Group>& groups, std::size_t count,
-                         std::size_t teams, const std::vector<std::size_t>& allowed_played,
-                         const char* phase) {
+std::string check_groups(const std::vector<Group>& groups, std::size_t count, std::size_t teams,
+                         const std::vector<std::size_t>& allowed_played, const char* phase) {
   if (groups.size() != count)
     return std::string(phase) + ": " + std::to_string(groups.size()) + " groups";
   for (const Group& g : groups) {
@@ -169,9 +167,9 @@ std::string Tournament::check_playable(const tTournament& r) {
   if (r.match_progress < TP_PRELIMINARY || r.match_progress > TP_FINISHED)
     return "phase " + std::to_string(r.match_progress);
   const std::int32_t phase = r.match_progress;
-  const std::vector<std::size_t> pre_days =
-      phase == TP_PRELIMINARY ? std::vector<std::size_t>{0, 2, 4}
-                              : std::vector<std::size_t>{PRE_ROUND_MATCHES};
+  const std::vector<std::size_t> pre_days = phase == TP_PRELIMINARY
+                                                ? std::vector<std::size_t>{0, 2, 4}
+                                                : std::vector<std::size_t>{PRE_ROUND_MATCHES};
   std::string fault = check_groups(r.pre_group_phase, 4, 4, pre_days, "preliminary round");
   if (!fault.empty()) return fault;
   std::set<std::string> codes;
@@ -182,9 +180,9 @@ std::string Tournament::check_playable(const tTournament& r) {
   if (phase == TP_PRELIMINARY) {
     fault = check_groups(r.main_group_phase, 0, 6, {0}, "main round");
   } else {
-    const std::vector<std::size_t> main_days =
-        phase == TP_MAIN ? std::vector<std::size_t>{0, 3, 6}
-                         : std::vector<std::size_t>{MAIN_ROUND_MATCHES};
+    const std::vector<std::size_t> main_days = phase == TP_MAIN
+                                                   ? std::vector<std::size_t>{0, 3, 6}
+                                                   : std::vector<std::size_t>{MAIN_ROUND_MATCHES};
     fault = check_groups(r.main_group_phase, 2, 6, main_days, "main round");
   }
   if (!fault.empty()) return fault;
@@ -400,8 +398,7 @@ eMatchDay Tournament::add_match_result(const db::TeamDatabase& teams, tPlayedMat
   bool final_round_over = false;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     tTournamentGroups& g = *groups[i];
-    const std::vector<tPlayedMatch> fixtures =
-        fixtures_for(phase, g, g.played_matches.size());
+    const std::vector<tPlayedMatch> fixtures = fixtures_for(phase, g, g.played_matches.size());
     if (i == 0 && fixtures.empty()) final_round_over = true;
     const bool own_group = i == own_index;
     if (own_group && own_match) {
@@ -477,9 +474,8 @@ void Tournament::build_final_round() {
   group.name = L" ";
   for (const tGroupStanding* row : {&p[0], &q[0], &p[1], &q[1], &p[2], &q[2]}) {
     group.teams.push_back(row->country);
-    group.pre_round_stats.push_back(tPreRoundStats(row->goals_for, row->goals_against,
-                                                   row->wins, row->draws, row->losses,
-                                                   row->country));
+    group.pre_round_stats.push_back(tPreRoundStats(row->goals_for, row->goals_against, row->wins,
+                                                   row->draws, row->losses, row->country));
   }
   tournament_.ko_phase.push_back(std::move(group));
 }

@@ -2,11 +2,11 @@
 // The tournament's rules: groups and their tables, the fixtures of each
 // match day, who advances, and the results of the matches the user does not
 // play. Holds one tournament record while the headquarters are open.
+#include <qapf/RandomNumberGenerator.h>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-#include <qapf/RandomNumberGenerator.h>
 #include "tournament/TournamentRecord.h"
 
 namespace ov {
@@ -17,9 +17,9 @@ class TeamDatabase;
 
 // What add_match_result did with a match day.
 enum eMatchDay {
-  MD_REGISTERED,      // the day is stored and the other fixtures simulated
-  MD_NOT_A_FIXTURE,   // the user's match is none of the own nation's fixtures today; nothing changed
-  MD_FINISHED,        // the tournament had already ended; nothing changed
+  MD_REGISTERED,     // the day is stored and the other fixtures simulated
+  MD_NOT_A_FIXTURE,  // the user's match is none of the own nation's fixtures today; nothing changed
+  MD_FINISHED,       // the tournament had already ended; nothing changed
 };
 
 // The fixtures of a group's next match day in `phase` (home - visitor,

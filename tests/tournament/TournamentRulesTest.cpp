@@ -38,10 +38,9 @@ tTournament fresh(const std::string& own = "GER") {
   t.country = own;
   t.date = "1.1.2026";
   t.halftime = 600;
-  t.pre_group_phase = {group(L"A", {"CRO", "RUS", "NOR", "UKR"}),
-                       group(L"B", {"DEN", "ISL", "AUT", "SRB"}),
-                       group(L"C", {"GER", "SWE", "POL", "SLO"}),
-                       group(L"D", {"FRA", "ESP", "HUN", "CZE"})};
+  t.pre_group_phase = {
+      group(L"A", {"CRO", "RUS", "NOR", "UKR"}), group(L"B", {"DEN", "ISL", "AUT", "SRB"}),
+      group(L"C", {"GER", "SWE", "POL", "SLO"}), group(L"D", {"FRA", "ESP", "HUN", "CZE"})};
   return t;
 }
 
@@ -129,13 +128,18 @@ TEST(GroupTableTest, RanksByPointsThenGoalDifferenceThenTeamOrder) {
     std::vector<std::string> order;
     std::vector<int> points;
   } cases[] = {
-      {"day 1", {{"GER", "POL", 30, 25}, {"SWE", "SLO", 28, 28}},
-       {"GER", "SWE", "SLO", "POL"}, {2, 1, 1, 0}},
+      {"day 1",
+       {{"GER", "POL", 30, 25}, {"SWE", "SLO", 28, 28}},
+       {"GER", "SWE", "SLO", "POL"},
+       {2, 1, 1, 0}},
       {"equal points and difference, more goals scored does not count",
        {{"SWE", "POL", 30, 28}, {"GER", "SLO", 25, 23}},
-       {"GER", "SWE", "POL", "SLO"}, {2, 2, 0, 0}},
-      {"a match not yet played counts nothing", {{"SLO", "GER", -1, -1}, {"POL", "SWE", 20, 21}},
-       {"SWE", "GER", "SLO", "POL"}, {2, 0, 0, 0}},
+       {"GER", "SWE", "POL", "SLO"},
+       {2, 2, 0, 0}},
+      {"a match not yet played counts nothing",
+       {{"SLO", "GER", -1, -1}, {"POL", "SWE", 20, 21}},
+       {"SWE", "GER", "SLO", "POL"},
+       {2, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,8 +150,8 @@ TEST(GroupTableTest, RanksByPointsThenGoalDifferenceThenTeamOrder) {
     for (const tGroupStanding& r : g.table) points.push_back(r.points);
     EXPECT_EQ(points, c.points);
   }
-  tTournamentGroups day1 = group(L"C", {"GER", "SWE", "POL", "SLO"},
-                                 {{"GER", "POL", 30, 25}, {"SWE", "SLO", 28, 28}});
+  tTournamentGroups day1 =
+      group(L"C", {"GER", "SWE", "POL", "SLO"}, {{"GER", "POL", 30, 25}, {"SWE", "SLO", 28, 28}});
   day1.update_table();
   EXPECT_EQ(day1.table[0].goals_for - day1.table[0].goals_against, 5);
   EXPECT_EQ(day1.table[1].draws, 1);
@@ -206,8 +210,8 @@ TEST(TournamentRulesTest, FixturesOfEachMatchDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.phase) + "/" + std::to_string(c.played));
-    tTournamentGroups g = c.phase == TP_PRELIMINARY ? fresh().pre_group_phase[2]
-                                                    : group(L"I", main_teams);
+    tTournamentGroups g =
+        c.phase == TP_PRELIMINARY ? fresh().pre_group_phase[2] : group(L"I", main_teams);
     g.played_matches.assign(c.played, tPlayedMatch(g.teams[0], g.teams[1], 20, 20));
     EXPECT_EQ(pairs(day_fixtures(c.phase, g)), c.fixtures);
   }
@@ -263,12 +267,12 @@ TEST(SimulatedResultTest, TheWorkedExample) {
     bool knock_out;
     int home, visitor;
   } cases[] = {
-      {0.1f, false, 31, 23},  // home win
-      {0.5f, false, 31, 23},  // still the home side's share: home win
+      {0.1f, false, 31, 23},   // home win
+      {0.5f, false, 31, 23},   // still the home side's share: home win
       {0.55f, false, 27, 27},  // within the band around the share: draw
-      {0.9f, false, 31, 32},  // visitor win, raised above the home goals
-      {0.5f, true, 31, 23},   // final round
-      {0.6f, true, 31, 32},   // final round: never drawn
+      {0.9f, false, 31, 32},   // visitor win, raised above the home goals
+      {0.5f, true, 31, 23},    // final round
+      {0.6f, true, 31, 32},    // final round: never drawn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -489,9 +493,9 @@ tTournament play_through(unsigned seed, const std::string& own, eUserPlay play) 
     const bool win = play == WIN_ALL || (play == ALTERNATE && own_matches % 2 == 0);
     ++own_matches;
     const int phase = rules.get_phase();
-    EXPECT_EQ(rules.add_match_result(
-                  teams(), tPlayedMatch(own, opponent, win ? 31 : 24, win ? 26 : 29)),
-              MD_REGISTERED);
+    EXPECT_EQ(
+        rules.add_match_result(teams(), tPlayedMatch(own, opponent, win ? 31 : 24, win ? 26 : 29)),
+        MD_REGISTERED);
     if (phase == TP_FINAL && rules.get_phase() == TP_FINAL && rules.get_next_opponent().empty())
       rules.play_days_without_own_nation(teams(), tPlayedMatch("", "", 30, 30));
   }
@@ -505,8 +509,7 @@ tTournament play_through(unsigned seed, const std::string& own, eUserPlay play) 
 bool met(const tTournamentGroups& g, const std::string& a, const std::string& b) {
   return std::count_if(g.played_matches.begin(), g.played_matches.end(),
                        [&](const tPlayedMatch& m) {
-                         return (m.home == a && m.visitor == b) ||
-                                (m.home == b && m.visitor == a);
+                         return (m.home == a && m.visitor == b) || (m.home == b && m.visitor == a);
                        }) == 1;
 }
 
@@ -609,9 +612,8 @@ TEST(WholeTournamentTest, TablesAndChampionFollowTheRulesForThreeSeeds) {
               std::set<std::string>({sf1.first, sf2.first}));
     EXPECT_EQ(std::set<std::string>({third.first, third.second}),
               std::set<std::string>({sf1.second, sf2.second}));
-    EXPECT_EQ(codes(ko.table),
-              (std::vector<std::string>{final.first, final.second, third.first, third.second,
-                                        fifth.first, fifth.second}));
+    EXPECT_EQ(codes(ko.table), (std::vector<std::string>{final.first, final.second, third.first,
+                                                         third.second, fifth.first, fifth.second}));
     champions.insert(final.first);
 
     // Every score looks like handball.
@@ -642,9 +644,9 @@ TEST(WholeTournamentTest, PhasesChangeOnTheirDays) {
   EXPECT_EQ(rules.get_own_group_index(), 0u);
   EXPECT_TRUE(rules.get_own_group_opponents().empty());
   const std::vector<std::string> ko = rules.tournament().ko_phase[0].teams;
-  EXPECT_EQ(pairs(rules.get_day_fixtures(0)),
-            (std::vector<std::string>{ko[4] + "-" + ko[5], ko[0] + "-" + ko[3],
-                                      ko[1] + "-" + ko[2]}));
+  EXPECT_EQ(
+      pairs(rules.get_day_fixtures(0)),
+      (std::vector<std::string>{ko[4] + "-" + ko[5], ko[0] + "-" + ko[3], ko[1] + "-" + ko[2]}));
   rules.add_match_result(teams(), none);
   rules.add_match_result(teams(), none);
   EXPECT_EQ(rules.get_phase(), TP_FINAL) << "the final is played, the phase ends one call later";
