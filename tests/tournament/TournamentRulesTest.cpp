@@ -677,3 +677,28 @@ TEST(WholeTournamentTest, AnEliminatedNationSeesTheRestSimulatedAtOnce) {
   EXPECT_EQ(rules.get_phase(), TP_FINISHED);
   EXPECT_EQ(rules.play_days_without_own_nation(teams(), tPlayedMatch("", "", 10, 40)), 0);
 }
+
+TEST(WholeTournamentTest, AfterTheGameForFifthPlaceNothingIsToCome) {
+  Tournament rules(8);
+  ASSERT_TRUE(rules.set_tournament(fresh()));
+  for (int day = 0; day < 6; ++day) rules.add_match_result(teams(), tPlayedMatch("", "", 30, 28));
+  ASSERT_EQ(rules.get_phase(), TP_FINAL);
+  // The final round drawn with the own nation fifth seed.
+  tTournament t = rules.get_tournament();
+  t.ko_phase[0].teams = {"FRA", "DEN", "SWE", "CRO", "GER", "NOR"};
+  t.ko_phase[0].pre_round_stats.clear();
+  ASSERT_TRUE(rules.set_tournament(t));
+  EXPECT_EQ(rules.get_next_opponent(), "NOR");
+  ASSERT_EQ(rules.add_match_result(teams(), tPlayedMatch("NOR", "GER", 29, 27)), MD_REGISTERED);
+  EXPECT_EQ(rules.get_group_table(0)[5].country, "GER");
+  EXPECT_EQ(rules.get_next_opponent(), "");
+  const std::vector<tPlayedMatch> own = rules.get_own_matches();
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(own.back().visitor, "") << "one match to come, against nobody";
+  EXPECT_EQ(own.back().goals_home, -1);
+  EXPECT_EQ(own[own.size() - 2].visitor, "NOR");
+  // The final and the game for 3rd place, then the closing call.
+  EXPECT_EQ(rules.play_days_without_own_nation(teams(), tPlayedMatch("", "", 27, 29)), 2);
+  EXPECT_EQ(rules.get_phase(), TP_FINISHED);
+  EXPECT_EQ(rules.get_group_table(0)[5].country, "GER");
+}
