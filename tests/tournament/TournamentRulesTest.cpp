@@ -387,6 +387,23 @@ TEST(MatchDayTest, ADayWithoutTheOwnNationSimulatesEveryFixture) {
       EXPECT_EQ(x.goals_home, b.tournament().pre_group_phase[g].played_matches[m].goals_home);
       EXPECT_GE(x.goals_home + x.goals_visitor, 40) << x.home << "-" << x.visitor;
     }
+  // Three draws per match, groups in list order, fixtures in fixture order.
+  qapf::RandomNumberGenerator generator;
+  generator.seed(11);
+  auto rating = [](const std::string& code) {
+    return teams().get_team(code)->get_overall_rating();
+  };
+  for (const tTournamentGroups& g : fresh().pre_group_phase) {
+    const std::vector<tPlayedMatch> fixtures = day_fixtures(TP_PRELIMINARY, g);
+    for (std::size_t m = 0; m < fixtures.size(); ++m) {
+      const tPlayedMatch expected = simulated_result(
+          fixtures[m].home, fixtures[m].visitor, rating(fixtures[m].home),
+          rating(fixtures[m].visitor), SIM_BASE_TOTAL_DEFAULT, false, draw_simulation(generator));
+      const tPlayedMatch& actual = t.pre_group_phase[g.name[0] - L'A'].played_matches[m];
+      EXPECT_EQ(actual.goals_home, expected.goals_home) << actual.home << "-" << actual.visitor;
+      EXPECT_EQ(actual.goals_visitor, expected.goals_visitor);
+    }
+  }
 }
 
 TEST(MatchDayTest, PlayerStatisticsGoToThePlayerTheyBelongTo) {
