@@ -1,6 +1,7 @@
 #include "tournament/Tournament.h"
 #include <algorithm>
 #include <set>
+#include <utility>
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
 #include "tournament/GroupTable.h"
@@ -61,9 +62,37 @@ std::string opponent_in(const std::vector<tPlayedMatch>& fixtures, const std::st
   return {};
 }
 
+std::pair<std::string, std::string> sides(const tPlayedMatch& m) {
+  return std::minmax(m.home, m.visitor);
+}
+
+// True when the group's played matches are, day by day, the pairings its
+// fixtures give (in either orientation and any order within a day).
+template <typename Group>
+bool follows_fixtures(std::int32_t phase, const Group& group) {
+  Group so_far = group;
+  so_far.played_matches.clear();
+  const std::vector<tPlayedMatch>& played = group.played_matches;
+  while (so_far.played_matches.size() < played.size()) {
+    so_far.update_table();
+    const std::size_t first = so_far.played_matches.size();
+    const std::vector<tPlayedMatch> fixtures = fixtures_for(phase, so_far, first);
+    if (fixtures.empty() || first + fixtures.size() > played.size()) return false;
+    std::multiset<std::pair<std::string, std::string>> due, done;
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      due.insert(sides(fixtures[i]));
+      done.insert(sides(played[first + i]));
+      so_far.played_matches.push_back(played[first + i]);
+    }
+    if (due != done) return false;
+  }
+  return true;
+}
+
 template <typename Group>
 std::string check_groups(const std::vector<Group>& groups, std::size_t count, std::size_t teams,
-                         const std::vector<std::size_t>& allowed_played, const char* phase) {
+                         const std::vector<std::size_t>& allowed_played, const char* phase,
+                         std::int32_t fixture_phase) {
   if (groups.size() != count)
     return std::string(phase) + ": " + std::to_string(groups.size()) + " groups";
   for (const Group& g : groups) {
@@ -80,6 +109,9 @@ std::string check_groups(const std::vector<Group>& groups, std::size_t count, st
   if (std::find(allowed_played.begin(), allowed_played.end(), played) == allowed_played.end())
     return std::string(phase) + ": " + std::to_string(played) +
            " matches played, which no match day gives";
+  for (const Group& g : groups)
+    if (!follows_fixtures(fixture_phase, g))
+      return std::string(phase) + ": matches that are not the group's fixtures";
   return {};
 }
 
@@ -170,7 +202,8 @@ std::string Tournament::check_playable(const tTournament& r) {
   const std::vector<std::size_t> pre_days = phase == TP_PRELIMINARY
                                                 ? std::vector<std::size_t>{0, 2, 4}
                                                 : std::vector<std::size_t>{PRE_ROUND_MATCHES};
-  std::string fault = check_groups(r.pre_group_phase, 4, 4, pre_days, "preliminary round");
+  std::string fault =
+      check_groups(r.pre_group_phase, 4, 4, pre_days, "preliminary round", TP_PRELIMINARY);
   if (!fault.empty()) return fault;
   std::set<std::string> codes;
   for (const tTournamentGroups& g : r.pre_group_phase) codes.insert(g.teams.begin(), g.teams.end());
@@ -178,19 +211,19 @@ std::string Tournament::check_playable(const tTournament& r) {
   if (!codes.count(r.country)) return "the own nation " + r.country + " plays in no group";
 
   if (phase == TP_PRELIMINARY) {
-    fault = check_groups(r.main_group_phase, 0, 6, {0}, "main round");
+    fault = check_groups(r.main_group_phase, 0, 6, {0}, "main round", TP_MAIN);
   } else {
     const std::vector<std::size_t> main_days = phase == TP_MAIN
                                                    ? std::vector<std::size_t>{0, 3, 6}
                                                    : std::vector<std::size_t>{MAIN_ROUND_MATCHES};
-    fault = check_groups(r.main_group_phase, 2, 6, main_days, "main round");
+    fault = check_groups(r.main_group_phase, 2, 6, main_days, "main round", TP_MAIN);
   }
   if (!fault.empty()) return fault;
-  if (phase <= TP_MAIN) return check_groups(r.ko_phase, 0, 6, {0}, "final round");
+  if (phase <= TP_MAIN) return check_groups(r.ko_phase, 0, 6, {0}, "final round", TP_FINAL);
   const std::vector<std::size_t> final_days =
       phase == TP_FINAL ? std::vector<std::size_t>{0, 3, FINAL_ROUND_MATCHES}
                         : std::vector<std::size_t>{FINAL_ROUND_MATCHES};
-  return check_groups(r.ko_phase, 1, 6, final_days, "final round");
+  return check_groups(r.ko_phase, 1, 6, final_days, "final round", TP_FINAL);
 }
 
 bool Tournament::set_tournament(const tTournament& record, std::string* reason) {

@@ -469,6 +469,12 @@ TEST(MatchDayTest, RecordsNoMatchDayLeadsToAreRefused) {
       {"own nation drawn in no group", [](tTournament& t) { t.country = "BRA"; }},
       {"a team twice", [](tTournament& t) { t.pre_group_phase[0].teams[0] = "GER"; }},
       {"phase 7", [](tTournament& t) { t.match_progress = 7; }},
+      {"a preliminary group that played another day's pairings",
+       [](tTournament& t) {
+         for (auto& g : t.pre_group_phase)
+           g.played_matches = {{g.teams[0], g.teams[2], 1, 0}, {g.teams[1], g.teams[3], 1, 0}};
+         t.pre_group_phase[1].played_matches[1] = {"ISL", "DEN", 1, 0};
+       }},
       {"a match of a team from another group",
        [](tTournament& t) {
          for (auto& g : t.pre_group_phase)
