@@ -98,6 +98,9 @@ struct tWinDrawLoss {
 struct tTournamentGroups {
   virtual ~tTournamentGroups() = default;
   bool contains_team(const std::string& code) const;
+  // Rebuilds `table` from the teams, the carried rows and the played
+  // matches: points, then goal difference, then the order of `teams`.
+  virtual void update_table();
 
   std::wstring name;  // "A".."D", "I", "II", " "
   std::vector<std::string> teams;
@@ -106,8 +109,12 @@ struct tTournamentGroups {
   std::vector<tPreRoundStats> pre_round_stats;
 };
 
-// The final round's group; its table follows the final round's rules.
-struct tKOTournamentGroup : tTournamentGroups {};
+// The final round's group; its table follows the bracket: winners of the
+// semi-finals, their losers, then the game for 5th place; after the final
+// and the game for 3rd place the final placing.
+struct tKOTournamentGroup : tTournamentGroups {
+  void update_table() override;
+};
 
 enum eTournamentPhase { TP_PRELIMINARY = 0, TP_MAIN = 1, TP_FINAL = 2, TP_FINISHED = 3 };
 

@@ -20,6 +20,29 @@ constexpr int MAX_GOALS = 999;
 constexpr int MAX_COUNTER = 100000;  // statistics counters
 constexpr int MAX_HALFTIME = 3600;   // seconds
 
+// True when the text is well-formed UTF-8. The parser takes a lead byte's
+// length on trust: one cut off by the end of the text makes it read past the
+// text's terminator.
+bool is_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (lead >= 0xf0 && lead <= 0xf4)
+      length = 4;
+    else if (lead >= 0xe0)
+      length = lead <= 0xef ? 3 : 0;
+    else if (lead >= 0xc2)
+      length = 2;
+    else if (lead >= 0x80)
+      length = 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 void set_int(TiXmlElement& e, const char* name, int value) {
   e.SetAttribute(name, value);
 }
@@ -277,6 +300,7 @@ std::string write_tournament_xml(const tTournament& r) {
 eTournamentRead read_tournament_xml(const std::string& text, tTournament& record,
                                     std::string& reason) {
   reason = qapf::check_xml_bounds(text);
+  if (reason.empty() && !is_utf8(text)) reason = "not an XML file: the text is not UTF-8";
   TiXmlDocument doc;
   if (reason.empty()) {
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
