@@ -2,10 +2,14 @@
 // and the start-up to the first drawn frame (needs a display: run under
 // xvfb-run from the staged game folder).
 
+#include "MatchSim.h"
+#include "player/PlayerModel.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DBaseViewTimeline.h"
+#include "rendering/Ogre3DPlayerView.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
+#include "sandbox/SandboxGame.h"
 
 #include <OgreQuaternion.h>
 #include <OgreRoot.h>
@@ -105,5 +109,48 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Our CPU for one drawn frame of a match's player views (poses blended,
+// bodies posed and placed, shadows, rings and name labels; no GL): the
+// frame's update of every view after the match has run a few seconds.
+// Needs a display; the window, renderer and match live to the process's
+// end (OGRE's root goes with the process).
+void BM_PlayerViewsFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run from the staged game folder");
+    return;
+  }
+  // Google Benchmark calls this several times: the scene is made once.
+  static qapf::SmartPtr<ov::MVCRendererOgre3D>* space = nullptr;
+  static qapf::SmartPtr<ov::sb::SandboxGame>* game = nullptr;
+  static int on_court = 0;
+  if (!space) {
+    auto* window = new ov::SdlWindow("Velmora: Kestrel Cup", 1280, 720, false);
+    Ogre::NameValuePairList parameters;
+    parameters["parentWindowHandle"] = window->parent_window_handle();
+    auto* renderer = new ov::Ogre3DRenderer(parameters);
+    ov::MVCRendererOgre3D::tConstruction c;
+    c.renderer = renderer;
+    space = new qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
+    matchsim::tMatchOptions options;
+    options.seed = 9;
+    game = new qapf::SmartPtr<ov::sb::SandboxGame>(matchsim::build_game(options));
+    (*space)->set_game(game->get());
+    (*game)->attach_view_space(space->get());
+    (*space)->set_timeline((*space)->create_timeline());
+    for (int i = 0; i < 150; ++i) (*game)->update((*game)->get_seconds_per_tick());
+    for (ov::Ogre3DBaseView* v : (*space)->get_views())
+      if (auto* p = dynamic_cast<ov::Ogre3DPlayerView*>(v))
+        on_court += p->get_player()->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT;
+  }
+  float alpha = 0.0f;
+  for (auto _ : state) {
+    alpha = alpha >= 0.9f ? 0.05f : alpha + 0.1f;
+    (*game)->update_views(alpha);
+  }
+  state.counters["players_on_court"] = on_court;
+  state.counters["views"] = static_cast<double>((*space)->get_views().size());
+}
+BENCHMARK(BM_PlayerViewsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -89,55 +89,94 @@ void Ogre3DPlayerView::tViewState::serialize(qapf::tArchive& archive) {
 
 const char* Ogre3DPlayerView::agent_goal_name(int id) {
   switch (id) {
-    case 0: return "AG_NONE";
-    case 1: return "AG_MOVETO";
-    case 2: return "AG_GETBALL";
-    case 4: return "AG_GOONPOSITION";
-    case 5: return "AG_DEFEND";
-    case 6: return "AG_MOVEPATH";
-    case 7: return "AG_EXEC_MOVE";
-    case 8: return "AG_PIVOT";
-    case 9: return "AG_RUNFREE";
-    case 10: return "AG_HOLDENEMY";
-    case 11: return "AG_KEEPER";
-    case 12: return "AG_TIMEPENALITY";
-    case 13: return "AG_7M_KEEPER";
-    case 14: return "AG_7M_THROWER";
-    case 16: return "AG_INTERCHANGE";
-    case 18: return "AG_LEAVEFIELD";
-    case 19: return "AG_ENTERFIELD";
-    case 20: return "AG_ATTACKER";
-    case 21: return "AG_SIDEPLAYER";
-    case 22: return "AG_LEAVEAREA";
-    default: return "AG_???";
+    case 0:
+      return "AG_NONE";
+    case 1:
+      return "AG_MOVETO";
+    case 2:
+      return "AG_GETBALL";
+    case 4:
+      return "AG_GOONPOSITION";
+    case 5:
+      return "AG_DEFEND";
+    case 6:
+      return "AG_MOVEPATH";
+    case 7:
+      return "AG_EXEC_MOVE";
+    case 8:
+      return "AG_PIVOT";
+    case 9:
+      return "AG_RUNFREE";
+    case 10:
+      return "AG_HOLDENEMY";
+    case 11:
+      return "AG_KEEPER";
+    case 12:
+      return "AG_TIMEPENALITY";
+    case 13:
+      return "AG_7M_KEEPER";
+    case 14:
+      return "AG_7M_THROWER";
+    case 16:
+      return "AG_INTERCHANGE";
+    case 18:
+      return "AG_LEAVEFIELD";
+    case 19:
+      return "AG_ENTERFIELD";
+    case 20:
+      return "AG_ATTACKER";
+    case 21:
+      return "AG_SIDEPLAYER";
+    case 22:
+      return "AG_LEAVEAREA";
+    default:
+      return "AG_???";
   }
 }
 
 const char* Ogre3DPlayerView::action_name(int id) {
   switch (id) {
-    case 0: return "A_NONE";
-    case 1: return "A_BLOCK";
-    case 3: return "A_PASS";
-    case 4: return "A_CATCH";
-    case 5: return "A_THROW";
-    case 6: return "A_GRAB";
-    case 7: return "A_DROP";
-    case 8: return "A_HOLD";
-    case 9: return "A_BE_HOLD";
-    case 10: return "A_DEKE";
-    default: return "A_???";
+    case 0:
+      return "A_NONE";
+    case 1:
+      return "A_BLOCK";
+    case 3:
+      return "A_PASS";
+    case 4:
+      return "A_CATCH";
+    case 5:
+      return "A_THROW";
+    case 6:
+      return "A_GRAB";
+    case 7:
+      return "A_DROP";
+    case 8:
+      return "A_HOLD";
+    case 9:
+      return "A_BE_HOLD";
+    case 10:
+      return "A_DEKE";
+    default:
+      return "A_???";
   }
 }
 
 const char* Ogre3DPlayerView::look_at_interest_name(int kind) {
   switch (kind) {
-    case 0: return "LAIP_OTHER_PLAYER";
-    case 1: return "LAIP_BALL";
-    case 2: return "LAIP_MOVE_DIRECTION";
-    case 3: return "LAIP_MANUAL";
-    case 4: return "LAIP_OWN_GOAL";
-    case 6: return "LAIP_ENEMY_GOAL";
-    default: return "LAIP_???";
+    case 0:
+      return "LAIP_OTHER_PLAYER";
+    case 1:
+      return "LAIP_BALL";
+    case 2:
+      return "LAIP_MOVE_DIRECTION";
+    case 3:
+      return "LAIP_MANUAL";
+    case 4:
+      return "LAIP_OWN_GOAL";
+    case 6:
+      return "LAIP_ENEMY_GOAL";
+    default:
+      return "LAIP_???";
   }
 }
 
@@ -186,7 +225,8 @@ void Ogre3DPlayerView::create_resources() {
   if (TeamModel* team = player_->get_team()) {
     description.home_shirt = team->get_kit_flag();
     description.team_code = team->get_team_entry() ? team->get_country_code() : DEFAULT_TEAM_CODE;
-    for (char& c : description.team_code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : description.team_code)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   } else {
     description.team_code = DEFAULT_TEAM_CODE;
   }
@@ -220,8 +260,8 @@ void Ogre3DPlayerView::create_resources() {
 
   get_node()->addChild(body_->get_scene_node());
 
-  Ogre::Camera* camera = get_renderer()->get_camera() ? get_renderer()->get_camera()->get_ogre_camera()
-                                                      : nullptr;
+  Ogre::Camera* camera =
+      get_renderer()->get_camera() ? get_renderer()->get_camera()->get_ogre_camera() : nullptr;
   const std::string short_name = player_->get_entry().get_short_name();
   debug_text_ = std::make_unique<OgreText>(camera, make_unique_name("player_text"), body_entity_,
                                            short_name, "consolas", Ogre::ColourValue::White, 16.0f);
@@ -239,9 +279,9 @@ void Ogre3DPlayerView::create_resources() {
 
   // His name and condition under the ring.
   label_ = make_player_label(short_name);
-  name_overlay_ = std::make_unique<PlayerNamecondition>(make_unique_name("player_name"),
-                                                        marker_entity_, camera, "\n" + label_,
-                                                        "consolas_", Ogre::ColourValue::Black);
+  name_overlay_ =
+      std::make_unique<PlayerNamecondition>(make_unique_name("player_name"), marker_entity_, camera,
+                                            "\n" + label_, "consolas_", Ogre::ColourValue::Black);
   name_overlay_->enabled = true;
   name_overlay_->set_visible(true);
   name_overlay_->set_condition(1.0f);
@@ -367,6 +407,10 @@ void Ogre3DPlayerView::update(float alpha) {
   } else {
     tViewState::interpolate(current_, previous_, latest_, alpha);
   }
+  // The nodes' parents are marked for a full update first: each moved
+  // child then skips OGRE's per-child update list, which allocates.
+  get_scene_manager()->getRootSceneNode()->needUpdate();
+  get_debug_node()->needUpdate();
   get_node()->setVisible(current_.on_field, true);
   shadow_node_->setVisible(current_.on_field, true);
 

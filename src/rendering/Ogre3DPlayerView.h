@@ -39,7 +39,7 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
   struct tViewState {
     bool on_field = false;
     qomgal::tPose pose;
-    float condition = 0.0f;  // stamina / stamina rating
+    float condition = 0.0f;   // stamina / stamina rating
     std::int32_t marker = 0;  // 0: no marker
 
     // Pose and condition blended from a towards b by t; the flags are a's.
@@ -113,7 +113,7 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
   Ogre::Quaternion previous_ball_orientation_ = Ogre::Quaternion::IDENTITY;
   Ogre::Vector3 latest_ball_position_ = Ogre::Vector3::ZERO;
   Ogre::Quaternion latest_ball_orientation_ = Ogre::Quaternion::IDENTITY;
-  Ogre3DBoxView* left_foot_ = nullptr;   // children of the view
+  Ogre3DBoxView* left_foot_ = nullptr;  // children of the view
   Ogre3DBoxView* right_foot_ = nullptr;
   std::unique_ptr<OgreText> debug_text_;
   std::unique_ptr<PlayerNamecondition> name_overlay_;

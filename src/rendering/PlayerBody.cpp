@@ -81,16 +81,32 @@ tPlayerBodyRecipe make_body_recipe(const tPlayerBodyDescription& description) {
   r.eye_texture = "eyes.png";
   r.eye_offset = parse_vector3(v.eye_offset());
   switch (v.eye_color()) {
-    case Definition::EC_BLUE: r.eye_scroll = Ogre::Vector2(0.0f, 0.5f); break;
-    case Definition::EC_GREEN: r.eye_scroll = Ogre::Vector2(0.0f, 0.0f); break;
-    case Definition::EC_BROWN: r.eye_scroll = Ogre::Vector2(0.5f, 0.0f); break;
-    default: r.eye_scroll = Ogre::Vector2(0.5f, 0.5f); break;
+    case Definition::EC_BLUE:
+      r.eye_scroll = Ogre::Vector2(0.0f, 0.5f);
+      break;
+    case Definition::EC_GREEN:
+      r.eye_scroll = Ogre::Vector2(0.0f, 0.0f);
+      break;
+    case Definition::EC_BROWN:
+      r.eye_scroll = Ogre::Vector2(0.5f, 0.0f);
+      break;
+    default:
+      r.eye_scroll = Ogre::Vector2(0.5f, 0.5f);
+      break;
   }
   switch (v.beard()) {
-    case Definition::BK_FULL: r.beard_offset = Ogre::Vector3(0.5f, 0.5f, 0.0f); break;
-    case Definition::BK_NICE: r.beard_offset = Ogre::Vector3(0.0f, 0.5f, 0.0f); break;
-    case Definition::BK_CHIN: r.beard_offset = Ogre::Vector3(0.5f, 0.0f, 0.0f); break;
-    default: r.beard_offset = Ogre::Vector3::ZERO; break;
+    case Definition::BK_FULL:
+      r.beard_offset = Ogre::Vector3(0.5f, 0.5f, 0.0f);
+      break;
+    case Definition::BK_NICE:
+      r.beard_offset = Ogre::Vector3(0.0f, 0.5f, 0.0f);
+      break;
+    case Definition::BK_CHIN:
+      r.beard_offset = Ogre::Vector3(0.5f, 0.0f, 0.0f);
+      break;
+    default:
+      r.beard_offset = Ogre::Vector3::ZERO;
+      break;
   }
   r.beard_texture = v.beard() != Definition::BK_NONE ? "beard.png" : "transparent.png";
   r.hair_mesh = v.hairstyle_mesh();
@@ -112,10 +128,18 @@ tPlayerBodyRecipe make_body_recipe(const tPlayerBodyDescription& description) {
             v.right_hand_schoner(), v.left_knee_schoner(),   v.right_knee_schoner()};
   r.identity_scroll = parse_vector2(v.identity_scroll());
   switch (v.schoner_color()) {
-    case Definition::SC_RED: r.pads_scroll = Ogre::Vector2(0.5f, 0.0f); break;
-    case Definition::SC_BLUE: r.pads_scroll = Ogre::Vector2(0.0f, 0.5f); break;
-    case Definition::SC_YELLOW: r.pads_scroll = Ogre::Vector2(0.5f, 0.5f); break;
-    default: r.pads_scroll = Ogre::Vector2::ZERO; break;
+    case Definition::SC_RED:
+      r.pads_scroll = Ogre::Vector2(0.5f, 0.0f);
+      break;
+    case Definition::SC_BLUE:
+      r.pads_scroll = Ogre::Vector2(0.0f, 0.5f);
+      break;
+    case Definition::SC_YELLOW:
+      r.pads_scroll = Ogre::Vector2(0.5f, 0.5f);
+      break;
+    default:
+      r.pads_scroll = Ogre::Vector2::ZERO;
+      break;
   }
   return r;
 }
@@ -142,7 +166,8 @@ PlayerBodyImplementation::~PlayerBodyImplementation() {
   if (parts_.head) scene->destroyEntity(parts_.head);
   if (parts_.node) {
     parts_.node->detachAllObjects();
-    if (parts_.node->getParentSceneNode()) parts_.node->getParentSceneNode()->removeChild(parts_.node);
+    if (parts_.node->getParentSceneNode())
+      parts_.node->getParentSceneNode()->removeChild(parts_.node);
     scene->destroySceneNode(parts_.node);
   }
   if (parts_.body) scene->destroyEntity(parts_.body);
@@ -196,10 +221,10 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
     const tPlayerBodyDescription& description) {
   tPlayerBodyRecipe r = make_body_recipe(description);
   if (description.keeper)
-    r.shirt_texture =
-        load_texture(r.shirt_texture,
-                     Ogre::Math::UnitRandom() < 0.5f ? "trikot_ger_H_goal.png" : "trikot_fra_H_goal.png",
-                     "Seams like the file ");
+    r.shirt_texture = load_texture(
+        r.shirt_texture,
+        Ogre::Math::UnitRandom() < 0.5f ? "trikot_ger_H_goal.png" : "trikot_fra_H_goal.png",
+        "Seams like the file ");
   r.number_texture = load_texture(r.number_texture, "transparent.png", "Seems like the file ");
 
   // The mapping file.
@@ -208,18 +233,21 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
 
   // Meshes, with shadow buffers so that their data can be read back.
   auto& meshes = Ogre::MeshManager::getSingleton();
-  body_mesh_ = meshes.load(r.body_mesh, Ogre::RGN_AUTODETECT, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
-                           Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-  head_mesh_ = meshes.load(r.head_mesh, Ogre::RGN_AUTODETECT, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
-                           Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+  body_mesh_ =
+      meshes.load(r.body_mesh, Ogre::RGN_AUTODETECT, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                  Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+  head_mesh_ =
+      meshes.load(r.head_mesh, Ogre::RGN_AUTODETECT, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                  Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
   if (verbose) {
     for (unsigned i = 0; i < head_mesh_->getNumSubMeshes(); ++i)
       g_log << "Player-Head sub entity #" << i << " is "
             << head_mesh_->getSubMesh(static_cast<unsigned short>(i))->getMaterialName()
             << qapf::logging::info;
     for (const auto& [name, index] : body_mesh_->getSubMeshNameMap())
-      g_log << "Player-Body sub entity #" << index << " is " << name << " Material: "
-            << body_mesh_->getSubMesh(index)->getMaterialName() << qapf::logging::info;
+      g_log << "Player-Body sub entity #" << index << " is " << name
+            << " Material: " << body_mesh_->getSubMesh(index)->getMaterialName()
+            << qapf::logging::info;
   }
   if (body_mesh_->getSkeletonName() != "player.skeleton")
     body_mesh_->setSkeletonName("player.skeleton");
@@ -262,8 +290,7 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
     Ogre::Entity* eye = scene_->createEntity(make_unique_name("player_eye"), "player_eye.mesh",
                                              Ogre::RGN_AUTODETECT);
     if (eye_material) eye->setMaterial(eye_material);
-    Ogre::TagPoint* tag =
-        parts.head->attachObjectToBone(side == 0 ? "eye_left" : "eye_right", eye);
+    Ogre::TagPoint* tag = parts.head->attachObjectToBone(side == 0 ? "eye_left" : "eye_right", eye);
     tag->setPosition(side == 0 ? Ogre::Vector3(-r.eye_offset.x, r.eye_offset.y, r.eye_offset.z)
                                : r.eye_offset);
     parts.attachments.push_back(eye);
@@ -338,7 +365,7 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
 
   // The facial poses the definition names.
   pose_key_ = pose_track->getNumKeyFrames() > 0 ? pose_track->getVertexPoseKeyFrame(0)
-                                                 : pose_track->createVertexPoseKeyFrame(0.0f);
+                                                : pose_track->createVertexPoseKeyFrame(0.0f);
   pose_key_->removeAllPoseReferences();
   const Ogre::PoseList& pose_list = head_mesh_->getPoseList();
   for (unsigned short i = 0; i < pose_list.size(); ++i) pose_key_->addPoseReference(i, 0.0f);
@@ -375,7 +402,8 @@ void count_mesh_data(const Ogre::Mesh& mesh, std::size_t& vertex_count, std::siz
   bool shared_counted = false;
   for (const Ogre::SubMesh* sub : mesh.getSubMeshes()) {
     if (sub->useSharedVertices) {
-      if (!shared_counted && mesh.sharedVertexData) vertex_count += mesh.sharedVertexData->vertexCount;
+      if (!shared_counted && mesh.sharedVertexData)
+        vertex_count += mesh.sharedVertexData->vertexCount;
       shared_counted = true;
     } else if (sub->vertexData) {
       vertex_count += sub->vertexData->vertexCount;
@@ -401,8 +429,9 @@ void read_mesh_data(const Ogre::VertexData& vertices, const Ogre::IndexData& ind
     auto* pdata = static_cast<unsigned char*>(pbuf->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
     unsigned char* ndata = nullptr;
     if (nbuf)
-      ndata = nbuf == pbuf ? pdata
-                           : static_cast<unsigned char*>(nbuf->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+      ndata = nbuf == pbuf
+                  ? pdata
+                  : static_cast<unsigned char*>(nbuf->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
     for (std::size_t v = 0; v < vertices.vertexCount; ++v) {
       float* p = nullptr;
       position_element->baseVertexPointerToElement(

@@ -100,12 +100,11 @@ void PlayerNamecondition::update() {
     return;
   }
   const Ogre::AxisAlignedBox& box = anchor_->getWorldBoundingBox(true);
-  const Ogre::Vector3 top =
-      (box.getCorner(Ogre::AxisAlignedBox::FAR_LEFT_TOP) +
-       box.getCorner(Ogre::AxisAlignedBox::FAR_RIGHT_TOP) +
-       box.getCorner(Ogre::AxisAlignedBox::NEAR_RIGHT_TOP) +
-       box.getCorner(Ogre::AxisAlignedBox::NEAR_LEFT_TOP)) *
-      0.25f;
+  const Ogre::Vector3 top = (box.getCorner(Ogre::AxisAlignedBox::FAR_LEFT_TOP) +
+                             box.getCorner(Ogre::AxisAlignedBox::FAR_RIGHT_TOP) +
+                             box.getCorner(Ogre::AxisAlignedBox::NEAR_RIGHT_TOP) +
+                             box.getCorner(Ogre::AxisAlignedBox::NEAR_LEFT_TOP)) *
+                            0.25f;
   const Ogre::Plane behind(camera_->getDerivedOrientation().zAxis(), camera_->getDerivedPosition());
   if (behind.getSide(top) != Ogre::Plane::NEGATIVE_SIDE) {
     overlay_->hide();

@@ -1,6 +1,7 @@
 // Player views, bodies and name labels, on computer matches drawn by the
 // 3D view space.
 
+#include "AllocationCounter.h"
 #include "MatchSim.h"
 #include "RenderingTestSupport.h"
 #include "ball/BallModel.h"
@@ -33,12 +34,13 @@ TEST(PlayerLabel, TakesTheFirstCharacterAndTheNameAfterTheBlank) {
     const char* label;
   } cases[] = {
       {"I. Dropuli\xC4\x87", "I.Dropuli\xC4\x87"},
-      {"\xC5\x81. Kowal", "\xC5\x81.Kowal"},                  // two-byte first letter
-      {"\xC3\x93lafsson", "\xC3\x93.\xC3\x93lafsson"},        // no blank: the whole name
-      {"J. van Dijk", "J.van Dijk"},                          // only the first blank splits
-      {"\xE2\x82\xAC x", "\xE2\x82\xAC.x"},                    // three bytes
+      {"\xC5\x81. Kowal", "\xC5\x81.Kowal"},            // two-byte first letter
+      {"\xC3\x93lafsson", "\xC3\x93.\xC3\x93lafsson"},  // no blank: the whole name
+      {"J. van Dijk", "J.van Dijk"},                    // only the first blank splits
+      {"\xE2\x82\xAC x", "\xE2\x82\xAC.x"},             // three bytes
   };
-  for (const auto& c : cases) EXPECT_EQ(ov::make_player_label(c.short_name), c.label) << c.short_name;
+  for (const auto& c : cases)
+    EXPECT_EQ(ov::make_player_label(c.short_name), c.label) << c.short_name;
 }
 
 TEST(PlayerBodyRecipe, NamesFollowTheDescription) {
@@ -80,10 +82,11 @@ TEST(PlayerBodyRecipe, NamesFollowTheDescription) {
 
 TEST(PlayerBodyMap, ReadsNamesAndIndices) {
   const std::string text = "# comment\ntrikot=2\nbody:1\nshoes\t3\nsocks=x\n";
-  auto stream = std::make_shared<Ogre::MemoryDataStream>(
-      const_cast<char*>(text.data()), text.size(), false, true);
+  auto stream = std::make_shared<Ogre::MemoryDataStream>(const_cast<char*>(text.data()),
+                                                         text.size(), false, true);
   const std::map<std::string, int> map = ov::read_body_map(stream);
-  EXPECT_EQ(map, (std::map<std::string, int>{{"trikot", 2}, {"body", 1}, {"shoes", 3}, {"socks", 0}}));
+  EXPECT_EQ(map,
+            (std::map<std::string, int>{{"trikot", 2}, {"body", 1}, {"shoes", 3}, {"socks", 0}}));
 }
 
 // Counts of what the views leave in OGRE.
@@ -311,6 +314,14 @@ TEST(PlayerView, ReplayingTheSameSecondsTwiceDrawsTheSame) {
   for (std::size_t i = 0; i < live.size(); ++i)
     ASSERT_NEAR(newest[i], live[i], 1e-5f) << "time 0 is the newest tick; value " << i;
   match.space->set_replay_mode(false);
+}
+
+TEST(PlayerView, AWarmFrameAllocatesNothing) {
+  DrawnMatch match(7);
+  for (int i = 0; i < 60; ++i) match.tick(0.5f);
+  render_frame();
+  for (float alpha : {0.1f, 0.6f, 0.9f})
+    EXPECT_EQ(allocations_in([&] { match.game->update_views(alpha); }), 0) << alpha;
 }
 
 TEST(PlayerView, MatchesInARowLeaveTheSceneAsTheFirstLeftIt) {
