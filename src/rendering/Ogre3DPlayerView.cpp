@@ -293,7 +293,9 @@ void Ogre3DPlayerView::create_resources() {
   shadow_entity_->setCastShadows(false);
   shadow_node_ = root_child(shadow_entity_);
   shadow_node_->pitch(Ogre::Degree(-90.0f));
-  shadow_node_->setScale(Ogre::Vector3(0.012f));
+  // 1.2 m across (the prefab plane is 200 units wide): a blob under the
+  // player, not a pool around him.
+  shadow_node_->setScale(Ogre::Vector3(0.006f));
   shadow_node_->setPosition(0.0f, 0.01f, 0.0f);
 
   // The look direction (never shown) and the move-to arrow (debug).

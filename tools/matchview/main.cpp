@@ -1,6 +1,7 @@
 // matchview: a seeded computer-against-computer match in a window, in real
-// time. Players and ball are simple shapes, the goals and the ball show
-// their collision bodies, and a fixed camera overlooks the court.
+// time. Players are drawn as posed bodies in their kits, the ball as a
+// simple shape; the goals and the ball show their collision bodies, and a
+// fixed camera overlooks the court.
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
 //             [--screenshot shot.png --shot-at 20] [--stage DIR]
