@@ -5,13 +5,18 @@
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
 //             [--screenshot shot.png --shot-at 20] [--stage DIR]
+//             [--follow METRES]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
 // --seconds ends it after that much match time, a screenshot after the shot.
+// --follow puts the camera that far from the ball, beside the court,
+// following it (a close broadcast shot).
 
 #include "MatchShapes.h"
 #include "MatchSim.h"
 
+#include "ball/BallModel.h"
 #include "engine/BasicGame.h"
+#include "match/MatchModel.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
@@ -58,6 +63,7 @@ struct tOptions {
   std::string screenshot;
   double shot_at = 10.0;
   std::string stage;
+  float follow = 0.0f;  // metres from the ball; 0: the fixed overview
 };
 
 bool parse(int argc, char** argv, tOptions& o) {
@@ -87,6 +93,8 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.shot_at = std::stod(value);
     else if (key == "--stage")
       o.stage = value;
+    else if (key == "--follow")
+      o.follow = std::stof(value);
     else
       return false;
   }
@@ -159,6 +167,14 @@ int run(const tOptions& o) {
     }
     const double match_seconds = game->get_tick() * static_cast<double>(tick);
     game->update_views(static_cast<float>(pending / tick));
+    if (o.follow > 0.0f && game->get_match_model()) {
+      const Ogre::Vector3 ball = game->get_match_model()->get_ball()->get_position();
+      const Ogre::Vector3 target(ball.x * 0.5f, 1.0f, ball.z);
+      ov::tCameraState close;
+      close.move_to_look_at(target + Ogre::Vector3(o.follow, o.follow * 0.45f, 0.0f), target);
+      close.set_fov(Ogre::Degree(40.0f));
+      camera.cut_to_state(close);
+    }
     camera.interpolate(1.0f);
     renderer.update_stats();
     root.renderOneFrame();
@@ -190,7 +206,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
                  " [--width W] [--height H] [--speed F] [--seconds S]"
-                 " [--screenshot FILE --shot-at S] [--stage DIR]\n");
+                 " [--screenshot FILE --shot-at S] [--stage DIR] [--follow M]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {
