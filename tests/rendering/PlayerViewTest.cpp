@@ -3,11 +3,13 @@
 
 #include "AllocationCounter.h"
 #include "MatchSim.h"
+#include "PictureHarness.h"
 #include "RenderingTestSupport.h"
 #include "ball/BallModel.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DPlayerView.h"
 #include "rendering/PlayerBody.h"
 #include "rendering/PlayerNamecondition.h"
@@ -87,6 +89,45 @@ TEST(PlayerBodyMap, ReadsNamesAndIndices) {
   const std::map<std::string, int> map = ov::read_body_map(stream);
   EXPECT_EQ(map,
             (std::map<std::string, int>{{"trikot", 2}, {"body", 1}, {"shoes", 3}, {"socks", 0}}));
+}
+
+// A keeper in his kit (long sleeves and trousers, the keeper shirt and
+// number), his face, hair and beard, standing in the binding pose.
+TEST(PlayerBodyPicture, KeeperInHisKit) {
+  ov::MVCRendererOgre3D::tConstruction c;
+  c.renderer = &test_renderer();
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(c));
+  Definition::VisualDefinition look;
+  look.set_face_texture("face_1.png");
+  look.set_body_texture("skin_1.png");
+  look.set_hairstyle_mesh("hair_medium.mesh");
+  look.set_hairstyle_texture("hair_brown.png");
+  look.set_beard(Definition::BK_THREE_DAY);
+  look.set_eye_color(Definition::EC_BLUE);
+  look.set_identity_scroll("0 3");  // number 13
+  ov::tPlayerBodyDescription d;
+  d.keeper = true;
+  d.team_code = "CRO";
+  d.visual = &look;
+  ov::PlayerBodyFactory factory(test_renderer().get_scene_manager());
+  std::unique_ptr<ov::PlayerBodyImplementation> body = factory.create_body(d);
+  Ogre::SceneNode* node =
+      test_renderer().get_scene_manager()->getRootSceneNode()->createChildSceneNode();
+  node->addChild(body->get_scene_node());
+  // Seen from behind and a little to his left, the number on his back.
+  node->setOrientation(Ogre::Quaternion(Ogre::Degree(20), Ogre::Vector3::UNIT_Y));
+  ov::tCameraState s;
+  s.move_to_look_at(Ogre::Vector3(0.0f, 1.3f, -3.2f), Ogre::Vector3(0.0f, 0.85f, 0.0f));
+  s.set_fov(Ogre::Degree(40.0f));
+  space->get_camera()->cut_to_state(s);
+  space->get_camera()->interpolate(1.0f);
+  space->get_camera()->frame_update(0.0f);
+  const std::string difference = check_golden_picture(test_renderer().get_camera(), "keeper_body");
+  EXPECT_TRUE(difference.empty()) << difference;
+  node->removeChild(body->get_scene_node());
+  test_renderer().get_scene_manager()->destroySceneNode(node);
+  body.reset();
+  space = nullptr;
 }
 
 // Counts of what the views leave in OGRE.
