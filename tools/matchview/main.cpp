@@ -5,11 +5,13 @@
 //   matchview [--home GER] [--visitor FRA] [--seed 5489] [--half 1800]
 //             [--width 1024] [--height 768] [--speed 1] [--seconds 0]
 //             [--screenshot shot.png --shot-at 20] [--stage DIR]
-//             [--follow METRES]
+//             [--follow METRES] [--shot-every S]
 // Runs from the staged game folder (or --stage). Closing the window ends it;
 // --seconds ends it after that much match time, a screenshot after the shot.
 // --follow puts the camera that far from the ball, beside the court,
-// following it (a close broadcast shot).
+// following it (a close broadcast shot). --shot-every takes a picture
+// every S seconds of match time from --shot-at on, named after the
+// screenshot with the second inserted (shot-0040.png).
 
 #include "MatchShapes.h"
 #include "MatchSim.h"
@@ -63,7 +65,8 @@ struct tOptions {
   std::string screenshot;
   double shot_at = 10.0;
   std::string stage;
-  float follow = 0.0f;  // metres from the ball; 0: the fixed overview
+  float follow = 0.0f;      // metres from the ball; 0: the fixed overview
+  double shot_every = 0.0;  // with --screenshot: a picture every so many seconds
 };
 
 bool parse(int argc, char** argv, tOptions& o) {
@@ -95,6 +98,8 @@ bool parse(int argc, char** argv, tOptions& o) {
       o.stage = value;
     else if (key == "--follow")
       o.follow = std::stof(value);
+    else if (key == "--shot-every")
+      o.shot_every = std::stod(value);
     else
       return false;
   }
@@ -147,6 +152,7 @@ int run(const tOptions& o) {
   double pending = 0.0;
   Clock::time_point last = Clock::now();
   bool shot_taken = false;
+  double next_shot = o.shot_at;
   std::uint64_t frames = 0;
   for (;;) {
     const ov::SdlWindow::tEvents events = window.pump();
@@ -180,7 +186,17 @@ int run(const tOptions& o) {
     root.renderOneFrame();
     camera.frame_update(0.0f);
     ++frames;
-    if (!o.screenshot.empty() && !shot_taken && match_seconds >= o.shot_at) {
+    if (!o.screenshot.empty() && o.shot_every > 0.0 && match_seconds >= next_shot) {
+      std::string name = o.screenshot;
+      const std::size_t dot = name.rfind('.');
+      char second[16];
+      std::snprintf(second, sizeof second, "-%04d", static_cast<int>(match_seconds));
+      name.insert(dot == std::string::npos ? name.size() : dot, second);
+      renderer.get_window()->writeContentsToFile(name);
+      next_shot += o.shot_every;
+      shot_taken = true;
+    } else if (!o.screenshot.empty() && o.shot_every <= 0.0 && !shot_taken &&
+               match_seconds >= o.shot_at) {
       renderer.get_window()->writeContentsToFile(o.screenshot);
       shot_taken = true;
       std::printf("screenshot %s at %.1f s\n", o.screenshot.c_str(), match_seconds);
@@ -206,7 +222,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: matchview [--home CODE] [--visitor CODE] [--seed N] [--half S]"
                  " [--width W] [--height H] [--speed F] [--seconds S]"
-                 " [--screenshot FILE --shot-at S] [--stage DIR] [--follow M]\n");
+                 " [--screenshot FILE --shot-at S] [--stage DIR] [--follow M]"
+                 " [--shot-every S]\n");
     return 2;
   }
   if (!options.stage.empty() && chdir(options.stage.c_str()) != 0) {
