@@ -214,6 +214,16 @@ Ogre::SceneNode* Ogre3DPlayerView::root_child(Ogre::Entity* entity) {
   return node;
 }
 
+Ogre::Entity* Ogre3DPlayerView::create_entity(const char* prefix, const char* mesh) {
+  try {
+    return get_scene_manager()->createEntity(make_unique_name(prefix), mesh, Ogre::RGN_AUTODETECT);
+  } catch (const Ogre::Exception& e) {
+    g_log << "The player view goes without " << mesh << ": " << e.getDescription()
+          << qapf::logging::error;
+    return nullptr;
+  }
+}
+
 void Ogre3DPlayerView::create_resources() {
   Ogre3DBaseView::create_resources();
   Ogre::SceneManager* scene = get_scene_manager();
@@ -233,7 +243,14 @@ void Ogre3DPlayerView::create_resources() {
   description.keeper = player_->get_task() == PlayerModel::PT_KEEPER;
   description.visual = &definition.visual_definition();
   PlayerBodyFactory factory(scene);
-  body_ = factory.create_body(description);
+  try {
+    body_ = factory.create_body(description);
+  } catch (const Ogre::Exception& e) {
+    // Missing media draw no player; they never end the match.
+    g_log << "The body of " << player_->get_entry().get_short_name()
+          << " cannot be built: " << e.getDescription() << qapf::logging::error;
+    return;
+  }
   body_entity_ = body_->get_body_entity();
   Ogre::SkeletonInstance* skeleton = body_entity_->getSkeleton();
   for (unsigned short i = 0; i < skeleton->getNumBones(); ++i)
@@ -270,8 +287,7 @@ void Ogre3DPlayerView::create_resources() {
   if (!debug_text_->enabled) debug_text_->get_overlay()->hide();
 
   // The ring under a marked player.
-  marker_entity_ = scene->createEntity(make_unique_name("player_select"), "player_select.mesh",
-                                       Ogre::RGN_AUTODETECT);
+  marker_entity_ = create_entity("player_select", "player_select.mesh");
   marker_node_ = root_child(marker_entity_);
   marker_node_->setPosition(0.0f, 0.1f, 0.0f);
   marker_node_->setScale(1.2f, 1.0f, 1.2f);
@@ -279,12 +295,17 @@ void Ogre3DPlayerView::create_resources() {
 
   // His name and condition under the ring.
   label_ = make_player_label(short_name);
-  name_overlay_ =
-      std::make_unique<PlayerNamecondition>(make_unique_name("player_name"), marker_entity_, camera,
-                                            "\n" + label_, "consolas_", Ogre::ColourValue::Black);
-  name_overlay_->enabled = true;
-  name_overlay_->set_visible(true);
-  name_overlay_->set_condition(1.0f);
+  try {
+    name_overlay_ = std::make_unique<PlayerNamecondition>(make_unique_name("player_name"),
+                                                          marker_entity_, camera, "\n" + label_,
+                                                          "consolas_", Ogre::ColourValue::Black);
+    name_overlay_->enabled = true;
+    name_overlay_->set_visible(true);
+    name_overlay_->set_condition(1.0f);
+  } catch (const Ogre::Exception& e) {
+    g_log << "The name label of " << short_name << " cannot be made: " << e.getDescription()
+          << qapf::logging::error;
+  }
 
   // The blob shadow.
   shadow_entity_ =
@@ -306,8 +327,7 @@ void Ogre3DPlayerView::create_resources() {
   look_tip->setScale(0.01f, 0.001f, 0.001f);
   look_tip->attachObject(look_entity_);
   look_node_->setVisible(false);
-  arrow_entity_ =
-      scene->createEntity(make_unique_name("moveto-target"), "arrow.mesh", Ogre::RGN_AUTODETECT);
+  arrow_entity_ = create_entity("moveto-target", "arrow.mesh");
   arrow_node_ = root_child(arrow_entity_);
   arrow_node_->setVisible(false);
 
@@ -420,7 +440,7 @@ void Ogre3DPlayerView::update(float alpha) {
     marker_node_->setVisible(false);
   } else {
     marker_node_->setVisible(current_.on_field);
-    if (current_.marker != shown_marker_) {
+    if (current_.marker != shown_marker_ && marker_entity_) {
       marker_entity_->getSubEntity(0)->setMaterialName(
           "Materials/PlayerMarker/Marker" + std::to_string(current_.marker), Ogre::RGN_AUTODETECT);
       shown_marker_ = current_.marker;
@@ -482,6 +502,7 @@ void Ogre3DPlayerView::place_body() {
 }
 
 void Ogre3DPlayerView::update_name_overlay() {
+  if (!name_overlay_) return;
   BasicGame* game = get_renderer()->get_game();
   MatchModel* match = game ? game->get_match_model() : nullptr;
   const bool show = current_.marker != 0 && current_.on_field && match &&

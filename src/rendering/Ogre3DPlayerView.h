@@ -93,6 +93,8 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
   tViewState& take_state(tViewState& state);
   void notify_sound(std::int32_t group, float volume);
   Ogre::SceneNode* root_child(Ogre::Entity* entity);
+  // An entity of the mesh, or null (logged) when the mesh cannot be loaded.
+  Ogre::Entity* create_entity(const char* prefix, const char* mesh);
   void destroy_node(Ogre::SceneNode*& node);
 
   PlayerModel* player_ = nullptr;

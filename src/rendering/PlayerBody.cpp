@@ -295,9 +295,19 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
                                : r.eye_offset);
     parts.attachments.push_back(eye);
   }
+  // The hair mesh is named by the team data: a missing one is logged and
+  // the player goes without.
+  Ogre::Entity* hair = nullptr;
   if (!r.hair_mesh.empty()) {
-    Ogre::Entity* hair =
-        scene_->createEntity(make_unique_name("player_hair"), r.hair_mesh, Ogre::RGN_AUTODETECT);
+    try {
+      hair =
+          scene_->createEntity(make_unique_name("player_hair"), r.hair_mesh, Ogre::RGN_AUTODETECT);
+    } catch (const Ogre::Exception& e) {
+      g_log << "The hair mesh " << r.hair_mesh << " cannot be loaded: " << e.getDescription()
+            << qapf::logging::warn;
+    }
+  }
+  if (hair) {
     Ogre::TagPoint* tag = parts.head->attachObjectToBone("hair", hair);
     tag->setPosition(r.hair_offset);
     tag->setScale(r.hair_scale);

@@ -2,6 +2,7 @@
 // 3D view space.
 
 #include "AllocationCounter.h"
+#include "LogCapture.h"
 #include "MatchSim.h"
 #include "PictureHarness.h"
 #include "RenderingTestSupport.h"
@@ -128,6 +129,27 @@ TEST(PlayerBodyPicture, KeeperInHisKit) {
   test_renderer().get_scene_manager()->destroySceneNode(node);
   body.reset();
   space = nullptr;
+}
+
+// What the team data names may be missing: the body is built without it.
+TEST(PlayerBodyBuild, AMissingHairMeshIsLoggedAndLeftOut) {
+  test_renderer();
+  Definition::VisualDefinition look;
+  look.set_hairstyle_mesh("no_such_hair.mesh");
+  look.set_face_texture("face_2.png");
+  ov::tPlayerBodyDescription d;
+  d.visual = &look;
+  LogCapture log;
+  ov::PlayerBodyFactory factory(test_renderer().get_scene_manager());
+  std::unique_ptr<ov::PlayerBodyImplementation> body = factory.create_body(d);
+  EXPECT_TRUE(log.has_warning("no_such_hair.mesh"));
+  EXPECT_EQ(body->get_head_entity()->getAttachedObjects().size(), 2u) << "the eyes only";
+  // Hair that exists sits on the head with the eyes.
+  look.set_hairstyle_mesh("hair_long.mesh");
+  std::unique_ptr<ov::PlayerBodyImplementation> haired = factory.create_body(d);
+  EXPECT_EQ(haired->get_head_entity()->getAttachedObjects().size(), 3u);
+  // Every body has clones of its own: the two shirts differ.
+  EXPECT_NE(body->get_material()->getName(), haired->get_material()->getName());
 }
 
 // Counts of what the views leave in OGRE.
