@@ -5,6 +5,8 @@
 #include "engine/Field.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
+#include "movement/MovementMachine.h"
+#include "movement/MovementTasks.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -545,6 +547,13 @@ std::string Ogre3DPlayerView::build_debug_text() const {
       << " NXTG=" << agent_goal_name(agent.get_next_goal_id()) << "\n";
   out << "ACTA" << action_name(player_->get_current_action_id())
       << " NXTA=" << action_name(player_->get_next_action_id()) << "\n";
+  if (MovementMachine* machine = player_->get_movement_machine()) {
+    movement::MovementTask* task = machine->get_current_task();
+    if (auto* move = dynamic_cast<movement::MTMoveTo*>(task))
+      out << "MOVETO " << move->get_target().position;
+    else if (auto* orient = dynamic_cast<movement::MTMoveToAndOrient*>(task))
+      out << "MOVETO-ORIENT " << orient->get_inner_task().get_target().position;
+  }
   return out.str();
 }
 

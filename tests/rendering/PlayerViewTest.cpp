@@ -289,6 +289,36 @@ TEST(PlayerView, MarkerAndNameFollowTheMarkerNumber) {
   EXPECT_FALSE(view->get_name_overlay()->get_overlay()->isVisible());
 }
 
+TEST(PlayerView, DebugNamesAndText) {
+  const struct {
+    int id;
+    const char *goal, *action, *look;
+  } cases[] = {{0, "AG_NONE", "A_NONE", "LAIP_OTHER_PLAYER"},
+               {2, "AG_GETBALL", "A_???", "LAIP_MOVE_DIRECTION"},
+               {3, "AG_???", "A_PASS", "LAIP_MANUAL"},
+               {5, "AG_DEFEND", "A_THROW", "LAIP_???"},
+               {6, "AG_MOVEPATH", "A_GRAB", "LAIP_ENEMY_GOAL"},
+               {15, "AG_???", "A_???", "LAIP_???"},
+               {22, "AG_LEAVEAREA", "A_???", "LAIP_???"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(Ogre3DPlayerView::agent_goal_name(c.id), c.goal) << c.id;
+    EXPECT_STREQ(Ogre3DPlayerView::action_name(c.id), c.action) << c.id;
+    EXPECT_STREQ(Ogre3DPlayerView::look_at_interest_name(c.id), c.look) << c.id;
+  }
+  DrawnMatch match(8);
+  match.space->set_show_debug_views(true);
+  for (int i = 0; i < 30; ++i) match.tick();
+  Ogre3DPlayerView* view = match.player_views().front();
+  const std::string text = view->build_debug_text();
+  const std::string head = "#" + std::to_string(view->get_player()->get_instance_id()) + " " +
+                           view->get_player()->get_entry().get_short_name() + " ZONE=";
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  EXPECT_NE(text.find("\nACTAA_"), std::string::npos) << "no equals sign after ACTA: " << text;
+  EXPECT_NE(text.find(" NXTA=A_"), std::string::npos) << text;
+  EXPECT_NE(text.find("NOPvPCOLR \n"), std::string::npos) << text;
+  EXPECT_EQ(view->get_debug_text()->get_text_area()->getCaption().asUTF8(), text);
+}
+
 TEST(PlayerView, ConditionBarIsClamped) {
   DrawnMatch match(4);
   ov::PlayerNamecondition* label = match.player_views().front()->get_name_overlay();
