@@ -19,7 +19,10 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +113,14 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The process's resident memory in megabytes.
+double resident_megabytes() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0.0, resident = 0.0;
+  statm >> size >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // Our CPU for one drawn frame of a match's player views (poses blended,
 // bodies posed and placed, shadows, rings and name labels; no GL): the
 // frame's update of every view after the match has run a few seconds.
@@ -124,6 +135,7 @@ void BM_PlayerViewsFrame(benchmark::State& state) {
   static qapf::SmartPtr<ov::MVCRendererOgre3D>* space = nullptr;
   static qapf::SmartPtr<ov::sb::SandboxGame>* game = nullptr;
   static int on_court = 0;
+  static double views_megabytes = 0.0;
   if (!space) {
     auto* window = new ov::SdlWindow("Velmora: Kestrel Cup", 1280, 720, false);
     Ogre::NameValuePairList parameters;
@@ -135,9 +147,15 @@ void BM_PlayerViewsFrame(benchmark::State& state) {
     matchsim::tMatchOptions options;
     options.seed = 9;
     game = new qapf::SmartPtr<ov::sb::SandboxGame>(matchsim::build_game(options));
+    // What the match's views add to the process: bodies, clones, labels,
+    // the replay rings.
+    const double before = resident_megabytes();
     (*space)->set_game(game->get());
     (*game)->attach_view_space(space->get());
     (*space)->set_timeline((*space)->create_timeline());
+    (*game)->update_views(1.0f);
+    Ogre::Root::getSingleton().renderOneFrame();
+    views_megabytes = resident_megabytes() - before;
     for (int i = 0; i < 150; ++i) (*game)->update((*game)->get_seconds_per_tick());
     for (ov::Ogre3DBaseView* v : (*space)->get_views())
       if (auto* p = dynamic_cast<ov::Ogre3DPlayerView*>(v))
@@ -149,6 +167,7 @@ void BM_PlayerViewsFrame(benchmark::State& state) {
     (*game)->update_views(alpha);
   }
   state.counters["players_on_court"] = on_court;
+  state.counters["views_MB"] = views_megabytes;
   state.counters["views"] = static_cast<double>((*space)->get_views().size());
 }
 BENCHMARK(BM_PlayerViewsFrame)->Unit(benchmark::kMicrosecond);
