@@ -368,6 +368,42 @@ TEST(PlayerView, FramesBlendTheLastTwoTicksAndTheBallStaysInTheHand) {
   EXPECT_GT(checked, 0) << "somebody held the ball";
 }
 
+// World position of a bone of the body as last drawn.
+Ogre::Vector3 drawn_bone(Ogre3DPlayerView& view, const char* bone) {
+  view.get_node()->_update(true, false);
+  Ogre::Entity* body = view.get_body_entity();
+  return body->getParentSceneNode()->_getFullTransform() *
+         body->getSkeleton()->getBone(bone)->_getDerivedPosition();
+}
+
+// A foot the simulation keeps on one spot over a tick stays on that spot in
+// every frame drawn between the two ticks.
+TEST(PlayerView, PlantedFeetStayPlantedBetweenTicks) {
+  DrawnMatch match(12);
+  int planted = 0;
+  for (int i = 0; i < 300 && planted < 40; ++i) {
+    match.tick();
+    if (i < 60) continue;
+    for (Ogre3DPlayerView* view : match.player_views()) {
+      if (!view->get_current_state().on_field) continue;
+      for (const char* foot : {"LeftToeBase", "RightToeBase"}) {
+        view->update(0.0f);
+        const Ogre::Vector3 before = drawn_bone(*view, foot);
+        view->update(1.0f);
+        const Ogre::Vector3 after = drawn_bone(*view, foot);
+        if (before.distance(after) > 0.005f || after.y > 0.1f) continue;
+        ++planted;
+        for (float alpha : {0.25f, 0.5f, 0.75f}) {
+          view->update(alpha);
+          EXPECT_LT(drawn_bone(*view, foot).distance(before), 0.01f)
+              << foot << " at alpha " << alpha << ", tick " << i;
+        }
+      }
+    }
+  }
+  EXPECT_GE(planted, 40) << "feet on the floor were found";
+}
+
 // Every node transform and bone pose of the player views.
 std::vector<float> view_state(DrawnMatch& match) {
   std::vector<float> out;
