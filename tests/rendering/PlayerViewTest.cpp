@@ -319,6 +319,27 @@ TEST(PlayerView, DebugNamesAndText) {
   EXPECT_EQ(view->get_debug_text()->get_text_area()->getCaption().asUTF8(), text);
 }
 
+TEST(PlayerView, NoNameLabelsDuringASevenMetreThrow) {
+  DrawnMatch match(9);
+  for (int i = 0; i < 30; ++i) match.tick();
+  ov::MatchModel* model = match.game->get_match_model();
+  model->request_state(ov::MS_7MTHROW);
+  match.tick();
+  ASSERT_EQ(model->get_current_state_id(), ov::MS_7MTHROW);
+  int marked = 0;
+  for (Ogre3DPlayerView* view : match.player_views()) {
+    if (!view->get_current_state().on_field) continue;
+    view->get_player()->set_state(2);
+    view->post_update(0.0f);
+    view->post_update(0.0f);
+    view->update(1.0f);
+    ++marked;
+    EXPECT_TRUE(view->get_marker_entity()->isVisible()) << "the ring stays";
+    EXPECT_FALSE(view->get_name_overlay()->get_overlay()->isVisible());
+  }
+  EXPECT_GT(marked, 0);
+}
+
 TEST(PlayerView, ConditionBarIsClamped) {
   DrawnMatch match(4);
   ov::PlayerNamecondition* label = match.player_views().front()->get_name_overlay();
