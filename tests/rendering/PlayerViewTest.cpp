@@ -230,7 +230,7 @@ TEST(PlayerView, EveryPlayerIsDrawnInHisKit) {
   for (int i = 0; i < 30; ++i) match.tick();
   const std::vector<Ogre3DPlayerView*> views = match.player_views();
   ASSERT_GE(views.size(), 28u) << "two squads";
-  int keepers = 0, on_court = 0;
+  int keepers = 0, on_court = 0, padded = 0;
   for (Ogre3DPlayerView* view : views) {
     ov::PlayerModel* player = view->get_player();
     const bool keeper = player->get_task() == ov::PlayerModel::PT_KEEPER;
@@ -249,6 +249,14 @@ TEST(PlayerView, EveryPlayerIsDrawnInHisKit) {
       EXPECT_EQ(shirt, "trikot_" + code + "_H_goal.png");
     } else {
       EXPECT_EQ(shirt.rfind("trikot_" + code + "_", 0), 0u) << shirt;
+      // Pads as the player's data asks, in a clone of the pads material.
+      const auto& look = player->get_entry().get_definition().visual_definition();
+      Ogre::SubEntity* knee = body->getSubEntity("schoner_knee_left");
+      EXPECT_EQ(knee->isVisible(), look.left_knee_schoner());
+      if (look.left_knee_schoner()) {
+        ++padded;
+        EXPECT_EQ(knee->getMaterialName().rfind("player/schoner_base#", 0), 0u);
+      }
     }
     // Benched players are hidden with their shadow, whatever else holds.
     const bool court = player->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT;
@@ -258,6 +266,7 @@ TEST(PlayerView, EveryPlayerIsDrawnInHisKit) {
     EXPECT_EQ(view->get_shadow_node()->getAttachedObject(0)->isVisible(), court);
   }
   EXPECT_GE(keepers, 2);
+  EXPECT_GT(padded, 0);
   EXPECT_GT(on_court, 0);
   EXPECT_LE(on_court, 14);
 }

@@ -210,6 +210,15 @@ void describe_look(const tPlayerSource& source, Definition::VisualDefinition& lo
     pose->set_name(poses[k]);
     pose->set_value(reach[k] * static_cast<float>((h >> (16 + 2 * k)) % 4) / 3.0f);
   }
+  // About a third of the field players play in knee pads, some with elbow
+  // pads as well, in one of the four pad colours; keepers keep theirs.
+  if (source.task != "keeper" && (h >> 28) % 3 == 0) {
+    look.set_left_knee_schoner(true);
+    look.set_right_knee_schoner(true);
+    look.set_left_elbow_schoner((h >> 30) == 0);
+    look.set_right_elbow_schoner((h >> 30) == 0);
+    look.set_schoner_color(static_cast<Definition::eSchonerColor>(1 + (h >> 24) % 4));
+  }
   const int cell = (std::max(source.shirt, 1) - 1) % 32;
   look.set_identity_scroll(std::to_string(cell % 4) + " " + std::to_string(cell / 4));
 }
