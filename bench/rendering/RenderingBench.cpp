@@ -2,10 +2,14 @@
 // and the start-up to the first drawn frame (needs a display: run under
 // xvfb-run from the staged game folder).
 
+#include "MatchSim.h"
+#include "player/PlayerModel.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DBaseViewTimeline.h"
+#include "rendering/Ogre3DPlayerView.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
+#include "sandbox/SandboxGame.h"
 
 #include <OgreQuaternion.h>
 #include <OgreRoot.h>
@@ -15,7 +19,10 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -105,5 +112,64 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The process's resident memory in megabytes.
+double resident_megabytes() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0.0, resident = 0.0;
+  statm >> size >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Our CPU for one drawn frame of a match's player views (poses blended,
+// bodies posed and placed, shadows, rings and name labels; no GL): the
+// frame's update of every view after the match has run a few seconds.
+// Needs a display; the window, renderer and match live to the process's
+// end (OGRE's root goes with the process).
+void BM_PlayerViewsFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run from the staged game folder");
+    return;
+  }
+  // Google Benchmark calls this several times: the scene is made once.
+  static qapf::SmartPtr<ov::MVCRendererOgre3D>* space = nullptr;
+  static qapf::SmartPtr<ov::sb::SandboxGame>* game = nullptr;
+  static int on_court = 0;
+  static double views_megabytes = 0.0;
+  if (!space) {
+    auto* window = new ov::SdlWindow("Velmora: Kestrel Cup", 1280, 720, false);
+    Ogre::NameValuePairList parameters;
+    parameters["parentWindowHandle"] = window->parent_window_handle();
+    auto* renderer = new ov::Ogre3DRenderer(parameters);
+    ov::MVCRendererOgre3D::tConstruction c;
+    c.renderer = renderer;
+    space = new qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
+    matchsim::tMatchOptions options;
+    options.seed = 9;
+    game = new qapf::SmartPtr<ov::sb::SandboxGame>(matchsim::build_game(options));
+    // What the match's views add to the process: bodies, clones, labels,
+    // the replay rings.
+    const double before = resident_megabytes();
+    (*space)->set_game(game->get());
+    (*game)->attach_view_space(space->get());
+    (*space)->set_timeline((*space)->create_timeline());
+    (*game)->update_views(1.0f);
+    Ogre::Root::getSingleton().renderOneFrame();
+    views_megabytes = resident_megabytes() - before;
+    for (int i = 0; i < 150; ++i) (*game)->update((*game)->get_seconds_per_tick());
+    for (ov::Ogre3DBaseView* v : (*space)->get_views())
+      if (auto* p = dynamic_cast<ov::Ogre3DPlayerView*>(v))
+        on_court += p->get_player()->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT;
+  }
+  float alpha = 0.0f;
+  for (auto _ : state) {
+    alpha = alpha >= 0.9f ? 0.05f : alpha + 0.1f;
+    (*game)->update_views(alpha);
+  }
+  state.counters["players_on_court"] = on_court;
+  state.counters["views_MB"] = views_megabytes;
+  state.counters["views"] = static_cast<double>((*space)->get_views().size());
+}
+BENCHMARK(BM_PlayerViewsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/BasicGame.h"
 #include "rendering/Ogre3DCamera.h"
+#include "rendering/Ogre3DPlayerView.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PostEffects.h"
 
@@ -63,6 +64,8 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
 
   player_collision_object_ = scene_manager_->createManualObject("player-collision-object");
   player_collision_object_->setDynamic(true);
+
+  register_player_views(*this);
 }
 
 MVCRendererOgre3D::~MVCRendererOgre3D() {

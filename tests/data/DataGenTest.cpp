@@ -100,6 +100,27 @@ TEST(DataGen, PlayerCodesMustBeKnownAndKeepersHaveNoDefencePosition) {
   }
 }
 
+TEST(DataGen, LooksNameTheGeneratedFacesAndTheShirtNumbersCell) {
+  const struct {
+    int shirt;
+    const char* scroll;
+  } cases[] = {{1, "0 0"}, {7, "2 1"}, {32, "3 7"}, {33, "0 0"}};
+  for (const auto& c : cases) {
+    auto source = player_source("field", "KM", "HML", 60);
+    source.shirt = c.shirt;
+    qapf::RandomNumberGenerator random;
+    Definition player;
+    datagen::make_player(source, random, player);
+    const auto& look = player.visual_definition();
+    EXPECT_EQ(look.identity_scroll(), c.scroll) << c.shirt;
+    // Face and body skin are one tone.
+    ASSERT_EQ(look.face_texture().size(), std::string("face_0.png").size());
+    EXPECT_EQ(look.face_texture().substr(5), look.body_texture().substr(5));
+    EXPECT_EQ(look.blend_poses_size(), 6);
+    EXPECT_EQ(look.hairstyle_mesh().empty(), look.hairstyle_texture().empty());
+  }
+}
+
 TEST(DataGen, SkillDrawsAreReproducibleAndStayOnTheScale) {
   const auto* status = Definition::StatusValues::descriptor();
   for (int quality : {0, 50, 100}) {

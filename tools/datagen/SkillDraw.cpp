@@ -1,6 +1,7 @@
 #include "SkillDraw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 
@@ -170,6 +171,58 @@ void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerato
   status.set_velocity(value[VEL]);
 }
 
+// 32 bits of FNV-1a over the player's name: his face, hair and shirt
+// number come from it, so the skill draws stay as they were.
+std::uint32_t name_hash(const tPlayerSource& source) {
+  std::uint32_t h = 2166136261u;
+  for (const std::string* part : {&source.first_name, &source.last_name})
+    for (const char c : *part) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 16777619u;
+    }
+  return h;
+}
+
+// One of the generated faces (with its matching body skin), hair styles and
+// colours, the facial poses the head mesh has, and the shirt number's cell
+// of the 4 x 8 number atlas (numbers 1 to 32; higher ones wrap).
+void describe_look(const tPlayerSource& source, Definition::VisualDefinition& look) {
+  const std::uint32_t h = name_hash(source);
+  const unsigned skin = h % 4;
+  look.set_face_texture("face_" + std::to_string(skin) + ".png");
+  look.set_body_texture("skin_" + std::to_string(skin) + ".png");
+  static const char* const styles[] = {"hair_short.mesh", "hair_medium.mesh", "hair_short.mesh",
+                                       "hair_long.mesh"};
+  static const char* const colours[] = {"hair_black.png", "hair_brown.png", "hair_brown.png",
+                                        "hair_black.png", "hair_blond.png", "hair_red.png",
+                                        "hair_brown.png", "hair_blond.png"};
+  // Some players keep their heads shaved.
+  if ((h >> 4) % 10 != 0) {
+    look.set_hairstyle_mesh(styles[(h >> 8) % 4]);
+    look.set_hairstyle_texture(colours[(h >> 12) % 8]);
+  }
+  static const char* const poses[] = {"smile",       "mouth_open", "brows_up",
+                                      "cheeks_full", "jaw_wide",   "nose_long"};
+  static const float reach[] = {0.4f, 0.0f, 0.3f, 0.7f, 0.7f, 0.6f};
+  for (int k = 0; k < 6; ++k) {
+    auto* pose = look.add_blend_poses();
+    pose->set_index(k);
+    pose->set_name(poses[k]);
+    pose->set_value(reach[k] * static_cast<float>((h >> (16 + 2 * k)) % 4) / 3.0f);
+  }
+  // About a third of the field players play in knee pads, some with elbow
+  // pads as well, in one of the four pad colours; keepers keep theirs.
+  if (source.task != "keeper" && (h >> 28) % 3 == 0) {
+    look.set_left_knee_schoner(true);
+    look.set_right_knee_schoner(true);
+    look.set_left_elbow_schoner((h >> 30) == 0);
+    look.set_right_elbow_schoner((h >> 30) == 0);
+    look.set_schoner_color(static_cast<Definition::eSchonerColor>(1 + (h >> 24) % 4));
+  }
+  const int cell = (std::max(source.shirt, 1) - 1) % 32;
+  look.set_identity_scroll(std::to_string(cell % 4) + " " + std::to_string(cell / 4));
+}
+
 void draw_look(bool keeper, qapf::RandomNumberGenerator& random,
                Definition::VisualDefinition& look) {
   look.set_eye_color(static_cast<Definition::eEyeColor>(uniform(random, 1, 4)));
@@ -195,6 +248,7 @@ void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& rando
   }
   draw_skills(source, keeper, random, *player.mutable_status_values());
   draw_look(keeper, random, *player.mutable_visual_definition());
+  describe_look(source, *player.mutable_visual_definition());
 }
 
 }  // namespace datagen

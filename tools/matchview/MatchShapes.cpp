@@ -90,39 +90,6 @@ class ShapeView : public ov::Ogre3DBaseView {
   Ogre::Vector3 current_ = Ogre::Vector3::ZERO;
 };
 
-class PlayerShapeView : public ShapeView {
- public:
-  explicit PlayerShapeView(const ov::tOgre3DBaseViewParams& p)
-      : ShapeView(p, Ogre::SceneManager::PT_CUBE, Ogre::Vector3(0.5f, 1.85f, 0.5f), 0.925f) {}
-
- protected:
-  std::string material() override {
-    auto* player = dynamic_cast<ov::PlayerModel*>(get_model());
-    const bool home = is_home(player);
-    const bool keeper = player && player->is_keeper();
-    if (keeper)
-      return home ? solid_material("matchview/home_keeper", Ogre::ColourValue(1.0f, 0.8f, 0.1f))
-                  : solid_material("matchview/visitor_keeper", Ogre::ColourValue(0.2f, 0.9f, 0.3f));
-    return home ? solid_material("matchview/home", Ogre::ColourValue(0.9f, 0.15f, 0.1f))
-                : solid_material("matchview/visitor", Ogre::ColourValue(0.15f, 0.3f, 0.95f));
-  }
-  void refresh() override {
-    auto* player = dynamic_cast<ov::PlayerModel*>(get_model());
-    if (!player) return;
-    const bool on_court = player->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT;
-    get_node()->setVisible(on_court, true);
-    const std::string m = material();
-    if (entity_ && entity_->getSubEntity(0)->getMaterialName() != m) entity_->setMaterialName(m);
-  }
-
- private:
-  bool is_home(ov::PlayerModel* player) {
-    auto* game = dynamic_cast<ov::BasicGame*>(get_environment());
-    ov::MatchModel* match = game ? game->get_match_model() : nullptr;
-    return !player || !match || player->get_team() == match->get_home_team();
-  }
-};
-
 // Drawn larger than the ball (0.5 m across), so that it shows from afar.
 class BallShapeView : public ShapeView {
  public:
@@ -164,8 +131,6 @@ std::vector<Ogre::Vector3> area_line(float end_z, float r, float y) {
 }  // namespace
 
 void register_match_shapes(ov::MVCRendererOgre3D& space) {
-  space.register_creator<ov::PlayerModel>(
-      [](const ov::tOgre3DBaseViewParams& p) -> ov::View* { return new PlayerShapeView(p); });
   space.register_creator<ov::BallModel>(
       [](const ov::tOgre3DBaseViewParams& p) -> ov::View* { return new BallShapeView(p); });
 }
