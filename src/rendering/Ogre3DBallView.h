@@ -48,6 +48,7 @@ class Ogre3DBallView : public Ogre3DBaseView, public IBallView {
 
   const tBallViewState& get_interpolated_state() const override { return interpolated_; }
   bool is_widescreen() const override;
+  BallModel* get_ball_model() const override { return ball(); }
   // Whether an aspect ratio is neither 4:3 nor 5:4.
   static bool is_widescreen_aspect(float aspect);
 
