@@ -10,10 +10,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace Ogre {
+class Camera;
+}
+namespace qInput {
+class InputManager;
+}
 namespace proto {
 class FormationList;
 class nDataModel;
@@ -40,12 +47,19 @@ class ISevenMeterMotion;
 // built from; defined by the human-control work.
 struct tHumanControlServices;
 
-// One human on a side: the input device's key map and the player marker.
+// A device's key map: the code (key, pad button or axis) of each action,
+// by action name; -1 when unbound.
+using tKeyMap = std::map<std::string, std::int32_t>;
+
+// One human on a side: the input device, its key map and the player
+// marker. The key map is shared, so a map that a set-up or a running match
+// holds lives on when its pad is unplugged.
 struct tControllerEntry {
   std::int32_t device = 0;
   std::int32_t marker = 0;
+  std::shared_ptr<const tKeyMap> key_map;
   bool operator==(const tControllerEntry& o) const {
-    return device == o.device && marker == o.marker;
+    return device == o.device && marker == o.marker && key_map == o.key_map;
   }
 };
 
@@ -57,7 +71,10 @@ struct tTeamSetup {
   std::vector<tControllerEntry> controllers;
   // Not owned; its strength is set for the match's difficulty.
   db::TeamEntry* team_entry = nullptr;
+  // The side's own line-up: copies of a set-up never share one.
   MetaTeamFormation line_up;
+
+  void set_formation(const MetaTeamFormation& formation) { line_up = formation; }
 };
 
 // What the match uses of the application and of the work that builds the
@@ -76,6 +93,10 @@ struct tMatchServices {
   IMatchControllerFactory* controllers = nullptr;
   // The seven-metre throw's clips (null: StandInSevenMeterMotion).
   ISevenMeterMotion* seven_meter_motion = nullptr;
+  // The application's scene camera and input devices, for the human
+  // controls.
+  Ogre::Camera* primary_camera = nullptr;
+  qInput::InputManager* input_manager = nullptr;
 };
 
 // The rules' defaults of a match.
@@ -95,7 +116,10 @@ struct tMatchSetup {
   float passive_play_time = DEFAULT_PASSIVE_PLAY_TIME;
   std::int32_t difficulty = DEFAULT_DIFFICULTY;  // 0 to 4
   std::int32_t overtime_mode = OM_7M;
+  // The playfield colour chosen on the set-up screens; the stadium takes it.
   std::int32_t stadium_parameter = 0;
+  // The set-up screens' "violation" switch.
+  bool violations = false;
   bool passive_play = true;
   // Not owned.
   const proto::FormationList* formation_list = nullptr;

@@ -77,6 +77,12 @@ tMatchSetup MatchBuilder::make_setup(const tMatchPlan& plan) const {
   setup.half_time_length = plan.half_time_length;
   setup.home = side(plan.home);
   setup.visitor = side(plan.visitor);
+  setup.home.kit_flag = plan.home_first_shirt;
+  setup.visitor.kit_flag = plan.visitor_first_shirt;
+  setup.home.controllers = plan.home_controllers;
+  setup.visitor.controllers = plan.visitor_controllers;
+  setup.violations = plan.violations;
+  setup.stadium_parameter = plan.playfield_colour;
   setup.services = plan.services;
   setup.passive_play_time = plan.passive_play_time;
   setup.passive_play = plan.passive_play;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace proto {
 class Formation;
@@ -39,6 +40,13 @@ struct tMatchPlan {
   std::int32_t overtime_mode = OM_7M;
   float passive_play_time = DEFAULT_PASSIVE_PLAY_TIME;
   bool passive_play = true;
+  bool violations = false;
+  std::int32_t playfield_colour = 0;
+  // Which shirts the sides wear and who plays them (empty: the computer).
+  bool home_first_shirt = true;
+  bool visitor_first_shirt = true;
+  std::vector<tControllerEntry> home_controllers;
+  std::vector<tControllerEntry> visitor_controllers;
   // The computer plays both teams: the AI's agents, team AI and match goals
   // (unless the services bring their own). Without: agents that never act.
   bool ai = true;

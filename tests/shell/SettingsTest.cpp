@@ -1,0 +1,193 @@
+// config.ini and the command line: reading, writing, clamping to what the
+// machine offers.
+
+#include "ShellTestSupport.h"
+
+#include "shell/Settings.h"
+#include "shell/UserFiles.h"
+
+#include <qapf/CommandlineParser.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ov::tSettings;
+
+const ov::tDisplayLimits SCREEN = {{{1920, 1080}, {1280, 1024}, {1024, 768}, {800, 600}},
+                                   {1920, 1080}};
+
+TEST(Settings, DefaultsAreWrittenAsTwelveLinesInFileOrder) {
+  EXPECT_EQ(ov::format_settings(tSettings()),
+            "ResolutionWidth:1024\nResolutionHeight:768\nFullscreen:true\nVSync:true\nFSAA:0\n"
+            "Reflection:true\nReflectionDetail:0.25\nMasterVolume:1\nEffectsVolume:1\n"
+            "MusicVolume:1\nTextureQuality:2\nSupporterDensity:0.25\n");
+}
+
+TEST(Settings, EverySeparatorReadsAndWritingReadsBack) {
+  tSettings s;
+  ov::parse_settings(
+      "# comment\nResolutionWidth=1280\nResolutionHeight\t720\nFullscreen : no\n"
+      "VSync:YES please\nFSAA:4\nReflection:0\nReflectionDetail:0.5\nMasterVolume:0.3\n"
+      "EffectsVolume:0.2\nMusicVolume:0.1\nTextureQuality:1\nSupporterDensity:0.75\n"
+      "ResolutionWidth:640\nMusicVolume:\nUnknown:5\n",
+      s);
+  EXPECT_EQ(s.resolution_width, 1280);  // the first line of a key counts
+  EXPECT_EQ(s.resolution_height, 720);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_TRUE(s.vsync);
+  EXPECT_EQ(s.fsaa, 4);
+  EXPECT_FALSE(s.reflection);
+  EXPECT_FLOAT_EQ(s.reflection_detail, 0.5f);
+  EXPECT_FLOAT_EQ(s.music_volume, 0.1f);
+  EXPECT_EQ(s.texture_quality, 1);
+  tSettings again;
+  ov::parse_settings(ov::format_settings(s), again);
+  EXPECT_EQ(again, s);
+}
+
+TEST(Settings, UnparsableNumbersReadAsZeroAndClampRepairsThem) {
+  tSettings s;
+  ov::parse_settings("ResolutionWidth:wide\nReflectionDetail:lots\nMasterVolume:nan\n", s);
+  EXPECT_EQ(s.resolution_width, 0);
+  ov::clamp_settings(s, SCREEN);
+  EXPECT_EQ(s.resolution_width, 1024);
+  EXPECT_EQ(s.resolution_height, 768);
+  EXPECT_FLOAT_EQ(s.reflection_detail, 0.25f);
+  EXPECT_TRUE(std::isfinite(s.master_volume));
+  EXPECT_GE(s.master_volume, 0.0f);
+  EXPECT_LE(s.master_volume, 1.0f);
+}
+
+struct tClampCase {
+  const char* name;
+  const char* file;
+  int width, height;
+  bool fullscreen;
+  int texture_quality, fsaa;
+  float detail, master;
+  std::size_t refused;
+};
+
+TEST(Settings, ClampKeepsWhatTheMachineOffersAndRefusesTheRest) {
+  const tClampCase cases[] = {
+      {"defaults", "", 1024, 768, true, 2, 0, 0.25f, 1.0f, 0},
+      {"zero width", "ResolutionWidth:0\nResolutionHeight:900", 1024, 768, true, 2, 0, 0.25f, 1, 0},
+      {"ranges", "ReflectionDetail:0.1\nMasterVolume:3", 1024, 768, true, 2, 0, 0.25f, 1, 0},
+      {"offered full screen", "ResolutionWidth:1920\nResolutionHeight:1080", 1920, 1080, true, 2, 0,
+       0.25f, 1, 0},
+      {"full screen not offered", "ResolutionWidth:1366\nResolutionHeight:768", 1024, 768, true, 2,
+       0, 0.25f, 1, 1},
+      {"window of any size", "Fullscreen:false\nResolutionWidth:1366\nResolutionHeight:700", 1366,
+       700, false, 2, 0, 0.25f, 1, 0},
+      {"window beyond the desktop", "Fullscreen:false\nResolutionWidth:4000\nResolutionHeight:3000",
+       1024, 768, false, 2, 0, 0.25f, 1, 1},
+      {"tiny window", "Fullscreen:false\nResolutionWidth:200\nResolutionHeight:100", 1024, 768,
+       false, 2, 0, 0.25f, 1, 1},
+      {"texture quality", "TextureQuality:7", 1024, 768, true, 2, 0, 0.25f, 1, 1},
+      {"negative texture quality", "TextureQuality:-1", 1024, 768, true, 2, 0, 0.25f, 1, 1},
+      {"fsaa level", "FSAA:3", 1024, 768, true, 2, 0, 0.25f, 1, 1},
+      {"fsaa offered", "FSAA:8", 1024, 768, true, 2, 8, 0.25f, 1, 0},
+  };
+  for (const tClampCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tSettings s;
+    ov::parse_settings(c.file, s);
+    const std::vector<std::string> refused = ov::clamp_settings(s, SCREEN);
+    EXPECT_EQ(s.resolution_width, c.width);
+    EXPECT_EQ(s.resolution_height, c.height);
+    EXPECT_EQ(s.fullscreen, c.fullscreen);
+    EXPECT_EQ(s.texture_quality, c.texture_quality);
+    EXPECT_EQ(s.fsaa, c.fsaa);
+    EXPECT_FLOAT_EQ(s.reflection_detail, c.detail);
+    EXPECT_FLOAT_EQ(s.master_volume, c.master);
+    EXPECT_EQ(refused.size(), c.refused);
+  }
+}
+
+TEST(Settings, AScreenWithoutTheDefaultModeFallsBackToAWindow) {
+  const ov::tDisplayLimits small = {{{800, 600}}, {800, 600}};
+  tSettings s;
+  s.resolution_width = 1280;
+  s.resolution_height = 1024;
+  ov::clamp_settings(s, small);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.resolution_width, 800);
+  EXPECT_EQ(s.resolution_height, 600);
+}
+
+TEST(Settings, CommandLineOverridesAndRefusesBadValues) {
+  tSettings s;
+  const qapf::CommandlineParser parser(
+      "--screen.fullscreen=0 --screen.width=1280 --screen.height=720 --fan-detail=0.5 "
+      "--enable-field-mirror=0 --texture-quality=1 --screen.vsync=0 --screen.fsaa=2",
+      "velmora", "/");
+  ov::read_command_line_settings(parser, s);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.resolution_width, 1280);
+  EXPECT_EQ(s.resolution_height, 720);
+  EXPECT_FLOAT_EQ(s.supporter_density, 0.5f);
+  EXPECT_FALSE(s.reflection);
+  EXPECT_FALSE(s.vsync);
+  EXPECT_EQ(s.fsaa, 2);
+  EXPECT_NE(ov::format_settings(s).find("Fullscreen:false\n"), std::string::npos);
+
+  const qapf::CommandlineParser bad("--screen.width=wide", "velmora", "/");
+  EXPECT_THROW(ov::read_command_line_settings(bad, s), qapf::OptionConversionError);
+}
+
+TEST(Settings, WindowParametersCarryTheRecord) {
+  tSettings s;
+  s.fullscreen = false;
+  s.fsaa = 4;
+  const auto p = ov::make_window_parameters(s);
+  EXPECT_EQ(p.at("width"), "1024");
+  EXPECT_EQ(p.at("height"), "768");
+  EXPECT_EQ(p.at("fullscreen"), "false");
+  EXPECT_EQ(p.at("vsync"), "true");
+  EXPECT_EQ(p.at("FSAA"), "4");
+}
+
+TEST(UserFiles, AFileIsReplacedWholeAndAFailedWriteKeepsTheOld) {
+  const auto dir = vtest::scratch_dir("userfiles");
+  const std::string path = (dir / "config.ini").string();
+  ASSERT_TRUE(ov::write_settings_file(path, tSettings()));
+  tSettings changed;
+  changed.music_volume = 0.5f;
+  ASSERT_TRUE(ov::write_settings_file(path, changed));
+  tSettings read;
+  ASSERT_TRUE(ov::read_settings_file(path, read));
+  EXPECT_EQ(read, changed);
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+  // A folder that does not exist: false, nothing written.
+  EXPECT_FALSE(ov::write_file_atomically((dir / "missing" / "x.ini").string(), "x"));
+  // A target that cannot be replaced (a folder) keeps what it was.
+  std::filesystem::create_directory(dir / "taken");
+  EXPECT_FALSE(ov::write_file_atomically((dir / "taken").string(), "x"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  EXPECT_FALSE(ov::read_settings_file((dir / "none.ini").string(), read));
+}
+
+TEST(UserFiles, ASecondLockOnTheSameFileIsRefused) {
+  const auto dir = vtest::scratch_dir("lock");
+  const std::string path = (dir / "velmora.lock").string();
+  {
+    ov::SingleInstanceLock first(path);
+    ASSERT_EQ(first.get_result(), ov::SingleInstanceLock::ACQUIRED);
+    ov::SingleInstanceLock second(path);
+    EXPECT_EQ(second.get_result(), ov::SingleInstanceLock::HELD_ELSEWHERE);
+  }
+  ov::SingleInstanceLock after(path);
+  EXPECT_EQ(after.get_result(), ov::SingleInstanceLock::ACQUIRED);
+  ov::SingleInstanceLock nowhere((dir / "no" / "such" / "folder.lock").string());
+  EXPECT_EQ(nowhere.get_result(), ov::SingleInstanceLock::FAILED);
+}
+
+}  // namespace

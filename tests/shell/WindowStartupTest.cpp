@@ -1,0 +1,96 @@
+// The real executable under the virtual X server (the ctest entry
+// "shell_window"): it opens its window, draws the first frame, closes
+// through the window's quit event and exits 0; a failed start exits
+// non-zero; a second instance is refused.
+
+#include "ShellTestSupport.h"
+
+#include "shell/UserFiles.h"
+
+#include <qapf/Paths.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the staged game with the arguments; its exit status, or -1 when it
+// had to be killed after the time-out.
+int run_game(const std::vector<std::string>& arguments, double timeout_seconds = 60.0) {
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  std::string program = std::string(stage ? stage : ".") + "/velmora";
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const std::vector<std::string> WINDOWED = {"--screen.fullscreen=0", "--screen.vsync=0"};
+
+TEST(WindowStartup, FirstFrameThenClosedThroughTheWindow) {
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "config.ini");
+  fs::remove(user / "vovuvoza_app.log");
+  std::vector<std::string> args = WINDOWED;
+  args.push_back("--quit-after-frames=3");
+  EXPECT_EQ(run_game(args), 0);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("First frame after"), std::string::npos);
+  EXPECT_NE(log.find("SplashScreens is a placeholder"), std::string::npos);
+  EXPECT_NE(vtest::read_text(user / "config.ini").find("Fullscreen:false"), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n') > 0, true);
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+
+  // A start that fails exits non-zero and leaves a crash folder with the
+  // window's picture.
+  args = WINDOWED;
+  args.push_back("--start-state=NoSuchState");
+  EXPECT_NE(run_game(args), 0);
+  bool shot = false;
+  for (const auto& entry : fs::directory_iterator(qapf::get_documents_path("screenshots")))
+    shot = shot || fs::exists(entry.path() / "screenshot.jpg");
+  EXPECT_TRUE(shot);
+
+  // While one instance runs, a second one is refused at once (exit 0).
+  {
+    ov::SingleInstanceLock running(ov::SingleInstanceLock::default_path());
+    ASSERT_EQ(running.get_result(), ov::SingleInstanceLock::ACQUIRED);
+    fs::remove(user / "config.ini");
+    EXPECT_EQ(run_game(WINDOWED, 20.0), 0);
+    EXPECT_FALSE(fs::exists(user / "config.ini"));
+  }
+}
+
+}  // namespace
