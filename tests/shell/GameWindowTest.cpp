@@ -1,0 +1,84 @@
+// The real executable with its GUI, input and music under the virtual X
+// server (part of the ctest entry "shell_window"): an input script waits
+// for the splash, presses Return, waits for the main menu and ends, which
+// closes the window; the GUI dump names the state on top.
+
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The staged game's exit status, or -1 when it had to be killed.
+int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0) {
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  std::string program = std::string(stage ? stage : ".") + "/velmora";
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
+  const fs::path dir = vtest::scratch_dir("e2e");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "MyGUI.log");
+  fs::remove(user / "vovuvoza_app.log");
+  std::ofstream(dir / "menu.txt") << "state SplashScreens 300\n"
+                                     "tap Return\n"
+                                     "state MainMenu 300\n"
+                                     "wait 2\n";
+  const fs::path dump = dir / "gui.json";
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "menu.txt").string(),
+                         "--gui-dump=" + dump.string()}),
+            0);
+  const std::string json = vtest::read_text(dump);
+  EXPECT_NE(json.find("\"top_state\": \"MainMenu\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"message_box\""), std::string::npos) << json;
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  const std::string gui_log = vtest::read_text(user / "MyGUI.log");
+  EXPECT_FALSE(gui_log.empty());
+  EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
+
+  // A script whose wait runs out ends the game with a non-zero status.
+  std::ofstream(dir / "stuck.txt") << "state NoSuchState 5\n";
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "stuck.txt").string()}),
+            1);
+}
+
+}  // namespace
