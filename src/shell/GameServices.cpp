@@ -78,18 +78,31 @@ void GameGuiService::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene
 
 void GameGuiService::shutdown() {
   if (!gui_.is_started()) return;
+  placeholder_.hide();
+  shown_top_ = nullptr;
   gui_.get_message_box().destroy();
   gui_.shutdown();
 }
 
 void GameGuiService::window_resized(unsigned width, unsigned height) {
-  if (gui_.is_started()) gui_.window_resized(static_cast<int>(width), static_cast<int>(height));
+  if (!gui_.is_started()) return;
+  gui_.window_resized(static_cast<int>(width), static_cast<int>(height));
+  shown_top_ = nullptr;  // the next frame picks the background anew
 }
 
 void GameGuiService::frame(float seconds) {
   if (!gui_.is_started()) return;
   // A box whose state is no longer on top closes unanswered.
-  gui_.get_message_box().on_top_state_changed(top_state_token(application_));
+  const qapf::BasicApplicationState* top = application_.get_current_state();
+  gui_.get_message_box().on_top_state_changed(top);
+  if (top != shown_top_) {
+    shown_top_ = top;
+    if (dynamic_cast<const PlaceholderState*>(top))
+      placeholder_.show(gui_, qapf::utf8_to_utf16(top->get_name()),
+                        L"This screen is not built yet.");
+    else
+      placeholder_.hide();
+  }
   gui_.frame(seconds);
   if (dump_path_.empty()) return;
   const gui::tGuiDumpState state = make_dump_state();
@@ -103,7 +116,7 @@ void GameGuiService::show_message(const std::wstring& text) {
   const std::string utf8 = to_utf8(text);
   ov::g_log << "Message: " << utf8 << qapf::logging::error;
   if (gui_.is_started() && gui_.get_message_box().show(text, gui::MB_OK, std::wstring(), false,
-                                                         top_state_token(application_), nullptr))
+                                                       top_state_token(application_), nullptr))
     return;
   std::fprintf(stderr, "velmora: %s\n", utf8.c_str());
 }
@@ -159,10 +172,9 @@ gui::tGuiDumpState GameGuiService::make_dump_state() const {
 }
 
 bool GameGuiService::write_dump(const std::string& path) const {
-  return gui::write_gui_dump(path, make_dump_state(),
-                             gui_.is_started()
-                                 ? &const_cast<gui::GuiSystem&>(gui_).get_message_box()
-                                 : nullptr);
+  return gui::write_gui_dump(
+      path, make_dump_state(),
+      gui_.is_started() ? &const_cast<gui::GuiSystem&>(gui_).get_message_box() : nullptr);
 }
 
 // ---------------------------------------------------------------- input
@@ -229,8 +241,7 @@ void GameInputService::update() {
       script_failed_ = script_->has_failed();
       if (script_failed_) {
         ov::g_log << "Input script failed: " << script_->get_failure() << qapf::logging::error;
-        std::fprintf(stderr, "velmora: input script failed: %s\n",
-                     script_->get_failure().c_str());
+        std::fprintf(stderr, "velmora: input script failed: %s\n", script_->get_failure().c_str());
       } else {
         ov::g_log << "Input script done after " << script_->get_tick() << " frames"
                   << qapf::logging::info;
@@ -316,9 +327,8 @@ void GameMusicService::start(const tSettings& settings) {
   gui::MusicPlayer::start_sound(*sound, settings.master_volume, settings.effects_volume,
                                 settings.music_volume);
   output_ = std::make_unique<gui::SoundMusicOutput>(*sound);
-  player_ = std::make_unique<gui::MusicPlayer>(*output_, [this] {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_);
-  });
+  player_ = std::make_unique<gui::MusicPlayer>(
+      *output_, [this] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); });
   sound->add_listener(player_.get());
   if (mode_ != gui::MM_NONE) player_->set_music_mode(mode_);
 }

@@ -16,6 +16,7 @@
 #include "gui/GuiWidgets.h"
 #include "gui/Localisation.h"
 #include "gui/Music.h"
+#include "gui/PlaceholderScreen.h"
 #include "shell/Services.h"
 
 #include <qInput/InputListener.h>
@@ -79,6 +80,9 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   GameInputService* input_ = nullptr;
   LocalisationManager texts_;
   gui::GuiSystem gui_;
+  // Over a placeholder state: its name on the menu background.
+  gui::PlaceholderScreen placeholder_;
+  const void* shown_top_ = nullptr;
   std::string dump_path_;
   std::string last_dump_;
   int dumps_written_ = 0;

@@ -60,13 +60,16 @@ TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
                                      "state MainMenu 300\n"
                                      "wait 2\n";
   const fs::path dump = dir / "gui.json";
-  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
-                         "--input-script=" + (dir / "menu.txt").string(),
-                         "--gui-dump=" + dump.string()}),
-            0);
+  EXPECT_EQ(
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                   "--input-script=" + (dir / "menu.txt").string(), "--gui-dump=" + dump.string()}),
+      0);
   const std::string json = vtest::read_text(dump);
   EXPECT_NE(json.find("\"top_state\": \"MainMenu\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"message_box\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"message_box\": {\"open\": false}"), std::string::npos) << json;
+  // The main menu's placeholder shows its name on the screen layer.
+  EXPECT_NE(json.find("\"placeholder_title\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"caption\": \"MainMenu\""), std::string::npos) << json;
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
   EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
