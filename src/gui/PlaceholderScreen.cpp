@@ -23,8 +23,8 @@ MyGUI::UString to_ustring(const std::wstring& text) {
 MyGUI::TextBox* make_text(const char* skin, int y, int height, const std::wstring& text,
                           const char* name) {
   auto* box = MyGUI::Gui::getInstance().createWidget<MyGUI::TextBox>(
-      skin, MyGUI::IntCoord(112, y, 800, height), MyGUI::Align::Default,
-      GuiSystem::SCREEN_LAYER, name);
+      skin, MyGUI::IntCoord(112, y, 800, height), MyGUI::Align::Default, GuiSystem::SCREEN_LAYER,
+      name);
   box->setTextAlign(MyGUI::Align::Center);
   box->setTextColour(MyGUI::Colour::White);
   box->setCaption(to_ustring(text));
@@ -54,9 +54,9 @@ void PlaceholderScreen::show(GuiSystem& gui, const std::wstring& title, const st
 
 void PlaceholderScreen::hide() {
   if (MyGUI::Gui* gui = MyGUI::Gui::getInstancePtr()) {
-    for (MyGUI::Widget* widget : {static_cast<MyGUI::Widget*>(line_),
-                                  static_cast<MyGUI::Widget*>(title_),
-                                  static_cast<MyGUI::Widget*>(background_)})
+    for (MyGUI::Widget* widget :
+         {static_cast<MyGUI::Widget*>(line_), static_cast<MyGUI::Widget*>(title_),
+          static_cast<MyGUI::Widget*>(background_)})
       if (widget) gui->destroyWidget(widget);
   }
   background_ = nullptr;

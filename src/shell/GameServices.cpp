@@ -228,6 +228,7 @@ void GameInputService::start(std::size_t /*window_handle*/, IShellInputSink* sin
   const std::string user =
       folders_.user.empty() ? qapf::get_common_app_data_path("input") : folders_.user;
   maps_.set_folders(user, folders_.install);
+  maps_.add_listener(this);
   maps_.start(*manager_);
   manager_->add_input_listener(this);
 }
@@ -259,6 +260,7 @@ void GameInputService::shutdown() {
   if (manager_) {
     manager_->remove_input_listener(this);
     maps_.stop();
+    maps_.remove_listener(this);
     manager_->release();
     manager_.reset();
   }
@@ -304,6 +306,14 @@ void GameInputService::gamepad_button_released(const qInput::tGamepadButtonEvent
   }
   for (const AppMessage& message : app_messages_for_pad_button(event.button, pads))
     dispatch(message);
+}
+
+void GameInputService::on_device_map_added(const std::shared_ptr<DeviceMap>& map) {
+  ov::g_log << "Input device added: " << map->get_device_name() << qapf::logging::info;
+}
+
+void GameInputService::on_device_map_removed(const std::shared_ptr<DeviceMap>& map) {
+  ov::g_log << "Input device removed: " << map->get_device_name() << qapf::logging::info;
 }
 
 void GameInputService::dispatch(const AppMessage& message) {

@@ -99,7 +99,9 @@ struct tInputFolders {
 // out while the game runs, Return and Escape (and the pads' "continue" and
 // "pause") as application messages, and an optional input script that is
 // run before each input update.
-class GameInputService : public IInputService, public qInput::InputListener {
+class GameInputService : public IInputService,
+                         public qInput::InputListener,
+                         public DeviceMapListener {
  public:
   using tFolders = tInputFolders;
 
@@ -129,6 +131,10 @@ class GameInputService : public IInputService, public qInput::InputListener {
   void key_pressed(const qInput::tKeyEvent& event) override;
   void key_released(const qInput::tKeyEvent& event) override;
   void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
+
+  // DeviceMapListener: logs the devices coming and going.
+  void on_device_map_added(const std::shared_ptr<DeviceMap>& map) override;
+  void on_device_map_removed(const std::shared_ptr<DeviceMap>& map) override;
 
  private:
   bool control_held() const;

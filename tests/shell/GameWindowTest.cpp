@@ -1,7 +1,8 @@
 // The real executable with its GUI, input and music under the virtual X
 // server (part of the ctest entry "shell_window"): an input script waits
-// for the splash, presses Return, waits for the main menu and ends, which
-// closes the window; the GUI dump names the state on top.
+// for the splash, presses Return, waits for the main menu, plugs a pad in
+// and out and ends, which closes the window; the GUI dump names the state
+// on top.
 
 #include "ShellTestSupport.h"
 
@@ -58,7 +59,10 @@ TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
   std::ofstream(dir / "menu.txt") << "state SplashScreens 300\n"
                                      "tap Return\n"
                                      "state MainMenu 300\n"
-                                     "wait 2\n";
+                                     "plug Wiring Pad\n"
+                                     "wait 3\n"
+                                     "unplug 0\n"
+                                     "wait 3\n";
   const fs::path dump = dir / "gui.json";
   EXPECT_EQ(
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
@@ -72,6 +76,10 @@ TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
   EXPECT_NE(json.find("\"caption\": \"MainMenu\""), std::string::npos) << json;
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
   EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  // The pad plugged in over the main menu came and went; it found its key
+  // map (a missing one is an error in the log).
+  EXPECT_NE(log.find("Input device added: Wiring Pad"), std::string::npos) << log;
+  EXPECT_NE(log.find("Input device removed: Wiring Pad"), std::string::npos) << log;
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   const std::string gui_log = vtest::read_text(user / "MyGUI.log");
   EXPECT_FALSE(gui_log.empty());
