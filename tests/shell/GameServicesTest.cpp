@@ -52,6 +52,9 @@ TEST(GameInput, PadPluggedWhileRunningGetsAKeyMapAndUnpluggedLeavesNothing) {
   ov::GameInputService::tFolders folders;
   folders.user = vtest::scratch_dir("input-user").string() + "/";
   folders.install = staged_input_folder().string() + "/";
+  // The user's own key map for this pad: "continue" on north (3).
+  std::ofstream(folders.user + "Wiring_Test_Pad.ini")
+      << "device=gamepad\n[MAP]\ncontinue=3\npause=9\n";
   ov::GameInputService input(application, gui, folders);
   MessageRecorder messages;
   input.get_app_messages().add_listener(&messages);
@@ -60,18 +63,20 @@ TEST(GameInput, PadPluggedWhileRunningGetsAKeyMapAndUnpluggedLeavesNothing) {
   ASSERT_EQ(input.get_device_names().size(), 1u);
 
   ov::ScriptedInput pads;
-  pads.plug_pad("Wiring Test Pad").wait_ticks(2).tap_pad_button(0, 1);
-  ASSERT_TRUE(run_frames(pads, input, [&] { return !messages.heard.empty(); }));
+  pads.plug_pad("Wiring Test Pad").wait_ticks(2).tap_pad_button(0, 1).tap_pad_button(0, 3);
+  ASSERT_TRUE(run_frames(pads, input, [&] { return pads.is_done(); }));
+  input.update();
   const std::vector<std::string> names = input.get_device_names();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1], "Wiring Test Pad");
   std::shared_ptr<ov::DeviceMap> held = input.get_device_maps().get_maps().back();
   ASSERT_FALSE(held->is_keyboard());
   ASSERT_NE(held->get_device(), nullptr);
-  // The installation's pad map: continue on south (1), pause on start (9).
-  EXPECT_EQ(held->get_code(ov::IA_CONTINUE), 1);
+  // The user's copy, not the installation's (continue on south, 1).
+  EXPECT_EQ(held->get_code(ov::IA_CONTINUE), 3);
   EXPECT_EQ(held->get_code(ov::IA_PAUSE), 9);
   EXPECT_TRUE(gui.get_messages().empty());
+  // South (1) means nothing now; north (3) confirms, once.
   ASSERT_EQ(messages.heard.size(), 1u);
   EXPECT_EQ(messages.heard[0].first, ov::AM_CONFIRM);
   EXPECT_EQ(messages.heard[0].second, held.get());
@@ -80,7 +85,7 @@ TEST(GameInput, PadPluggedWhileRunningGetsAKeyMapAndUnpluggedLeavesNothing) {
   ASSERT_TRUE(run_frames(pads, input, [&] { return input.get_device_names().size() == 1; }));
   EXPECT_EQ(input.get_manager()->get_gamepad_count(), 0u);
   EXPECT_EQ(held->get_device(), nullptr);
-  EXPECT_EQ(held->get_code(ov::IA_CONTINUE), 1);  // still readable while held
+  EXPECT_EQ(held->get_code(ov::IA_CONTINUE), 3);  // still readable while held
   EXPECT_EQ(input.get_device_maps().get_device_map(nullptr), nullptr);
 
   input.shutdown();
