@@ -1,10 +1,19 @@
-// The real executable with its GUI, input and music under the virtual X
-// server (part of the ctest entry "shell_window"): an input script waits
+// The game's services under the virtual X server (part of the ctest entry
+// "shell_window"). The real executable with its GUI, input and music: an input script waits
 // for the splash, presses Return, waits for the main menu, plugs a pad in
 // and out and ends, which closes the window; the GUI dump names the state
 // on top.
 
 #include "ShellTestSupport.h"
+
+#include "gui/GuiWidgets.h"
+#include "gui/MessageBox.h"
+#include "shell/Application.h"
+#include "shell/GameServices.h"
+
+#include <qInput/InputEvents.h>
+#include <qInput/InputManager.h>
+#include <qapf/CommandlineParser.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +100,60 @@ TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
   EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
                          "--input-script=" + (dir / "stuck.txt").string()}),
             1);
+}
+
+}  // namespace
+
+namespace {
+
+// The application with the game's services, in this process: an error is
+// shown in the message box over the splash placeholder, Return closes the
+// box and then goes on to the main menu, and a new window size reaches the
+// GUI.
+TEST(WindowStartup, GameServicesInProcess) {
+  const qapf::CommandlineParser parser("--screen.fullscreen=0 --screen.vsync=0", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.match_data = false;
+  ov::VovuvozaApplication app(parser, options);
+  const std::unique_ptr<ov::GameServices> services = ov::plug_in_game_services(app, parser);
+  app.initialize();
+  ov::gui::GuiSystem& gui = *services->gui->get_gui_system();
+  ASSERT_TRUE(gui.is_started());
+  ASSERT_NE(services->input->get_manager(), nullptr);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(services->gui->make_dump_state().top_state, "SplashScreens");
+
+  app.show_error(L"Kein Ball gefunden: Überprüfung läuft");
+  app.pre_update(1.0f / 30.0f);
+  app.on_frame_end(1.0f / 30.0f);
+  ASSERT_TRUE(services->gui->is_message_box_open());
+  EXPECT_EQ(gui.get_message_box().get_text(), L"Kein Ball gefunden: Überprüfung läuft");
+  EXPECT_EQ(gui.get_message_box().get_owner(), app.get_current_state());
+
+  // Return, as the keyboard reports it: the first closes the box, the
+  // second leaves the splash.
+  const qInput::tKeyEvent enter{services->input->get_manager()->get_keyboard(), 28};
+  services->input->key_released(enter);
+  EXPECT_FALSE(services->gui->is_message_box_open());
+  EXPECT_EQ(app.get_current_state()->get_name(), "SplashScreens");
+  services->input->key_released(enter);
+  app.update(1.0f / 30.0f);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(app.get_current_state()->get_name(), "MainMenu");
+  bool titled = false;
+  for (const ov::gui::tCaptionEntry& caption : ov::gui::collect_visible_captions())
+    titled = titled || (caption.name == "placeholder_title" && caption.caption == "MainMenu");
+  EXPECT_TRUE(titled);
+
+  app.edited_settings.resolution_width = 800;
+  app.edited_settings.resolution_height = 600;
+  app.apply_settings();
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(gui.get_view_width(), 800);
+  EXPECT_EQ(gui.get_view_height(), 600);
+  app.shutdown();
+  EXPECT_FALSE(gui.is_started());
+  EXPECT_EQ(services->input->get_manager(), nullptr);
 }
 
 }  // namespace
