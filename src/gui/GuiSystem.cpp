@@ -46,6 +46,8 @@ void GuiSystem::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene_mana
                       const tGuiOptions& options) {
   if (gui_) return;
   platform_ = std::make_unique<MyGUI::OgrePlatform>();
+  // MyGUI's log goes to its file only, not to the game's terminal.
+  MyGUI::LogManager::getInstance().setSTDOutputEnabled(false);
   try {
     platform_->initialise(window, scene_manager, options.resource_group, options.log_file);
     platform_started_ = true;
