@@ -6,8 +6,8 @@
 // does so at start.
 //
 //   VovuvozaApplication app(parser, options);
-//   GameServices* services = plug_in_game_services(app, parser);
-//   app.execute();  // services->input().script_failed() afterwards
+//   auto services = plug_in_game_services(app, parser);  // before execute
+//   app.execute();  // then services->input->script_failed()
 
 #include "devices/DeviceMaps.h"
 #include "gui/AppMessage.h"
