@@ -122,9 +122,7 @@ void GameGuiService::show_message(const std::wstring& text) {
 }
 
 void GameGuiService::set_in_scene(bool in_scene) {
-  // The GUI draws over the scene from its own render-queue listener; it
-  // stays in the picture for now.
-  if (!in_scene) ov::g_log << "A screenshot without the GUI still shows it" << qapf::logging::info;
+  gui_.set_in_scene(in_scene);
 }
 
 std::wstring GameGuiService::get_text(const std::string& key) {

@@ -105,11 +105,12 @@ TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
 }  // namespace
 
 namespace {
+namespace fs = std::filesystem;
 
 // The application with the game's services, in this process: an error is
 // shown in the message box over the splash placeholder, Return closes the
-// box and then goes on to the main menu, and a new window size reaches the
-// GUI.
+// box and then goes on to the main menu, a screenshot leaves the GUI out
+// when asked, and a new window size reaches the GUI.
 TEST(WindowStartup, GameServicesInProcess) {
   const qapf::CommandlineParser parser("--screen.fullscreen=0 --screen.vsync=0", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;
@@ -144,6 +145,19 @@ TEST(WindowStartup, GameServicesInProcess) {
   for (const ov::gui::tCaptionEntry& caption : ov::gui::collect_visible_captions())
     titled = titled || (caption.name == "placeholder_title" && caption.caption == "MainMenu");
   EXPECT_TRUE(titled);
+
+  // F8 with Control takes the picture without the GUI: over a placeholder
+  // that is the empty scene, far smaller as PNG than the menu background.
+  app.on_key_pressed(66, false);
+  app.on_frame_end(1.0f / 30.0f);
+  const auto with_gui = fs::file_size(app.get_last_screenshot());
+  app.on_key_pressed(66, true);
+  app.on_frame_end(1.0f / 30.0f);
+  const auto without_gui = fs::file_size(app.get_last_screenshot());
+  EXPECT_LT(without_gui * 4, with_gui);
+  app.on_key_pressed(66, false);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_GT(fs::file_size(app.get_last_screenshot()) * 4, with_gui);  // back in the scene
 
   app.edited_settings.resolution_width = 800;
   app.edited_settings.resolution_height = 600;
