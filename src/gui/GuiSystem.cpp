@@ -46,6 +46,8 @@ void GuiSystem::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene_mana
                       const tGuiOptions& options) {
   if (gui_) return;
   platform_ = std::make_unique<MyGUI::OgrePlatform>();
+  // MyGUI's log goes to its file only, not to the game's terminal.
+  MyGUI::LogManager::getInstance().setSTDOutputEnabled(false);
   try {
     platform_->initialise(window, scene_manager, options.resource_group, options.log_file);
     platform_started_ = true;
@@ -62,6 +64,7 @@ void GuiSystem::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene_mana
     throw;
   }
   window_ = window;
+  scene_manager_ = scene_manager;
   scaled_width_ = scaled_height_ = 0;
   scale_gui_layer();
   ov::g_log << "GUI started at " << get_view_width() << " x " << get_view_height()
@@ -82,8 +85,14 @@ void GuiSystem::shutdown() {
     platform_started_ = false;
     platform_.reset();
     window_ = nullptr;
+    scene_manager_ = nullptr;
     remove_platform_leftovers();
   }
+}
+
+void GuiSystem::set_in_scene(bool in_scene) {
+  if (!platform_started_ || !gui_) return;
+  platform_->getRenderManagerPtr()->setSceneManager(in_scene ? scene_manager_ : nullptr);
 }
 
 void GuiSystem::frame(float /*seconds*/) {

@@ -80,6 +80,9 @@ class GuiSystem {
   bool inject_mouse_button(int x, int y, int button, bool pressed);
   // The mouse pointer follows the injected mouse position.
   void set_pointer_visible(bool visible);
+  // Out of the scene the GUI is not drawn (a screenshot without it); back
+  // in, it is drawn again.
+  void set_in_scene(bool in_scene);
 
   // Texts for the message box's captions and buttons (may be null).
   void set_localisation(const LocalisationManager* localisation);
@@ -95,6 +98,7 @@ class GuiSystem {
   std::unique_ptr<MessageBox> message_box_;
   bool platform_started_ = false;
   Ogre::RenderWindow* window_ = nullptr;
+  Ogre::SceneManager* scene_manager_ = nullptr;
   tLayerScale scale_;
   int scaled_width_ = 0;
   int scaled_height_ = 0;

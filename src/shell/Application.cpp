@@ -427,6 +427,8 @@ void VovuvozaApplication::on_frame_end(float seconds) {
   // 4. The camera's per-frame step.
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->frame_update(seconds);
+  // 5. The GUI's frame.
+  gui_->frame(seconds);
   // 6. Render.
   if (renderer_) {
     const double render_start = now_seconds();

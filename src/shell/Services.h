@@ -35,6 +35,8 @@ class IGuiService {
   virtual void start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) = 0;
   virtual void shutdown() = 0;
   virtual void window_resized(unsigned width, unsigned height) = 0;
+  // Once a frame, before rendering.
+  virtual void frame(float /*seconds*/) {}
   // Shows an error or information text over whatever state is on top.
   virtual void show_message(const std::wstring& text) = 0;
   // Ctrl+F8: the GUI leaves the scene for one shot, and comes back.

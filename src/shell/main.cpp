@@ -4,6 +4,7 @@
 // non-zero after a failed start or an error.
 
 #include "shell/Application.h"
+#include "shell/GameServices.h"
 #include "shell/Platform.h"
 #include "shell/UserFiles.h"
 
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
     double quit_time = 0.0;
     {
       auto application = std::make_unique<ov::VovuvozaApplication>(parser, options);
+      const std::unique_ptr<ov::GameServices> services =
+          ov::plug_in_game_services(*application, parser);
       status = application->execute();
+      if (status == 0 && services->input->script_failed()) status = 1;
       first_frame = application->get_first_frame_seconds();
       quit_time = application->get_quit_time();
       ov::g_log << "Check for memory leaks" << qapf::logging::info;

@@ -1,0 +1,414 @@
+#include "shell/GameServices.h"
+
+#include "devices/InputAction.h"
+#include "devices/ScriptedInput.h"
+#include "gui/GuiWidgets.h"
+#include "gui/MessageBox.h"
+#include "rendering/SdlWindow.h"
+#include "shell/Application.h"
+#include "shell/StateTable.h"
+#include "sound/SoundManager.h"
+
+#include <qInput/Gamepad.h>
+#include <qInput/Keyboard.h>
+#include <qInput/SdlInputManager.h>
+#include <qapf/BasicApplication.h>
+#include <qapf/CommandlineParser.h>
+#include <qapf/LogStream.h>
+#include <qapf/Paths.h>
+#include <qapf/Utf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ov {
+
+namespace {
+
+constexpr int KEY_LEFT_CONTROL = 29;
+
+std::string to_utf8(const std::wstring& text) {
+  try {
+    return qapf::utf16_to_utf8(text);
+  } catch (const std::exception&) {
+    return "(a text that is no valid UTF-16)";
+  }
+}
+
+const void* top_state_token(const qapf::BasicApplication& application) {
+  return application.get_current_state();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GUI
+
+GameGuiService::GameGuiService(qapf::BasicApplication& application,
+                               const std::string& language_code)
+    : application_(application) {
+  const std::string code = language_code.empty() ? std::string("en") : language_code;
+  try {
+    texts_.load_language_file(language_file_path(code));
+  } catch (const std::exception& e) {
+    ov::g_log << "Language \"" << code << "\" cannot be read (" << e.what() << ")"
+              << qapf::logging::error;
+    if (code != "en") {
+      try {
+        texts_.load_language_file(language_file_path("en"));
+      } catch (const std::exception& again) {
+        ov::g_log << "English texts cannot be read: " << again.what() << qapf::logging::error;
+      }
+    }
+  }
+}
+
+GameGuiService::~GameGuiService() {
+  GameGuiService::shutdown();
+}
+
+void GameGuiService::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) {
+  if (!window || !scene || gui_.is_started()) return;
+  gui::tGuiOptions options;
+  options.log_file = qapf::user_file_path("MyGUI.log");
+  gui_.start(window, scene, options);
+  gui_.set_localisation(&texts_);
+  gui_.get_message_box().set_localisation(&texts_);
+}
+
+void GameGuiService::shutdown() {
+  if (!gui_.is_started()) return;
+  placeholder_.hide();
+  shown_top_ = nullptr;
+  gui_.get_message_box().destroy();
+  gui_.shutdown();
+}
+
+void GameGuiService::window_resized(unsigned width, unsigned height) {
+  if (!gui_.is_started()) return;
+  gui_.window_resized(static_cast<int>(width), static_cast<int>(height));
+  shown_top_ = nullptr;  // the next frame picks the background anew
+}
+
+void GameGuiService::frame(float seconds) {
+  if (!gui_.is_started()) return;
+  // A box whose state is no longer on top closes unanswered.
+  const qapf::BasicApplicationState* top = application_.get_current_state();
+  gui_.get_message_box().on_top_state_changed(top);
+  if (top != shown_top_) {
+    shown_top_ = top;
+    if (dynamic_cast<const PlaceholderState*>(top))
+      placeholder_.show(gui_, qapf::utf8_to_utf16(top->get_name()),
+                        L"This screen is not built yet.");
+    else
+      placeholder_.hide();
+  }
+  gui_.frame(seconds);
+  if (dump_path_.empty()) return;
+  const gui::tGuiDumpState state = make_dump_state();
+  std::string json = gui::gui_dump_json(state, &gui_.get_message_box());
+  if (json == last_dump_) return;
+  if (gui::write_gui_dump(dump_path_, state, &gui_.get_message_box())) ++dumps_written_;
+  last_dump_ = std::move(json);
+}
+
+void GameGuiService::show_message(const std::wstring& text) {
+  const std::string utf8 = to_utf8(text);
+  ov::g_log << "Message: " << utf8 << qapf::logging::error;
+  if (gui_.is_started() && gui_.get_message_box().show(text, gui::MB_OK, std::wstring(), false,
+                                                       top_state_token(application_), nullptr))
+    return;
+  std::fprintf(stderr, "velmora: %s\n", utf8.c_str());
+}
+
+void GameGuiService::set_in_scene(bool in_scene) {
+  gui_.set_in_scene(in_scene);
+}
+
+std::wstring GameGuiService::get_text(const std::string& key) {
+  return texts_.get_text(key);
+}
+
+qInput::InputManager* GameGuiService::get_input_manager() {
+  return input_ ? input_->get_manager() : nullptr;
+}
+
+gui::tMenuCodes GameGuiService::get_menu_codes(const qInput::InputDevice* device) const {
+  gui::tMenuCodes codes;
+  if (!input_ || !device) return codes;
+  const DeviceMaps& maps = input_->get_device_maps();
+  const std::shared_ptr<DeviceMap> map = maps.get_device_map(device);
+  if (!map) return codes;
+  codes.has_map = true;
+  const std::shared_ptr<DeviceMap>& menu = maps.get_active_device_map();
+  codes.other_than_menu_map = menu && menu != map;
+  codes.left = map->get_code(IA_LEFT);
+  codes.right = map->get_code(IA_RIGHT);
+  codes.up = map->get_code(IA_UP);
+  codes.down = map->get_code(IA_DOWN);
+  codes.confirm = map->get_code(IA_CONTINUE);
+  codes.cancel = map->get_code(IA_CANCEL);
+  codes.zoom_in = map->get_code(IA_R_ZOOM_IN);
+  codes.zoom_out = map->get_code(IA_R_ZOOM_OUT);
+  return codes;
+}
+
+bool GameGuiService::is_message_box_open() const {
+  return const_cast<gui::GuiSystem&>(gui_).get_message_box().is_open();
+}
+
+void GameGuiService::close_message_box() {
+  if (gui_.is_started()) gui_.get_message_box().close_request();
+}
+
+gui::tGuiDumpState GameGuiService::make_dump_state() const {
+  gui::tGuiDumpState state;
+  for (const qapf::BasicApplicationState* s : application_.get_stack())
+    state.stack.push_back(s->get_name());
+  if (!state.stack.empty()) state.top_state = state.stack.back();
+  return state;
+}
+
+bool GameGuiService::write_dump(const std::string& path) const {
+  return gui::write_gui_dump(
+      path, make_dump_state(),
+      gui_.is_started() ? &const_cast<gui::GuiSystem&>(gui_).get_message_box() : nullptr);
+}
+
+// ---------------------------------------------------------------- input
+
+GameInputService::GameInputService(qapf::BasicApplication& application, IGuiService& gui,
+                                   tFolders folders)
+    : application_(application), gui_(gui), folders_(std::move(folders)) {
+  maps_.set_missing_map_text([this](const std::string& device_name) {
+    std::wstring text = gui_.get_text("err_no_gamepad_profile");
+    const std::wstring::size_type at = text.find(L"$1");
+    if (at != std::wstring::npos) {
+      std::wstring name;
+      try {
+        name = qapf::utf8_to_utf16(device_name);
+      } catch (const std::exception&) {
+        name = L"?";
+      }
+      text.replace(at, 2, name);
+    }
+    return text;
+  });
+}
+
+GameInputService::~GameInputService() {
+  GameInputService::shutdown();
+}
+
+bool GameInputService::load_script(const std::string& path, std::string& error) {
+  auto script = std::make_unique<ScriptedInput>();
+  if (!script->load_file(path, error)) return false;
+  script->set_state_name([this] {
+    const qapf::BasicApplicationState* top = application_.get_current_state();
+    return top ? top->get_name() : std::string();
+  });
+  script_ = std::move(script);
+  script_finished_ = false;
+  script_failed_ = false;
+  return true;
+}
+
+void GameInputService::start(std::size_t /*window_handle*/, IShellInputSink* sink) {
+  if (manager_) return;
+  sink_ = sink;
+  // The manager takes every event of the process: the game has one window.
+  auto manager = std::make_unique<qInput::SdlInputManager>(nullptr);
+  if (!manager->initialize()) {
+    ov::g_log << "The input devices cannot be started" << qapf::logging::error;
+    return;
+  }
+  manager_ = std::move(manager);
+  const std::string user =
+      folders_.user.empty() ? qapf::get_common_app_data_path("input") : folders_.user;
+  maps_.set_folders(user, folders_.install);
+  maps_.add_listener(this);
+  maps_.start(*manager_);
+  manager_->add_input_listener(this);
+}
+
+void GameInputService::update() {
+  // The script's steps of this frame reach SDL before the manager reads it.
+  if (script_ && !script_finished_) {
+    script_->tick();
+    if (script_->is_done()) {
+      script_finished_ = true;
+      script_failed_ = script_->has_failed();
+      if (script_failed_) {
+        ov::g_log << "Input script failed: " << script_->get_failure() << qapf::logging::error;
+        std::fprintf(stderr, "velmora: input script failed: %s\n", script_->get_failure().c_str());
+      } else {
+        ov::g_log << "Input script done after " << script_->get_tick() << " frames"
+                  << qapf::logging::info;
+      }
+      SdlWindow::request_quit();
+    }
+  }
+  if (!manager_) return;
+  manager_->update();
+  const std::wstring missing = maps_.take_pending_error_text();
+  if (!missing.empty()) gui_.show_message(missing);
+}
+
+void GameInputService::shutdown() {
+  if (manager_) {
+    manager_->remove_input_listener(this);
+    maps_.stop();
+    maps_.remove_listener(this);
+    manager_->release();
+    manager_.reset();
+  }
+  script_.reset();
+  sink_ = nullptr;
+}
+
+std::vector<std::string> GameInputService::get_device_names() const {
+  std::vector<std::string> names;
+  for (const std::shared_ptr<DeviceMap>& map : maps_.get_maps())
+    names.push_back(map->get_device_name());
+  if (names.empty()) names.push_back("Keyboard");
+  return names;
+}
+
+qInput::InputManager* GameInputService::get_manager() {
+  return manager_.get();
+}
+
+bool GameInputService::control_held() const {
+  const qInput::Keyboard* keyboard = manager_ ? manager_->get_keyboard() : nullptr;
+  return keyboard && keyboard->is_key_held(KEY_LEFT_CONTROL);
+}
+
+void GameInputService::key_pressed(const qInput::tKeyEvent& event) {
+  if (sink_) sink_->on_key_pressed(event.key, control_held());
+}
+
+void GameInputService::key_released(const qInput::tKeyEvent& event) {
+  if (sink_) sink_->on_key_released(event.key, control_held());
+  const int type = app_message_for_key(event.key);
+  if (type < 0) return;
+  const std::shared_ptr<DeviceMap> map = maps_.get_device_map(event.keyboard);
+  dispatch(AppMessage(type, map.get()));
+}
+
+void GameInputService::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  std::vector<tPadMessageMap> pads;
+  for (const std::shared_ptr<DeviceMap>& map : maps_.get_maps()) {
+    if (map->is_keyboard()) continue;
+    pads.push_back({map.get(), map->get_device() == event.gamepad, map->get_code(IA_CONTINUE),
+                    map->get_code(IA_PAUSE)});
+  }
+  for (const AppMessage& message : app_messages_for_pad_button(event.button, pads))
+    dispatch(message);
+}
+
+void GameInputService::on_device_map_added(const std::shared_ptr<DeviceMap>& map) {
+  ov::g_log << "Input device added: " << map->get_device_name() << qapf::logging::info;
+}
+
+void GameInputService::on_device_map_removed(const std::shared_ptr<DeviceMap>& map) {
+  ov::g_log << "Input device removed: " << map->get_device_name() << qapf::logging::info;
+}
+
+void GameInputService::dispatch(const AppMessage& message) {
+  if (!app_message_gate_open(application_.get_current_state())) return;
+  messages_.dispatch(message);
+}
+
+// ---------------------------------------------------------------- music
+
+GameMusicService::GameMusicService() : random_(20261215u) {}
+
+GameMusicService::~GameMusicService() {
+  // The sound manager may be gone already: only the player goes.
+  player_.reset();
+  output_.reset();
+}
+
+void GameMusicService::start(const tSettings& settings) {
+  Sound* sound = Sound::getSingletonPtr();
+  if (!sound || player_) return;
+  gui::MusicPlayer::start_sound(*sound, settings.master_volume, settings.effects_volume,
+                                settings.music_volume);
+  output_ = std::make_unique<gui::SoundMusicOutput>(*sound);
+  player_ = std::make_unique<gui::MusicPlayer>(
+      *output_, [this] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); });
+  sound->add_listener(player_.get());
+  if (mode_ != gui::MM_NONE) player_->set_music_mode(mode_);
+}
+
+void GameMusicService::set_music_mode(int mode) {
+  mode_ = mode;
+  if (player_) player_->set_music_mode(mode);
+}
+
+void GameMusicService::set_volumes(float master, float effects, float music) {
+  if (Sound* sound = Sound::getSingletonPtr())
+    gui::MusicPlayer::start_sound(*sound, master, effects, music);
+}
+
+void GameMusicService::shutdown() {
+  if (!player_) return;
+  if (Sound* sound = Sound::getSingletonPtr()) {
+    sound->remove_listener(player_.get());
+    output_->stop_all();
+  }
+  player_.reset();
+  output_.reset();
+}
+
+int GameMusicService::get_music_mode() const {
+  return player_ ? player_->get_music_mode() : mode_;
+}
+
+// ---------------------------------------------------------------- wiring
+
+void PlaceholderNavigation::on_app_message(const AppMessage& message) {
+  if (message.type != AM_CONFIRM) return;
+  const qapf::BasicApplicationState* top = application_.get_current_state();
+  if (!dynamic_cast<const PlaceholderState*>(top)) return;
+  if (gui_.is_message_box_open()) {
+    gui_.close_message_box();
+    return;
+  }
+  if (top->get_name() == "SplashScreens") application_.change_state("MainMenu");
+}
+
+std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& application,
+                                                    const qapf::CommandlineParser& parser) {
+  auto services = std::make_unique<GameServices>();
+  const std::string language = choose_language_code(&parser, "data/lang/language.ini");
+  auto gui = std::make_unique<GameGuiService>(application, language);
+  auto input = std::make_unique<GameInputService>(application, *gui);
+  auto music = std::make_unique<GameMusicService>();
+  gui->set_input(input.get());
+
+  std::string dump = parser.get_option("gui-dump", "");
+  if (dump.empty()) {
+    const char* env = std::getenv("VELMORA_GUI_DUMP");
+    if (env) dump = env;
+  }
+  gui->set_dump_path(dump);
+  const std::string script = parser.get_option("input-script", "");
+  if (!script.empty()) {
+    std::string error;
+    if (!input->load_script(script, error))
+      throw std::runtime_error("The input script cannot be used: " + error);
+  }
+  services->navigation = std::make_unique<PlaceholderNavigation>(application, *gui);
+  input->get_app_messages().add_listener(services->navigation.get());
+
+  services->gui = gui.get();
+  services->input = input.get();
+  services->music = music.get();
+  application.set_gui_service(std::move(gui));
+  application.set_input_service(std::move(input));
+  application.set_music_service(std::move(music));
+  return services;
+}
+
+}  // namespace ov

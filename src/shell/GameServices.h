@@ -1,0 +1,203 @@
+#pragma once
+// The game's services behind the seams of Services.h: the GUI over
+// gui::GuiSystem (also the host of the GUI states), the input over qInput's
+// SDL manager with the device maps, and the menu music over the sound
+// manager. plug_in_game_services gives them to the application; velmora
+// does so at start.
+//
+//   VovuvozaApplication app(parser, options);
+//   auto services = plug_in_game_services(app, parser);  // before execute
+//   app.execute();  // then services->input->script_failed()
+
+#include "devices/DeviceMaps.h"
+#include "gui/AppMessage.h"
+#include "gui/GuiHost.h"
+#include "gui/GuiSystem.h"
+#include "gui/GuiWidgets.h"
+#include "gui/Localisation.h"
+#include "gui/Music.h"
+#include "gui/PlaceholderScreen.h"
+#include "shell/Services.h"
+
+#include <qInput/InputListener.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qapf {
+class BasicApplication;
+class CommandlineParser;
+}  // namespace qapf
+namespace qInput {
+class SdlInputManager;
+}
+
+namespace ov {
+
+class ScriptedInput;
+class VovuvozaApplication;
+class GameInputService;
+
+// The GUI system with the texts of one language; the message box shows the
+// application's messages over whatever state is on top.
+class GameGuiService : public IGuiService, public gui::IGuiHost {
+ public:
+  // language_code: a code of data/lang/ ("en" when its file cannot be read).
+  GameGuiService(qapf::BasicApplication& application, const std::string& language_code);
+  ~GameGuiService() override;
+
+  void set_input(GameInputService* input) { input_ = input; }
+  // Writes the GUI dump to path whenever it changes (empty: never).
+  void set_dump_path(std::string path) { dump_path_ = std::move(path); }
+
+  // IGuiService. Without a window nothing starts; messages are then logged.
+  void start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) override;
+  void shutdown() override;
+  void window_resized(unsigned width, unsigned height) override;
+  void frame(float seconds) override;
+  void show_message(const std::wstring& text) override;
+  void set_in_scene(bool in_scene) override;
+  std::wstring get_text(const std::string& key) override;
+
+  // gui::IGuiHost
+  gui::GuiSystem* get_gui_system() override { return &gui_; }
+  const LocalisationManager* get_localisation() const override { return &texts_; }
+  qInput::InputManager* get_input_manager() override;
+  gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override;
+  bool is_message_box_open() const override;
+  void close_message_box() override;
+
+  // What the dump holds now.
+  gui::tGuiDumpState make_dump_state() const;
+  // Writes the dump now; false when it cannot be written.
+  bool write_dump(const std::string& path) const;
+  int get_dumps_written() const { return dumps_written_; }
+
+ private:
+  qapf::BasicApplication& application_;
+  GameInputService* input_ = nullptr;
+  LocalisationManager texts_;
+  gui::GuiSystem gui_;
+  // Over a placeholder state: its name on the menu background.
+  gui::PlaceholderScreen placeholder_;
+  const void* shown_top_ = nullptr;
+  std::string dump_path_;
+  std::string last_dump_;
+  int dumps_written_ = 0;
+};
+
+// Where the key maps are read: the user's copies, else the installation's.
+struct tInputFolders {
+  std::string user;  // ends in "/"; empty: the per-user key-map folder
+  std::string install = "input/";
+};
+
+// Keyboard, mouse and pads through qInput's SDL manager, a key map per
+// device (the user's copies, else the installation's), pads plugged in and
+// out while the game runs, Return and Escape (and the pads' "continue" and
+// "pause") as application messages, and an optional input script that is
+// run before each input update.
+class GameInputService : public IInputService,
+                         public qInput::InputListener,
+                         public DeviceMapListener {
+ public:
+  using tFolders = tInputFolders;
+
+  GameInputService(qapf::BasicApplication& application, IGuiService& gui,
+                   tFolders folders = tFolders());
+  ~GameInputService() override;
+
+  // A script of ScriptedInput's text form; false with the reason when it
+  // cannot be read. When it has run, the window is asked to close.
+  bool load_script(const std::string& path, std::string& error);
+  bool has_script() const { return script_ != nullptr; }
+  bool script_failed() const { return script_failed_; }
+  ScriptedInput* get_script() { return script_.get(); }
+
+  // IInputService
+  void start(std::size_t window_handle, IShellInputSink* sink) override;
+  void update() override;
+  void shutdown() override;
+  std::vector<std::string> get_device_names() const override;
+
+  qInput::InputManager* get_manager();
+  DeviceMaps& get_device_maps() { return maps_; }
+  const DeviceMaps& get_device_maps() const { return maps_; }
+  AppMessageDispatcher& get_app_messages() { return messages_; }
+
+  // qInput::InputListener
+  void key_pressed(const qInput::tKeyEvent& event) override;
+  void key_released(const qInput::tKeyEvent& event) override;
+  void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
+
+  // DeviceMapListener: logs the devices coming and going.
+  void on_device_map_added(const std::shared_ptr<DeviceMap>& map) override;
+  void on_device_map_removed(const std::shared_ptr<DeviceMap>& map) override;
+
+ private:
+  bool control_held() const;
+  void dispatch(const AppMessage& message);
+
+  qapf::BasicApplication& application_;
+  IGuiService& gui_;
+  tFolders folders_;
+  IShellInputSink* sink_ = nullptr;
+  std::unique_ptr<qInput::SdlInputManager> manager_;
+  DeviceMaps maps_;
+  AppMessageDispatcher messages_;
+  std::unique_ptr<ScriptedInput> script_;
+  bool script_finished_ = false;
+  bool script_failed_ = false;
+};
+
+// The menu and match music through the sound manager (on the null device
+// when the machine has no audio).
+class GameMusicService : public IMusicService {
+ public:
+  GameMusicService();
+  ~GameMusicService() override;
+  void start(const tSettings& settings) override;
+  void set_music_mode(int mode) override;
+  void set_volumes(float master, float effects, float music) override;
+  void shutdown() override;
+  int get_music_mode() const;
+
+ private:
+  std::unique_ptr<gui::SoundMusicOutput> output_;
+  std::unique_ptr<gui::MusicPlayer> player_;
+  std::minstd_rand random_;
+  int mode_ = gui::MM_NONE;
+};
+
+// Until the screens exist: over a placeholder state, Return (or a pad's
+// "continue") closes an open message box, else on the splash goes on to the
+// main menu.
+class PlaceholderNavigation : public AppMessageListener {
+ public:
+  PlaceholderNavigation(qapf::BasicApplication& application, GameGuiService& gui)
+      : application_(application), gui_(gui) {}
+  void on_app_message(const AppMessage& message) override;
+
+ private:
+  qapf::BasicApplication& application_;
+  GameGuiService& gui_;
+};
+
+// The services velmora runs with, owned by the application.
+struct GameServices {
+  GameGuiService* gui = nullptr;
+  GameInputService* input = nullptr;
+  GameMusicService* music = nullptr;
+  std::unique_ptr<PlaceholderNavigation> navigation;
+};
+
+// Plugs the game's services into the application, with the developer
+// options "gui-dump=PATH" and "input-script=PATH" (also the environment
+// variable VELMORA_GUI_DUMP). Throws std::runtime_error when the script
+// cannot be read.
+std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& application,
+                                                    const qapf::CommandlineParser& parser);
+
+}  // namespace ov

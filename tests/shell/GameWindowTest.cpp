@@ -1,0 +1,173 @@
+// The game's services under the virtual X server (part of the ctest entry
+// "shell_window"). The real executable with its GUI, input and music: an input script waits
+// for the splash, presses Return, waits for the main menu, plugs a pad in
+// and out and ends, which closes the window; the GUI dump names the state
+// on top.
+
+#include "ShellTestSupport.h"
+
+#include "gui/GuiWidgets.h"
+#include "gui/MessageBox.h"
+#include "shell/Application.h"
+#include "shell/GameServices.h"
+
+#include <qInput/InputEvents.h>
+#include <qInput/InputManager.h>
+#include <qapf/CommandlineParser.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The staged game's exit status, or -1 when it had to be killed.
+int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0) {
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  std::string program = std::string(stage ? stage : ".") + "/velmora";
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
+  const fs::path dir = vtest::scratch_dir("e2e");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "MyGUI.log");
+  fs::remove(user / "vovuvoza_app.log");
+  std::ofstream(dir / "menu.txt") << "state SplashScreens 300\n"
+                                     "tap Return\n"
+                                     "state MainMenu 300\n"
+                                     "plug Wiring Pad\n"
+                                     "wait 3\n"
+                                     "unplug 0\n"
+                                     "wait 3\n";
+  const fs::path dump = dir / "gui.json";
+  EXPECT_EQ(
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                   "--input-script=" + (dir / "menu.txt").string(), "--gui-dump=" + dump.string()}),
+      0);
+  const std::string json = vtest::read_text(dump);
+  EXPECT_NE(json.find("\"top_state\": \"MainMenu\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"message_box\": {\"open\": false}"), std::string::npos) << json;
+  // The main menu's placeholder shows its name on the screen layer.
+  EXPECT_NE(json.find("\"placeholder_title\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"caption\": \"MainMenu\""), std::string::npos) << json;
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  // The pad plugged in over the main menu came and went; it found its key
+  // map (a missing one is an error in the log).
+  EXPECT_NE(log.find("Input device added: Wiring Pad"), std::string::npos) << log;
+  EXPECT_NE(log.find("Input device removed: Wiring Pad"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  const std::string gui_log = vtest::read_text(user / "MyGUI.log");
+  EXPECT_FALSE(gui_log.empty());
+  EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
+
+  // A script whose wait runs out ends the game with a non-zero status.
+  std::ofstream(dir / "stuck.txt") << "state NoSuchState 5\n";
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "stuck.txt").string()}),
+            1);
+}
+
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// The application with the game's services, in this process: an error is
+// shown in the message box over the splash placeholder, Return closes the
+// box and then goes on to the main menu, a screenshot leaves the GUI out
+// when asked, and a new window size reaches the GUI.
+TEST(WindowStartup, GameServicesInProcess) {
+  const qapf::CommandlineParser parser("--screen.fullscreen=0 --screen.vsync=0", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.match_data = false;
+  ov::VovuvozaApplication app(parser, options);
+  const std::unique_ptr<ov::GameServices> services = ov::plug_in_game_services(app, parser);
+  app.initialize();
+  ov::gui::GuiSystem& gui = *services->gui->get_gui_system();
+  ASSERT_TRUE(gui.is_started());
+  ASSERT_NE(services->input->get_manager(), nullptr);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(services->gui->make_dump_state().top_state, "SplashScreens");
+
+  app.show_error(L"Kein Ball gefunden: Überprüfung läuft");
+  app.pre_update(1.0f / 30.0f);
+  app.on_frame_end(1.0f / 30.0f);
+  ASSERT_TRUE(services->gui->is_message_box_open());
+  EXPECT_EQ(gui.get_message_box().get_text(), L"Kein Ball gefunden: Überprüfung läuft");
+  EXPECT_EQ(gui.get_message_box().get_owner(), app.get_current_state());
+
+  // Return, as the keyboard reports it: the first closes the box, the
+  // second leaves the splash.
+  const qInput::tKeyEvent enter{services->input->get_manager()->get_keyboard(), 28};
+  services->input->key_released(enter);
+  EXPECT_FALSE(services->gui->is_message_box_open());
+  EXPECT_EQ(app.get_current_state()->get_name(), "SplashScreens");
+  services->input->key_released(enter);
+  app.update(1.0f / 30.0f);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(app.get_current_state()->get_name(), "MainMenu");
+  bool titled = false;
+  for (const ov::gui::tCaptionEntry& caption : ov::gui::collect_visible_captions())
+    titled = titled || (caption.name == "placeholder_title" && caption.caption == "MainMenu");
+  EXPECT_TRUE(titled);
+
+  // F8 with Control takes the picture without the GUI: over a placeholder
+  // that is the empty scene, far smaller as PNG than the menu background.
+  app.on_key_pressed(66, false);
+  app.on_frame_end(1.0f / 30.0f);
+  const auto with_gui = fs::file_size(app.get_last_screenshot());
+  app.on_key_pressed(66, true);
+  app.on_frame_end(1.0f / 30.0f);
+  const auto without_gui = fs::file_size(app.get_last_screenshot());
+  EXPECT_LT(without_gui * 4, with_gui);
+  app.on_key_pressed(66, false);
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_GT(fs::file_size(app.get_last_screenshot()) * 4, with_gui);  // back in the scene
+
+  app.edited_settings.resolution_width = 800;
+  app.edited_settings.resolution_height = 600;
+  app.apply_settings();
+  app.on_frame_end(1.0f / 30.0f);
+  EXPECT_EQ(gui.get_view_width(), 800);
+  EXPECT_EQ(gui.get_view_height(), 600);
+  app.shutdown();
+  EXPECT_FALSE(gui.is_started());
+  EXPECT_EQ(services->input->get_manager(), nullptr);
+}
+
+}  // namespace
