@@ -6,12 +6,12 @@
 // the crash handler and gives the process's exit status.
 
 #include "engine/BasicGame.h"
+#include "gui/AppMessage.h"
 #include "gui/ConfigurationManager.h"
 #include "match/MatchSetup.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "shell/AppData.h"
-#include "shell/AppMessages.h"
 #include "shell/Services.h"
 #include "shell/Settings.h"
 #include "shell/StateTable.h"
@@ -120,7 +120,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   // Return and Escape (and a pad's "continue" and "pause", through the
   // input service) reach the listening states as messages.
   AppMessageDispatcher messages;
-  void dispatch_app_message(int type, const void* device_map);
+  void dispatch_app_message(int type, const DeviceMap* device_map);
 
   // Data services.
   tTeamCodeMap get_flag_index_map() const { return flag_index_map(); }

@@ -1,9 +1,9 @@
 // The configuration entries, the shared helpers, the data services and the
 // options entries.
 
+#include "gui/AppMessage.h"
 #include "gui/ConfigurationManager.h"
 #include "shell/AppData.h"
-#include "shell/AppMessages.h"
 #include "shell/OptionEntries.h"
 #include "shell/ShellHelpers.h"
 
@@ -235,19 +235,17 @@ TEST(AppMessages, ChangesDuringADispatchTakeEffectAfterIt) {
     dispatcher.remove_listener(&third);
     dispatcher.add_listener(&late);
   };
-  ov::AppMessage back;
-  back.type = ov::AppMessage::BACK;
-  dispatcher.dispatch(back);
+  dispatcher.dispatch(ov::AppMessage(ov::AM_BACK, nullptr));
   EXPECT_EQ(first.heard, (std::vector<int>{2}));
   EXPECT_EQ(second.heard, (std::vector<int>{2}));
   EXPECT_TRUE(third.heard.empty());  // removed before its turn
   EXPECT_TRUE(late.heard.empty());   // added during the dispatch
-  dispatcher.dispatch(ov::AppMessage());
+  dispatcher.dispatch(ov::AppMessage(ov::AM_CONFIRM, nullptr));
   EXPECT_EQ(first.heard.size(), 1u);
   EXPECT_EQ(second.heard, (std::vector<int>{2, 0}));
   EXPECT_EQ(late.heard, (std::vector<int>{0}));
   EXPECT_FALSE(dispatcher.remove_listener(&third));
-  EXPECT_EQ(dispatcher.listener_count(), 2u);
+  EXPECT_EQ(dispatcher.get_listener_count(), 2u);
 }
 
 }  // namespace
