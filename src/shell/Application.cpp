@@ -97,6 +97,15 @@ void VovuvozaApplication::set_state_factory(const std::string& name, StateFactor
   factories_[name] = std::move(factory);
 }
 
+void VovuvozaApplication::request_quit() {
+  if (window_) {
+    SdlWindow::request_quit();
+    return;
+  }
+  if (quit_time_ == 0.0) quit_time_ = now_seconds();
+  stop();
+}
+
 int VovuvozaApplication::execute() {
   if (parser_.has_option("dont-catch-exceptions")) {
     run(false);
@@ -488,19 +497,16 @@ void VovuvozaApplication::on_key_pressed(int scan_code, bool control) {
 }
 
 void VovuvozaApplication::dispatch_app_message(int type, const void* device_map) {
-  AppMessage message;
-  message.type = type;
-  message.device_map = device_map;
-  messages.dispatch(message);
+  messages.dispatch(AppMessage(type, static_cast<const DeviceMap*>(device_map)));
 }
 
 void VovuvozaApplication::on_key_released(int scan_code, bool control) {
   switch (scan_code) {
     case KEY_RETURN:
-      dispatch_app_message(AppMessage::CONFIRM, nullptr);
+      dispatch_app_message(AM_CONFIRM, nullptr);
       break;
     case KEY_ESCAPE:
-      dispatch_app_message(AppMessage::BACK, nullptr);
+      dispatch_app_message(AM_BACK, nullptr);
       break;
     case KEY_R:
       if (control && game_)
@@ -534,7 +540,7 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
             game_->attach_view_space(debug_renderer_.get());
         }
         debug_attached_ = !debug_attached_;
-        dispatch_app_message(AppMessage::DEBUG_DISPLAY, nullptr);
+        dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
       }
       break;
     default:

@@ -235,19 +235,18 @@ TEST(AppMessages, ChangesDuringADispatchTakeEffectAfterIt) {
     dispatcher.remove_listener(&third);
     dispatcher.add_listener(&late);
   };
-  ov::AppMessage back;
-  back.type = ov::AppMessage::BACK;
+  const ov::AppMessage back(ov::AM_BACK, nullptr);
   dispatcher.dispatch(back);
   EXPECT_EQ(first.heard, (std::vector<int>{2}));
   EXPECT_EQ(second.heard, (std::vector<int>{2}));
   EXPECT_TRUE(third.heard.empty());  // removed before its turn
   EXPECT_TRUE(late.heard.empty());   // added during the dispatch
-  dispatcher.dispatch(ov::AppMessage());
+  dispatcher.dispatch(ov::AppMessage(ov::AM_CONFIRM, nullptr));
   EXPECT_EQ(first.heard.size(), 1u);
   EXPECT_EQ(second.heard, (std::vector<int>{2, 0}));
   EXPECT_EQ(late.heard, (std::vector<int>{0}));
   EXPECT_FALSE(dispatcher.remove_listener(&third));
-  EXPECT_EQ(dispatcher.listener_count(), 2u);
+  EXPECT_EQ(dispatcher.get_listener_count(), 2u);
 }
 
 }  // namespace
