@@ -135,8 +135,8 @@ void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui
     state->set_menu_host(menu_host);
     return std::unique_ptr<qapf::BasicApplicationState>(std::move(state));
   };
-  application.set_state_factory(
-      "SplashScreens", [hosted] { return hosted(std::make_unique<AppSplashScreens>()); });
+  application.set_state_factory("SplashScreens",
+                                [hosted] { return hosted(std::make_unique<AppSplashScreens>()); });
   application.set_state_factory("MainMenu",
                                 [hosted] { return hosted(std::make_unique<AppMainMenu>()); });
   application.set_state_factory("AppCredits",
@@ -147,8 +147,8 @@ void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui
   application.set_state_factory("FastGameOptions", [hosted] {
     return hosted(std::make_unique<AppFastGameOptions>(tick_count_ms()));
   });
-  application.set_state_factory(
-      "SevenmeterMenu", [hosted] { return hosted(std::make_unique<AppSevenmeterMenu>()); });
+  application.set_state_factory("SevenmeterMenu",
+                                [hosted] { return hosted(std::make_unique<AppSevenmeterMenu>()); });
   application.set_state_factory("AppControllerScreen", [gui_host] {
     auto state = std::make_unique<AppControllerScreen>();
     state->set_gui_host(gui_host);

@@ -7,9 +7,11 @@
 
 #include "ShellTestSupport.h"
 
+#include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
 #include "gui/MessageBox.h"
 #include "shell/Application.h"
+#include "shell/GameMenuHost.h"
 #include "shell/GameServices.h"
 
 #include <qInput/InputEvents.h>
@@ -23,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +233,68 @@ TEST(WindowStartup, GameServicesInProcess) {
   app.shutdown();
   EXPECT_FALSE(gui.is_started());
   EXPECT_EQ(services->input->get_manager(), nullptr);
+}
+
+// The menus' host over the application's team data: the set-up screens'
+// teams, a quick-match choice written into the match set-up with loading
+// opened, a seven-metre choice keeping the record's half-time length, and
+// a code the database lacks refused without touching the record.
+TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppTournamentLoad";
+  ov::VovuvozaApplication app(parser, options);
+  const std::unique_ptr<ov::GameServices> services = ov::plug_in_game_services(app, parser);
+  app.initialize();
+  ov::GameMenuHost& host = *services->menu_host;
+  const std::vector<ov::gui::tTeamInfo> teams = host.get_teams();
+  ASSERT_GE(teams.size(), 2u);
+  for (const ov::gui::tTeamInfo& team : teams) {
+    EXPECT_EQ(team.code.size(), 3u);
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(team.code[0]))) << team.code;
+    EXPECT_GT(team.overall, 0) << team.code;
+  }
+
+  ov::gui::tMatchChoice choice;
+  choice.home_code = teams[1].code;
+  choice.visitor_code = teams[0].code;
+  choice.visitor_first_shirt = false;
+  choice.difficulty = 3;
+  choice.overtime_mode = 1;
+  choice.violations = false;
+  choice.half_time_seconds = 600;
+  host.start_match_setup(choice);
+  app.update(1.0f / 30.0f);
+  EXPECT_EQ(app.get_current_state()->get_name(), "AppLoading");
+  const ov::tMatchSetup& setup = app.match_setup;
+  EXPECT_EQ(setup.half_time_length, 600);
+  EXPECT_EQ(setup.difficulty, 3);
+  EXPECT_EQ(setup.overtime_mode, 1);
+  EXPECT_FALSE(setup.violations);
+  ASSERT_NE(setup.home.team_entry, nullptr);
+  ASSERT_NE(setup.visitor.team_entry, nullptr);
+  EXPECT_EQ(setup.home.team_entry->get_country_code(), teams[1].code);
+  EXPECT_EQ(setup.visitor.team_entry->get_country_code(), teams[0].code);
+  EXPECT_TRUE(setup.home.kit_flag);
+  EXPECT_FALSE(setup.visitor.kit_flag);
+
+  ov::gui::tMatchChoice seven = choice;
+  seven.seven_meter = true;
+  seven.half_time_seconds = 60;
+  seven.overtime_mode = 2;
+  host.start_match_setup(seven);
+  EXPECT_EQ(app.match_setup.half_time_length, 600);
+  EXPECT_EQ(app.match_setup.overtime_mode, 1);
+  EXPECT_EQ(host.get_setups_started(), 2);
+
+  ov::gui::tMatchChoice unknown = choice;
+  unknown.home_code = "XXX";
+  unknown.half_time_seconds = 900;
+  host.start_match_setup(unknown);
+  EXPECT_EQ(app.match_setup.half_time_length, 600);
+  EXPECT_EQ(host.get_setups_started(), 2);
+  app.shutdown();
 }
 
 }  // namespace
