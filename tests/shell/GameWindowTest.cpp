@@ -245,9 +245,12 @@ TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   options.window = false;
   options.start_state = "AppTournamentLoad";
   ov::VovuvozaApplication app(parser, options);
-  const std::unique_ptr<ov::GameServices> services = ov::plug_in_game_services(app, parser);
   app.initialize();
-  ov::GameMenuHost& host = *services->menu_host;
+  // Input that never starts: only its device maps are asked for.
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::GameMenuHost host(app, input);
+  EXPECT_EQ(host.get_first_device_map(), nullptr);
   const std::vector<ov::gui::tTeamInfo> teams = host.get_teams();
   ASSERT_GE(teams.size(), 2u);
   for (const ov::gui::tTeamInfo& team : teams) {
