@@ -3,8 +3,10 @@
 #include <qInput/KeyNames.h>
 #include <qInput/SdlKeys.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include "common/TextFiles.h"
 
@@ -518,6 +520,20 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
       if (args.size() != 1 || !parse_int(args[0], 0, 1000000, a))
         return refuse("a number of ticks is expected");
       wait_ticks(a);
+    } else if (verb == "wait_ms") {
+      if (args.size() != 1 || !parse_int(args[0], 0, 600000, a))
+        return refuse("a number of milliseconds is expected");
+      // Real time from the step's first tick: fades and logos run on it.
+      auto since = std::make_shared<std::chrono::steady_clock::time_point>();
+      const std::chrono::milliseconds span(a);
+      wait_until(
+          std::to_string(a) + " ms",
+          [since, span] {
+            const auto now = std::chrono::steady_clock::now();
+            if (*since == std::chrono::steady_clock::time_point()) *since = now;
+            return now - *since >= span;
+          },
+          1000000);
     } else if (verb == "state") {
       if (args.empty() || args.size() > 2) return refuse("a state name is expected");
       int limit = DEFAULT_WAIT_TICKS;

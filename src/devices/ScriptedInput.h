@@ -64,7 +64,7 @@ class ScriptedInput {
   //   plug [NAME] | unplug PAD
   //   button PAD BUTTON down|up | press PAD BUTTON | axis PAD AXIS VALUE
   //   mouse_move DX DY | mouse BUTTON down|up | click [BUTTON]
-  //   wait TICKS | state NAME [MAX_TICKS]
+  //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);

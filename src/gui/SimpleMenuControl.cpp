@@ -39,6 +39,11 @@ MyGUI::Button* SimpleMenuControl::button_at(int row, int column) const {
   return it == grid_.end() ? nullptr : it->second;
 }
 
+std::string SimpleMenuControl::get_selected_button_name() const {
+  const MyGUI::Button* button = get_selected_button();
+  return button ? button->getName() : std::string();
+}
+
 MyGUI::Button* SimpleMenuControl::get_selected_button() const {
   return button_at(current_row_, get_selected_column(current_row_));
 }

@@ -53,6 +53,8 @@ class SimpleMenuControl : public AppGuiBaseState {
   int get_current_row() const { return current_row_; }
   int get_selected_column(int row) const;
   MyGUI::Button* get_selected_button() const;
+  // Its widget name, "" for none (the GUI dump).
+  std::string get_selected_button_name() const;
   int get_press_counter() const { return press_counter_; }
 
  protected:

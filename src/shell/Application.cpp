@@ -97,6 +97,15 @@ void VovuvozaApplication::set_state_factory(const std::string& name, StateFactor
   factories_[name] = std::move(factory);
 }
 
+void VovuvozaApplication::request_quit() {
+  if (window_) {
+    SdlWindow::request_quit();
+    return;
+  }
+  if (quit_time_ == 0.0) quit_time_ = now_seconds();
+  stop();
+}
+
 int VovuvozaApplication::execute() {
   if (parser_.has_option("dont-catch-exceptions")) {
     run(false);

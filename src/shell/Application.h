@@ -132,6 +132,10 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   void load_tweak_values();
   void save_tweak_values();
   void set_music_mode(int mode) { music_->set_music_mode(mode); }
+  // The team database and formations (null without match data).
+  const sb::MatchBuilder* get_match_data() const { return match_data_.get(); }
+  // Ends the loop as the window's close button does.
+  void request_quit();
 
   // An error text shown (through the GUI, or logged without one) at the
   // next update, whatever state is on top.

@@ -4,8 +4,11 @@
 #include "devices/ScriptedInput.h"
 #include "gui/GuiWidgets.h"
 #include "gui/MessageBox.h"
+#include "gui/SimpleMenuControl.h"
+#include "gui/TabMenuControl.h"
 #include "rendering/SdlWindow.h"
 #include "shell/Application.h"
+#include "shell/GameMenuHost.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
 
@@ -104,6 +107,9 @@ void GameGuiService::frame(float seconds) {
       placeholder_.hide();
   }
   gui_.frame(seconds);
+  // The GUI's frame event: the state on top runs its real-time fades.
+  if (auto* screen = dynamic_cast<AppGuiBaseState*>(application_.get_current_state()))
+    screen->on_frame_end(seconds);
   if (dump_path_.empty()) return;
   const gui::tGuiDumpState state = make_dump_state();
   std::string json = gui::gui_dump_json(state, &gui_.get_message_box());
@@ -166,6 +172,11 @@ gui::tGuiDumpState GameGuiService::make_dump_state() const {
   for (const qapf::BasicApplicationState* s : application_.get_stack())
     state.stack.push_back(s->get_name());
   if (!state.stack.empty()) state.top_state = state.stack.back();
+  const qapf::BasicApplicationState* top = application_.get_current_state();
+  if (const auto* menu = dynamic_cast<const SimpleMenuControl*>(top))
+    state.selected_button = menu->get_selected_button_name();
+  if (const auto* tabs = dynamic_cast<const TabMenuControl*>(top))
+    state.option_values = tabs->get_option_values();
   return state;
 }
 
@@ -399,6 +410,10 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
     if (!input->load_script(script, error))
       throw std::runtime_error("The input script cannot be used: " + error);
   }
+  auto menu_host = std::make_unique<GameMenuHost>(application, *input);
+  services->menu_host = menu_host.get();
+  register_menu_screens(application, *gui, *menu_host);
+  gui->set_menu_host(std::move(menu_host));
   services->navigation = std::make_unique<PlaceholderNavigation>(application, *gui);
   input->get_app_messages().add_listener(services->navigation.get());
 

@@ -15,6 +15,7 @@
 #include "gui/GuiSystem.h"
 #include "gui/GuiWidgets.h"
 #include "gui/Localisation.h"
+#include "gui/MenuHost.h"
 #include "gui/Music.h"
 #include "gui/PlaceholderScreen.h"
 #include "shell/Services.h"
@@ -36,6 +37,7 @@ class SdlInputManager;
 
 namespace ov {
 
+class GameMenuHost;
 class ScriptedInput;
 class VovuvozaApplication;
 class GameInputService;
@@ -49,6 +51,9 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   ~GameGuiService() override;
 
   void set_input(GameInputService* input) { input_ = input; }
+  // The menu screens' host lives as long as the GUI they use.
+  void set_menu_host(std::unique_ptr<gui::IMenuHost> host) { menu_host_ = std::move(host); }
+  gui::IMenuHost* get_menu_host() const { return menu_host_.get(); }
   // Writes the GUI dump to path whenever it changes (empty: never).
   void set_dump_path(std::string path) { dump_path_ = std::move(path); }
 
@@ -78,6 +83,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
  private:
   qapf::BasicApplication& application_;
   GameInputService* input_ = nullptr;
+  std::unique_ptr<gui::IMenuHost> menu_host_;
   LocalisationManager texts_;
   gui::GuiSystem gui_;
   // Over a placeholder state: its name on the menu background.
@@ -185,11 +191,14 @@ class PlaceholderNavigation : public AppMessageListener {
   GameGuiService& gui_;
 };
 
-// The services velmora runs with, owned by the application.
+// The services velmora runs with, owned by the application; the real menu
+// screens are registered with them.
 struct GameServices {
   GameGuiService* gui = nullptr;
   GameInputService* input = nullptr;
   GameMusicService* music = nullptr;
+  // The menu screens' host (owned by the GUI service).
+  GameMenuHost* menu_host = nullptr;
   std::unique_ptr<PlaceholderNavigation> navigation;
 };
 

@@ -173,7 +173,8 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
   std::string error;
   EXPECT_TRUE(
       script.parse("# menu\ntap Return\nkey_down 42\nwait 3\nstate MainMenu 600\n"
-                   "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n",
+                   "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n"
+                   "wait_ms 0\n",
                    error))
       << error;
   const struct {
@@ -187,6 +188,8 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"axis 0 2 1.5\n", "line 1: an axis value from -1 to 1 is expected"},
       {"axis 0 6 0\n", "line 1: a pad, an axis and a value are expected"},
       {"state\n", "line 1: a state name is expected"},
+      {"wait_ms -5\n", "line 1: a number of milliseconds is expected"},
+      {"wait_ms\n", "line 1: a number of milliseconds is expected"},
       {"jump 1\n", "line 1: unknown step jump"},
       {"click 5\n", "line 1: a mouse button is expected"},
       {"mouse_move 3\n", "line 1: two distances are expected"},

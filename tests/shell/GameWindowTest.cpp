@@ -1,14 +1,17 @@
 // The game's services under the virtual X server (part of the ctest entry
-// "shell_window"). The real executable with its GUI, input and music: an input script waits
-// for the splash, presses Return, waits for the main menu, plugs a pad in
-// and out and ends, which closes the window; the GUI dump names the state
-// on top.
+// "shell_window"). The real executable with its GUI, input and music: an
+// input script skips the splash's logos, walks the main menu into the
+// quick-match set-up and the credits and back, plugs a pad in and out and
+// quits through the menu's exit entry; the GUI dump, read while the game
+// runs, follows the state on top, the selected button and the options.
 
 #include "ShellTestSupport.h"
 
+#include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
 #include "gui/MessageBox.h"
 #include "shell/Application.h"
+#include "shell/GameMenuHost.h"
 #include "shell/GameServices.h"
 
 #include <qInput/InputEvents.h>
@@ -22,10 +25,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,8 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The staged game's exit status, or -1 when it had to be killed.
-int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0) {
+// The staged game's exit status, or -1 when it had to be killed. poll runs
+// every 20 ms while the game runs.
+int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
+                const std::function<void()>& poll = nullptr) {
   const char* stage = std::getenv("VELMORA_STAGE_DIR");
   std::string program = std::string(stage ? stage : ".") + "/velmora";
   std::vector<std::string> args = arguments;
@@ -56,36 +63,90 @@ int run_velmora(const std::vector<std::string>& arguments, double timeout_second
       waitpid(pid, &status, 0);
       return -1;
     }
+    if (poll) poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(WindowStartup, ScriptedSplashToMainMenuWithGuiDump) {
+// A field of the dump's JSON: the quoted text after "key": .
+std::string dump_field(const std::string& json, const std::string& key) {
+  const std::string mark = "\"" + key + "\": \"";
+  const std::size_t at = json.find(mark);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + mark.size();
+  return json.substr(begin, json.find('"', begin) - begin);
+}
+
+TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
   const fs::path dir = vtest::scratch_dir("e2e");
   const fs::path user = vtest::user_dir();
   fs::remove(user / "MyGUI.log");
   fs::remove(user / "vovuvoza_app.log");
+  // Main menu rows: startgame, starttournament, sevenmeter, options,
+  // credits, exit. Each key comes after the last screen is up.
+  // Each Return skips a logo once it has faded in (the fades run on real
+  // time); the last goes on to the main menu.
   std::ofstream(dir / "menu.txt") << "state SplashScreens 300\n"
-                                     "tap Return\n"
+                                     "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+                                     "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
                                      "state MainMenu 300\n"
-                                     "plug Wiring Pad\n"
-                                     "wait 3\n"
-                                     "unplug 0\n"
-                                     "wait 3\n";
+                                     "plug Wiring Pad\nwait 3\nunplug 0\n"
+                                     "wait_ms 150\ntap Down\nwait_ms 150\ntap Up\nwait_ms 150\n"
+                                     "tap Return\nstate FastGameOptions 300\nwait_ms 150\n"
+                                     "tap Escape\nstate MainMenu 300\nwait_ms 150\n"
+                                     "tap Down\nwait 4\ntap Down\nwait 4\ntap Down\n"
+                                     "wait 4\ntap Down\nwait_ms 150\ntap Return\n"
+                                     "state AppCredits 300\nwait_ms 150\ntap Escape\n"
+                                     "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\n"
+                                     "tap Return\nwait_ms 3000\n";
   const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  // Every distinct (top state, selected button) the dump showed, in order,
+  // and the quick-match set-up's options.
+  std::vector<std::string> seen;
+  std::string setup_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    const std::string entry = top + "/" + dump_field(json, "selected_button");
+    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
+    if (top == "FastGameOptions") setup_json = json;
+  };
+  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
-                   "--input-script=" + (dir / "menu.txt").string(), "--gui-dump=" + dump.string()}),
+                   "--input-script=" + (dir / "menu.txt").string(), "--gui-dump=" + dump.string()},
+                  60.0, poll),
       0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {
+      "SplashScreens/",   "MainMenu/startgame", "MainMenu/starttournament", "MainMenu/startgame",
+      "FastGameOptions/", "MainMenu/startgame", "MainMenu/credits",         "AppCredits/",
+      "MainMenu/credits", "MainMenu/exit"};
+  // The walk passes these in order (a poll may miss a short step between).
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  // The set-up's options reached the dump with their shown values.
+  EXPECT_NE(setup_json.find("\"timeperhalf\": \""), std::string::npos) << setup_json;
+  EXPECT_NE(setup_json.find("\"overtime\": \""), std::string::npos) << setup_json;
   const std::string json = vtest::read_text(dump);
-  EXPECT_NE(json.find("\"top_state\": \"MainMenu\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"message_box\": {\"open\": false}"), std::string::npos) << json;
-  // The main menu's placeholder shows its name on the screen layer.
-  EXPECT_NE(json.find("\"placeholder_title\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"caption\": \"MainMenu\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"name\": \"startgame\""), std::string::npos) << json;
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
-  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  // The exit entry ended the game, not the script's end.
+  EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Input script done"), std::string::npos) << log;
+  EXPECT_LT(seconds, 40.0);
   // The pad plugged in over the main menu came and went; it found its key
   // map (a missing one is an error in the log).
   EXPECT_NE(log.find("Input device added: Wiring Pad"), std::string::npos) << log;
@@ -117,6 +178,10 @@ TEST(WindowStartup, GameServicesInProcess) {
   options.match_data = false;
   ov::VovuvozaApplication app(parser, options);
   const std::unique_ptr<ov::GameServices> services = ov::plug_in_game_services(app, parser);
+  // The placeholders' own navigation: the splash and main menu stay
+  // placeholders here.
+  app.set_state_factory("SplashScreens", nullptr);
+  app.set_state_factory("MainMenu", nullptr);
   app.initialize();
   ov::gui::GuiSystem& gui = *services->gui->get_gui_system();
   ASSERT_TRUE(gui.is_started());
@@ -168,6 +233,71 @@ TEST(WindowStartup, GameServicesInProcess) {
   app.shutdown();
   EXPECT_FALSE(gui.is_started());
   EXPECT_EQ(services->input->get_manager(), nullptr);
+}
+
+// The menus' host over the application's team data: the set-up screens'
+// teams, a quick-match choice written into the match set-up with loading
+// opened, a seven-metre choice keeping the record's half-time length, and
+// a code the database lacks refused without touching the record.
+TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppTournamentLoad";
+  ov::VovuvozaApplication app(parser, options);
+  app.initialize();
+  // Input that never starts: only its device maps are asked for.
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::GameMenuHost host(app, input);
+  EXPECT_EQ(host.get_first_device_map(), nullptr);
+  const std::vector<ov::gui::tTeamInfo> teams = host.get_teams();
+  ASSERT_GE(teams.size(), 2u);
+  for (const ov::gui::tTeamInfo& team : teams) {
+    EXPECT_EQ(team.code.size(), 3u);
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(team.code[0]))) << team.code;
+    EXPECT_GT(team.overall, 0) << team.code;
+  }
+
+  ov::gui::tMatchChoice choice;
+  choice.home_code = teams[1].code;
+  choice.visitor_code = teams[0].code;
+  choice.visitor_first_shirt = false;
+  choice.difficulty = 3;
+  choice.overtime_mode = 1;
+  choice.violations = false;
+  choice.half_time_seconds = 600;
+  host.start_match_setup(choice);
+  app.update(1.0f / 30.0f);
+  EXPECT_EQ(app.get_current_state()->get_name(), "AppLoading");
+  const ov::tMatchSetup& setup = app.match_setup;
+  EXPECT_EQ(setup.half_time_length, 600);
+  EXPECT_EQ(setup.difficulty, 3);
+  EXPECT_EQ(setup.overtime_mode, 1);
+  EXPECT_FALSE(setup.violations);
+  ASSERT_NE(setup.home.team_entry, nullptr);
+  ASSERT_NE(setup.visitor.team_entry, nullptr);
+  EXPECT_EQ(setup.home.team_entry->get_country_code(), teams[1].code);
+  EXPECT_EQ(setup.visitor.team_entry->get_country_code(), teams[0].code);
+  EXPECT_TRUE(setup.home.kit_flag);
+  EXPECT_FALSE(setup.visitor.kit_flag);
+
+  ov::gui::tMatchChoice seven = choice;
+  seven.seven_meter = true;
+  seven.half_time_seconds = 60;
+  seven.overtime_mode = 2;
+  host.start_match_setup(seven);
+  EXPECT_EQ(app.match_setup.half_time_length, 600);
+  EXPECT_EQ(app.match_setup.overtime_mode, 1);
+  EXPECT_EQ(host.get_setups_started(), 2);
+
+  ov::gui::tMatchChoice unknown = choice;
+  unknown.home_code = "XXX";
+  unknown.half_time_seconds = 900;
+  host.start_match_setup(unknown);
+  EXPECT_EQ(app.match_setup.half_time_length, 600);
+  EXPECT_EQ(host.get_setups_started(), 2);
+  app.shutdown();
 }
 
 }  // namespace

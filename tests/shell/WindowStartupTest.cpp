@@ -68,7 +68,8 @@ TEST(WindowStartup, FirstFrameThenClosedThroughTheWindow) {
   EXPECT_EQ(run_game(args), 0);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
   EXPECT_NE(log.find("First frame after"), std::string::npos);
-  EXPECT_NE(log.find("SplashScreens is a placeholder"), std::string::npos);
+  // The real splash, no placeholder.
+  EXPECT_EQ(log.find("SplashScreens is a placeholder"), std::string::npos);
   EXPECT_NE(vtest::read_text(user / "config.ini").find("Fullscreen:false"), std::string::npos);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n') > 0, true);
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;

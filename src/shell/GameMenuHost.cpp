@@ -1,0 +1,159 @@
+#include "shell/GameMenuHost.h"
+
+#include "data/TeamDatabase.h"
+#include "gui/MenuScreens.h"
+#include "gui/Music.h"
+#include "gui/SetupScreens.h"
+#include "gui/TabMenuControl.h"
+#include "rendering/OgreRootGuard.h"
+#include "sandbox/MatchBuilder.h"
+#include "shell/AppData.h"
+#include "shell/Application.h"
+#include "shell/GameServices.h"
+#include "shell/StateTable.h"
+
+#include <qapf/LogStream.h>
+#include <qapf/Utf.h>
+
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+
+namespace ov {
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+void GameMenuHost::set_music_mode(int mode) {
+  application_.set_music_mode(mode);
+}
+
+void GameMenuHost::stop_all_sounds() {
+  application_.set_music_mode(gui::MM_SILENCE);
+}
+
+void GameMenuHost::offer_menu_device(const qInput::InputDevice* device) {
+  DeviceMaps& maps = input_.get_device_maps();
+  if (maps.get_active_device_map()) return;
+  const std::shared_ptr<DeviceMap> map = maps.get_device_map(device);
+  if (map) maps.set_active_device_map(map);
+}
+
+void GameMenuHost::apply_settings() {
+  application_.apply_settings();
+}
+
+std::string GameMenuHost::version_text() const {
+  return get_version_string();
+}
+
+void GameMenuHost::quit_application() {
+  ov::g_log << "Quit from the menus" << qapf::logging::info;
+  application_.request_quit();
+}
+
+ConfigurationManager* GameMenuHost::get_configuration_manager() {
+  return &application_.configuration;
+}
+
+DeviceMap* GameMenuHost::get_first_device_map() {
+  return input_.get_device_maps().get_map_at(0).get();
+}
+
+std::vector<gui::tTeamInfo> GameMenuHost::get_teams() const {
+  std::vector<gui::tTeamInfo> teams;
+  const sb::MatchBuilder* data = application_.get_match_data();
+  if (!data) return teams;
+  for (const db::TeamEntry* team : data->get_database().get_teams()) {
+    gui::tTeamInfo info;
+    info.code = upper(team->get_country_code());
+    info.attack = team->get_attack_rating();
+    info.defence = team->get_defence_rating();
+    info.keeper = team->get_keeper_rating();
+    info.overall = team->get_overall_rating();
+    teams.push_back(std::move(info));
+  }
+  return teams;
+}
+
+void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
+  const sb::MatchBuilder* data = application_.get_match_data();
+  tMatchSetup& record = application_.match_setup;
+  if (!data) {
+    ov::g_log << "No team data: the match set-up stays as it was" << qapf::logging::error;
+    return;
+  }
+  sb::tMatchPlan plan;
+  plan.home = choice.home_code;
+  plan.visitor = choice.visitor_code;
+  plan.home_first_shirt = choice.home_first_shirt;
+  plan.visitor_first_shirt = choice.visitor_first_shirt;
+  plan.difficulty = choice.difficulty;
+  plan.playfield_colour = choice.playfield_colour;
+  plan.passive_play = record.passive_play;
+  plan.passive_play_time = record.passive_play_time;
+  // The seven-metre set-up leaves these to the record.
+  plan.half_time_length = choice.seven_meter ? record.half_time_length : choice.half_time_seconds;
+  plan.violations = choice.seven_meter ? record.violations : choice.violations;
+  plan.overtime_mode = choice.seven_meter ? record.overtime_mode : choice.overtime_mode;
+  tMatchSetup setup;
+  try {
+    setup = data->make_setup(plan);
+  } catch (const std::exception& e) {
+    ov::g_log << "The match set-up cannot be made: " << e.what() << qapf::logging::error;
+    application_.show_error(qapf::utf8_to_utf16(e.what()));
+    return;
+  }
+  setup.services = record.services;
+  setup.controller_callback = record.controller_callback;
+  setup.formation_list = record.formation_list ? record.formation_list : setup.formation_list;
+  setup.binding_catalogue = record.binding_catalogue;
+  record = std::move(setup);
+  ++setups_started_;
+  ov::g_log << "Match set up: " << plan.home << " against " << plan.visitor << ", "
+            << plan.half_time_length << " s a half" << (choice.seven_meter ? " (seven metres)" : "")
+            << qapf::logging::info;
+  // The controller assignment goes on to loading; until it is built the
+  // set-up goes there itself.
+  const qapf::BasicApplicationState* mapping = application_.find_state("AppControllerMapping");
+  const bool mapping_built = mapping && !dynamic_cast<const PlaceholderState*>(mapping);
+  application_.change_state(mapping_built ? "AppControllerMapping" : "AppLoading");
+}
+
+void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui,
+                           GameMenuHost& host) {
+  gui::IGuiHost* gui_host = &gui;
+  gui::IMenuHost* menu_host = &host;
+  const auto hosted = [gui_host, menu_host](auto state) {
+    state->set_gui_host(gui_host);
+    state->set_menu_host(menu_host);
+    return std::unique_ptr<qapf::BasicApplicationState>(std::move(state));
+  };
+  application.set_state_factory("SplashScreens",
+                                [hosted] { return hosted(std::make_unique<AppSplashScreens>()); });
+  application.set_state_factory("MainMenu",
+                                [hosted] { return hosted(std::make_unique<AppMainMenu>()); });
+  application.set_state_factory("AppCredits",
+                                [hosted] { return hosted(std::make_unique<AppCredits>()); });
+  application.set_state_factory("AppOptions",
+                                [hosted] { return hosted(std::make_unique<AppOptions>()); });
+  // The random picks' seed comes from the clock.
+  application.set_state_factory("FastGameOptions", [hosted] {
+    return hosted(std::make_unique<AppFastGameOptions>(tick_count_ms()));
+  });
+  application.set_state_factory("SevenmeterMenu",
+                                [hosted] { return hosted(std::make_unique<AppSevenmeterMenu>()); });
+  application.set_state_factory("AppControllerScreen", [gui_host] {
+    auto state = std::make_unique<AppControllerScreen>();
+    state->set_gui_host(gui_host);
+    return std::unique_ptr<qapf::BasicApplicationState>(std::move(state));
+  });
+}
+
+}  // namespace ov
