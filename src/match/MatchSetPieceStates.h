@@ -26,7 +26,8 @@ class MatchStateKickoff : public MatchStateStandard {
   const char* get_log_name() const override { return "ms_kickoff"; }
   std::int32_t get_phase() const { return phase_; }
   float get_whistle_delay() const { return whistle_delay_; }
-  // How far the taker may stand from the centre line and from its centre.
+  // How far the taker may stand from the centre line and from its centre
+  // when the ball leaves him.
   static constexpr float CENTRE_LINE_REACH = 0.9f;
   static constexpr float CENTRE_REACH = 1.5f;
   static bool is_taker_ready(PlayerModel& holder);

@@ -63,8 +63,9 @@ TEST(MatchStates, KickoffWhistlesOnceTheBallIsPlayedAndPlayFollowsShortlyAfter) 
   EXPECT_TRUE(f.ball.is_in_play());
 }
 
-// The kick-off is taken from the centre of the court (on the centre line,
-// within 1.5 m of its centre) once every team-mate is in his own half.
+// The kick-off is taken from the centre of the court (on the centre line;
+// the pass starts within 1 m of its centre) once every team-mate is in his
+// own half.
 TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
   tMatchFixture f;
   ASSERT_TRUE(f.director.run_until_state(ov::MS_KICKOFF, 30 * 15));
@@ -84,9 +85,10 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
     float mate_z;  // times `own`
     int phase;
   } rows[] = {
-      {0.0f, 0.5f, 2.0f, 2},  {1.4f, -0.5f, 2.0f, 2}, {-1.4f, 0.0f, 2.0f, 2},
+      {0.0f, 0.5f, 2.0f, 2},  {0.9f, -0.5f, 2.0f, 2}, {-0.9f, 0.0f, 2.0f, 2},
       {5.0f, 0.0f, 2.0f, 1},  {-9.0f, 0.5f, 2.0f, 1}, {1.7f, 0.0f, 2.0f, 1},
-      {0.0f, 0.0f, -3.0f, 1}, {0.0f, 0.0f, -0.4f, 2}, {0.0f, 1.5f, 2.0f, 1},
+      {-1.2f, 0.0f, 2.0f, 1}, {0.0f, 0.0f, -3.0f, 1}, {0.0f, 0.0f, -0.4f, 2},
+      {0.0f, 1.5f, 2.0f, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.x << " " << row.z << " mate " << row.mate_z);

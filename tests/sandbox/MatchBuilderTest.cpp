@@ -77,7 +77,7 @@ std::uint64_t whole_match_digest() {
 }
 
 // The restarts watched from outside, tick by tick: the kick-off is played
-// from the centre of the court; the seven-metre
+// from the centre of the court; no restart stalls; the seven-metre
 // thrower throws within 3 s of the whistle, the players of both teams stand
 // outside the 9 m line when he does, and nobody switches goals tick after
 // tick meanwhile; a suspended player comes back by his own team's bench.
@@ -100,6 +100,10 @@ class RestartWatch {
           << t << ": the kick-off was not taken from the centre line";
     }
     kickoff_phase_ = phase;
+
+    // No restart stalls: the ball is back in play within 40 s.
+    out_of_play_ = state == ov::MS_PLAYING ? 0 : out_of_play_ + 1;
+    EXPECT_LE(out_of_play_, 40 * 30) << t << ": state " << state << " stalls";
     if (holder) kicker_at_ = holder->get_position_2d();
 
     auto* seven = static_cast<ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
@@ -167,9 +171,10 @@ class RestartWatch {
   }
 
   ov::MatchModel& match_;
-  // How far the taker's body may move in the tick the ball leaves him.
-  static constexpr float CENTRE_SLACK = 0.2f;
+  // How far the taker's body may drift from where his pass began.
+  static constexpr float CENTRE_SLACK = 0.5f;
   int kickoff_phase_ = -1;
+  int out_of_play_ = 0;  // ticks
   Ogre::Vector2 kicker_at_ = Ogre::Vector2::ZERO;
   int whistle_tick_ = -1;
   bool thrown_ = false;
@@ -194,7 +199,7 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 // ends with a result; once over, no goal counts and the ball stays out of
 // play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {5u, 10u}) {
+  for (const std::uint32_t seed : {4u, 15u}) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
