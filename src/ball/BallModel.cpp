@@ -200,10 +200,18 @@ void BallModel::update(float dt) {
   } else {
     push_out_of_goals();
     PhysicalModel::update(dt);
-    if (position_.y > court::BALL_RADIUS) {
-      velocity_.y -= court::GRAVITY * dt;
-    } else {
+    const bool airborne = position_.y > court::BALL_RADIUS;
+    if (airborne) velocity_.y -= court::GRAVITY * dt;
+    // The move is checked before the floor: a post or net met on the way
+    // stops the ball there, and only a ball that still reaches the floor
+    // bounces on it.
+    resolve_contacts();
+    if (!airborne && position_.y <= court::BALL_RADIUS) {
       position_.y = court::BALL_RADIUS;
+      // A damaged position never reaches the collision world.
+      if (std::isfinite(position_.x) && std::isfinite(position_.z))
+        collision_object_->getWorldTransform().setOrigin(
+            btVector3(position_.x, position_.y, position_.z));
       if (velocity_.squaredLength() > 0.25f)
         for_each_listener([&](BallListener* l) { l->on_ball_event(BE_FLOOR, nullptr); });
       velocity_.y = -0.5f * velocity_.y;
@@ -215,7 +223,6 @@ void BallModel::update(float dt) {
         reset_spin();
       if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
     }
-    resolve_contacts();
     roll_off_goal_top(dt);
     push_out_of_goals();
   }
