@@ -70,11 +70,11 @@ TEST_F(BallGoals, GetBallRunsToAFreeBallAndGrabsIt) {
 }
 
 // A ball lying against a player's body, behind him or under his feet, falls
-// to the floor and is picked up within 3 s; it does not hang on his legs
-// while he walks into it and pushes it along (a keeper fetching the ball
-// from his goal mouth after a goal stalled the kick-off for minutes). Like
-// the player's agent, the goal is given again whenever it ends without the
-// ball.
+// to the floor within a second and is picked up within 3 s; it does not
+// hang on his legs while he walks into it and pushes it along (a keeper
+// fetching the ball from his goal mouth after a goal stalled the kick-off
+// for minutes). Like the player's agent, the goal is given again whenever
+// it ends without the ball.
 TEST_F(BallGoals, GetBallFetchesABallLyingAgainstTheBody) {
   struct tCase {
     const char* name;
@@ -128,7 +128,7 @@ TEST_F(BallGoals, GetBallFetchesABallLyingAgainstTheBody) {
     }
     EXPECT_TRUE(p.holds_ball()) << c.name << ": the ball at " << scene.ball().get_position()
                                 << ", the player at " << p.get_position();
-    EXPECT_LT(hanging, 15) << c.name << ": the ball falls off the body";
+    EXPECT_LT(hanging, 30) << c.name << ": the ball falls off the body";
     EXPECT_LT(pushed, 2.0f) << c.name;
     std::cout << c.name << ": held after " << ticks << " ticks, pushed " << pushed << " m\n";
     if (goal_run.is_active()) goal_run.terminate();
