@@ -199,7 +199,7 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 // ends with a result; once over, no goal counts and the ball stays out of
 // play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {4u, 15u}) {
+  for (const std::uint32_t seed : {4u, 9u}) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
