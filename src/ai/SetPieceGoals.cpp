@@ -409,7 +409,9 @@ std::int32_t KickoffGoal::update(float dt) {
     if (orders::next_goal(*keeper) == AG_NONE) orders::give(*keeper, AG_KEEPER);
   const bool left = team_->get_side() == FS_LEFT;
   for (PlayerModel* p : team_->get_field_players()) {
-    if (orders::has(*p, AG_GETBALL)) continue;
+    // The taker stands on the centre line: sent back each time a body by the
+    // centre nudged him over it, he never reached the centre.
+    if (orders::has(*p, AG_GETBALL) || p == holder) continue;
     const float z = p->get_position_2d().y;
     if (left ? z < -0.5f : z > 0.5f) {
       agent_goal_setup().leave_area(*p, 2);
