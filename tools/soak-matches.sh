@@ -82,7 +82,7 @@ one_match() {  # index
   [ "$keep" -eq 1 ] || rm -f "$replay"
 }
 export -f one_match
-export out first_seed sim stage difficulty half keep overtime events
+export out first_seed sim stage difficulty half keep overtime events scripts
 export NATIONS="${nations[*]}"
 
 echo "soak: $count matches, $jobs at a time, half $half s, difficulty $difficulty, in $out"

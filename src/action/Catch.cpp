@@ -11,6 +11,7 @@
 #include "player/PlayerModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ov {
 namespace action {
@@ -166,7 +167,12 @@ void Catch::update(float dt) {
         // A ball lying still against the body, where no clip meets it (held
         // there by a goal's frame and the player's own legs), is picked up
         // as it lies.
-        if (!holder && ball->get_velocity().squaredLength() < PICK_UP_SPEED * PICK_UP_SPEED &&
+        // A ball resting on a body keeps a little of each tick's fall: its
+        // speed along the floor, and a fall below 1 m/s, tell that it lies.
+        const Ogre::Vector3 v = ball->get_velocity();
+        const bool lying =
+            v.x * v.x + v.z * v.z < PICK_UP_SPEED * PICK_UP_SPEED && std::fabs(v.y) < 1.0f;
+        if (!holder && lying &&
             ball->get_position().distance(owner.get_ball_hand_position()) < PICK_UP_REACH) {
           take_without_clip(*ball);
           return;

@@ -10,6 +10,8 @@
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
 #include "engine/CourtGeometry.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MotionController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
@@ -40,6 +42,12 @@ PlayerModel* nearest_where(const TeamModel& team, const Ogre::Vector2& point, Ac
   return nearest;
 }
 
+// The locomotion set the body plays (a locked body keeps its own).
+void request_set(PlayerModel& player, int set) {
+  if (movement::MotionController* body = player.get_motion_controller())
+    if (!body->is_mover_locked()) body->set_locomotion_request(set);
+}
+
 void stop_block(PlayerModel& player) {
   if (player.get_current_action_id() == action::AT_BLOCK) player.set_blocking(false);
 }
@@ -64,6 +72,7 @@ void DefendGoal::activate() {
 void DefendGoal::terminate() {
   move_.terminate();
   if (owner_) {
+    request_set(*owner_, owner_->holds_ball() ? movement::LS_DRIBBLING : movement::LS_RUNNING);
     support::face_movement(*owner_);
     stop_block(*owner_);
   }
@@ -95,6 +104,8 @@ void DefendGoal::choose_mode() {
 void DefendGoal::look() {
   PlayerModel& player = *owner_;
   LookatInterestManager& look = player.get_look_at();
+  // Near the ball by the own goal area he side-steps in the guard walk.
+  request_set(player, mode_ == MODE_BALL ? movement::LS_GUARD_WALK : movement::LS_RUNNING);
   switch (mode_) {
     case MODE_BALL:
       look.look_at_ball();

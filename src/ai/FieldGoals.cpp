@@ -44,7 +44,8 @@ void TimePenalityGoal::set_owner(PlayerModel* owner) {
 }
 
 Ogre::Vector2 TimePenalityGoal::bench_point(float side_sign) {
-  return Ogre::Vector2(11.0f, -1.5f * side_sign);
+  // By the team's own bench in its own half, clear of the exchange point.
+  return Ogre::Vector2(11.0f, 2.5f * side_sign);
 }
 
 void TimePenalityGoal::activate() {

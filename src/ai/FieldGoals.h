@@ -31,7 +31,8 @@ class TimePenalityGoal : public AgentGoal {
   std::int32_t update(float dt) override;
   void set_owner(PlayerModel* owner) override;
 
-  // Where a player of that side waits for the end of his penalty.
+  // Where a player of that side waits for the end of his penalty and comes
+  // back on: beside his team's bench, in its own half.
   static Ogre::Vector2 bench_point(float side_sign);
   std::int32_t get_phase() const { return phase_; }
 

@@ -10,6 +10,7 @@
 #include "ai/AgentOrders.h"
 #include "ai/PlayerAgentAI.h"
 #include "common/Exceptions.h"
+#include "engine/CourtGeometry.h"
 #include "engine/Goal.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
@@ -19,6 +20,7 @@
 #include "player/TeamModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ov::ai {
 
@@ -67,6 +69,8 @@ std::int32_t SevenMeterTeamGoal::update(float /*dt*/) {
     if (orders::has(*p, AG_7M_THROWER) || orders::has(*p, AG_7M_KEEPER) ||
         orders::has(*p, AG_LEAVEAREA))
       continue;
+    // A walk to his place outside the 9 m line leads out of the zone.
+    if (throw_7m.is_active() && orders::has(*p, AG_MOVETO)) continue;
     if (p->is_in_free_throw_zone(zone)) {
       agent_goal_setup().leave_area(*p, 1);
       orders::give(*p, AG_LEAVEAREA);
@@ -81,10 +85,53 @@ void SevenMeterTeamGoal::executor_update(PlayerModel& thrower) {
     raise_invalid_state(__LINE__, __FILE__,
                         "The guy who should exexute the 7m throw isnt on the field anymore.",
                         "SevenMeterTeamGoal::executor_update");
+  // The team-mates wait outside the 9 m line for a rebound, each on the
+  // ray from the attacked goal towards his attack position.
+  const TeamModel* attacked = team_->get_enemy_team();
+  const ov::Goal* goal = attacked ? attacked->get_own_goal() : nullptr;
+  const Ogre::Vector2 g = goal ? goal->get_position_2d() : Ogre::Vector2::ZERO;
   for (PlayerModel* p : field) {
-    const std::int32_t goal = p == &thrower ? AG_7M_THROWER : AG_DEFEND;
-    if (!orders::has(*p, goal)) orders::give(*p, goal);
+    if (p == &thrower) {
+      if (!orders::has(*p, AG_7M_THROWER)) orders::give(*p, AG_7M_THROWER);
+      continue;
+    }
+    const Ogre::Vector2 f = team_->get_formation_position(*p, TeamModel::FK_ATTACK).position_2d;
+    walk_to_place(*p, spot_from_goal(g, f - g, WALL_DISTANCE));
   }
+}
+
+void SevenMeterTeamGoal::walk_to_place(PlayerModel& player, const Ogre::Vector2& spot) {
+  // One walk to the place; a player standing on it stays there without one.
+  if (player.get_position_2d().squaredDistance(spot) < PLACE_REACHED * PLACE_REACHED) return;
+  agent_goal_setup().move_to(player, Ogre::Vector3(spot.x, 0.0f, spot.y));
+  if (!orders::has(player, AG_MOVETO)) orders::give(player, AG_MOVETO);
+}
+
+Ogre::Vector2 SevenMeterTeamGoal::spot_from_goal(const Ogre::Vector2& goal_centre,
+                                                 Ogre::Vector2 way, float distance) {
+  // Into the court when the way is none or points behind the goal line.
+  const float inwards = goal_centre.y > 0.0f ? -1.0f : 1.0f;
+  if (way.y * inwards < 0.1f) way.y = 0.1f * inwards;
+  way.normalise();
+  const auto from_mouth = [&](float t) {
+    const Ogre::Vector2 p = goal_centre + way * t;
+    const float across =
+        std::max(0.0f, std::fabs(p.x - goal_centre.x) - court::GOAL_AREA_ARC_CENTRE_X);
+    return std::sqrt(across * across + (p.y - goal_centre.y) * (p.y - goal_centre.y));
+  };
+  float t = distance;
+  while (from_mouth(t) < distance && t < 2.0f * distance) t += 0.02f;
+  Ogre::Vector2 spot = goal_centre + way * t;
+  // Beyond the side line: along it, out to the same distance.
+  const float side = court::SIDE_LINE_X - 0.5f;
+  if (std::fabs(spot.x) > side) {
+    spot.x = spot.x < 0.0f ? -side : side;
+    const float across =
+        std::max(0.0f, std::fabs(spot.x - goal_centre.x) - court::GOAL_AREA_ARC_CENTRE_X);
+    spot.y =
+        goal_centre.y + inwards * std::sqrt(std::max(0.0f, distance * distance - across * across));
+  }
+  return spot;
 }
 
 void SevenMeterTeamGoal::defender_update() {
@@ -92,11 +139,7 @@ void SevenMeterTeamGoal::defender_update() {
   const Ogre::Vector2 g = own ? own->get_position_2d() : Ogre::Vector2::ZERO;
   for (PlayerModel* p : team_->get_field_players()) {
     const Ogre::Vector2 f = team_->get_formation_position(*p, TeamModel::FK_DEFENCE).position_2d;
-    Ogre::Vector2 way = f - g;
-    if (way.squaredLength() > 0.0f) way.normalise();
-    const Ogre::Vector2 spot = g + way * WALL_DISTANCE;
-    agent_goal_setup().move_to(*p, Ogre::Vector3(spot.x, 0.0f, spot.y));
-    orders::give(*p, AG_MOVETO);
+    walk_to_place(*p, spot_from_goal(g, f - g, WALL_DISTANCE));
     LookatInterestManager& look = p->get_look_at();
     if (p->get_team() && !look.is_locked()) {
       look.set_kind(LookatInterestManager::LK_OWN_GOAL);

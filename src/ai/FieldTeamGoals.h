@@ -15,19 +15,29 @@ class SevenMeterTeamGoal : public TeamGoal {
   QAPF_TYPE_RECORD(SevenMeterTeamGoal, TeamGoal)
 
  public:
-  // How far in front of their goal the defenders line up (metres).
-  static constexpr float WALL_DISTANCE = 9.25f;
+  // How far from the goal (the nearest point between its posts) the
+  // defenders line up and the thrower's team-mates wait for a rebound:
+  // outside the 9 m line (metres).
+  static constexpr float WALL_DISTANCE = 9.5f;
+  // The point on the ray from the goal's centre along `way` that lies
+  // `distance` from the goal's mouth, inside the side lines.
+  static Ogre::Vector2 spot_from_goal(const Ogre::Vector2& goal_centre, Ogre::Vector2 way,
+                                      float distance);
 
   explicit SevenMeterTeamGoal(TeamModel* team);
 
   std::int32_t update(float dt) override;
   void executor_update(PlayerModel& thrower);
   void defender_update();
+  // A player this near his place needs no walk there (metres).
+  static constexpr float PLACE_REACHED = 1.0f;
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
+  void walk_to_place(PlayerModel& player, const Ogre::Vector2& spot);
+
   MatchState7M* seven_meter_state_ = nullptr;
 };
 

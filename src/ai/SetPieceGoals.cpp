@@ -362,11 +362,8 @@ void KickoffGoal::line_up(float dt) {
     if (ball && ball->get_ball_owner() == static_cast<IBallTeam*>(team_)) {
       kicker_ = orders::ball_holder(*team_);
       if (kicker_ && orders::current_goal(*kicker_) == AG_NONE) {
-        // On the court: a holder beside it (by the benches) walking along
-        // the side line is held off the centre line by whoever stands there.
-        const float x =
-            std::min(std::max(kicker_->get_position_2d().x, -KICKER_MAX_X), KICKER_MAX_X);
-        agent_goal_setup().move_to(*kicker_, Ogre::Vector3(x, 0.0f, 0.0f));
+        // To the centre of the court, where the kick-off is taken.
+        agent_goal_setup().move_to(*kicker_, Ogre::Vector3(0.0f, 0.0f, 0.0f));
         orders::give(*kicker_, AG_MOVETO);
       }
     } else {
@@ -412,7 +409,9 @@ std::int32_t KickoffGoal::update(float dt) {
     if (orders::next_goal(*keeper) == AG_NONE) orders::give(*keeper, AG_KEEPER);
   const bool left = team_->get_side() == FS_LEFT;
   for (PlayerModel* p : team_->get_field_players()) {
-    if (orders::has(*p, AG_GETBALL)) continue;
+    // The taker stands on the centre line: sent back each time a body by the
+    // centre nudged him over it, he never reached the centre.
+    if (orders::has(*p, AG_GETBALL) || p == holder) continue;
     const float z = p->get_position_2d().y;
     if (left ? z < -0.5f : z > 0.5f) {
       agent_goal_setup().leave_area(*p, 2);

@@ -87,8 +87,6 @@ class KickoffGoal : public TeamGoal {
   QAPF_TYPE_RECORD(KickoffGoal, TeamGoal)
 
  public:
-  // The taker walks to the centre line no farther out than this.
-  static constexpr float KICKER_MAX_X = 9.0f;
   static constexpr float CHOOSE_PERIOD = 0.2f;  // seconds
 
   explicit KickoffGoal(TeamModel* team);

@@ -129,18 +129,24 @@ void BallModel::throw_to(const tThrowToParameter& p, bool force) {
 
   const Ogre::Vector3 d = p.target - position_;
   const float h = Ogre::Vector2(d.x, d.z).length();
+  // A throw by speed flies its horizontal distance at that speed (straight up
+  // or down: its whole distance).
   float T = p.time;
-  float V = p.velocity;
-  if (p.time == 0.0f) T = h / V;
-  if (p.velocity == 0.0f) V = h / T;
+  if (p.time == 0.0f) T = (h > 1e-4f ? h : d.length()) / p.velocity;
 
   if (holder_) holder_->on_ball_lost();
   holder_ = nullptr;
   trajectory_dirty_ = true;
 
-  velocity_ = normalised(d) * V;
+  // The flight as the tick integrates it: the throw moves the ball one
+  // tick at once, then every tick moves it and only after that slows its
+  // climb. After t = n ticks the ball has risen v.y t - g dt^2 (n-1)(n-2)/2,
+  // so that lift, not g t^2 / 2, puts it at the target after T. The
+  // horizontal part alone carries the speed V.
+  const float dt = BALL_TICK;
+  const float lift = T > 0.0f ? court::GRAVITY * (T - dt) * (T - 2.0f * dt) / (2.0f * T) : 0.0f;
+  velocity_ = T > 0.0f ? Ogre::Vector3(d.x / T, d.y / T + lift, d.z / T) : Ogre::Vector3::ZERO;
   flight_time_left_ = T;
-  velocity_.y += T * 0.5f * court::GRAVITY;
   target_ = p.target;
   last_thrower_ = p.thrower;
   position_ += velocity_ * BALL_TICK;
@@ -200,10 +206,18 @@ void BallModel::update(float dt) {
   } else {
     push_out_of_goals();
     PhysicalModel::update(dt);
-    if (position_.y > court::BALL_RADIUS) {
-      velocity_.y -= court::GRAVITY * dt;
-    } else {
+    const bool airborne = position_.y > court::BALL_RADIUS;
+    if (airborne) velocity_.y -= court::GRAVITY * dt;
+    // The move is checked before the floor: a post or net met on the way
+    // stops the ball there, and only a ball that still reaches the floor
+    // bounces on it.
+    resolve_contacts();
+    if (!airborne && position_.y <= court::BALL_RADIUS) {
       position_.y = court::BALL_RADIUS;
+      // A damaged position never reaches the collision world.
+      if (std::isfinite(position_.x) && std::isfinite(position_.z))
+        collision_object_->getWorldTransform().setOrigin(
+            btVector3(position_.x, position_.y, position_.z));
       if (velocity_.squaredLength() > 0.25f)
         for_each_listener([&](BallListener* l) { l->on_ball_event(BE_FLOOR, nullptr); });
       velocity_.y = -0.5f * velocity_.y;
@@ -215,7 +229,6 @@ void BallModel::update(float dt) {
         reset_spin();
       if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
     }
-    resolve_contacts();
     roll_off_goal_top(dt);
     push_out_of_goals();
   }

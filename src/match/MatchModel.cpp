@@ -677,6 +677,13 @@ void MatchModel::advance_period() {
   const tPeriodChange change = next_period(status_.phase, status_.home.goals, status_.visitor.goals,
                                            static_cast<eOvertimeMode>(setup_.overtime_mode));
   if (change.extra_time) {
+    // A suspension running into extra time keeps the share of its two
+    // minutes still to serve, at the extra time's rate.
+    const bool from_regular = status_.phase == MP_SECOND_HALF;
+    const float regular = MatchClock::time_penalty_length(setup_.half_time_length);
+    if (from_regular)
+      for (TimePenaltyList::tEntry& entry : penalties_.entries())
+        entry.seconds_left *= 120.0f / MatchClock::EXTRA_TIME_FACTOR / regular;
     clock_.start_extra_time();
     status_.period_time_left = MatchClock::EXTRA_PERIOD_LENGTH;
   } else {

@@ -136,6 +136,7 @@ class MatchModel : public Model,
   bool is_serving_time_penalty(const PlayerModel& player) const override;
   int count_time_penalties(const TeamModel& team) const override;
   const TimePenaltyList& get_time_penalties() const { return penalties_; }
+  TimePenaltyList& get_time_penalties() { return penalties_; }
 
   // --- Passive play ---
   void reset_passive_timer(TeamModel& team) override;

@@ -19,6 +19,8 @@ namespace ov {
 namespace {
 
 constexpr float REFEREE_TIMER = 10.0f;  // seconds of the crowd's reaction
+// How far a kick-off taker's pass clip may carry his body, metres.
+constexpr float PASS_DRIFT = 0.5f;
 
 PlayerModel* holder_of(const MatchModel& match) {
   BallModel* ball = match.get_ball();
@@ -56,6 +58,20 @@ void MatchStateKickoff::whistle() {
   whistle_done_ = WHISTLE_DONE;
 }
 
+bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
+  // On the centre line within 1.5 m of its centre, every team-mate in his
+  // own half.
+  // The pass clip carries the body up to half a metre: it starts within
+  // 1 m of the centre, so that the ball leaves within 1.5 m.
+  const Ogre::Vector2 at = holder.get_position_2d();
+  if (std::fabs(at.y) > CENTRE_LINE_REACH || std::fabs(at.x) > CENTRE_REACH - PASS_DRIFT)
+    return false;
+  if (const TeamModel* team = holder.get_team())
+    for (PlayerModel* p : team->get_field_players())
+      if (p != &holder && p->is_beyond_center_line()) return false;
+  return true;
+}
+
 void MatchStateKickoff::update(float dt) {
   PlayerModel* holder = holder_of(*match_);
   switch (phase_) {
@@ -65,14 +81,13 @@ void MatchStateKickoff::update(float dt) {
     case 1:
       if (!holder)
         phase_ = 0;
-      else if (std::fabs(holder->get_position_2d().y) <= 0.9f)
+      else if (is_taker_ready(*holder))
         phase_ = 2;
       break;
     case 2:
       if (!holder)
         phase_ = 3;
-      else if (std::fabs(holder->get_position_2d().y) <= 0.9f &&
-               holder->get_current_action_id() != action::AT_PASS)
+      else if (holder->get_current_action_id() != action::AT_PASS && !is_taker_ready(*holder))
         phase_ = 1;
       break;
     case 3:
@@ -235,7 +250,7 @@ void MatchStateDropping::deserialize(qapf::tArchive& archive) {
 // --- Free throw ---------------------------------------------------------------------
 
 MatchStateFreeThrow::MatchStateFreeThrow(MatchModel* match)
-    : MatchStateStandard(match, "FreeThrow", WHISTLE_NEVER) {}
+    : MatchStateStandard(match, "FreeThrow", WHISTLE_ARMED) {}
 
 void MatchStateFreeThrow::set_spot(float x, float z) {
   // Back to the 9 m line only from inside the line of the goal the team
@@ -256,6 +271,7 @@ void MatchStateFreeThrow::enter() {
 
 void MatchStateFreeThrow::exit() {
   thrower_ = nullptr;
+  rearm_whistle();
   MatchStateStandard::exit();
   if (!passive_award_) {
     const double r = static_cast<double>(match_->get_random_generator().draw()) / 2147483647.0;
@@ -280,8 +296,11 @@ void MatchStateFreeThrow::update(float) {
       if (owns && holder) {
         thrower_ = holder;
         if (holder->get_position_2d().squaredDistance(get_spot()) < SPOT_REACHED_SQUARED &&
-            !holder->get_agent().has_current_goal())
+            !holder->get_agent().has_current_goal()) {
+          // The thrower stands on the spot: the whistle lets him play.
+          whistle();
           phase_ = 2;
+        }
       } else {
         phase_ = 0;
       }
@@ -300,6 +319,8 @@ void MatchStateFreeThrow::serialize_replay_state(qapf::tArchive& archive) {
   archive.write<float>(saved_passive_time_);
   archive.write<std::int32_t>(phase_);
   archive.write<std::int32_t>(replay::id_of(thrower_));
+  // The documented records leave the free throw out: its whistle goes here.
+  archive.write<std::int32_t>(whistle_done_);
 }
 
 void MatchStateFreeThrow::deserialize_replay_state(qapf::tArchive& archive) {
@@ -308,6 +329,8 @@ void MatchStateFreeThrow::deserialize_replay_state(qapf::tArchive& archive) {
   const float saved = replay::read_finite(archive, "the free throw's passive time");
   const std::int32_t phase = replay::read_range(archive, 0, 2, "the free throw's phase");
   thrower_ = replay::read_model<PlayerModel>(archive, game_, true, "the free throw's thrower");
+  whistle_done_ =
+      replay::read_range(archive, WHISTLE_ARMED, WHISTLE_NEVER, "the free throw's whistle flag");
   passive_award_ = passive_award;
   saved_passive_time_ = saved;
   phase_ = phase;

@@ -7,9 +7,10 @@
 
 namespace ov {
 
-// Kick-off on the centre line. Phases: 0 nobody holds the ball, 1 a holder
-// who is not ready, 2 a holder on the centre line, 3 the ball was played:
-// the long whistle sounds and open play follows after a short delay.
+// Kick-off from the centre of the court. Phases: 0 nobody holds the ball,
+// 1 a holder who is not ready, 2 a holder on the centre line within 1.5 m
+// of its centre with every team-mate in his own half, 3 the ball was
+// played: the long whistle sounds and open play follows after a short delay.
 class MatchStateKickoff : public MatchStateStandard {
   QAPF_TYPE_RECORD(MatchStateKickoff, MatchStateStandard)
  public:
@@ -25,6 +26,11 @@ class MatchStateKickoff : public MatchStateStandard {
   const char* get_log_name() const override { return "ms_kickoff"; }
   std::int32_t get_phase() const { return phase_; }
   float get_whistle_delay() const { return whistle_delay_; }
+  // How far the taker may stand from the centre line and from its centre
+  // when the ball leaves him.
+  static constexpr float CENTRE_LINE_REACH = 0.9f;
+  static constexpr float CENTRE_REACH = 1.5f;
+  static bool is_taker_ready(PlayerModel& holder);
 
  private:
   float whistle_delay_ = 0.0f;  // seconds from the whistle to open play
@@ -74,7 +80,8 @@ class MatchStateDropping : public MatchStateStandard {
 };
 
 // Free throw outside the 9 m line. Phases: 0 no taker, 1 the taker walks to
-// the spot, 2 he stands there: open play follows when he lets the ball go.
+// the spot, 2 he stands there and the whistle has sounded: open play
+// follows when he lets the ball go.
 class MatchStateFreeThrow : public MatchStateStandard {
   QAPF_TYPE_RECORD(MatchStateFreeThrow, MatchStateStandard)
  public:

@@ -30,6 +30,10 @@ constexpr float CAMERA_BLEND = 4.0f;  // seconds in; two less back
 constexpr float STOPPED_SPEED = 0.5f;
 // The longest a thrown ball is watched after the thrower's clip ended, s.
 constexpr float LONGEST_FLIGHT = 3.0f;
+// The thrower lets the ball go within this of the whistle, s.
+constexpr float THROW_LIMIT = 3.0f;
+// The whistle sounds with this much of the wait left, s.
+constexpr float WHISTLE_BEFORE = 1.0f;
 
 // The ball is crossing the goal line: beyond it by less than its diameter
 // and moving. Whether the whole ball goes over between the posts, a goal,
@@ -227,7 +231,7 @@ void SevenMeter::update_preparing(float dt) {
   } else {
     animation_time_ -= dt;
   }
-  if (wait_ < 1.0f && !whistled_) {
+  if (wait_ < WHISTLE_BEFORE && !whistled_) {
     tSoundGroupNotifyParameter sound;
     sound.position = ball_->get_position();
     sound.sound_group = SR_WHISTLE_LONG;
@@ -260,6 +264,9 @@ void SevenMeter::update_throwing(float dt) {
     return;
   }
   animation_time_ -= dt;
+  // The wait goes on below 0: WHISTLE_BEFORE - wait_ bounds the time since
+  // the whistle.
+  wait_ -= dt;
   do_throw();
   if (animation_time_ < 0.0f && !thrown_) {
     animation_count_ += 1;
@@ -308,6 +315,7 @@ void SevenMeter::enter(std::int32_t state) {
 void SevenMeter::start_next_clip() {
   if (preparation_count_ < 4) preparation_count_ += 1;
   if (!thrower_controller_) decide();
+  if (!direct_throw_ && !feint_fits_in_time()) direct_throw_ = true;
   const float extra = direct_throw_ ? 2.0f : 0.0f;
   if (motion_.find_thrower_clip(*thrower_, preparation_count_, has_clip_ ? &clip_ : nullptr,
                                 direct_throw_, next_clip_)) {
@@ -322,6 +330,20 @@ void SevenMeter::start_next_clip() {
     animation_time_ = extra;
   }
   keeper_animation_pending_ = true;
+}
+
+bool SevenMeter::feint_fits_in_time() {
+  // The throw after one more feint must still let the ball go within the
+  // limit of the whistle.
+  const tSevenMeterClip* previous = has_clip_ ? &clip_ : nullptr;
+  if (!motion_.find_thrower_clip(*thrower_, preparation_count_, previous, true, next_clip_))
+    return true;
+  const float release = next_clip_.release;
+  if (!motion_.find_thrower_clip(*thrower_, preparation_count_, previous, false, next_clip_))
+    return true;
+  const float since_whistle = WHISTLE_BEFORE - wait_;
+  // Two ticks to spare: clips change on whole ticks.
+  return since_whistle + next_clip_.duration + release + 0.07f < THROW_LIMIT;
 }
 
 void SevenMeter::decide() {

@@ -157,6 +157,8 @@ class SevenMeter : public BallListener {
   bool is_outcome_known();
   void idle_keeper();
   void start_next_clip();
+  // One more feint leaves time to throw within 3 s of the whistle.
+  bool feint_fits_in_time();
   float sign() const { return setup_.side == FS_LEFT ? 1.0f : -1.0f; }
   float unit_draw();
   qapf::SmartPtr<IGameController> attach_controller(PlayerModel* player,
@@ -177,7 +179,8 @@ class SevenMeter : public BallListener {
   bool goal_ = false;
   bool thrown_ = false;
   int preparation_count_ = 0;
-  float wait_ = 0.0f;            // seconds before the throw clips start
+  // Seconds before the throw clips start; it runs on below 0 while they play.
+  float wait_ = 0.0f;
   float animation_time_ = 0.0f;  // seconds left of the thrower's clip
   bool active_ = false;
   tSevenMeterThrowSetup setup_;

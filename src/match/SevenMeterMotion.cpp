@@ -15,6 +15,7 @@ void set_clip(tSevenMeterClip& clip, const char* name, float duration, bool thro
   clip.name.assign(name);
   clip.duration = duration;
   clip.throws = throws;
+  clip.release = throws ? duration * RELEASE_SHARE : 0.0f;
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct tSevenMeterClip {
   float duration = 0.0f;  // seconds
   // The clip releases the ball (it carries the throw annotation).
   bool throws = false;
+  // Seconds into a throwing clip at which the ball leaves the hand.
+  float release = 0.0f;
 };
 
 // Locomotion types the throw sets.
@@ -42,7 +44,8 @@ class ISevenMeterMotion {
   // Called once at the start of each update of a running throw.
   virtual void update(float dt) = 0;
   // The thrower's clip for the preparation step after `previous` (may be
-  // null): the throw itself when `direct`. False when there is none.
+  // null): the throw itself when `direct`. False when there is none. The
+  // search draws nothing: the throw may look a clip up to plan its time.
   virtual bool find_thrower_clip(PlayerModel& thrower, int preparation,
                                  const tSevenMeterClip* previous, bool direct,
                                  tSevenMeterClip& clip) = 0;

@@ -173,6 +173,16 @@ bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball
                          probe.depth))
       probe.hit = i;
   if (probe.hit < 0) return false;
+  probe.resting =
+      probe.hit == 0 && Ogre::Vector2(way.x, way.z).length() < RESTING_WAY && length < FALLING_WAY;
+  if (probe.resting) {
+    // A slow ball that touched the body when the tick began lies or rolls
+    // against it: it is pushed out from where it ends up, so that it slides
+    // down the body to the floor instead of hanging on it; one that leaves
+    // the body on its own is let go.
+    probe.at = ball.get_position();
+    return body.test_sphere(court::BALL_RADIUS, probe.at, probe.normal, probe.depth);
+  }
   probe.at = from + step * static_cast<float>(probe.hit - 1);
   return true;
 }
@@ -182,11 +192,18 @@ void PlayerBallCollisionModel::deflect(PlayerModel& player, BallModel& ball, con
   normal.normalise();
   const Ogre::Vector3 velocity = ball.get_velocity();
 
-  const Ogre::Vector3 reflected = velocity.reflect(normal);
   ball.play_touch_sound(&player);
-  const float keep =
-      0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
-  ball.set_velocity(reflected * keep);
+  if (probe.resting) {
+    // Against the body: it keeps what it moves along the body, loses what
+    // moves into it.
+    const float into = std::min(velocity.dotProduct(normal), 0.0f);
+    ball.set_velocity(velocity - normal * into);
+  } else {
+    const Ogre::Vector3 reflected = velocity.reflect(normal);
+    const float keep =
+        0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
+    ball.set_velocity(reflected * keep);
+  }
   ball.set_position(probe.at + normal * probe.depth);
   ball.set_last_toucher(&player);
   ball.set_ball_owner(nullptr);

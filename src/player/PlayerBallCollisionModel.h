@@ -28,6 +28,12 @@ class PlayerBallCollisionModel : public Model {
   static constexpr float NEAR_DISTANCE = 2.0f;
   // Longest way between two tested ball positions.
   static constexpr float SUBSTEP_LENGTH = 0.05f;
+  // A ball already against a body that moves less than RESTING_WAY across
+  // the floor in a tick (1 m/s) and less than FALLING_WAY in all (4 m/s)
+  // lies, rolls or falls along it: it slides along the body, it does not
+  // bounce.
+  static constexpr float RESTING_WAY = 1.0f / 30.0f;
+  static constexpr float FALLING_WAY = 4.0f / 30.0f;
 
   // Loads the game's body when it has none yet (raising as PlayerCollision
   // does when the mesh is missing or broken).
@@ -55,6 +61,7 @@ class PlayerBallCollisionModel : public Model {
     Ogre::Vector3 at = Ogre::Vector3::ZERO;
     Ogre::Vector3 normal = Ogre::Vector3::ZERO;
     float depth = 0.0f;
+    bool resting = false;  // a slow ball already against the body
   };
   // The test without its answer; true when the way meets the body.
   bool probe_player(PlayerModel& player, BallModel& ball, PlayerCollision& body, tProbe& probe);

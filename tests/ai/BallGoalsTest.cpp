@@ -5,12 +5,14 @@
 #include "action/Pass.h"
 #include "ai/BallGoals.h"
 #include "engine/Field.h"
+#include "engine/Goal.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 using namespace vtest;
@@ -64,6 +66,72 @@ TEST_F(BallGoals, GetBallRunsToAFreeBallAndGrabsIt) {
     EXPECT_FALSE(goal.is_active());
     EXPECT_TRUE(p.holds_ball()) << c.ball;
     EXPECT_FALSE(listens(scene.ball(), goal));
+  }
+}
+
+// A ball lying against a player's body, behind him or under his feet, falls
+// to the floor within a second and is picked up within 3 s; it does not
+// hang on his legs while he walks into it and pushes it along (a keeper
+// fetching the ball from his goal mouth after a goal stalled the kick-off
+// for minutes). Like the player's agent, the goal is given again whenever
+// it ends without the ball.
+TEST_F(BallGoals, GetBallFetchesABallLyingAgainstTheBody) {
+  struct tCase {
+    const char* name;
+    bool keeper;
+    float behind;  // metres from the root, towards his back
+    float side;    // metres to his left
+    float height;  // of the ball's centre
+  };
+  const tCase cases[] = {
+      {"keeper, ball at his heels", true, 0.2f, 0.0f, 0.11f},
+      {"keeper, ball against his calves", true, 0.15f, 0.0f, 0.43f},
+      {"keeper, ball behind his left knee", true, 0.15f, 0.1f, 0.43f},
+      {"keeper, ball under him", true, 0.0f, 0.05f, 0.11f},
+      {"field player, ball against his calves", false, 0.15f, -0.05f, 0.43f},
+  };
+  for (const tCase& c : cases) {
+    tTeamGameSetup setup;
+    setup.motion = &animated_bodies();
+    setup.bodies = true;
+    GoalScene scene(setup);
+    PlayerModel& p = c.keeper ? *scene.home().get_keeper() : *scene.home().get_field_players()[0];
+    for (TeamModel* team : {&scene.home(), &scene.visitor()})
+      for (PlayerModel* other : team->get_players())
+        if (other != &p) scene.place(*other, 8.0f, 0.0f);
+    // In front of his own goal, facing the field.
+    const Ogre::Vector2 goal = scene.home().get_own_goal()->get_position_2d();
+    const Ogre::Vector2 field(0.0f, goal.y > 0.0f ? -1.0f : 1.0f);
+    const Ogre::Vector2 at = goal + field * 1.5f;
+    scene.place(p, at.x, at.y);
+    p.set_heading(Ogre::Radian(std::atan2(field.y, field.x)));
+    p.get_look_at().look_at_position(Ogre::Vector3(at.x + field.x, 0.0f, at.y + field.y));
+    scene.game->run(10);
+    // Placed against the body as it stands.
+    const float heading = Ogre::Degree(p.get_motion().get_heading_angle()).valueRadians();
+    const Ogre::Vector2 ahead(std::cos(heading), std::sin(heading)), left(ahead.y, -ahead.x);
+    ASSERT_GT(ahead.dotProduct(field), 0.7f) << c.name;
+    const Ogre::Vector2 root = p.get_position_2d();
+    const Ogre::Vector2 lie = root - ahead * c.behind + left * c.side;
+    scene.free_ball(lie.x, lie.y);
+    scene.ball().set_position(Ogre::Vector3(lie.x, c.height, lie.y));
+    scene.match.state = ov::MS_KICKOFF;
+    scene.match.standard_team = &scene.home();
+    GetBallGoal goal_run(&p);
+    float pushed = 0.0f;
+    int ticks = 0, hanging = 0;  // ticks the free ball stays off the floor
+    for (; ticks < 90 && !p.holds_ball(); ++ticks) {
+      if (!goal_run.is_active()) goal_run.activate();
+      scene.step(goal_run);
+      pushed = std::max(pushed, scene.ball().get_position_2d().distance(lie));
+      if (!scene.ball().get_ball_holder() && scene.ball().get_position().y > 0.2f) ++hanging;
+    }
+    EXPECT_TRUE(p.holds_ball()) << c.name << ": the ball at " << scene.ball().get_position()
+                                << ", the player at " << p.get_position();
+    EXPECT_LT(hanging, 30) << c.name << ": the ball falls off the body";
+    EXPECT_LT(pushed, 2.0f) << c.name;
+    std::cout << c.name << ": held after " << ticks << " ticks, pushed " << pushed << " m\n";
+    if (goal_run.is_active()) goal_run.terminate();
   }
 }
 

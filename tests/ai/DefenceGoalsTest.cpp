@@ -3,6 +3,7 @@
 // choice and cover of their opponents.
 
 #include "AgentTestSupport.h"
+#include "GoalScene.h"
 #include "ScriptCalls.h"
 #include "ai/DefenceScripts.h"
 
@@ -11,6 +12,8 @@
 #include "engine/CourtGeometry.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MotionController.h"
 
 #include <OgreException.h>
 
@@ -91,6 +94,41 @@ TEST(DefendGoal, ModeFollowsTheDistanceToGoalAndBall) {
       player.stop_current();
     }
   }
+}
+
+// By his own goal area with the ball near, a defender side-steps in the
+// guard walk; back on the line or far from the goal he runs again, and so
+// does he when the goal ends.
+TEST(DefendGoal, NearTheBallByHisGoalHeGuardWalks) {
+  vtest::GoalScene scene(true);
+  PlayerModel& player = *scene.home().get_field_players()[0];  // own goal at +20
+  const float m = sign_of(scene.home());
+  auto set = [&] { return player.get_motion_controller()->get_mover().get_locomotion_set(); };
+  // The ball in an attacker's hands, so that nobody goes for it.
+  PlayerModel& attacker = *scene.visitor().get_field_players()[0];
+  scene.give_ball(attacker);
+  DefendGoal goal(&player);
+  goal.activate();
+  struct tStep {
+    float z, ball_off;
+    int set;
+  };
+  for (const tStep& step : {tStep{12.0f, 3.0f, ov::movement::LS_GUARD_WALK},
+                            tStep{8.0f, 2.0f, ov::movement::LS_RUNNING},
+                            tStep{12.0f, 2.0f, ov::movement::LS_GUARD_WALK}}) {
+    // Ticks enough for a block to end and the set to change at the end of
+    // a step cycle.
+    for (int i = 0; i < 90; ++i) {
+      scene.place(player, 0.0f, step.z * m);
+      scene.place(attacker, step.ball_off, step.z * m);
+      scene.step(goal);
+    }
+    EXPECT_EQ(set(), step.set) << "at " << step.z << " m, the ball " << step.ball_off
+                               << " m off, action " << player.get_current_action_id();
+  }
+  goal.terminate();
+  for (int i = 0; i < 45; ++i) scene.game->run(1);
+  EXPECT_EQ(set(), ov::movement::LS_RUNNING) << "after the goal";
 }
 
 TEST(DefendGoal, LeavingTheFarModeOrdersABlockAndComingBackStopsIt) {

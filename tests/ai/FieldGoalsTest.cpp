@@ -64,10 +64,13 @@ TEST(TimePenalityGoal, PlayerDropsTheBallWaitsBesideTheCourtAndComesBack) {
     EXPECT_FALSE(in_field_list(team, player));
     EXPECT_FALSE(player.is_controllable());
 
-    const Ogre::Vector2 bench(11.0f, -1.5f * sign_of(team));
     ASSERT_TRUE(s.run_until(
         [&] { return player.get_look_at().get_lock() == ov::ai::TIME_PENALTY_LOOK_LOCK; }, 300));
-    EXPECT_LT(player.get_position_2d().distance(bench), 0.3f);
+    // Beside the side line by his own team's bench, in its own half.
+    const Ogre::Vector2 at = player.get_position_2d();
+    EXPECT_GT(at.x, 10.0f);
+    EXPECT_GT(at.y * sign_of(team), 1.0f) << "in his team's own half";
+    EXPECT_LT(at.y * sign_of(team), 4.5f) << "by the bench";
     EXPECT_EQ(player.get_look_at().get_kind(), ov::LookatInterestManager::LK_BALL);
     // A team goal cannot take him away meanwhile.
     agent.clear_goal();

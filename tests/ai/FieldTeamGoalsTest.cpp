@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace ov::ai;
@@ -19,30 +22,85 @@ class FieldTeamGoalsTest : public ::testing::Test {
   vtest::tTeamGoalScene scene_;
 };
 
-TEST_F(FieldTeamGoalsTest, SevenMeterDefendersFormAWallFacingTheirGoal) {
+// Metres from the goal's mouth (the line between its posts): what the
+// 9 m line measures.
+float from_mouth(const Ogre::Vector2& goal_centre, const Ogre::Vector2& point) {
+  const float across = std::max(0.0f, std::fabs(point.x - goal_centre.x) - 1.5f);
+  return std::sqrt(across * across + (point.y - goal_centre.y) * (point.y - goal_centre.y));
+}
+
+// The wall stands outside the 9 m line measured from the goal, also wide
+// of it, where 9.25 m from the goal's centre lies inside the line.
+TEST_F(FieldTeamGoalsTest, SevenMeterDefendersFormAWallOutsideTheNineMetreLine) {
   SevenMeterTeamGoal goal(&home());
   goal.defender_update();
   const Ogre::Vector2 g = home().get_own_goal()->get_position_2d();
+  int wide = 0;
   for (ov::PlayerModel* p : home().get_field_players()) {
     EXPECT_EQ(next_goal(*p), AG_MOVETO);
     const Ogre::Vector3 target = scene_.setup.move[p];
     const Ogre::Vector2 spot(target.x, target.z);
-    EXPECT_NEAR(spot.distance(g), SevenMeterTeamGoal::WALL_DISTANCE, 1e-4f);
+    EXPECT_GE(from_mouth(g, spot), 9.0f);
+    EXPECT_LE(from_mouth(g, spot), SevenMeterTeamGoal::WALL_DISTANCE + 0.05f);
+    EXPECT_LE(std::fabs(spot.x), 10.0f);
+    wide += std::fabs(spot.x) > 4.0f;
     // On the ray from the goal towards his defence position.
     const Ogre::Vector2 f =
         home().get_formation_position(*p, ov::TeamModel::FK_DEFENCE).position_2d;
-    EXPECT_NEAR((spot - g).normalisedCopy().dotProduct((f - g).normalisedCopy()), 1.0f, 1e-4f);
+    if (std::fabs(spot.x) < 9.4f) {
+      EXPECT_NEAR((spot - g).normalisedCopy().dotProduct((f - g).normalisedCopy()), 1.0f, 1e-3f);
+    }
     EXPECT_EQ(p->get_look_at().get_kind(), ov::LookatInterestManager::LK_OWN_GOAL);
   }
+  EXPECT_GE(wide, 2) << "a 6:0 wall has wide defenders";
   EXPECT_EQ(next_goal(*home().get_keeper()), AG_7M_KEEPER);
 }
 
-TEST_F(FieldTeamGoalsTest, SevenMeterThrowerAndTeamMates) {
+TEST(SevenMeterSpots, OutsideTheLineFromTheMouthOnBothSides) {
+  for (const float z : {20.0f, -20.0f}) {
+    const Ogre::Vector2 g(0.0f, z);
+    const float in = z > 0.0f ? -1.0f : 1.0f;
+    const Ogre::Vector2 ways[] = {{0.0f, in}, {1.0f, in}, {-3.0f, in}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const Ogre::Vector2& way : ways) {
+      const Ogre::Vector2 spot = SevenMeterTeamGoal::spot_from_goal(g, way, 9.5f);
+      EXPECT_GE(from_mouth(g, spot), 9.45f) << way;
+      EXPECT_LT(std::fabs(spot.y), 20.0f) << "on the court";
+      EXPECT_LE(std::fabs(spot.x), 9.5f);
+    }
+  }
+}
+
+// The thrower's team-mates wait outside the 9 m line of the goal attacked,
+// ready for a rebound, rather than running back to defend.
+TEST_F(FieldTeamGoalsTest, SevenMeterThrowerAndTeamMatesReadyForARebound) {
   SevenMeterTeamGoal goal(&home());
-  ov::PlayerModel& thrower = *home().get_field_players()[3];
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ov::PlayerModel& thrower = *field[3];
+  // Everybody on the centre line, far from his place.
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -5.0f + 2.0f * static_cast<float>(i), 0.0f);
   goal.executor_update(thrower);
-  for (ov::PlayerModel* p : home().get_field_players())
-    EXPECT_EQ(next_goal(*p), p == &thrower ? AG_7M_THROWER : AG_DEFEND);
+  const Ogre::Vector2 g = home().get_enemy_team()->get_own_goal()->get_position_2d();
+  ov::PlayerModel* mate = nullptr;
+  for (ov::PlayerModel* p : field) {
+    if (p == &thrower) {
+      EXPECT_EQ(next_goal(*p), AG_7M_THROWER);
+      continue;
+    }
+    mate = p;
+    EXPECT_EQ(next_goal(*p), AG_MOVETO);
+    const Ogre::Vector3 target = scene_.setup.move[p];
+    const Ogre::Vector2 spot(target.x, target.z);
+    EXPECT_GE(from_mouth(g, spot), 9.0f);
+    EXPECT_LE(from_mouth(g, spot), 10.0f) << "near enough for a rebound";
+  }
+  // One who reached his place stands there: no walk tick after tick.
+  ASSERT_NE(mate, nullptr);
+  const Ogre::Vector3 place = scene_.setup.move[mate];
+  vtest::tTeamGoalScene::place(*mate, place.x, place.z);
+  vtest::agent(*mate).set_next_goal_id(AG_NONE);
+  goal.executor_update(thrower);
+  EXPECT_EQ(next_goal(*mate), AG_NONE);
   home().remove_field_player(&thrower);
   EXPECT_THROW(goal.executor_update(thrower), Ogre::InvalidStateException);
 }

@@ -135,7 +135,7 @@ TEST(MatchAgentsAI, TimePenaltyIsServedBesideTheCourtAndThePlayerReturns) {
   const float side = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
   ASSERT_TRUE(f.director.run_until(
       [&] { return player.get_look_at().get_lock() == ov::ai::TIME_PENALTY_LOOK_LOCK; }, 30 * 15));
-  EXPECT_LT(player.get_position_2d().distance(Ogre::Vector2(11.0f, -1.5f * side)), 0.3f);
+  EXPECT_LT(player.get_position_2d().distance(ov::ai::TimePenalityGoal::bench_point(side)), 0.3f);
   const TeamModel::PlayerList& field = f.home.get_field_players();
   EXPECT_EQ(std::find(field.begin(), field.end(), &player), field.end());
 
@@ -167,7 +167,7 @@ TEST(MatchAgentsAI, SecondPenaltyRightAfterTheFirstIsServedToo) {
     EXPECT_TRUE(f.director.run_until(
         [&] { return player.get_look_at().get_lock() == ov::ai::TIME_PENALTY_LOOK_LOCK; },
         30 * 15));
-    EXPECT_LT(player.get_position_2d().distance(Ogre::Vector2(11.0f, -1.5f * side)), 0.3f);
+    EXPECT_LT(player.get_position_2d().distance(ov::ai::TimePenalityGoal::bench_point(side)), 0.3f);
     const TeamModel::PlayerList& field = f.home.get_field_players();
     EXPECT_EQ(std::find(field.begin(), field.end(), &player), field.end());
   }

@@ -199,7 +199,7 @@ TEST_F(SetPieceGoalsTest, KickoffTakerBesideTheCourtWalksOntoIt) {
   goal.update(1.0f / 30.0f);
   ASSERT_EQ(next_goal(taker), AG_MOVETO);
   EXPECT_FLOAT_EQ(setup_.move[&taker].z, 0.0f);
-  EXPECT_LE(std::fabs(setup_.move[&taker].x), 9.0f) << "he walks along the bench";
+  EXPECT_FLOAT_EQ(setup_.move[&taker].x, 0.0f) << "to the centre of the court";
 }
 
 TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces) {
@@ -212,17 +212,27 @@ TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces
   EXPECT_GE(goal.get_pass_timer(), 1.0f);
   EXPECT_LE(goal.get_pass_timer(), 2.0f);
   auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
+  auto ear = vtest::listen_to(&f_.match);
+  const auto whistles = [&] {
+    return ear->count(ov::SR_WHISTLE_NORMAL) + ear->count(ov::SR_WHISTLE_SHORT);
+  };
   int ticks = 0;
+  int whistle_tick = -1;
   while (ticks++ < 30 * 4 && setup_.passes.count(thrower) == 0) {
     // He stands at the spot already: his walk there is over at once.
     if (vtest::agent(*thrower).get_current_goal_id() == AG_MOVETO)
       vtest::agent(*thrower).clear_goal();
     f_.raw_tick();
+    if (whistle_tick < 0 && whistles() > 0) whistle_tick = ticks;
     if (f_.match.get_current_state_id() != ov::MS_FREETHROW) break;
     goal.update(1.0f / 30.0f);
   }
   ASSERT_EQ(state->get_phase(), 2);
   ASSERT_EQ(setup_.passes.count(thrower), 1u);
+  // The pass begins after the whistle, a reaction later.
+  ASSERT_GE(whistle_tick, 1) << "no whistle before the pass";
+  EXPECT_EQ(whistles(), 1);
+  EXPECT_GE(ticks - whistle_tick, 30) << "a second or more after the whistle";
   const ov::TeamModel::PlayerList& near =
       home().get_player_list(ov::TeamModel::PL_BY_POINT_DISTANCE, thrower->get_position_2d());
   EXPECT_EQ(setup_.passes[thrower].receiver, near[1]);

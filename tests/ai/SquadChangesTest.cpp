@@ -102,10 +102,11 @@ TEST(SquadChanges, ASuspensionGoesOnAfterTheChangeOfEndsAndThePlayerThenReturns)
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 120.0f));
   ASSERT_TRUE(m.match->is_serving_time_penalty(*player)) << "the penalty ended in the break";
   EXPECT_EQ(playing(home), 5) << "the team plays short after the break";
-  EXPECT_LT(player->get_position_2d().distance(
-                Ogre::Vector2(11.0f, home.get_side() == ov::FS_LEFT ? -1.5f : 1.5f)),
-            0.5f)
-      << "he serves by his own bench";
+  // By his own team's bench: in its half of the second half.
+  const float own = home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+  EXPECT_GT(player->get_position_2d().x, 10.0f);
+  EXPECT_GT(player->get_position_2d().y * own, 1.0f) << "he serves by his own bench";
+  EXPECT_LT(player->get_position_2d().y * own, 4.5f) << "he serves by his own bench";
 
   ASSERT_TRUE(m.run_until([&] { return !m.match->is_serving_time_penalty(*player); }, 60.0f));
   EXPECT_EQ(seen_while_serving, 0) << "ticks with the suspended player listed to play";

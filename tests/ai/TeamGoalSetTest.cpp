@@ -169,7 +169,8 @@ TEST(TeamGoalSet, SevenMetreThrowGivesTheOrdersItNeeds) {
   f.raw_tick();
   const std::vector<std::int32_t> throwing = field_orders(f.visitor);
   EXPECT_EQ(count_of(throwing, AG_7M_THROWER), 1);
-  EXPECT_EQ(count_of(throwing, AG_DEFEND), static_cast<int>(throwing.size()) - 1);
+  // The team-mates walk to their places outside the 9 m line.
+  EXPECT_EQ(count_of(throwing, AG_MOVETO), static_cast<int>(throwing.size()) - 1);
   const std::vector<std::int32_t> defending = field_orders(f.home);
   EXPECT_EQ(count_of(defending, AG_MOVETO), static_cast<int>(defending.size()));
   EXPECT_EQ(orders::next_goal(*f.home.get_keeper()), AG_7M_KEEPER);

@@ -134,7 +134,7 @@ TEST_F(BallFixture, ReboundsFromPostsAndBar) {
   } cases[] = {
       {{-1.55f, 1.0f, 14.0f}, {-1.55f, 1.0f, 20.0f}, 0.3f},  // left post, head-on
       {{1.55f, 0.6f, 14.0f}, {1.55f, 0.6f, 20.0f}, 0.3f},    // right post
-      {{0.0f, 1.92f, 14.0f}, {0.0f, 1.92f, 20.0f}, 0.3f},  // crossbar (the arc arrives 0.13 higher)
+      {{0.0f, 2.04f, 14.0f}, {0.0f, 2.04f, 20.0f}, 0.3f},    // crossbar, at its middle
       {{1.55f, 1.0f, -14.0f}, {1.55f, 1.0f, -20.0f}, 0.3f},  // the other goal
       {{-1.55f, 1.0f, 12.0f},
        {-1.55f, 1.0f, 20.0f},
@@ -395,20 +395,10 @@ TEST_F(BallFixture, ThrowToComputesTheFlight) {
   p.thrower = attacker.get();
   ball->throw_to(p, false);
   EXPECT_NEAR(ball->get_velocity().x, 20.0f, 1e-4f);
-  EXPECT_NEAR(ball->get_velocity().y, 2.4525f, 1e-4f);
   EXPECT_FLOAT_EQ(ball->get_flight_time_left(), 0.5f);
   EXPECT_NEAR(ball->get_position().x, 20.0f * ov::BALL_TICK, 1e-5f);
   EXPECT_EQ(ball->get_last_thrower(), attacker.get());
   EXPECT_EQ(ball->get_trajectory()[0].position, ball->get_position());
-
-  // A target at another height: the speed from the horizontal distance is
-  // laid along the slanted direction (not d / T), plus the lift.
-  ball->set_position({0, 1, 0});
-  p.target = {10, 3, 0};
-  ball->throw_to(p, false);
-  const Ogre::Vector3 along = Ogre::Vector3(10, 2, 0).normalisedCopy() * 20.0f;
-  EXPECT_NEAR(ball->get_velocity().x, along.x, 1e-4f);
-  EXPECT_NEAR(ball->get_velocity().y, along.y + 2.4525f, 1e-4f);
 
   struct tBad {
     float time, velocity;
@@ -439,6 +429,51 @@ TEST_F(BallFixture, ThrowToComputesTheFlight) {
   } catch (const Ogre::InvalidParametersException& e) {
     EXPECT_EQ(e.getDescription(),
               "Entweder muss velocity oder time 0 sein, damit klar ist was berechnet werden soll");
+  }
+}
+
+// A throw arrives where it was aimed when it was due: shots at the corners
+// (aimed a tick's flight in front of the goal line, so the goal does not stop
+// them),
+// passes rising and dropping, by flight time and by speed.
+TEST_F(BallFixture, ThrowArrivesAtItsTargetOnTime) {
+  match.state = ov::MS_NONE;  // no rules, only the flight
+  ball->set_walls_enabled(false);
+  struct tCase {
+    Ogre::Vector3 from, to;
+    float time, speed;
+  } cases[] = {
+      {{0, 2.1f, 9}, {-1.35f, 1.85f, 18.9f}, 0, 24},  // jump shot, top corner
+      {{1, 1.6f, 10}, {1.35f, 0.35f, 18.9f}, 0, 22},  // set shot, low corner
+      {{0, 1.2f, 7}, {0.4f, 1.85f, 18.9f}, 0, 13},    // from 13 m up into the corner
+      {{-8, 1.4f, -5}, {6, 1.5f, 14}, 0.9f, 0},       // long pass by time
+      {{0, 1.5f, 0}, {3, 1.0f, 1}, 0.3f, 0},          // short pass down
+      {{0, 1.0f, 0}, {0, 2.0f, 0}, 0, 6},             // straight up
+  };
+  for (const tCase& c : cases) {
+    ball->set_position(c.from);
+    ball->set_velocity(Ogre::Vector3::ZERO);
+    ov::tThrowToParameter p;
+    p.target = c.to;
+    p.time = c.time;
+    p.velocity = c.speed;
+    ball->throw_to(p, true);
+    const float due = ball->get_flight_time_left();
+    ASSERT_GT(due, 0.0f);
+    // Where the ball is after `due`, between the ticks around it.
+    float t = ov::BALL_TICK;  // the throw itself moved it one tick
+    Ogre::Vector3 last = ball->get_position();
+    while (t + ov::BALL_TICK < due + 1e-5f) {
+      game->run(1);
+      last = ball->get_position();
+      t += ov::BALL_TICK;
+    }
+    Ogre::Vector3 at = last;
+    if (due - t > 1e-5f) {
+      game->run(1);
+      at = last + (ball->get_position() - last) * ((due - t) / ov::BALL_TICK);
+    }
+    EXPECT_LT(at.distance(c.to), 0.01f) << c.from << " -> " << c.to << " arrived at " << at;
   }
 }
 

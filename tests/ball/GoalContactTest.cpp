@@ -220,6 +220,33 @@ TEST(GoalFrame, PostsAndBarGetThePostContact) {
       }
 }
 
+// A low ball meeting a post on its way down: its move would end below the
+// floor, but the post comes first. It keeps 40 % to 50 % of its speed and
+// bounces on nothing in that tick.
+TEST(GoalFrame, ALowBallAtThePostIsStoppedThereBeforeTheFloor) {
+  for (float s : {1.0f, -1.0f})
+    for (float speed : {10.0f, 20.0f, 30.0f})
+      for (float px : {-1.55f, 1.55f}) {
+        const float step = speed / 30.0f;
+        // The post's front face is met half-way through the tick, 0.17 m up;
+        // the unchecked end of the move lies 0.1 m up, below the ball's radius.
+        const tShot shot{"low ball at a post",
+                         {px, 0.25f, s * (20.0f - RADIUS - 0.5f * step)},
+                         {0.0f, -0.15f * 30.0f, s * speed}};
+        GoalScene scene;
+        launch(*scene.ball, shot);
+        const Ogre::Vector3 before = scene.ball->get_velocity();
+        scene.tick();
+        ASSERT_EQ(scene.heard.count(ov::BE_POLE), 1) << describe(shot);
+        EXPECT_EQ(scene.heard.count(ov::BE_FLOOR), 0) << describe(shot);
+        const float in = before.length();
+        const float out = scene.ball->get_velocity().length();
+        EXPECT_GE(out, 0.4f * (in - GRAVITY_TICK) - GRAVITY_TICK) << describe(shot);
+        EXPECT_LE(out, 0.5f * (in + GRAVITY_TICK) + GRAVITY_TICK) << describe(shot);
+        EXPECT_GT(scene.ball->get_position().y, RADIUS) << describe(shot);
+      }
+}
+
 TEST(GoalLine, AGoalNeedsTheWholeBallOverTheLine) {
   // Shots into the goal: a goal is given at most once, and only with the
   // ball wholly behind the line (a shot may also meet a post and stay out).

@@ -294,6 +294,36 @@ TEST(Fouls, SuspensionLastsTwoMinutesOfGameTimeInExtraTimeToo) {
   }
 }
 
+// A suspension given late in the second half of a draw runs on into extra
+// time: what is left of its two minutes is served at the extra time's rate.
+TEST(Fouls, SuspensionCrossingIntoExtraTimeServesTheRestOfTwoMinutes) {
+  for (const std::int32_t half : {60, 600, 1800}) {
+    SCOPED_TRACE(half);
+    scene::tMatchGameSetup setup;
+    setup.half_time_length = half;
+    setup.overtime_mode = ov::OM_EXTRA_TIME;
+    tRefereeFixture r(setup);
+    tMatchFixture& f = r.f;
+    const float regular = ov::MatchClock::time_penalty_length(half);
+    f.match.add_time_penalty(*field_player(f.home, 1));
+    // A quarter served when the half ends.
+    f.match.get_time_penalties().entries().back().seconds_left = 0.75f * regular;
+    ov::tMatchStatus status = f.match.get_status();
+    status.phase = ov::MP_SECOND_HALF;
+    status.home.goals = status.visitor.goals = 3;
+    f.match.set_status(status);
+    f.match.advance_period();
+    ASSERT_EQ(f.match.get_status().phase, ov::MP_EXTRA_1_FIRST);
+    EXPECT_NEAR(f.match.get_time_penalties().entries().back().seconds_left,
+                0.75f * 120.0f / ov::MatchClock::EXTRA_TIME_FACTOR, 1e-4f);
+    // Between the halves of extra time nothing changes.
+    f.match.advance_period();
+    ASSERT_EQ(f.match.get_status().phase, ov::MP_EXTRA_1_SECOND);
+    EXPECT_NEAR(f.match.get_time_penalties().entries().back().seconds_left,
+                0.75f * 120.0f / ov::MatchClock::EXTRA_TIME_FACTOR, 1e-4f);
+  }
+}
+
 TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
   ov::TimePenaltyList list;
   PlayerModel* a = reinterpret_cast<PlayerModel*>(0x10);

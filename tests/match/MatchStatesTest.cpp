@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vtest;
@@ -60,6 +61,45 @@ TEST(MatchStates, KickoffWhistlesOnceTheBallIsPlayedAndPlayFollowsShortlyAfter) 
   EXPECT_GE(ticks, 1 + 3);
   EXPECT_LE(ticks, 2 + 10);
   EXPECT_TRUE(f.ball.is_in_play());
+}
+
+// The kick-off is taken from the centre of the court (on the centre line;
+// the pass starts within 1 m of its centre) once every team-mate is in his
+// own half.
+TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
+  tMatchFixture f;
+  ASSERT_TRUE(f.director.run_until_state(ov::MS_KICKOFF, 30 * 15));
+  auto* kickoff = static_cast<ov::MatchStateKickoff*>(f.match.get_current_state());
+  TeamModel& team = *f.match.get_standard_team();
+  const float own = team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;  // towards its own goal
+  PlayerModel* taker = f.director.give_ball(team, Ogre::Vector2(0.0f, 3.0f * own));
+  PlayerModel* mate = nullptr;
+  for (PlayerModel* p : team.get_field_players()) {
+    if (p == taker) continue;
+    if (!mate) mate = p;
+    place(p, p->get_position_2d().x, std::max(std::fabs(p->get_position_2d().y), 1.0f) * own);
+  }
+  ASSERT_NE(mate, nullptr);
+  const struct {
+    float x, z;    // the taker; z times `own`
+    float mate_z;  // times `own`
+    int phase;
+  } rows[] = {
+      {0.0f, 0.5f, 2.0f, 2},  {0.9f, -0.5f, 2.0f, 2}, {-0.9f, 0.0f, 2.0f, 2},
+      {5.0f, 0.0f, 2.0f, 1},  {-9.0f, 0.5f, 2.0f, 1}, {1.7f, 0.0f, 2.0f, 1},
+      {-1.2f, 0.0f, 2.0f, 1}, {0.0f, 0.0f, -3.0f, 1}, {0.0f, 0.0f, -0.4f, 2},
+      {0.0f, 1.5f, 2.0f, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.x << " " << row.z << " mate " << row.mate_z);
+    place(taker, 100.0f, 100.0f);
+    f.raw_tick();
+    ASSERT_EQ(kickoff->get_phase(), 1);
+    place(mate, mate->get_position_2d().x, row.mate_z * own);
+    place(taker, row.x, row.z * own);
+    f.raw_tick(2);
+    EXPECT_EQ(kickoff->get_phase(), row.phase);
+  }
 }
 
 TEST(MatchStates, BallOverALineGivesTheSetPieceOfTheTable) {

@@ -116,6 +116,28 @@ TEST(SevenMeter, ThrowerWhoLeavesHisSpotHoldsTheWait) {
   EXPECT_FLOAT_EQ(t.throw_sequence.get_wait(), wait);
 }
 
+// However many feints the thrower makes, the ball leaves his hand within
+// 3 s of the whistle.
+TEST(SevenMeter, ThrowerThrowsWithinThreeSecondsOfTheWhistle) {
+  int feints = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    tThrowFixture t(seed);
+    t.start();
+    int whistle_tick = -1;
+    int tick = 0;
+    for (; tick < 30 * 15 && t.thrown == 0; ++tick) {
+      t.update();
+      if (whistle_tick < 0 && t.throw_sequence.has_whistled()) whistle_tick = tick;
+    }
+    ASSERT_EQ(t.thrown, 1);
+    ASSERT_GE(whistle_tick, 0);
+    EXPECT_LE(static_cast<float>(tick - whistle_tick) / 30.0f, 3.0f);
+    feints += t.throw_sequence.get_animation_count();
+  }
+  EXPECT_GT(feints, 20) << "throwers feint, and still throw in time";
+}
+
 TEST(SevenMeter, AimTakesTheNearestOfTheEightPoints) {
   const std::pair<Ogre::Vector2, Ogre::Vector2> rows[] = {
       {{0.9f, -0.5f}, {1.3f, -0.8f}}, {{0.0f, 1.0f}, {0.0f, 0.6f}},

@@ -3,11 +3,14 @@
 // matches of one process that never see each other, and what a plan makes.
 
 #include "Digests.h"
+#include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 #include "engine/Digest.h"
 #include "match/MatchModel.h"
+#include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/ModelClasses.h"
+#include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -17,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +57,13 @@ bool over(ov::sb::SandboxGame& game) {
   return game.get_match_model()->get_status().phase == ov::MP_OVER;
 }
 
+// Before the decision by seven-metre throws.
+bool in_regular_time(const ov::MatchModel& match) {
+  const std::int32_t phase = match.get_status().phase;
+  return (phase == ov::MP_FIRST_HALF || phase == ov::MP_SECOND_HALF) &&
+         match.get_current_state_id() != ov::MS_7MDECISION;
+}
+
 // FNV-1a over the game's whole state after every tick, to the end.
 std::uint64_t whole_match_digest() {
   qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(whole_match_plan());
@@ -62,6 +76,112 @@ std::uint64_t whole_match_digest() {
   return hash;
 }
 
+// The restarts watched from outside, tick by tick: the kick-off is played
+// from the centre of the court; no restart stalls; the seven-metre
+// thrower throws within 3 s of the whistle, the players of both teams stand
+// outside the 9 m line when he does, and nobody switches goals tick after
+// tick meanwhile; a suspended player comes back by his own team's bench.
+class RestartWatch {
+ public:
+  explicit RestartWatch(ov::MatchModel& match) : match_(match) {}
+
+  void after_tick(int t) {
+    ov::PlayerModel* holder = dynamic_cast<ov::PlayerModel*>(match_.get_ball()->get_ball_holder());
+    const std::int32_t state = match_.get_current_state_id();
+    // The kick-off is played (the whistle's phase begins): the ball left
+    // its taker at the centre of the court.
+    auto* kickoff = static_cast<ov::MatchStateKickoff*>(match_.get_state(ov::MS_KICKOFF));
+    const int phase = state == ov::MS_KICKOFF && kickoff ? kickoff->get_phase() : -1;
+    if (phase == 3 && kickoff_phase_ == 2) {
+      ++kickoffs;
+      EXPECT_LE(std::fabs(kicker_at_.x), 1.5f + CENTRE_SLACK)
+          << t << ": the kick-off was not taken from the centre";
+      EXPECT_LE(std::fabs(kicker_at_.y), 0.9f + CENTRE_SLACK)
+          << t << ": the kick-off was not taken from the centre line";
+    }
+    kickoff_phase_ = phase;
+
+    // No restart stalls: the ball is back in play within 40 s.
+    out_of_play_ = state == ov::MS_PLAYING ? 0 : out_of_play_ + 1;
+    EXPECT_LE(out_of_play_, 40 * 30) << t << ": state " << state << " stalls";
+    if (holder) kicker_at_ = holder->get_position_2d();
+
+    auto* seven = static_cast<ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
+    if (state == ov::MS_7MTHROW && seven && seven->get_seven_meter().is_active()) {
+      watch_seven_meter(seven->get_seven_meter(), t);
+    } else {
+      whistle_tick_ = -1;
+      thrown_ = false;
+      switches_.clear();
+    }
+
+    for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()})
+      for (ov::PlayerModel* p : team->get_players()) {
+        const bool serving = match_.is_serving_time_penalty(*p);
+        if (serving_[p] && !serving && p->may_play()) {
+          ++returns;
+          const float own = team->get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+          EXPECT_GT(p->get_position_2d().y * own, 0.0f)
+              << t << ": a suspended player came back in the other team's half";
+          EXPECT_GT(std::fabs(p->get_position_2d().x), 9.5f)
+              << t << ": a suspended player came back away from the bench";
+        }
+        serving_[p] = serving;
+      }
+  }
+
+  int kickoffs = 0, seven_meters = 0, returns = 0;
+
+ private:
+  static float from_mouth(const ov::TeamModel& defending, const Ogre::Vector2& at) {
+    const float goal_z = defending.get_side() == ov::FS_LEFT ? 20.0f : -20.0f;
+    const float across = std::max(0.0f, std::fabs(at.x) - 1.5f);
+    return std::sqrt(across * across + (at.y - goal_z) * (at.y - goal_z));
+  }
+  void watch_seven_meter(ov::SevenMeter& throw_7m, int t) {
+    if (whistle_tick_ < 0 && throw_7m.has_whistled()) whistle_tick_ = t;
+    ov::PlayerModel* thrower = throw_7m.get_thrower();
+    ov::TeamModel* defending = thrower->get_team()->get_enemy_team();
+    for (ov::TeamModel* team : {thrower->get_team(), defending})
+      for (ov::PlayerModel* p : team->get_field_players()) {
+        const ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(*p);
+        const std::int32_t goal = agent ? agent->get_current_goal_id() : 0;
+        // (goal, tick of the last switch, quick switches)
+        auto& seen = switches_[p];
+        if (goal != std::get<0>(seen)) {
+          if (t - std::get<1>(seen) <= 3) ++std::get<2>(seen);
+          std::get<0>(seen) = goal;
+          std::get<1>(seen) = t;
+        }
+        EXPECT_LE(std::get<2>(seen), 2)
+            << t << ": a player switches goals tick after tick at a seven-metre throw";
+      }
+    if (throw_7m.is_thrown() && !thrown_) {
+      thrown_ = true;
+      ++seven_meters;
+      EXPECT_GE(whistle_tick_, 0) << t;
+      EXPECT_LE(t - whistle_tick_, 3 * 30 + 1) << t << ": thrown more than 3 s after the whistle";
+      for (ov::TeamModel* team : {thrower->get_team(), defending})
+        for (ov::PlayerModel* p : team->get_field_players()) {
+          if (p == thrower) continue;
+          EXPECT_GE(from_mouth(*defending, p->get_position_2d()), 8.5f)
+              << t << ": a player inside the 9 m line at the seven-metre throw";
+        }
+    }
+  }
+
+  ov::MatchModel& match_;
+  // How far the taker's body may drift from where his pass began.
+  static constexpr float CENTRE_SLACK = 0.5f;
+  int kickoff_phase_ = -1;
+  int out_of_play_ = 0;  // ticks
+  Ogre::Vector2 kicker_at_ = Ogre::Vector2::ZERO;
+  int whistle_tick_ = -1;
+  bool thrown_ = false;
+  std::map<const ov::PlayerModel*, std::tuple<std::int32_t, int, int>> switches_;
+  std::map<const ov::PlayerModel*, bool> serving_;
+};
+
 }  // namespace
 
 // Any change of how a match plays shows here. When the change is meant,
@@ -73,12 +193,13 @@ TEST(WholeMatch, MatchesTheGoldenDigest) {
 VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 
 // Seeded computer matches with the game's scripts watched tick by tick
-// against the referee's rules: the score never goes down and stands still
+// against the referee's rules and the restarts (RestartWatch): the score
+// never goes down and stands still
 // during the shoot-out, which adds its goals once at its end; every match
 // ends with a result; once over, no goal counts and the ball stays out of
 // play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {5u, 10u}) {
+  for (const std::uint32_t seed : {1u, 9u}) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
@@ -93,8 +214,10 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     int shootout_home = 0, shootout_visitor = 0;
     ov::tMatchStatus before_shootout;
     bool shootout = false;
+    RestartWatch watch(match);
     for (int t = 0; t < TICK_LIMIT && !over(*game); ++t) {
       game->update(game->get_seconds_per_tick());
+      if (in_regular_time(match)) watch.after_tick(t);
       const ov::tMatchStatus& now = match.get_status();
       ASSERT_GE(now.home.goals, last.home.goals) << t;
       ASSERT_GE(now.visitor.goals, last.visitor.goals) << t;
@@ -113,6 +236,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     }
     ASSERT_TRUE(over(*game)) << "the match never ended";
     EXPECT_TRUE(shootout) << "the seed no longer goes to a shoot-out";
+    EXPECT_GE(watch.kickoffs, 2) << "the watch saw no kick-off";
     const ov::tMatchStatus end = match.get_status();
     if (shootout) {
       EXPECT_EQ(end.home.goals, before_shootout.home.goals + shootout_home);
@@ -128,6 +252,25 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     EXPECT_EQ(match.get_status().home.goals, end.home.goals);
     EXPECT_EQ(match.get_status().visitor.goals, end.visitor.goals);
   }
+}
+
+// A longer seeded match watched for its restarts: kick-offs, seven-metre
+// throws and suspended players coming back.
+TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
+  ov::sb::tMatchPlan plan = whole_match_plan();
+  plan.seed = 6;  // a match with seven-metre throws and a suspension served
+  plan.half_time_length = 240;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+  ov::MatchModel& match = *game->get_match_model();
+  RestartWatch watch(match);
+  for (int t = 0; t < TICK_LIMIT * 4 && !over(*game); ++t) {
+    game->update(game->get_seconds_per_tick());
+    watch.after_tick(t);
+  }
+  ASSERT_TRUE(over(*game));
+  EXPECT_GE(watch.kickoffs, 4);
+  EXPECT_GE(watch.seven_meters, 1);
+  EXPECT_GE(watch.returns, 1);
 }
 
 // A match played alone and the same match played tick by tick beside

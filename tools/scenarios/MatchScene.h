@@ -156,7 +156,18 @@ class MatchDirector {
     ov::TeamModel* team = standard_team();
     if (!team) return;
     if (!ball_.get_ball_holder()) {
-      give_ball(*team, Ogre::Vector2(0.0f, 0.0f));
+      // The player nearest the centre takes it, as the agents do: one put
+      // there beside him would push him over the centre line.
+      ov::PlayerModel* taker = nullptr;
+      for (ov::PlayerModel* p : team->get_field_players())
+        if (p->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT &&
+            !match_.is_serving_time_penalty(*p) &&
+            (!taker || p->get_position_2d().length() < taker->get_position_2d().length()))
+          taker = p;
+      if (taker) {
+        taker->set_position(Ogre::Vector3(0.0f, 0.0f, 0.0f));
+        ball_.set_ball_holder(taker);
+      }
     } else if (kickoff->get_phase() == 2) {
       // A pass back into the own half.
       const float s = team->get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
