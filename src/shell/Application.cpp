@@ -185,20 +185,7 @@ void VovuvozaApplication::initialize() {
 
   // 19 to 22. The edited settings, the options entries, the tournaments.
   edited_settings = settings;
-  tOptionContext context;
-  context.manager = &configuration;
-  context.active = &settings;
-  context.edited = &edited_settings;
-  const bool window = options_.window;
-  context.video_modes = [window] {
-    return window ? platform::query_display_limits().modes : std::vector<tVideoMode>();
-  };
-  context.text = [this](const std::string& key) { return gui_->get_text(key); };
-  context.volumes = [this](float master, float effects, float music) {
-    music_->set_volumes(master, effects, music);
-  };
-  context.device_names = [this] { return input_->get_device_names(); };
-  register_option_entries(context);
+  register_options();
   load_tournament_list();
 
   // 23. Every state; the start-up state becomes active at once.
@@ -320,20 +307,7 @@ void VovuvozaApplication::apply_settings() {
   const tSettings previous = settings;
   settings = next;
   edited_settings = next;
-  tOptionContext context;
-  context.manager = &configuration;
-  context.active = &settings;
-  context.edited = &edited_settings;
-  const bool window = options_.window;
-  context.video_modes = [window] {
-    return window ? platform::query_display_limits().modes : std::vector<tVideoMode>();
-  };
-  context.text = [this](const std::string& key) { return gui_->get_text(key); };
-  context.volumes = [this](float master, float effects, float music) {
-    music_->set_volumes(master, effects, music);
-  };
-  context.device_names = [this] { return input_->get_device_names(); };
-  register_option_entries(context);
+  register_options();
   // A refused size is not saved: the file keeps the size it had.
   tSettings saved = settings;
   if (refused) {
@@ -494,6 +468,24 @@ void VovuvozaApplication::on_key_pressed(int scan_code, bool control) {
     screenshot_requested_ = true;
     screenshot_without_gui_ = control;
   }
+}
+
+// The options entries over the active and the edited settings.
+void VovuvozaApplication::register_options() {
+  tOptionContext context;
+  context.manager = &configuration;
+  context.active = &settings;
+  context.edited = &edited_settings;
+  const bool window = options_.window;
+  context.video_modes = [window] {
+    return window ? platform::query_display_limits().modes : std::vector<tVideoMode>();
+  };
+  context.text = [this](const std::string& key) { return gui_->get_text(key); };
+  context.volumes = [this](float master, float effects, float music) {
+    music_->set_volumes(master, effects, music);
+  };
+  context.device_names = [this] { return input_->get_device_names(); };
+  register_option_entries(context);
 }
 
 void VovuvozaApplication::dispatch_app_message(int type, const DeviceMap* device_map) {

@@ -121,6 +121,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   // input service) reach the listening states as messages.
   AppMessageDispatcher messages;
   void dispatch_app_message(int type, const DeviceMap* device_map);
+  // Registers the options entries over settings and edited_settings.
+  void register_options();
 
   // Data services.
   tTeamCodeMap get_flag_index_map() const { return flag_index_map(); }

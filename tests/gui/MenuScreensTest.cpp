@@ -1,6 +1,7 @@
 // The screens around the menus: the credits markup, the splash logos and
 // their timing, the main menu's entries, the credits scroll and the
 // controls picture, each over the staged layouts.
+#include "FakeMenuDevices.h"
 #include "GuiTestSupport.h"
 #include "gui/CreditsText.h"
 #include "gui/GuiHost.h"
@@ -62,13 +63,7 @@ TEST(CreditsText, MarksAreFoundByTheirCharacters) {
   EXPECT_EQ(ov::gui::parse_credits("a\r\n\r\n[b]\r\n").size(), 3u);
 }
 
-class TestKeyboard : public qInput::Keyboard {
- public:
-  TestKeyboard() : Keyboard("Keyboard", nullptr) {}
-  bool initialize() override { return true; }
-  bool update() override { return true; }
-  bool release() override { return true; }
-};
+using vtest::TestKeyboard;
 
 class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
  public:

@@ -1,6 +1,7 @@
 // The GUI state base and the button menus: layout, background and info
 // line, navigation with wrap-around and key repeat, the mouse, the message
 // box's hold on the keys, the menu device, look-ups scoped to the layout.
+#include "FakeMenuDevices.h"
 #include "GuiTestSupport.h"
 #include "gui/AppMessage.h"
 #include "gui/GuiHost.h"
@@ -40,29 +41,8 @@ TEST(MenuInput, AnyWindowGetsTheNearestBackground) {
   for (const auto& b : buttons) EXPECT_EQ(ov::gui::gui_mouse_button(b[0]), b[1]);
 }
 
-class TestKeyboard : public qInput::Keyboard {
- public:
-  TestKeyboard() : Keyboard("Keyboard", nullptr) {}
-  bool initialize() override { return true; }
-  bool update() override { return true; }
-  bool release() override { return true; }
-};
-
-// A pad whose axis sides are the virtual buttons 20 + 2 * axis (negative)
-// and 21 + 2 * axis (positive).
-class TestPad : public qInput::Gamepad {
- public:
-  TestPad() : Gamepad("Pad", nullptr, qInput::GamepadId::for_device("test")) {}
-  bool initialize() override { return true; }
-  bool update() override { return true; }
-  bool release() override { return true; }
-  float get_axis_value(int) const override { return 0.0f; }
-  const qInput::tPovState* get_pov(int) const override { return nullptr; }
-  int get_pov_angle(int) const override { return -1; }
-  bool has_pov_changed(int) const override { return false; }
-  int get_axis_negative_button(int axis) const override { return axis < 0 ? -1 : 20 + 2 * axis; }
-  int get_axis_positive_button(int axis) const override { return axis < 0 ? -1 : 21 + 2 * axis; }
-};
+using vtest::TestKeyboard;
+using vtest::TestPad;
 
 // The application's side for the tests: the keyboard's map has the arrows,
 // Return and Escape; "pad" is any other device (or none), mapped when
