@@ -24,4 +24,9 @@ if(VELMORA_SANITIZE)
   # Reports stop the test (UBSAN_OPTIONS in tools/run-test.sh).
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12 warns falsely of uninitialised members inside std::regex once the
+  # sanitizers instrument it; with VELMORA_WERROR that stopped the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
 endif()
