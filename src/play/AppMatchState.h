@@ -21,6 +21,7 @@ namespace ov {
 
 class CameraManager;
 class HeadlessBallView;
+class IMatchApplication;
 class IMatchControllerFactory;
 class IPlayHost;
 class ISceneCamera;
@@ -31,16 +32,11 @@ class Ogre3DViewCompoundTimeline;
 class PlayerModel;
 class TeamModel;
 
-namespace gui {
-class MatchHud;
-}
 namespace sb {
 class SandboxGame;
 }
 
-class AppMatchState : public AppGuiBaseState,
-                      public AppMessageListener,
-                      public MatchListener {
+class AppMatchState : public AppGuiBaseState, public AppMessageListener, public MatchListener {
   QAPF_TYPE_RECORD(AppMatchState, AppGuiBaseState)
  public:
   AppMatchState();
@@ -54,6 +50,8 @@ class AppMatchState : public AppGuiBaseState,
   void set_game(qapf::SmartPtr<sb::SandboxGame> game);
   // The controllers of the next match's teams and humans, made once here.
   IMatchControllerFactory& get_controller_factory();
+  // What the match asks of the application (the seven-metre cameras).
+  IMatchApplication& get_match_application();
 
   // --- What the screens over the match read ---
   // The match game; null when none is held.
@@ -125,12 +123,14 @@ class AppMatchState : public AppGuiBaseState,
   IPlayHost* play_host_ = nullptr;
   qapf::SmartPtr<sb::SandboxGame> game_;
   std::unique_ptr<IMatchControllerFactory> controller_factory_;
+  std::unique_ptr<IMatchApplication> match_application_;
   std::unique_ptr<ISceneCamera> headless_camera_;
   std::unique_ptr<CameraManager> camera_manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;
   std::unique_ptr<MatchCameras> match_cameras_;
   qapf::SmartPtr<Ogre3DViewCompoundTimeline> timeline_;
-  std::unique_ptr<gui::MatchHud> hud_view_;
+  std::unique_ptr<gui::IHudWidgets> hud_view_;
+  gui::HudPresenter presenter_;
   gui::tHudRecord hud_;
   float hold_time_ = 0.0f;
   float time_scale_ = 1.0f;

@@ -22,6 +22,7 @@ namespace ov {
 class AppMessageDispatcher;
 class BasicGame;
 class DeviceMap;
+class DeviceMaps;
 class MVCRendererOgre3D;
 
 namespace sb {
@@ -53,9 +54,12 @@ class IPlayHost {
   virtual std::string get_option(const std::string& name) const = 0;
   // The input devices; null without input.
   virtual qInput::InputManager* get_input_manager() = 0;
-  // The key map of a device (null: none) and the device of a map.
-  virtual std::shared_ptr<DeviceMap> get_device_map(const qInput::InputDevice* device) = 0;
+  // The devices' key maps; null without input.
+  virtual DeviceMaps* get_device_maps() = 0;
+  // The map becomes the menus' device (null: nothing changes).
   virtual void set_active_device_map(const DeviceMap* map) = 0;
+  // Whether the state of that name is a real screen (not a placeholder).
+  virtual bool is_screen_built(const std::string& state) const = 0;
   // The confirm and back messages of the keys and pads.
   virtual AppMessageDispatcher& get_messages() = 0;
 };

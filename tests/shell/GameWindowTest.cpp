@@ -163,6 +163,67 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
             1);
 }
 
+// A short computer match in the real executable: loading builds it, the
+// HUD shows both teams and the clock, Escape pauses it, the controller
+// assignment opens over the pause menu and closes, the match goes on and
+// ends in the final statistics.
+TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
+  const fs::path dir = vtest::scratch_dir("match");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Pause menu rows: backtogame, restart, replay, controlleroptions, ...
+  std::ofstream(dir / "match.txt") << "state AppMatchState 900\nwait_ms 1500\ntap Escape\n"
+                                      "state AppMatchPause 300\nwait_ms 200\ntap Down\n"
+                                      "wait 3\ntap Down\nwait 3\ntap Down\nwait 3\n"
+                                      "tap Return\nstate AppControllerMapping 300\n"
+                                      "wait_ms 300\ntap Escape\nstate AppMatchPause 300\n"
+                                      "wait_ms 200\ntap Escape\nstate AppMatchState 300\n"
+                                      "state AppStatistic 3000\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> tops;
+  std::string hud_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (tops.empty() || tops.back() != top) tops.push_back(top);
+    if (top == "AppMatchState" && json.find("\"name\": \"time_left\"") != std::string::npos)
+      hud_json = json;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                   "--match-half-seconds=8", "--match-overtime=2", "--match-time-scale=4",
+                   "--input-script=" + (dir / "match.txt").string(), "--gui-dump=" + dump.string()},
+                  90.0, poll),
+      0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  poll();
+  std::string walk;
+  for (const std::string& top : tops) walk += top + " ";
+  const std::vector<std::string> expected = {
+      "AppLoading",    "AppMatchState", "AppMatchPause", "AppControllerMapping",
+      "AppMatchPause", "AppMatchState", "AppStatistic"};
+  std::size_t next = 0;
+  for (const std::string& top : tops)
+    if (next < expected.size() && top == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  EXPECT_EQ(dump_field(vtest::read_text(dump), "top_state"), "AppStatistic");
+  // The HUD showed both teams' codes, the score and the clock.
+  for (const char* field :
+       {"\"name\": \"name_home\"", "\"caption\": \"GER\"", "\"caption\": \"FRA\"",
+        "\"name\": \"result_home\"", "\"name\": \"actual_halftime\""})
+    EXPECT_NE(hud_json.find(field), std::string::npos) << field << "\n" << hud_json;
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Match built: GER against FRA, 8 s a half"), std::string::npos) << log;
+  EXPECT_NE(log.find("The match is over"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_LT(seconds, 60.0);
+}
 }  // namespace
 
 namespace {
