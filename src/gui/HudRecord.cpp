@@ -1,6 +1,5 @@
 #include "gui/HudRecord.h"
 
-
 namespace ov {
 namespace gui {
 

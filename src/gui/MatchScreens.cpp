@@ -375,7 +375,8 @@ void AppControllerMapping::on_deactivate() {
     listening_ = false;
   }
   for (tRowWidgets& w : widgets_) {
-    if (w.picture && MyGUI::Gui::getInstancePtr()) MyGUI::Gui::getInstance().destroyWidget(w.picture);
+    if (w.picture && MyGUI::Gui::getInstancePtr())
+      MyGUI::Gui::getInstance().destroyWidget(w.picture);
     w = tRowWidgets();
   }
   rows_.clear();

@@ -125,7 +125,8 @@ bool AppLoading::build_match_game() {
   const auto code = [](const tTeamSetup& side) {
     return side.team_entry ? side.team_entry->get_country_code() : std::string("?");
   };
-  g_log << "Match built: " << code(setup.home) << " against " << code(setup.visitor) << ", " << setup.half_time_length << " s a half" << qapf::logging::info;
+  g_log << "Match built: " << code(setup.home) << " against " << code(setup.visitor) << ", "
+        << setup.half_time_length << " s a half" << qapf::logging::info;
   app->change_state("AppMatchState");
   return true;
 }

@@ -176,7 +176,10 @@ void AppMatchState::on_deactivate() {
   hold_time_ = 0.0f;
   AppGuiBaseState::on_deactivate();
   listen_to_messages(false);
-  if (qapf::BasicApplication* app = get_application()) app->set_time_scale(1.0f);
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(1.0f);
+    app->reset_timer();
+  }
   if (MatchModel* match = get_match_model()) {
     match->remove_listener(this);
     match->set_period_callback(nullptr);
@@ -197,7 +200,12 @@ void AppMatchState::on_pause() {
   AppGuiBaseState::on_pause();
   listen_to_messages(false);
   if (play_host_) play_host_->set_game_running(false);
-  if (qapf::BasicApplication* app = get_application()) app->set_time_scale(1.0f);
+  // Real time again, and no backlog of a match the machine could not keep
+  // up with reaches the screens over it.
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(1.0f);
+    app->reset_timer();
+  }
   if (MatchModel* match = get_match_model()) match->set_active(false);
 }
 
@@ -339,8 +347,8 @@ void AppMatchState::show_event(const std::string& caption_key, const std::string
   hud_.referee_shown = true;
   std::string caption = text(caption_key);
   if (!caption_arg.empty())
-    caption = qapf::utf16_to_utf8(qapf::format_placeholders(qapf::utf8_to_utf16(caption),
-                                                            qapf::utf8_to_utf16(caption_arg)));
+    caption = qapf::utf16_to_utf8(
+        qapf::format_placeholders(qapf::utf8_to_utf16(caption), qapf::utf8_to_utf16(caption_arg)));
   hud_.referee_caption = caption;
   hud_.referee_text = event_text;
   hud_.referee_picture = picture;
@@ -367,9 +375,9 @@ void AppMatchState::on_disqualification(PlayerModel* player) {
 
 void AppMatchState::on_defense_tactic_changed(TeamModel* team) {
   if (!team) return;
-  const std::string tactic = qapf::utf16_to_utf8(qapf::format_placeholders(
-      qapf::utf8_to_utf16(text("tactic_change_text")),
-      qapf::utf8_to_utf16(team->get_defense_tactic_name())));
+  const std::string tactic = qapf::utf16_to_utf8(
+      qapf::format_placeholders(qapf::utf8_to_utf16(text("tactic_change_text")),
+                                qapf::utf8_to_utf16(team->get_defense_tactic_name())));
   show_event("tactic_change_caption", team->get_country_code(), tactic, "", TACTIC_HOLD_SECONDS);
 }
 
@@ -380,8 +388,8 @@ void AppMatchState::refresh_hud(float dt) {
   const tMatchStatus& status = match->get_status();
   // The last scorer for ten seconds after the goal.
   const PlayerModel* scorer = match->get_last_scorer();
-  hud_.scorer_shown = scorer && match->get_goal_cooldown() > 0.0f &&
-                      match->get_goal_cooldown() <= SCORER_SECONDS;
+  hud_.scorer_shown =
+      scorer && match->get_goal_cooldown() > 0.0f && match->get_goal_cooldown() <= SCORER_SECONDS;
   if (hud_.scorer_shown) {
     const tPlayerStatistics& stats = scorer->get_statistics();
     const TeamModel* team = scorer->get_team();
@@ -440,7 +448,7 @@ void AppMatchState::refresh_hud(float dt) {
       case MS_FREETHROW: {
         const TeamModel* team = match->get_standard_team();
         hud_.referee_picture = team && team->get_side() == FS_RIGHT ? "referee_throwin_left.png"
-                                                                     : "referee_throwin_right.png";
+                                                                    : "referee_throwin_right.png";
         break;
       }
       case MS_GOALTHROW:

@@ -51,8 +51,7 @@ void PlayControllerMappingHost::current_sides(std::vector<const void*>& home,
   if (!maps) return;
   const tMatchSetup& setup = host_.get_match_setup();
   for (const bool home_side : {true, false})
-    for (const tControllerEntry& entry :
-         (home_side ? setup.home : setup.visitor).controllers)
+    for (const tControllerEntry& entry : (home_side ? setup.home : setup.visitor).controllers)
       if (const std::shared_ptr<DeviceMap> map = maps->get_map_at(entry.device))
         if (map->get_device())
           (home_side ? home : visitor)
@@ -69,8 +68,8 @@ void PlayControllerMappingHost::apply_sides(const std::vector<gui::tSideEntry>& 
     const auto& list = maps->get_maps();
     for (const gui::tSideEntry& e : side)
       for (std::size_t i = 0; i < list.size(); ++i)
-        if (static_cast<const void*>(static_cast<const qInput::InputDevice*>(
-                list[i]->get_device())) == e.device) {
+        if (static_cast<const void*>(
+                static_cast<const qInput::InputDevice*>(list[i]->get_device())) == e.device) {
           out.emplace_back(static_cast<std::int32_t>(i), e.marker);
           break;
         }

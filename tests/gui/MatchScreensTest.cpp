@@ -26,7 +26,7 @@ using namespace ov::gui;
 
 TEST(HudText, PenaltyClockPeriodAndRate) {
   const std::pair<float, const char*> clocks[] = {
-      {65.7f, "1:05"}, {120.0f, "2:00"}, {9.99f, "0:09"}, {10.0f, "0:10"},
+      {65.7f, "1:05"}, {120.0f, "2:00"}, {9.99f, "0:09"},  {10.0f, "0:10"},
       {0.4f, "0:00"},  {-0.5f, "0:00"},  {600.0f, "10:00"}};
   for (const auto& [seconds, text] : clocks) EXPECT_EQ(penalty_time_text(seconds), text) << seconds;
   const char* const periods[] = {"", "1.", "2.", "OT", "OT", "OT", "OT", "7M", ""};
@@ -282,8 +282,8 @@ class MatchScreens : public ::testing::Test {
   void SetUp() override {
     mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name : {"MainMenu", "AppLoading", "AppMatchReplay", "AppControllerScreen",
-                             "AppStatistic"})
+    for (const char* name :
+         {"MainMenu", "AppLoading", "AppMatchReplay", "AppControllerScreen", "AppStatistic"})
       app_.register_state<Stand>(name);
     app_.register_state<LayoutState>();
     app_.get_state<LayoutState>()->set_gui_host(&host_);

@@ -174,7 +174,8 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
   // Pause menu rows: backtogame, restart, replay, controlleroptions, ...
   std::ofstream(dir / "match.txt") << "state AppMatchState 900\nwait_ms 1500\ntap Escape\n"
                                       "state AppMatchPause 300\nwait_ms 200\ntap Down\n"
-                                      "wait 3\ntap Down\nwait 3\ntap Down\nwait 3\n"
+                                      "wait_ms 150\ntap Down\nwait_ms 150\ntap Down\n"
+                                      "wait_ms 150\n"
                                       "tap Return\nstate AppControllerMapping 300\n"
                                       "wait_ms 300\ntap Escape\nstate AppMatchPause 300\n"
                                       "wait_ms 200\ntap Escape\nstate AppMatchState 300\n"
@@ -196,7 +197,8 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
-                   "--match-half-seconds=8", "--match-overtime=2", "--match-time-scale=4",
+                   "--screen.width=800", "--screen.height=600", "--match-half-seconds=5",
+                   "--match-overtime=2", "--match-time-scale=10",
                    "--input-script=" + (dir / "match.txt").string(), "--gui-dump=" + dump.string()},
                   90.0, poll),
       0);
@@ -219,7 +221,7 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
         "\"name\": \"result_home\"", "\"name\": \"actual_halftime\""})
     EXPECT_NE(hud_json.find(field), std::string::npos) << field << "\n" << hud_json;
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
-  EXPECT_NE(log.find("Match built: GER against FRA, 8 s a half"), std::string::npos) << log;
+  EXPECT_NE(log.find("Match built: GER against FRA, 5 s a half"), std::string::npos) << log;
   EXPECT_NE(log.find("The match is over"), std::string::npos) << log;
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_LT(seconds, 60.0);
