@@ -198,6 +198,11 @@ void AppMatchState::on_deactivate() {
 
 void AppMatchState::on_pause() {
   AppGuiBaseState::on_pause();
+  // The picture stands as last drawn: no controller steps the camera while
+  // the screens over the match are shown.
+  if (MVCRendererOgre3D* views = get_match_views())
+    if (Ogre3DCamera* camera = views->get_camera())
+      camera->cut_to_state(camera->get_interpolated_state());
   listen_to_messages(false);
   if (play_host_) play_host_->set_game_running(false);
   // Real time again, and no backlog of a match the machine could not keep

@@ -131,7 +131,7 @@ def credits():
 def afterloading():
     r = root("afterloading_root")
     r.add(W("Widget", "Default", (0, 0, 1024, 640), "parent_widget"))
-    r.add(text((0, 330, 1024, 48), "[loading]", "loading_info", font=MENU_FONT, height=30))
+    r.add(text((0, 640, 1024, 48), "[loading]", "loading_info", font=MENU_FONT, height=30))
     r.add(button((824, 650, 180, 50), "[back]", "backtomenu"))
     return document(r)
 
