@@ -9,9 +9,15 @@
 
 #include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
+#include "gui/MatchScreens.h"
 #include "gui/MessageBox.h"
+#include "match/MatchModel.h"
+#include "play/AppLoading.h"
+#include "play/AppMatchState.h"
+#include "sandbox/SandboxGame.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
+#include "shell/GamePlayHost.h"
 #include "shell/GameServices.h"
 
 #include <qInput/InputEvents.h>
@@ -296,6 +302,87 @@ TEST(WindowStartup, GameServicesInProcess) {
   app.shutdown();
   EXPECT_FALSE(gui.is_started());
   EXPECT_EQ(services->input->get_manager(), nullptr);
+}
+
+// The match's states over the application without a window: loading waits
+// for its first drawing, then builds the match of the set-up with the
+// test's short halves (a replay file that is not there is logged and the
+// live match goes on); the back message pauses the match, which stands
+// still until the pause menu goes back to it; the end of the match opens
+// the final statistics with the request the match was started with.
+TEST(WindowStartup, PlayStatesWithoutAWindow) {
+  const fs::path user = vtest::user_dir();  // the application's folder name first
+  const std::string missing = (vtest::scratch_dir("replay") / "missing.rpl").string();
+  const qapf::CommandlineParser parser(
+      "--match-half-seconds=3 --match-overtime=2 --replay=" + missing, "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppLoading";
+  ov::VovuvozaApplication app(parser, options);
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
+  app.initialize();
+  const float dt = 1.0f / 30.0f;
+  const auto top = [&app] { return app.get_current_state()->get_name(); };
+  auto* loading = app.get_state<ov::AppLoading>();
+  auto* match = app.get_state<ov::AppMatchState>();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(top(), "AppLoading");
+  app.update(dt);
+  EXPECT_EQ(loading->get_builds(), 0);  // not drawn yet
+  app.render(0.0f);
+  app.update(dt);
+  EXPECT_EQ(loading->get_builds(), 1);
+  match->set_request({qapf::SR_CHANGE, "MainMenu"});
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  ASSERT_TRUE(match->is_match_running());
+  EXPECT_EQ(app.get_game().get(), static_cast<ov::BasicGame*>(match->get_game()));
+  EXPECT_TRUE(app.game_running);
+  EXPECT_EQ(match->get_match_model()->get_setup().half_time_length, 3);
+  EXPECT_EQ(match->get_match_model()->get_setup().overtime_mode, ov::OM_NONE);
+  EXPECT_FALSE(match->get_game()->is_replaying());
+  for (int i = 0; i < 60; ++i) app.update(dt);
+  EXPECT_EQ(match->get_hud_record().home_code, "GER");
+  EXPECT_EQ(match->get_hud_record().home_goals, "0");
+  EXPECT_FALSE(match->get_hud_record().clock.empty());
+
+  // Escape's message: the pause menu, and the match stands still.
+  input.get_app_messages().dispatch(ov::AppMessage(ov::AM_BACK, nullptr));
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchPause");
+  EXPECT_FALSE(app.game_running);
+  const std::uint32_t tick = match->get_game()->get_tick();
+  for (int i = 0; i < 10; ++i) app.update(dt);
+  EXPECT_EQ(match->get_game()->get_tick(), tick);
+  // Escape over the pause menu reaches the menu, not the paused match.
+  input.get_app_messages().dispatch(ov::AppMessage(ov::AM_BACK, nullptr));
+  ASSERT_TRUE(app.get_state<ov::gui::AppMatchPause>()->run_action("backtogame"));
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  EXPECT_TRUE(app.game_running);
+  app.update(dt);
+  EXPECT_GT(match->get_game()->get_tick(), tick);
+
+  // On to the end: the final statistics over the match.
+  for (int i = 0; i < 20000 && top() == "AppMatchState"; ++i) app.update(dt);
+  ASSERT_EQ(top(), "AppStatistic");
+  EXPECT_TRUE(match->is_match_over());
+  EXPECT_FALSE(match->is_match_running());
+  EXPECT_EQ(app.find_state("AppStatistic")->get_request().state_name, "MainMenu");
+  EXPECT_EQ(app.get_stack().size(), 2u);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("The replay " + missing + " was not found on disk"), std::string::npos);
+
+  // Leaving the match releases the game.
+  app.do_change_state("AppLoading");
+  EXPECT_EQ(match->get_game(), nullptr);
+  EXPECT_EQ(app.get_game().get(), nullptr);
+  EXPECT_FALSE(app.game_running);
+  app.pop_all_states();
+  app.shutdown();
 }
 
 // The menus' host over the application's team data: the set-up screens'
