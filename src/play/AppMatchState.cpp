@@ -12,6 +12,8 @@
 #include "match/MatchControllers.h"
 #include "match/MatchModel.h"
 #include "match/MatchPresentation.h"
+#include "match/MatchSevenMeterStates.h"
+#include "match/SevenMeterGame.h"
 #include "play/PlayHost.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -211,7 +213,13 @@ void AppMatchState::on_pause() {
     app->set_time_scale(1.0f);
     app->reset_timer();
   }
-  if (MatchModel* match = get_match_model()) match->set_active(false);
+  if (MatchModel* match = get_match_model()) {
+    // A shoot-out's fade goes before the match stops.
+    if (match->get_current_state_id() == MS_7MDECISION)
+      if (auto* decision = dynamic_cast<MatchState7MDecision*>(match->get_current_state()))
+        if (SevenMeterGame* shootout = decision->get_shootout()) shootout->reset_fade_material();
+    match->set_active(false);
+  }
 }
 
 void AppMatchState::on_resume() {
