@@ -244,6 +244,7 @@ std::vector<tLayoutContract> make_contracts() {
     add_team_panel(c);
     all.push_back(c);
   }
+  add_tournament_contracts(all);
   return all;
 }
 

@@ -163,6 +163,73 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
             1);
 }
 
+// The tournament from the main menu: the empty list, a new tournament
+// typed on the creation form, the list with it, the headquarters and their
+// tables, and back to the main menu; the files land in the per-user folder.
+TEST(WindowStartup, TournamentWalkWithGuiDump) {
+  const fs::path dir = vtest::scratch_dir("e2e_tournament");
+  const fs::path user = vtest::user_dir();
+  fs::remove_all(user / "tournaments");
+  std::ofstream(dir / "tournament.txt")
+      << "state SplashScreens 300\n"
+         "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+         "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+         "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+         "state AppTournamentLoad 300\nwait_ms 200\ntap Return\n"
+         "state AppTournamentSave 300\nwait_ms 200\ntext Harbour Cup\nwait_ms 200\n"
+         "tap Return\nstate AppTournamentLoad 300\nwait_ms 300\ntap Return\n"
+         "state TournamentHQ 300\nwait_ms 300\ntap 29\nwait_ms 400\ntap Escape\n"
+         "state MainMenu 300\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string list_json, hq_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (seen.empty() || seen.back() != top) seen.push_back(top);
+    if (top == "AppTournamentLoad" && json.find("Harbour Cup") != std::string::npos)
+      list_json = json;
+    if (top == "TournamentHQ" && json.find("\"slot_1_country\"") != std::string::npos)
+      hq_json = json;
+  };
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "tournament.txt").string(),
+                         "--gui-dump=" + dump.string()},
+                        60.0, poll),
+            0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"MainMenu",          "AppTournamentLoad",
+                                             "AppTournamentSave", "AppTournamentLoad",
+                                             "TournamentHQ",      "MainMenu"};
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  // The list showed the new tournament in its first row; the headquarters'
+  // tables showed the own group with the table's title.
+  EXPECT_NE(list_json.find("\"name\": \"name1\", \"type\": \"TextBox\", \"layer\": \"RTT_Test\", "
+                           "\"caption\": \"Harbour Cup\""),
+            std::string::npos)
+      << list_json;
+  EXPECT_NE(hq_json.find("\"name\": \"table_round\""), std::string::npos) << hq_json;
+  EXPECT_NE(hq_json.find("\"group\": \""), std::string::npos) << hq_json;
+  // Both files are in the per-user tournament folder.
+  const std::string list = vtest::read_text(user / "tournaments" / "tournaments.cfg");
+  EXPECT_NE(list.find("tournament=Harbour Cup"), std::string::npos) << list;
+  EXPECT_TRUE(fs::exists(user / "tournaments" / "Harbour Cup.xml"));
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Tournament Harbour Cup created"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  const std::string gui_log = vtest::read_text(user / "MyGUI.log");
+  EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
+}
+
 }  // namespace
 
 namespace {

@@ -241,6 +241,18 @@ def skins_xml():
     parts.append(framed_skin("VovuvozaTrack", {"normal": "button1"}))
     parts.append(framed_skin("VovuvozaMarker", {"normal": "button1"}))
     parts.append(framed_skin("VovuvozaBar", {"normal": "panel"}))
+    # the tournament's name field and the line-up editor's player cells
+    # (grey: not in the line-up, blue: in it; gold marks the edited column)
+    parts.append(framed_skin("VovuvozaEdit", {"normal": "caption"}, ("EditText", 8, {"normal": "#FFFFFF"}),
+                             props=[("FontName", "VovuvozaText"), ("TextAlign", "Left VCenter")]))
+    dark, light = "#10182C", "#FFFFFF"
+    for suffix, cell_name, colour in (("", "button3", light), ("-onfield", "button0", light),
+                                      ("-selected", "button2", dark),
+                                      ("-selected-onfield", "button1", dark)):
+        parts.append(framed_skin("ButtonVovuvozaT-HQ-Formation-No-bg" + suffix,
+                                 {"normal": cell_name, "highlighted": "button1", "pushed": "button2"},
+                                 ("SimpleText", 4, {"normal": colour, "highlighted": dark, "pushed": dark}),
+                                 props=[("FontName", "VovuvozaText"), ("TextAlign", "Center")]))
     parts.append('  <Resource type="ResourceLayout" name="VovuvozaProgress" version="3.2.0">\n'
                  '    <Widget type="Widget" skin="VovuvozaBar" position="0 0 100 24" name="Root">\n'
                  '      <UserString key="TrackSkin" value="VovuvozaTrack"/>\n'
