@@ -677,6 +677,7 @@ void AppTournamentHQ::show_ko_bracket() {
     set_visible(find_widget(slot + "_flag_visitor"), shown);
     set_visible(find_widget(slot + "_goals_home"), shown);
     set_visible(find_widget(slot + "_goals_visitor"), shown);
+    set_visible(find_widget(slot + "_colon"), shown);
     if (!shown) continue;
     const tPlayedMatch& m = matches[s - 1];
     set_image(find_widget(slot + "_flag_home"), gui::menu_flag_index(m.home));
@@ -691,6 +692,8 @@ void AppTournamentHQ::show_ko_bracket() {
       placement_of(phase, rules_.get_group_table(0), rules_.tournament().country, matches.size());
   set_caption(find_widget("ps-halffinal-text"), text(p.fifth ? "thq_place5" : "thq_semi_final"));
   set_caption(find_widget("ps-final-text"), text(p.third ? "thq_place3" : "thq_final"));
+  set_visible(find_widget("ps-halffinal-text"), matches.size() >= 7);
+  set_visible(find_widget("ps-final-text"), matches.size() >= 8);
   if (p.hide_last_slot) {
     set_visible(find_widget("ps-slot_8_flag_home"), false);
     set_visible(find_widget("ps-slot_8_flag_visitor"), false);

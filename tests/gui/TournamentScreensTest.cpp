@@ -178,6 +178,10 @@ class TournamentScreens : public ::testing::Test {
     ADD_FAILURE() << code;
     return 0;
   }
+  void go_tab(unsigned tab) {
+    while (hq_->get_current_tab() != 0) hq_->select_previous_tab();
+    while (hq_->get_current_tab() != tab) hq_->select_next_tab();
+  }
   static bool visible(MyGUI::Widget* w) { return w && w->getInheritedVisible(); }
   void type_name(const std::string& name) {
     create_->find_widget("tournamentname")->castType<MyGUI::EditBox>()->setOnlyText(name);
@@ -327,20 +331,18 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
   ASSERT_EQ(ov::load_tournament(host_.folder, "Cup", saved, reason), ov::TR_READ);
   EXPECT_EQ(saved.pre_group_phase[2].played_matches.size(), 2u);
   EXPECT_EQ(host_.tournament.pre_group_phase[2].played_matches.size(), 2u);
-  shots("tournament_hq_overview", hq_);
-  shots("tournament_hq_tables", hq_, [this] { hq_->select_next_tab(); });
-  shots("tournament_hq_stats", hq_, [this] {
-    for (int i = 0; i < 3; ++i) hq_->select_next_tab();
-  });
+  shots("tournament_hq_overview", hq_, [this] { go_tab(0); });
+  shots("tournament_hq_tables", hq_, [this] { go_tab(1); });
+  shots("tournament_hq_stats", hq_, [this] { go_tab(3); });
 
   // Statistics: field players first, the keepers' table hidden.
-  EXPECT_TRUE(visible(hq_->find_widget("stats_field_player_table")));
+  EXPECT_TRUE(hq_->find_widget("stats_field_player_table")->getVisible());
   EXPECT_EQ(caption(hq_->find_widget("stats_slot_1_field_name")),
             host_.tournament.field_player_stats[0].name);
   EXPECT_EQ(caption(hq_->find_widget("stats_slot_1_field_percent")), "0%");
   hq_->show_statistics("1");
-  EXPECT_FALSE(visible(hq_->find_widget("stats_field_player_table")));
-  EXPECT_TRUE(visible(hq_->find_widget("stats_goal_keeper_table")));
+  EXPECT_FALSE(hq_->find_widget("stats_field_player_table")->getVisible());
+  EXPECT_TRUE(hq_->find_widget("stats_goal_keeper_table")->getVisible());
   hq_->show_statistics("0");
 
   // Line-up editor: the wing's first player's button opens the list; a
@@ -361,8 +363,7 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
                            "_name_" + std::to_string(keeper % 10 + 1);
   EXPECT_EQ(caption(hq_->find_widget(cell)), players[keeper].short_name);
   shots("tournament_hq_players", hq_, [this] {
-    hq_->select_next_tab();
-    hq_->select_next_tab();
+    go_tab(2);
     hq_->on_position_clicked(hq_->find_widget("form_attack_positons_LA_first"));
   });
   hq_->on_position_clicked(hq_->find_widget("form_attack_positons_LA_first"));
@@ -395,10 +396,8 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
   const std::vector<std::string> defences = hq_->get_line_up().defence_formation_names();
   ASSERT_GE(defences.size(), 2u);
   EXPECT_EQ(host_.line_up.defence_formation_name, defences[1]);
-  shots("tournament_hq_lineup", hq_, [this] {
-    hq_->select_next_tab();
-    hq_->select_next_tab();
-  });
+  shots("tournament_hq_lineup", hq_, [this] { go_tab(2); });
+  go_tab(0);
 }
 
 }  // namespace

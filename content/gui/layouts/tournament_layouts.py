@@ -57,16 +57,17 @@ def tournament_create():
     t = Tabbed("tournamentcreate_root", [("tournament", "trn_tab_new", "info_trn_new")])
     page = t.pages["tournament"]
     page.coord = (112, 140, 800, 400)
-    page.add(text((40, 20, 300, 40), "[trn_name]", "label_tournamentname", align="Left"))
-    page.add(W("EditBox", "VovuvozaEdit", (340, 20, 420, 40), "tournamentname",
+    page.add(text((30, 20, 220, 40), "[trn_name]", "label_tournamentname", align="Left"))
+    page.add(W("EditBox", "VovuvozaEdit", (250, 20, 420, 40), "tournamentname",
                props=[("MaxTextLength", "40")], strings=[("info_data", "info_trn_name")]))
     y = 80
     for entry, label in [("nation", "trn_nation"), ("difficult", "setup_difficult"),
                          ("halftime", "setup_timeperhalf"), ("violation", "setup_violation"),
                          ("groups", "trn_groups")]:
-        t.row("tournament", entry, label, "textlist", (40, y, 420), info="info_" + label)
+        t.row("tournament", entry, label, "textlist", (30, y, 420), info="info_" + label,
+              label_width=220)
         y += 56
-    page.add(flag((600, 86, 128, 80), "Flag"))
+    page.add(flag((684, 80, 96, 60), "Flag"))
     extra = [text((112, 560, 800, 40), "", "error", colour="1 0.4 0.3"),
              button((20, 650, 180, 50), "[back]", "back_1", strings=[("info_data", "info_back")]),
              button((824, 650, 180, 50), "[trn_create]", "create",
@@ -91,10 +92,12 @@ def group_table(page):
     for x, w, key, align in heads:
         page.add(text((x + 20, 92, w, 26), "[%s]" % key, align=align, colour=GREY))
     for i in range(1, 7):
-        row = image((20, 122 + 46 * (i - 1), 760, 42), "pitch_colours.png", "slot_%d" % i,
-                    tile=(128, 80), index=3, props=[("Alpha", "0.35")])
-        row.add(image((4, 6, 12, 30), "pitch_colours.png", "slot_%d_extension" % i,
-                      tile=(128, 80)))
+        # The row is a bare image box (its children hide with it) over a panel.
+        row = W("ImageBox", "ImageBox", (20, 122 + 46 * (i - 1), 760, 42), "slot_%d" % i)
+        row.add(W("Widget", "VovuvozaPanel", (0, 0, 760, 42)))
+        row.add(W("ImageBox", "ImageBox", (6, 6, 10, 30), "slot_%d_extension" % i,
+                  props=[("ImageTexture", "vov_skin.png"), ("ImageCoord", "64 64 192 30"),
+                         ("ImageTile", "64 30"), ("ImageIndex", "0")]))
         row.add(flag((24, 5, 51, 32), "slot_%d_flag" % i))
         row.add(text((80, 4, 230, 34), "", "slot_%d_country" % i, align="Left"))
         row.add(text((330, 4, 60, 34), "", "slot_%d_g" % i))
@@ -114,15 +117,15 @@ def schedule(page, x0, y0):
     for s in range(1, 9):
         y = y0 + 34 + 32 * (s - 1) + (10 if s > 3 else 0) + (10 if s > 6 else 0)
         if s == 7:
-            page.add(text((x0 + 250, y, 140, 28), "[thq_semi_final]", "ps-halffinal-text",
-                          align="Left", colour=GREY, height=16))
+            page.add(text((x0 + 248, y, 132, 28), "[thq_semi_final]", "ps-halffinal-text",
+                          align="Left", colour=GREY, font=SMALL_FONT))
         if s == 8:
-            page.add(text((x0 + 250, y, 140, 28), "[thq_final]", "ps-final-text",
-                          align="Left", colour=GREY, height=16))
+            page.add(text((x0 + 248, y, 132, 28), "[thq_final]", "ps-final-text",
+                          align="Left", colour=GREY, font=SMALL_FONT))
         p = "ps-slot_%d" % s
         page.add(flag((x0, y, 44, 28), p + "_flag_home"))
         page.add(text((x0 + 50, y, 60, 28), "-", p + "_goals_home"))
-        page.add(text((x0 + 110, y, 20, 28), ":"))
+        page.add(text((x0 + 110, y, 20, 28), ":", p + "_colon"))
         page.add(text((x0 + 130, y, 60, 28), "-", p + "_goals_visitor"))
         page.add(flag((x0 + 196, y, 44, 28), p + "_flag_visitor"))
 
@@ -155,24 +158,23 @@ def stats_table(name, kind, columns, rows, y0):
 
 
 def lineup(page):
-    sel = W("Widget", "Default", (0, 110, 800, 330), "form_selection")
-    attack = W("Widget", "Default", (20, 0, 760, 280), "form_attack_positons")
-    defence = W("Widget", "Default", (20, 0, 760, 280), "form_def_positons")
+    sel = W("Widget", "Default", (0, 108, 800, 332), "form_selection")
+    attack = W("Widget", "Default", (20, 0, 760, 290), "form_attack_positons")
+    defence = W("Widget", "Default", (20, 0, 760, 290), "form_def_positons")
     for half, positions, prefix in ((attack, POSITIONS_ATTACK, "form_attack_positons_"),
                                     (defence, POSITIONS_DEFENCE, "form_def_positons_")):
         for i, pos in enumerate(positions):
-            column, line = divmod(i, 4)
-            x, y = 380 * column, 40 * line * 1 + 0
-            y = 4 + 68 * line
-            half.add(text((x, y, 70, 30), "[form_%s]" % pos, align="Left", colour=GOLD,
-                          height=16))
+            y = 4 + 40 * i
+            half.add(text((0, y, 150, 32), "[form_%s]" % pos, align="Left", colour=GOLD))
             for j, which in enumerate(("first", "second")):
-                half.add(button((x + 74 + 148 * j, y, 144, 30), "", prefix + pos + "_" + which,
-                                strings=[("info_data", "info_trn_position")],
-                                skin="ButtonVovuvozaT-HQ-Formation-No-bg-onfield"))
+                b = button((154 + 296 * j, y, 290, 32), "", prefix + pos + "_" + which,
+                           strings=[("info_data", "info_trn_position")],
+                           skin="ButtonVovuvozaT-HQ-Formation-No-bg-onfield")
+                b.props.append(("FontName", SMALL_FONT))
+                half.add(b)
     sel.add(attack, defence)
-    sel.add(text((20, 290, 200, 30), "[trn_players_in_lineup]", align="Left", colour=GREY))
-    sel.add(text((220, 290, 100, 30), "", "form_players", align="Left"))
+    sel.add(text((20, 294, 200, 30), "[trn_players_in_lineup]", align="Left", colour=GREY))
+    sel.add(text((220, 294, 100, 30), "", "form_players", align="Left"))
     page.add(sel)
 
     chooser = W("Widget", "Default", (0, 104, 800, 336), "form_player_selection",
@@ -181,21 +183,25 @@ def lineup(page):
                      colour=GOLD))
     chooser.add(text((330, 2, 200, 30), "", "form_player_selection_pos", align="Left"))
     chooser.add(text((540, 2, 80, 30), "", "form_player_selection_players"))
-    chooser.add(button((640, 0, 140, 32), "[trn_no_change]", "selection_no",
-                       strings=[("info_data", "info_trn_no_change")]))
-    cells = [("pos", 46), ("name", 170), ("attack", 50), ("def", 50), ("keeper", 50)]
+    no = button((620, 0, 170, 32), "[trn_no_change]", "selection_no",
+                strings=[("info_data", "info_trn_no_change")])
+    no.props.append(("FontName", TEXT_FONT))
+    chooser.add(no)
+    cells = [("pos", 96), ("name", 146), ("attack", 42), ("def", 42), ("keeper", 42)]
     for t in (1, 2):
-        x0 = 12 + 392 * (t - 1)
+        x0 = 8 + 394 * (t - 1)
         x = x0
         for cell, w in cells:
             chooser.add(text((x, 36, w, 20), "[trn_col_%s]" % cell, font=SMALL_FONT, colour=GREY))
             x += w + 3
         for r in range(1, 11):
             x = x0
-            y = 58 + 28 * (r - 1)
+            y = 58 + 27 * (r - 1)
             for cell, w in cells:
-                chooser.add(button((x, y, w, 26), "", "form_player_selection_tab_%d_%s_%d"
-                                   % (t, cell, r), skin="ButtonVovuvozaT-HQ-Formation-No-bg"))
+                b = button((x, y, w, 25), "", "form_player_selection_tab_%d_%s_%d" % (t, cell, r),
+                           skin="ButtonVovuvozaT-HQ-Formation-No-bg")
+                b.props.append(("FontName", SMALL_FONT))
+                chooser.add(b)
                 x += w + 3
     page.add(chooser)
 
@@ -211,12 +217,12 @@ def tournament_hq():
     # overview: kits and court, the schedule
     y = 12
     for entry, label, kind, info in [
-            ("trikothome", "setup_shirt_home", "textlist", "info_trikot_home"),
-            ("trikotvisitor", "setup_shirt_visitor", "textlist", "info_trikot_guest"),
+            ("trikothome", "trn_kit_home", "textlist", "info_trikot_home"),
+            ("trikotvisitor", "trn_kit_visitor", "textlist", "info_trikot_guest"),
             ("playfield_color", "setup_playfield_color", "imglist", "info_setup_playfield_color")]:
-        t.row("overview", entry, label, kind, (20, y, 260), info=info, label_width=170)
+        t.row("overview", entry, label, kind, (20, y, 230), info=info, label_width=160)
         y += 52
-    schedule(t.pages["overview"], 500, 12)
+    schedule(t.pages["overview"], 420, 12)
     # tables
     t.row("tables", "group", "trn_group", "textlist", (20, 10, 360), info="info_trn_group")
     group_table(t.pages["tables"])
