@@ -48,6 +48,10 @@ void GameMenuHost::offer_menu_device(const qInput::InputDevice* device) {
   if (map) maps.set_active_device_map(map);
 }
 
+void GameMenuHost::clear_match_result() {
+  application_.tournament_match = false;
+}
+
 void GameMenuHost::apply_settings() {
   application_.apply_settings();
 }

@@ -20,7 +20,9 @@ class GameMenuHost : public gui::IMenuHost {
   void set_music_mode(int mode) override;
   void stop_all_sounds() override;
   void offer_menu_device(const qInput::InputDevice* device) override;
-  void clear_match_result() override {}
+  // Also forgets that the last match set up was the tournament's (a match
+  // left for the main menu counts for nothing).
+  void clear_match_result() override;
   void apply_settings() override;
   std::string version_text() const override;
   void quit_application() override;

@@ -236,6 +236,10 @@ TEST_F(TournamentScreens, CreateListLoadAndDelete) {
   list_->find_widget("new")->eventMouseButtonClick(list_->find_widget("new"));
   step();
   ASSERT_EQ(top(), "AppTournamentSave");
+  // Typed characters reach the name field.
+  for (char16_t c : std::u16string(u"Ab")) create_->character_typed({&host_.keyboard, 30, c});
+  EXPECT_EQ(create_->find_widget("tournamentname")->castType<MyGUI::EditBox>()->getOnlyText(),
+            "Ab");
   type_name("../outside");
   key(create_, KEY_RETURN);
   EXPECT_TRUE(vtest::gui_system().get_message_box().is_open());

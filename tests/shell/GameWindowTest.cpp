@@ -176,7 +176,10 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
          "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
          "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
          "state AppTournamentLoad 300\nwait_ms 200\ntap Return\n"
-         "state AppTournamentSave 300\nwait_ms 200\ntext Harbour Cup\nwait_ms 200\n"
+         "state AppTournamentSave 300\nwait_ms 200\n"
+         // The text's characters come with the last key pressed (here
+         // Space, not the Return that opened the form), as typing gives.
+         "tap 57\ntext Harbour Cup\nwait_ms 200\n"
          "tap Return\nstate AppTournamentLoad 300\nwait_ms 300\ntap Return\n"
          "state TournamentHQ 300\nwait_ms 300\ntap 29\nwait_ms 400\ntap Escape\n"
          "state MainMenu 300\nwait_ms 300\n";

@@ -115,7 +115,7 @@ def schedule(page, x0, y0):
     page.add(text((x0, y0, 380, 28), "[trn_schedule]", align="Left", font=MENU_FONT, height=22,
                   colour=GOLD))
     for s in range(1, 9):
-        y = y0 + 34 + 32 * (s - 1) + (10 if s > 3 else 0) + (10 if s > 6 else 0)
+        y = y0 + 36 + 40 * (s - 1) + (12 if s > 3 else 0) + (12 if s > 6 else 0)
         if s == 7:
             page.add(text((x0 + 248, y, 132, 28), "[thq_semi_final]", "ps-halffinal-text",
                           align="Left", colour=GREY, font=SMALL_FONT))
@@ -123,11 +123,11 @@ def schedule(page, x0, y0):
             page.add(text((x0 + 248, y, 132, 28), "[thq_final]", "ps-final-text",
                           align="Left", colour=GREY, font=SMALL_FONT))
         p = "ps-slot_%d" % s
-        page.add(flag((x0, y, 44, 28), p + "_flag_home"))
+        page.add(flag((x0, y, 45, 28), p + "_flag_home"))
         page.add(text((x0 + 50, y, 60, 28), "-", p + "_goals_home"))
         page.add(text((x0 + 110, y, 20, 28), ":", p + "_colon"))
         page.add(text((x0 + 130, y, 60, 28), "-", p + "_goals_visitor"))
-        page.add(flag((x0 + 196, y, 44, 28), p + "_flag_visitor"))
+        page.add(flag((x0 + 196, y, 45, 28), p + "_flag_visitor"))
 
 
 FIELD_COLUMNS = [("name", 180, "trn_player"), ("k", 44, "trn_shirt"), ("goals", 64, "trn_goals"),
@@ -187,7 +187,7 @@ def lineup(page):
                 strings=[("info_data", "info_trn_no_change")])
     no.props.append(("FontName", TEXT_FONT))
     chooser.add(no)
-    cells = [("pos", 96), ("name", 146), ("attack", 42), ("def", 42), ("keeper", 42)]
+    cells = [("pos", 112), ("name", 136), ("attack", 40), ("def", 40), ("keeper", 40)]
     for t in (1, 2):
         x0 = 8 + 394 * (t - 1)
         x = x0
