@@ -833,8 +833,10 @@ void AppTournamentHQ::on_position_clicked(MyGUI::Widget* widget) {
       if (MyGUI::Button* b = w->castType<MyGUI::Button>(false)) b->changeWidgetSkin(skin);
     }
     const int position = attack_view ? p.attack_position : p.defence_position;
+    // The short form: the cell is narrow.
+    const std::string key = position_text_key(p.is_keeper ? 64 : position);
     set_caption(find_widget(prefix + "_pos_" + r),
-                text(position_text_key(p.is_keeper ? 64 : position)));
+                key.empty() ? std::wstring(L"-") : text("pos_" + key.substr(5)));
     set_caption(find_widget(prefix + "_name_" + r), p.short_name);
     if (p.is_keeper) {
       set_caption(find_widget(prefix + "_attack_" + r), std::string());

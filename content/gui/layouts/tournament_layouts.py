@@ -187,16 +187,16 @@ def lineup(page):
                 strings=[("info_data", "info_trn_no_change")])
     no.props.append(("FontName", TEXT_FONT))
     chooser.add(no)
-    cells = [("pos", 112), ("name", 136), ("attack", 40), ("def", 40), ("keeper", 40)]
+    cells = [("pos", 52), ("name", 190), ("attack", 42), ("def", 42), ("keeper", 42)]
     for t in (1, 2):
         x0 = 8 + 394 * (t - 1)
         x = x0
         for cell, w in cells:
-            chooser.add(text((x, 36, w, 20), "[trn_col_%s]" % cell, font=SMALL_FONT, colour=GREY))
+            chooser.add(text((x, 33, w, 20), "[trn_col_%s]" % cell, font=SMALL_FONT, colour=GREY))
             x += w + 3
         for r in range(1, 11):
             x = x0
-            y = 58 + 27 * (r - 1)
+            y = 54 + 27 * (r - 1)
             for cell, w in cells:
                 b = button((x, y, w, 25), "", "form_player_selection_tab_%d_%s_%d" % (t, cell, r),
                            skin="ButtonVovuvozaT-HQ-Formation-No-bg")
