@@ -11,6 +11,7 @@
 #include "gui/Localisation.h"
 #include "gui/MessageBox.h"
 #include "gui/TournamentScreens.h"
+#include "tournament/Tournament.h"
 #include "tournament/TournamentFiles.h"
 
 #include <MyGUI.h>
@@ -402,6 +403,50 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
   EXPECT_EQ(host_.line_up.defence_formation_name, defences[1]);
   shots("tournament_hq_lineup", hq_, [this] { go_tab(2); });
   go_tab(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
+  app_.do_push_state("AppTournamentLoad");
+  create("Short Cup", nation("GER"), true);
+  std::string reason;
+  ASSERT_EQ(ov::load_tournament(host_.folder, "Short Cup", host_.tournament, reason), ov::TR_READ);
+  // Two heavy defeats before, the third comes from the match just played:
+  // out after the preliminary round, the rest is simulated at once.
+  ov::Tournament rules(5);
+  ASSERT_TRUE(rules.set_tournament(host_.tournament, &reason)) << reason;
+  for (int day = 0; day < 2; ++day)
+    ASSERT_EQ(rules.add_match_result(host_.teams,
+                                     ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
+              ov::MD_REGISTERED);
+  host_.tournament = rules.get_tournament();
+  host_.result = ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40);
+  app_.do_change_state("TournamentHQ");
+  EXPECT_EQ(hq_->get_rules().get_phase(), ov::TP_FINISHED);
+  EXPECT_EQ(host_.tournament.match_progress, ov::TP_FINISHED);
+  ov::tTournament saved;
+  ASSERT_EQ(ov::load_tournament(host_.folder, "Short Cup", saved, reason), ov::TR_READ);
+  EXPECT_EQ(saved.match_progress, ov::TP_FINISHED);
+  EXPECT_EQ(caption(hq_->find_widget("hq_stats_home")), "0-0-3");
+  EXPECT_FALSE(hq_->find_widget("start_match")->getVisible());
+  EXPECT_FALSE(hq_->find_widget("hq_flag_visitor")->getVisible());
+  EXPECT_TRUE(hq_->find_widget("thq_end_text")->getVisible());
+  ov::gui::MessageBox& box = vtest::gui_system().get_message_box();
+  ASSERT_TRUE(box.is_open());
+  EXPECT_EQ(box.get_text(), host_.texts.get_text("thq_quit"));
+  key(hq_, KEY_RETURN);  // closes the message
+  EXPECT_FALSE(box.is_open());
+  key(hq_, KEY_RETURN);  // no match is left to start
+  EXPECT_EQ(host_.matches, 0);
+  EXPECT_FALSE(box.is_open());
+  // Coming back shows the end without the message again.
+  app_.do_change_state("TournamentHQ");
+  EXPECT_FALSE(box.is_open());
+  EXPECT_TRUE(hq_->find_widget("thq_end_text")->getVisible());
+  shots("tournament_hq_end", hq_);
 }
 
 }  // namespace
