@@ -381,6 +381,14 @@ void AppTournamentSave::key_released(const qInput::tKeyEvent& event) {
   if (event.key == KEY_RETURN && filter(event.keyboard).has_map) create_tournament();
 }
 
+void AppTournamentSave::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  const bool box = message_box_open();
+  TabMenuControl::gamepad_button_released(event);
+  if (box || error_open_ || message_box_open()) return;
+  const gui::tMenuCodes codes = filter(event.gamepad);
+  if (codes.has_map && event.button == codes.confirm) create_tournament();
+}
+
 void AppTournamentSave::show_error(const std::string& key) {
   error_open_ = true;
   set_visible(find_widget("create"), false);

@@ -78,6 +78,7 @@ class AppTournamentSave : public TabMenuControl {
   void on_back() override;
   void on_accept(MyGUI::Widget*) override {}
   void key_released(const qInput::tKeyEvent& event) override;
+  void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
   void on_message_box_result(int button) override;
 
   // Checks the typed name and writes the tournament and the list; shows

@@ -450,3 +450,44 @@ TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TournamentScreens, WinningTheFinalOpensTheFinalScene) {
+  app_.do_push_state("AppTournamentLoad");
+  create("Gold Cup", nation("GER"), true);
+  std::string reason;
+  ASSERT_EQ(ov::load_tournament(host_.folder, "Gold Cup", host_.tournament, reason), ov::TR_READ);
+  // Every match won clearly; the last one comes from the match just played.
+  ov::tTournament record = host_.tournament;
+  ov::tPlayedMatch last;
+  for (int day = 0; day < 12 && last.home.empty(); ++day) {
+    ov::Tournament rules(21);
+    ASSERT_TRUE(rules.set_tournament(record, &reason)) << reason;
+    const ov::tPlayedMatch win("GER", rules.get_next_opponent(), 40, 10);
+    ASSERT_EQ(rules.add_match_result(host_.teams, win), ov::MD_REGISTERED)
+        << day << " phase " << rules.get_phase() << " " << win.visitor;
+    if (rules.get_next_opponent().empty())
+      last = win;
+    else
+      record = rules.get_tournament();
+  }
+  ASSERT_FALSE(last.home.empty());
+  host_.tournament = record;
+  host_.result = last;
+  app_.do_change_state("TournamentHQ");
+  EXPECT_EQ(hq_->get_rules().get_group_table(0).front().country, "GER");
+  EXPECT_FALSE(vtest::gui_system().get_message_box().is_open());
+  // The request made while activating is dropped by the state stack; the
+  // first update makes it again.
+  app_.update(0.0f);
+  step();
+  EXPECT_EQ(top(), "TournamentFinalSceneState");
+  // Back from the scene: the end view, no second scene.
+  app_.do_change_state("TournamentHQ");
+  app_.update(0.0f);
+  step();
+  EXPECT_EQ(top(), "TournamentHQ");
+}
+
+}  // namespace
