@@ -7,6 +7,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "data/MetaTeamFormation.h"
 #include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
 #include "gui/MessageBox.h"
@@ -309,6 +310,65 @@ TEST(WindowStartup, GameServicesInProcess) {
 // teams, a quick-match choice written into the match set-up with loading
 // opened, a seven-metre choice keeping the record's half-time length, and
 // a code the database lacks refused without touching the record.
+// The menus' host keeps the tournament: per-user files go through the
+// temporary-file writer into a folder it makes, a tournament match carries
+// the edited line-up and is marked, and its result waits for the
+// headquarters only when the match was the tournament's.
+TEST(WindowStartup, MenuHostKeepsTheTournament) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppTournamentLoad";
+  ov::VovuvozaApplication app(parser, options);
+  app.initialize();
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::GameMenuHost host(app, input);
+
+  const std::string folder = host.get_tournament_folder();
+  EXPECT_EQ(folder, app.get_user_folder() + "tournaments/");
+  fs::remove_all(folder);
+  ASSERT_TRUE(host.write_user_file(folder + "tournaments.cfg", "tournament=Host Cup\n"));
+  host.reload_tournament_list();
+  EXPECT_EQ(host.get_tournament_names(), std::vector<std::string>{"Host Cup"});
+  EXPECT_EQ(host.get_tournament(), &app.tournament);
+  ASSERT_NE(host.get_team_database(), nullptr);
+  ASSERT_NE(host.get_formations(), nullptr);
+
+  // A quick match's result is not the tournament's.
+  ov::gui::tMatchChoice quick;
+  quick.home_code = "GER";
+  quick.visitor_code = "FRA";
+  host.start_match_setup(quick);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 30, 20)), "");
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // The tournament's: the edited line-up goes into the set-up.
+  ov::MetaTeamFormation edited = app.match_setup.home.line_up;
+  edited.defence_formation_name = "5:1";
+  ov::gui::tTournamentMatch match;
+  match.choice = quick;
+  match.choice.overtime_mode = 1;
+  match.home_line_up = &edited;
+  host.start_tournament_match(match);
+  EXPECT_EQ(app.match_setup.home.line_up.defence_formation_name, "5:1");
+  EXPECT_EQ(app.match_setup.overtime_mode, 1);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)),
+            "TournamentHQ");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  // Once only.
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 1, 2)), "");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  host.clear_tournament_result();
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // A tournament match left through the main menu counts for nothing.
+  host.start_tournament_match(match);
+  host.clear_match_result();
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)), "");
+  app.shutdown();
+}
+
 TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;
