@@ -402,6 +402,10 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
   ASSERT_GE(defences.size(), 2u);
   EXPECT_EQ(host_.line_up.defence_formation_name, defences[1]);
   shots("tournament_hq_lineup", hq_, [this] { go_tab(2); });
+  shots("tournament_hq_defence", hq_, [this] {
+    go_tab(2);
+    hq_->get_tabs()[2]->set_option_value(hq_->get_tabs()[2]->find_option("form_type"), 1);
+  });
   go_tab(0);
 }
 
