@@ -275,6 +275,7 @@ std::vector<tLayoutContract> make_contracts() {
     }
     all.push_back(c);
   }
+  add_tournament_contracts(all);
   return all;
 }
 

@@ -7,6 +7,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "data/MetaTeamFormation.h"
 #include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
 #include "gui/MatchScreens.h"
@@ -232,6 +233,77 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_LT(seconds, 60.0);
 }
+
+// The tournament from the main menu: the empty list, a new tournament
+// typed on the creation form, the list with it, the headquarters and their
+// tables, and back to the main menu; the files land in the per-user folder.
+TEST(WindowStartup, TournamentWalkWithGuiDump) {
+  const fs::path dir = vtest::scratch_dir("e2e_tournament");
+  const fs::path user = vtest::user_dir();
+  fs::remove_all(user / "tournaments");
+  std::ofstream(dir / "tournament.txt")
+      << "state SplashScreens 300\n"
+         "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+         "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+         "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+         "state AppTournamentLoad 300\nwait_ms 200\ntap Return\n"
+         "state AppTournamentSave 300\nwait_ms 200\n"
+         // The text's characters come with the last key pressed (here
+         // Space, not the Return that opened the form), as typing gives.
+         "tap 57\ntext Harbour Cup\nwait_ms 200\n"
+         "tap Return\nstate AppTournamentLoad 300\nwait_ms 300\ntap Return\n"
+         "state TournamentHQ 300\nwait_ms 300\ntap 29\nwait_ms 400\ntap Escape\n"
+         "state MainMenu 300\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string list_json, hq_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (seen.empty() || seen.back() != top) seen.push_back(top);
+    if (top == "AppTournamentLoad" && json.find("Harbour Cup") != std::string::npos)
+      list_json = json;
+    if (top == "TournamentHQ" && json.find("\"slot_1_country\"") != std::string::npos)
+      hq_json = json;
+  };
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "tournament.txt").string(),
+                         "--gui-dump=" + dump.string()},
+                        60.0, poll),
+            0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"MainMenu",          "AppTournamentLoad",
+                                             "AppTournamentSave", "AppTournamentLoad",
+                                             "TournamentHQ",      "MainMenu"};
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  // The list showed the new tournament in its first row; the headquarters'
+  // tables showed the own group with the table's title.
+  EXPECT_NE(list_json.find("\"name\": \"name1\", \"type\": \"TextBox\", \"layer\": \"RTT_Test\", "
+                           "\"caption\": \"Harbour Cup\""),
+            std::string::npos)
+      << list_json;
+  EXPECT_NE(hq_json.find("\"name\": \"table_round\""), std::string::npos) << hq_json;
+  EXPECT_NE(hq_json.find("\"group\": \""), std::string::npos) << hq_json;
+  // Both files are in the per-user tournament folder.
+  const std::string list = vtest::read_text(user / "tournaments" / "tournaments.cfg");
+  EXPECT_NE(list.find("tournament=Harbour Cup"), std::string::npos) << list;
+  EXPECT_TRUE(fs::exists(user / "tournaments" / "Harbour Cup.xml"));
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Tournament Harbour Cup created"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  const std::string gui_log = vtest::read_text(user / "MyGUI.log");
+  EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
+}
+
 }  // namespace
 
 namespace {
@@ -389,6 +461,65 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
 // teams, a quick-match choice written into the match set-up with loading
 // opened, a seven-metre choice keeping the record's half-time length, and
 // a code the database lacks refused without touching the record.
+// The menus' host keeps the tournament: per-user files go through the
+// temporary-file writer into a folder it makes, a tournament match carries
+// the edited line-up and is marked, and its result waits for the
+// headquarters only when the match was the tournament's.
+TEST(WindowStartup, MenuHostKeepsTheTournament) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppTournamentLoad";
+  ov::VovuvozaApplication app(parser, options);
+  app.initialize();
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::GameMenuHost host(app, input);
+
+  const std::string folder = host.get_tournament_folder();
+  EXPECT_EQ(folder, app.get_user_folder() + "tournaments/");
+  fs::remove_all(folder);
+  ASSERT_TRUE(host.write_user_file(folder + "tournaments.cfg", "tournament=Host Cup\n"));
+  host.reload_tournament_list();
+  EXPECT_EQ(host.get_tournament_names(), std::vector<std::string>{"Host Cup"});
+  EXPECT_EQ(host.get_tournament(), &app.tournament);
+  ASSERT_NE(host.get_team_database(), nullptr);
+  ASSERT_NE(host.get_formations(), nullptr);
+
+  // A quick match's result is not the tournament's.
+  ov::gui::tMatchChoice quick;
+  quick.home_code = "GER";
+  quick.visitor_code = "FRA";
+  host.start_match_setup(quick);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 30, 20)), "");
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // The tournament's: the edited line-up goes into the set-up.
+  ov::MetaTeamFormation edited = app.match_setup.home.line_up;
+  edited.defence_formation_name = "5:1";
+  ov::gui::tTournamentMatch match;
+  match.choice = quick;
+  match.choice.overtime_mode = 1;
+  match.home_line_up = &edited;
+  host.start_tournament_match(match);
+  EXPECT_EQ(app.match_setup.home.line_up.defence_formation_name, "5:1");
+  EXPECT_EQ(app.match_setup.overtime_mode, 1);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)),
+            "TournamentHQ");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  // Once only.
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 1, 2)), "");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  host.clear_tournament_result();
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // A tournament match left through the main menu counts for nothing.
+  host.start_tournament_match(match);
+  host.clear_match_result();
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)), "");
+  app.shutdown();
+}
+
 TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;
