@@ -129,9 +129,8 @@ void SevenMeterLayout::show_final_result(bool show) {
 namespace {
 
 // Rows of the menu, top to bottom.
-constexpr const char* PAUSE_BUTTONS[App7mPause::ROWS] = {"backtogame", "restart",
-                                                         "controlleroptions", "controlls",
-                                                         "cancel"};
+constexpr const char* PAUSE_BUTTONS[App7mPause::ROWS] = {
+    "backtogame", "restart", "controlleroptions", "controlls", "cancel"};
 constexpr int ROW_BACK = 0;
 constexpr int ROW_RESTART = 1;
 
@@ -171,10 +170,11 @@ void App7mPause::on_activate() {
     add_button(row, 0, button);
   }
   // The title says whether the shoot-out is only paused or over.
-  if (MyGUI::TextBox* title = find_widget("pause_title")
-                                  ? find_widget("pause_title")->castType<MyGUI::TextBox>(false)
-                                  : nullptr) {
-    const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
+  MyGUI::Widget* title_widget = find_widget("pause_title");
+  if (MyGUI::TextBox* title =
+          title_widget ? title_widget->castType<MyGUI::TextBox>(false) : nullptr) {
+    const LocalisationManager* texts =
+        get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
     const std::string key = finished_ ? "pause7m_over" : "pause7m_title";
     title->setCaption(texts ? MyGUI::UString(texts->get_text(key)) : MyGUI::UString(key));
   }

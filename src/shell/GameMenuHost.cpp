@@ -121,8 +121,17 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
             << qapf::logging::info;
   // The controller assignment goes on to loading; until it is built the
   // set-up goes there itself.
-  const qapf::BasicApplicationState* mapping = application_.find_state("AppControllerMapping");
-  const bool mapping_built = mapping && !dynamic_cast<const PlaceholderState*>(mapping);
+  const auto built = [this](const char* name) {
+    const qapf::BasicApplicationState* state = application_.find_state(name);
+    return state && !dynamic_cast<const PlaceholderState*>(state);
+  };
+  const bool mapping_built = built("AppControllerMapping");
+  // Until the loading screen is built, a seven-metre set-up starts the
+  // shoot-out itself.
+  if (choice.seven_meter && !mapping_built && !built("AppLoading") && built("SevenMeterState")) {
+    application_.change_state("SevenMeterState");
+    return;
+  }
   application_.change_state(mapping_built ? "AppControllerMapping" : "AppLoading");
 }
 

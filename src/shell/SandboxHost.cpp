@@ -71,8 +71,7 @@ void ShellSevenMeterHost::open_controller_mapping() {
 }
 
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
-                                 std::shared_ptr<ShellSandboxHost> sandbox_host,
-                                 DeviceMaps* maps) {
+                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps) {
   auto seven_host = std::make_shared<ShellSevenMeterHost>(application, maps);
   gui::IGuiHost* gui_host = &gui;
   application.set_state_factory("SevenMeterState", [gui_host, sandbox_host, seven_host] {

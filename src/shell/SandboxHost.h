@@ -65,7 +65,6 @@ class ShellSevenMeterHost : public ISevenMeterModeHost, public gui::IShootoutPau
 // the factories keep both hosts (the application deactivates its states
 // only when it goes, after the services).
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
-                                 std::shared_ptr<ShellSandboxHost> sandbox_host,
-                                 DeviceMaps* maps);
+                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps);
 
 }  // namespace ov

@@ -65,8 +65,7 @@ class ShootoutScreens : public ::testing::Test {
   void SetUp() override {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name : {"SevenMeterState", "MainMenu"})
-      app_.register_state<Placeholder>(name);
+    for (const char* name : {"SevenMeterState", "MainMenu"}) app_.register_state<Placeholder>(name);
     app_.register_state<ov::AppControllerScreen>();
     app_.register_state<ov::App7mPause>();
     menu_ = app_.get_state<ov::App7mPause>();

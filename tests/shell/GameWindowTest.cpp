@@ -163,20 +163,31 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
             1);
 }
 
-// The seven-metre mode from its start to the menu of its end, with the
-// game clock eight times as fast: the shoot-out's board shows the score
-// the game logs, the end's menu starts on "restart" and leads back to the
-// main menu, whose exit ends the game.
+// The seven-metre mode from the main menu through its set-up to the menu
+// of its end, the game ticked sixteen times an update (how many attempts a
+// shoot-out takes depends on its seed, which comes from the clock): the
+// set-up reaches the shoot-out, whose board shows the score the game logs;
+// the end's menu starts on "restart" and leads back to the main menu,
+// whose exit ends the game.
 TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   const fs::path dir = vtest::scratch_dir("shootout");
   const fs::path user = vtest::user_dir();
   fs::remove(user / "vovuvoza_app.log");
-  // The end's menu: restart, controlleroptions, controlls, cancel.
-  std::ofstream(dir / "shootout.txt") << "state SevenMeterState 300\n"
-                                         "state 7mPauseMenu 6000\n"
+  // Main menu rows: startgame, starttournament, sevenmeter, ...; the
+  // set-up accepts its defaults with Return. The end's menu: restart,
+  // controlleroptions, controlls, cancel.
+  // The pointer goes to the top-left corner first, away from the buttons
+  // (a button under it takes the selection).
+  std::ofstream(dir / "shootout.txt") << "state MainMenu 300\nmouse_move -4000 -4000\n"
+                                         "wait_ms 300\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state SevenmeterMenu 300\nwait_ms 300\ntap Return\n"
+                                         "state SevenMeterState 300\n"
+                                         "state 7mPauseMenu 30000\n"
                                          "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\n"
                                          "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
                                          "state MainMenu 300\nwait_ms 300\ntap Up\n"
+                                         "wait_ms 150\ntap Up\nwait_ms 150\ntap Up\n"
                                          "wait_ms 150\ntap Return\nwait_ms 3000\n";
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -193,18 +204,18 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
     if (top == "SevenMeterState") running_json = json;
     if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
   };
-  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--time-scale=8",
-                         "--start-state=SevenMeterState",
-                         "--input-script=" + (dir / "shootout.txt").string(),
-                         "--gui-dump=" + dump.string()},
-                        150.0, poll),
-            0);
+  EXPECT_EQ(
+      run_velmora(
+          {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=16", "--start-state=MainMenu",
+           "--input-script=" + (dir / "shootout.txt").string(), "--gui-dump=" + dump.string()},
+          150.0, poll),
+      0);
   poll();
   std::string walk;
   for (const std::string& entry : seen) walk += entry + " ";
-  const std::vector<std::string> expected = {"SevenMeterState/", "7mPauseMenu/restart",
-                                             "7mPauseMenu/cancel", "MainMenu/startgame",
-                                             "MainMenu/exit"};
+  const std::vector<std::string> expected = {"MainMenu/sevenmeter", "SevenmeterMenu/",
+                                             "SevenMeterState/",    "7mPauseMenu/restart",
+                                             "7mPauseMenu/cancel",  "MainMenu/exit"};
   std::size_t next = 0;
   for (const std::string& entry : seen)
     if (next < expected.size() && entry == expected[next]) ++next;
@@ -222,6 +233,7 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   const std::string visitor =
       log.substr(colon + 1, log.find_first_not_of("0123456789", colon + 1) - colon - 1);
   EXPECT_NE(home, visitor);
+  EXPECT_NE(log.find("(seven metres)"), std::string::npos) << log;
   const auto caption_of = [&](const std::string& name) {
     const std::size_t w = end_json.find("\"name\": \"" + name + "\"");
     return w == std::string::npos ? std::string("<none>")

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,10 @@ class ProbeGame : public ov::Game {
  public:
   ProbeGame() { ++alive; }
   ~ProbeGame() override { --alive; }
+  void update(float dt) override {
+    ov::Game::update(dt);
+    if (on_tick) on_tick(get_tick());
+  }
   void initialize(const std::map<std::string, std::string>& parameters) override {
     if (fail) throw std::runtime_error("no data");
     ov::Game::initialize(parameters);
@@ -33,6 +39,7 @@ class ProbeGame : public ov::Game {
   }
   static int alive;
   static bool fail;
+  static std::function<void(std::uint32_t)> on_tick;
   std::string setup;
   std::string seed_at_initialize;
   std::string setup_at_initialize;
@@ -40,6 +47,7 @@ class ProbeGame : public ov::Game {
 };
 int ProbeGame::alive = 0;
 bool ProbeGame::fail = false;
+std::function<void(std::uint32_t)> ProbeGame::on_tick;
 
 // A sandbox that sets its game up before the base initialises it.
 class ProbeSandbox : public ov::sb::BasicSandboxState<ProbeGame> {
@@ -179,10 +187,12 @@ TEST_F(SandboxFixture, AGameThatFailsToStartIsNotLeftBehind) {
 }
 
 // Through the shell: the application ticks the sandbox's game on its
-// updates, and only while the state runs it.
+// updates (three times each with the option), only while the state runs
+// it, and no further in an update once the game asked for another state.
 TEST(ShellSandboxHost, TheApplicationTicksTheGameWhileTheStateIsActive) {
   ProbeGame::fail = false;
-  const qapf::CommandlineParser parser("--start-state=SevenMeterState", "velmora", "./");
+  const qapf::CommandlineParser parser("--start-state=SevenMeterState --game-speed=3", "velmora",
+                                       "./");
   ov::VovuvozaApplication::tOptions options;
   options.window = false;
   options.match_data = false;
@@ -205,10 +215,16 @@ TEST(ShellSandboxHost, TheApplicationTicksTheGameWhileTheStateIsActive) {
   EXPECT_FALSE(game->seed_at_initialize.empty());
   app.update(app.get_update_interval());
   app.update(app.get_update_interval());
-  EXPECT_EQ(game->get_tick(), 2u);
+  EXPECT_EQ(game->get_tick(), 6u);
 
-  app.on_key_released(1, false);  // Escape
+  std::uint32_t last_tick = 0;
+  ProbeGame::on_tick = [&app, &last_tick](std::uint32_t tick) {
+    last_tick = tick;
+    if (tick == 8) app.change_state("MainMenu");
+  };
   app.update(app.get_update_interval());
+  ProbeGame::on_tick = nullptr;
+  EXPECT_EQ(last_tick, 8u);
   EXPECT_EQ(app.get_current_state()->get_name(), "MainMenu");
   EXPECT_EQ(app.get_game().get(), nullptr);
   EXPECT_FALSE(app.game_running);

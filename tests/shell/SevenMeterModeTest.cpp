@@ -77,9 +77,17 @@ struct SevenMeterMode : ::testing::Test {
     app.add_state(std::make_unique<MainMenu>());
   }
   // One update of the application: the current game's tick, then the
-  // state on top.
+  // state on top. The tick that follows the end of an attempt (its
+  // decision) comes in the same update, as with several ticks an update
+  // (the option "game-speed"): the display sees the attempt only then.
   void update() {
-    if (host.current && host.running) host.current->update(TICK);
+    ov::SevenMeterGame* game = seven->get_game();
+    if (host.current && host.running) {
+      const int attempts = game->get_attempts();
+      host.current->update(TICK);
+      if (game->get_attempts() != attempts && app.get_pending_request().kind == qapf::SR_NONE)
+        host.current->update(TICK);
+    }
     app.update(TICK);
   }
   std::string top() const {
