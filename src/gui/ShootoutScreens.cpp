@@ -160,15 +160,24 @@ void App7mPause::on_activate() {
     pause_host_->set_music_mode(gui::MM_MATCH);
   }
   set_row_count(ROWS);
+  MyGUI::Button* buttons[ROWS] = {};
   for (int row = 0; row < ROWS; ++row) {
     MyGUI::Widget* w = find_widget(PAUSE_BUTTONS[row]);
-    MyGUI::Button* button = w ? w->castType<MyGUI::Button>(false) : nullptr;
-    if (row == ROW_BACK && finished_) {
-      if (button) button->setVisible(false);
-      continue;
-    }
-    add_button(row, 0, button);
+    buttons[row] = w ? w->castType<MyGUI::Button>(false) : nullptr;
   }
+  if (finished_ && buttons[ROW_BACK]) {
+    // The rows close up over the hidden one, and the panel with them.
+    buttons[ROW_BACK]->setVisible(false);
+    const int step =
+        buttons[ROW_RESTART] ? buttons[ROW_RESTART]->getTop() - buttons[ROW_BACK]->getTop() : 0;
+    for (int row = ROWS - 1; row > ROW_BACK; --row)
+      if (buttons[row] && buttons[row - 1])
+        buttons[row]->setPosition(buttons[row - 1]->getPosition());
+    if (MyGUI::Widget* panel = find_widget("pausemenu7m_root"); panel && step > 0)
+      panel->setSize(panel->getWidth(), panel->getHeight() - step);
+  }
+  for (int row = finished_ ? ROW_RESTART : ROW_BACK; row < ROWS; ++row)
+    add_button(row, 0, buttons[row]);
   // The title says whether the shoot-out is only paused or over.
   MyGUI::Widget* title_widget = find_widget("pause_title");
   if (MyGUI::TextBox* title =

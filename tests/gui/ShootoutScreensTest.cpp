@@ -232,6 +232,10 @@ TEST_F(ShootoutScreens, OverTheMenuOffersOnlyWhatFollowsTheEnd) {
   EXPECT_EQ(title(), "Shoot-out over");
   EXPECT_FALSE(menu_->find_widget("backtogame")->getVisible());
   EXPECT_EQ(selected(), "restart");
+  // The shown rows close up: "restart" stands where "backtogame" was.
+  EXPECT_EQ(menu_->find_widget("restart")->getPosition(),
+            menu_->find_widget("backtogame")->getPosition());
+  EXPECT_LT(menu_->find_widget("controlls")->getTop(), menu_->find_widget("cancel")->getTop());
   // Round the menu both ways: the hidden row is never selected.
   std::vector<std::string> down, up;
   for (int i = 0; i < 5; ++i) {
