@@ -63,6 +63,10 @@ struct tMatchPlan {
   tMatchServices services;
 };
 
+// The staged motion data, read on first use and kept for the process: it
+// never changes while a game runs.
+const movement::tMovementParametrics& staged_motion_data();
+
 // The last preset of the list by that name, or for `attack` the last attack
 // preset; null when there is none.
 const proto::Formation* find_formation(const proto::FormationList& list, const std::string& name,

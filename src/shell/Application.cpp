@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
@@ -24,6 +25,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +184,9 @@ void VovuvozaApplication::initialize() {
 
   // 10.
   set_time_scale(1.0f);
+  // The developer option "game-speed": ticks of the current game per update
+  // (tests run a game faster while the menus keep their pace).
+  game_speed_ = std::clamp(qapf::get_option_int(parser_, "game-speed", 1), 1, 16);
 
   // 19 to 22. The edited settings, the options entries, the tournaments.
   edited_settings = settings;
@@ -234,6 +239,12 @@ void VovuvozaApplication::create_renderer() {
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
   construction.settings = &settings;
   main_renderer_ = new MVCRendererOgre3D(construction);
+  // Every game the window shows gets the views of its arena, ball and crowd.
+  tArenaSettings arena;
+  arena.field_mirror = settings.reflection;
+  arena.mirror_detail = settings.reflection_detail;
+  arena.fan_detail = settings.supporter_density;
+  register_arena_views(*main_renderer_, arena);
   debug_renderer_ = new MVCDebugRenderer(main_renderer_.get());
 }
 
@@ -352,7 +363,11 @@ void VovuvozaApplication::pre_update(float dt) {
   // The game's tick.
   ++logic_counter_;
   const double tick_start = now_seconds();
-  if (game_ && game_running) game_->update(dt);
+  // A state change the game asked for ends the update's ticks.
+  for (int i = 0; i < game_speed_ && game_ && game_running; ++i) {
+    if (i > 0 && get_pending_request().kind != qapf::SR_NONE) break;
+    game_->update(dt);
+  }
   if (main_renderer_) main_renderer_->draw_player_collision(dt);
   logic_timings_.add(static_cast<float>(logic_counter_),
                      static_cast<float>(now_seconds() - tick_start));

@@ -102,6 +102,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   void set_game(qapf::SmartPtr<BasicGame> game);
   // The game is ticked only while this is set.
   bool game_running = false;
+  // Ticks of the current game per update (the option "game-speed", 1 to 16).
+  int get_game_speed() const { return game_speed_; }
 
   // Settings: the active record (the program uses it, config.ini stores
   // it) and the edited one (the options screen changes it).
@@ -216,6 +218,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   bool screenshot_without_gui_ = false;
   std::string last_screenshot_;
   std::int64_t quit_after_frames_ = 0;
+  int game_speed_ = 1;
   double started_at_ = 0.0;
   double first_frame_seconds_ = 0.0;
   double quit_time_ = 0.0;

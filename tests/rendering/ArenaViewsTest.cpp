@@ -15,6 +15,7 @@
 #include "rendering/AdvertisingBoards.h"
 #include "rendering/AdvertisingData.h"
 #include "rendering/ArenaViews.h"
+#include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/MatchViews.h"
 #include "rendering/Ogre3DBallView.h"
@@ -31,6 +32,8 @@
 
 #include "rendering/RenderingPch.h"
 
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -449,6 +452,41 @@ TEST(MatchView, FadeShowsTheOverlayOnlyWhileTheScreenIsDark) {
   game->update_views(1.0f);
   EXPECT_FALSE(view->get_fade_overlay()->isVisible());
   game->detach_view_space(space.get());
+}
+
+// A game that fades by itself (the shoot-out): the overlay stands in front
+// while the game holds it, its darkness follows the level, and it goes
+// clear and away with it.
+TEST(FadeOverlay, ShownWhileHeldAndAsDarkAsTheLevel) {
+  test_renderer();
+  Ogre::TextureUnitState* unit = Ogre::MaterialManager::getSingleton()
+                                     .getByName("Materials/Fade")
+                                     ->getTechnique(0)
+                                     ->getPass(0)
+                                     ->getTextureUnitState(0);
+  Ogre::Overlay* overlay = Ogre::OverlayManager::getSingleton().getByName("Overlays/FadeInOut");
+  ASSERT_NE(overlay, nullptr);
+  overlay->hide();
+  const auto level = [unit] { return unit->getAlphaBlendMode().alphaArg1; };
+  {
+    ov::OverlayFadeMaterial fade;
+    EXPECT_EQ(fade.get_overlay(), overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->getZOrder(), 0);
+    EXPECT_EQ(unit->getAlphaBlendMode().operation, Ogre::LBX_MODULATE);
+    EXPECT_FLOAT_EQ(level(), 0.0f);
+    fade.apply_level(0.7f);
+    EXPECT_FLOAT_EQ(level(), 0.7f);
+    fade.apply_level(3.0f);  // no darker than dark
+    EXPECT_FLOAT_EQ(level(), 1.0f);
+    EXPECT_FLOAT_EQ(fade.get_level(), 1.0f);
+    fade.reset();
+    EXPECT_FLOAT_EQ(level(), 0.0f);
+    EXPECT_TRUE(overlay->isVisible());
+    fade.apply_level(0.5f);
+  }
+  EXPECT_FALSE(overlay->isVisible());
+  EXPECT_FLOAT_EQ(level(), 0.0f);
 }
 
 TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {

@@ -258,6 +258,36 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   fs::remove(dump);
   std::vector<std::string> seen;
   std::string list_json, hq_json;
+// The seven-metre mode from the main menu through its set-up to the menu
+// of its end, the game ticked sixteen times an update (how many attempts a
+// shoot-out takes depends on its seed, which comes from the clock): the
+// set-up reaches the shoot-out, whose board shows the score the game logs;
+// the end's menu starts on "restart" and leads back to the main menu,
+// whose exit ends the game.
+TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
+  const fs::path dir = vtest::scratch_dir("shootout");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Main menu rows: startgame, starttournament, sevenmeter, ...; the
+  // set-up accepts its defaults with Return. The end's menu: restart,
+  // controlleroptions, controlls, cancel.
+  // The pointer goes to the top-left corner first, away from the buttons
+  // (a button under it takes the selection).
+  std::ofstream(dir / "shootout.txt") << "state MainMenu 300\nmouse_move -4000 -4000\n"
+                                         "wait_ms 300\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state SevenmeterMenu 300\nwait_ms 300\ntap Return\n"
+                                         "state SevenMeterState 300\n"
+                                         "state 7mPauseMenu 30000\n"
+                                         "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state MainMenu 300\nwait_ms 300\ntap Up\n"
+                                         "wait_ms 150\ntap Up\nwait_ms 150\ntap Up\n"
+                                         "wait_ms 150\ntap Return\nwait_ms 3000\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string running_json, end_json;
   const auto poll = [&] {
     std::ifstream in(dump);
     if (!in) return;
@@ -281,6 +311,23 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   const std::vector<std::string> expected = {"MainMenu",          "AppTournamentLoad",
                                              "AppTournamentSave", "AppTournamentLoad",
                                              "TournamentHQ",      "MainMenu"};
+    const std::string entry = top + "/" + dump_field(json, "selected_button");
+    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
+    if (top == "SevenMeterState") running_json = json;
+    if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
+  };
+  EXPECT_EQ(
+      run_velmora(
+          {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=16", "--start-state=MainMenu",
+           "--input-script=" + (dir / "shootout.txt").string(), "--gui-dump=" + dump.string()},
+          150.0, poll),
+      0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"MainMenu/sevenmeter", "SevenmeterMenu/",
+                                             "SevenMeterState/",    "7mPauseMenu/restart",
+                                             "7mPauseMenu/cancel",  "MainMenu/exit"};
   std::size_t next = 0;
   for (const std::string& entry : seen)
     if (next < expected.size() && entry == expected[next]) ++next;
@@ -302,6 +349,32 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   const std::string gui_log = vtest::read_text(user / "MyGUI.log");
   EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
+
+  // The board was up while the shoot-out ran.
+  EXPECT_NE(running_json.find("\"name\": \"7m_result_home\""), std::string::npos) << running_json;
+  // At the end: the score the game logged, and the menu of the end.
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  const std::string mark = "Shoot-out over: ";
+  const std::size_t at = log.find(mark);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t colon = log.find(':', at + mark.size());
+  const std::string home = log.substr(at + mark.size(), colon - at - mark.size());
+  const std::string visitor =
+      log.substr(colon + 1, log.find_first_not_of("0123456789", colon + 1) - colon - 1);
+  EXPECT_NE(home, visitor);
+  EXPECT_NE(log.find("(seven metres)"), std::string::npos) << log;
+  const auto caption_of = [&](const std::string& name) {
+    const std::size_t w = end_json.find("\"name\": \"" + name + "\"");
+    return w == std::string::npos ? std::string("<none>")
+                                  : dump_field(end_json.substr(w), "caption");
+  };
+  EXPECT_EQ(caption_of("7m_result_home"), home) << end_json;
+  EXPECT_EQ(caption_of("7m_result_visitor"), visitor) << end_json;
+  EXPECT_EQ(caption_of("pause_title"), "Shoot-out over") << end_json;
+  EXPECT_EQ(caption_of("backtogame"), "<none>") << end_json;  // hidden once over
+  EXPECT_EQ(caption_of("restart"), "New shoot-out") << end_json;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
 }
 
 }  // namespace
