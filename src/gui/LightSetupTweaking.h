@@ -55,8 +55,8 @@ class TweakedColourValue {
 // The light's diffuse colour, named after the light + " Color".
 class TweakedOgreLight : public TweakedColourValue {
  public:
-  TweakedOgreLight(TweakableAppstate& state, const std::string& name,
-                   const std::string& group_name, Ogre::Light* light);
+  TweakedOgreLight(TweakableAppstate& state, const std::string& name, const std::string& group_name,
+                   Ogre::Light* light);
   void on_changed() override;
 
  private:

@@ -57,9 +57,9 @@ TweakableImplementationSlider::TweakableImplementationSlider(BasicTweakable& row
                                                              MyGUI::Widget* client)
     : TweakableControlImplementation(row, client) {
   const int w = client->getWidth(), h = client->getHeight();
-  slider_ = client->createWidget<MyGUI::ScrollBar>(
-      "TweakHSlider", MyGUI::IntCoord(0, 0, std::max(w - 80, 0), h), MyGUI::Align::Stretch,
-      "Slider");
+  slider_ = client->createWidget<MyGUI::ScrollBar>("TweakHSlider",
+                                                   MyGUI::IntCoord(0, 0, std::max(w - 80, 0), h),
+                                                   MyGUI::Align::Stretch, "Slider");
   slider_->setVerticalAlignment(false);
   // MyGUI's positions run from 0 to range - 1: one more keeps the top of
   // the range reachable.
@@ -67,9 +67,11 @@ TweakableImplementationSlider::TweakableImplementationSlider(BasicTweakable& row
   slider_->setScrollPosition(0);
   slider_->setScrollPage(SLIDER_STEPS / 100);
   slider_->setScrollViewPage(SLIDER_STEPS / 10);
-  slider_->eventScrollChangePosition += MyGUI::newDelegate(this, &TweakableImplementationSlider::on_scroll);
-  edit_ = client->createWidget<MyGUI::EditBox>("TweakEdit", MyGUI::IntCoord(w - 80, 0, 80, h),
-                                               MyGUI::Align::Right | MyGUI::Align::VStretch, "Editbox");
+  slider_->eventScrollChangePosition +=
+      MyGUI::newDelegate(this, &TweakableImplementationSlider::on_scroll);
+  edit_ =
+      client->createWidget<MyGUI::EditBox>("TweakEdit", MyGUI::IntCoord(w - 80, 0, 80, h),
+                                           MyGUI::Align::Right | MyGUI::Align::VStretch, "Editbox");
   style_text(edit_);
   edit_->setOnlyText("");
   edit_->eventEditTextChange +=
@@ -127,8 +129,8 @@ void TweakableImplementationFreeEdit::on_accept(MyGUI::EditBox* /*sender*/) {
 TweakableImplementationDropDown::TweakableImplementationDropDown(BasicTweakable& row,
                                                                  MyGUI::Widget* client)
     : TweakableControlImplementation(row, client) {
-  combo_ = client->createWidgetReal<MyGUI::ComboBox>(
-      "TweakComboBox", MyGUI::FloatCoord(0, 0, 1, 1), MyGUI::Align::Stretch, "Slider");
+  combo_ = client->createWidgetReal<MyGUI::ComboBox>("TweakComboBox", MyGUI::FloatCoord(0, 0, 1, 1),
+                                                     MyGUI::Align::Stretch, "Slider");
   style_text(combo_);
   combo_->setComboModeDrop(true);
   for (const std::string& choice : row.choices) combo_->addItem(choice);
@@ -234,7 +236,8 @@ TweakableGroup::TweakableGroup(qapf::tweaking::TweakGroup& tweaks, std::string n
   // Rows start at the top left, however short the canvas.
   scroll_->setCanvasAlign(MyGUI::Align::Default);
   window_->eventWindowChangeCoord += MyGUI::newDelegate(this, &TweakableGroup::on_coord_changed);
-  window_->eventMouseButtonDoubleClick += MyGUI::newDelegate(this, &TweakableGroup::on_double_click);
+  window_->eventMouseButtonDoubleClick +=
+      MyGUI::newDelegate(this, &TweakableGroup::on_double_click);
   if (MyGUI::TextBox* caption = window_->getCaptionWidget())
     caption->eventMouseButtonDoubleClick +=
         MyGUI::newDelegate(this, &TweakableGroup::on_double_click);

@@ -17,11 +17,10 @@ std::string TweakableAppstate::tweak_file_name(const std::string& state_name) {
   return state_name + "_tweaks.xml";
 }
 
-TweakableAppstate::TweakableAppstate(const std::string& state_name,
-                                     const std::string& layout_file)
+TweakableAppstate::TweakableAppstate(const std::string& state_name, const std::string& layout_file)
     : AppGuiBaseState(state_name, layout_file, false),
-      tweak_group_(std::make_unique<qapf::tweaking::TweakGroup>(tweak_file_name(state_name),
-                                                                true)) {
+      tweak_group_(
+          std::make_unique<qapf::tweaking::TweakGroup>(tweak_file_name(state_name), true)) {
   // A file whose values are no text at all cannot be refused here (nothing
   // is bound yet); a damaged one is logged and left out.
   try {
@@ -72,8 +71,8 @@ void TweakableAppstate::toggle_tweak_ui() {
 
 void TweakableAppstate::key_pressed(const qInput::tKeyEvent& event) {
   if (event.key == KEY_LEFT_CONTROL) left_control_down_ = true;
-  const bool control = left_control_down_ ||
-                       (event.keyboard && event.keyboard->is_key_held(KEY_LEFT_CONTROL));
+  const bool control =
+      left_control_down_ || (event.keyboard && event.keyboard->is_key_held(KEY_LEFT_CONTROL));
   if (control && event.key == KEY_T) toggle_tweak_ui();
   AppGuiBaseState::key_pressed(event);
 }
@@ -83,13 +82,12 @@ void TweakableAppstate::key_released(const qInput::tKeyEvent& event) {
   AppGuiBaseState::key_released(event);
 }
 
-void TweakableAppstate::add_float_tweakable(const std::string& name,
-                                            std::function<float()> getter,
+void TweakableAppstate::add_float_tweakable(const std::string& name, std::function<float()> getter,
                                             std::function<void(float)> setter) {
-  const std::string start = getter ? qapf::tweaking::EncapsulatedTweakable<float>(
-                                         nullptr, nullptr, getter)
-                                         .get_value_string()
-                                   : std::string("0");
+  const std::string start =
+      getter ? qapf::tweaking::EncapsulatedTweakable<float>(nullptr, nullptr, getter)
+                   .get_value_string()
+             : std::string("0");
   qapf::tweaking::TweakValue* value = tweak_group_->get_value(name, start);
   // The tweakable applies the value's stored text through the setter as it
   // is made.

@@ -37,9 +37,8 @@ TEST(TweakValues, SliderPositionsAndTextsConvertBothWays) {
     float r0, r1, value;
     int position;
   };
-  const tCase cases[] = {{0, 1, 0.5f, 500000},       {0, TWO_PI, 1.5f, 238732},
-                         {-1, 1, 0, 500000},          {0, 1, 2.0f, 1000000},
-                         {0, 1, -3.0f, 0},            {2, 2, 2.0f, 0},
+  const tCase cases[] = {{0, 1, 0.5f, 500000},    {0, TWO_PI, 1.5f, 238732}, {-1, 1, 0, 500000},
+                         {0, 1, 2.0f, 1000000},   {0, 1, -3.0f, 0},          {2, 2, 2.0f, 0},
                          {0, 1, std::nanf(""), 0}};
   for (const tCase& c : cases)
     EXPECT_EQ(ov::guitweaking::slider_position(c.r0, c.r1, c.value), c.position)
@@ -205,8 +204,7 @@ TEST_F(TweakPanel, ASliderRowStoresWhatTheSliderAndTheEditBoxSay) {
   row.range_max = TWO_PI;
   row.label = "Angle";
   row.finish().update_layout();
-  auto* slider =
-      dynamic_cast<ov::guitweaking::TweakableImplementationSlider*>(row.get_control());
+  auto* slider = dynamic_cast<ov::guitweaking::TweakableImplementationSlider*>(row.get_control());
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->get_slider()->getScrollRange(), 1000001u);
   EXPECT_EQ(slider->get_slider()->getName(), "Slider");
@@ -400,16 +398,16 @@ TEST_F(TweakPanel, TheLightSetUpPutsBothLightsColoursInTheStatesFile) {
   app_.pop_all_states();
   {
     qapf::tweaking::TweakGroup written(user_tweak_file("LitState"), false);
-  const std::pair<const char*, float> stored[] = {
-      {"Sun Colorr", 0.9f},     {"Sun Colorg", 0.8f},     {"Sun Colorb", 0.7f},
-      {"Camera Colorr", 0.75f}, {"Camera Colorg", 0.3f}, {"Camera Colorb", 0.4f}};
-  EXPECT_EQ(written.get_values().size(), 6u);
-  for (const auto& [name, expected] : stored) {
-    float v = -1.0f;
-    EXPECT_TRUE(ov::guitweaking::parse_float_text(written.get_value(name, "")->get_value(), v))
-        << name;
-    EXPECT_FLOAT_EQ(v, expected) << name;
-  }
+    const std::pair<const char*, float> stored[] = {
+        {"Sun Colorr", 0.9f},     {"Sun Colorg", 0.8f},    {"Sun Colorb", 0.7f},
+        {"Camera Colorr", 0.75f}, {"Camera Colorg", 0.3f}, {"Camera Colorb", 0.4f}};
+    EXPECT_EQ(written.get_values().size(), 6u);
+    for (const auto& [name, expected] : stored) {
+      float v = -1.0f;
+      EXPECT_TRUE(ov::guitweaking::parse_float_text(written.get_value(name, "")->get_value(), v))
+          << name;
+      EXPECT_FLOAT_EQ(v, expected) << name;
+    }
   }
 
   // A file holding 0 for the sun's green: the light is green-less from the
