@@ -260,7 +260,9 @@ TEST_F(TweakPanel, GroupWindowsArrangeTheirRowsAndCollapse) {
   EXPECT_EQ(caption(window->getCaptionWidget()), "Ball");
   EXPECT_EQ(window->getCoord(), MyGUI::IntCoord(0, 0, 150, 300));
 
-  group.add_tweakable("speed").finish();
+  BasicTweakable& speed = group.add_tweakable("speed");
+  speed.range_max = 10.0f;
+  speed.finish();
   BasicTweakable& free = group.add_tweakable("note");
   free.control_type = ov::guitweaking::TCT_FREE_EDIT;
   free.finish();
