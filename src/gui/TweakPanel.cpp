@@ -354,7 +354,10 @@ int TweakUI::show_unlisted_values(const std::string& group_name) {
     ++added;
   }
   if (group) {
-    group->get_window()->setSize(220, 300);
+    // Along the right edge, clear of the windows that open at the top left.
+    MyGUI::Window* window = group->get_window();
+    if (added == int(group->get_rows().size()))
+      window->setCoord(std::max(root_->getWidth() - 230, 0), 0, 220, 300);
     group->update_layout();
   }
   return added;

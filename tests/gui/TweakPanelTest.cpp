@@ -351,6 +351,50 @@ TEST_F(TweakPanel, GroupWindowsArrangeTheirRowsAndCollapse) {
   EXPECT_EQ(ui.get_root()->getChildCount(), before - 1);
 }
 
+// The panel through MyGUI's own input: a button clicked and a window
+// dragged by its caption, with the window of the state's other values open
+// (it used to lie over the corner where new windows open).
+TEST_F(TweakPanel, TheMouseWorksThePanel) {
+  TunedState& state = start_tuned();
+  ov::guitweaking::TweakUI& ui = *state.get_tweak_ui();
+  TweakableGroup& group = ui.get_group("Mouse");
+  int clicks = 0;
+  BasicTweakable& free = group.add_tweakable("note");
+  free.control_type = ov::guitweaking::TCT_FREE_EDIT;
+  free.finish();
+  group.add_button().set_callback([&clicks] { ++clicks; }).create_button();
+  group.update_layout();
+  state.toggle_tweak_ui();
+  // The window listing the state's other values keeps clear of the corner
+  // where new windows open.
+  ASSERT_TRUE(ui.has_group("Values"));
+  EXPECT_GE(ui.get_group("Values").get_window()->getLeft(), 300);
+  MyGUI::Window* window = group.get_window();
+  EXPECT_EQ(window->getPosition(), MyGUI::IntPoint(0, 0));
+  ov::gui::GuiSystem& gui = vtest::gui_system();
+  vtest::render_gui_frame();
+
+  const auto click = [&gui](MyGUI::Widget* w) {
+    const MyGUI::IntCoord c = w->getAbsoluteCoord();
+    const int x = c.left + c.width / 2, y = c.top + c.height / 2;
+    gui.inject_mouse_move(x, y);
+    gui.inject_mouse_button(x, y, 0, true);
+    gui.inject_mouse_button(x, y, 0, false);
+  };
+  click(static_cast<ov::guitweaking::ButtonTweak&>(*group.get_rows()[1]).get_button());
+  EXPECT_EQ(clicks, 1);
+
+  const MyGUI::IntCoord bar = window->getCaptionWidget()->getAbsoluteCoord();
+  const int x = bar.left + bar.width / 2, y = bar.top + bar.height / 2;
+  gui.inject_mouse_move(x, y);
+  gui.inject_mouse_button(x, y, 0, true);
+  gui.inject_mouse_move(x + 200, y + 100);
+  gui.inject_mouse_button(x + 200, y + 100, 0, false);
+  EXPECT_EQ(window->getPosition(), MyGUI::IntPoint(200, 100));
+  EXPECT_EQ(window->getSize(), MyGUI::IntSize(150, 300));
+  gui.inject_mouse_move(2, 700);
+}
+
 // A state with a scene whose two lights the set-up tweaks.
 class LitState : public ov::TweakableAppstate {
  public:
