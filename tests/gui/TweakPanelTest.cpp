@@ -149,6 +149,8 @@ TEST_F(TweakPanel, ControlTTogglesAHiddenPanelAndLeavingWritesTheFile) {
   // The hint keeps to a 20-pixel strip along the bottom of the screen.
   press(state, KEY_CONTROL);
   press(state, KEY_T);
+  release(state, KEY_T);
+  release(state, KEY_CONTROL);  // MyGUI, too, hears Control let go
   vtest::render_gui_frame();
   const MyGUI::IntCoord hint = ui.get_hint()->getAbsoluteCoord();
   EXPECT_EQ(hint.height, 20);
@@ -351,8 +353,8 @@ TEST_F(TweakPanel, GroupWindowsArrangeTheirRowsAndCollapse) {
   EXPECT_EQ(ui.get_root()->getChildCount(), before - 1);
 }
 
-// The panel through MyGUI's own input: a button clicked and a window
-// dragged by its caption, with the window of the state's other values open
+// The panel through MyGUI's own input: a button clicked, a number typed,
+// a window dragged by its caption, with the window of the state's other values open
 // (it used to lie over the corner where new windows open).
 TEST_F(TweakPanel, TheMouseWorksThePanel) {
   TunedState& state = start_tuned();
@@ -383,6 +385,18 @@ TEST_F(TweakPanel, TheMouseWorksThePanel) {
   };
   click(static_cast<ov::guitweaking::ButtonTweak&>(*group.get_rows()[1]).get_button());
   EXPECT_EQ(clicks, 1);
+
+  // A number typed into the free-edit row is stored on Enter.
+  auto* edit = dynamic_cast<ov::guitweaking::TweakableImplementationFreeEdit*>(free.get_control());
+  ASSERT_NE(edit, nullptr);
+  click(edit->get_edit());
+  gui.inject_key_pressed(8, '7');
+  gui.inject_key_released(8);
+  EXPECT_EQ(free.get_value_text(), "");  // not before Enter
+  gui.inject_key_pressed(28);
+  gui.inject_key_released(28);
+  EXPECT_EQ(free.get_value_text(), "7");
+  EXPECT_EQ(caption(free.get_description()), "note: 7");
 
   const MyGUI::IntCoord bar = window->getCaptionWidget()->getAbsoluteCoord();
   const int x = bar.left + bar.width / 2, y = bar.top + bar.height / 2;
