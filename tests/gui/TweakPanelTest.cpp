@@ -365,7 +365,9 @@ TEST_F(TweakPanel, TheMouseWorksThePanel) {
   free.control_type = ov::guitweaking::TCT_FREE_EDIT;
   free.finish();
   group.add_button().set_callback([&clicks] { ++clicks; }).create_button();
-  group.update_layout();
+  BasicTweakable& angle = group.add_tweakable("angle");
+  angle.range_max = TWO_PI;
+  angle.finish().update_layout();
   state.toggle_tweak_ui();
   // The window listing the state's other values keeps clear of the corner
   // where new windows open.
@@ -397,6 +399,21 @@ TEST_F(TweakPanel, TheMouseWorksThePanel) {
   gui.inject_key_released(28);
   EXPECT_EQ(free.get_value_text(), "7");
   EXPECT_EQ(caption(free.get_description()), "note: 7");
+
+  // "1.5" typed key by key into a slider's box: each number is taken at
+  // once and the box keeps what was typed.
+  auto* slider = dynamic_cast<ov::guitweaking::TweakableImplementationSlider*>(angle.get_control());
+  ASSERT_NE(slider, nullptr);
+  slider->get_edit()->setOnlyText("");
+  click(slider->get_edit());
+  const std::pair<int, char> keys[] = {{2, '1'}, {52, '.'}, {6, '5'}};
+  for (const auto& [key, character] : keys) {
+    gui.inject_key_pressed(key, static_cast<unsigned char>(character));
+    gui.inject_key_released(key);
+  }
+  EXPECT_EQ(slider->get_edit()->getOnlyText(), "1.5");
+  EXPECT_EQ(state.angle, 1.5f);
+  EXPECT_EQ(angle.get_value_text(), "1.50000");
 
   const MyGUI::IntCoord bar = window->getCaptionWidget()->getAbsoluteCoord();
   const int x = bar.left + bar.width / 2, y = bar.top + bar.height / 2;
