@@ -256,27 +256,27 @@ TEST(WindowStartup, OptionsAndAReboundKeySurviveARestart) {
   fs::remove(config);
   fs::remove(key_map);
 
-  // Main menu rows: startgame, starttournament, sevenmeter, options,
-  // credits, exit. In the options: Left Control goes one tab on (sound,
-  // graphics, controls); on graphics, up from the first row wraps to
-  // "Reflection", which Right (held for a few frames) turns off; on
-  // controls, a click on the button of "left" (the pointer first pushed
-  // into the top left corner) starts the capture and K (37) is bound;
-  // Return accepts.
-  const std::string to_options =
-      std::string(SPLASH_BY_KEYS) +
-      "tap Down\nwait 4\ntap Down\nwait 4\ntap Down\nwait_ms 150\ntap Return\n"
-      "state AppOptions 300\nwait_ms 150\n";
+  // The pointer does the steps whose keys could repeat on a slow frame:
+  // pushed into the top left corner first, it clicks the main menu's
+  // "options" (512, 508) and "exit" (512, 648) and, in the options, the
+  // right arrow of "Reflection" (852, 380; held for a few frames: the list
+  // steps while its arrow is down) and the button of "left" (427, 230),
+  // whose capture then binds K (37). Left Control goes one tab on
+  // (sound, graphics, controls); Return accepts, Escape goes back.
+  const std::string to_options = std::string(SPLASH_BY_KEYS) +
+                                 "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\n"
+                                 "click\nstate AppOptions 300\nwait_ms 150\n";
   const std::string leave =
-      "state MainMenu 300\nwait_ms 150\ntap Down\nwait 4\ntap Down\nwait_ms 150\n"
-      "tap Return\nwait_ms 3000\n";
+      "state MainMenu 300\nwait_ms 150\nmouse_move -3000 -3000\nwait 2\n"
+      "mouse_move 512 648\nwait 3\nclick\nwait_ms 3000\n";
   const tScriptedRun first =
       run_script(dir, "change",
                  to_options +
-                     "tap 29\nwait_ms 150\ntap Up\nwait_ms 150\nkey_down Right\nwait 5\n"
-                     "key_up Right\nwait_ms 300\ntap 29\nwait_ms 150\n"
-                     "mouse_move -3000 -3000\nwait 2\nmouse_move 427 230\nwait 3\nclick\n"
-                     "wait_ms 150\ntap 37\nwait_ms 300\ntap Return\n" +
+                     "tap 29\nwait_ms 150\nmouse_move 340 -128\nwait 3\nmouse 0 down\nwait 3\n"
+                     "mouse 0 up\nwait_ms 300\n"
+                     "tap 29\nwait_ms 150\nmouse_move -3000 -3000\nwait 2\n"
+                     "mouse_move 427 230\nwait 3\nclick\nwait_ms 150\ntap 37\nwait_ms 300\n"
+                     "tap Return\n" +
                      leave);
   EXPECT_EQ(first.status, 0);
   EXPECT_TRUE(
