@@ -30,3 +30,13 @@ if(VELMORA_SANITIZE)
     add_compile_options(-Wno-error=maybe-uninitialized)
   endif()
 endif()
+
+# Unity builds for the largest targets: their sources compiled in batches,
+# so the shared headers are parsed once a batch (the clean build on two
+# cores is what it saves). Off for a target's sources that clash.
+option(VELMORA_UNITY_BUILD "Compile the largest targets in batches" ON)
+function(velmora_unity target)
+  if(VELMORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()

@@ -26,6 +26,8 @@ struct tLayoutContract {
 
 // Every contract of the code, one per layout the code loads.
 const std::vector<tLayoutContract>& layout_contracts();
+// The tournament screens' contracts, appended to `all`.
+void add_tournament_contracts(std::vector<tLayoutContract>& all);
 
 // One widget as a layout declares it.
 struct tLayoutWidget {

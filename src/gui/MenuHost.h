@@ -5,13 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "tournament/TournamentRecord.h"
+
 namespace qInput {
 class InputDevice;
+}
+namespace proto {
+class FormationList;
 }
 
 namespace ov {
 class ConfigurationManager;
 class DeviceMap;
+class MetaTeamFormation;
+namespace db {
+class TeamDatabase;
+}
 namespace gui {
 
 // A team of the database as the set-up screens show it.
@@ -31,6 +40,13 @@ struct tMatchChoice {
   bool violations = true;
   int overtime_mode = 0;  // 0 seven-metre decision, 1 extra time, 2 none
   int half_time_seconds = 300;
+};
+
+// A match of the own nation in a tournament: the choice (the tournament's
+// rules, kits and court colour) and the edited line-up of the home side.
+struct tTournamentMatch {
+  tMatchChoice choice;
+  const MetaTeamFormation* home_line_up = nullptr;
 };
 
 class IMenuHost {
@@ -57,6 +73,29 @@ class IMenuHost {
   // default line-up included) and opens the controller assignment, which
   // goes on to the loading screen.
   virtual void start_match_setup(const tMatchChoice& choice) = 0;
+
+  // The tournament screens. The defaults serve hosts without tournaments.
+  // The application's tournament record: the list loads it, the
+  // headquarters play it.
+  virtual tTournament* get_tournament() { return nullptr; }
+  // The per-user tournament folder, ending in "/"; "" without one.
+  virtual std::string get_tournament_folder() const { return std::string(); }
+  // The names of the list file, as last read.
+  virtual std::vector<std::string> get_tournament_names() const { return {}; }
+  virtual void reload_tournament_list() {}
+  // Writes a per-user file through a temporary file; false when it fails.
+  virtual bool write_user_file(const std::string& /*path*/, const std::string& /*text*/) {
+    return false;
+  }
+  virtual const db::TeamDatabase* get_team_database() const { return nullptr; }
+  virtual const proto::FormationList* get_formations() const { return nullptr; }
+  // The result of the tournament match just played (home "" when none).
+  virtual tPlayedMatch get_tournament_result() const { return tPlayedMatch(); }
+  // Forgets it once the tournament holds it.
+  virtual void clear_tournament_result() {}
+  // Writes the match into the application's match set-up and opens the
+  // controller assignment; the match returns to the headquarters.
+  virtual void start_tournament_match(const tTournamentMatch& /*match*/) {}
 };
 
 }  // namespace gui

@@ -22,8 +22,6 @@ void write_model_id(qapf::tArchive& archive, const Model* model) {
   archive.write<std::int32_t>(model_id_of(model));
 }
 
-namespace {
-
 bool read_flag(qapf::tArchive& archive) {
   return archive.read<std::uint8_t>() != 0;
 }
@@ -31,8 +29,6 @@ bool read_flag(qapf::tArchive& archive) {
 void write_flag(qapf::tArchive& archive, bool flag) {
   archive.write<std::uint8_t>(flag ? 1 : 0);
 }
-
-}  // namespace
 
 PlayerModel* find_player(qapf::Environment* game, std::int32_t id) {
   return find_model<PlayerModel>(game, id);

@@ -112,6 +112,9 @@ struct tLookAtParameter {
 // A model's instance id, -1 for none.
 std::int32_t model_id_of(const Model* model);
 void write_model_id(qapf::tArchive& archive, const Model* model);
+// A flag as one byte of a record.
+void write_flag(qapf::tArchive& archive, bool flag);
+bool read_flag(qapf::tArchive& archive);
 // The game's model of that id and class; none for -1, an unknown id,
 // another class or no game.
 template <class T>

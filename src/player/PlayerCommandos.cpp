@@ -36,14 +36,6 @@ void dispatch_safely(const char* command, Model* model, F&& body) {
   }
 }
 
-void write_flag(qapf::tArchive& archive, bool flag) {
-  archive.write<std::uint8_t>(flag ? 1 : 0);
-}
-
-bool read_flag(qapf::tArchive& archive) {
-  return archive.read<std::uint8_t>() != 0;
-}
-
 }  // namespace
 
 void PlayerModel::register_commands(qapf::ClassRegistry& registry) {

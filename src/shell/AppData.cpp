@@ -45,13 +45,6 @@ std::map<std::string, std::string> make_game_parameters(const std::string& exe_d
           {"seed", std::to_string(static_cast<std::int32_t>(seed))}};
 }
 
-std::vector<std::string> parse_tournament_list(const std::string& text) {
-  std::vector<std::string> names;
-  for (const auto& [key, value] : parse_key_values(text))
-    if (key == "tournament") names.push_back(value);
-  return names;
-}
-
 std::vector<std::string> load_tournament_list(const std::string& user_folder) {
   std::string text;
   if (!read_whole_file(user_folder + "tournaments/tournaments.cfg", text)) return {};

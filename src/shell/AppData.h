@@ -3,6 +3,8 @@
 // match game's start parameters, the list of saved tournaments, the tweak
 // values file, the timing records and the memory log line.
 
+#include "tournament/TournamentFiles.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,8 +29,7 @@ std::uint32_t tick_count_ms();
 std::map<std::string, std::string> make_game_parameters(const std::string& exe_dir,
                                                         std::uint32_t seed);
 
-// Every value of the key "tournament", in file order.
-std::vector<std::string> parse_tournament_list(const std::string& text);
+// The list file's names: parse_tournament_list of tournament/TournamentFiles.h.
 // "tournaments/tournaments.cfg" of the per-user folder; empty without it.
 std::vector<std::string> load_tournament_list(const std::string& user_folder);
 

@@ -1,21 +1,27 @@
 #include "shell/GameMenuHost.h"
 
 #include "data/TeamDatabase.h"
+#include "gui/MatchScreens.h"
 #include "gui/MenuScreens.h"
 #include "gui/Music.h"
 #include "gui/SetupScreens.h"
 #include "gui/TabMenuControl.h"
+#include "gui/TournamentScreens.h"
+#include "play/AppLoading.h"
+#include "play/AppMatchState.h"
 #include "rendering/OgreRootGuard.h"
 #include "sandbox/MatchBuilder.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
 #include "shell/GameServices.h"
 #include "shell/StateTable.h"
+#include "shell/UserFiles.h"
 
 #include <qapf/LogStream.h>
 #include <qapf/Utf.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +49,10 @@ void GameMenuHost::offer_menu_device(const qInput::InputDevice* device) {
   if (maps.get_active_device_map()) return;
   const std::shared_ptr<DeviceMap> map = maps.get_device_map(device);
   if (map) maps.set_active_device_map(map);
+}
+
+void GameMenuHost::clear_match_result() {
+  application_.tournament_match = false;
 }
 
 void GameMenuHost::apply_settings() {
@@ -115,6 +125,7 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   setup.formation_list = record.formation_list ? record.formation_list : setup.formation_list;
   setup.binding_catalogue = record.binding_catalogue;
   record = std::move(setup);
+  application_.tournament_match = false;
   ++setups_started_;
   ov::g_log << "Match set up: " << plan.home << " against " << plan.visitor << ", "
             << plan.half_time_length << " s a half" << (choice.seven_meter ? " (seven metres)" : "")
@@ -123,7 +134,78 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   // set-up goes there itself.
   const qapf::BasicApplicationState* mapping = application_.find_state("AppControllerMapping");
   const bool mapping_built = mapping && !dynamic_cast<const PlaceholderState*>(mapping);
+  if (auto* screen = application_.get_state<gui::AppControllerMapping>()) {
+    screen->set_layout_file("teamselection.layout");
+    screen->set_info_text_flag(true);
+    screen->set_request({qapf::SR_CHANGE, "AppLoading"});
+  }
+  if (auto* loading = application_.get_state<AppLoading>())
+    loading->mode = choice.seven_meter ? AppLoading::LM_SEVEN_METER : AppLoading::LM_MATCH;
+  // The final statistics of a quick match go on to the main menu.
+  if (auto* match = application_.get_state<AppMatchState>())
+    match->set_request({qapf::SR_CHANGE, "MainMenu"});
   application_.change_state(mapping_built ? "AppControllerMapping" : "AppLoading");
+}
+
+tTournament* GameMenuHost::get_tournament() {
+  return &application_.tournament;
+}
+
+std::string GameMenuHost::get_tournament_folder() const {
+  return application_.get_user_folder() + "tournaments/";
+}
+
+std::vector<std::string> GameMenuHost::get_tournament_names() const {
+  return application_.get_tournament_names();
+}
+
+void GameMenuHost::reload_tournament_list() {
+  application_.load_tournament_list();
+}
+
+bool GameMenuHost::write_user_file(const std::string& path, const std::string& text) {
+  std::error_code error;
+  const std::string::size_type slash = path.rfind('/');
+  if (slash != std::string::npos) std::filesystem::create_directories(path.substr(0, slash), error);
+  return write_file_atomically(path, text);
+}
+
+const db::TeamDatabase* GameMenuHost::get_team_database() const {
+  const sb::MatchBuilder* data = application_.get_match_data();
+  return data ? &data->get_database() : nullptr;
+}
+
+const proto::FormationList* GameMenuHost::get_formations() const {
+  const sb::MatchBuilder* data = application_.get_match_data();
+  return data ? &data->get_formations() : nullptr;
+}
+
+tPlayedMatch GameMenuHost::get_tournament_result() const {
+  return application_.tournament_result;
+}
+
+void GameMenuHost::clear_tournament_result() {
+  application_.tournament_result = tPlayedMatch();
+}
+
+void GameMenuHost::start_tournament_match(const gui::tTournamentMatch& match) {
+  start_match_setup(match.choice);
+  tMatchSetup& record = application_.match_setup;
+  if (record.home.team_entry && match.home_line_up &&
+      upper(record.home.team_entry->get_country_code()) == match.choice.home_code) {
+    record.home.set_formation(*match.home_line_up);
+    application_.tournament_match = true;
+  }
+}
+
+std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result) {
+  if (!application.tournament_match) return std::string();
+  application.tournament_match = false;
+  application.tournament_result = result;
+  ov::g_log << "Tournament match " << result.home << " " << result.goals_home << ":"
+            << result.goals_visitor << " " << result.visitor << " kept for the headquarters"
+            << qapf::logging::info;
+  return "TournamentHQ";
 }
 
 void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui,
@@ -149,6 +231,15 @@ void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui
   });
   application.set_state_factory("SevenmeterMenu",
                                 [hosted] { return hosted(std::make_unique<AppSevenmeterMenu>()); });
+  application.set_state_factory("AppTournamentLoad",
+                                [hosted] { return hosted(std::make_unique<AppTournamentLoad>()); });
+  // The random draw and the simulated results are seeded from the clock.
+  application.set_state_factory("AppTournamentSave", [hosted] {
+    return hosted(std::make_unique<AppTournamentSave>(tick_count_ms()));
+  });
+  application.set_state_factory("TournamentHQ", [hosted] {
+    return hosted(std::make_unique<AppTournamentHQ>(tick_count_ms()));
+  });
   application.set_state_factory("AppControllerScreen", [gui_host] {
     auto state = std::make_unique<AppControllerScreen>();
     state->set_gui_host(gui_host);

@@ -20,7 +20,9 @@ class GameMenuHost : public gui::IMenuHost {
   void set_music_mode(int mode) override;
   void stop_all_sounds() override;
   void offer_menu_device(const qInput::InputDevice* device) override;
-  void clear_match_result() override {}
+  // Also forgets that the last match set up was the tournament's (a match
+  // left for the main menu counts for nothing).
+  void clear_match_result() override;
   void apply_settings() override;
   std::string version_text() const override;
   void quit_application() override;
@@ -31,6 +33,20 @@ class GameMenuHost : public gui::IMenuHost {
   // on to the controller assignment when it is built, else to loading.
   void start_match_setup(const gui::tMatchChoice& choice) override;
 
+  tTournament* get_tournament() override;
+  std::string get_tournament_folder() const override;
+  std::vector<std::string> get_tournament_names() const override;
+  void reload_tournament_list() override;
+  // Through the shell's temporary-file writer.
+  bool write_user_file(const std::string& path, const std::string& text) override;
+  const db::TeamDatabase* get_team_database() const override;
+  const proto::FormationList* get_formations() const override;
+  tPlayedMatch get_tournament_result() const override;
+  void clear_tournament_result() override;
+  // Like start_match_setup, with the edited line-up of the own nation;
+  // the match is marked as the tournament's.
+  void start_tournament_match(const gui::tTournamentMatch& match) override;
+
   int get_setups_started() const { return setups_started_; }
 
  private:
@@ -38,6 +54,12 @@ class GameMenuHost : public gui::IMenuHost {
   GameInputService& input_;
   int setups_started_ = 0;
 };
+
+// After a tournament match: keeps its result (codes and goals as played,
+// the own nation's player statistics) for the headquarters and clears the
+// tournament mark. Returns the state to change to ("TournamentHQ"), or ""
+// when the match was none of a tournament (nothing is kept then).
+std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result);
 
 // The splash, main menu, credits, controls picture, options and both match
 // set-ups as factories of the state table, over the GUI service and host.

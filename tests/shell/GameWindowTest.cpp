@@ -7,11 +7,18 @@
 
 #include "ShellTestSupport.h"
 
+#include "data/MetaTeamFormation.h"
 #include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
+#include "gui/MatchScreens.h"
 #include "gui/MessageBox.h"
+#include "match/MatchModel.h"
+#include "play/AppLoading.h"
+#include "play/AppMatchState.h"
+#include "sandbox/SandboxGame.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
+#include "shell/GamePlayHost.h"
 #include "shell/GameServices.h"
 
 #include <qInput/InputEvents.h>
@@ -162,6 +169,140 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
   EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
                          "--input-script=" + (dir / "stuck.txt").string()}),
             1);
+}
+
+// A short computer match in the real executable: loading builds it, the
+// HUD shows both teams and the clock, Escape pauses it, the controller
+// assignment opens over the pause menu and closes, the match goes on and
+// ends in the final statistics.
+TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
+  const fs::path dir = vtest::scratch_dir("match");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Pause menu rows: backtogame, restart, replay, controlleroptions, ...
+  std::ofstream(dir / "match.txt") << "state AppMatchState 900\nwait_ms 1500\ntap Escape\n"
+                                      "state AppMatchPause 300\nwait_ms 200\ntap Down\n"
+                                      "wait_ms 150\ntap Down\nwait_ms 150\ntap Down\n"
+                                      "wait_ms 150\n"
+                                      "tap Return\nstate AppControllerMapping 300\n"
+                                      "wait_ms 300\ntap Escape\nstate AppMatchPause 300\n"
+                                      "wait_ms 200\ntap Escape\nstate AppMatchState 300\n"
+                                      "state AppStatistic 3000\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> tops;
+  std::string hud_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (tops.empty() || tops.back() != top) tops.push_back(top);
+    if (top == "AppMatchState" && json.find("\"name\": \"time_left\"") != std::string::npos)
+      hud_json = json;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                   "--screen.width=800", "--screen.height=600", "--match-half-seconds=5",
+                   "--match-overtime=2", "--match-time-scale=10",
+                   "--input-script=" + (dir / "match.txt").string(), "--gui-dump=" + dump.string()},
+                  90.0, poll),
+      0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  poll();
+  std::string walk;
+  for (const std::string& top : tops) walk += top + " ";
+  const std::vector<std::string> expected = {
+      "AppLoading",    "AppMatchState", "AppMatchPause", "AppControllerMapping",
+      "AppMatchPause", "AppMatchState", "AppStatistic"};
+  std::size_t next = 0;
+  for (const std::string& top : tops)
+    if (next < expected.size() && top == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  EXPECT_EQ(dump_field(vtest::read_text(dump), "top_state"), "AppStatistic");
+  // The HUD showed both teams' codes, the score and the clock.
+  for (const char* field :
+       {"\"name\": \"name_home\"", "\"caption\": \"GER\"", "\"caption\": \"FRA\"",
+        "\"name\": \"result_home\"", "\"name\": \"actual_halftime\""})
+    EXPECT_NE(hud_json.find(field), std::string::npos) << field << "\n" << hud_json;
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Match built: GER against FRA, 5 s a half"), std::string::npos) << log;
+  EXPECT_NE(log.find("The match is over"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_LT(seconds, 60.0);
+}
+
+// The tournament from the main menu: the empty list, a new tournament
+// typed on the creation form, the list with it, the headquarters and their
+// tables, and back to the main menu; the files land in the per-user folder.
+TEST(WindowStartup, TournamentWalkWithGuiDump) {
+  const fs::path dir = vtest::scratch_dir("e2e_tournament");
+  const fs::path user = vtest::user_dir();
+  fs::remove_all(user / "tournaments");
+  std::ofstream(dir / "tournament.txt")
+      << "state SplashScreens 300\n"
+         "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+         "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+         "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+         "state AppTournamentLoad 300\nwait_ms 200\ntap Return\n"
+         "state AppTournamentSave 300\nwait_ms 200\n"
+         // The text's characters come with the last key pressed (here
+         // Space, not the Return that opened the form), as typing gives.
+         "tap 57\ntext Harbour Cup\nwait_ms 200\n"
+         "tap Return\nstate AppTournamentLoad 300\nwait_ms 300\ntap Return\n"
+         "state TournamentHQ 300\nwait_ms 300\ntap 29\nwait_ms 400\ntap Escape\n"
+         "state MainMenu 300\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string list_json, hq_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (seen.empty() || seen.back() != top) seen.push_back(top);
+    if (top == "AppTournamentLoad" && json.find("Harbour Cup") != std::string::npos)
+      list_json = json;
+    if (top == "TournamentHQ" && json.find("\"slot_1_country\"") != std::string::npos)
+      hq_json = json;
+  };
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                         "--input-script=" + (dir / "tournament.txt").string(),
+                         "--gui-dump=" + dump.string()},
+                        60.0, poll),
+            0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"MainMenu",          "AppTournamentLoad",
+                                             "AppTournamentSave", "AppTournamentLoad",
+                                             "TournamentHQ",      "MainMenu"};
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  // The list showed the new tournament in its first row; the headquarters'
+  // tables showed the own group with the table's title.
+  EXPECT_NE(list_json.find("\"name\": \"name1\", \"type\": \"TextBox\", \"layer\": \"RTT_Test\", "
+                           "\"caption\": \"Harbour Cup\""),
+            std::string::npos)
+      << list_json;
+  EXPECT_NE(hq_json.find("\"name\": \"table_round\""), std::string::npos) << hq_json;
+  EXPECT_NE(hq_json.find("\"group\": \""), std::string::npos) << hq_json;
+  // Both files are in the per-user tournament folder.
+  const std::string list = vtest::read_text(user / "tournaments" / "tournaments.cfg");
+  EXPECT_NE(list.find("tournament=Harbour Cup"), std::string::npos) << list;
+  EXPECT_TRUE(fs::exists(user / "tournaments" / "Harbour Cup.xml"));
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Tournament Harbour Cup created"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  const std::string gui_log = vtest::read_text(user / "MyGUI.log");
+  EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
 }
 
 // Runs the game on a script with the GUI dump; collects every distinct
@@ -376,10 +517,150 @@ TEST(WindowStartup, GameServicesInProcess) {
   EXPECT_EQ(services->input->get_manager(), nullptr);
 }
 
+// The match's states over the application without a window: loading waits
+// for its first drawing, then builds the match of the set-up with the
+// test's short halves (a replay file that is not there is logged and the
+// live match goes on); the back message pauses the match, which stands
+// still until the pause menu goes back to it; the end of the match opens
+// the final statistics with the request the match was started with.
+TEST(WindowStartup, PlayStatesWithoutAWindow) {
+  const fs::path user = vtest::user_dir();  // the application's folder name first
+  const std::string missing = (vtest::scratch_dir("replay") / "missing.rpl").string();
+  const qapf::CommandlineParser parser(
+      "--match-half-seconds=3 --match-overtime=2 --replay=" + missing, "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppLoading";
+  ov::VovuvozaApplication app(parser, options);
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
+  app.initialize();
+  const float dt = 1.0f / 30.0f;
+  const auto top = [&app] { return app.get_current_state()->get_name(); };
+  auto* loading = app.get_state<ov::AppLoading>();
+  auto* match = app.get_state<ov::AppMatchState>();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(top(), "AppLoading");
+  app.update(dt);
+  EXPECT_EQ(loading->get_builds(), 0);  // not drawn yet
+  app.render(0.0f);
+  app.update(dt);
+  EXPECT_EQ(loading->get_builds(), 1);
+  match->set_request({qapf::SR_CHANGE, "MainMenu"});
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  ASSERT_TRUE(match->is_match_running());
+  EXPECT_EQ(app.get_game().get(), static_cast<ov::BasicGame*>(match->get_game()));
+  EXPECT_TRUE(app.game_running);
+  EXPECT_EQ(match->get_match_model()->get_setup().half_time_length, 3);
+  EXPECT_EQ(match->get_match_model()->get_setup().overtime_mode, ov::OM_NONE);
+  EXPECT_FALSE(match->get_game()->is_replaying());
+  for (int i = 0; i < 60; ++i) app.update(dt);
+  EXPECT_EQ(match->get_hud_record().home_code, "GER");
+  EXPECT_EQ(match->get_hud_record().home_goals, "0");
+  EXPECT_FALSE(match->get_hud_record().clock.empty());
+
+  // Escape's message: the pause menu, and the match stands still.
+  input.get_app_messages().dispatch(ov::AppMessage(ov::AM_BACK, nullptr));
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchPause");
+  EXPECT_FALSE(app.game_running);
+  const std::uint32_t tick = match->get_game()->get_tick();
+  for (int i = 0; i < 10; ++i) app.update(dt);
+  EXPECT_EQ(match->get_game()->get_tick(), tick);
+  // Escape over the pause menu reaches the menu, not the paused match.
+  input.get_app_messages().dispatch(ov::AppMessage(ov::AM_BACK, nullptr));
+  ASSERT_TRUE(app.get_state<ov::gui::AppMatchPause>()->run_action("backtogame"));
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  EXPECT_TRUE(app.game_running);
+  app.update(dt);
+  EXPECT_GT(match->get_game()->get_tick(), tick);
+
+  // On to the end: the final statistics over the match.
+  for (int i = 0; i < 20000 && top() == "AppMatchState"; ++i) app.update(dt);
+  ASSERT_EQ(top(), "AppStatistic");
+  EXPECT_TRUE(match->is_match_over());
+  EXPECT_FALSE(match->is_match_running());
+  EXPECT_EQ(app.find_state("AppStatistic")->get_request().state_name, "MainMenu");
+  EXPECT_EQ(app.get_stack().size(), 2u);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("The replay " + missing + " was not found on disk"), std::string::npos);
+
+  // Leaving the match releases the game.
+  app.do_change_state("AppLoading");
+  EXPECT_EQ(match->get_game(), nullptr);
+  EXPECT_EQ(app.get_game().get(), nullptr);
+  EXPECT_FALSE(app.game_running);
+  app.pop_all_states();
+  app.shutdown();
+}
+
 // The menus' host over the application's team data: the set-up screens'
 // teams, a quick-match choice written into the match set-up with loading
 // opened, a seven-metre choice keeping the record's half-time length, and
 // a code the database lacks refused without touching the record.
+// The menus' host keeps the tournament: per-user files go through the
+// temporary-file writer into a folder it makes, a tournament match carries
+// the edited line-up and is marked, and its result waits for the
+// headquarters only when the match was the tournament's.
+TEST(WindowStartup, MenuHostKeepsTheTournament) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppTournamentLoad";
+  ov::VovuvozaApplication app(parser, options);
+  app.initialize();
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::GameMenuHost host(app, input);
+
+  const std::string folder = host.get_tournament_folder();
+  EXPECT_EQ(folder, app.get_user_folder() + "tournaments/");
+  fs::remove_all(folder);
+  ASSERT_TRUE(host.write_user_file(folder + "tournaments.cfg", "tournament=Host Cup\n"));
+  host.reload_tournament_list();
+  EXPECT_EQ(host.get_tournament_names(), std::vector<std::string>{"Host Cup"});
+  EXPECT_EQ(host.get_tournament(), &app.tournament);
+  ASSERT_NE(host.get_team_database(), nullptr);
+  ASSERT_NE(host.get_formations(), nullptr);
+
+  // A quick match's result is not the tournament's.
+  ov::gui::tMatchChoice quick;
+  quick.home_code = "GER";
+  quick.visitor_code = "FRA";
+  host.start_match_setup(quick);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 30, 20)), "");
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // The tournament's: the edited line-up goes into the set-up.
+  ov::MetaTeamFormation edited = app.match_setup.home.line_up;
+  edited.defence_formation_name = "5:1";
+  ov::gui::tTournamentMatch match;
+  match.choice = quick;
+  match.choice.overtime_mode = 1;
+  match.home_line_up = &edited;
+  host.start_tournament_match(match);
+  EXPECT_EQ(app.match_setup.home.line_up.defence_formation_name, "5:1");
+  EXPECT_EQ(app.match_setup.overtime_mode, 1);
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)),
+            "TournamentHQ");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  // Once only.
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 1, 2)), "");
+  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  host.clear_tournament_result();
+  EXPECT_TRUE(host.get_tournament_result().home.empty());
+
+  // A tournament match left through the main menu counts for nothing.
+  host.start_tournament_match(match);
+  host.clear_match_result();
+  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)), "");
+  app.shutdown();
+}
+
 TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;

@@ -178,6 +178,32 @@ Image logo(const Config& p, const std::string& section, const tFonts& fonts) {
   return img;
 }
 
+Image icon(const Config& p) {
+  const float S = 256;
+  Image img(256, 256, tColour{0, 0, 0, 0});
+  const tColour plate_colour = parse_colour(p.text("icon", "plate"));
+  const tColour ball = parse_colour(p.text("icon", "ball"));
+  const tColour seam = parse_colour(p.text("icon", "seam"));
+  paint(img, plate_colour,
+        [&](float x, float y) { return in_round_rect(x, y, 8, 8, S - 8, S - 8, S * 0.18f); });
+  // The logo's ball, large: two curved seams and the equator.
+  const float bx = S / 2, by = S / 2, r = S * 0.36f;
+  const auto in_ball = [&](float x, float y, float rr) {
+    return (x - bx) * (x - bx) + (y - by) * (y - by) < rr * rr;
+  };
+  paint(img, ball, [&](float x, float y) { return in_ball(x, y, r); });
+  const float w = S * 0.022f;
+  for (float k : {-0.45f, 0.45f}) {
+    const float cx = bx + k * r * 2.6f;
+    paint(img, seam, [&](float x, float y) {
+      const float d = std::sqrt((x - cx) * (x - cx) + (y - by) * (y - by));
+      return in_ball(x, y, r - w) && std::fabs(d - r * 1.55f) < w;
+    });
+  }
+  paint(img, seam, [&](float x, float y) { return in_ball(x, y, r - w) && std::fabs(y - by) < w; });
+  return img;
+}
+
 Image referee_sign(const Config& p, const std::string& name, const tFonts& fonts) {
   Image img(128, 128, tColour{0, 0, 0, 0});
   plate(img, p);

@@ -22,6 +22,9 @@ meshgen::Image background(const meshgen::Config& pictures, int w, int h);
 meshgen::Image logo(const meshgen::Config& pictures, const std::string& section,
                     const tFonts& fonts);
 
+// The desktop icon: the logo's ball on a rounded plate, 256 pixels square.
+meshgen::Image icon(const meshgen::Config& pictures);
+
 // A referee's sign by name: passiv, throwin_left, throwin_right, goalthrow,
 // yellowcard, twofingers, redcard.
 meshgen::Image referee_sign(const meshgen::Config& pictures, const std::string& name,

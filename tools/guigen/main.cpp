@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     outputs.push_back({"m_back_1610.png", guigen::background(pictures, 1280, 800)});
     for (const char* name : {"logo_brevant", "logo_quarnel", "logo_velmora"})
       outputs.push_back({std::string(name) + ".png", guigen::logo(pictures, name, fonts)});
+    outputs.push_back({"velmora_icon.png", guigen::icon(pictures)});
     outputs.push_back({"flags_hud.png", guigen::flag_atlas(flags, flags.hud_order, 128, 80, 4)});
     outputs.push_back({"flags_menu.png", guigen::flag_atlas(flags, flags.menu_order, 128, 80, 4)});
     // The shirt atlas: per nation m of the menu order, tiles 4m + {home

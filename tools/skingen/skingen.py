@@ -321,6 +321,25 @@ def skins_xml():
     parts.append(framed_skin("VovuvozaTrack", {"normal": "button1"}))
     parts.append(framed_skin("VovuvozaMarker", {"normal": "ring"}))
     parts.append(framed_skin("VovuvozaBar", {"normal": "panel"}))
+    # the tournament's name field and the line-up editor's player cells
+    # (grey: not in the line-up, blue: in it; gold marks the edited column)
+    # MyGUI's edit box types only into a child named "Client" that holds the text.
+    parts.append('  <Resource type="ResourceSkin" name="VovuvozaEditClient" size="16 16">\n'
+                 '    <BasisSkin type="EditText" offset="0 0 16 16" align="Stretch"/>\n'
+                 '  </Resource>\n')
+    edit = framed_skin("VovuvozaEdit", {"normal": "caption"},
+                       props=[("FontName", "VovuvozaText"), ("TextAlign", "Left VCenter")])
+    edit = edit.replace("  </Resource>\n", '    <Child type="Widget" skin="VovuvozaEditClient" offset="8 4 44 52"'
+                        ' align="Stretch" name="Client"/>\n  </Resource>\n')
+    parts.append(edit)
+    dark, light = "#10182C", "#FFFFFF"
+    for suffix, cell_name, colour in (("", "button3", light), ("-onfield", "button0", light),
+                                      ("-selected", "button2", dark),
+                                      ("-selected-onfield", "button1", dark)):
+        parts.append(framed_skin("ButtonVovuvozaT-HQ-Formation-No-bg" + suffix,
+                                 {"normal": cell_name, "highlighted": "button1", "pushed": "button2"},
+                                 ("SimpleText", 4, {"normal": colour, "highlighted": dark, "pushed": dark}),
+                                 props=[("FontName", "VovuvozaText"), ("TextAlign", "Center")]))
     parts.append('  <Resource type="ResourceLayout" name="VovuvozaProgress" version="3.2.0">\n'
                  '    <Widget type="Widget" skin="VovuvozaBar" position="0 0 100 24" name="Root">\n'
                  '      <UserString key="TrackSkin" value="VovuvozaTrack"/>\n'
