@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "qapf/Fault.h"
@@ -168,11 +169,17 @@ void TweakGroup::save() {
             escape_attribute(entry.second->get_value()) + "\" />\n";
   }
   text += "</tweaking>\n";
+  // Written beside the file and renamed over it: a crash mid-write leaves
+  // the old file whole.
   const std::string path = get_write_path();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string temporary = path + ".tmp";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) throw std::runtime_error("Could not write the tweak file " + path);
+  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw std::runtime_error("Could not write the tweak file " + path);
+  }
 }
 
 }  // namespace tweaking

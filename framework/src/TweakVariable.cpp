@@ -1,5 +1,6 @@
 #include "qapf/TweakVariable.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -92,15 +93,21 @@ int load_tweak_variables(const std::string& file) {
 
 void save_tweak_variables(const std::string& file) {
   const std::string path = is_absolute(file) ? file : user_file_path(file);
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
+  // Written beside the file and renamed over it: a crash mid-write leaves
+  // the old file whole.
+  const std::string temporary = path + ".tmp";
+  std::ofstream out(temporary, std::ios::out | std::ios::trunc);
   for (TweakVariable* v = TweakVariable::get_first(); v; v = v->get_next()) {
     std::string value = v->get_value();
     for (char& c : value)  // one line per variable
       if (c == '\n' || c == '\r') c = ' ';
     out << v->get_name() << "=" << value << "\n";
   }
-  out.flush();
-  if (!out) throw std::runtime_error("Could not write " + path);
+  out.close();
+  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw std::runtime_error("Could not write " + path);
+  }
 }
 
 }  // namespace tweaking

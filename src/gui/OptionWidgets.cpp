@@ -489,6 +489,8 @@ OptionsTab::OptionsTab(const std::string& name, const std::vector<MyGUI::Widget*
   find_widgets_by_user_strings(root, {"my_name"}, {"selection_img"}, marker);
   if (!marker.empty() && marker.front()->castType<MyGUI::ImageBox>(false))
     selection_ = marker.front();
+  // A frame over the row: clicks go through it to the arrows.
+  if (selection_) selection_->setNeedMouseFocus(false);
   place_selection_image();
   if (page_) page_->setVisible(false);
 }
@@ -553,14 +555,41 @@ void OptionsTab::select_next_option() {
   mark_current_option();
 }
 
+namespace {
+
+// The row of an option widget: the widget with its label and arrows.
+MyGUI::IntCoord option_row_coord(MyGUI::Widget* widget) {
+  MyGUI::IntCoord c = widget->getAbsoluteCoord();
+  MyGUI::Widget* parent = widget->getParent();
+  if (!parent) return c;
+  const std::string element = widget->getUserString("element");
+  const std::string label = "label_" + widget->getUserString("entryname");
+  int left = c.left, top = c.top, right = c.right(), bottom = c.bottom();
+  for (size_t i = 0; i < parent->getChildCount(); ++i) {
+    MyGUI::Widget* w = parent->getChildAt(i);
+    const bool same_row =
+        w->getName() == label || (!element.empty() && w->getUserString("element") == element);
+    if (w == widget || !same_row || !w->getVisible()) continue;
+    const MyGUI::IntCoord o = w->getAbsoluteCoord();
+    left = std::min(left, o.left);
+    top = std::min(top, o.top);
+    right = std::max(right, o.right());
+    bottom = std::max(bottom, o.bottom());
+  }
+  return MyGUI::IntCoord(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+// The marker frames the whole row: label, arrows and value, with a margin.
 void OptionsTab::place_selection_image() {
   if (!selection_ || current_ >= options_.size()) return;
-  const MyGUI::IntCoord c = options_[current_]->get_widget()->getAbsoluteCoord();
+  constexpr int MARGIN = 6;
+  const MyGUI::IntCoord row = option_row_coord(options_[current_]->get_widget());
   const MyGUI::IntPoint parent =
       selection_->getParent() ? selection_->getParent()->getAbsolutePosition() : MyGUI::IntPoint();
-  const float left = float(c.left + c.width / 2) - float(selection_->getWidth()) * 0.5f;
-  const float top = float(c.top) - float(selection_->getHeight()) / 2.5f;
-  selection_->setPosition(int(left) - parent.left, int(top) - parent.top);
+  selection_->setCoord(row.left - MARGIN - parent.left, row.top - MARGIN - parent.top,
+                       row.width + 2 * MARGIN, row.height + 2 * MARGIN);
 }
 
 void OptionsTab::set_device_map(DeviceMap* map) {

@@ -500,6 +500,12 @@ void VovuvozaApplication::register_options() {
     music_->set_volumes(master, effects, music);
   };
   context.device_names = [this] { return input_->get_device_names(); };
+  context.select_input_device = [this](const std::string& value) {
+    input_->select_input_device("input_devices", value);
+  };
+  context.bind_input_action = [this](const std::string& action, const std::string& value) {
+    input_->bind_input_action(action, value);
+  };
   register_option_entries(context);
 }
 

@@ -287,6 +287,14 @@ std::vector<std::string> GameInputService::get_device_names() const {
   return names;
 }
 
+void GameInputService::select_input_device(const std::string& entry, const std::string& value) {
+  maps_.select_input_device(entry, std::wstring(value.begin(), value.end()));
+}
+
+void GameInputService::bind_input_action(const std::string& entry, const std::string& value) {
+  maps_.bind_input_action(entry, std::wstring(value.begin(), value.end()));
+}
+
 qInput::InputManager* GameInputService::get_manager() {
   return manager_.get();
 }

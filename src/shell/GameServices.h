@@ -131,6 +131,8 @@ class GameInputService : public IInputService,
   void update() override;
   void shutdown() override;
   std::vector<std::string> get_device_names() const override;
+  void select_input_device(const std::string& entry, const std::string& value) override;
+  void bind_input_action(const std::string& entry, const std::string& value) override;
 
   qInput::InputManager* get_manager();
   DeviceMaps& get_device_maps() { return maps_; }

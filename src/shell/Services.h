@@ -55,6 +55,11 @@ class IInputService {
   virtual void shutdown() = 0;
   // The known devices' names, the keyboard first.
   virtual std::vector<std::string> get_device_names() const = 0;
+  // The options' controls tab: the device chosen (its list position as
+  // text) and an action rebound on it (the code as text, saved at once in
+  // the device's key map).
+  virtual void select_input_device(const std::string& /*entry*/, const std::string& /*value*/) {}
+  virtual void bind_input_action(const std::string& /*entry*/, const std::string& /*value*/) {}
 };
 
 // The menu music and the three volumes.

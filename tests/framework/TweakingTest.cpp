@@ -362,6 +362,7 @@ TEST_F(TweakFixture, ConfigFileRoundTrip) {
   ASSERT_NE(p1, std::string::npos);
   ASSERT_NE(p2, std::string::npos);
   EXPECT_LT(p1, p2);  // registration order
+  EXPECT_FALSE(std::filesystem::exists(user_dir() / "data/tweaking.cfg.tmp"));  // renamed
   speed.set_value("0");
   load_tweak_variables();  // the per-user copy now wins
   EXPECT_EQ(speed.get_value(), "4");

@@ -354,8 +354,20 @@ TEST_F(Options, PointingAtAnArrowMakesItsOptionCurrentAndMovesTheMarker) {
   const MyGUI::IntCoord w = sound.get_widget()->getAbsoluteCoord();
   MyGUI::Widget* marker = tab->get_selection_image();
   ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(marker->getAbsoluteLeft() + marker->getWidth() / 2, w.left + w.width / 2);
-  EXPECT_LT(marker->getAbsoluteTop(), w.top);
+  // The marker frames the whole row: the label, both arrows and the value,
+  // and lets the pointer through to them.
+  const MyGUI::IntCoord m = marker->getAbsoluteCoord();
+  const MyGUI::IntCoord label =
+      tab->get_current_widget()->getParent()->findWidget("label_SoundVolume")->getAbsoluteCoord();
+  for (const MyGUI::IntCoord& part :
+       {w, arrow, sound.get_left_arrow()->getAbsoluteCoord(), label}) {
+    EXPECT_LE(m.left, part.left);
+    EXPECT_LE(m.top, part.top);
+    EXPECT_GE(m.right(), part.right());
+    EXPECT_GE(m.bottom(), part.bottom());
+  }
+  EXPECT_LE(m.height, arrow.height + 16);  // one row only
+  EXPECT_FALSE(marker->getNeedMouseFocus());
   EXPECT_EQ(info(), "The volume of the match sounds");
   vtest::gui_system().inject_mouse_move(2, 2);
 }

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -375,6 +376,146 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   EXPECT_EQ(caption_of("restart"), "New shoot-out") << end_json;
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
+}
+
+// Runs the game on a script with the GUI dump; collects every distinct
+// (top state, selected button) in order and the last dump seen over each
+// state.
+struct tScriptedRun {
+  int status = -2;
+  std::vector<std::string> walk;
+  std::map<std::string, std::string> last_json;  // top state -> dump
+  std::string log;
+
+  bool passes(const std::vector<std::string>& expected) const {
+    std::size_t next = 0;
+    for (const std::string& entry : walk)
+      if (next < expected.size() && entry == expected[next]) ++next;
+    return next == expected.size();
+  }
+  std::string walk_text() const {
+    std::string text;
+    for (const std::string& entry : walk) text += entry + " ";
+    return text;
+  }
+};
+
+tScriptedRun run_script(const fs::path& dir, const std::string& name, const std::string& script) {
+  std::ofstream(dir / (name + ".txt")) << script;
+  const fs::path dump = dir / (name + ".json");
+  fs::remove(dump);
+  fs::remove(vtest::user_dir() / "vovuvoza_app.log");
+  tScriptedRun run;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    const std::string entry = top + "/" + dump_field(json, "selected_button");
+    if (run.walk.empty() || run.walk.back() != entry) run.walk.push_back(entry);
+    run.last_json[top] = json;
+  };
+  run.status = run_velmora(
+      {"--screen.fullscreen=0", "--screen.vsync=0",
+       "--input-script=" + (dir / (name + ".txt")).string(), "--gui-dump=" + dump.string()},
+      60.0, poll);
+  poll();
+  run.log = vtest::read_text(vtest::user_dir() / "vovuvoza_app.log");
+  return run;
+}
+
+// Skips the splash's three logos with the keyboard's Return.
+const char* const SPLASH_BY_KEYS =
+    "state SplashScreens 300\n"
+    "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+    "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+    "state MainMenu 300\nwait_ms 150\n";
+
+// A virtual pad plugged in over the splash confirms it (so it becomes the
+// menus' device) and then alone walks the main menu: down and up with the
+// left stick, into the quick-match set-up and back with its buttons, and
+// out through the exit entry (up from the first row wraps to it).
+TEST(WindowStartup, AVirtualPadDrivesTheMenus) {
+  const fs::path dir = vtest::scratch_dir("pad");
+  const tScriptedRun run = run_script(dir, "pad",
+                                      "state SplashScreens 300\nplug Wiring Pad\nwait 3\n"
+                                      "wait_ms 500\npress 0 1\nwait_ms 700\npress 0 1\n"
+                                      "wait_ms 700\npress 0 1\nwait_ms 500\npress 0 1\n"
+                                      "state MainMenu 300\nwait_ms 150\n"
+                                      "axis 0 2 1\nwait 3\naxis 0 2 0\nwait_ms 150\n"
+                                      "axis 0 2 -1\nwait 3\naxis 0 2 0\nwait_ms 150\n"
+                                      "press 0 1\nstate FastGameOptions 300\nwait_ms 150\n"
+                                      "press 0 2\nstate MainMenu 300\nwait_ms 150\n"
+                                      "axis 0 2 -1\nwait 3\naxis 0 2 0\nwait_ms 150\n"
+                                      "press 0 1\nwait_ms 3000\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(
+      run.passes({"SplashScreens/", "MainMenu/startgame", "MainMenu/starttournament",
+                  "MainMenu/startgame", "FastGameOptions/", "MainMenu/startgame", "MainMenu/exit"}))
+      << run.walk_text();
+  EXPECT_NE(run.log.find("Quit from the menus"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("Input device added: Wiring Pad"), std::string::npos) << run.log;
+}
+
+// Options changed in the running game and a key rebound in the options are
+// in config.ini and the keyboard's key map after quitting, and the next
+// start shows them again.
+TEST(WindowStartup, OptionsAndAReboundKeySurviveARestart) {
+  const fs::path dir = vtest::scratch_dir("persist");
+  const fs::path config = vtest::user_dir() / "config.ini";
+  const char* home = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(home, nullptr);
+  const fs::path key_map = fs::path(home) / "Quarnel" / "Velmora" / "input" / "keyboard.ini";
+  fs::remove(config);
+  fs::remove(key_map);
+
+  // The pointer does the steps whose keys could repeat on a slow frame:
+  // pushed into the top left corner first, it clicks the main menu's
+  // "options" (512, 508) and "exit" (512, 648) and, in the options, the
+  // right arrow of "Reflection" (852, 380; held for a few frames: the list
+  // steps while its arrow is down) and the button of "left" (427, 230),
+  // whose capture then binds K (37). Left Control goes one tab on
+  // (sound, graphics, controls); Return accepts, Escape goes back.
+  const std::string to_options = std::string(SPLASH_BY_KEYS) +
+                                 "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\n"
+                                 "click\nstate AppOptions 300\nwait_ms 150\n";
+  const std::string leave =
+      "state MainMenu 300\nwait_ms 150\nmouse_move -3000 -3000\nwait 2\n"
+      "mouse_move 512 648\nwait 3\nclick\nwait_ms 3000\n";
+  const tScriptedRun first =
+      run_script(dir, "change",
+                 to_options +
+                     "tap 29\nwait_ms 150\nmouse_move 340 -128\nwait 3\nmouse 0 down\nwait 3\n"
+                     "mouse 0 up\nwait_ms 300\n"
+                     "tap 29\nwait_ms 150\nmouse_move -3000 -3000\nwait 2\n"
+                     "mouse_move 427 230\nwait 3\nclick\nwait_ms 150\ntap 37\nwait_ms 300\n"
+                     "tap Return\n" +
+                     leave);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_TRUE(
+      first.passes({"MainMenu/options", "AppOptions/", "MainMenu/options", "MainMenu/exit"}))
+      << first.walk_text();
+  ASSERT_EQ(first.last_json.count("AppOptions"), 1u) << first.walk_text();
+  const std::string changed = first.last_json.at("AppOptions");
+  EXPECT_EQ(dump_field(changed, "Reflection"), "Off") << changed;
+  EXPECT_EQ(dump_field(changed, "left"), "K") << changed;
+  EXPECT_NE(first.log.find("Quit from the menus"), std::string::npos) << first.log;
+
+  const std::string ini = vtest::read_text(config);
+  EXPECT_NE(ini.find("Reflection:false"), std::string::npos) << ini;
+  const std::string keys = vtest::read_text(key_map);
+  EXPECT_FALSE(keys.empty()) << key_map;
+  EXPECT_NE(keys.find("\nleft=37\n"), std::string::npos) << keys;
+
+  // The next start reads them back: the options screen shows both.
+  const tScriptedRun second = run_script(dir, "again", to_options + "tap Escape\n" + leave);
+  EXPECT_EQ(second.status, 0);
+  ASSERT_EQ(second.last_json.count("AppOptions"), 1u) << second.walk_text();
+  const std::string shown = second.last_json.at("AppOptions");
+  EXPECT_EQ(dump_field(shown, "Reflection"), "Off") << shown;
+  EXPECT_EQ(dump_field(shown, "left"), "K") << shown;
+  EXPECT_EQ(vtest::read_text(key_map), keys);
 }
 
 }  // namespace

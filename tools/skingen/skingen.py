@@ -112,6 +112,21 @@ def draw_atlas():
     # a plain white cell (tinted boxes, separators)
     pic.fill(0, 100, 16, 116, (255, 255, 255, 255))
     cell("white", 0, 100, 16, 16, 0)
+    # the tweak panel's small parts: a sunken field, a slider track, a thumb
+    # in its three looks, a title bar
+    frame(pic, 20, 100, 12, 12, (8, 14, 30, 240), (16, 26, 52, 240), (90, 110, 150, 255), 3, 1)
+    cell("tfield", 20, 100, 12, 12, 3)
+    frame(pic, 36, 100, 12, 12, (40, 52, 80, 255), (30, 40, 64, 255), (70, 86, 120, 255), 3, 1)
+    cell("ttrack", 36, 100, 12, 12, 3)
+    for i, (top, bottom, border) in enumerate(looks[:3]):
+        frame(pic, 52 + i * 16, 100, 12, 12, top, bottom, border, 3, 1)
+        cell("tthumb%d" % i, 52 + i * 16, 100, 12, 12, 3)
+    frame(pic, 100, 100, 20, 20, (58, 92, 160, 255), (30, 52, 104, 255), (150, 180, 230, 255), 4, 1)
+    cell("ttitle", 100, 100, 20, 20, 5)
+    # the set-up screens' row marker: a gold ring, open in the middle
+    clear = (232, 186, 72, 0)
+    frame(pic, 0, 124, 40, 40, clear, clear, gold, radius=9, border_width=3)
+    cell("ring", 0, 124, 40, 40, 12)
     return pic
 
 
@@ -211,6 +226,71 @@ def image_skin(name):
             '  </Resource>\n' % name)
 
 
+def layout_skin(name, root_skin, size, children, strings=()):
+    """A skin made of child widgets (MyGUI's layout skins)."""
+    w, h = size
+    out = ['  <Resource type="ResourceLayout" name="%s" version="3.2.0">' % name,
+           '    <Widget type="Widget" skin="%s" position="0 0 %d %d" name="Root">' % (root_skin, w, h)]
+    for key, value in strings:
+        out.append('      <UserString key="%s" value="%s"/>' % (key, value))
+    for kind, skin, (x, y, cw, ch), align, child_name, child_strings in children:
+        out.append('      <Widget type="%s" skin="%s" position="%d %d %d %d" align="%s" name="%s">'
+                   % (kind, skin, x, y, cw, ch, align, child_name))
+        for key, value in child_strings:
+            out.append('        <UserString key="%s" value="%s"/>' % (key, value))
+        out.append('      </Widget>')
+    out += ['    </Widget>', '  </Resource>']
+    return "\n".join(out) + "\n"
+
+
+def tweak_skins():
+    """The developer tweak panel: small windows with rows of sliders, edit
+    boxes, drop-down lists and buttons in an 11-pixel font."""
+    font = "VovuvozaTiny"
+    thumbs = {"normal": "tthumb0", "highlighted": "tthumb1", "pushed": "tthumb2",
+              "disabled": "tthumb0", "normal_checked": "tthumb2", "highlighted_checked": "tthumb1",
+              "pushed_checked": "tthumb2", "disabled_checked": "tthumb0"}
+    thumb_text = ("SimpleText", 1, {"normal": "#FFFFFF", "highlighted": "#10182C",
+                                    "pushed": "#10182C", "disabled": "#A0A0A0",
+                                    "normal_checked": "#10182C", "highlighted_checked": "#10182C",
+                                    "pushed_checked": "#10182C", "disabled_checked": "#A0A0A0"})
+    out = [
+        '  <Resource type="ResourceSkin" name="Widget" size="16 16"/>\n',
+        text_skin("TweakStaticText", "SimpleText", font, "Left VCenter", "0.95 0.95 0.95"),
+        # an edit box's client: the text's look is set on the edit box
+        '  <Resource type="ResourceSkin" name="TweakEditText" size="16 16">\n'
+        '    <BasisSkin type="EditText" offset="0 0 16 16" align="Stretch"/>\n'
+        '  </Resource>\n',
+        text_skin("TweakListLine", "SimpleText", font, "Left VCenter", "1 1 1"),
+        framed_skin("TweakField", {"normal": "tfield"}),
+        framed_skin("TweakTrack", {"normal": "ttrack"}),
+        framed_skin("TweakThumb", thumbs),
+        framed_skin("TweakButton", thumbs, thumb_text,
+                    props=[("FontName", font), ("TextAlign", "Center")]),
+        framed_skin("TweakTitle", {"normal": "ttitle"}, ("SimpleText", 2, {"normal": "#FFFFFF"}),
+                    props=[("FontName", font), ("TextAlign", "Center")]),
+        layout_skin("TweakWindow", "VovuvozaMessage", (150, 300), [
+            ("TextBox", "TweakTitle", (3, 3, 144, 19), "HStretch Top", "Caption",
+             [("Scale", "1 1 0 0")]),
+            ("Widget", "Default", (4, 24, 142, 272), "Stretch", "Client", [])]),
+        layout_skin("ScrollViewEmpty", "Default", (100, 100), [
+            ("Widget", "Default", (0, 0, 100, 100), "Stretch", "Client", [])]),
+        layout_skin("TweakHSlider", "TweakTrack", (100, 12), [
+            ("Button", "TweakThumb", (0, 0, 12, 12), "Left VStretch", "Track", [])],
+            strings=[("MinTrackSize", "12")]),
+        layout_skin("TweakEdit", "TweakField", (80, 16), [
+            ("Widget", "TweakEditText", (3, 0, 74, 16), "Stretch", "Client", [])]),
+        layout_skin("TweakList", "TweakField", (100, 100), [
+            ("Widget", "Default", (3, 2, 94, 96), "Stretch", "Client", [])],
+            strings=[("SkinLine", "TweakListLine"), ("HeightLine", "16")]),
+        layout_skin("TweakComboBox", "TweakField", (100, 20), [
+            ("Widget", "TweakEditText", (3, 0, 78, 20), "Stretch", "Client", []),
+            ("Button", "TweakButton", (82, 2, 16, 16), "Right VCenter", "Button", [])],
+            strings=[("ListSkin", "TweakList"), ("ListLayer", "Main"), ("HeightList", "100")]),
+    ]
+    return "".join(out)
+
+
 def skins_xml():
     buttons = {"normal": "button0", "highlighted": "button1", "pushed": "button2", "disabled": "button3",
                "normal_checked": "button2", "highlighted_checked": "button1",
@@ -239,7 +319,7 @@ def skins_xml():
     parts.append(framed_skin("VovuvozaArrow", buttons, button_text,
                              props=[("FontName", "VovuvozaMenu"), ("TextAlign", "Center")]))
     parts.append(framed_skin("VovuvozaTrack", {"normal": "button1"}))
-    parts.append(framed_skin("VovuvozaMarker", {"normal": "button1"}))
+    parts.append(framed_skin("VovuvozaMarker", {"normal": "ring"}))
     parts.append(framed_skin("VovuvozaBar", {"normal": "panel"}))
     # the tournament's name field and the line-up editor's player cells
     # (grey: not in the line-up, blue: in it; gold marks the edited column)
@@ -267,6 +347,7 @@ def skins_xml():
                  '      <Widget type="Widget" skin="Default" position="4 4 92 16" align="Stretch"'
                  ' name="TrackPlace"/>\n'
                  '    </Widget>\n  </Resource>')
+    parts.append(tweak_skins())
     parts.append('</MyGUI>')
     return "\n".join(parts) + "\n"
 
