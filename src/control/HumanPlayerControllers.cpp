@@ -29,6 +29,7 @@ constexpr int KEY_TACTIC_6_0 = 2;
 constexpr int KEY_TACTIC_5_1 = 3;
 // Room for a frame's events; more only when a frame brings more.
 constexpr std::size_t QUEUE_ROOM = 32;
+constexpr std::size_t QUEUE_LIMIT = 64;
 
 RecordHelper* claim_of(const PlayerModel* player) {
   BasicGame* game = player ? player->get_game() : nullptr;
@@ -93,6 +94,8 @@ bool HumanPlayerController::same_pad(const qInput::Gamepad* pad) const {
 }
 
 void HumanPlayerController::queue(eEventKind kind, int code) {
+  // A game that is not ticked (paused) keeps only the latest events.
+  if (queue_.size() >= QUEUE_LIMIT) queue_.erase(queue_.begin());
   queue_.push_back(tQueuedEvent{kind, code});
 }
 

@@ -10,6 +10,7 @@
 #include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
 
 #include <qapf/LogStream.h>
 
@@ -96,7 +97,10 @@ std::vector<std::int32_t> TeamController::unique_markers(const std::vector<std::
 
 std::vector<std::int32_t> TeamController::enemy_markers() const {
   TeamModel* team = get_team();
+  ITeamMatch* match = team ? team->get_match() : nullptr;
   TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
+  if (!enemy && match)
+    enemy = match->get_home_team() == team ? match->get_visitor_team() : match->get_home_team();
   if (!enemy) return {};
   for (const auto& controller : enemy->get_controllers())
     if (auto* other = dynamic_cast<TeamController*>(controller.get())) return other->markers_;
