@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreException.h>
 #include <OgreMath.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ constexpr int KEY_SPRINT = 32;
 constexpr int KEY_HOLD = 35;
 constexpr int KEY_ONE = 2;
 constexpr int KEY_TWO = 3;
+constexpr int KEY_ATTACK_PASS = 48;  // unbound by default
+constexpr int PAD_DEKE = 6;          // unbound by default
 
 // Puts the ball into the hands of the human's player during play, long
 // enough after the last grab that he may throw.
@@ -135,7 +138,57 @@ TEST(HumanKeys, EachBoundKeyReachesThePlayerWithinTheNextTick) {
          m.tick();
          return five_one && m.home().get_defense_tactic() == ov::DT_6_0;
        }},
-      {"hold: the opponent with the ball",
+      {"attack pass: bound, fires by itself after half a second",
+       [](HumanMatch& m) {
+         m.maps[0]->set_code(ov::IA_ATTACKPASS, KEY_ATTACK_PASS);
+         ov::PlayerModel& p = give_ball(m);
+         m.press(KEY_UP);
+         m.press(KEY_ATTACK_PASS);
+         m.tick(5);
+         m.release(KEY_ATTACK_PASS);  // releasing does nothing
+         m.tick(5);
+         const bool early = running(p, ov::action::AT_PASS);
+         m.tick(10);
+         return !early && running(p, ov::action::AT_PASS) &&
+                m.team_controller().get_pass_kind() == 1;
+       }},
+      {"block: held without the ball, off when released",
+       [](HumanMatch& m) {
+         m.until_playing();
+         ov::PlayerModel* p = m.steered();
+         m.match().get_ball()->set_ball_holder(m.home().get_enemy_team()->get_field_players()[0]);
+         m.press(KEY_THROW);
+         m.tick();
+         const bool blocking = p->get_current_action_id() == ov::action::AT_BLOCK ||
+                               p->get_next_action_id() == ov::action::AT_BLOCK;
+         m.release(KEY_THROW);
+         m.tick(3);
+         return blocking && p->get_current_action_id() != ov::action::AT_BLOCK;
+       }},
+      {"grab: the other team has the ball",
+       [](HumanMatch& m) {
+         m.until_playing();
+         ov::PlayerModel* p = m.steered();
+         m.match().get_ball()->set_ball_holder(m.home().get_enemy_team()->get_field_players()[0]);
+         m.tap(KEY_PASS);
+         m.tick();
+         return running(*p, ov::action::AT_GRAB) || running(*p, ov::action::AT_CATCH);
+       }},
+      {"deke: a pad's bound button, pressed and released",
+       [](HumanMatch& m) {
+         m.maps[1]->set_code(ov::IA_DEKE, PAD_DEKE);
+         if (!m.until_playing()) return false;
+         ov::PlayerModel* p = m.steered(1);
+         m.match().get_ball()->set_ball_holder(p);
+         m.tick(40);
+         m.button(PAD_DEKE, true);
+         m.tick();
+         const bool aiming = m.human(1).is_deke_aiming();
+         m.button(PAD_DEKE, false);
+         m.tick();
+         return aiming && running(*p, ov::action::AT_DEKE);
+       }},
+      {"hold: asked for the opponent with the ball",
        [](HumanMatch& m) {
          m.until_playing();
          ov::PlayerModel* p = m.steered();
@@ -143,14 +196,20 @@ TEST(HumanKeys, EachBoundKeyReachesThePlayerWithinTheNextTick) {
          ov::PlayerModel* opponent = enemy->get_field_players().front();
          m.match().get_ball()->set_ball_holder(opponent);
          opponent->set_position(p->get_position() + Ogre::Vector3(0.6f, 0.0f, 0.0f));
+         m.tick();
+         // A running action (a block, a catch) refuses the hold: none runs.
+         p->stop_current();
          m.tap(KEY_HOLD);
          m.tick();
-         return running(*p, ov::action::AT_HOLD);
+         // The hold was asked for the opponent with the ball.
+         return p->get_hold_parameter().opponent == opponent;
        }},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
-    HumanMatch m;
+    HumanMatch::tOptions options;
+    options.pad = true;
+    HumanMatch m(options);
     EXPECT_TRUE(c.run(m));
   }
 }
@@ -392,6 +451,39 @@ TEST(TeamPasses, ConesChooseTheFirstOrTheSecondMatch) {
   // Only the one behind, and nothing within 90 degrees.
   const ov::TeamModel::PlayerList behind = {field[3]};
   EXPECT_EQ(TeamController::choose_in_cones(behind, nullptr, origin, x, false), nullptr);
+}
+
+TEST(TeamPasses, RefusalsAndTwoHandOversBeforeOneTick) {
+  HumanMatch m(5489, true);
+  ASSERT_TRUE(m.until_playing());
+  ov::TeamController& team = m.team_controller();
+  ov::PlayerModel* steered = m.steered();
+  std::vector<ov::PlayerModel*> free;
+  for (ov::PlayerModel* p : m.home().get_field_players())
+    if (p != steered) free.push_back(p);
+  ASSERT_GE(free.size(), 2u);
+  // A player a human steers already cannot be handed to another.
+  EXPECT_THROW(team.change_player(m.human(), *steered, false), Ogre::InvalidParametersException);
+  ov::tPassParameter pass;
+  pass.giver = steered;
+  EXPECT_THROW(team.pass_ball(pass), Ogre::InvalidStateException);
+  pass.receiver = steered;
+  EXPECT_THROW(team.pass_ball(pass), Ogre::InvalidStateException);
+
+  // Two team-mates take the ball before the controller's next update: the
+  // human ends with the second, and the first is nobody's.
+  ov::BallModel* ball = m.match().get_ball();
+  ball->set_ball_holder(free[0]);
+  team.on_ball_holder_changed(free[0]);
+  ball->set_ball_holder(free[1]);
+  team.on_ball_holder_changed(free[1]);
+  m.tick();
+  EXPECT_EQ(m.steered(), free[1]);
+  EXPECT_FALSE(free[0]->is_human_controlled());
+  EXPECT_FALSE(steered->is_human_controlled());
+  int steered_count = 0;
+  for (ov::PlayerModel* p : m.home().get_field_players()) steered_count += p->is_human_controlled();
+  EXPECT_EQ(steered_count, 1);
 }
 
 TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
