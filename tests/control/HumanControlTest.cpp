@@ -13,6 +13,7 @@
 #include "match/MatchAgents.h"
 #include "match/MatchStatus.h"
 #include "match/SevenMeter.h"
+#include "match/SevenMeterGame.h"
 #include "match/SevenMeterMotion.h"
 #include "player/Action.h"
 #include "player/PlayerController.h"
@@ -551,6 +552,67 @@ TEST(HumanSevenMeter, ThrowerAimsAndThrowsKeeperGuesses) {
   EXPECT_EQ(sequence.get_keeper_guess(), Ogre::Vector2(0.0f, -1.0f));
   EXPECT_EQ(sequence.get_aim(), Ogre::Vector2(-1.0f, 1.0f));
   m.game->remove_controller(keeping.get());
+}
+
+// A shoot-out of its own, the home side played on the keyboard: in the
+// first attempt the human shoots, aims with the arrows and throws at once.
+TEST(HumanSevenMeter, TheHumanShootsInAShootOut) {
+  vtest::FakeManager manager;
+  manager.initialize();
+  auto keyboard = std::make_shared<ov::DeviceMap>(manager.keyboard, false);
+  ov::SteeringView view;
+  ov::tHumanControlServices human;
+  human.input_manager = &manager;
+  human.view = &view;
+  human.device_map = [keyboard](int device) {
+    return device == 0 ? keyboard : std::shared_ptr<ov::DeviceMap>();
+  };
+  ov::HumanControllerFactory factory;
+  ov::StandInSevenMeterMotion motion;
+  ov::StandInMatchAgents agents;
+  ov::tMatchServices services;
+  services.seven_meter_motion = &motion;
+  services.match_agents = &agents;
+  services.controllers = &factory;
+  services.human_control = &human;
+  ov::sb::tMatchPlan plan;
+  plan.home = "GER";
+  plan.visitor = "FRA";
+  const ov::tMatchSetup sides = vtest::human_match_builder().make_setup(plan);
+  ov::tSevenMeterSetup setup;
+  setup.home = sides.home;
+  setup.home.controllers = {{0, 3}};
+  setup.visitor = sides.visitor;
+  qapf::SmartPtr<ov::SevenMeterGame> game(new ov::SevenMeterGame());
+  game->set_seconds_per_tick(1.0f / 30.0f);
+  game->set_setup(setup);
+  game->set_services(services);
+  game->initialize({{"seed", "7"}});
+
+  ov::SevenMeter* attempt = game->get_seven_meter();
+  for (int i = 0; i < 30 * 60 && !attempt->get_thrower_7m_controller(); ++i)
+    game->update(game->get_seconds_per_tick());
+  ASSERT_NE(attempt->get_thrower_7m_controller(), nullptr);
+  ASSERT_EQ(attempt->get_thrower()->get_team(), game->get_home_team());
+  auto frame = [&manager](int key, bool down) {
+    manager.keyboard->tables().set_state(key, down);
+    manager.update();
+    manager.keyboard->tables().set_state(key, down);
+  };
+  frame(KEY_UP, true);
+  frame(KEY_RIGHT, true);
+  game->update(game->get_seconds_per_tick());
+  // Input (x, y) = (1, -1) is the aim (a, b) = (-1, 1).
+  const Ogre::Vector2 expected = attempt->get_setup().side == ov::FS_LEFT
+                                     ? Ogre::Vector2(-1.0f, 1.0f)
+                                     : Ogre::Vector2(1.0f, 1.0f);
+  EXPECT_EQ(attempt->get_aim(), expected);
+  EXPECT_FALSE(attempt->is_direct_throw());
+  frame(KEY_THROW, true);
+  frame(KEY_THROW, false);
+  game->update(game->get_seconds_per_tick());
+  EXPECT_TRUE(attempt->is_direct_throw());
+  game = nullptr;
 }
 
 // A scripted human: runs at the enemy goal with the ball, passes once on
