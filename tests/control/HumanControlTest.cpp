@@ -379,6 +379,18 @@ TEST(HumanPad, HatChangesTheTacticAndStickSteers) {
   m.manager.update();
   m.tick();
   EXPECT_FALSE(m.human(1).is_moving());
+
+  // The pad's throw button, with the ball: pressed and released, a throw.
+  ov::PlayerModel* p = m.steered(1);
+  m.match().get_ball()->set_ball_holder(p);
+  m.tick(40);
+  ASSERT_TRUE(p->holds_ball());
+  m.button(2, true);
+  m.tick();
+  EXPECT_TRUE(m.human(1).is_throw_aiming());
+  m.button(2, false);
+  m.tick();
+  EXPECT_TRUE(running(*p, ov::action::AT_THROW));
 }
 
 TEST(HumanOrders, HoldNeedsAnOpponentWithTheBallAndThrowsAreDisplacedAlike) {
