@@ -47,6 +47,10 @@ class Throw : public OrientedAction {
   static float long_throw_limit(int level);
 
   const Ogre::Vector3& get_aim_point() const { return aim_; }
+  // A human steers the throw: the point it throws at, until the release.
+  void steer_aim_point(const Ogre::Vector3& point) {
+    if (!released_) aim_ = point;
+  }
   // The throwing clip of this run; none before it is chosen (or without clips).
   const movement::ThrowingMotionSpace::AnimationSample* get_clip() const { return clip_; }
   bool is_immediate() const { return immediate_; }

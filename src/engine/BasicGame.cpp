@@ -136,7 +136,11 @@ void BasicGame::update(float dt) {
   }
 
   update_controllers(dt);
+  // The record helper is one of the models, but its claim time counts once
+  // per tick, in the tick's first step: the models' walk leaves it alone.
+  const float claim_time = record_helper_ ? record_helper_->hold_time : 0.0f;
   qapf::Game::update(dt);
+  if (record_helper_) record_helper_->hold_time = claim_time;
   schedule_manager_.update(dt);
 
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk_, get_views()))

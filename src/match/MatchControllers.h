@@ -13,11 +13,15 @@
 
 #include <qapf/SmartPtr.h>
 
+#include <OgreVector.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ov {
 
+class HumanPlayerController;
 class PlayerModel;
 class SevenMeter;
 class TeamModel;
@@ -35,6 +39,22 @@ struct tHumanControllerSetup {
   const tHumanControlServices* services = nullptr;
   std::int32_t device = 0;
   std::int32_t marker = 0;
+  // The device's key map as the set-up holds it; may be null.
+  std::shared_ptr<const tKeyMap> key_map;
+  // Told the device index when the human's pad is unplugged; may be empty.
+  std::function<void(int)> callback;
+};
+
+class IHumanMatchControl;
+
+// Where a human's team keys go: the team controller passes and hands the
+// device to another player.
+class ITeamInput {
+ public:
+  enum eTeamKey : int { TK_PASS = 0, TK_ATTACK_PASS = 1, TK_SELECT_PLAYER = 2 };
+  virtual ~ITeamInput() = default;
+  // Called inside the tick, in the order the keys came.
+  virtual void on_team_key(IHumanMatchControl& from, int key, bool pressed) = 0;
 };
 
 // A team controller as the match sees it.
@@ -47,9 +67,24 @@ class IMatchTeamControl : public ITeamControl {
 // A human's controller as the match and the seven-metre throw see it.
 class IHumanMatchControl : public IHumanPlayerControl {
  public:
+  // Input modes: 0 the direction runs, 1 it aims.
+  enum eInputMode : int { IM_MOVE = 0, IM_AIM = 1 };
+
   virtual const tHumanControllerSetup& get_setup() const = 0;
   virtual void set_input_enabled(bool enabled) = 0;
   virtual bool is_input_enabled() const = 0;
+  // The player it steers; null for none.
+  virtual PlayerModel* get_steered_player() const { return nullptr; }
+  // It steers an active player and its input is on.
+  virtual bool is_steering() const { return false; }
+  virtual int get_input_mode() const { return IM_MOVE; }
+  virtual void set_input_mode(int) {}
+  // The last direction given while aiming, on the court (x, z).
+  virtual Ogre::Vector2 get_aim() const { return Ogre::Vector2::ZERO; }
+  // Where its team keys go (null: nowhere).
+  virtual void set_team_input(ITeamInput*) {}
+  // What the game's shared claim record names it by; null: it never claims.
+  virtual HumanPlayerController* get_claim_handle() { return nullptr; }
 };
 
 class IMatchControllerFactory {

@@ -122,6 +122,7 @@ class SevenMeter : public BallListener {
   float get_wait() const { return wait_; }
   int get_animation_count() const { return animation_count_; }
   const Ogre::Vector2& get_aim() const { return aim_; }
+  const Ogre::Vector2& get_keeper_guess() const { return keeper_guess_; }
   const Ogre::Vector2& get_throw_spot() const { return throw_spot_; }
   const Ogre::Vector2& get_keeper_spot() const { return keeper_spot_; }
   PlayerModel* get_thrower() const { return thrower_; }

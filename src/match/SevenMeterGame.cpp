@@ -215,6 +215,7 @@ qapf::SmartPtr<IGameController> SevenMeterGame::make_human_controller(const tTea
   setup.services = services_->given().human_control;
   setup.device = entry.device;
   setup.marker = entry.marker;
+  setup.key_map = entry.key_map;
   qapf::SmartPtr<IGameController> controller =
       services_->controllers().create_human_match_controller(setup);
   if (controller) {

@@ -1,6 +1,10 @@
 #include "player/PlayerController.h"
 
+#include "ball/BallModel.h"
 #include "engine/BasicGame.h"
+#include "player/PlayerCommandos.h"
+
+#include <cmath>
 
 namespace ov {
 
@@ -19,6 +23,56 @@ bool PlayerController::order_defense_tactic(eDefenseTactic tactic, float delay) 
   TeamModel* team = player ? player->get_team() : nullptr;
   if (!team) return false;
   return order<TeamModel::ChangeDefenseTacticCommando>(team, delay, tactic);
+}
+
+bool PlayerController::order_move(const Ogre::Vector2& target, std::int32_t move_kind) {
+  return order<PlayerModel::MoveCommando>(get_player(), 0.0f, target, move_kind, false,
+                                          Ogre::Vector3::ZERO);
+}
+
+bool PlayerController::order_halt() {
+  return order<PlayerModel::HaltCommando>(get_player(), 0.0f, 0);
+}
+
+bool PlayerController::order_marker(std::int32_t marker) {
+  return order<PlayerModel::MarkerCommando>(get_player(), 0.0f, marker);
+}
+
+bool PlayerController::order_grab(BallModel* ball) {
+  return order<PlayerModel::GrabBallCommando>(get_player(), 0.0f, ball);
+}
+
+bool PlayerController::order_hold() {
+  PlayerModel* player = get_player();
+  BallModel* ball = player ? player->get_ball() : nullptr;
+  auto* holder = ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
+  if (!holder || holder == player || holder->get_team() == player->get_team()) return false;
+  tHoldParameter hold;
+  hold.opponent = holder;
+  return order<PlayerModel::HoldCommando>(player, 0.0f, hold);
+}
+
+bool PlayerController::order_deke(std::int32_t side) {
+  return order<PlayerModel::DekeCommando>(get_player(), 0.0f, side);
+}
+
+bool PlayerController::order_block(bool on) {
+  return order<PlayerModel::BlockCommando>(get_player(), 0.0f, on);
+}
+
+bool PlayerController::order_throw(tThrowParameter throw_order) {
+  PlayerModel* player = get_player();
+  if (!player || !throw_order.player) return false;
+  const float r = player->random_range(0.0f, 0.4f);
+  const float a = player->random_range(0.0f, Ogre::Math::HALF_PI);
+  const float b = player->random_range(0.0f, Ogre::Math::HALF_PI);
+  throw_order.point +=
+      Ogre::Vector3(r * std::cos(a) * std::sin(b), r * std::sin(a) * std::sin(b), r * std::cos(b));
+  return order<PlayerModel::ThrowCommando>(throw_order.player, 0.0f, throw_order);
+}
+
+bool PlayerController::order_pass(const tPassParameter& pass) {
+  return order<PlayerModel::PassBallCommando>(pass.giver, 0.0f, pass);
 }
 
 bool PlayerController::raise(qapf::SmartPtr<GameCommand> command) {

@@ -6,11 +6,13 @@
 
 #include "engine/GameCommand.h"
 #include "engine/GameController.h"
+#include "player/ActionParameters.h"
 #include "player/ModelListener.h"
 #include "player/PlayerModel.h"
 
 #include <qapf/SmartPtr.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace ov {
@@ -38,6 +40,26 @@ class PlayerController : public GameController<PlayerModel>, public ai::ModelLis
 
   // Orders the player's team to take up the defence tactic.
   bool order_defense_tactic(eDefenseTactic tactic, float delay = 0.0f);
+
+  // The human controllers' orders, each one command for now. Run towards a
+  // court point (x, z) with a move kind of MoveCommando.
+  bool order_move(const Ogre::Vector2& target, std::int32_t move_kind);
+  bool order_halt();
+  // The marker shown on the player (his display state).
+  bool order_marker(std::int32_t marker);
+  bool order_grab(BallModel* ball);
+  // Holds the opponent who has the ball; nothing when the ball is free or
+  // a team-mate has it.
+  bool order_hold();
+  // Side 1 or 0.
+  bool order_deke(std::int32_t side);
+  bool order_block(bool on);
+  // The order's player throws at its point, moved by a random step of at
+  // most 0.4 m whose components are never negative (three draws of the
+  // game's generator through the controlled player).
+  bool order_throw(tThrowParameter order);
+  // The giver passes (a command, so a replay repeats it).
+  bool order_pass(const tPassParameter& pass);
 
  protected:
   // Raises the command in the game of its model.

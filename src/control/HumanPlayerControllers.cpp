@@ -1,0 +1,525 @@
+#include "control/HumanPlayerControllers.h"
+
+#include "action/Pass.h"
+#include "action/Throw.h"
+#include "ball/BallModel.h"
+#include "control/SteeringView.h"
+#include "devices/DeviceMap.h"
+#include "devices/InputAction.h"
+#include "engine/BasicGame.h"
+#include "engine/Goal.h"
+#include "match/SevenMeter.h"
+#include "player/LookatInterestManager.h"
+#include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
+#include "player/TeamModel.h"
+
+#include <qInput/Gamepad.h>
+#include <qInput/InputManager.h>
+#include <qInput/Keyboard.h>
+
+#include <algorithm>
+
+namespace ov {
+
+namespace {
+
+// The fixed keys of the defence tactics: "1" and "2".
+constexpr int KEY_TACTIC_6_0 = 2;
+constexpr int KEY_TACTIC_5_1 = 3;
+// Room for a frame's events; more only when a frame brings more.
+constexpr std::size_t QUEUE_ROOM = 32;
+constexpr std::size_t QUEUE_LIMIT = 64;
+
+RecordHelper* claim_of(const PlayerModel* player) {
+  BasicGame* game = player ? player->get_game() : nullptr;
+  return game ? game->get_record_helper() : nullptr;
+}
+
+float clamp_component(float v) {
+  if (v < -1.0f) return -0.9f;
+  if (v > 1.0f) return 0.9f;
+  return v;
+}
+
+}  // namespace
+
+// --- HumanPlayerController ---------------------------------------------------------------
+
+HumanPlayerController::HumanPlayerController(qapf::SmartPtr<qapf::GenericModel> player,
+                                             const tHumanControllerSetup& setup)
+    : PlayerController(std::move(player), nullptr), setup_(setup), marker_(setup.marker) {
+  queue_.reserve(QUEUE_ROOM);
+  if (setup_.services) {
+    input_manager_ = setup_.services->input_manager;
+    if (setup_.services->device_map) map_ = setup_.services->device_map(setup_.device);
+  }
+  if (input_manager_) {
+    input_manager_->add_input_listener(this);
+    input_manager_->add_device_listener(this);
+  }
+}
+
+HumanPlayerController::~HumanPlayerController() {
+  if (input_manager_) {
+    input_manager_->remove_input_listener(this);
+    input_manager_->remove_device_listener(this);
+  }
+}
+
+int HumanPlayerController::get_code(int action) const {
+  if (map_) return map_->get_code(action);
+  if (setup_.key_map) {
+    auto found = setup_.key_map->find(get_action_name(action));
+    if (found != setup_.key_map->end()) return found->second;
+  }
+  return -1;
+}
+
+bool HumanPlayerController::is_keyboard_device() const {
+  return map_ && map_->is_keyboard() && map_->get_device();
+}
+
+bool HumanPlayerController::is_gamepad_device() const {
+  return map_ && !map_->is_keyboard() && map_->get_device();
+}
+
+bool HumanPlayerController::is_active_control() const {
+  const PlayerModel* player = get_player();
+  return player && player->is_active() && enabled_;
+}
+
+bool HumanPlayerController::same_pad(const qInput::Gamepad* pad) const {
+  return pad && is_gamepad_device() && pad->get_id() == map_->get_proxy().get_id();
+}
+
+void HumanPlayerController::queue(eEventKind kind, int code) {
+  // A game that is not ticked (paused) keeps only the latest events.
+  if (queue_.size() >= QUEUE_LIMIT) queue_.erase(queue_.begin());
+  queue_.push_back(tQueuedEvent{kind, code});
+}
+
+void HumanPlayerController::key_pressed(const qInput::tKeyEvent& event) {
+  if (is_keyboard_device()) queue(EV_KEY_DOWN, event.key);
+}
+
+void HumanPlayerController::key_released(const qInput::tKeyEvent& event) {
+  if (is_keyboard_device()) queue(EV_KEY_UP, event.key);
+}
+
+void HumanPlayerController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
+  if (hears_pads_ && same_pad(event.gamepad)) queue(EV_BUTTON_DOWN, event.button);
+}
+
+void HumanPlayerController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  if (hears_pads_ && same_pad(event.gamepad)) queue(EV_BUTTON_UP, event.button);
+}
+
+void HumanPlayerController::gamepad_pov_changed(const qInput::tGamepadPovEvent& event) {
+  if (hears_pads_ && same_pad(event.gamepad) && event.state) queue(EV_POV, event.state->directions);
+}
+
+void HumanPlayerController::on_gamepad_disconnected(const qInput::GamepadProxy& proxy) {
+  if (setup_.callback && map_ && !map_->is_keyboard() &&
+      proxy.get_id() == map_->get_proxy().get_id())
+    setup_.callback(setup_.device);
+}
+
+void HumanPlayerController::handle_queue() {
+  if (is_active_control())
+    for (const tQueuedEvent& event : queue_) handle(event);
+  queue_.clear();
+}
+
+void HumanPlayerController::handle(const tQueuedEvent& event) {
+  if (event.kind == EV_KEY_DOWN) {
+    if (event.code == get_code(IA_LEFT)) left_ = true, right_ = false;
+    if (event.code == get_code(IA_RIGHT)) right_ = true, left_ = false;
+    if (event.code == get_code(IA_UP)) up_ = true, down_ = false;
+    if (event.code == get_code(IA_DOWN)) down_ = true, up_ = false;
+  } else if (event.kind == EV_KEY_UP) {
+    if (event.code == get_code(IA_LEFT)) left_ = false;
+    if (event.code == get_code(IA_RIGHT)) right_ = false;
+    if (event.code == get_code(IA_UP)) up_ = false;
+    if (event.code == get_code(IA_DOWN)) down_ = false;
+  }
+}
+
+std::int32_t HumanPlayerController::get_move_kind() const {
+  return sprint_ ? 4 : 2;
+}
+
+void HumanPlayerController::set_model(qapf::SmartPtr<qapf::GenericModel> model, bool quiet) {
+  if (model.get() == get_model()) return;
+  if (get_player()) {
+    if (moving_) order_halt();
+    order_marker(0);
+  }
+  PlayerController::set_model(std::move(model), quiet);
+  if (get_player()) order_marker(marker_);
+}
+
+Ogre::Vector2 HumanPlayerController::to_court(float x, float y) const {
+  if (direct_input_) return Ogre::Vector2(y, x);
+  const PlayerModel* player = get_player();
+  if (player && player->get_current_action_id() == action::AT_THROW) {
+    const TeamModel* team = player->get_team();
+    const TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
+    if (enemy && enemy->get_side() == FS_LEFT) return Ogre::Vector2(y, x);
+    return Ogre::Vector2(y, -x);
+  }
+  const SteeringView* view = setup_.services ? setup_.services->view : nullptr;
+  return view ? view->to_court(x, y) : SteeringView().to_court(x, y);
+}
+
+void HumanPlayerController::steer() {
+  PlayerModel* player = get_player();
+  if (!player) return;
+  if (is_gamepad_device() && use_hat_) {
+    qInput::Gamepad* pad = map_->get_gamepad();
+    if (pad && pad->get_pov_count() > 0)
+      if (const qInput::tPovState* hat = pad->get_pov(0)) {
+        left_ = (hat->directions & qInput::PD_LEFT) != 0;
+        right_ = (hat->directions & qInput::PD_RIGHT) != 0;
+        up_ = (hat->directions & qInput::PD_UP) != 0;
+        down_ = (hat->directions & qInput::PD_DOWN) != 0;
+      }
+  }
+  if (up_) input_y_ = -1.0f;
+  if (down_) input_y_ = 1.0f;
+  if (left_) input_x_ = -1.0f;
+  if (right_) input_x_ = 1.0f;
+  if (is_gamepad_device()) {
+    qInput::Gamepad* pad = map_->get_gamepad();
+    const int horizontal = get_code(IA_LEFT);
+    const int vertical = get_code(IA_UP);
+    if (pad && horizontal >= 0) input_x_ = pad->get_axis_value_with_dead_zone(horizontal);
+    if (pad && vertical >= 0) input_y_ = pad->get_axis_value_with_dead_zone(vertical);
+  }
+  const bool input = input_x_ != 0.0f || input_y_ != 0.0f;
+  if (input_mode_ == IHumanMatchControl::IM_MOVE) {
+    if (input) {
+      const Ogre::Vector2 d = to_court(input_x_, input_y_);
+      order_move(player->get_position_2d() + d * MOVE_REACH, get_move_kind());
+      moving_ = true;
+    } else if (moving_) {
+      order_halt();
+      moving_ = false;
+    }
+  } else if (input) {
+    aim_ = to_court(input_x_, input_y_);
+  }
+  input_x_ = 0.0f;
+  input_y_ = 0.0f;
+}
+
+void HumanPlayerController::update(float) {
+  handle_queue();
+  if (is_active_control()) steer();
+}
+
+// --- HumanPlayerMatchController ---------------------------------------------------------
+
+HumanPlayerMatchController::HumanPlayerMatchController(qapf::SmartPtr<qapf::GenericModel> player,
+                                                       const tHumanControllerSetup& setup)
+    : HumanPlayerController(std::move(player), setup) {
+  use_hat_ = false;
+  hears_pads_ = true;
+}
+
+std::int32_t HumanPlayerMatchController::get_move_kind() const {
+  if (sprint_) return 4;
+  const PlayerModel* player = get_player();
+  const TeamModel* team = player ? player->get_team() : nullptr;
+  if (team && team->get_actual_state() == TS_DEFEND && player->get_distance_to_own_goal() <= 10.0f)
+    return 5;
+  return 2;
+}
+
+bool HumanPlayerMatchController::holds_ball() const {
+  const PlayerModel* player = get_player();
+  return player && player->holds_ball();
+}
+
+bool HumanPlayerMatchController::claim_free() const {
+  const RecordHelper* claim = claim_of(get_player());
+  return claim && !claim->holder;
+}
+
+void HumanPlayerMatchController::release_claim() {
+  RecordHelper* claim = claim_of(get_player());
+  if (!claim) return;
+  if (claim->holder) claim->holder->set_mode(IHumanMatchControl::IM_MOVE);
+  claim->holder = nullptr;
+  claim->hold_time = 0.0f;
+}
+
+Ogre::Vector2 HumanPlayerMatchController::clamped_aim() const {
+  return Ogre::Vector2(clamp_component(aim_.x), clamp_component(aim_.y));
+}
+
+void HumanPlayerMatchController::handle(const tQueuedEvent& event) {
+  switch (event.kind) {
+    case EV_KEY_DOWN:
+      HumanPlayerController::handle(event);
+      key_down(event.code);
+      break;
+    case EV_KEY_UP:
+      HumanPlayerController::handle(event);
+      key_up(event.code);
+      break;
+    case EV_BUTTON_DOWN:
+      button_down(event.code);
+      break;
+    case EV_BUTTON_UP:
+      button_up(event.code);
+      break;
+    case EV_POV:
+      hat_moved(event.code);
+      break;
+  }
+}
+
+void HumanPlayerMatchController::team_key(int key, bool pressed) {
+  if (team_input_) team_input_->on_team_key(*this, key, pressed);
+}
+
+void HumanPlayerMatchController::key_down(int key) {
+  if (key == get_code(IA_ATTACKPASS))
+    team_key(ITeamInput::TK_ATTACK_PASS, true);
+  else if (key == get_code(IA_SELECT_PLAYER))
+    team_key(ITeamInput::TK_SELECT_PLAYER, true);
+  else if (key == get_code(IA_PASS))
+    team_key(ITeamInput::TK_PASS, true);
+  if (key == get_code(IA_THROW)) start_throw_aim(1);
+  if (key == get_code(IA_JUMP_THROW)) start_throw_aim(2);
+  if (key == get_code(IA_GRAB)) grab();
+  if (key == get_code(IA_HOLD)) order_hold();
+  if (key == get_code(IA_SPRINT)) sprint_ = true;
+  if (key == get_code(IA_CH_DTACTIC)) {
+    const PlayerModel* player = get_player();
+    const TeamModel* team = player ? player->get_team() : nullptr;
+    if (team) change_tactic(team->get_defense_tactic() == DT_6_0 ? DT_5_1 : DT_6_0);
+  }
+}
+
+void HumanPlayerMatchController::key_up(int key) {
+  if (key == get_code(IA_PASS)) team_key(ITeamInput::TK_PASS, false);
+  if (key == get_code(IA_THROW)) release_throw();
+  if (key == get_code(IA_SPRINT)) sprint_ = false;
+  if (key == KEY_TACTIC_6_0) change_tactic(DT_6_0);
+  if (key == KEY_TACTIC_5_1) change_tactic(DT_5_1);
+}
+
+void HumanPlayerMatchController::button_down(int button) {
+  if (button == get_code(IA_ATTACKPASS))
+    team_key(ITeamInput::TK_ATTACK_PASS, true);
+  else if (button == get_code(IA_PASS))
+    team_key(ITeamInput::TK_PASS, true);
+  else if (button == get_code(IA_SELECT_PLAYER))
+    team_key(ITeamInput::TK_SELECT_PLAYER, true);
+  if (button == get_code(IA_THROW)) start_throw_aim(1);
+  if (button == get_code(IA_JUMP_THROW)) start_throw_aim(2);
+  if (button == get_code(IA_DEKE)) start_deke_aim();
+  if (button == get_code(IA_GRAB)) grab();
+  if (button == get_code(IA_HOLD)) order_hold();
+  if (button == get_code(IA_SPRINT)) sprint_ = true;
+  if (button == get_code(IA_CH_DTACTIC)) {
+    const PlayerModel* player = get_player();
+    const TeamModel* team = player ? player->get_team() : nullptr;
+    if (team) change_tactic(team->get_defense_tactic() == DT_6_0 ? DT_5_1 : DT_6_0);
+  }
+}
+
+void HumanPlayerMatchController::button_up(int button) {
+  if (button == get_code(IA_PASS)) team_key(ITeamInput::TK_PASS, false);
+  if (button == get_code(IA_THROW)) release_throw();
+  if (button == get_code(IA_DEKE)) release_deke();
+  if (button == get_code(IA_SPRINT)) sprint_ = false;
+}
+
+void HumanPlayerMatchController::hat_moved(int directions) {
+  if (directions & (qInput::PD_UP | qInput::PD_DOWN)) return;
+  const PlayerModel* player = get_player();
+  const TeamModel* team = player ? player->get_team() : nullptr;
+  if (!team) return;
+  int tactic = team->get_defense_tactic();
+  if (directions & qInput::PD_LEFT) {
+    tactic -= 1;
+    if (tactic < 0) tactic = 1;
+  } else if (directions & qInput::PD_RIGHT) {
+    tactic += 1;
+    if (tactic > 1) tactic = 0;
+  } else {
+    return;
+  }
+  order_defense_tactic(static_cast<eDefenseTactic>(tactic));
+}
+
+void HumanPlayerMatchController::change_tactic(int tactic) {
+  const PlayerModel* player = get_player();
+  const TeamModel* team = player ? player->get_team() : nullptr;
+  if (team && team->get_defense_tactic() != tactic)
+    order_defense_tactic(static_cast<eDefenseTactic>(tactic));
+}
+
+void HumanPlayerMatchController::grab() {
+  PlayerModel* player = get_player();
+  const TeamModel* team = player ? player->get_team() : nullptr;
+  const ITeamMatch* match = player ? player->get_match() : nullptr;
+  BallModel* ball = player ? player->get_ball() : nullptr;
+  if (!ball || !match || match->get_current_state_id() != MS_PLAYING) return;
+  if (ball->get_ball_owner() == team) return;
+  time_since_grab_ = 0.0f;
+  order_grab(ball);
+}
+
+void HumanPlayerMatchController::start_throw_aim(int kind) {
+  const PlayerModel* player = get_player();
+  const ITeamMatch* match = player ? player->get_match() : nullptr;
+  if (match && match->get_current_state_id() != MS_PLAYING) return;
+  if (!holds_ball() || time_since_grab_ < GRAB_PAUSE || !claim_free()) return;
+  RecordHelper* claim = claim_of(player);
+  claim->holder = this;
+  claim->hold_kind = 1;
+  claim->hold_time = 0.0f;
+  input_mode_ = IHumanMatchControl::IM_AIM;
+  throw_aiming_ = true;
+  throw_kind_ = kind;
+}
+
+void HumanPlayerMatchController::release_throw() {
+  const RecordHelper* claim = claim_of(get_player());
+  if (!claim || !claim->holder || !holds_ball() || !throw_aiming_) return;
+  release_claim();
+  throw_aiming_ = false;
+  PlayerModel* thrower = get_player();
+  if (thrower->get_current_action_id() == action::AT_PASS) {
+    auto* running = dynamic_cast<action::Pass*>(thrower->get_current_action());
+    PlayerModel* receiver = running ? running->get_params().receiver : nullptr;
+    if (!receiver || receiver->is_human_controlled()) return;
+    thrower = receiver;
+  }
+  Goal* goal = thrower->get_enemy_goal();
+  if (!goal) return;
+  const bool near = thrower->get_position_2d().squaredDistance(goal->get_position_2d()) < NEAR_GOAL;
+  tThrowParameter order;
+  order.choose_target = false;
+  order.kind = throw_kind_;
+  order.player = thrower;
+  order.point = goal->to_throw_offset(clamped_aim(), near);
+  order_throw(order);
+}
+
+void HumanPlayerMatchController::start_deke_aim() {
+  if (!holds_ball() || !claim_free()) return;
+  RecordHelper* claim = claim_of(get_player());
+  claim->holder = this;
+  claim->hold_kind = 2;
+  claim->hold_time = 0.0f;
+  input_mode_ = IHumanMatchControl::IM_AIM;
+  deke_aiming_ = true;
+}
+
+void HumanPlayerMatchController::release_deke() {
+  const RecordHelper* claim = claim_of(get_player());
+  if (!claim || !claim->holder || !holds_ball() || !deke_aiming_) return;
+  release_claim();
+  deke_aiming_ = false;
+  PlayerModel* player = get_player();
+  const float angle = player->get_angle_to_point(player->get_position_2d() + aim_).valueDegrees();
+  order_deke(angle > 0.0f ? 1 : 0);
+}
+
+void HumanPlayerMatchController::update(float dt) {
+  handle_queue();
+  if (is_active_control()) steer();
+  time_since_grab_ += dt;
+  PlayerModel* player = get_player();
+  if (!player) return;
+  if (player->get_state() != marker_) player->set_state(marker_);
+  player->get_look_at().look_at_movement_direction();
+  player->set_locomotion_request(player->holds_ball() ? 1 : 0);
+  bool wanted = false;
+  if (is_active_control()) {
+    const int code = get_code(IA_BLOCK);
+    if (code >= 0 && is_gamepad_device())
+      wanted = map_->get_gamepad()->is_button_held(code);
+    else if (code >= 0 && is_keyboard_device())
+      wanted = static_cast<const qInput::Keyboard*>(map_->get_device())->is_key_held(code);
+  }
+  if ((player->get_current_action_id() == action::AT_BLOCK) != wanted) order_block(wanted);
+
+  RecordHelper* claim = claim_of(player);
+  if (throw_aiming_ && claim) {
+    if (claim->hold_time >= CLAIM_FIRE) {
+      release_throw();
+    } else if (claim->holder && !player->holds_ball()) {
+      throw_aiming_ = false;
+      release_claim();
+    }
+  }
+  if (player->get_current_action_id() == action::AT_THROW) {
+    input_mode_ = IHumanMatchControl::IM_AIM;
+    if (auto* running = dynamic_cast<action::Throw*>(player->get_action(action::AT_THROW))) {
+      if (Goal* goal = player->get_enemy_goal()) {
+        const bool near =
+            player->get_position_2d().squaredDistance(goal->get_position_2d()) < NEAR_GOAL;
+        running->steer_aim_point(goal->to_throw_offset(clamped_aim(), near));
+      }
+    }
+  } else {
+    input_mode_ = IHumanMatchControl::IM_MOVE;
+  }
+  if (deke_aiming_ && claim) {
+    if (claim->hold_time >= CLAIM_FIRE) {
+      release_deke();
+      return;
+    }
+    if (claim->holder && !player->holds_ball()) {
+      deke_aiming_ = false;
+      release_claim();
+    }
+  }
+}
+
+// --- HumanPlayer7MController ------------------------------------------------------------
+
+HumanPlayer7MController::HumanPlayer7MController(qapf::SmartPtr<qapf::GenericModel> player,
+                                                 const tHumanControllerSetup& setup,
+                                                 SevenMeter& throw_sequence)
+    : HumanPlayerController(std::move(player), setup), throw_(throw_sequence) {
+  input_mode_ = IHumanMatchControl::IM_AIM;
+  direct_input_ = true;
+  hears_pads_ = true;
+}
+
+void HumanPlayer7MController::handle(const tQueuedEvent& event) {
+  if (event.kind == EV_KEY_DOWN || event.kind == EV_KEY_UP) {
+    HumanPlayerController::handle(event);
+    if (event.kind == EV_KEY_DOWN &&
+        (event.code == get_code(IA_THROW) || event.code == get_code(IA_JUMP_THROW)))
+      throw_now();
+  } else if (event.kind == EV_BUTTON_DOWN) {
+    if (event.code == get_code(IA_THROW) || event.code == get_code(IA_JUMP_THROW)) throw_now();
+  }
+}
+
+void HumanPlayer7MController::throw_now() {
+  if (throw_.get_setup().thrower == get_player() && !throw_.is_direct_throw())
+    throw_.set_direct_throw(true);
+}
+
+void HumanPlayer7MController::update(float dt) {
+  HumanPlayerController::update(dt);
+  const PlayerModel* player = get_player();
+  if (!player) return;
+  const float a = aim_.x;
+  const float b = aim_.y;
+  const tSevenMeterThrowSetup& setup = throw_.get_setup();
+  if (setup.keeper == player) throw_.set_keeper_guess(Ogre::Vector2(-b, -a));
+  if (setup.thrower == player)
+    throw_.set_aim(setup.side == FS_LEFT ? Ogre::Vector2(-b, -a) : Ogre::Vector2(b, -a));
+}
+
+}  // namespace ov

@@ -1,0 +1,198 @@
+#pragma once
+// The controllers a human steers a player with, one input device each:
+// - HumanPlayerController runs the player with the direction keys, the hat
+//   or a stick, relative to the view;
+// - HumanPlayerMatchController adds what a match player does: sprint,
+//   throw and jump throw aimed and steered, grab, hold, deke, block, the
+//   defence tactic, and the team keys that go to the team controller;
+// - HumanPlayer7MController is the thrower or keeper of a seven-metre
+//   throw: aim and throw, or the keeper's guess.
+//
+// Device events arrive between ticks and are only queued; the controller
+// works through them at the start of its update, inside the tick, so every
+// command it raises belongs to a tick and a replay can repeat it.
+
+#include "control/HumanControlServices.h"
+#include "match/MatchControllers.h"
+#include "player/PlayerController.h"
+
+#include <qInput/GamepadProxy.h>
+#include <qInput/InputListener.h>
+
+#include <OgreVector.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ov {
+
+class DeviceMap;
+class SevenMeter;
+
+class HumanPlayerController : public PlayerController,
+                              public qInput::InputListener,
+                              public qInput::InputDeviceListener {
+  QAPF_TYPE_RECORD(HumanPlayerController, PlayerController)
+ public:
+  // Seconds of a throw or deke claim after which it fires by itself.
+  static constexpr float CLAIM_FIRE = 0.5f;
+  // Metres ahead of the player a move order points.
+  static constexpr float MOVE_REACH = 5.0f;
+
+  // Listens to the services' input manager while it lives; the key map is
+  // the services' map of the set-up's device, else the set-up's own codes.
+  HumanPlayerController(qapf::SmartPtr<qapf::GenericModel> player,
+                        const tHumanControllerSetup& setup);
+  ~HumanPlayerController() override;
+
+  // A marker and halt for the player left, a marker for the new one.
+  void set_model(qapf::SmartPtr<qapf::GenericModel> model, bool quiet) override;
+  void update(float dt) override;
+  // 4 sprint, else 2 run.
+  virtual std::int32_t get_move_kind() const;
+
+  // Keys and pad events are queued for the next update.
+  void key_pressed(const qInput::tKeyEvent& event) override;
+  void key_released(const qInput::tKeyEvent& event) override;
+  void gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) override;
+  void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
+  void gamepad_pov_changed(const qInput::tGamepadPovEvent& event) override;
+  void on_gamepad_disconnected(const qInput::GamepadProxy& proxy) override;
+
+  const tHumanControllerSetup& get_human_setup() const { return setup_; }
+  void enable_input(bool enabled) { enabled_ = enabled; }
+  bool is_enabled() const { return enabled_; }
+  // A player who is active, and the input on.
+  bool is_active_control() const;
+  int get_mode() const { return input_mode_; }
+  void set_mode(int mode) { input_mode_ = mode; }
+  const Ogre::Vector2& get_aim_vector() const { return aim_; }
+
+  // The action's key, button or axis; -1 unbound.
+  int get_code(int action) const;
+  bool is_keyboard_device() const;
+  bool is_gamepad_device() const;
+  const std::shared_ptr<DeviceMap>& get_device_map() const { return map_; }
+  bool is_moving() const { return moving_; }
+  bool is_sprinting() const { return sprint_; }
+  void set_direct_input(bool direct) { direct_input_ = direct; }
+  // The direction of this tick's input on the court, by the direction mode.
+  Ogre::Vector2 to_court(float x, float y) const;
+
+ protected:
+  enum eEventKind : int { EV_KEY_DOWN, EV_KEY_UP, EV_BUTTON_DOWN, EV_BUTTON_UP, EV_POV };
+  struct tQueuedEvent {
+    eEventKind kind;
+    int code;  // key, button, or the hat's directions
+  };
+
+  // Direction keys; the other controllers add theirs.
+  virtual void handle(const tQueuedEvent& event);
+  // Works through the queue (dropped while not steering).
+  void handle_queue();
+  // The steps of a tick of running or aiming.
+  void steer();
+  bool same_pad(const qInput::Gamepad* pad) const;
+  void queue(eEventKind kind, int code);
+
+  tHumanControllerSetup setup_;
+  std::shared_ptr<DeviceMap> map_;
+  qInput::InputManager* input_manager_ = nullptr;
+  std::vector<tQueuedEvent> queue_;
+  bool direct_input_ = false;
+  bool left_ = false;
+  bool right_ = false;
+  bool up_ = false;
+  bool down_ = false;
+  bool enabled_ = true;
+  float input_x_ = 0.0f;
+  float input_y_ = 0.0f;
+  bool moving_ = false;
+  bool sprint_ = false;
+  int input_mode_ = IHumanMatchControl::IM_MOVE;
+  bool use_hat_ = true;
+  Ogre::Vector2 aim_ = Ogre::Vector2::ZERO;
+  std::int32_t marker_ = 0;
+  // Whether the controller hears gamepad buttons and hats.
+  bool hears_pads_ = false;
+};
+
+class HumanPlayerMatchController : public HumanPlayerController, public IHumanMatchControl {
+  QAPF_TYPE_RECORD(HumanPlayerMatchController, HumanPlayerController)
+ public:
+  // Seconds after a grab before a throw may start.
+  static constexpr float GRAB_PAUSE = 1.0f;
+  // Squared distance to the enemy goal below which a throw bounces.
+  static constexpr float NEAR_GOAL = 72.25f;
+
+  HumanPlayerMatchController(qapf::SmartPtr<qapf::GenericModel> player,
+                             const tHumanControllerSetup& setup);
+
+  void update(float dt) override;
+  // 4 sprint; 5 guard walk near the own goal while the team defends; else 2.
+  std::int32_t get_move_kind() const override;
+
+  // IHumanMatchControl
+  const tHumanControllerSetup& get_setup() const override { return setup_; }
+  void set_input_enabled(bool enabled) override { enabled_ = enabled; }
+  bool is_input_enabled() const override { return enabled_; }
+  PlayerModel* get_steered_player() const override { return get_player(); }
+  bool is_steering() const override { return is_active_control(); }
+  int get_input_mode() const override { return input_mode_; }
+  void set_input_mode(int mode) override { input_mode_ = mode; }
+  Ogre::Vector2 get_aim() const override { return aim_; }
+  void set_team_input(ITeamInput* team) override { team_input_ = team; }
+  HumanPlayerController* get_claim_handle() override { return this; }
+
+  bool is_throw_aiming() const { return throw_aiming_; }
+  bool is_deke_aiming() const { return deke_aiming_; }
+  int get_throw_kind() const { return throw_kind_; }
+
+ protected:
+  void handle(const tQueuedEvent& event) override;
+
+ private:
+  void key_down(int key);
+  void key_up(int key);
+  void button_down(int button);
+  void button_up(int button);
+  void hat_moved(int directions);
+  void team_key(int key, bool pressed);
+  void start_throw_aim(int kind);
+  void release_throw();
+  void start_deke_aim();
+  void release_deke();
+  void grab();
+  void change_tactic(int tactic);
+  bool holds_ball() const;
+  bool claim_free() const;
+  void release_claim();
+  Ogre::Vector2 clamped_aim() const;
+
+  ITeamInput* team_input_ = nullptr;
+  bool throw_aiming_ = false;
+  bool deke_aiming_ = false;
+  float time_since_grab_ = 0.0f;
+  int throw_kind_ = 1;
+};
+
+class HumanPlayer7MController : public HumanPlayerController {
+  QAPF_TYPE_RECORD(HumanPlayer7MController, HumanPlayerController)
+ public:
+  HumanPlayer7MController(qapf::SmartPtr<qapf::GenericModel> player,
+                          const tHumanControllerSetup& setup, SevenMeter& throw_sequence);
+
+  // The aim goes to the throw as the thrower's aim or the keeper's guess.
+  void update(float dt) override;
+
+ protected:
+  void handle(const tQueuedEvent& event) override;
+
+ private:
+  void throw_now();
+
+  SevenMeter& throw_;
+};
+
+}  // namespace ov
