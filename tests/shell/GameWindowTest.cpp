@@ -163,6 +163,38 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
             1);
 }
 
+// The award scene started by name: the arena with the podium under the
+// swaying camera, until Return goes back to the headquarters.
+TEST(WindowStartup, TheAwardSceneGoesBackToTheHeadquartersOnReturn) {
+  const fs::path dir = vtest::scratch_dir("e2e_award");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  std::ofstream(dir / "award.txt") << "state TournamentFinalSceneState 300\nwait 45\n"
+                                      "tap Return\nstate TournamentHQ 300\nwait 3\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (!top.empty() && (seen.empty() || seen.back() != top)) seen.push_back(top);
+  };
+  EXPECT_EQ(
+      run_velmora(
+          {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",
+           "--input-script=" + (dir / "award.txt").string(), "--gui-dump=" + dump.string()},
+          60.0, poll),
+      0);
+  poll();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "TournamentFinalSceneState");
+  EXPECT_EQ(seen.back(), "TournamentHQ");
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
 }  // namespace
 
 namespace {
