@@ -1,5 +1,7 @@
 #include "gui/LayoutCheck.h"
 
+#include "gui/HudRecord.h"
+
 #include <tinyxml.h>
 
 #include <stdexcept>
@@ -265,6 +267,34 @@ std::vector<tLayoutContract> make_contracts() {
   statistic.widgets.push_back(widget("flag_left", "ImageBox", true));
   statistic.widgets.push_back(widget("flag_right", "ImageBox", true));
   all.push_back(statistic);
+  tLayoutContract ingame{"ingame.layout", {}};
+  for (int i = 0; i < HT_COUNT; ++i)
+    ingame.widgets.push_back(widget(hud_text_name(static_cast<eHudText>(i)), "TextBox"));
+  for (int i = 0; i < HP_COUNT; ++i)
+    ingame.widgets.push_back(widget(hud_panel_name(static_cast<eHudPanel>(i)), "ImageBox"));
+  for (int i = 0; i < HF_COUNT; ++i)
+    ingame.widgets.push_back(widget(hud_flag_name(static_cast<eHudFlag>(i)), "ImageBox"));
+  all.push_back(ingame);
+  tLayoutContract pause{"pausemenu.layout", {}};
+  for (const char* b : {"backtogame", "restart", "replay", "controlleroptions", "controlls",
+                        "statistics", "cancel"})
+    pause.widgets.push_back(widget(b, "Button"));
+  all.push_back(pause);
+  for (const char* file : {"teamselection.layout", "ingameteamselection.layout"}) {
+    tLayoutContract c{
+        file,
+        {tWidgetContract{"TeamselectionBack",
+                         "Widget",
+                         {{"noSelectionLeft", ""}, {"selectionLeft", ""}, {"selectionRight", ""}}},
+         widget("Flag1", "ImageBox"), widget("Flag2", "ImageBox"), widget("home_land", "TextBox"),
+         widget("visitor_land", "TextBox"), widget("selection_backtomenu", "Button"),
+         widget("selection_start", "Button")}};
+    for (int i = 0; i < 4; ++i) {
+      c.widgets.push_back(widget("arrow_l" + std::to_string(i), "Button"));
+      c.widgets.push_back(widget("arrow_r" + std::to_string(i), "Button"));
+    }
+    all.push_back(c);
+  }
   return all;
 }
 

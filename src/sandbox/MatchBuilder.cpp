@@ -96,9 +96,14 @@ tMatchSetup MatchBuilder::make_setup(const tMatchPlan& plan) const {
 }
 
 qapf::SmartPtr<SandboxGame> MatchBuilder::build(const tMatchPlan& plan) const {
+  return build(make_setup(plan), plan);
+}
+
+qapf::SmartPtr<SandboxGame> MatchBuilder::build(const tMatchSetup& setup,
+                                                const tMatchPlan& plan) const {
   qapf::SmartPtr<SandboxGame> game(new SandboxGame());
   game->set_seconds_per_tick(1.0f / TICKS_PER_SECOND);
-  game->match_setup = make_setup(plan);
+  game->match_setup = setup;
   if (plan.animated && !game->match_setup.services.motion_parameters)
     game->match_setup.services.motion_parameters = &staged_motion_data();
   if (plan.ai)

@@ -83,6 +83,10 @@ class MatchBuilder {
   // game owns the computer's players it was given; the builder must
   // outlive it (the teams' entries are the builder's).
   qapf::SmartPtr<SandboxGame> build(const tMatchPlan& plan) const;
+  // The same from a set-up made elsewhere (the application's, services
+  // included); of the plan only the seed, the computer players, the bodies,
+  // the motion data and the scripts count.
+  qapf::SmartPtr<SandboxGame> build(const tMatchSetup& setup, const tMatchPlan& plan) const;
 
   // The default line-up of the team with both formation presets; an unknown
   // preset raises std::runtime_error.

@@ -1,10 +1,13 @@
 #include "shell/GameMenuHost.h"
 
 #include "data/TeamDatabase.h"
+#include "gui/MatchScreens.h"
 #include "gui/MenuScreens.h"
 #include "gui/Music.h"
 #include "gui/SetupScreens.h"
 #include "gui/TabMenuControl.h"
+#include "play/AppLoading.h"
+#include "play/AppMatchState.h"
 #include "rendering/OgreRootGuard.h"
 #include "sandbox/MatchBuilder.h"
 #include "shell/AppData.h"
@@ -123,6 +126,16 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   // set-up goes there itself.
   const qapf::BasicApplicationState* mapping = application_.find_state("AppControllerMapping");
   const bool mapping_built = mapping && !dynamic_cast<const PlaceholderState*>(mapping);
+  if (auto* screen = application_.get_state<gui::AppControllerMapping>()) {
+    screen->set_layout_file("teamselection.layout");
+    screen->set_info_text_flag(true);
+    screen->set_request({qapf::SR_CHANGE, "AppLoading"});
+  }
+  if (auto* loading = application_.get_state<AppLoading>())
+    loading->mode = choice.seven_meter ? AppLoading::LM_SEVEN_METER : AppLoading::LM_MATCH;
+  // The final statistics of a quick match go on to the main menu.
+  if (auto* match = application_.get_state<AppMatchState>())
+    match->set_request({qapf::SR_CHANGE, "MainMenu"});
   application_.change_state(mapping_built ? "AppControllerMapping" : "AppLoading");
 }
 

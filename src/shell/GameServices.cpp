@@ -9,6 +9,7 @@
 #include "rendering/SdlWindow.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
+#include "shell/GamePlayHost.h"
 #include "shell/GameReviewScreens.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
@@ -415,6 +416,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   services->menu_host = menu_host.get();
   register_menu_screens(application, *gui, *menu_host);
   register_review_screens(application, *gui, *input);
+  register_play_screens(application, *gui, std::make_unique<GamePlayHost>(application, *input));
   gui->set_menu_host(std::move(menu_host));
   services->navigation = std::make_unique<PlaceholderNavigation>(application, *gui);
   input->get_app_messages().add_listener(services->navigation.get());

@@ -54,6 +54,8 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   // The menu screens' host lives as long as the GUI they use.
   void set_menu_host(std::unique_ptr<gui::IMenuHost> host) { menu_host_ = std::move(host); }
   gui::IMenuHost* get_menu_host() const { return menu_host_.get(); }
+  // Keeps an object (the match screens' host) as long as the GUI lives.
+  void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
   // Writes the GUI dump to path whenever it changes (empty: never).
   void set_dump_path(std::string path) { dump_path_ = std::move(path); }
 
@@ -84,6 +86,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   qapf::BasicApplication& application_;
   GameInputService* input_ = nullptr;
   std::unique_ptr<gui::IMenuHost> menu_host_;
+  std::vector<std::shared_ptr<void>> kept_;
   LocalisationManager texts_;
   gui::GuiSystem gui_;
   // Over a placeholder state: its name on the menu background.

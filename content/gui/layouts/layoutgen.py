@@ -131,7 +131,7 @@ def credits():
 def afterloading():
     r = root("afterloading_root")
     r.add(W("Widget", "Default", (0, 0, 1024, 640), "parent_widget"))
-    r.add(text((0, 330, 1024, 48), "[loading]", "loading_info", font=MENU_FONT, height=30))
+    r.add(text((0, 640, 1024, 48), "[loading]", "loading_info", font=MENU_FONT, height=30))
     r.add(button((824, 650, 180, 50), "[back]", "backtomenu"))
     return document(r)
 
@@ -304,6 +304,122 @@ def setup_screen(root_name, with_rules):
     return t.finish("[setup_start]", extra, accept_info="info_setup_start")
 
 
+# ---------------------------------------------------------------- match screens
+
+def panel(coord, name=""):
+    return W("Widget", "VovuvozaPanel", coord, name)
+
+
+def hud_text(coord, name, height=22, colour="1 1 1", align="Center", font=TEXT_FONT):
+    t = text(coord, "", name, font=font, align=align, colour=colour, height=height)
+    t.props.append(("NeedMouse", "false"))
+    return t
+
+
+def holder(coord, name):
+    """A named picture without a picture of its own: it shows and hides its
+    children (a panel and what sits on it)."""
+    return W("ImageBox", "ImageBox", coord, name, props=[("NeedMouse", "false")])
+
+
+def ingame():
+    r = root("ingame_root")
+    r.props.append(("NeedMouse", "false"))
+    # Scoreboard: flag, code, goals | clock and period | goals, code, flag.
+    board = panel((12, 10, 540, 70), "scoreboard")
+    board.add(image((10, 14, 64, 40), "flags_hud.png", "flag_home_team", tile=(128, 80)))
+    board.add(hud_text((80, 8, 70, 54), "name_home", height=24, font=MENU_FONT))
+    board.add(hud_text((150, 4, 70, 60), "result_home", height=40, font=MENU_FONT, colour=GOLD))
+    board.add(hud_text((220, 6, 100, 34), "time_left", height=26))
+    board.add(hud_text((220, 38, 100, 24), "actual_halftime", height=18, colour="0.75 0.85 1"))
+    board.add(hud_text((320, 4, 70, 60), "result_visitor", height=40, font=MENU_FONT,
+                       colour=GOLD))
+    board.add(hud_text((390, 8, 70, 54), "name_visitor", height=24, font=MENU_FONT))
+    board.add(image((466, 14, 64, 40), "flags_hud.png", "flag_visitor_team", tile=(128, 80)))
+    r.add(board)
+    # Running suspensions under each team's end of the board.
+    for side, x in (("home", 12), ("visitor", 432)):
+        for i in range(1, 4):
+            back = holder((x, 84 + 32 * (i - 1), 120, 30),
+                          "time_penalities_%s_back_%d" % (side, i))
+            back.add(panel((0, 0, 120, 30)))
+            back.add(hud_text((0, 0, 120, 30), "time_pen_text_%s_%d" % (side, i), height=20,
+                              colour="1 0.85 0.3"))
+            r.add(back)
+    # The referee's panel: sign, caption and text.
+    state = holder((12, 598, 500, 110), "state_layer")
+    state.add(panel((0, 0, 500, 110)))
+    state.add(image((10, 7, 96, 96), "referee_passiv.png", "referee_image",
+                    props=[("NeedMouse", "false")]))
+    state.add(hud_text((116, 8, 374, 30), "referee_caption", height=22, colour=GOLD,
+                       align="Left", font=MENU_FONT))
+    state.add(hud_text((116, 42, 374, 60), "referee_text", height=20, align="Left"))
+    r.add(state)
+    # The last scorer.
+    scorer = holder((612, 598, 400, 110), "goal_succes")
+    scorer.add(panel((0, 0, 400, 110)))
+    scorer.add(image((12, 12, 64, 40), "flags_hud.png", "flag_goal", tile=(128, 80)))
+    scorer.add(hud_text((86, 10, 304, 36), "name_player", height=24, align="Left",
+                        font=MENU_FONT, colour=GOLD))
+    for i, (name, label) in enumerate((("numbers_goals", "hud_goals"),
+                                       ("numbers_thorws", "hud_throws"),
+                                       ("numbers_rate", "hud_rate"))):
+        x = 12 + 128 * i
+        scorer.add(text((x, 58, 120, 20), "[%s]" % label, font=TEXT_FONT, height=16,
+                        colour="0.75 0.85 1"))
+        scorer.add(hud_text((x, 76, 120, 28), name, height=24))
+    r.add(scorer)
+    return document(r)
+
+
+PAUSE_BUTTONS = [("backtogame", "pause_backtogame"), ("restart", "pause_restart"),
+                 ("replay", "pause_replay"), ("controlleroptions", "pause_controllers"),
+                 ("controlls", "pause_controls"), ("statistics", "pause_statistics"),
+                 ("cancel", "pause_quit")]
+
+
+def pausemenu():
+    r = root("pausemenu_root")
+    box = panel((312, 110, 400, 560), "pause_panel")
+    box.add(text((0, 14, 400, 44), "[pause_title]", font=MENU_FONT, height=32, colour=GOLD))
+    for i, (name, caption) in enumerate(PAUSE_BUTTONS):
+        box.add(button((40, 76 + 66 * i, 320, 54), "[%s]" % caption, name))
+    r.add(box)
+    return document(r)
+
+
+def teamselection(ingame_layout):
+    # The pictures' columns: the code puts row i at the top 25 + 85 i, or
+    # 120 + 90 i over a match; home at x 150, the middle 462, visitor 774.
+    middle, home, visitor = 462, 150, 774
+    r = root("TeamselectionBack")
+    r.strings = [("noSelectionLeft", str(middle)), ("selectionLeft", str(home)),
+                 ("selectionRight", str(visitor))]
+    if ingame_layout:
+        tops = [120 + 90 * i for i in range(4)]
+        header_y = 14
+        r.add(panel((40, 100, 944, 380), "selection_panel"))
+    else:
+        tops = [25 + 85 * i for i in range(4)]
+        header_y = 400
+        r.add(panel((40, 10, 944, 370), "selection_panel"))
+    r.add(image((home - 14, header_y, 128, 80), "flags_hud.png", "Flag1", tile=(128, 80)))
+    r.add(image((visitor - 14, header_y, 128, 80), "flags_hud.png", "Flag2", tile=(128, 80)))
+    r.add(text((home - 90, header_y + 84, 280, 36), "", "home_land", font=MENU_FONT, height=26,
+               colour=GOLD))
+    r.add(text((visitor - 90, header_y + 84, 280, 36), "", "visitor_land", font=MENU_FONT,
+               height=26, colour=GOLD))
+    r.add(text((middle - 90, header_y + 30, 280, 36), "[sel_nobody]", font=TEXT_FONT,
+               height=20, colour="0.75 0.85 1"))
+    for i, top in enumerate(tops):
+        r.add(button((middle - 60, top + 10, 40, 40), "<", "arrow_l%d" % i, skin="VovuvozaArrow"))
+        r.add(button((middle + 120, top + 10, 40, 40), ">", "arrow_r%d" % i,
+                     skin="VovuvozaArrow"))
+    r.add(button((40, 650, 220, 50), "[back]", "selection_backtomenu"))
+    r.add(button((764, 650, 220, 50), "[sel_start]", "selection_start"))
+    return document(r)
+
+
 LAYOUTS = {
     "splash.layout": splash,
     "startmenu.layout": startmenu,
@@ -316,6 +432,10 @@ LAYOUTS = {
     "optionsmenu.layout": optionsmenu,
     "fastplaymenu.layout": lambda: setup_screen("fastplay_root", True),
     "7metermenu.layout": lambda: setup_screen("sevenmeter_root", False),
+    "ingame.layout": ingame,
+    "pausemenu.layout": pausemenu,
+    "teamselection.layout": lambda: teamselection(False),
+    "ingameteamselection.layout": lambda: teamselection(True),
 }
 
 

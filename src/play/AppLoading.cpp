@@ -1,0 +1,158 @@
+#include "play/AppLoading.h"
+
+#include "data/TeamEntry.h"
+#include "engine/StoredReplay.h"
+#include "gui/MatchScreens.h"
+#include "gui/Music.h"
+#include "match/MatchSetup.h"
+#include "match/ModelClasses.h"
+#include "play/AppMatchState.h"
+#include "play/PlayHost.h"
+#include "rendering/ArenaViews.h"
+#include "rendering/MVCRendererOgre3D.h"
+#include "sandbox/HeadlessOgre.h"
+#include "sandbox/MatchBuilder.h"
+#include "sandbox/SandboxGame.h"
+#include "scripting/PythonScriptHost.h"
+
+#include <qapf/Archive.h>
+#include <qapf/BasicApplication.h>
+#include <qapf/LogStream.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace ov {
+
+AppLoading::AppLoading() : AppGuiBaseState("AppLoading", "afterloading.layout", true) {}
+
+void AppLoading::on_activate() {
+  AppGuiBaseState::on_activate();
+  if (MyGUI::Widget* parent = find_widget("parent_widget"))
+    load_layout_into(mode != LM_MATCH ? "7m_control_image.layout" : "match_control_image.layout",
+                     parent);
+  gui::set_widget_visible(*this, "backtomenu", false);
+  if (play_host_) play_host_->set_music_mode(gui::MM_NONE);
+  drawn_ = false;
+  done_ = false;
+}
+
+void AppLoading::on_deactivate() {
+  hide_widgets();
+  AppGuiBaseState::on_deactivate();
+}
+
+void AppLoading::on_pause() {
+  hide_widgets();
+  AppGuiBaseState::on_pause();
+}
+
+void AppLoading::render(float /*interpolation*/) {
+  drawn_ = true;
+}
+
+void AppLoading::update(float dt) {
+  AppGuiBaseState::update(dt);
+  // Nothing is built before the screen has been drawn once.
+  if (!drawn_ || done_) return;
+  qapf::BasicApplication* app = get_application();
+  if (mode == LM_SEVEN_METER) {
+    done_ = true;
+    if (app) app->change_state("SevenMeterState");
+  } else if (mode == LM_MATCH) {
+    done_ = true;
+    build_match_game();
+  }
+}
+
+bool AppLoading::build_match_game() {
+  qapf::BasicApplication* app = get_application();
+  AppMatchState* match_state = app ? app->get_state<AppMatchState>() : nullptr;
+  const sb::MatchBuilder* data = play_host_ ? play_host_->get_match_data() : nullptr;
+  if (!match_state || !data) {
+    g_log << "No match can be built: " << (match_state ? "no team data" : "no match state")
+          << qapf::logging::error;
+    return false;
+  }
+  // The match's ties to the application go into its set-up.
+  tMatchSetup& record = play_host_->get_match_setup();
+  record.services.controllers = &match_state->get_controller_factory();
+  record.services.application = &match_state->get_match_application();
+  record.services.input_manager = play_host_->get_input_manager();
+  record.controller_callback = [match_state](int device) {
+    match_state->open_controller_mapping(device);
+  };
+  tMatchSetup setup = record;
+  // Test options: a short match.
+  if (play_host_->has_option("match-half-seconds")) {
+    const int seconds = std::atoi(play_host_->get_option("match-half-seconds").c_str());
+    if (seconds > 0) setup.half_time_length = seconds;
+  }
+  if (play_host_->has_option("match-overtime")) {
+    const int overtime = std::atoi(play_host_->get_option("match-overtime").c_str());
+    if (overtime >= OM_7M && overtime <= OM_NONE) setup.overtime_mode = overtime;
+  }
+  float scale = 1.0f;
+  if (play_host_->has_option("match-time-scale")) {
+    scale = std::strtof(play_host_->get_option("match-time-scale").c_str(), nullptr);
+    if (!(scale > 0.0f && scale <= 64.0f)) scale = 1.0f;
+  }
+  match_state->set_time_scale(scale);
+
+  // The players' skeletons and the model classes (also for replays).
+  sb::start_headless_ogre(".");
+  register_model_classes();
+  MVCRendererOgre3D* views = play_host_->get_main_renderer();
+  if (views && views != registered_views_) {
+    register_arena_views(*views);
+    registered_views_ = views;
+  }
+  sb::tMatchPlan plan;
+  const std::map<std::string, std::string> parameters = play_host_->get_game_parameters();
+  const auto seed = parameters.find("seed");
+  if (seed != parameters.end()) plan.seed = static_cast<unsigned>(std::stoul(seed->second));
+  plan.scripts = bind::python_script_host_factory();
+  qapf::SmartPtr<sb::SandboxGame> game = data->build(setup, plan);
+  game->set_seconds_per_tick(app->get_update_interval());
+  if (views) {
+    views->set_game(game.get());
+    game->attach_view_space(views);
+  }
+  match_state->set_game(game);
+  if (play_host_->has_option("replay")) start_replay(*match_state);
+  ++builds_;
+  const auto code = [](const tTeamSetup& side) {
+    return side.team_entry ? side.team_entry->get_country_code() : std::string("?");
+  };
+  g_log << "Match built: " << code(setup.home) << " against " << code(setup.visitor) << ", "
+        << setup.half_time_length << " s a half" << qapf::logging::info;
+  app->change_state("AppMatchState");
+  return true;
+}
+
+void AppLoading::start_replay(AppMatchState& match_state) {
+  sb::SandboxGame* game = match_state.get_game();
+  const std::string name = play_host_->get_option("replay");
+  g_log << "Requested replay playback of " << name << qapf::logging::info;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) {
+    g_log << "The replay " << name << " was not found on disk" << qapf::logging::warn;
+    return;
+  }
+  qapf::SmartPtr<StoredReplay> replay(new StoredReplay());
+  qapf::tArchive archive(file);
+  replay->serialize(archive);
+  const auto range = replay->get_tick_range();
+  const float tick = game->get_seconds_per_tick();
+  const auto seconds = [this](const char* option, float fallback) {
+    if (!play_host_->has_option(option)) return fallback;
+    return std::strtof(play_host_->get_option(option).c_str(), nullptr);
+  };
+  const float begin = seconds("replay-begin", static_cast<float>(range.first) * tick);
+  const float end = seconds("replay-end", static_cast<float>(range.second) * tick);
+  game->start_playback(replay, static_cast<std::uint32_t>(game->to_ticks(begin)),
+                       static_cast<std::uint32_t>(game->to_ticks(end)));
+}
+
+}  // namespace ov

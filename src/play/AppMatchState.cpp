@@ -1,0 +1,469 @@
+#include "play/AppMatchState.h"
+
+#include "ball/BallModel.h"
+#include "camera/CameraManager.h"
+#include "camera/HeadlessSceneCamera.h"
+#include "camera/InputCameraControllers.h"
+#include "camera/MatchCameras.h"
+#include "data/PlayerEntry.h"
+#include "engine/ScriptHost.h"
+#include "gui/Localisation.h"
+#include "gui/MatchScreens.h"
+#include "match/MatchControllers.h"
+#include "match/MatchModel.h"
+#include "match/MatchPresentation.h"
+#include "play/PlayHost.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+#include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DCamera.h"
+#include "sandbox/SandboxGame.h"
+#include "scripting/HeadlessBallView.h"
+
+#include <qapf/BasicApplication.h>
+#include <qapf/LogStream.h>
+#include <qapf/StringUtils.h>
+#include <qapf/Utf.h>
+
+#include <cmath>
+
+namespace ov {
+
+namespace {
+
+constexpr float EVENT_HOLD_SECONDS = 3.0f;
+constexpr float TACTIC_HOLD_SECONDS = 1.5f;
+constexpr float PASSIVE_WARNING_SECONDS = 8.0f;
+constexpr float SCORER_SECONDS = 10.0f;
+
+// The match's view of the application: the seven-metre cameras are the
+// match state's; the GUI of the seven-metre throw inside a match is none.
+class StateMatchApplication : public IMatchApplication {
+ public:
+  explicit StateMatchApplication(AppMatchState& state) : state_(state) {}
+  std::map<std::string, std::string> get_game_parameters() const override {
+    return state_.get_play_host() ? state_.get_play_host()->get_game_parameters()
+                                  : std::map<std::string, std::string>();
+  }
+  ISevenMeterCameras* get_cameras() override { return state_.get_match_cameras(); }
+  std::unique_ptr<ISevenMeterHud> create_seven_meter_hud(SevenMeterGame&) override {
+    return nullptr;
+  }
+  std::unique_ptr<IFadeMaterial> create_fade_material() override {
+    return std::make_unique<NullFadeMaterial>();
+  }
+
+ private:
+  AppMatchState& state_;
+};
+
+}  // namespace
+
+AppMatchState::AppMatchState() : AppGuiBaseState("AppMatchState", "ingame.layout", false) {}
+
+AppMatchState::~AppMatchState() {
+  stop_cameras();
+  timeline_ = nullptr;
+}
+
+void AppMatchState::set_game(qapf::SmartPtr<sb::SandboxGame> game) {
+  game_ = game;
+  over_ = false;
+}
+
+IMatchControllerFactory& AppMatchState::get_controller_factory() {
+  // The human controllers' factory replaces the stand-ins here.
+  if (!controller_factory_) controller_factory_ = std::make_unique<StandInControllerFactory>();
+  return *controller_factory_;
+}
+
+IMatchApplication& AppMatchState::get_match_application() {
+  if (!match_application_) match_application_ = std::make_unique<StateMatchApplication>(*this);
+  return *match_application_;
+}
+
+sb::SandboxGame* AppMatchState::get_game() const {
+  return game_.get();
+}
+
+MatchModel* AppMatchState::get_match_model() const {
+  return game_ ? game_->get_match_model() : nullptr;
+}
+
+MVCRendererOgre3D* AppMatchState::get_match_views() const {
+  return play_host_ ? play_host_->get_main_renderer() : nullptr;
+}
+
+Ogre3DViewCompoundTimeline* AppMatchState::get_timeline() const {
+  return timeline_.get();
+}
+
+CameraManager& AppMatchState::get_camera_manager() {
+  if (!camera_manager_) {
+    MVCRendererOgre3D* views = get_match_views();
+    ISceneCamera* camera = views ? views->get_camera() : nullptr;
+    if (!camera) {
+      headless_camera_ = std::make_unique<HeadlessSceneCamera>();
+      camera = headless_camera_.get();
+    }
+    camera_manager_ = std::make_unique<CameraManager>(
+        nullptr, camera, play_host_ ? play_host_->get_input_manager() : nullptr);
+  }
+  return *camera_manager_;
+}
+
+bool AppMatchState::is_match_over() const {
+  const MatchModel* match = get_match_model();
+  return over_ || (match && match->get_status().phase == MP_OVER);
+}
+
+bool AppMatchState::is_match_running() const {
+  return get_match_model() && !is_match_over();
+}
+
+std::string AppMatchState::text(const std::string& key) const {
+  const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
+  if (!texts) return key;
+  return qapf::utf16_to_utf8(texts->get_text(key));
+}
+
+void AppMatchState::listen_to_messages(bool on) {
+  if (!play_host_ || on == listening_) return;
+  if (on)
+    play_host_->get_messages().add_listener(this);
+  else
+    play_host_->get_messages().remove_listener(this);
+  listening_ = on;
+}
+
+void AppMatchState::on_activate() {
+  AppGuiBaseState::on_activate();
+  if (!game_ || !get_match_model()) {
+    g_log << "The match state was entered without a match" << qapf::logging::error;
+    return;
+  }
+  hold_time_ = 0.0f;
+  over_ = false;
+  if (play_host_) play_host_->set_game_running(true);
+  hud_view_ = std::make_unique<gui::MyGuiHudWidgets>(*this);
+  presenter_.forget();
+  listen_to_messages(true);
+  if (play_host_) play_host_->set_game(game_);
+  MatchModel& match = *get_match_model();
+  match.set_period_callback([this] { on_period_start(); });
+  match.add_listener(this);
+  start_cameras();
+  // Team codes and flags.
+  for (const bool home : {true, false}) {
+    TeamModel* team = home ? match.get_home_team() : match.get_visitor_team();
+    const std::string code = team ? team->get_country_code() : std::string();
+    (home ? hud_.home_code : hud_.visitor_code) = code;
+    (home ? hud_.home_flag : hud_.visitor_flag) =
+        play_host_ ? play_host_->get_flag_index(code) : -1;
+  }
+  if (MVCRendererOgre3D* views = get_match_views()) {
+    timeline_ = views->create_timeline();
+    views->set_timeline(timeline_);
+  }
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(time_scale_);
+    app->reset_timer();
+  }
+  refresh_hud(0.0f);
+}
+
+void AppMatchState::on_deactivate() {
+  hold_time_ = 0.0f;
+  AppGuiBaseState::on_deactivate();
+  listen_to_messages(false);
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(1.0f);
+    app->reset_timer();
+  }
+  if (MatchModel* match = get_match_model()) {
+    match->remove_listener(this);
+    match->set_period_callback(nullptr);
+  }
+  if (play_host_) {
+    play_host_->set_game(nullptr);
+    play_host_->set_game_running(false);
+  }
+  stop_cameras();
+  hud_view_.reset();
+  if (MVCRendererOgre3D* views = get_match_views())
+    if (game_) game_->detach_view_space(views);
+  if (MatchModel* match = get_match_model()) match->delete_states();
+  game_ = nullptr;
+}
+
+void AppMatchState::on_pause() {
+  AppGuiBaseState::on_pause();
+  // The picture stands as last drawn: no controller steps the camera while
+  // the screens over the match are shown.
+  if (MVCRendererOgre3D* views = get_match_views())
+    if (Ogre3DCamera* camera = views->get_camera())
+      camera->cut_to_state(camera->get_interpolated_state());
+  listen_to_messages(false);
+  if (play_host_) play_host_->set_game_running(false);
+  // Real time again, and no backlog of a match the machine could not keep
+  // up with reaches the screens over it.
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(1.0f);
+    app->reset_timer();
+  }
+  if (MatchModel* match = get_match_model()) match->set_active(false);
+}
+
+void AppMatchState::on_resume() {
+  AppGuiBaseState::on_resume();
+  MatchModel* match = get_match_model();
+  // Line-ups, controllers and options changed while paused take effect.
+  if (match && play_host_) match->apply_match_setup(play_host_->get_match_setup());
+  listen_to_messages(true);
+  if (play_host_) play_host_->set_game_running(match != nullptr);
+  if (qapf::BasicApplication* app = get_application()) {
+    app->set_time_scale(time_scale_);
+    app->reset_timer();
+  }
+  if (match) match->set_active(true);
+}
+
+void AppMatchState::start_cameras() {
+  stop_cameras();
+  CameraManager& cameras = get_camera_manager();
+  BallModel* ball = game_->get_ball();
+  if (!ball) return;  // a match without a ball is not supported
+  ball_view_ = std::make_unique<HeadlessBallView>(*ball);
+  ScriptHost* host = game_->get_script_host();
+  match_cameras_ = std::make_unique<MatchCameras>(
+      cameras, host ? host->get_script_methods() : nullptr, ball_view_.get());
+  TrackingSphericalCameraController::Targets targets;
+  targets.emplace_back(static_cast<PhysicalModel*>(ball));
+  MatchModel& match = *get_match_model();
+  for (TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+    if (team)
+      for (PlayerModel* player : team->get_players())
+        targets.emplace_back(static_cast<PhysicalModel*>(player));
+  cameras.get_tracking_camera().set_targets(targets);
+  match_cameras_->start_match_camera();
+}
+
+void AppMatchState::stop_cameras() {
+  if (camera_manager_) {
+    camera_manager_->set_active_controller(nullptr, 0.0f);
+    camera_manager_->get_tracking_camera().set_targets({});
+  }
+  match_cameras_.reset();
+  ball_view_.reset();
+}
+
+void AppMatchState::update(float dt) {
+  AppGuiBaseState::update(dt);
+  if (!game_ || is_match_over()) return;
+  if (ball_view_) ball_view_->update();
+  if (camera_manager_) camera_manager_->update(dt);
+  feed_camera_yaw();
+  refresh_hud(dt);
+}
+
+void AppMatchState::render(float interpolation) {
+  if (camera_manager_ && game_) camera_manager_->interpolate(interpolation);
+}
+
+void AppMatchState::on_frame_end(float seconds) {
+  if (camera_manager_ && game_) camera_manager_->frame_update(seconds);
+}
+
+void AppMatchState::feed_camera_yaw() {
+  if (!camera_manager_ || !camera_manager_->get_camera()) return;
+  const Ogre::Vector3 look = camera_manager_->get_camera()->get_current_state().get_look_vector();
+  if (std::abs(look.x) + std::abs(look.z) < 1e-6f) return;
+  camera_yaw_ = std::atan2(look.x, look.z) * 57.2957795f;
+  // The human controllers take the camera's yaw from here once they exist:
+  // their directions turn with the picture.
+}
+
+void AppMatchState::on_message_box_shown() {
+  gui::show_pointer(true);
+  if (qapf::BasicApplication* app = get_application()) app->set_time_scale(0.0f);
+}
+
+void AppMatchState::on_message_box_result(int /*button*/) {
+  gui::show_pointer(false);
+  if (qapf::BasicApplication* app = get_application()) app->set_time_scale(time_scale_);
+}
+
+void AppMatchState::on_cancel(const qInput::InputDevice* /*device*/) {}
+
+void AppMatchState::on_app_message(const AppMessage& message) {
+  if (message.type != AM_BACK || !is_active()) return;
+  qapf::BasicApplication* app = get_application();
+  if (!app || app->get_current_state() != this) return;
+  if (play_host_ && message.device_map) play_host_->set_active_device_map(message.device_map);
+  app->push_state("AppMatchPause");
+}
+
+void AppMatchState::open_controller_mapping(int device) {
+  qapf::BasicApplication* app = get_application();
+  if (!app || !is_active() || !app->has_state("AppControllerMapping")) return;
+  g_log << "Pad " << device << " came or went: the controller assignment opens"
+        << qapf::logging::info;
+  if (auto* mapping = app->get_state<gui::AppControllerMapping>()) {
+    mapping->set_info_text_flag(false);
+    mapping->set_request({qapf::SR_POP, ""});
+  }
+  app->push_state("AppControllerMapping");
+}
+
+void AppMatchState::on_period_start() {
+  qapf::BasicApplication* app = get_application();
+  // The statistics between periods, once that screen exists.
+  if (!app || !play_host_ || !play_host_->is_screen_built("AppStatistic")) return;
+  if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))
+    statistics->set_request({qapf::SR_POP, ""});
+  app->push_state("AppStatistic");
+}
+
+void AppMatchState::on_match_over() {
+  over_ = true;
+  qapf::BasicApplication* app = get_application();
+  if (!app || !app->has_state("AppStatistic")) return;
+  g_log << "The match is over: " << hud_.home_goals << ":" << hud_.visitor_goals
+        << qapf::logging::info;
+  // Whoever started the match set where the final statistics go on to.
+  if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))
+    statistics->set_request(get_request());
+  app->push_state("AppStatistic");
+}
+
+// ---------------------------------------------------------------- HUD
+
+std::string AppMatchState::offender_text(const PlayerModel& player) const {
+  const TeamModel* team = player.get_team();
+  const std::wstring pattern = qapf::utf8_to_utf16(text("pen_name_offender"));
+  return qapf::utf16_to_utf8(
+      qapf::format_placeholders(pattern, qapf::utf8_to_utf16(player.get_entry().get_short_name()),
+                                qapf::utf8_to_utf16(team ? team->get_country_code() : "")));
+}
+
+void AppMatchState::show_event(const std::string& caption_key, const std::string& caption_arg,
+                               const std::string& event_text, const std::string& picture,
+                               float hold) {
+  hud_.referee_shown = true;
+  std::string caption = text(caption_key);
+  if (!caption_arg.empty())
+    caption = qapf::utf16_to_utf8(
+        qapf::format_placeholders(qapf::utf8_to_utf16(caption), qapf::utf8_to_utf16(caption_arg)));
+  hud_.referee_caption = caption;
+  hud_.referee_text = event_text;
+  hud_.referee_picture = picture;
+  hold_time_ = hold;
+}
+
+void AppMatchState::on_warning(PlayerModel* player) {
+  if (player)
+    show_event("pen_yellow_card", "", offender_text(*player), "referee_yellowcard.png",
+               EVENT_HOLD_SECONDS);
+}
+
+void AppMatchState::on_time_penalty(PlayerModel* player) {
+  if (player)
+    show_event("pen_time_penality", "", offender_text(*player), "referee_twofingers.png",
+               EVENT_HOLD_SECONDS);
+}
+
+void AppMatchState::on_disqualification(PlayerModel* player) {
+  if (player)
+    show_event("pen_red_card", "", offender_text(*player), "referee_redcard.png",
+               EVENT_HOLD_SECONDS);
+}
+
+void AppMatchState::on_defense_tactic_changed(TeamModel* team) {
+  if (!team) return;
+  const std::string tactic = qapf::utf16_to_utf8(
+      qapf::format_placeholders(qapf::utf8_to_utf16(text("tactic_change_text")),
+                                qapf::utf8_to_utf16(team->get_defense_tactic_name())));
+  show_event("tactic_change_caption", team->get_country_code(), tactic, "", TACTIC_HOLD_SECONDS);
+}
+
+void AppMatchState::refresh_hud(float dt) {
+  const MatchModel* match = get_match_model();
+  if (!match) return;
+  ++hud_updates_;
+  const tMatchStatus& status = match->get_status();
+  // The last scorer for ten seconds after the goal.
+  const PlayerModel* scorer = match->get_last_scorer();
+  hud_.scorer_shown =
+      scorer && match->get_goal_cooldown() > 0.0f && match->get_goal_cooldown() <= SCORER_SECONDS;
+  if (hud_.scorer_shown) {
+    const tPlayerStatistics& stats = scorer->get_statistics();
+    const TeamModel* team = scorer->get_team();
+    hud_.scorer_flag =
+        play_host_ && team ? play_host_->get_flag_index(team->get_country_code()) : -1;
+    hud_.scorer_name = scorer->get_entry().get_short_name();
+    hud_.scorer_goals = std::to_string(stats.goals);
+    hud_.scorer_ratio = gui::goal_ratio_text(stats.goals, stats.throws);
+    hud_.scorer_rate = gui::success_rate_text(stats.goals, stats.throws);
+  }
+  // Scoreboard.
+  hud_.home_goals = std::to_string(status.home.goals);
+  hud_.visitor_goals = std::to_string(status.visitor.goals);
+  hud_.clock = match->get_clock_text(status.period_time_left);
+  hud_.period = gui::period_label(status.phase);
+  // Penalty lines.
+  hud_.home_penalties.clear();
+  hud_.visitor_penalties.clear();
+  for (const TimePenaltyList::tEntry& entry : match->get_time_penalties().entries()) {
+    const bool home = entry.player && entry.player->get_team() == match->get_home_team();
+    std::vector<std::string>& list = home ? hud_.home_penalties : hud_.visitor_penalties;
+    if (static_cast<int>(list.size()) < gui::HUD_PENALTY_LINES)
+      list.push_back(gui::penalty_time_text(entry.seconds_left));
+  }
+  // Referee panel: a card or tactic message stays up for its hold time.
+  if (hold_time_ > 0.0f) {
+    hold_time_ -= dt;
+  } else if (status.state == MS_PLAYING) {
+    if (match->get_setup().passive_play && status.passive_time_left <= PASSIVE_WARNING_SECONDS) {
+      const int seconds = std::max(0, static_cast<int>(status.passive_time_left));
+      hud_.referee_shown = true;
+      hud_.referee_caption = text("ms_passiv_play_caption");
+      hud_.referee_text = qapf::utf16_to_utf8(
+          qapf::format_placeholders(qapf::utf8_to_utf16(text("ms_passiv_play_text")),
+                                    qapf::utf8_to_utf16(MatchModel::format_clock(0, seconds))));
+      hud_.referee_text_red = true;
+      hud_.referee_picture = "referee_passiv.png";
+    } else if (game_ && game_->is_replaying()) {
+      hud_.referee_shown = true;
+      hud_.referee_text = "Replay";
+      hud_.referee_text_red = false;
+    } else {
+      hud_.referee_shown = false;
+      hud_.referee_picture.clear();
+    }
+  } else {
+    hud_.referee_shown = status.state != MS_7MDECISION;
+    hud_.referee_caption = text("ms_caption_actual");
+    hud_.referee_text = text(MatchModel::get_state_name(status.state));
+    hud_.referee_text_red = false;
+    switch (status.state) {
+      case MS_KICKOFF:
+        hud_.referee_picture = "referee_passiv.png";
+        break;
+      case MS_THROWIN:
+      case MS_FREETHROW: {
+        const TeamModel* team = match->get_standard_team();
+        hud_.referee_picture = team && team->get_side() == FS_RIGHT ? "referee_throwin_left.png"
+                                                                    : "referee_throwin_right.png";
+        break;
+      }
+      case MS_GOALTHROW:
+        hud_.referee_picture = "referee_goalthrow.png";
+        break;
+      default:
+        hud_.referee_picture.clear();
+    }
+  }
+  if (hud_view_) presenter_.show(hud_, *hud_view_);
+}
+
+}  // namespace ov

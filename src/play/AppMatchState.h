@@ -1,0 +1,143 @@
+#pragma once
+// The state that plays a match: the loading screen hands it the built match
+// game; while it is active the application ticks the game, the state draws
+// it through the application's 3D view space with the broadcast camera,
+// keeps the replay timeline and shows the head-up display. Escape or a
+// pad's pause opens the pause menu; the end of the match opens the final
+// statistics. Leaving the state releases the game.
+
+#include "gui/AppGuiBaseState.h"
+#include "gui/AppMessage.h"
+#include "gui/HudRecord.h"
+#include "match/MatchListener.h"
+
+#include <qapf/SmartPtr.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ov {
+
+class CameraManager;
+class HeadlessBallView;
+class IMatchApplication;
+class IMatchControllerFactory;
+class IPlayHost;
+class ISceneCamera;
+class MVCRendererOgre3D;
+class MatchCameras;
+class MatchModel;
+class Ogre3DViewCompoundTimeline;
+class PlayerModel;
+class TeamModel;
+
+namespace sb {
+class SandboxGame;
+}
+
+class AppMatchState : public AppGuiBaseState, public AppMessageListener, public MatchListener {
+  QAPF_TYPE_RECORD(AppMatchState, AppGuiBaseState)
+ public:
+  AppMatchState();
+  ~AppMatchState() override;
+
+  void set_play_host(IPlayHost* host) { play_host_ = host; }
+  IPlayHost* get_play_host() const { return play_host_; }
+
+  // --- What the loading screen hands over ---
+  // The built match (replacing and releasing one still held).
+  void set_game(qapf::SmartPtr<sb::SandboxGame> game);
+  // The controllers of the next match's teams and humans, made once here.
+  IMatchControllerFactory& get_controller_factory();
+  // What the match asks of the application (the seven-metre cameras).
+  IMatchApplication& get_match_application();
+
+  // --- What the screens over the match read ---
+  // The match game; null when none is held.
+  sb::SandboxGame* get_game() const;
+  MatchModel* get_match_model() const;
+  // The application's 3D view space that draws the match; null without a
+  // window.
+  MVCRendererOgre3D* get_match_views() const;
+  // The replay timeline of the match shown, made on activation; null
+  // before or without a window.
+  Ogre3DViewCompoundTimeline* get_timeline() const;
+  // Steers the scene camera (the broadcast camera while the match runs).
+  CameraManager& get_camera_manager();
+  MatchCameras* get_match_cameras() const { return match_cameras_.get(); }
+  // A match is held and not over.
+  bool is_match_running() const;
+  bool is_match_over() const;
+
+  // --- Test options ---
+  // Loop time scale while the match runs (1: real time).
+  void set_time_scale(float scale) { time_scale_ = scale; }
+  float get_time_scale() const { return time_scale_; }
+
+  // --- The state ---
+  void on_activate() override;
+  void on_deactivate() override;
+  void on_pause() override;
+  void on_resume() override;
+  void update(float dt) override;
+  void render(float interpolation) override;
+  void on_frame_end(float seconds) override;
+  void on_message_box_shown() override;
+  void on_message_box_result(int button) override;
+  void on_cancel(const qInput::InputDevice* device) override;
+
+  // The back message (Escape, a pad's pause) opens the pause menu.
+  void on_app_message(const AppMessage& message) override;
+  // A gamepad came or went during the match: the controller assignment
+  // opens over it.
+  virtual void open_controller_mapping(int device);
+
+  // MatchListener
+  void on_warning(PlayerModel* player) override;
+  void on_time_penalty(PlayerModel* player) override;
+  void on_disqualification(PlayerModel* player) override;
+  void on_defense_tactic_changed(TeamModel* team) override;
+  void on_match_over() override;
+
+  // The HUD record of the last update (the GUI shows it).
+  const gui::tHudRecord& get_hud_record() const { return hud_; }
+  // The referee panel's hold time left, seconds.
+  float get_hold_time() const { return hold_time_; }
+  // Updates the HUD record has been refreshed in.
+  int get_hud_updates() const { return hud_updates_; }
+
+ private:
+  void on_period_start();
+  void refresh_hud(float dt);
+  void show_event(const std::string& caption_key, const std::string& caption_arg,
+                  const std::string& text, const std::string& picture, float hold);
+  std::string offender_text(const PlayerModel& player) const;
+  std::string text(const std::string& key) const;
+  void start_cameras();
+  void stop_cameras();
+  // The one place the scene camera's yaw reaches the human controllers.
+  void feed_camera_yaw();
+  void listen_to_messages(bool on);
+
+  IPlayHost* play_host_ = nullptr;
+  qapf::SmartPtr<sb::SandboxGame> game_;
+  std::unique_ptr<IMatchControllerFactory> controller_factory_;
+  std::unique_ptr<IMatchApplication> match_application_;
+  std::unique_ptr<ISceneCamera> headless_camera_;
+  std::unique_ptr<CameraManager> camera_manager_;
+  std::unique_ptr<HeadlessBallView> ball_view_;
+  std::unique_ptr<MatchCameras> match_cameras_;
+  qapf::SmartPtr<Ogre3DViewCompoundTimeline> timeline_;
+  std::unique_ptr<gui::IHudWidgets> hud_view_;
+  gui::HudPresenter presenter_;
+  gui::tHudRecord hud_;
+  float hold_time_ = 0.0f;
+  float time_scale_ = 1.0f;
+  float camera_yaw_ = 0.0f;
+  int hud_updates_ = 0;
+  bool listening_ = false;
+  bool over_ = false;
+};
+
+}  // namespace ov
