@@ -89,12 +89,14 @@ class AwardScene : public ::testing::Test {
   void SetUp() override {
     services_ = std::make_shared<ov::tReviewServices>();
     services_->messages = &messages_;
-    services_->set_menu_device_map = [this](const ov::DeviceMap* map) { menu_maps_.push_back(map); };
+    services_->set_menu_device_map = [this](const ov::DeviceMap* map) {
+      menu_maps_.push_back(map);
+    };
     app_.register_state<Headquarters>();
     for (auto& [name, factory] : ov::make_review_states(services_))
       if (name == "TournamentFinalSceneState") app_.add_state(factory());
-    scene_ = dynamic_cast<ov::TournamentFinalSceneState*>(
-        app_.find_state("TournamentFinalSceneState"));
+    scene_ =
+        dynamic_cast<ov::TournamentFinalSceneState*>(app_.find_state("TournamentFinalSceneState"));
     ASSERT_NE(scene_, nullptr);
   }
   std::string top() const {
@@ -116,7 +118,8 @@ TEST_F(AwardScene, TheCameraSwaysFromItsStartUntilBackGoesToTheHeadquarters) {
   EXPECT_EQ(messages_.get_listener_count(), 1u);
   for (int i = 0; i < 45; ++i) scene_->update(1.0f / 30.0f);
   EXPECT_NEAR(scene_->get_camera_controller()->get_path_time(), 1.5f, 1e-3f);
-  EXPECT_NEAR(scene_->get_camera_controller()->get_state().position.z, 1.0f + std::cos(0.1f * 3.14159265f), 0.02f);
+  EXPECT_NEAR(scene_->get_camera_controller()->get_state().position.z,
+              1.0f + std::cos(0.1f * 3.14159265f), 0.02f);
 
   // A confirm message changes nothing; back goes to the headquarters.
   const auto* map = reinterpret_cast<const ov::DeviceMap*>(&menu_maps_);
