@@ -247,6 +247,26 @@ std::vector<tLayoutContract> make_contracts() {
     all.push_back(c);
   }
 
+  tLayoutContract replay{"replaymenu.layout", {}};
+  for (const char* b : {"rewind", "play", "backtobeginning", "fastforward", "backtomenu"})
+    replay.widgets.push_back(widget(b, "Button"));
+  replay.widgets.push_back(widget("loadbar", "ProgressBar"));
+  replay.widgets.push_back(widget("playslider", "ScrollBar"));
+  all.push_back(replay);
+  tLayoutContract statistic{"statistic.layout", {}};
+  for (const char* side : {"home", "outwards"}) {
+    const std::string s = side;
+    statistic.widgets.push_back(widget(s + "_score", "TextBox", true));
+    statistic.widgets.push_back(widget(s + "_name", "TextBox", true));
+    for (const char* row :
+         {"tore_", "wuerfe_", "torausbeute_", "7m_wuerfe_", "gelbe_karten_", "2_minuten_straffen_",
+          "rote_karten_", "ballbesitz_", "zeit_in_offensive_", "zeit_in_defensive_"})
+      statistic.widgets.push_back(widget(row + s, "TextBox", true));
+  }
+  statistic.widgets.push_back(widget("statistic_name", "TextBox", true));
+  statistic.widgets.push_back(widget("flag_left", "ImageBox", true));
+  statistic.widgets.push_back(widget("flag_right", "ImageBox", true));
+  all.push_back(statistic);
   tLayoutContract ingame{"ingame.layout", {}};
   for (int i = 0; i < HT_COUNT; ++i)
     ingame.widgets.push_back(widget(hud_text_name(static_cast<eHudText>(i)), "TextBox"));

@@ -11,6 +11,7 @@
 #include "shell/GameMenuHost.h"
 #include "shell/GamePlayHost.h"
 #include "shell/SandboxHost.h"
+#include "shell/GameReviewScreens.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
 
@@ -426,6 +427,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   auto menu_host = std::make_unique<GameMenuHost>(application, *input);
   services->menu_host = menu_host.get();
   register_menu_screens(application, *gui, *menu_host);
+  register_review_screens(application, *gui, *input);
   register_play_screens(application, *gui, std::make_unique<GamePlayHost>(application, *input));
   gui->set_menu_host(std::move(menu_host));
   services->navigation = std::make_unique<PlaceholderNavigation>(application, *gui);

@@ -7,6 +7,7 @@
 #include "PictureHarness.h"
 #include "RenderingTestSupport.h"
 #include "ball/BallModel.h"
+#include "gui/ReplayControl.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -472,6 +473,43 @@ TEST(PlayerView, ReplayingTheSameSecondsTwiceDrawsTheSame) {
   ASSERT_EQ(newest.size(), live.size());
   for (std::size_t i = 0; i < live.size(); ++i)
     ASSERT_NEAR(newest[i], live[i], 1e-5f) << "time 0 is the newest tick; value " << i;
+  match.space->set_replay_mode(false);
+}
+
+// The replay screen's clock over a drawn match, at 60 frames a second:
+// played from the oldest moment to the newest, and played again after
+// going back to the beginning, it shows the same view states frame for
+// frame, and its last frame is the newest tick.
+TEST(PlayerView, TheReplayScreensClockShowsTheSameFramesEachTime) {
+  DrawnMatch match(9);
+  for (int i = 0; i < 300; ++i) match.tick();
+  const std::vector<float> live = view_state(match);
+  match.space->set_replay_mode(true);
+  ov::gui::ReplayControl clock;
+  clock.open(match.space->get_recorded_time());
+  EXPECT_NEAR(clock.get_span(), 10.0f, 0.1f);
+  std::vector<std::vector<float>> passes[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      clock.play_from_start();
+    } else {
+      clock.go_to_beginning();
+      clock.toggle_play();
+    }
+    clock.fast_forward();
+    for (int frame = 0; frame < 400 && clock.get_back_time() > 0.0f; ++frame) {
+      clock.frame(1.0f / 60.0f);
+      match.space->set_replay_time(clock.get_back_time());
+      match.game->update_views(0.5f);
+      passes[pass].push_back(view_state(match));
+    }
+  }
+  ASSERT_GT(passes[0].size(), 250u);
+  EXPECT_EQ(passes[0], passes[1]);
+  EXPECT_NE(passes[0].front(), passes[0].back()) << "the replay moves";
+  ASSERT_EQ(passes[0].back().size(), live.size());
+  for (std::size_t i = 0; i < live.size(); ++i)
+    ASSERT_NEAR(passes[0].back()[i], live[i], 1e-5f) << "the last frame is the newest tick; " << i;
   match.space->set_replay_mode(false);
 }
 

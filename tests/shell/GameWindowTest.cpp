@@ -180,13 +180,18 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
   const fs::path user = vtest::user_dir();
   fs::remove(user / "vovuvoza_app.log");
   // Pause menu rows: backtogame, restart, replay, controlleroptions, ...
-  std::ofstream(dir / "match.txt") << "state AppMatchState 900\nwait_ms 1500\ntap Escape\n"
+  // The statistics at each half's start go on by Return.
+  std::ofstream(dir / "match.txt") << "state AppMatchState 900\nstate AppStatistic 900\n"
+                                      "wait_ms 200\ntap Return\nstate AppMatchState 300\n"
+                                      "tap Escape\n"
                                       "state AppMatchPause 300\nwait_ms 200\ntap Down\n"
                                       "wait_ms 150\ntap Down\nwait_ms 150\ntap Down\n"
                                       "wait_ms 150\n"
                                       "tap Return\nstate AppControllerMapping 300\n"
                                       "wait_ms 300\ntap Escape\nstate AppMatchPause 300\n"
                                       "wait_ms 200\ntap Escape\nstate AppMatchState 300\n"
+                                      "state AppStatistic 3000\nwait_ms 200\ntap Return\n"
+                                      "state AppMatchState 300\n"
                                       "state AppStatistic 3000\nwait_ms 300\n";
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -259,36 +264,6 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   fs::remove(dump);
   std::vector<std::string> seen;
   std::string list_json, hq_json;
-// The seven-metre mode from the main menu through its set-up to the menu
-// of its end, the game ticked sixteen times an update (how many attempts a
-// shoot-out takes depends on its seed, which comes from the clock): the
-// set-up reaches the shoot-out, whose board shows the score the game logs;
-// the end's menu starts on "restart" and leads back to the main menu,
-// whose exit ends the game.
-TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
-  const fs::path dir = vtest::scratch_dir("shootout");
-  const fs::path user = vtest::user_dir();
-  fs::remove(user / "vovuvoza_app.log");
-  // Main menu rows: startgame, starttournament, sevenmeter, ...; the
-  // set-up accepts its defaults with Return. The end's menu: restart,
-  // controlleroptions, controlls, cancel.
-  // The pointer goes to the top-left corner first, away from the buttons
-  // (a button under it takes the selection).
-  std::ofstream(dir / "shootout.txt") << "state MainMenu 300\nmouse_move -4000 -4000\n"
-                                         "wait_ms 300\ntap Down\n"
-                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
-                                         "state SevenmeterMenu 300\nwait_ms 300\ntap Return\n"
-                                         "state SevenMeterState 300\n"
-                                         "state 7mPauseMenu 30000\n"
-                                         "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\n"
-                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
-                                         "state MainMenu 300\nwait_ms 300\ntap Up\n"
-                                         "wait_ms 150\ntap Up\nwait_ms 150\ntap Up\n"
-                                         "wait_ms 150\ntap Return\nwait_ms 3000\n";
-  const fs::path dump = dir / "gui.json";
-  fs::remove(dump);
-  std::vector<std::string> seen;
-  std::string running_json, end_json;
   const auto poll = [&] {
     std::ifstream in(dump);
     if (!in) return;
@@ -312,23 +287,6 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   const std::vector<std::string> expected = {"MainMenu",          "AppTournamentLoad",
                                              "AppTournamentSave", "AppTournamentLoad",
                                              "TournamentHQ",      "MainMenu"};
-    const std::string entry = top + "/" + dump_field(json, "selected_button");
-    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
-    if (top == "SevenMeterState") running_json = json;
-    if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
-  };
-  EXPECT_EQ(
-      run_velmora(
-          {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=16", "--start-state=MainMenu",
-           "--input-script=" + (dir / "shootout.txt").string(), "--gui-dump=" + dump.string()},
-          150.0, poll),
-      0);
-  poll();
-  std::string walk;
-  for (const std::string& entry : seen) walk += entry + " ";
-  const std::vector<std::string> expected = {"MainMenu/sevenmeter", "SevenmeterMenu/",
-                                             "SevenMeterState/",    "7mPauseMenu/restart",
-                                             "7mPauseMenu/cancel",  "MainMenu/exit"};
   std::size_t next = 0;
   for (const std::string& entry : seen)
     if (next < expected.size() && entry == expected[next]) ++next;
@@ -350,32 +308,6 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   const std::string gui_log = vtest::read_text(user / "MyGUI.log");
   EXPECT_EQ(gui_log.find("Error"), std::string::npos) << gui_log;
-
-  // The board was up while the shoot-out ran.
-  EXPECT_NE(running_json.find("\"name\": \"7m_result_home\""), std::string::npos) << running_json;
-  // At the end: the score the game logged, and the menu of the end.
-  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
-  const std::string mark = "Shoot-out over: ";
-  const std::size_t at = log.find(mark);
-  ASSERT_NE(at, std::string::npos) << log;
-  const std::size_t colon = log.find(':', at + mark.size());
-  const std::string home = log.substr(at + mark.size(), colon - at - mark.size());
-  const std::string visitor =
-      log.substr(colon + 1, log.find_first_not_of("0123456789", colon + 1) - colon - 1);
-  EXPECT_NE(home, visitor);
-  EXPECT_NE(log.find("(seven metres)"), std::string::npos) << log;
-  const auto caption_of = [&](const std::string& name) {
-    const std::size_t w = end_json.find("\"name\": \"" + name + "\"");
-    return w == std::string::npos ? std::string("<none>")
-                                  : dump_field(end_json.substr(w), "caption");
-  };
-  EXPECT_EQ(caption_of("7m_result_home"), home) << end_json;
-  EXPECT_EQ(caption_of("7m_result_visitor"), visitor) << end_json;
-  EXPECT_EQ(caption_of("pause_title"), "Shoot-out over") << end_json;
-  EXPECT_EQ(caption_of("backtogame"), "<none>") << end_json;  // hidden once over
-  EXPECT_EQ(caption_of("restart"), "New shoot-out") << end_json;
-  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
-  EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
 }
 
 // Runs the game on a script with the GUI dump; collects every distinct
@@ -516,6 +448,187 @@ TEST(WindowStartup, OptionsAndAReboundKeySurviveARestart) {
   EXPECT_EQ(dump_field(shown, "Reflection"), "Off") << shown;
   EXPECT_EQ(dump_field(shown, "left"), "K") << shown;
   EXPECT_EQ(vtest::read_text(key_map), keys);
+}
+
+// The seven-metre mode from the main menu through its set-up to the menu
+// of its end, the game ticked sixteen times an update (how many attempts a
+// shoot-out takes depends on its seed, which comes from the clock): the
+// set-up reaches the shoot-out, whose board shows the score the game logs;
+// the end's menu starts on "restart" and leads back to the main menu,
+// whose exit ends the game.
+TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
+  const fs::path dir = vtest::scratch_dir("shootout");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Main menu rows: startgame, starttournament, sevenmeter, ...; the
+  // set-up accepts its defaults with Return. The end's menu: restart,
+  // controlleroptions, controlls, cancel.
+  // The pointer goes to the top-left corner first, away from the buttons
+  // (a button under it takes the selection).
+  std::ofstream(dir / "shootout.txt") << "state MainMenu 300\nmouse_move -4000 -4000\n"
+                                         "wait_ms 300\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state SevenmeterMenu 300\nwait_ms 300\ntap Return\n"
+                                         "state SevenMeterState 300\n"
+                                         "state 7mPauseMenu 30000\n"
+                                         "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state MainMenu 300\nwait_ms 300\ntap Up\n"
+                                         "wait_ms 150\ntap Up\nwait_ms 150\ntap Up\n"
+                                         "wait_ms 150\ntap Return\nwait_ms 3000\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string running_json, end_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    const std::string entry = top + "/" + dump_field(json, "selected_button");
+    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
+    if (top == "SevenMeterState") running_json = json;
+    if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
+  };
+  EXPECT_EQ(
+      run_velmora(
+          {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=16", "--start-state=MainMenu",
+           "--input-script=" + (dir / "shootout.txt").string(), "--gui-dump=" + dump.string()},
+          150.0, poll),
+      0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"MainMenu/sevenmeter", "SevenmeterMenu/",
+                                             "SevenMeterState/",    "7mPauseMenu/restart",
+                                             "7mPauseMenu/cancel",  "MainMenu/exit"};
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+
+  // The board was up while the shoot-out ran.
+  EXPECT_NE(running_json.find("\"name\": \"7m_result_home\""), std::string::npos) << running_json;
+  // At the end: the score the game logged, and the menu of the end.
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  const std::string mark = "Shoot-out over: ";
+  const std::size_t at = log.find(mark);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t colon = log.find(':', at + mark.size());
+  const std::string home = log.substr(at + mark.size(), colon - at - mark.size());
+  const std::string visitor =
+      log.substr(colon + 1, log.find_first_not_of("0123456789", colon + 1) - colon - 1);
+  EXPECT_NE(home, visitor);
+  EXPECT_NE(log.find("(seven metres)"), std::string::npos) << log;
+  const auto caption_of = [&](const std::string& name) {
+    const std::size_t w = end_json.find("\"name\": \"" + name + "\"");
+    return w == std::string::npos ? std::string("<none>")
+                                  : dump_field(end_json.substr(w), "caption");
+  };
+  EXPECT_EQ(caption_of("7m_result_home"), home) << end_json;
+  EXPECT_EQ(caption_of("7m_result_visitor"), visitor) << end_json;
+  EXPECT_EQ(caption_of("pause_title"), "Shoot-out over") << end_json;
+  EXPECT_EQ(caption_of("backtogame"), "<none>") << end_json;  // hidden once over
+  EXPECT_EQ(caption_of("restart"), "New shoot-out") << end_json;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
+}
+
+// The award scene started by name: the arena with the podium under the
+// swaying camera, until Return goes back to the headquarters.
+TEST(WindowStartup, TheAwardSceneGoesBackToTheHeadquartersOnReturn) {
+  const fs::path dir = vtest::scratch_dir("e2e_award");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  std::ofstream(dir / "award.txt") << "state TournamentFinalSceneState 300\nwait 45\n"
+                                      "tap Return\nstate TournamentHQ 300\nwait 3\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (!top.empty() && (seen.empty() || seen.back() != top)) seen.push_back(top);
+  };
+  EXPECT_EQ(
+      run_velmora(
+          {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",
+           "--input-script=" + (dir / "award.txt").string(), "--gui-dump=" + dump.string()},
+          60.0, poll),
+      0);
+  poll();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "TournamentFinalSceneState");
+  EXPECT_EQ(seen.back(), "TournamentHQ");
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
+// The same kind of match opened in its replay from the pause menu, played
+// from the start, left again, and its final statistics with the match's
+// own figures (the statistics at each half's start go on by Return).
+TEST(WindowStartup, AMatchsReplayAndItsFinalStatistics) {
+  const fs::path dir = vtest::scratch_dir("replay");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Pause menu rows: backtogame, restart, replay, ...; replay columns:
+  // rewind, play, ...
+  std::ofstream(dir / "replay.txt") << "state AppMatchState 900\nstate AppStatistic 900\n"
+                                       "wait_ms 200\ntap Return\nstate AppMatchState 300\n"
+                                       "tap Escape\n"
+                                       "state AppMatchPause 300\nwait_ms 200\ntap Down\n"
+                                       "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                       "state AppMatchReplay 300\nwait_ms 300\ntap Right\n"
+                                       "wait_ms 150\ntap Return\nwait_ms 800\ntap Escape\n"
+                                       "state AppMatchPause 300\nwait_ms 200\ntap Escape\n"
+                                       "state AppMatchState 300\n"
+                                       "state AppStatistic 3000\nwait_ms 200\ntap Return\n"
+                                       "state AppMatchState 300\n"
+                                       "state AppStatistic 3000\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> tops;
+  std::string replay_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    if (tops.empty() || tops.back() != top) tops.push_back(top);
+    if (top == "AppMatchReplay") replay_json = json;
+  };
+  EXPECT_EQ(run_velmora(
+                {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                 "--screen.width=800", "--screen.height=600", "--match-half-seconds=5",
+                 "--match-overtime=2", "--match-time-scale=10",
+                 "--input-script=" + (dir / "replay.txt").string(), "--gui-dump=" + dump.string()},
+                90.0, poll),
+            0);
+  poll();
+  std::string walk;
+  for (const std::string& top : tops) walk += top + " ";
+  const std::vector<std::string> expected = {"AppMatchState", "AppStatistic",   "AppMatchState",
+                                             "AppMatchPause", "AppMatchReplay", "AppMatchPause",
+                                             "AppMatchState", "AppStatistic"};
+  std::size_t next = 0;
+  for (const std::string& top : tops)
+    if (next < expected.size() && top == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  // The replay showed its bar and played (the play button shows "pause").
+  EXPECT_NE(replay_json.find("\"name\": \"replay_caption\""), std::string::npos) << replay_json;
+  EXPECT_NE(replay_json.find("\"caption\": \"||\""), std::string::npos) << replay_json;
+  // The final statistics: the full-time caption and both sides' figures.
+  const std::string json = vtest::read_text(dump);
+  for (const char* field :
+       {"\"caption\": \"Full time\"", "\"name\": \"tore_home\"", "\"name\": \"wuerfe_outwards\"",
+        "\"name\": \"ballbesitz_home\"", "\"caption\": \"Germany\"", "\"caption\": \"France\""})
+    EXPECT_NE(json.find(field), std::string::npos) << field << "\n" << json;
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -348,6 +348,19 @@ def skins_xml():
                  ' name="TrackPlace"/>\n'
                  '    </Widget>\n  </Resource>')
     parts.append(tweak_skins())
+    # the replay's play button in its two looks, and the replay's slider
+    for name, caption in (("ButtonVovuvozaReplayPlay", ">"), ("ButtonVovuvozaReplayPause", "||")):
+        parts.append(framed_skin(name, buttons, button_text,
+                                 props=[("FontName", "VovuvozaMenu"), ("TextAlign", "Center"),
+                                        ("Caption", caption)]))
+    parts.append('  <Resource type="ResourceLayout" name="VovuvozaVScroll" version="3.2.0">\n'
+                 '    <Widget type="Widget" skin="VovuvozaBar" position="0 0 24 100" name="Root">\n'
+                 '      <Property key="VerticalAlignment" value="true"/>\n'
+                 '      <UserString key="MinTrackSize" value="16"/>\n'
+                 '      <UserString key="TrackRangeMargins" value="4 4"/>\n'
+                 '      <Widget type="Button" skin="VovuvozaArrow" position="3 4 18 16"'
+                 ' align="HStretch Top" name="Track"/>\n'
+                 '    </Widget>\n  </Resource>')
     parts.append('</MyGUI>')
     return "\n".join(parts) + "\n"
 

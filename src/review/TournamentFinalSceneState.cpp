@@ -1,0 +1,106 @@
+#include "review/TournamentFinalSceneState.h"
+
+#include "camera/CameraManager.h"
+#include "devices/DeviceMaps.h"
+#include "devices/InputAction.h"
+#include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DCamera.h"
+#include "rendering/StadiumViews.h"
+
+#include <qInput/Gamepad.h>
+#include <qapf/BasicApplication.h>
+
+namespace ov {
+
+namespace {
+constexpr int KEY_RETURN = 28;
+}
+
+TournamentFinalSceneState::TournamentFinalSceneState(std::shared_ptr<tReviewServices> services)
+    : AppGuiBaseState("TournamentFinalSceneState", "", false), services_(std::move(services)) {}
+
+TournamentFinalSceneState::~TournamentFinalSceneState() = default;
+
+void TournamentFinalSceneState::on_activate() {
+  AppGuiBaseState::on_activate();
+  MVCRendererOgre3D* renderer = services_->renderer ? services_->renderer() : nullptr;
+  if (renderer) {
+    tOgre3DBaseViewParams params;
+    params.renderer = renderer;
+    tArenaSettings arena;
+    arena.field_mirror = false;
+    arena.fan_detail = 0.25f;
+    stadium_view_ = qapf::SmartPtr<Ogre3DStadiumView>(new Ogre3DStadiumView(params, arena));
+    stadium_view_->show_podium = true;
+    stadium_view_->create_resources();
+  }
+  if (services_->messages && !listening_) listening_ = services_->messages->add_listener(this);
+
+  ISceneCamera* camera = renderer ? renderer->get_camera() : nullptr;
+  cameras_ = std::make_unique<CameraManager>(nullptr, camera, nullptr);
+  controller_ = std::make_unique<cameraControl::PathFollowingCamController>(camera);
+  path_ = std::make_unique<cameraControl::CameraPath>(cameraControl::make_final_scene_path());
+  controller_->set_path(path_.get());
+  controller_->set_path_time(0.0f);
+  cameras_->set_active_controller(controller_.get(), 0.0f);
+  // The first picture already stands on the path.
+  controller_->update(0.0f);
+  if (camera) camera->cut_to_state(controller_->get_state());
+}
+
+void TournamentFinalSceneState::on_deactivate() {
+  AppGuiBaseState::on_deactivate();
+  if (stadium_view_) stadium_view_->destroy_resources();
+  stadium_view_ = nullptr;
+  if (services_->messages && listening_) services_->messages->remove_listener(this);
+  listening_ = false;
+  if (cameras_) cameras_->set_active_controller(nullptr, 0.0f);
+  controller_.reset();
+  cameras_.reset();
+  path_.reset();
+}
+
+void TournamentFinalSceneState::on_pause() {
+  AppGuiBaseState::on_pause();
+  if (services_->messages && listening_) services_->messages->remove_listener(this);
+  listening_ = false;
+}
+
+void TournamentFinalSceneState::on_resume() {
+  AppGuiBaseState::on_resume();
+  if (services_->messages && !listening_) listening_ = services_->messages->add_listener(this);
+}
+
+void TournamentFinalSceneState::update(float dt) {
+  AppGuiBaseState::update(dt);
+  if (cameras_) cameras_->update(dt);
+  if (stadium_view_) stadium_view_->post_update(dt);
+}
+
+void TournamentFinalSceneState::leave() {
+  if (qapf::BasicApplication* app = get_application()) app->change_state(NEXT_STATE);
+}
+
+void TournamentFinalSceneState::on_app_message(const AppMessage& message) {
+  if (message.type != AM_BACK) return;
+  qapf::BasicApplication* app = get_application();
+  if (!app || app->get_current_state() != this) return;
+  if (services_->set_menu_device_map) services_->set_menu_device_map(message.device_map);
+  leave();
+}
+
+void TournamentFinalSceneState::key_released(const qInput::tKeyEvent& event) {
+  AppGuiBaseState::key_released(event);
+  if (event.key == KEY_RETURN) leave();
+}
+
+void TournamentFinalSceneState::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  AppGuiBaseState::gamepad_button_released(event);
+  if (!services_->device_maps || !event.gamepad) return;
+  const std::shared_ptr<DeviceMap> map = services_->device_maps->get_device_map(event.gamepad);
+  if (!map) return;
+  if (event.button == map->get_code(IA_CONTINUE) || event.button == map->get_code(IA_CANCEL))
+    leave();
+}
+
+}  // namespace ov

@@ -1,0 +1,36 @@
+#include "shell/GameReviewScreens.h"
+
+#include "review/ReviewServices.h"
+#include "shell/AppData.h"
+#include "shell/Application.h"
+#include "shell/GameServices.h"
+
+namespace ov {
+
+void register_review_screens(VovuvozaApplication& application, GameGuiService& gui,
+                             GameInputService& input) {
+  auto services = std::make_shared<tReviewServices>();
+  VovuvozaApplication* app = &application;
+  GameInputService* in = &input;
+  services->gui = &gui;
+  services->game = [app] { return app->get_game(); };
+  services->renderer = [app] { return app->get_main_renderer(); };
+  services->set_game_running = [app](bool running) { app->game_running = running; };
+  services->set_time_scale = [app](float scale) { app->set_time_scale(scale); };
+  services->device_maps = &input.get_device_maps();
+  services->messages = &input.get_app_messages();
+  services->flag_index = [](const std::string& code) {
+    const tTeamCodeMap& flags = flag_index_map();
+    const auto it = flags.find(code);
+    return it == flags.end() ? -1 : it->second;
+  };
+  services->set_menu_device_map = [in](const DeviceMap* map) {
+    DeviceMaps& maps = in->get_device_maps();
+    for (const std::shared_ptr<DeviceMap>& m : maps.get_maps())
+      if (m.get() == map) maps.set_active_device_map(m);
+  };
+  for (auto& [name, factory] : make_review_states(services))
+    application.set_state_factory(name, std::move(factory));
+}
+
+}  // namespace ov
