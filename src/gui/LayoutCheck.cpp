@@ -308,12 +308,12 @@ std::vector<tLayoutContract> make_contracts() {
   board.widgets.push_back(widget("golden_goal_widget", "TextBox", true));
   board.widgets.push_back(widget("result_over_back", "Widget", true));
   all.push_back(board);
-  tLayoutContract pause{
+  tLayoutContract pause7m{
       "pausemenu7m.layout",
       {widget("pause_title", "TextBox", true), widget("pausemenu7m_root", "Widget", true)}};
   for (const char* b : {"backtogame", "restart", "controlleroptions", "controlls", "cancel"})
-    pause.widgets.push_back(widget(b, "Button"));
-  all.push_back(pause);
+    pause7m.widgets.push_back(widget(b, "Button"));
+  all.push_back(pause7m);
   return all;
 }
 

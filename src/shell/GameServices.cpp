@@ -10,8 +10,8 @@
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
 #include "shell/GamePlayHost.h"
-#include "shell/SandboxHost.h"
 #include "shell/GameReviewScreens.h"
+#include "shell/SandboxHost.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
 

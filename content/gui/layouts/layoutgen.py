@@ -417,6 +417,9 @@ def teamselection(ingame_layout):
                      skin="VovuvozaArrow"))
     r.add(button((40, 650, 220, 50), "[back]", "selection_backtomenu"))
     r.add(button((764, 650, 220, 50), "[sel_start]", "selection_start"))
+    return document(r)
+
+
 # ---------------------------------------------------------------- seven-metre shoot-out
 
 def ingame7meter():
