@@ -24,6 +24,8 @@ namespace {
 constexpr float TICKS_PER_SECOND = 30.0f;
 
 // The staged motion data, read once: it never changes while the game runs.
+}  // namespace
+
 // It holds OGRE's skeleton, so it is never destroyed: at exit OgreMain may
 // already be gone.
 const movement::tMovementParametrics& staged_motion_data() {
@@ -31,8 +33,6 @@ const movement::tMovementParametrics& staged_motion_data() {
       movement::load_movement_parametrics().release();
   return *data;
 }
-
-}  // namespace
 
 const proto::Formation* find_formation(const proto::FormationList& list, const std::string& name,
                                        bool attack) {

@@ -25,6 +25,9 @@ namespace ov {
 namespace db {
 class TeamDatabase;
 }
+namespace movement {
+struct tMovementParametrics;
+}
 
 namespace sb {
 
@@ -62,6 +65,10 @@ struct tMatchPlan {
   // the seven-metre clips); agents given here replace the computer's.
   tMatchServices services;
 };
+
+// The staged motion data ("data/movement-parametrics.xml"), read once for
+// the whole process and never released.
+const movement::tMovementParametrics& staged_motion_data();
 
 // The last preset of the list by that name, or for `attack` the last attack
 // preset; null when there is none.
