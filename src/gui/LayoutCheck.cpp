@@ -244,6 +244,23 @@ std::vector<tLayoutContract> make_contracts() {
     add_team_panel(c);
     all.push_back(c);
   }
+
+  // The shoot-out's board (loaded with the prefix "7m_") and pause menu.
+  tLayoutContract board{"ingame7meter.layout", {}};
+  for (const char* side : {"home", "visitor"}) {
+    const std::string s = side;
+    board.widgets.push_back(widget("result_" + s, "TextBox"));
+    board.widgets.push_back(widget("flag_" + s + "_team", "ImageBox"));
+    for (const char* cell : {"1", "2", "3", "4", "5", "over"})
+      board.widgets.push_back(widget(s + "_" + cell, "ImageBox"));
+  }
+  board.widgets.push_back(widget("golden_goal_widget", "TextBox", true));
+  board.widgets.push_back(widget("result_over_back", "Widget", true));
+  all.push_back(board);
+  tLayoutContract pause{"pausemenu7m.layout", {widget("pause_title", "TextBox", true)}};
+  for (const char* b : {"backtogame", "restart", "controlleroptions", "controlls", "cancel"})
+    pause.widgets.push_back(widget(b, "Button"));
+  all.push_back(pause);
   return all;
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr float TICKS_PER_SECOND = 30.0f;
 
-// The staged motion data, read once: it never changes while the game runs.
 }  // namespace
 
 // It holds OGRE's skeleton, so it is never destroyed: at exit OgreMain may

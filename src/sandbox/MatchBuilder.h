@@ -25,9 +25,6 @@ namespace ov {
 namespace db {
 class TeamDatabase;
 }
-namespace movement {
-struct tMovementParametrics;
-}
 
 namespace sb {
 
@@ -66,8 +63,8 @@ struct tMatchPlan {
   tMatchServices services;
 };
 
-// The staged motion data ("data/movement-parametrics.xml"), read once for
-// the whole process and never released.
+// The staged motion data, read on first use and kept for the process: it
+// never changes while a game runs.
 const movement::tMovementParametrics& staged_motion_data();
 
 // The last preset of the list by that name, or for `attack` the last attack

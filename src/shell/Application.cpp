@@ -24,6 +24,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -180,8 +181,8 @@ void VovuvozaApplication::initialize() {
   // 18.
   if (parser_.has_option("disable-passive-play")) match_setup.passive_play = false;
 
-  // 10.
-  set_time_scale(1.0f);
+  // 10. The developer option "time-scale" runs the game clock faster (tests).
+  set_time_scale(std::clamp(qapf::get_option_float(parser_, "time-scale", 1.0f), 0.1f, 16.0f));
 
   // 19 to 22. The edited settings, the options entries, the tournaments.
   edited_settings = settings;

@@ -9,6 +9,7 @@
 #include "rendering/SdlWindow.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
+#include "shell/SandboxHost.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
 
@@ -389,6 +390,9 @@ void PlaceholderNavigation::on_app_message(const AppMessage& message) {
   if (top->get_name() == "SplashScreens") application_.change_state("MainMenu");
 }
 
+GameServices::GameServices() = default;
+GameServices::~GameServices() = default;
+
 std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& application,
                                                     const qapf::CommandlineParser& parser) {
   auto services = std::make_unique<GameServices>();
@@ -416,6 +420,9 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   gui->set_menu_host(std::move(menu_host));
   services->navigation = std::make_unique<PlaceholderNavigation>(application, *gui);
   input->get_app_messages().add_listener(services->navigation.get());
+  services->sandbox_host =
+      std::make_shared<ShellSandboxHost>(application, &input->get_app_messages());
+  register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps());
 
   services->gui = gui.get();
   services->input = input.get();

@@ -39,6 +39,7 @@ namespace ov {
 
 class GameMenuHost;
 class ScriptedInput;
+class ShellSandboxHost;
 class VovuvozaApplication;
 class GameInputService;
 
@@ -200,6 +201,13 @@ struct GameServices {
   // The menu screens' host (owned by the GUI service).
   GameMenuHost* menu_host = nullptr;
   std::unique_ptr<PlaceholderNavigation> navigation;
+  // The host of the states that own a game (sandboxes, the seven-metre
+  // mode); it hears the input service's messages. Their state factories
+  // keep a copy: the application deactivates its states only when it is
+  // destroyed, after these services.
+  std::shared_ptr<ShellSandboxHost> sandbox_host;
+  GameServices();
+  ~GameServices();
 };
 
 // Plugs the game's services into the application, with the developer

@@ -163,6 +163,79 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
             1);
 }
 
+// The seven-metre mode from its start to the menu of its end, with the
+// game clock eight times as fast: the shoot-out's board shows the score
+// the game logs, the end's menu starts on "restart" and leads back to the
+// main menu, whose exit ends the game.
+TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
+  const fs::path dir = vtest::scratch_dir("shootout");
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // The end's menu: restart, controlleroptions, controlls, cancel.
+  std::ofstream(dir / "shootout.txt") << "state SevenMeterState 300\n"
+                                         "state 7mPauseMenu 6000\n"
+                                         "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\n"
+                                         "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
+                                         "state MainMenu 300\nwait_ms 300\ntap Up\n"
+                                         "wait_ms 150\ntap Return\nwait_ms 3000\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::vector<std::string> seen;
+  std::string running_json, end_json;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    const std::string entry = top + "/" + dump_field(json, "selected_button");
+    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
+    if (top == "SevenMeterState") running_json = json;
+    if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
+  };
+  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--time-scale=8",
+                         "--start-state=SevenMeterState",
+                         "--input-script=" + (dir / "shootout.txt").string(),
+                         "--gui-dump=" + dump.string()},
+                        150.0, poll),
+            0);
+  poll();
+  std::string walk;
+  for (const std::string& entry : seen) walk += entry + " ";
+  const std::vector<std::string> expected = {"SevenMeterState/", "7mPauseMenu/restart",
+                                             "7mPauseMenu/cancel", "MainMenu/startgame",
+                                             "MainMenu/exit"};
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+
+  // The board was up while the shoot-out ran.
+  EXPECT_NE(running_json.find("\"name\": \"7m_result_home\""), std::string::npos) << running_json;
+  // At the end: the score the game logged, and the menu of the end.
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  const std::string mark = "Shoot-out over: ";
+  const std::size_t at = log.find(mark);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t colon = log.find(':', at + mark.size());
+  const std::string home = log.substr(at + mark.size(), colon - at - mark.size());
+  const std::string visitor =
+      log.substr(colon + 1, log.find_first_not_of("0123456789", colon + 1) - colon - 1);
+  EXPECT_NE(home, visitor);
+  const auto caption_of = [&](const std::string& name) {
+    const std::size_t w = end_json.find("\"name\": \"" + name + "\"");
+    return w == std::string::npos ? std::string("<none>")
+                                  : dump_field(end_json.substr(w), "caption");
+  };
+  EXPECT_EQ(caption_of("7m_result_home"), home) << end_json;
+  EXPECT_EQ(caption_of("7m_result_visitor"), visitor) << end_json;
+  EXPECT_EQ(caption_of("pause_title"), "Shoot-out over") << end_json;
+  EXPECT_EQ(caption_of("backtogame"), "<none>") << end_json;  // hidden once over
+  EXPECT_EQ(caption_of("restart"), "New shoot-out") << end_json;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
+}
+
 }  // namespace
 
 namespace {

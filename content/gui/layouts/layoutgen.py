@@ -304,6 +304,48 @@ def setup_screen(root_name, with_rules):
     return t.finish("[setup_start]", extra, accept_info="info_setup_start")
 
 
+# ---------------------------------------------------------------- seven-metre shoot-out
+
+def ingame7meter():
+    """The shoot-out's board at the top of the court: per side a row of a
+    flag, five marks and the sudden-death mark, and the side's goals. The
+    code loads it with the name prefix "7m_"."""
+    r = W("Widget", "VovuvozaPanel", (237, 12, 550, 136), "board")
+    r.layer = "RTT_Test"
+    # Behind the sudden-death column, shown from the tenth attempt on.
+    r.add(W("Widget", "VovuvozaPanel", (306, 6, 56, 124), "result_over_back",
+            props=[("Visible", "false"), ("Alpha", "0.6")]))
+    for side, y, index in (("home", 14, 11), ("visitor", 74, 12)):
+        r.add(image((14, y + 2, 80, 50), "flags_hud.png", "flag_%s_team" % side,
+                    tile=(128, 80), index=index))
+        for i in range(5):
+            r.add(image((104 + 40 * i, y + 8, 36, 36), "try_success.png", "%s_%d" % (side, i + 1),
+                        props=[("Visible", "false")]))
+        r.add(image((316, y + 8, 36, 36), "try_success.png", "%s_over" % side,
+                    props=[("Visible", "false")]))
+        r.add(text((380, y - 6, 150, 62), "0", "result_" + side, font=MENU_FONT, height=48,
+                   colour=GOLD))
+    r.add(text((0, 100, 550, 34), "[sm_sudden_death]", "golden_goal_widget", font=MENU_FONT,
+               height=26, colour=GOLD))
+    r.children[-1].props.append(("Visible", "false"))
+    return document(r)
+
+
+PAUSE_7M = [("backtogame", "pause7m_back"), ("restart", "pause7m_restart"),
+            ("controlleroptions", "pause7m_controllers"), ("controlls", "pause7m_controls"),
+            ("cancel", "pause7m_quit")]
+
+
+def pausemenu7m():
+    r = W("Widget", "VovuvozaPanel", (312, 200, 400, 430), "pausemenu7m_root")
+    r.layer = "RTT_Test"
+    r.add(text((0, 16, 400, 44), "[pause7m_title]", "pause_title", font=MENU_FONT, height=30,
+               colour=GOLD))
+    for i, (name, caption) in enumerate(PAUSE_7M):
+        r.add(button((40, 80 + 66 * i, 320, 54), "[%s]" % caption, name))
+    return document(r)
+
+
 LAYOUTS = {
     "splash.layout": splash,
     "startmenu.layout": startmenu,
@@ -316,6 +358,8 @@ LAYOUTS = {
     "optionsmenu.layout": optionsmenu,
     "fastplaymenu.layout": lambda: setup_screen("fastplay_root", True),
     "7metermenu.layout": lambda: setup_screen("sevenmeter_root", False),
+    "ingame7meter.layout": ingame7meter,
+    "pausemenu7m.layout": pausemenu7m,
 }
 
 

@@ -1,0 +1,228 @@
+#include "sandboxes/SevenMeterState.h"
+
+#include "ai/AgentFactory.h"
+#include "ai/MatchAgentsAI.h"
+#include "ball/BallModel.h"
+#include "camera/CameraManager.h"
+#include "camera/MatchCameras.h"
+#include "gui/GuiSystem.h"
+#include "gui/ShootoutScreens.h"
+#include "match/MatchSetup.h"
+#include "rendering/FadeOverlay.h"
+#include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DCamera.h"
+#include "rendering/Ogre3DRenderer.h"
+#include "sandbox/MatchBuilder.h"
+#include "sandboxes/SevenMeterHud.h"
+#include "scripting/HeadlessBallView.h"
+#include "scripting/PythonScriptHost.h"
+
+#include <qapf/BasicApplication.h>
+#include <qapf/LogStream.h>
+
+#include <OgreRenderWindow.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+
+namespace {
+
+constexpr int ANSWER_NO = 4;
+
+}  // namespace
+
+SevenMeterState::SevenMeterState() : BasicSandboxState("SevenMeterState") {}
+
+SevenMeterState::~SevenMeterState() {
+  // Everything that looks at the game, and the agents it uses, go with it.
+  if (get_game()) SevenMeterState::on_deactivate();
+  stop_cameras();
+  hud_.reset();
+}
+
+std::map<std::string, std::string> SevenMeterState::get_game_parameters() const {
+  return game_parameters();
+}
+
+ISevenMeterCameras* SevenMeterState::get_cameras() {
+  return cameras_.get();
+}
+
+std::unique_ptr<ISevenMeterHud> SevenMeterState::create_seven_meter_hud(SevenMeterGame& game) {
+  const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
+  ISevenMeterModeHost* host = mode_host_;
+  return std::make_unique<SevenMeterHud>(game, texts, [host](const std::string& code) {
+    return host ? host->get_flag_index(code) : -1;
+  });
+}
+
+std::unique_ptr<IFadeMaterial> SevenMeterState::create_fade_material() {
+  // The overlay only where something is drawn.
+  if (get_sandbox_host() && get_sandbox_host()->get_main_renderer())
+    return std::make_unique<OverlayFadeMaterial>();
+  return std::make_unique<NullFadeMaterial>();
+}
+
+void SevenMeterState::apply_setup() {
+  tSevenMeterSetup setup;
+  setup.application = this;
+  if (mode_host_) {
+    const tMatchSetup& match = mode_host_->get_match_setup();
+    setup.stadium_parameter = match.stadium_parameter;
+    setup.home = match.home;
+    setup.visitor = match.visitor;
+  }
+  get_game()->set_setup(setup);
+}
+
+void SevenMeterState::initialize_game() {
+  SevenMeterGame& game = *get_game();
+  apply_setup();
+  tMatchServices services = mode_host_ ? mode_host_->get_match_setup().services : tMatchServices();
+  services.application = this;
+  // The computer shoots and keeps for every side no human plays.
+  agents_ = std::make_unique<ai::AgentFactory>();
+  match_agents_ = std::make_unique<ai::MatchAgentsAI>();
+  if (!services.agents) services.agents = agents_.get();
+  if (!services.match_agents) services.match_agents = match_agents_.get();
+  if (!services.motion_parameters) services.motion_parameters = &sb::staged_motion_data();
+  game.set_services(services);
+  game.set_finished_callback([this] { on_shootout_finished(); });
+  // The cameras' scripts, where the game's scripts are staged.
+  if (game_parameters().count("scripts_folder"))
+    game.set_script_host_factory(bind::python_script_host_factory());
+  BasicSandboxState::initialize_game();
+}
+
+void SevenMeterState::on_activate() {
+  over_ = false;
+  stopped_ = false;
+  BasicSandboxState::on_activate();
+  start_cameras();
+  const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
+  ISevenMeterModeHost* host = mode_host_;
+  hud_ = std::make_unique<SevenMeterHud>(*get_game(), texts, [host](const std::string& code) {
+    return host ? host->get_flag_index(code) : -1;
+  });
+  hud_->load();
+}
+
+void SevenMeterState::on_deactivate() {
+  if (hud_) hud_->destroy_widgets();
+  hud_.reset();
+  stop_cameras();
+  BasicSandboxState::on_deactivate();
+  match_agents_.reset();
+  agents_.reset();
+  over_ = false;
+  stopped_ = false;
+}
+
+void SevenMeterState::start_cameras() {
+  sb::ISandboxHost* host = get_sandbox_host();
+  MVCRendererOgre3D* renderer = host ? host->get_main_renderer() : nullptr;
+  Ogre3DCamera* camera = renderer ? renderer->get_camera() : nullptr;
+  SevenMeterGame* game = get_game();
+  if (!camera || !game || !game->get_ball()) return;
+  bool widescreen = true;
+  if (Ogre3DRenderer* window = renderer->get_renderer(); window && window->get_window()) {
+    const float aspect = static_cast<float>(window->get_window()->getWidth()) /
+                         static_cast<float>(std::max(1u, window->get_window()->getHeight()));
+    widescreen =
+        std::abs(aspect - 4.0f / 3.0f) > 0.01f && std::abs(aspect - 5.0f / 4.0f) > 0.01f;
+  }
+  camera_manager_ = std::make_unique<CameraManager>(nullptr, camera, nullptr);
+  ball_view_ = std::make_unique<HeadlessBallView>(*game->get_ball(), widescreen);
+  const bind::tScriptMethods* methods =
+      game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
+  cameras_ = std::make_unique<MatchCameras>(*camera_manager_, methods, ball_view_.get());
+}
+
+void SevenMeterState::stop_cameras() {
+  if (camera_manager_) camera_manager_->set_active_controller(nullptr, 0.0f);
+  cameras_.reset();
+  ball_view_.reset();
+  camera_manager_.reset();
+}
+
+void SevenMeterState::on_pause() {
+  BasicSandboxState::on_pause();
+  stopped_ = true;
+  if (get_sandbox_host()) get_sandbox_host()->set_game(nullptr);
+  if (SevenMeterGame* game = get_game()) game->reset_fade_material();
+}
+
+void SevenMeterState::on_resume() {
+  BasicSandboxState::on_resume();
+  // Over, the shoot-out would only start again: it stays still.
+  if (over_ || !get_game()) return;
+  apply_setup();
+  stopped_ = false;
+  if (get_sandbox_host())
+    get_sandbox_host()->set_game(qapf::SmartPtr<BasicGame>(get_game()));
+}
+
+void SevenMeterState::update(float dt) {
+  BasicSandboxState::update(dt);
+  SevenMeterGame* game = get_game();
+  if (!game || !hud_) return;
+  if (game->get_attempts() >= SevenMeterGame::REGULAR_ATTEMPTS) hud_->show_final_result(true);
+  hud_->update();
+  if (stopped_ || !camera_manager_) return;
+  ball_view_->update();
+  camera_manager_->update(dt);
+}
+
+void SevenMeterState::render(float interpolation) {
+  if (camera_manager_ && !stopped_) camera_manager_->interpolate(interpolation);
+}
+
+void SevenMeterState::on_frame_end(float seconds) {
+  if (camera_manager_ && !stopped_) camera_manager_->frame_update(seconds);
+}
+
+void SevenMeterState::on_app_message(const AppMessage& message) {
+  if (message.type != AM_BACK || !is_active()) return;
+  if (mode_host_) mode_host_->set_menu_device_map(message.device_map);
+  qapf::BasicApplication* application = get_application();
+  if (!application || !application->has_state(PAUSE_MENU)) return;
+  if (auto* menu = dynamic_cast<App7mPause*>(application->find_state(PAUSE_MENU)))
+    menu->set_finished(false);
+  application->push_state(PAUSE_MENU);
+}
+
+void SevenMeterState::on_shootout_finished() {
+  over_ = true;
+  SevenMeterGame* game = get_game();
+  g_log << "Shoot-out over: " << (game ? game->get_home_goals() : 0) << ":"
+        << (game ? game->get_visitor_goals() : 0) << qapf::logging::info;
+  qapf::BasicApplication* application = get_application();
+  if (!application || !application->has_state(PAUSE_MENU)) return;
+  if (auto* menu = dynamic_cast<App7mPause*>(application->find_state(PAUSE_MENU)))
+    menu->set_finished(true);
+  application->push_state(PAUSE_MENU);
+}
+
+void SevenMeterState::set_clock_speed(float speed) {
+  if (auto* loop = dynamic_cast<qapf::ConstantUpdateVariableFPSGameLoop*>(get_application()))
+    loop->set_time_scale(speed);
+}
+
+void SevenMeterState::on_message_box_shown() {
+  set_clock_speed(0.0f);
+  if (gui::GuiSystem* gui = get_gui_host() ? get_gui_host()->get_gui_system() : nullptr)
+    gui->set_pointer_visible(true);
+}
+
+void SevenMeterState::on_message_box_result(int button) {
+  if (button == ANSWER_NO)
+    if (qapf::BasicApplication* application = get_application())
+      application->change_state("MainMenu");
+  if (gui::GuiSystem* gui = get_gui_host() ? get_gui_host()->get_gui_system() : nullptr)
+    gui->set_pointer_visible(false);
+  set_clock_speed(1.0f);
+}
+
+}  // namespace ov
