@@ -7,9 +7,12 @@
 // flags, pad states and camera axes.
 
 #include "ball/BallListener.h"
+#include "ball/BallModel.h"
 #include "engine/Game.h"
 #include "engine/GameController.h"
+#include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerController.h"
+#include "player/StadiumModel.h"
 
 #include <qapf/SmartPtr.h>
 
@@ -23,11 +26,6 @@
 #include <string>
 
 namespace ov {
-
-class BallModel;
-class PlayerModel;
-class StadiumModel;
-class PlayerBallCollisionModel;
 
 namespace db {
 class PlayerEntry;
