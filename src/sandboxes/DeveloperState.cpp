@@ -1,9 +1,13 @@
 #include "sandboxes/DeveloperState.h"
 
 #include "gui/GuiHost.h"
+#include "player/PlayerModel.h"
+#include "player/StadiumModel.h"
+#include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DBaseView.h"
 #include "rendering/Ogre3DCamera.h"
+#include "rendering/Ogre3DPlayerView.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>
@@ -65,6 +69,11 @@ void DeveloperState::start_own_game(const qapf::SmartPtr<BasicGame>& game,
                                     const std::map<std::string, std::string>& parameters,
                                     bool running) {
   stop_own_game();
+  // The views of the arena and the players, unless the game has them already.
+  if (MVCRendererOgre3D* space = services_.host ? services_.host->get_main_renderer() : nullptr) {
+    if (!space->has(typeid(StadiumModel))) register_arena_views(*space);
+    if (!space->has(typeid(PlayerModel))) register_player_views(*space);
+  }
   game_ = game;
   attach_game(*game_);
   try {

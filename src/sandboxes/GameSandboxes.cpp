@@ -180,7 +180,7 @@ class GoalAITestState : public DeveloperState {
     qapf::SmartPtr<AITestGame> game(new AITestGame());
     game->team_database = team_database();
     start_own_game(qapf::SmartPtr<BasicGame>(game.get()), game_parameters(), true);
-    look_from(camera(), Ogre::Vector3(0.0f, 16.0f, 22.0f), Ogre::Vector3::ZERO, 45.0f, true);
+    look_from(camera(), Ogre::Vector3(0.0f, 9.0f, 14.0f), Ogre::Vector3::ZERO, 50.0f, true);
   }
 };
 
