@@ -231,6 +231,8 @@ class TacticalMoveSandbox : public DeveloperState {
   bool load(ai::TacticalMove& move) {
     if (!loader_) return false;
     const bool started = loader_->load(move);
+    g_log << "tacticalmovesb: " << move.get_situation().get_name() << ": " << move.get_name()
+          << (started ? " started" : " refused") << qapf::logging::info;
     if (get_sandbox_host()) get_sandbox_host()->set_game_running(started);
     return started;
   }
@@ -345,8 +347,10 @@ class PlayerFieldSandboxState : public DeveloperState {
         "value", [this] { return field_ ? field_->get_goal_area_value() : 0.0f; },
         [this](float v) { set_goal_area_value(v); });
     set_goal_area_value(field_->get_goal_area_value());
-    look_from(camera(), Ogre::Vector3(-18.0f, 16.0f, 0.0f), Ogre::Vector3(0.0f, 0.0f, 0.0f), 50.0f,
-              true);
+    // Over the side of the court whose goal-area line the marker is on.
+    const Ogre::Vector2 p = field_->get_goal_area_point();
+    look_from(camera(), Ogre::Vector3(-14.0f, 14.0f, 0.4f * p.y),
+              Ogre::Vector3(0.0f, 0.0f, 0.75f * p.y), 50.0f, true);
   }
   void on_deactivate() override {
     destroy_marker(sphere_);
