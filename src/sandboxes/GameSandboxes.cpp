@@ -78,7 +78,10 @@ const db::PlayerEntry* first_player(const db::TeamDatabase* teams, const char* c
 
 class SoundTestState : public DeveloperState {
  public:
-  explicit SoundTestState(const tDeveloperServices& s) : DeveloperState("SoundTestState", s) {}
+  // The menu background behind nothing else.
+  explicit SoundTestState(const tDeveloperServices& s) : DeveloperState("SoundTestState", s) {
+    set_info_text_flag(true);
+  }
   void key_released(const qInput::tKeyEvent& event) override {
     AppGuiBaseState::key_released(event);
     if (event.key == KEY_ESCAPE) {
