@@ -186,6 +186,8 @@ class BodyState : public DeveloperState {
   }
   // Entering the state again builds everything anew, so nothing stays.
   void clear_scene() {
+    // Nothing left (the usual case at shut-down, when the host may be gone).
+    if (!body_ && !ball_entity_ && !ground_node_) return;
     Ogre::SceneManager* sm = scene();
     if (sm && ball_entity_) {
       release_ball_from_hand();

@@ -18,8 +18,6 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include <exception>
-
 namespace ov::sb {
 
 DeveloperState::DeveloperState(const std::string& name, const tDeveloperServices& services,
@@ -47,12 +45,9 @@ void DeveloperState::on_deactivate() {
   active_ = false;
   listen(false);
   stop_own_game();
+  // The bindings store their values, the group saves its file.
   tweaks_.reset();
-  try {
-    tweak_group_.reset();
-  } catch (const std::exception& e) {
-    g_log << get_name() << ": the tweak values were not saved: " << e.what() << qapf::logging::warn;
-  }
+  tweak_group_.reset();
   AppGuiBaseState::on_deactivate();
 }
 
