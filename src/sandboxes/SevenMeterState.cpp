@@ -130,7 +130,8 @@ void SevenMeterState::start_cameras() {
   if (Ogre3DRenderer* window = renderer->get_renderer(); window && window->get_window()) {
     const float aspect = static_cast<float>(window->get_window()->getWidth()) /
                          static_cast<float>(std::max(1u, window->get_window()->getHeight()));
-    widescreen = std::abs(aspect - 4.0f / 3.0f) > 0.01f && std::abs(aspect - 5.0f / 4.0f) > 0.01f;
+    widescreen =
+        std::abs(aspect - 4.0f / 3.0f) > 0.01f && std::abs(aspect - 5.0f / 4.0f) > 0.01f;
   }
   camera_manager_ = std::make_unique<CameraManager>(nullptr, camera, nullptr);
   ball_view_ = std::make_unique<HeadlessBallView>(*game->get_ball(), widescreen);
@@ -159,7 +160,8 @@ void SevenMeterState::on_resume() {
   if (over_ || !get_game()) return;
   apply_setup();
   stopped_ = false;
-  if (get_sandbox_host()) get_sandbox_host()->set_game(qapf::SmartPtr<BasicGame>(get_game()));
+  if (get_sandbox_host())
+    get_sandbox_host()->set_game(qapf::SmartPtr<BasicGame>(get_game()));
 }
 
 void SevenMeterState::update(float dt) {
