@@ -59,6 +59,13 @@ void GetBallGoal::set_owner(PlayerModel* owner) {
   ball_ = team_ball_of(owner);
 }
 
+void GetBallGoal::set_ball(BallModel* ball) {
+  const bool was_listening = listening_;
+  listen(false);
+  ball_ = ball;
+  if (was_listening) listen(true);
+}
+
 void GetBallGoal::listen(bool on) {
   if (!ball_ || on == listening_) return;
   if (on)

@@ -49,6 +49,8 @@ class GetBallGoal : public AgentGoal, public BallListener {
   bool is_failed() const { return failed_; }
   bool get_replan() const { return replan_; }
   BallModel* get_ball() const { return ball_; }
+  // A ball other than the team's (a player without a team).
+  void set_ball(BallModel* ball);
   MoveToGoal& get_move() { return move_; }
 
   void write_replay_state(qapf::tArchive& archive) const override;

@@ -52,6 +52,7 @@ class nBoundRole {
   bool bind(bool mirrored, const std::vector<bind::ITacticalPlayer*>& taken, bool explain);
 
   const std::string& get_key() const { return key_; }
+  const std::string& get_meta_role_name() const { return meta_role_name_; }
   bind::ITacticalPlayer* get_player() const { return player_; }
   void unbind() { player_ = nullptr; }
   // Snapshots: the player bound when the snapshot was taken.

@@ -145,6 +145,27 @@ void SituationInterpreter::select_move(TacticalMove& move) {
   move.start(verbose_);
 }
 
+bool SituationInterpreter::start_move(TacticalMove& move, const std::string& heading) {
+  cancel();
+  begin_context();
+  bind::Context& context = catalogue_.get_context();
+  update_roles(context);
+  nSituation& situation = move.get_situation();
+  if (situation.evaluate(context)) {
+    select_move(move);
+    context.clear();
+    return true;
+  }
+  situation.unbind_all();
+  g_log << heading << qapf::logging::info;
+  situation.explain = true;
+  situation.evaluate(context);
+  situation.explain = false;
+  situation.unbind_all();
+  context.clear();
+  return false;
+}
+
 void SituationInterpreter::write_replay_state(qapf::tArchive& archive) const {
   archive.write<std::uint8_t>(static_cast<std::uint8_t>(running_ ? IS_RUNNING : IS_IDLE));
   if (!running_) return;

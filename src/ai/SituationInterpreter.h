@@ -7,6 +7,7 @@
 #include "ai/TacticalMove.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "protofileformats.pb.h"
@@ -47,6 +48,11 @@ class SituationInterpreter {
   void unbind_all();
   void choose_move(std::vector<nSituation*>& valid);
   void select_move(TacticalMove& move);
+  // Starts the move at once when its situation holds on the court as it is
+  // (roles bound to the nearest candidates). Else the situation is checked
+  // again with its reasons logged after `heading`, nothing starts and the
+  // result is false.
+  bool start_move(TacticalMove& move, const std::string& heading);
 
   eState get_state() const { return state_; }
   TacticalMove* get_running_move() const { return running_; }

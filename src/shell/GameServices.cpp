@@ -7,6 +7,8 @@
 #include "gui/SimpleMenuControl.h"
 #include "gui/TabMenuControl.h"
 #include "rendering/SdlWindow.h"
+#include "sandbox/MatchBuilder.h"
+#include "sandboxes/DeveloperSandboxes.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
 #include "shell/GamePlayHost.h"
@@ -435,6 +437,18 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   services->sandbox_host =
       std::make_shared<ShellSandboxHost>(application, &input->get_app_messages());
   register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps());
+  {
+    sb::tDeveloperServices developer;
+    developer.host = services->sandbox_host.get();
+    developer.keep_alive = services->sandbox_host;
+    developer.gui = gui.get();
+    developer.teams = [&application]() -> const db::TeamDatabase* {
+      return application.get_match_data() ? &application.get_match_data()->get_database() : nullptr;
+    };
+    developer.match_setup = &application.match_setup;
+    for (auto& [name, factory] : sb::developer_sandbox_factories(developer))
+      application.set_state_factory(name, factory);
+  }
 
   services->gui = gui.get();
   services->input = input.get();

@@ -909,3 +909,54 @@ TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
 }
 
 }  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// Every developer sandbox opens by name: it reaches its state, draws frames
+// (a screenshot of the window is taken over it) and the program ends
+// cleanly, through Escape where that ends the program, else back through
+// the main menu.
+TEST(WindowStartup, DeveloperSandboxesOpenByName) {
+  const fs::path dir = vtest::scratch_dir("sandboxes");
+  const fs::path user = vtest::user_dir();
+  struct tCase {
+    const char* state;
+    const char* steps;   // after the state is up and has drawn a while
+    const char* expect;  // a line of its log
+  } cases[] = {
+      {"SoundTestState", "tap Q\nwait 3\ntap Escape\n", "sound group 24 (1)"},
+      {"Marlex", "tap Escape\n", "Marlex: game started"},
+      {"CollisionTest", "key_down Right\nwait 10\nkey_up Right\ntap R\ntap Escape\n",
+       "CollisionTest: game started"},
+      {"aitest", "tap Escape\nstate MainMenu 300\n", "aitest: game started"},
+      {"tacticalmovesb", "tap N\nwait 20\ntap Escape\nstate MainMenu 300\n",
+       "tacticalmovesb: game started"},
+      {"physicalmoversb", "tap R\nwait 5\ntap Escape\n", "physicalmoversb: body ready"},
+      {"motioncontrollersb", "plug Sandbox Pad\nwait 5\ntap Escape\n",
+       "motioncontrollersb: body ready"},
+      {"catchingsb", "wait 20\ntap C\nwait 5\ntap Escape\n", "catchingsb: body ready"},
+      {"anisandbox", "tap N\nwait 10\ntap Escape\n", "anisandbox: body ready"},
+      {"spsandbox", "plug Sandbox Pad\nwait 20\ntap T\nwait 5\ntap Escape\n",
+       "spsandbox: game started"},
+      {"PlayerFieldSandbox", "tap B\nwait 5\ntap P\ntap S\nwait 5\ntap Escape\n", "Position: "},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.state);
+    fs::remove(user / "vovuvoza_app.log");
+    const fs::path script = dir / (std::string(c.state) + ".txt");
+    std::ofstream(script) << "state " << c.state << " 600\nwait 15\ntap F8\nwait 3\n" << c.steps;
+    EXPECT_EQ(
+        run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
+                     "--start-state=" + std::string(c.state), "--input-script=" + script.string()},
+                    40.0),
+        0);
+    const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+    EXPECT_NE(log.find(c.expect), std::string::npos) << log;
+    EXPECT_NE(log.find("Screenshot "), std::string::npos) << log;
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Input script failed"), std::string::npos) << log;
+  }
+}
+
+}  // namespace

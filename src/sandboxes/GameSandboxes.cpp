@@ -1,0 +1,428 @@
+// The sandboxes that run a small game of their own: the sound test, the
+// stadium demo, the collision test, the AI goal test, the tactical moves,
+// the pad players and the player on the court.
+
+#include "sandboxes/GameSandboxes.h"
+
+#include "ai/SituationInterpreter.h"
+#include "ai/TacticalMove.h"
+#include "ball/BallModel.h"
+#include "camera/CameraManager.h"
+#include "camera/InputCameraControllers.h"
+#include "data/TeamDatabase.h"
+#include "data/TeamEntry.h"
+#include "match/MatchSetup.h"
+#include "movement/MovementParametrics.h"
+#include "player/PlayerModel.h"
+#include "rendering/Ogre3DCamera.h"
+#include "rendering/Ogre3DRenderer.h"
+#include "sandbox/DeveloperGames.h"
+#include "sandbox/SandboxGame.h"
+#include "sandbox/TacticalMoveLoader.h"
+#include "scripting/PythonScriptHost.h"
+#include "sound/SoundManager.h"
+
+#include <qInput/Gamepad.h>
+#include <qInput/GamepadProxy.h>
+#include <qInput/InputManager.h>
+#include <qapf/LogStream.h>
+
+#include <OgreMath.h>
+#include <OgreSceneNode.h>
+
+#include <map>
+#include <sstream>
+
+namespace ov::sb {
+
+namespace {
+
+constexpr int KEY_ESCAPE = 1;
+constexpr int KEY_Q = 16;
+constexpr int KEY_R = 19;
+constexpr int KEY_P = 25;
+constexpr int KEY_B = 48;
+constexpr int KEY_N = 49;
+
+// The camera's state looks from eye at target; a cut on the first call.
+void look_from(Ogre3DCamera* camera, const Ogre::Vector3& eye, const Ogre::Vector3& target,
+               float fov_degrees, bool cut) {
+  if (!camera) return;
+  tCameraState state = camera->get_current_state();
+  state.set_fov(Ogre::Radian(Ogre::Degree(fov_degrees)));
+  state.move_to_look_at(eye, target);
+  if (cut)
+    camera->cut_to_state(state);
+  else
+    camera->set_state(state);
+}
+
+tPadState read_pad(const qInput::Gamepad* pad) {
+  tPadState state;
+  if (!pad) return state;
+  for (int a = 0; a < 4 && a < pad->get_axis_count(); ++a)
+    state.axes[static_cast<std::size_t>(a)] = pad->get_axis_value_with_dead_zone(a);
+  for (int b = 0; b < static_cast<int>(state.buttons.size()) && b < pad->get_button_count(); ++b)
+    state.buttons[static_cast<std::size_t>(b)] = pad->is_button_held(b);
+  return state;
+}
+
+const db::PlayerEntry* first_player(const db::TeamDatabase* teams, const char* code) {
+  if (!teams) return nullptr;
+  const db::TeamEntry* team = code ? teams->get_team(code) : nullptr;
+  if (!team && !teams->get_teams().empty()) team = teams->get_teams().front();
+  return team && !team->get_players().empty() ? team->get_players().front() : nullptr;
+}
+
+// --- sound test ---------------------------------------------------------------------
+
+class SoundTestState : public DeveloperState {
+ public:
+  // The menu background behind nothing else.
+  explicit SoundTestState(const tDeveloperServices& s) : DeveloperState("SoundTestState", s) {
+    set_info_text_flag(true);
+  }
+  void key_released(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_released(event);
+    if (event.key == KEY_ESCAPE) {
+      quit();
+    } else if (event.key == KEY_Q) {
+      if (Sound* sound = Sound::getSingletonPtr())
+        sound->play_sound_group(24, Ogre::Vector3::ZERO, 10.0f, 1.0f);
+      ++plays_;
+      g_log << "SoundTestState: sound group 24 (" << plays_ << ")" << qapf::logging::info;
+    }
+  }
+
+ private:
+  int plays_ = 0;
+};
+
+// --- the stadium demo ---------------------------------------------------------------
+
+class MarlexState : public DeveloperState {
+ public:
+  explicit MarlexState(const tDeveloperServices& s) : DeveloperState("Marlex", s) {}
+  void on_activate() override {
+    DeveloperState::on_activate();
+    // No parameters: no interpreter, the generator keeps its seed; never ticked.
+    start_own_game(qapf::SmartPtr<BasicGame>(new StadiumShowGame()), {}, false);
+    look_from(camera(), Ogre::Vector3(-26.0f, 14.0f, 24.0f), Ogre::Vector3(0.0f, 0.0f, 2.0f), 45.0f,
+              true);
+  }
+};
+
+// --- collision test -----------------------------------------------------------------
+
+class CollisionTestState : public DeveloperState {
+ public:
+  explicit CollisionTestState(const tDeveloperServices& s) : DeveloperState("CollisionTest", s) {}
+  ~CollisionTestState() override { drop_camera(); }
+
+  void on_activate() override {
+    DeveloperState::on_activate();
+    Ogre3DCamera* cam = camera();
+    qapf::SmartPtr<CollisionSandbox> game(
+        new CollisionSandbox([cam](Ogre::Vector3& right, Ogre::Vector3& up) {
+          if (!cam) return;
+          right = cam->get_orientation() * Ogre::Vector3::UNIT_X;
+          up = cam->get_up_vector();
+        }));
+    controller_game_ = game.get();
+    start_own_game(qapf::SmartPtr<BasicGame>(game.get()), game_parameters(), true);
+    if (cam) {
+      cameras_ = std::make_unique<CameraManager>(nullptr, cam, input());
+      free_ = std::make_unique<FreeCameraController>(cam, input());
+      cameras_->set_active_controller(free_.get(), 0.0f);
+    }
+  }
+  void on_deactivate() override {
+    drop_camera();
+    controller_game_ = nullptr;
+    DeveloperState::on_deactivate();
+  }
+  void update(float dt) override {
+    AppGuiBaseState::update(dt);
+    if (cameras_) cameras_->update(dt);
+  }
+  void render(float interpolation) override {
+    if (cameras_) cameras_->interpolate(interpolation);
+  }
+  void on_frame_end(float seconds) override {
+    if (cameras_) cameras_->frame_update(seconds);
+  }
+  void key_pressed(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_pressed(event);
+    if (controller_game_ && controller_game_->get_ball_controller())
+      controller_game_->get_ball_controller()->key_pressed(event.key);
+  }
+  void key_released(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_released(event);
+    if (controller_game_ && controller_game_->get_ball_controller())
+      controller_game_->get_ball_controller()->key_released(event.key);
+  }
+
+ private:
+  void drop_camera() {
+    if (cameras_) cameras_->set_active_controller(nullptr, 0.0f);
+    free_.reset();
+    cameras_.reset();
+  }
+  CollisionSandbox* controller_game_ = nullptr;
+  std::unique_ptr<CameraManager> cameras_;
+  std::unique_ptr<FreeCameraController> free_;
+};
+
+// --- the AI goal test ---------------------------------------------------------------
+
+class GoalAITestState : public DeveloperState {
+ public:
+  explicit GoalAITestState(const tDeveloperServices& s) : DeveloperState("aitest", s, true) {}
+  void on_activate() override {
+    DeveloperState::on_activate();
+    qapf::SmartPtr<AITestGame> game(new AITestGame());
+    game->team_database = team_database();
+    start_own_game(qapf::SmartPtr<BasicGame>(game.get()), game_parameters(), true);
+    look_from(camera(), Ogre::Vector3(0.0f, 9.0f, 14.0f), Ogre::Vector3::ZERO, 50.0f, true);
+  }
+};
+
+// --- tactical moves -----------------------------------------------------------------
+
+class TacticalMoveSandbox : public DeveloperState {
+ public:
+  explicit TacticalMoveSandbox(const tDeveloperServices& s)
+      : DeveloperState("tacticalmovesb", s, true) {}
+
+  void on_activate() override {
+    DeveloperState::on_activate();
+    tMatchSetup setup = services_.match_setup ? *services_.match_setup : tMatchSetup();
+    qapf::SmartPtr<SandboxGame> game = make_tactical_game(setup);
+    game->input_manager = input();
+    game->set_script_host_factory(bind::python_script_host_factory());
+    start_own_game(qapf::SmartPtr<BasicGame>(game.get()), game_parameters(), true);
+    loader_ = std::make_unique<TacticalMoveLoader>(*game);
+    moves_ = loader_->get_moves();
+    next_ = 0;
+    std::ostringstream list;
+    for (ai::TacticalMove* move : moves_)
+      list << "\n  " << move->get_situation().get_name() << ": " << move->get_name();
+    g_log << "tacticalmovesb: " << moves_.size() << " moves (N loads the next)" << list.str()
+          << qapf::logging::info;
+    look_from(camera(), Ogre::Vector3(0.0f, 10.0f, 20.0f), Ogre::Vector3(0.0f, 1.0f, -20.0f), 45.0f,
+              true);
+  }
+  void on_deactivate() override {
+    loader_.reset();
+    moves_.clear();
+    DeveloperState::on_deactivate();
+  }
+  void update(float dt) override {
+    AppGuiBaseState::update(dt);
+    look_from(camera(), Ogre::Vector3(0.0f, 10.0f, 20.0f), Ogre::Vector3(0.0f, 1.0f, -20.0f), 45.0f,
+              false);
+  }
+  void key_released(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_released(event);
+    if (event.key == KEY_N && !moves_.empty()) {
+      load(*moves_[next_]);
+      next_ = (next_ + 1) % moves_.size();
+    }
+  }
+  // A refused situation stops the sandbox's game (the window and the
+  // camera go on); the next move that loads starts it again.
+  bool load(ai::TacticalMove& move) {
+    if (!loader_) return false;
+    const bool started = loader_->load(move);
+    g_log << "tacticalmovesb: " << move.get_situation().get_name() << ": " << move.get_name()
+          << (started ? " started" : " refused") << qapf::logging::info;
+    if (get_sandbox_host()) get_sandbox_host()->set_game_running(started);
+    return started;
+  }
+
+ private:
+  std::unique_ptr<TacticalMoveLoader> loader_;
+  std::vector<ai::TacticalMove*> moves_;
+  std::size_t next_ = 0;
+};
+
+// --- pad players --------------------------------------------------------------------
+
+class SinglePlayerSandboxState : public DeveloperState, public qInput::InputDeviceListener {
+ public:
+  explicit SinglePlayerSandboxState(const tDeveloperServices& s) : DeveloperState("spsandbox", s) {}
+
+  void on_activate() override {
+    DeveloperState::on_activate();
+    parametrics_ = movement::load_movement_parametrics();
+    TweakBindings& t = *get_tweaks();
+    t.bind_float("ballcircle", ball_circle_angle_);
+    t.bind_string("chatline", chat_line_);
+    t.bind_string(
+        "ballmaterial", [] { return std::string("Blue"); },
+        [](std::string text) {
+          g_log << "Ball material changed: " << text << qapf::logging::warn;
+        });
+    game_sp_ = new SinglePlayerSandbox();
+    start_own_game(qapf::SmartPtr<BasicGame>(game_sp_.get()), {}, true);
+    if (qInput::InputManager* manager = input()) {
+      manager->add_device_listener(this);
+      // Pads plugged in before the state opened count as plugged in now.
+      for (qInput::Gamepad* p : manager->get_gamepads())
+        on_gamepad_connected(qInput::GamepadProxy(p));
+    }
+    look_from(camera(), Ogre::Vector3(0.0f, 14.0f, 18.0f), Ogre::Vector3::ZERO, 45.0f, true);
+  }
+  void on_deactivate() override {
+    if (qInput::InputManager* manager = input()) manager->remove_device_listener(this);
+    // The controllers go with the game.
+    pad_controllers_.clear();
+    game_sp_ = nullptr;
+    DeveloperState::on_deactivate();
+    parametrics_.reset();
+  }
+  void update(float dt) override {
+    AppGuiBaseState::update(dt);
+    std::ostringstream text;
+    if (game_sp_) game_sp_->get_debug_text(text);
+    const qInput::Gamepad* first = pad(0);
+    if (first && game_sp_) {
+      const tPadState state = read_pad(first);
+      g_log << "Newballpos: " << state.axes[0] << " " << state.axes[1] + 1.0f << " "
+            << state.axes[2] << qapf::logging::info;
+      if (state.buttons[0]) {
+        const float t1 = Ogre::Math::RangeRandom(0.0f, Ogre::Math::TWO_PI);
+        const float t2 = Ogre::Math::RangeRandom(0.0f, Ogre::Math::TWO_PI);
+        game_sp_->throw_ball_from(Ogre::Vector3(3.0f * std::sin(t1), 2.0f, 3.0f * std::sin(t2)));
+      }
+    }
+    if (Ogre3DRenderer* r = renderer()) r->add_debug_text(text.str());
+  }
+  // The tweak panel's buttons.
+  void throw_ball_on_circle() {
+    if (game_sp_) game_sp_->throw_ball_from(ball_circle_point(ball_circle_angle_));
+  }
+  void log_chat_line() { g_log << "Chat: " << chat_line_ << qapf::logging::info; }
+
+  void key_released(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_released(event);
+    if (event.key == 20) throw_ball_on_circle();  // T: the "Throw Ball" button
+  }
+
+  void on_gamepad_connected(const qInput::GamepadProxy& proxy) override {
+    if (!game_sp_ || !parametrics_) return;
+    qInput::Gamepad* device = proxy.get_gamepad();
+    pad_controllers_[proxy.get_id()] =
+        game_sp_->add_pad_player(first_player(team_database(), nullptr), parametrics_.get(),
+                                 [device] { return read_pad(device); });
+  }
+  void on_gamepad_disconnected(const qInput::GamepadProxy& proxy) override {
+    const auto it = pad_controllers_.find(proxy.get_id());
+    if (it == pad_controllers_.end() || !game_sp_) return;
+    game_sp_->remove_pad_player(it->second.get());
+    pad_controllers_.erase(it);
+  }
+
+ private:
+  qapf::SmartPtr<SinglePlayerSandbox> game_sp_;
+  std::unique_ptr<movement::tMovementParametrics> parametrics_;
+  std::map<qInput::GamepadId, qapf::SmartPtr<PlayerTransportatingController>> pad_controllers_;
+  float ball_circle_angle_ = 0.0f;
+  std::string chat_line_;
+};
+
+// --- the player on the court --------------------------------------------------------
+
+class PlayerFieldSandboxState : public DeveloperState {
+ public:
+  explicit PlayerFieldSandboxState(const tDeveloperServices& s)
+      : DeveloperState("PlayerFieldSandbox", s) {}
+
+  void on_activate() override {
+    DeveloperState::on_activate();
+    field_ = new PlayerFieldSandbox();
+    field_->team_database = team_database();
+    start_own_game(qapf::SmartPtr<BasicGame>(field_.get()), {}, true);
+    sphere_ = create_sphere_marker("defaultBlue");
+    box_ = create_box_marker("defaultRed");
+    if (box_) box_->setScale(0.01f, 0.01f, 0.01f);
+    get_tweaks()->bind_float(
+        "value", [this] { return field_ ? field_->get_goal_area_value() : 0.0f; },
+        [this](float v) { set_goal_area_value(v); });
+    set_goal_area_value(field_->get_goal_area_value());
+    // Over the side of the court whose goal-area line the marker is on.
+    const Ogre::Vector2 p = field_->get_goal_area_point();
+    look_from(camera(), Ogre::Vector3(-14.0f, 14.0f, 0.4f * p.y),
+              Ogre::Vector3(0.0f, 0.0f, 0.75f * p.y), 50.0f, true);
+  }
+  void on_deactivate() override {
+    destroy_marker(sphere_);
+    destroy_marker(box_);
+    sphere_ = box_ = nullptr;
+    field_ = nullptr;
+    DeveloperState::on_deactivate();
+  }
+  void update(float dt) override {
+    std::ostringstream text;
+    if (field_) field_->get_debug_text(text);
+    if (Ogre3DRenderer* r = renderer()) r->add_debug_text(text.str());
+    (void)dt;
+  }
+  void set_goal_area_value(float v) {
+    if (!field_) return;
+    field_->set_goal_area_value(v);
+    const Ogre::Vector2 p = field_->get_goal_area_point();
+    if (sphere_) sphere_->setPosition(Ogre::Vector3::ZERO);
+    if (box_) box_->setPosition(p.x, 0.0f, p.y);
+  }
+  // The "Seite wechseln" button.
+  void switch_side() {
+    if (!field_) return;
+    field_->switch_side();
+    set_goal_area_value(field_->get_goal_area_value());
+  }
+  void key_released(const qInput::tKeyEvent& event) override {
+    AppGuiBaseState::key_released(event);
+    if (!field_) return;
+    if (event.key == KEY_P) {
+      const Ogre::Vector3 p = field_->get_player()->get_position();
+      g_log << "Position: Vector2(" << p.x << ", " << p.z << ")" << qapf::logging::info;
+    } else if (event.key == KEY_R) {
+      field_->get_player()->set_position(Ogre::Vector3::ZERO);
+    } else if (event.key == KEY_B) {
+      field_->toggle_ball();
+    } else if (event.key == 31) {  // S: the "Seite wechseln" button
+      switch_side();
+    }
+  }
+
+ private:
+  qapf::SmartPtr<PlayerFieldSandbox> field_;
+  Ogre::SceneNode* sphere_ = nullptr;
+  Ogre::SceneNode* box_ = nullptr;
+};
+
+}  // namespace
+
+void add_game_sandboxes(const tDeveloperServices& services,
+                        std::vector<std::pair<std::string, tStateFactory>>& out) {
+  const auto add = [&](const char* name, auto make) {
+    out.emplace_back(name, [services, make]() -> std::unique_ptr<qapf::BasicApplicationState> {
+      return make(services);
+    });
+  };
+  add("SoundTestState",
+      [](const tDeveloperServices& s) { return std::make_unique<SoundTestState>(s); });
+  add("Marlex", [](const tDeveloperServices& s) { return std::make_unique<MarlexState>(s); });
+  add("CollisionTest",
+      [](const tDeveloperServices& s) { return std::make_unique<CollisionTestState>(s); });
+  add("aitest", [](const tDeveloperServices& s) { return std::make_unique<GoalAITestState>(s); });
+  add("tacticalmovesb",
+      [](const tDeveloperServices& s) { return std::make_unique<TacticalMoveSandbox>(s); });
+  add("spsandbox",
+      [](const tDeveloperServices& s) { return std::make_unique<SinglePlayerSandboxState>(s); });
+  add("PlayerFieldSandbox",
+      [](const tDeveloperServices& s) { return std::make_unique<PlayerFieldSandboxState>(s); });
+}
+
+}  // namespace ov::sb
