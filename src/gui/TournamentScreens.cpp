@@ -510,9 +510,11 @@ void AppTournamentHQ::on_activate() {
   std::string reason;
   if (record && rules_.set_tournament(*record, &reason)) {
     ready_ = true;
+  } else if (!record || record->name.empty()) {
+    // Opened by name with no tournament loaded: an empty headquarters.
+    g_log << "The headquarters open without a tournament" << qapf::logging::warn;
   } else {
-    g_log << "The headquarters cannot play the tournament: "
-          << (record ? reason : std::string("no record")) << qapf::logging::error;
+    g_log << "The headquarters cannot play the tournament: " << reason << qapf::logging::error;
   }
   const db::TeamDatabase* teams = menu_host_ ? menu_host_->get_team_database() : nullptr;
   const proto::FormationList* formations = menu_host_ ? menu_host_->get_formations() : nullptr;
