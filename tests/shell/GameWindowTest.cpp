@@ -646,6 +646,7 @@ struct tHumanPlay {
   std::string prelude;  // before the match
   // One round's steps: run one way, pass, run the other way, throw.
   std::string round;
+  std::string epilogue;  // after the rounds
 };
 
 struct tHumanRun {
@@ -660,6 +661,7 @@ tHumanRun run_human_play(const tHumanPlay& play, int rounds) {
   fs::remove(user / "vovuvoza_app.log");
   std::string script = play.prelude + "state AppMatchState 900\nwait 20\n";
   for (int i = 0; i < rounds; ++i) script += play.round;
+  script += play.epilogue;
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -672,12 +674,12 @@ tHumanRun run_human_play(const tHumanPlay& play, int rounds) {
         json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
   };
-  run.status = run_velmora(
-      {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
-       "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
-       "--match-overtime=2", "--match-time-scale=2", "--match-home-devices=" + play.devices,
-       "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
-      60.0, poll);
+  run.status =
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                   "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
+                   "--match-overtime=2", "--match-home-devices=" + play.devices,
+                   "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
+                  60.0, poll);
   poll();
   run.log = vtest::read_text(user / "vovuvoza_app.log");
   return run;
@@ -702,17 +704,18 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   // is axis 3, pass the south button (1), throw the east one (2).
   const std::vector<tHumanPlay> plays = {
       {"human_keys", "0", "",
-       "key_down 205\nwait 20\ntap 33\nwait 10\nkey_up 205\n"
-       "key_down 47\nwait 12\nkey_up 47\nwait 15\n"
-       "key_down 203\nwait 20\ntap 33\nwait 10\nkey_up 203\n"
-       "key_down 200\nwait 10\ntap 33\nwait 10\nkey_up 200\n"
-       "key_down 208\nwait 10\ntap 33\nwait 10\nkey_up 208\n"},
+       "key_down 205\nwait 15\ntap 33\nwait 25\nkey_up 205\n"
+       "key_down 47\nwait 10\nkey_up 47\nwait 15\n"
+       "key_down 203\nwait 15\ntap 33\nwait 25\nkey_up 203\n"
+       "key_down 47\nwait 10\nkey_up 47\nwait 15\n",
+       // Ctrl+T: the developer panel with the scene's lights.
+       "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
       {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
-       "axis 0 3 1\nwait 20\npress 0 1\nwait 10\naxis 0 3 0\n"
-       "button 0 2 down\nwait 12\nbutton 0 2 up\nwait 15\n"
-       "axis 0 3 -1\nwait 20\npress 0 1\nwait 10\naxis 0 3 0\n"
-       "axis 0 2 -1\nwait 10\npress 0 1\nwait 10\naxis 0 2 0\n"
-       "axis 0 2 1\nwait 10\npress 0 1\nwait 10\naxis 0 2 0\n"},
+       "axis 0 3 1\nwait 15\npress 0 1\nwait 25\naxis 0 3 0\n"
+       "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n"
+       "axis 0 3 -1\nwait 15\npress 0 1\nwait 25\naxis 0 3 0\n"
+       "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
+       ""},
   };
   for (const tHumanPlay& play : plays) {
     SCOPED_TRACE(play.name);
@@ -726,6 +729,9 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
     const std::string home_goals = widget_caption(run.match_json, "result_home");
     ASSERT_FALSE(home_goals.empty()) << run.match_json;
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(home_goals[0]))) << home_goals;
+    const bool panel = !play.epilogue.empty();
+    EXPECT_EQ(run.match_json.find("\"caption\": \"Rendering\"") != std::string::npos, panel);
+    EXPECT_EQ(run.match_json.find("\"caption\": \"Sun Color Red:: ") != std::string::npos, panel);
   }
 }
 
