@@ -4,6 +4,7 @@
 #include "action/Throw.h"
 #include "ball/BallModel.h"
 #include "control/SteeringView.h"
+#include "data/PlayerEntry.h"
 #include "devices/DeviceMap.h"
 #include "devices/InputAction.h"
 #include "engine/BasicGame.h"
@@ -17,6 +18,7 @@
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>
 #include <qInput/Keyboard.h>
+#include <qapf/LogStream.h>
 
 #include <algorithm>
 
@@ -409,6 +411,7 @@ void HumanPlayerMatchController::release_throw() {
   order.player = thrower;
   order.point = goal->to_throw_offset(clamped_aim(), near);
   order_throw(order);
+  g_log << "Human throw: " << thrower->get_entry().get_short_name() << qapf::logging::info;
 }
 
 void HumanPlayerMatchController::start_deke_aim() {

@@ -4,6 +4,7 @@
 #include "action/Pass.h"
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
+#include "data/PlayerEntry.h"
 #include "engine/BasicGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
@@ -379,6 +380,8 @@ void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press) {
   pass.giver = giver;
   pass.kind = pass_kind_;
   pass_ball(pass);
+  g_log << "Human pass: " << giver->get_entry().get_short_name() << " to "
+        << receiver->get_entry().get_short_name() << qapf::logging::info;
 }
 
 PlayerModel* TeamController::choose_in_cones(const TeamModel::PlayerList& candidates,

@@ -1,6 +1,7 @@
 #include "play/AppLoading.h"
 
 #include "data/TeamEntry.h"
+#include "devices/DeviceMaps.h"
 #include "engine/StoredReplay.h"
 #include "gui/MatchScreens.h"
 #include "gui/Music.h"
@@ -19,8 +20,10 @@
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace ov {
@@ -36,6 +39,7 @@ void AppLoading::on_activate() {
   if (play_host_) play_host_->set_music_mode(gui::MM_NONE);
   drawn_ = false;
   done_ = false;
+  waited_ = 0.0f;
 }
 
 void AppLoading::on_deactivate() {
@@ -61,9 +65,33 @@ void AppLoading::update(float dt) {
     done_ = true;
     if (app) app->change_state("SevenMeterState");
   } else if (mode == LM_MATCH) {
+    // Devices named on the command line may still be coming (a pad being
+    // plugged in): a few seconds at most.
+    if (!devices_ready() && waited_ < 5.0f) {
+      waited_ += dt;
+      return;
+    }
     done_ = true;
     build_match_game();
   }
+}
+
+std::vector<int> AppLoading::home_devices() const {
+  std::vector<int> devices;
+  if (!play_host_ || !play_host_->has_option("match-home-devices")) return devices;
+  std::istringstream list(play_host_->get_option("match-home-devices"));
+  std::string item;
+  while (std::getline(list, item, ','))
+    if (!item.empty() && std::isdigit(static_cast<unsigned char>(item[0])))
+      devices.push_back(std::atoi(item.c_str()));
+  return devices;
+}
+
+bool AppLoading::devices_ready() const {
+  const DeviceMaps* maps = play_host_ ? play_host_->get_device_maps() : nullptr;
+  for (const int device : home_devices())
+    if (!maps || !maps->get_map_at(device)) return false;
+  return true;
 }
 
 bool AppLoading::build_match_game() {
@@ -79,10 +107,17 @@ bool AppLoading::build_match_game() {
   tMatchSetup& record = play_host_->get_match_setup();
   record.services.controllers = &match_state->get_controller_factory();
   record.services.application = &match_state->get_match_application();
+  record.services.human_control = &match_state->get_human_control_services();
   record.services.input_manager = play_host_->get_input_manager();
   record.controller_callback = [match_state](int device) {
     match_state->open_controller_mapping(device);
   };
+  if (play_host_->has_option("match-home-devices")) {
+    record.home.controllers.clear();
+    for (const int device : home_devices())
+      record.home.controllers.emplace_back(
+          device, static_cast<std::int32_t>(record.home.controllers.size()) + 1);
+  }
   tMatchSetup setup = record;
   // Test options: a short match.
   if (play_host_->has_option("match-half-seconds")) {
@@ -127,6 +162,9 @@ bool AppLoading::build_match_game() {
   };
   g_log << "Match built: " << code(setup.home) << " against " << code(setup.visitor) << ", "
         << setup.half_time_length << " s a half" << qapf::logging::info;
+  if (!setup.home.controllers.empty() || !setup.visitor.controllers.empty())
+    g_log << "Humans: " << setup.home.controllers.size() << " at home, "
+          << setup.visitor.controllers.size() << " away" << qapf::logging::info;
   app->change_state("AppMatchState");
   return true;
 }

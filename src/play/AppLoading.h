@@ -8,11 +8,14 @@
 //
 // Test options: "match-half-seconds=N" (a half's real seconds),
 // "match-overtime=0|1|2" (seven metres, extra time, none) and
-// "match-time-scale=F" (the loop runs F times as fast while the match runs).
+// "match-time-scale=F" (the loop runs F times as fast while the match runs),
+// "match-home-devices=I[,J...]" (the home side is played by the devices of
+// those key-map positions, 0 being the keyboard; the set-up keeps them).
 
 #include "gui/AppGuiBaseState.h"
 
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -47,12 +50,17 @@ class AppLoading : public AppGuiBaseState {
 
  private:
   void start_replay(AppMatchState& match_state);
+  // The key-map positions of the option "match-home-devices".
+  std::vector<int> home_devices() const;
+  // Every one of them has a key map.
+  bool devices_ready() const;
 
   IPlayHost* play_host_ = nullptr;
   MVCRendererOgre3D* registered_views_ = nullptr;
   bool drawn_ = false;
   bool done_ = false;
   int builds_ = 0;
+  float waited_ = 0.0f;
 };
 
 }  // namespace ov

@@ -5,8 +5,13 @@
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
+#include "control/HumanControllerFactory.h"
+#include "control/SteeringView.h"
 #include "data/PlayerEntry.h"
+#include "devices/DeviceMap.h"
+#include "devices/DeviceMaps.h"
 #include "engine/ScriptHost.h"
+#include "gui/LightSetupTweaking.h"
 #include "gui/Localisation.h"
 #include "gui/MatchScreens.h"
 #include "match/MatchControllers.h"
@@ -61,7 +66,9 @@ class StateMatchApplication : public IMatchApplication {
 
 }  // namespace
 
-AppMatchState::AppMatchState() : AppGuiBaseState("AppMatchState", "ingame.layout", false) {}
+AppMatchState::AppMatchState()
+    : TweakableAppstate("AppMatchState", "ingame.layout"),
+      steering_(std::make_unique<SteeringView>()) {}
 
 AppMatchState::~AppMatchState() {
   stop_cameras();
@@ -74,9 +81,19 @@ void AppMatchState::set_game(qapf::SmartPtr<sb::SandboxGame> game) {
 }
 
 IMatchControllerFactory& AppMatchState::get_controller_factory() {
-  // The human controllers' factory replaces the stand-ins here.
-  if (!controller_factory_) controller_factory_ = std::make_unique<StandInControllerFactory>();
+  if (!controller_factory_) controller_factory_ = std::make_unique<HumanControllerFactory>();
   return *controller_factory_;
+}
+
+const tHumanControlServices& AppMatchState::get_human_control_services() {
+  IPlayHost* host = play_host_;
+  human_services_.input_manager = host ? host->get_input_manager() : nullptr;
+  human_services_.view = steering_.get();
+  human_services_.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
+    DeviceMaps* maps = host ? host->get_device_maps() : nullptr;
+    return maps ? maps->get_map_at(device) : nullptr;
+  };
+  return human_services_;
 }
 
 IMatchApplication& AppMatchState::get_match_application() {
@@ -139,7 +156,10 @@ void AppMatchState::listen_to_messages(bool on) {
 }
 
 void AppMatchState::on_activate() {
-  AppGuiBaseState::on_activate();
+  TweakableAppstate::on_activate();
+  if (MVCRendererOgre3D* views = get_match_views())
+    if (Ogre::SceneManager* scene = views->get_scene_manager())
+      light_setup_ = std::make_unique<tweaking::LightSetupTweaking>(*this, *scene);
   if (!game_ || !get_match_model()) {
     g_log << "The match state was entered without a match" << qapf::logging::error;
     return;
@@ -155,6 +175,7 @@ void AppMatchState::on_activate() {
   match.set_period_callback([this] { on_period_start(); });
   match.add_listener(this);
   start_cameras();
+  feed_camera_yaw();
   // Team codes and flags.
   for (const bool home : {true, false}) {
     TeamModel* team = home ? match.get_home_team() : match.get_visitor_team();
@@ -176,7 +197,8 @@ void AppMatchState::on_activate() {
 
 void AppMatchState::on_deactivate() {
   hold_time_ = 0.0f;
-  AppGuiBaseState::on_deactivate();
+  light_setup_.reset();
+  TweakableAppstate::on_deactivate();
   listen_to_messages(false);
   if (qapf::BasicApplication* app = get_application()) {
     app->set_time_scale(1.0f);
@@ -199,7 +221,7 @@ void AppMatchState::on_deactivate() {
 }
 
 void AppMatchState::on_pause() {
-  AppGuiBaseState::on_pause();
+  TweakableAppstate::on_pause();
   // The picture stands as last drawn: no controller steps the camera while
   // the screens over the match are shown.
   if (MVCRendererOgre3D* views = get_match_views())
@@ -223,7 +245,7 @@ void AppMatchState::on_pause() {
 }
 
 void AppMatchState::on_resume() {
-  AppGuiBaseState::on_resume();
+  TweakableAppstate::on_resume();
   MatchModel* match = get_match_model();
   // Line-ups, controllers and options changed while paused take effect.
   if (match && play_host_) match->apply_match_setup(play_host_->get_match_setup());
@@ -266,7 +288,7 @@ void AppMatchState::stop_cameras() {
 }
 
 void AppMatchState::update(float dt) {
-  AppGuiBaseState::update(dt);
+  TweakableAppstate::update(dt);
   if (!game_ || is_match_over()) return;
   if (ball_view_) ball_view_->update();
   if (camera_manager_) camera_manager_->update(dt);
@@ -287,8 +309,9 @@ void AppMatchState::feed_camera_yaw() {
   const Ogre::Vector3 look = camera_manager_->get_camera()->get_current_state().get_look_vector();
   if (std::abs(look.x) + std::abs(look.z) < 1e-6f) return;
   camera_yaw_ = std::atan2(look.x, look.z) * 57.2957795f;
-  // The human controllers take the camera's yaw from here once they exist:
-  // their directions turn with the picture.
+  // The humans' directions turn with the picture. The state's look vector
+  // is the camera's +z, which points back from what it looks at.
+  steering_->set_view_direction(-look);
 }
 
 void AppMatchState::on_message_box_shown() {
@@ -302,6 +325,10 @@ void AppMatchState::on_message_box_result(int /*button*/) {
 }
 
 void AppMatchState::on_cancel(const qInput::InputDevice* /*device*/) {}
+
+void AppMatchState::on_tweak_ui_toggled(bool visible) {
+  gui::show_pointer(visible);
+}
 
 void AppMatchState::on_app_message(const AppMessage& message) {
   if (message.type != AM_BACK || !is_active()) return;
@@ -335,12 +362,21 @@ void AppMatchState::on_period_start() {
 void AppMatchState::on_match_over() {
   over_ = true;
   qapf::BasicApplication* app = get_application();
-  if (!app || !app->has_state("AppStatistic")) return;
+  const MatchModel* match = get_match_model();
+  // A tournament's match goes on to where the host says.
+  const std::string next =
+      play_host_ && match ? play_host_->record_played_match(*match) : std::string();
+  if (!app) return;
+  if (!app->has_state("AppStatistic")) {
+    if (!next.empty()) app->change_state(next);
+    return;
+  }
   g_log << "The match is over: " << hud_.home_goals << ":" << hud_.visitor_goals
         << qapf::logging::info;
   // Whoever started the match set where the final statistics go on to.
   if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))
-    statistics->set_request(get_request());
+    statistics->set_request(next.empty() ? get_request()
+                                         : qapf::tStateRequest{qapf::SR_CHANGE, next});
   app->push_state("AppStatistic");
 }
 

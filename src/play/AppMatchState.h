@@ -6,9 +6,10 @@
 // pad's pause opens the pause menu; the end of the match opens the final
 // statistics. Leaving the state releases the game.
 
-#include "gui/AppGuiBaseState.h"
+#include "control/HumanControlServices.h"
 #include "gui/AppMessage.h"
 #include "gui/HudRecord.h"
+#include "gui/TweakableAppstate.h"
 #include "match/MatchListener.h"
 
 #include <qapf/SmartPtr.h>
@@ -30,14 +31,19 @@ class MatchCameras;
 class MatchModel;
 class Ogre3DViewCompoundTimeline;
 class PlayerModel;
+class SteeringView;
 class TeamModel;
 
+namespace tweaking {
+class LightSetupTweaking;
+}
 namespace sb {
 class SandboxGame;
 }
 
-class AppMatchState : public AppGuiBaseState, public AppMessageListener, public MatchListener {
-  QAPF_TYPE_RECORD(AppMatchState, AppGuiBaseState)
+// Ctrl+T opens the developer panel with the scene's light colours.
+class AppMatchState : public TweakableAppstate, public AppMessageListener, public MatchListener {
+  QAPF_TYPE_RECORD(AppMatchState, TweakableAppstate)
  public:
   AppMatchState();
   ~AppMatchState() override;
@@ -52,6 +58,11 @@ class AppMatchState : public AppGuiBaseState, public AppMessageListener, public 
   IMatchControllerFactory& get_controller_factory();
   // What the match asks of the application (the seven-metre cameras).
   IMatchApplication& get_match_application();
+  // What the human controllers read: the host's input manager and key
+  // maps, and the steering view this state turns with the camera. Lives
+  // as long as the state.
+  const tHumanControlServices& get_human_control_services();
+  const SteeringView& get_steering_view() const { return *steering_; }
 
   // --- What the screens over the match read ---
   // The match game; null when none is held.
@@ -86,6 +97,9 @@ class AppMatchState : public AppGuiBaseState, public AppMessageListener, public 
   void on_message_box_shown() override;
   void on_message_box_result(int button) override;
   void on_cancel(const qInput::InputDevice* device) override;
+  void on_tweak_ui_toggled(bool visible) override;
+  // The light colours on the panel; null without a scene.
+  tweaking::LightSetupTweaking* get_light_setup() const { return light_setup_.get(); }
 
   // The back message (Escape, a pad's pause) opens the pause menu.
   void on_app_message(const AppMessage& message) override;
@@ -124,12 +138,15 @@ class AppMatchState : public AppGuiBaseState, public AppMessageListener, public 
   qapf::SmartPtr<sb::SandboxGame> game_;
   std::unique_ptr<IMatchControllerFactory> controller_factory_;
   std::unique_ptr<IMatchApplication> match_application_;
+  std::unique_ptr<SteeringView> steering_;
+  tHumanControlServices human_services_;
   std::unique_ptr<ISceneCamera> headless_camera_;
   std::unique_ptr<CameraManager> camera_manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;
   std::unique_ptr<MatchCameras> match_cameras_;
   qapf::SmartPtr<Ogre3DViewCompoundTimeline> timeline_;
   std::unique_ptr<gui::IHudWidgets> hud_view_;
+  std::unique_ptr<tweaking::LightSetupTweaking> light_setup_;
   gui::HudPresenter presenter_;
   gui::tHudRecord hud_;
   float hold_time_ = 0.0f;

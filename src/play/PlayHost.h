@@ -23,6 +23,7 @@ class AppMessageDispatcher;
 class BasicGame;
 class DeviceMap;
 class DeviceMaps;
+class MatchModel;
 class MVCRendererOgre3D;
 
 namespace sb {
@@ -62,6 +63,9 @@ class IPlayHost {
   virtual bool is_screen_built(const std::string& state) const = 0;
   // The confirm and back messages of the keys and pads.
   virtual AppMessageDispatcher& get_messages() = 0;
+  // A match has ended: the host keeps what it needs of it and names the
+  // state to go on to afterwards ("" for the usual way).
+  virtual std::string record_played_match(const MatchModel& /*match*/) { return std::string(); }
 };
 
 }  // namespace ov

@@ -5,6 +5,8 @@
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
 #include "camera/MatchCameras.h"
+#include "control/HumanControllerFactory.h"
+#include "control/SteeringView.h"
 #include "gui/GuiSystem.h"
 #include "gui/ShootoutScreens.h"
 #include "match/MatchSetup.h"
@@ -33,7 +35,10 @@ constexpr int ANSWER_NO = 4;
 
 }  // namespace
 
-SevenMeterState::SevenMeterState() : BasicSandboxState("SevenMeterState") {}
+SevenMeterState::SevenMeterState()
+    : BasicSandboxState("SevenMeterState"),
+      controllers_(std::make_unique<HumanControllerFactory>()),
+      steering_(std::make_unique<SteeringView>()) {}
 
 SevenMeterState::~SevenMeterState() {
   // Everything that looks at the game, and the agents it uses, go with it.
@@ -88,6 +93,17 @@ void SevenMeterState::initialize_game() {
   if (!services.agents) services.agents = agents_.get();
   if (!services.match_agents) services.match_agents = match_agents_.get();
   if (!services.motion_parameters) services.motion_parameters = &sb::staged_motion_data();
+  // The human thrower and keeper read the host's devices, forward being the
+  // camera's view.
+  ISevenMeterModeHost* host = mode_host_;
+  human_services_.input_manager = host ? host->get_input_manager() : nullptr;
+  human_services_.view = steering_.get();
+  human_services_.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
+    return host ? host->get_device_map(device) : nullptr;
+  };
+  services.human_control = &human_services_;
+  services.controllers = controllers_.get();
+  services.input_manager = human_services_.input_manager;
   game.set_services(services);
   game.set_finished_callback([this] { on_shootout_finished(); });
   // The cameras' scripts, where the game's scripts are staged.
@@ -171,6 +187,14 @@ void SevenMeterState::update(float dt) {
   if (stopped_ || !camera_manager_) return;
   ball_view_->update();
   camera_manager_->update(dt);
+  feed_camera_direction();
+}
+
+void SevenMeterState::feed_camera_direction() {
+  if (!camera_manager_ || !camera_manager_->get_camera()) return;
+  // The state's look vector is the camera's +z, pointing back from the view.
+  steering_->set_view_direction(
+      -camera_manager_->get_camera()->get_current_state().get_look_vector());
 }
 
 void SevenMeterState::render(float interpolation) {

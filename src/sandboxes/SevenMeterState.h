@@ -5,6 +5,7 @@
 // display. Escape, and the end of the shoot-out, bring up its pause menu
 // ("7mPauseMenu"); the shoot-out stands still beneath it.
 
+#include "control/HumanControlServices.h"
 #include "match/MatchPresentation.h"
 #include "match/SevenMeterGame.h"
 #include "sandboxes/SandboxState.h"
@@ -20,7 +21,9 @@ class HeadlessBallView;
 class IAgentFactory;
 class IMatchAgents;
 class MatchCameras;
+class IMatchControllerFactory;
 class SevenMeterHud;
+class SteeringView;
 struct tMatchSetup;
 
 // What the seven-metre mode needs of the application besides the sandbox
@@ -35,6 +38,10 @@ class ISevenMeterModeHost {
   virtual int get_flag_index(const std::string& country_code) const = 0;
   // The map of the device that asked for the pause menu leads the menus.
   virtual void set_menu_device_map(const DeviceMap* map) = 0;
+  // The devices the human thrower and keeper listen to; null: none.
+  virtual qInput::InputManager* get_input_manager() { return nullptr; }
+  // The key map of a controller entry's device index; null: none.
+  virtual std::shared_ptr<DeviceMap> get_device_map(int /*device*/) { return nullptr; }
 };
 
 class SevenMeterState : public sb::BasicSandboxState<SevenMeterGame>, public IMatchApplication {
@@ -73,6 +80,8 @@ class SevenMeterState : public sb::BasicSandboxState<SevenMeterGame>, public IMa
   bool is_over() const { return over_; }
   SevenMeterHud* get_hud() const { return hud_.get(); }
   MatchCameras* get_match_cameras() const { return cameras_.get(); }
+  // Forward for the humans' direction input: the camera's view.
+  const SteeringView& get_steering_view() const { return *steering_; }
 
   // IMatchApplication
   std::map<std::string, std::string> get_game_parameters() const override;
@@ -91,10 +100,14 @@ class SevenMeterState : public sb::BasicSandboxState<SevenMeterGame>, public IMa
   void start_cameras();
   void stop_cameras();
   void set_clock_speed(float speed);
+  void feed_camera_direction();
 
   ISevenMeterModeHost* mode_host_ = nullptr;
   std::unique_ptr<IAgentFactory> agents_;
   std::unique_ptr<IMatchAgents> match_agents_;
+  std::unique_ptr<IMatchControllerFactory> controllers_;
+  std::unique_ptr<SteeringView> steering_;
+  tHumanControlServices human_services_;
   std::unique_ptr<SevenMeterHud> hud_;
   std::unique_ptr<CameraManager> camera_manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;

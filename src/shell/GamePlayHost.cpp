@@ -1,7 +1,12 @@
 #include "shell/GamePlayHost.h"
 
+#include "data/PlayerEntry.h"
+#include "match/MatchModel.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
+#include "shell/GameMenuHost.h"
 #include "shell/GameServices.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
@@ -84,6 +89,45 @@ bool GamePlayHost::is_screen_built(const std::string& state) const {
 
 AppMessageDispatcher& GamePlayHost::get_messages() {
   return input_.get_app_messages();
+}
+
+std::string GamePlayHost::record_played_match(const MatchModel& match) {
+  if (!application_.tournament_match) return std::string();
+  const tMatchStatus& status = match.get_status();
+  const TeamModel* home = match.get_home_team();
+  const TeamModel* visitor = match.get_visitor_team();
+  tPlayedMatch result(home ? home->get_country_code() : std::string(),
+                      visitor ? visitor->get_country_code() : std::string(), status.home.goals,
+                      status.visitor.goals);
+  // The own nation plays at home in a tournament match.
+  if (home)
+    for (const PlayerModel* player : home->get_players()) {
+      const tPlayerStatistics& stats = player->get_statistics();
+      const std::string name = player->get_entry().get_short_name();
+      if (player->is_keeper()) {
+        tGoalkeeperStats row;
+        row.name = name;
+        row.hold = stats.hold;
+        row.throws = stats.keeper_throws;
+        row.seven_m_hold = stats.seven_m_hold;
+        row.seven_m_throws = stats.keeper_seven_m_throws;
+        row.warning = stats.warning ? 1 : 0;
+        row.disqualification = stats.disqualification ? 1 : 0;
+        result.goal_keeper_stats.push_back(row);
+      } else {
+        tFieldPlayerStats row;
+        row.name = name;
+        row.goals = stats.goals;
+        row.throws = stats.throws;
+        row.seven_m_goals = stats.seven_m_goals;
+        row.seven_m_throws = stats.seven_m_throws;
+        row.time_penalties = stats.time_penalties;
+        row.warning = stats.warning ? 1 : 0;
+        row.disqualification = stats.disqualification ? 1 : 0;
+        result.field_player_stats.push_back(row);
+      }
+    }
+  return record_tournament_match(application_, result);
 }
 
 void register_play_screens(VovuvozaApplication& application, GameGuiService& gui,

@@ -436,7 +436,8 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   input->get_app_messages().add_listener(services->navigation.get());
   services->sandbox_host =
       std::make_shared<ShellSandboxHost>(application, &input->get_app_messages());
-  register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps());
+  register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps(),
+                              input->get_manager());
   {
     sb::tDeveloperServices developer;
     developer.host = services->sandbox_host.get();

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceMaps.h"
 #include "gui/Music.h"
+#include "play/AppLoading.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
 #include "shell/GameServices.h"
@@ -49,6 +50,14 @@ void ShellSevenMeterHost::set_menu_device_map(const DeviceMap* map) {
     if (held.get() == map) maps_->set_active_device_map(held);
 }
 
+qInput::InputManager* ShellSevenMeterHost::get_input_manager() {
+  return input_;
+}
+
+std::shared_ptr<DeviceMap> ShellSevenMeterHost::get_device_map(int device) {
+  return maps_ ? maps_->get_map_at(device) : nullptr;
+}
+
 void ShellSevenMeterHost::set_music_mode(int mode) {
   application_.set_music_mode(mode);
 }
@@ -62,6 +71,11 @@ void ShellSevenMeterHost::stop_all_sounds() {
 }
 
 void ShellSevenMeterHost::restart_shootout() {
+  if (auto* loading = application_.get_state<AppLoading>()) {
+    loading->mode = AppLoading::LM_SEVEN_METER;
+    application_.change_state("AppLoading");
+    return;
+  }
   application_.change_state("SevenMeterState");
 }
 
@@ -71,8 +85,9 @@ void ShellSevenMeterHost::open_controller_mapping() {
 }
 
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
-                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps) {
-  auto seven_host = std::make_shared<ShellSevenMeterHost>(application, maps);
+                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps,
+                                 qInput::InputManager* input) {
+  auto seven_host = std::make_shared<ShellSevenMeterHost>(application, maps, input);
   gui::IGuiHost* gui_host = &gui;
   application.set_state_factory("SevenMeterState", [gui_host, sandbox_host, seven_host] {
     auto state = std::make_unique<SevenMeterState>();

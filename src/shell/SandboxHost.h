@@ -39,32 +39,39 @@ class ShellSandboxHost : public sb::ISandboxHost {
 // The seven-metre mode's and its pause menu's view of the application.
 class ShellSevenMeterHost : public ISevenMeterModeHost, public gui::IShootoutPauseHost {
  public:
-  // maps: the input service's device maps (null: the menus keep theirs).
-  ShellSevenMeterHost(VovuvozaApplication& application, DeviceMaps* maps)
-      : application_(application), maps_(maps) {}
+  // maps: the input service's device maps (null: the menus keep theirs);
+  // input: its devices (null: the humans hear none).
+  ShellSevenMeterHost(VovuvozaApplication& application, DeviceMaps* maps,
+                      qInput::InputManager* input = nullptr)
+      : application_(application), maps_(maps), input_(input) {}
 
   // ISevenMeterModeHost
   const tMatchSetup& get_match_setup() const override;
   int get_flag_index(const std::string& country_code) const override;
   void set_menu_device_map(const DeviceMap* map) override;
+  qInput::InputManager* get_input_manager() override;
+  std::shared_ptr<DeviceMap> get_device_map(int device) override;
 
   // gui::IShootoutPauseHost
   void set_music_mode(int mode) override;
   void pause_all_sounds(bool paused) override;
   void stop_all_sounds() override;
-  // Starts the mode afresh (the old shoot-out is released first).
+  // Starts the mode afresh through the loading screen's seven-metre mode
+  // (the old shoot-out is released first).
   void restart_shootout() override;
   void open_controller_mapping() override;
 
  private:
   VovuvozaApplication& application_;
   DeviceMaps* maps_;
+  qInput::InputManager* input_;
 };
 
 // The seven-metre mode and its pause menu as the state table's factories;
 // the factories keep both hosts (the application deactivates its states
 // only when it goes, after the services).
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
-                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps);
+                                 std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps,
+                                 qInput::InputManager* input = nullptr);
 
 }  // namespace ov

@@ -7,6 +7,9 @@
 
 #include "ShellTestSupport.h"
 
+#include "camera/CameraManager.h"
+#include "control/HumanControllerFactory.h"
+#include "control/SteeringView.h"
 #include "data/MetaTeamFormation.h"
 #include "data/TeamEntry.h"
 #include "gui/GuiWidgets.h"
@@ -16,10 +19,12 @@
 #include "play/AppLoading.h"
 #include "play/AppMatchState.h"
 #include "sandbox/SandboxGame.h"
+#include "scripting/SceneCamera.h"
 #include "shell/Application.h"
 #include "shell/GameMenuHost.h"
 #include "shell/GamePlayHost.h"
 #include "shell/GameServices.h"
+#include "shell/SandboxHost.h"
 
 #include <qInput/InputEvents.h>
 #include <qInput/InputManager.h>
@@ -632,6 +637,115 @@ TEST(WindowStartup, AMatchsReplayAndItsFinalStatistics) {
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
+// A short stretch of a match with a human at home: the input script runs
+// with the ball and passes and throws, over and over, with the keyboard or
+// a virtual pad. The log names every pass and throw a human ordered.
+struct tHumanPlay {
+  std::string name;
+  std::string devices;  // the option "match-home-devices"
+  std::string prelude;  // before the match
+  // One round's steps: run one way, pass across the court, throw; the same
+  // the other way.
+  std::string round;
+  std::string epilogue;  // after the rounds
+};
+
+struct tHumanRun {
+  int status = -2;
+  std::string log;
+  std::string match_json;  // the last dump over the match
+};
+
+tHumanRun run_human_play(const tHumanPlay& play, int rounds) {
+  const fs::path dir = vtest::scratch_dir(play.name);
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  std::string script = play.prelude + "state AppMatchState 900\nwait 20\n";
+  for (int i = 0; i < rounds; ++i) script += play.round;
+  script += play.epilogue;
+  std::ofstream(dir / "play.txt") << script;
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  tHumanRun run;
+  const auto poll = [&] {
+    std::ifstream in(dump);
+    if (!in) return;
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (dump_field(json, "top_state") == "AppMatchState" &&
+        json.find("\"name\": \"result_home\"") != std::string::npos)
+      run.match_json = json;
+  };
+  run.status = run_velmora(
+      {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+       "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
+       "--match-overtime=2", "--match-time-scale=3", "--match-home-devices=" + play.devices,
+       "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
+      60.0, poll);
+  poll();
+  run.log = vtest::read_text(user / "vovuvoza_app.log");
+  return run;
+}
+
+// The caption of the widget of that name in a dump ("" when missing).
+std::string widget_caption(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"name\": \"" + name + "\"");
+  if (at == std::string::npos) return "";
+  return dump_field(json.substr(at), "caption");
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
+  // Keyboard: arrows 203/205, pass F (33), throw V (47). Pad: left stick x
+  // is axis 3, pass the south button (1), throw the east one (2).
+  const std::vector<tHumanPlay> plays = {
+      {"human_keys", "0", "",
+       "key_down 203\nwait 15\nkey_up 203\nkey_down 200\nwait 2\ntap 33\nwait 25\n"
+       "key_up 200\nkey_down 47\nwait 10\nkey_up 47\nwait 15\n"
+       "key_down 205\nwait 15\nkey_up 205\nkey_down 208\nwait 2\ntap 33\nwait 25\n"
+       "key_up 208\nkey_down 47\nwait 10\nkey_up 47\nwait 15\n",
+       // Ctrl+T: the developer panel with the scene's lights.
+       "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
+      {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
+       "axis 0 3 -1\nwait 15\naxis 0 3 0\naxis 0 2 -1\nwait 2\npress 0 1\nwait 25\n"
+       "axis 0 2 0\nbutton 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n"
+       "axis 0 3 1\nwait 15\naxis 0 3 0\naxis 0 2 1\nwait 2\npress 0 1\nwait 25\n"
+       "axis 0 2 0\nbutton 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
+       ""},
+  };
+  // Which human orders land depends on who holds the ball when a key
+  // comes: each run must log some, and both together a pass.
+  int passes = 0, throws = 0;
+  for (const tHumanPlay& play : plays) {
+    SCOPED_TRACE(play.name);
+    const tHumanRun run = run_human_play(play, 6);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
+    const int run_passes = count_of(run.log, "Human pass: ");
+    const int run_throws = count_of(run.log, "Human throw: ");
+    EXPECT_GE(run_passes + run_throws, 1) << run.log;
+    passes += run_passes;
+    throws += run_throws;
+    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+    // The scoreboard shows the home side's goals as a number.
+    const std::string home_goals = widget_caption(run.match_json, "result_home");
+    ASSERT_FALSE(home_goals.empty()) << run.match_json;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(home_goals[0]))) << home_goals;
+    const bool panel = !play.epilogue.empty();
+    EXPECT_EQ(run.match_json.find("\"caption\": \"Rendering\"") != std::string::npos, panel);
+    EXPECT_EQ(run.match_json.find("\"caption\": \"Sun Color Red:: ") != std::string::npos, panel);
+  }
+  // A throw needs the human's player holding the ball as the key comes,
+  // which the computer's play does not always allow within the runs.
+  EXPECT_GE(passes, 1);
+  EXPECT_GE(passes + throws, 2);
+}
+
 }  // namespace
 
 namespace {
@@ -781,6 +895,87 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   EXPECT_EQ(match->get_game(), nullptr);
   EXPECT_EQ(app.get_game().get(), nullptr);
   EXPECT_FALSE(app.game_running);
+  app.pop_all_states();
+  app.shutdown();
+}
+
+// The shoot-out's "restart" goes through the loading screen, set to the
+// seven-metre mode.
+TEST(WindowStartup, AShootoutRestartsThroughTheLoadingScreen) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "MainMenu";
+  ov::VovuvozaApplication app(parser, options);
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
+  app.initialize();
+  auto* loading = app.get_state<ov::AppLoading>();
+  ASSERT_NE(loading, nullptr);
+  loading->mode = ov::AppLoading::LM_MATCH;
+  ov::ShellSevenMeterHost host(app, nullptr);
+  host.restart_shootout();
+  app.update(1.0f / 30.0f);
+  EXPECT_EQ(app.get_current_state()->get_name(), "AppLoading");
+  EXPECT_EQ(loading->mode, ov::AppLoading::LM_SEVEN_METER);
+  app.pop_all_states();
+  app.shutdown();
+}
+
+// A tournament's match: its result goes to the headquarters when the match
+// ends, and the final statistics go on to them. The humans' forward follows
+// the broadcast camera's view meanwhile.
+TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
+  const qapf::CommandlineParser parser("--match-half-seconds=2 --match-overtime=2", "velmora",
+                                       "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.start_state = "AppLoading";
+  ov::VovuvozaApplication app(parser, options);
+  ov::GameGuiService gui(app, "en");
+  ov::GameInputService input(app, gui);
+  ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
+  app.initialize();
+  app.tournament_match = true;
+  const float dt = 1.0f / 30.0f;
+  const auto top = [&app] { return app.get_current_state()->get_name(); };
+  auto* match = app.get_state<ov::AppMatchState>();
+  ASSERT_NE(match, nullptr);
+  app.render(0.0f);
+  app.update(dt);
+  app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  EXPECT_NE(dynamic_cast<ov::HumanControllerFactory*>(&match->get_controller_factory()), nullptr);
+  EXPECT_EQ(match->get_match_model()->get_setup().services.human_control,
+            &match->get_human_control_services());
+  for (int i = 0; i < 30; ++i) app.update(dt);
+  // Forward is the camera's view, which is against the camera state's +z.
+  const Ogre::Vector3 look =
+      match->get_camera_manager().get_camera()->get_current_state().get_look_vector();
+  const Ogre::Vector2 view = Ogre::Vector2(-look.x, -look.z).normalisedCopy();
+  EXPECT_GT(match->get_steering_view().get_forward().dotProduct(view), 0.999f);
+
+  for (int i = 0; i < 20000 && top() == "AppMatchState"; ++i) app.update(dt);
+  ASSERT_EQ(top(), "AppStatistic");
+  const qapf::tStateRequest next = app.find_state("AppStatistic")->get_request();
+  EXPECT_EQ(next.kind, qapf::SR_CHANGE);
+  EXPECT_EQ(next.state_name, "TournamentHQ");
+  EXPECT_FALSE(app.tournament_match);
+  const ov::tPlayedMatch& result = app.tournament_result;
+  EXPECT_EQ(result.home, "GER");
+  EXPECT_EQ(result.visitor, "FRA");
+  EXPECT_EQ(std::to_string(result.goals_home), match->get_hud_record().home_goals);
+  EXPECT_EQ(std::to_string(result.goals_visitor), match->get_hud_record().visitor_goals);
+  // The home side's players: one keeper row at least, the rest field rows.
+  EXPECT_GE(result.goal_keeper_stats.size(), 1u);
+  EXPECT_GE(result.field_player_stats.size(), 6u);
+  int goals = 0;
+  for (const ov::tFieldPlayerStats& row : result.field_player_stats) {
+    EXPECT_FALSE(row.name.empty());
+    goals += row.goals;
+  }
+  EXPECT_LE(goals, result.goals_home);
   app.pop_all_states();
   app.shutdown();
 }
