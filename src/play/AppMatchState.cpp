@@ -213,6 +213,10 @@ void AppMatchState::on_deactivate() {
     play_host_->set_game_running(false);
   }
   stop_cameras();
+  // The free camera listens to the input manager: the cameras go with the
+  // match, never after the application's services.
+  camera_manager_.reset();
+  headless_camera_.reset();
   hud_view_.reset();
   if (MVCRendererOgre3D* views = get_match_views())
     if (game_) game_->detach_view_space(views);

@@ -250,6 +250,8 @@ void VovuvozaApplication::create_renderer() {
 
 void VovuvozaApplication::shutdown() {
   music_->shutdown();
+  // Whatever is still on the stack leaves before the services it uses.
+  pop_all_states();
   set_game(nullptr);
   release_services();
   save_tweak_values();
