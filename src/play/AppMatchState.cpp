@@ -197,8 +197,10 @@ void AppMatchState::on_activate() {
 
 void AppMatchState::on_deactivate() {
   hold_time_ = 0.0f;
-  light_setup_.reset();
+  // The base saves the tweak values, the lights' among them: the light
+  // set-up goes after it.
   TweakableAppstate::on_deactivate();
+  light_setup_.reset();
   listen_to_messages(false);
   if (qapf::BasicApplication* app = get_application()) {
     app->set_time_scale(1.0f);
