@@ -483,14 +483,20 @@ LAYOUTS = {
 }
 
 
-def main():
-    out = sys.argv[1]
+def write_layouts(layouts, out, source="layouts/layoutgen.py"):
+    """Writes each layout of the table (file name -> maker) into the folder
+    out through a temporary file; source names the writing script in the
+    files' header."""
     os.makedirs(out, exist_ok=True)
-    for name, make in sorted(LAYOUTS.items()):
+    for name, make in sorted(layouts.items()):
         tmp = os.path.join(out, name + ".tmp")
         with open(tmp, "w", encoding="utf-8", newline="\n") as f:
-            f.write(make())
+            f.write(make().replace("layouts/layoutgen.py", source))
         os.replace(tmp, os.path.join(out, name))
+
+
+def main():
+    write_layouts(LAYOUTS, sys.argv[1])
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layoutgen import GOLD, MENU_FONT, TEXT_FONT, W, button, document, image, root, text  # noqa: E402
+from layoutgen import (GOLD, MENU_FONT, TEXT_FONT, W, button, document, image, root,  # noqa: E402
+                       text, write_layouts)
 
 PANEL = "VovuvozaPanel"
 
@@ -79,13 +80,7 @@ LAYOUTS = {"replaymenu.layout": replaymenu, "statistic.layout": statistic}
 
 
 def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, make in sorted(LAYOUTS.items()):
-        tmp = os.path.join(out, name + ".tmp")
-        with open(tmp, "w", encoding="utf-8", newline="\n") as f:
-            f.write(make().replace("layouts/layoutgen.py", "layouts/reviewlayouts.py"))
-        os.replace(tmp, os.path.join(out, name))
+    write_layouts(LAYOUTS, sys.argv[1], "layouts/reviewlayouts.py")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layoutgen import (GOLD, MENU_FONT, TEXT_FONT, Tabbed, W, button, document, image,  # noqa: E402
-                       root, text)
+                       root, text, write_layouts)
 
 SMALL_FONT = "VovuvozaSmall"
 GREY = "0.7 0.8 0.9"
@@ -280,13 +280,7 @@ LAYOUTS = {
 
 
 def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, make in sorted(LAYOUTS.items()):
-        tmp = os.path.join(out, name + ".tmp")
-        with open(tmp, "w", encoding="utf-8", newline="\n") as f:
-            f.write(make())
-        os.replace(tmp, os.path.join(out, name))
+    write_layouts(LAYOUTS, sys.argv[1], "layouts/tournament_layouts.py")
 
 
 if __name__ == "__main__":
