@@ -980,10 +980,6 @@ TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
   app.shutdown();
 }
 
-// The menus' host over the application's team data: the set-up screens'
-// teams, a quick-match choice written into the match set-up with loading
-// opened, a seven-metre choice keeping the record's half-time length, and
-// a code the database lacks refused without touching the record.
 // The menus' host keeps the tournament: per-user files go through the
 // temporary-file writer into a folder it makes, a tournament match carries
 // the edited line-up and is marked, and its result waits for the
@@ -1043,6 +1039,10 @@ TEST(WindowStartup, MenuHostKeepsTheTournament) {
   app.shutdown();
 }
 
+// The menus' host over the application's team data: the set-up screens'
+// teams, a quick-match choice written into the match set-up with loading
+// opened, a seven-metre choice keeping the record's half-time length, and
+// a code the database lacks refused without touching the record.
 TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;
