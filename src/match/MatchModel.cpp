@@ -393,7 +393,7 @@ void MatchModel::on_goal(BallModel* ball, Goal* goal) {
   if (!ball->get_ball_holder()) ball->set_ball_owner(nullptr);
   ball->set_in_play(false);
   set_standard_situation_team(conceding);
-  requested_ = MS_KICKOFF;
+  request_state(MS_KICKOFF);
 }
 
 void MatchModel::on_get_ball(BallCollector* collector) {
@@ -471,10 +471,10 @@ void MatchModel::on_foul(const tFoulParams& foul) {
   if (foul.offender) punish_player(*foul.offender, foul.kind == 1 || foul.kind == 2);
   set_standard_situation_team(fouled_team);
   if (foul.seven_meter) {
-    requested_ = MS_7MTHROW;
+    request_state(MS_7MTHROW);
   } else {
     set_free_throw(fouled.get_position_2d(), false);
-    requested_ = MS_FREETHROW;
+    request_state(MS_FREETHROW);
   }
 }
 
@@ -603,7 +603,7 @@ void MatchModel::award_passive_play() {
   }
   set_standard_situation_team(defending);
   set_free_throw(ball_->get_position_2d(), true);
-  requested_ = MS_FREETHROW;
+  request_state(MS_FREETHROW);
 }
 
 void MatchModel::reset_passive_timer(TeamModel&) {

@@ -98,7 +98,12 @@ class MatchModel : public Model,
     return static_cast<eMatchStateId>(status_.state);
   }
   eMatchStateId get_requested_state_id() const override { return requested_; }
-  void request_state(eMatchStateId state) override { requested_ = state; }
+  // A pending end of the period is not replaced: a set piece asked for in
+  // the tick the time ran out is dropped.
+  void request_state(eMatchStateId state) override {
+    if (requested_ == MS_LEAVEFIELD && status_.state != MS_LEAVEFIELD) return;
+    requested_ = state;
+  }
   // The state object of the current id, or null.
   MatchState* get_current_state() const;
   MatchState* get_state(std::int32_t id) const;

@@ -343,6 +343,27 @@ TEST(MatchModel, PeriodEndsOnceWithTheSirenAndTheBreak) {
   EXPECT_FALSE(f.match.is_clock_running());
 }
 
+// A set piece asked for in the tick the time runs out (a foul, a ball over
+// the line, a thrower's release) never replaces the end of the period: a
+// run of fouls and free throws at the siren used to keep the match from
+// ever leaving the court.
+TEST(MatchModel, SetPiecesAskedForAtTheSirenDoNotHoldOffTheBreak) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  ASSERT_TRUE(f.director.run_until([&] { return f.match.get_status().period_time_left <= 0.0f; },
+                                   30 * 120));
+  ASSERT_EQ(f.match.get_requested_state_id(), ov::MS_LEAVEFIELD);
+  for (const ov::eMatchStateId asked : {ov::MS_FREETHROW, ov::MS_PLAYING, ov::MS_7MTHROW}) {
+    f.match.request_state(asked);
+    EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_LEAVEFIELD) << asked;
+  }
+  f.tick(1);
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_LEAVEFIELD);
+  // Once the teams leave, the break goes on as usual.
+  f.match.request_state(ov::MS_GOTOFIELD);
+  EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_GOTOFIELD);
+}
+
 TEST(MatchModel, ListenersHearOfANewDefenceTactic) {
   tMatchFixture f;
   HookRecorder hooks;
