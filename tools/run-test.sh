@@ -18,12 +18,23 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # OGRE's image codec frees with delete[] the pixels its PNG decoder took
 # with malloc: that mismatch is the library's, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:alloc_dealloc_mismatch=0}"
+# Sanitizer builds keep shared modules (OGRE's plugins, the GL driver)
+# loaded until the process ends: what their globals still point to at exit
+# is not a leak, and their frames keep their names. Only the test binary
+# and the games it starts get the preload, not the shells around them.
+launch=()
+if ldd "$1" 2>/dev/null | grep -q libasan; then
+  printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' >"$tmp/keep.c"
+  if cc -shared -fPIC -O2 -o "$tmp/keep.so" "$tmp/keep.c"; then
+    launch=(env "LD_PRELOAD=$(gcc -print-file-name=libasan.so):$tmp/keep.so")
+  fi
+fi
 if [ $window -eq 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
-  xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  xvfb-run -a -s "-screen 0 1024x768x24" "${launch[@]}" "$@"
 else
   export SDL_VIDEODRIVER=dummy
-  "$@"
+  "${launch[@]}" "$@"
 fi
 status=$?
 # The trap removes the folder; the test's own status is the script's.

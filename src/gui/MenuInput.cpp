@@ -1,5 +1,6 @@
 #include "gui/MenuInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov {
@@ -34,9 +35,10 @@ void KeyRepeat::stop_all() {
 
 void KeyRepeat::update(float dt,
                        const std::function<void(eDirection, const qInput::InputDevice*)>& repeat) {
+  const float counted = std::min(dt, MAX_FRAME_SECONDS);
   for (int i = 0; i < DIR_COUNT; ++i) {
     if (timers_[i] < 0.0f) continue;
-    timers_[i] += dt;
+    timers_[i] += counted;
     if (timers_[i] >= INTERVAL) {
       timers_[i] -= INTERVAL;
       repeat(eDirection(i), device_);

@@ -13,11 +13,14 @@ namespace gui {
 
 enum eDirection { DIR_LEFT = 0, DIR_RIGHT = 1, DIR_UP = 2, DIR_DOWN = 3, DIR_COUNT = 4 };
 
-// Held directions repeat every 0.3 s after the first 0.3 s. Starting one
-// direction stops its opposite; timers survive pause and resume.
+// Held directions repeat every 0.3 s after the first 0.3 s. A frame counts
+// at most 0.1 s, so a stalled frame never turns a tap into two steps.
+// Starting one direction stops its opposite; timers survive pause and
+// resume.
 class KeyRepeat {
  public:
   static constexpr float INTERVAL = 0.3f;
+  static constexpr float MAX_FRAME_SECONDS = 0.1f;
 
   void start(eDirection direction, const qInput::InputDevice* device);
   void stop(eDirection direction) { timers_[direction] = -1.0f; }

@@ -249,7 +249,7 @@ void ListGUIOptionBase::update(float seconds) {
           changed_ = true;
         }
       } else {
-        timer_ -= seconds;
+        timer_ -= std::min(seconds, MAX_FRAME_SECONDS);
       }
     } else {
       timer_ = 0.0f;

@@ -118,11 +118,13 @@ class SliderGUIOption : public ArrowGUIOption {
 };
 
 // The three list kinds: an index into the entry's value list, stepped once
-// at once and then every 0.5 s while a direction is held. An empty list
-// never steps.
+// at once and then every 0.5 s while a direction is held. A frame counts
+// at most 0.1 s towards the next step, so a stalled frame never turns one
+// click into two steps. An empty list never steps.
 class ListGUIOptionBase : public ArrowGUIOption {
  public:
   static constexpr float STEP_SECONDS = 0.5f;
+  static constexpr float MAX_FRAME_SECONDS = 0.1f;
 
   ListGUIOptionBase(MyGUI::Widget* widget, const ConfigurationManager::tEntry& entry,
                     MyGUI::Widget* root);

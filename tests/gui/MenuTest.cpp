@@ -195,15 +195,23 @@ TEST_F(MenuTest, DirectionsWrapAroundAndRepeatWhileHeld) {
 
   menu_->key_pressed({&host_.keyboard, KEY_DOWN});  // held
   EXPECT_EQ(selected(), "second");
-  menu_->update(0.29f);
+  for (const float dt : {0.1f, 0.1f, 0.09f}) menu_->update(dt);
   EXPECT_EQ(selected(), "second");
   menu_->update(0.02f);  // 0.3 s: the first repeat
   EXPECT_EQ(selected(), "third");
-  menu_->update(0.3f);
+  for (const float dt : {0.1f, 0.1f, 0.1f}) menu_->update(dt);
   EXPECT_EQ(selected(), "first");
   menu_->key_released({&host_.keyboard, KEY_DOWN});
   menu_->update(1.0f);
   EXPECT_EQ(selected(), "first");
+
+  // A stalled frame counts a tenth of a second: a held key whose release
+  // comes after one long frame moved once.
+  menu_->key_pressed({&host_.keyboard, KEY_DOWN});
+  menu_->update(0.8f);
+  menu_->key_released({&host_.keyboard, KEY_DOWN});
+  EXPECT_EQ(selected(), "second");
+  key(KEY_UP);
 
   // Right held, then left: the right repeat stops.
   menu_->key_pressed({&host_.keyboard, KEY_RIGHT});
@@ -287,7 +295,7 @@ TEST_F(MenuTest, APadNavigatesWithItsStickAndButtons) {
   press(22);
   EXPECT_EQ(selected(), "third");
   menu_->gamepad_button_pressed({&pad, 23});  // held down: repeats
-  menu_->update(0.31f);
+  for (const float dt : {0.1f, 0.1f, 0.11f}) menu_->update(dt);
   EXPECT_EQ(selected(), "second");
   menu_->gamepad_button_released({&pad, 23});
   EXPECT_FALSE(menu_->get_key_repeat().is_running(ov::gui::DIR_DOWN));

@@ -258,6 +258,13 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
   EXPECT_EQ(info(), "Screen size");
   EXPECT_FALSE(resolution.set_value(3));
   EXPECT_FALSE(resolution.set_value(std::string("1")));
+  options_->update(0.1f);
+  // Stalled frames while held count a tenth of a second each: three of
+  // them make one step, not two.
+  press(TabMenuControl::KEY_RIGHT);
+  for (int i = 0; i < 3; ++i) options_->update(0.7f);
+  EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 1u);
+  release(TabMenuControl::KEY_RIGHT);
 
   key(208);  // texture quality: no values
   ov::BaseGUIOption& quality = option("TextureQuality");
