@@ -105,12 +105,7 @@ void DeveloperState::toggle_tweak_ui() {
   panel_visible_ = !panel_visible_;
   if (panel_) {
     if (panel_visible_) {
-      if (panel_->show_unlisted_values(UNLISTED_WINDOW) > 0 && panel_->has_group(UNLISTED_WINDOW)) {
-        const tPanelPlace p = panel_place(windows_.size());
-        guitweaking::TweakableGroup& values = panel_->get_group(UNLISTED_WINDOW);
-        values.place(p.left, p.top, p.width, p.height);
-        values.update_layout();
-      }
+      if (panel_->show_unlisted_values(UNLISTED_WINDOW) > 0) arrange_windows();
       for (const auto& group : panel_->get_groups()) group.second->refresh_all();
     }
     panel_->set_visible(panel_visible_);
@@ -145,7 +140,7 @@ void DeveloperState::set_window(tPanelWindow window) {
     windows_.push_back(std::move(window));
   else
     windows_[index] = std::move(window);
-  build_window(windows_[index], index);
+  build_window(windows_[index]);
 }
 
 void DeveloperState::remove_window(const std::string& name) {
@@ -154,10 +149,12 @@ void DeveloperState::remove_window(const std::string& name) {
     windows_.erase(it);
     break;
   }
-  if (panel_) panel_->remove_group(name);
+  if (!panel_) return;
+  panel_->remove_group(name);
+  arrange_windows();
 }
 
-void DeveloperState::build_window(const tPanelWindow& window, std::size_t index) {
+void DeveloperState::build_window(const tPanelWindow& window) {
   if (!panel_) return;
   panel_->remove_group(window.name);
   guitweaking::TweakableGroup& group = panel_->get_group(window.name);
@@ -180,9 +177,27 @@ void DeveloperState::build_window(const tPanelWindow& window, std::size_t index)
     r.create_control();
     r.refresh();
   }
-  const tPanelPlace p = panel_place(index);
-  group.place(p.left, p.top, p.width, p.height);
-  group.update_layout();
+  arrange_windows();
+}
+
+void DeveloperState::arrange_windows() {
+  if (!panel_) return;
+  std::vector<guitweaking::TweakableGroup*> groups;
+  for (const tPanelWindow& w : windows_)
+    if (panel_->has_group(w.name)) groups.push_back(&panel_->get_group(w.name));
+  if (panel_->has_group(UNLISTED_WINDOW)) groups.push_back(&panel_->get_group(UNLISTED_WINDOW));
+  std::vector<int> heights;
+  for (guitweaking::TweakableGroup* group : groups) {
+    // The caption bar and frame, then each row as the panel lays it out.
+    int height = 40;
+    for (const auto& row : group->get_rows()) height += row->get_control_height() + 27;
+    heights.push_back(height);
+  }
+  const std::vector<tPanelPlace> places = stack_windows(heights);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i]->place(places[i].left, places[i].top, places[i].width, places[i].height);
+    groups[i]->update_layout();
+  }
 }
 
 void DeveloperState::show_pointer(bool on) {

@@ -107,7 +107,9 @@ class DeveloperState : public SandboxStateBase {
   qapf::SmartPtr<BasicGame> game_;
 
  private:
-  void build_window(const tPanelWindow& window, std::size_t index);
+  void build_window(const tPanelWindow& window);
+  // Sizes the panel's windows to their rows and stacks them (stack_windows).
+  void arrange_windows();
 
   bool back_to_menu_;
   bool tweakable_;

@@ -6,6 +6,7 @@
 // without a GUI the records alone are there (and the buttons can be
 // pressed through the state, as a click would).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,16 +63,27 @@ struct tPanelWindow {
   std::vector<tPanelRow> rows;
 };
 
-// Where the i-th window of a sandbox opens: 200 x 300, side by side from
-// the top left, four to a line.
+// Where a sandbox's windows open: 200 wide, as high as their rows need
+// (at most 300, the rest scrolls), stacked down the left edge from the top
+// and on in a new column to the right when the next one would pass
+// `bottom`, so the scene stays in view beside them.
 struct tPanelPlace {
   int left = 0, top = 0, width = 200, height = 300;
 };
-inline tPanelPlace panel_place(std::size_t index) {
-  tPanelPlace p;
-  p.left = 10 + 205 * static_cast<int>(index % 4);
-  p.top = 10 + 305 * static_cast<int>(index / 4);
-  return p;
+inline std::vector<tPanelPlace> stack_windows(const std::vector<int>& heights, int bottom = 740) {
+  constexpr int MARGIN = 10, GAP = 5, WIDTH = 200, MAX_HEIGHT = 300;
+  std::vector<tPanelPlace> places;
+  int left = MARGIN, top = MARGIN;
+  for (int wanted : heights) {
+    const int height = std::min(std::max(wanted, 60), MAX_HEIGHT);
+    if (top > MARGIN && top + height > bottom) {
+      left += WIDTH + GAP;
+      top = MARGIN;
+    }
+    places.push_back({left, top, WIDTH, height});
+    top += height + GAP;
+  }
+  return places;
 }
 
 }  // namespace ov::sb

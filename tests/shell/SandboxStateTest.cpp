@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -316,6 +317,37 @@ TEST_F(DeveloperPanel, TheClipSandboxShowsItsWindowsAndTheControlKeyToggles) {
   key(*sound, 29, true);
   key(*sound, 20, true);
   EXPECT_FALSE(sound->is_tweak_ui_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's windows stack down the left edge as high as their rows, a
+// new column when the next would pass the bottom; never above 300 or
+// below 60, and a window too high for any column still gets one.
+TEST(DeveloperPanelPlaces, WindowsStackDownTheLeftInColumns) {
+  struct tCase {
+    std::vector<int> heights;
+    int bottom;
+    std::vector<std::array<int, 3>> places;  // left, top, height
+  } cases[] = {
+      {{}, 740, {}},
+      {{500, 20, 120}, 740, {{10, 10, 300}, {10, 315, 60}, {10, 380, 120}}},
+      {{300, 300, 300}, 740, {{10, 10, 300}, {10, 315, 300}, {215, 10, 300}}},
+      {{300, 300}, 200, {{10, 10, 300}, {215, 10, 300}}},
+  };
+  for (const tCase& c : cases) {
+    const std::vector<ov::sb::tPanelPlace> places = ov::sb::stack_windows(c.heights, c.bottom);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(places[i].left, c.places[i][0]);
+      EXPECT_EQ(places[i].top, c.places[i][1]);
+      EXPECT_EQ(places[i].height, c.places[i][2]);
+      EXPECT_EQ(places[i].width, 200);
+    }
+  }
 }
 
 }  // namespace
