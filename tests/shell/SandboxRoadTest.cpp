@@ -7,6 +7,7 @@
 
 #include "gui/GuiSystem.h"
 #include "gui/GuiWidgets.h"
+#include "rendering/Ogre3DRenderer.h"
 #include "sandboxes/DeveloperState.h"
 #include "shell/Application.h"
 #include "shell/GameServices.h"
@@ -14,12 +15,15 @@
 #include <qapf/CommandlineParser.h>
 #include <qapf/TweakGroup.h>
 
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,11 +63,23 @@ TEST(WindowStartup, SandboxPanelsAndEnteringTwice) {
     return dynamic_cast<ov::sb::DeveloperState*>(app.get_current_state());
   };
 
+  // What the scene holds with no sandbox open: each sandbox leaves it so.
+  Ogre::SceneManager* scene = app.get_renderer()->get_scene_manager();
+  ASSERT_NE(scene, nullptr);
+  const auto scene_size = [scene] {
+    std::size_t objects = 0;
+    for (const char* type : {"Entity", "BillboardChain", "ManualObject"})
+      objects += scene->getMovableObjects(type).size();
+    return std::make_pair(scene->getRootSceneNode()->numChildren(), objects);
+  };
+  const auto empty = scene_size();
   for (const char* name : {"anisandbox", "physicalmoversb", "motioncontrollersb", "catchingsb"}) {
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(round));
       ASSERT_NE(enter(name), nullptr);
+      EXPECT_GT(scene_size().first, empty.first);
       enter("MainMenu");
+      EXPECT_EQ(scene_size(), empty);
     }
   }
 
