@@ -287,6 +287,10 @@ void TweakableGroup::update_layout() {
   arranging_ = false;
 }
 
+void TweakableGroup::place(int left, int top, int width, int height) {
+  window_->setCoord(left, top, width, height);
+}
+
 void TweakableGroup::toggle_collapsed() {
   const int height = window_->getHeight() < 26 ? 200 : 25;
   window_->setSize(window_->getWidth(), height);

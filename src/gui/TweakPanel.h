@@ -184,6 +184,8 @@ class TweakableGroup {
   ButtonTweak& add_button();
   void update_layout();
   void arrange_rows();
+  // Moves and sizes the window (pixels of the panel).
+  void place(int left, int top, int width, int height);
   // Height 200 below 26, else 25 (the caption bar); the width stays.
   void toggle_collapsed();
   // Every row's refresh.

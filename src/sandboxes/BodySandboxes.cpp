@@ -32,6 +32,7 @@
 #include <qomgal/AnimationPlayback.h>
 #include <qomgal/AnimationPlaybackResource.h>
 #include <qomgal/AnimationTrack.h>
+#include <qomgal/CompositePlayback.h>
 #include <qomgal/Pose.h>
 #include <qomgal/SlideController.h>
 
@@ -53,8 +54,6 @@ namespace ov::sb {
 namespace {
 
 constexpr int KEY_R = 19;
-constexpr int KEY_C = 46;
-constexpr int KEY_N = 49;
 
 // --- the body on its grid -----------------------------------------------------------
 
@@ -266,7 +265,7 @@ class PhysicalMoverSandboxState : public BodyState {
                                              first->get_axis_value_with_dead_zone(2)));
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_pressed(event);
+    DeveloperState::key_pressed(event);
     if (event.key == KEY_R) reset_mover();
   }
 
@@ -359,7 +358,7 @@ class MotionControllerSandboxState : public BodyState {
     controller_->get_mover().set_move_vector(Ogre::Vector2(a3 * 5.0f, a2 * 5.0f));
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_pressed(event);
+    DeveloperState::key_pressed(event);
     if (event.key == KEY_R) reset_motion_controller();
   }
 
@@ -414,9 +413,14 @@ class CatchingSandboxState : public MotionControllerSandboxState {
     target_marker_ = create_sphere_marker("defaultRed");
     if (target_marker_) target_marker_->setScale(0.001f, 0.001f, 0.001f);
     if (body_) catch_space_node_ = body_->get_scene_node()->createChildSceneNode();
+    set_window({"Catch Parameters",
+                {tPanelRow::free_edit("Max. Effort", "catch_max_effort"),
+                 tPanelRow::free_edit("Class. Mask", "class_mask"),
+                 tPanelRow::button("Toggle CS Visibility", [this] { toggle_catch_space(); })}});
     rebuild_catch_space();
     randomise_throw();
     throw_ball();
+    show_pointer(true);
   }
   void on_deactivate() override {
     ball_.reset();
@@ -479,10 +483,6 @@ class CatchingSandboxState : public MotionControllerSandboxState {
       r->clear_debug_text();
       r->add_debug_text(debug_text_);
     }
-  }
-  void key_pressed(const qInput::tKeyEvent& event) override {
-    MotionControllerSandboxState::key_pressed(event);
-    if (event.key == KEY_C) toggle_catch_space();  // the "Toggle CS Visibility" button
   }
 
  protected:
@@ -633,12 +633,13 @@ class ArrowTrail {
   std::vector<Ogre::SceneNode*> nodes_;
 };
 
-class AnimationSandboxState : public BodyState {
+class AnimationSandboxState : public BodyState, public qomgal::PlaybackEventHandler {
  public:
   explicit AnimationSandboxState(const tDeveloperServices& s) : BodyState("anisandbox", s) {
     grid_step_ = 1.0f;
     grid_scale_ = Ogre::Vector3(1.0f, 0.01f, 1.0f);
   }
+  ~AnimationSandboxState() override { drop_clips(); }
 
   void on_activate() override {
     BodyState::on_activate();
@@ -646,12 +647,25 @@ class AnimationSandboxState : public BodyState {
     t.bind_float("animation_blend_time", blend_time_);
     t.bind_float("ani-time", clip_time_);
     t.bind_float("slide-controller-time", slide_time_);
-    clips_.clear();
+    drop_clips();
+    composite_ = std::make_unique<qomgal::CompositePlayback>();
+    composite_->event_handler = this;
+    slide_ = std::make_unique<qomgal::SlideController>(composite_.get());
+    clip_names_.clear();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("data/motion", error))
-      if (entry.path().extension() == ".qani") clips_.push_back(entry.path().stem().string());
+      if (entry.path().extension() == ".qani") clip_names_.push_back(entry.path().stem().string());
     // The file system's order is arbitrary here: by name.
-    std::sort(clips_.begin(), clips_.end());
+    std::sort(clip_names_.begin(), clip_names_.end());
+    tPanelWindow animations{"Animations", {}};
+    for (const std::string& name : clip_names_)
+      animations.rows.push_back(tPanelRow::button(name, [this, name] { select_clip(name); }));
+    set_window(std::move(animations));
+    set_window({"Configuration",
+                {tPanelRow::slider("Blend time", "animation_blend_time", 0.0f, 2.0f),
+                 tPanelRow::slider("Slide Controller Time", "slide-controller-time", 0.0f, 2.0f)}});
+    show_pointer(true);
+    g_log << "anisandbox: " << clip_names_.size() << " clips" << qapf::logging::info;
     Ogre::SceneManager* sm = scene();
     if (!sm) return;
     ensure_arrow_mesh(*sm);
@@ -668,18 +682,16 @@ class AnimationSandboxState : public BodyState {
     continue_node_->setVisible(false, true);
     red_trail_ = std::make_unique<ArrowTrail>(*sm, "defaultRed", 0.01f);
     green_trail_ = std::make_unique<ArrowTrail>(*sm, "defaultGreen", 0.03f);
-    g_log << "anisandbox: " << clips_.size() << " clips (N chooses the next)"
-          << qapf::logging::info;
   }
   void on_deactivate() override {
-    slide_.reset();
-    playback_.reset();
-    resource_.reset();
+    // The clips play on the body's skeleton: they go before it.
+    drop_clips();
     red_trail_.reset();
     green_trail_.reset();
     destroy_marker(arrow_node_);
     destroy_marker(continue_node_);
     arrow_node_ = continue_node_ = nullptr;
+    continue_mode_ = false;
     BodyState::on_deactivate();
   }
   void render(float interpolation) override {
@@ -689,12 +701,14 @@ class AnimationSandboxState : public BodyState {
       arrow_node_->setOrientation(root_.orientation);
     }
   }
+  // Time here is the sliders' time.
   void on_frame_end(float) override {
     if (body_ && red_trail_)
       red_trail_->add_point(body_->get_scene_node()->getPosition(),
                             body_->get_scene_node()->getOrientation());
-    if (playback_) playback_->set_time(clip_time_);
+    if (current_clip_) current_clip_->set_time(clip_time_);
     if (slide_) slide_->set_time(slide_time_);
+    if (composite_) composite_->advance(0.0f);
     qInput::Gamepad* first = pad(0);
     if (!first) return;
     if (first->is_button_pressed(9)) set_continue_mode(!continue_mode_);
@@ -702,8 +716,7 @@ class AnimationSandboxState : public BodyState {
     const float a0 = first->get_axis_value_with_dead_zone(0);
     const float a1 = first->get_axis_value_with_dead_zone(1);
     if (first->is_button_held(4)) {
-      const Ogre::Vector3 p =
-          slide_ ? slide_->get_ground_transform().position : Ogre::Vector3::ZERO;
+      const Ogre::Vector3 p = slide_->get_ground_transform().position;
       continue_node_->setPosition(p + Ogre::Vector3(a0, 0.01f, a1) * 5.0f);
     } else if (first->is_button_held(5)) {
       continue_node_->setOrientation(
@@ -711,40 +724,57 @@ class AnimationSandboxState : public BodyState {
     } else {
       return;
     }
-    if (playback_) playback_->continue_from(arrow_ground_placement());
-  }
-  void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
-    // Stand-ins for the clip buttons of the tweak panel.
-    if (event.key == KEY_N && !clips_.empty()) {
-      select_clip(clips_[next_clip_]);
-      next_clip_ = (next_clip_ + 1) % clips_.size();
-    }
+    if (current_clip_) current_clip_->continue_from(arrow_ground_placement());
   }
 
-  // A clip whose track cannot be loaded is logged and the choice ignored.
+  // The button of a clip: it is played after the one before, from where
+  // that one left the ground. A clip whose track cannot be loaded is logged
+  // and the choice ignored.
   void select_clip(const std::string& name) {
     qomgal::AnimationTrack* track = repository_->get_track(name);
-    if (!track || !body_) {
+    if (!track || !body_ || !composite_) {
       g_log << "anisandbox: the clip \"" << name << "\" cannot be loaded" << qapf::logging::warn;
       return;
     }
-    qomgal::tTransform from;
-    if (slide_) from = slide_->get_ground_transform();
-    slide_.reset();
-    playback_.reset();
     Ogre::SkeletonInstance* skeleton = body_->get_body_entity()->getSkeleton();
-    resource_ = std::make_unique<qomgal::AnimationPlaybackResource>(
+    tClip clip;
+    clip.resource = std::make_unique<qomgal::AnimationPlaybackResource>(
         track, skeleton->getBone(static_cast<unsigned short>(0)));
-    playback_.reset(static_cast<qomgal::AnimationPlayback*>(resource_->create_playback()));
-    playback_->continue_from(from);
-    slide_ = std::make_unique<qomgal::SlideController>(playback_.get());
+    clip.playback.reset(static_cast<qomgal::AnimationPlayback*>(clip.resource->create_playback()));
+    qomgal::AnimationPlayback* playback = clip.playback.get();
+    clips_.push_back(std::move(clip));
+    current_clip_ = playback;
+    remove_window("Animation-Control");
+    // Where the last clip stands now.
+    composite_->advance(0.0f);
+    playback->continue_from(composite_->get_ground_transform());
+    // The clip before ends now (and goes); the new one plays on.
+    composite_->start_playback(playback, 0.0f);
+    composite_->advance(0.0f);
     slide_->advance(0.0f);
     rebuild_trails();
-    playback_->set_time(0.0f);
-    clip_name_ = name;
-    g_log << "anisandbox: " << name << ", " << playback_->get_length() << " s"
+    playback->set_time(0.0f);
+    composite_->advance(0.0f);
+    set_window({"Animation-Control",
+                {tPanelRow::slider("Animation Time", "ani-time", 0.0f, playback->get_length())}});
+    g_log << "anisandbox: " << name << ", " << playback->get_length() << " s"
           << qapf::logging::info;
+  }
+  // A clip left the composite: it is deleted.
+  void on_playback_event(const qomgal::tPlaybackEvent& event) override {
+    if (event.type != qomgal::PE_CHILD_FINISHED) return;
+    if (current_clip_ == event.playback) current_clip_ = nullptr;
+    clips_.erase(std::remove_if(clips_.begin(), clips_.end(),
+                                [&](const tClip& c) { return c.playback.get() == event.playback; }),
+                 clips_.end());
+  }
+  // "anisandbox: N clips, ground X Z": the clips still held (playing or
+  // ending) and where the slide controller puts the body on the ground.
+  std::string describe() const override {
+    std::ostringstream out;
+    const Ogre::Vector3 g = slide_ ? slide_->get_ground_transform().position : Ogre::Vector3::ZERO;
+    out << get_name() << ": " << clips_.size() << " clips, ground " << g.x << " " << g.z;
+    return out.str();
   }
 
  protected:
@@ -753,6 +783,18 @@ class AnimationSandboxState : public BodyState {
   }
 
  private:
+  struct tClip {
+    std::unique_ptr<qomgal::AnimationPlaybackResource> resource;
+    std::unique_ptr<qomgal::AnimationPlayback> playback;
+  };
+
+  void drop_clips() {
+    current_clip_ = nullptr;
+    if (composite_) composite_->event_handler = nullptr;
+    slide_.reset();
+    composite_.reset();
+    clips_.clear();
+  }
   qomgal::tTransform arrow_ground_placement() const {
     qomgal::tTransform g;
     const Ogre::Vector3 p = continue_node_->getPosition();
@@ -763,20 +805,22 @@ class AnimationSandboxState : public BodyState {
   }
   void set_continue_mode(bool on) {
     continue_mode_ = on;
-    if (!playback_) return;
+    if (!current_clip_) return;
     if (!on) {
-      playback_->continue_from(arrow_ground_placement());
+      current_clip_->continue_from(arrow_ground_placement());
       rebuild_trails();
     }
     if (continue_node_) continue_node_->setVisible(on, true);
   }
   void rebuild_trails() {
+    if (!red_trail_ || !green_trail_) return;
     red_trail_->hide_all();
     green_trail_->hide_all();
-    const float length = playback_ ? playback_->get_length() : 0.0f;
+    const float length = current_clip_ ? current_clip_->get_length() : 0.0f;
     if (!(length > 0.0f)) return;
     for (float t = 0.0f;; t += 0.001f) {
-      playback_->set_time(t);
+      current_clip_->set_time(t);
+      composite_->advance(0.0f);
       const qomgal::tTransform ground = slide_->get_ground_transform();
       red_trail_->add_point(ground.position, ground.orientation);
       qomgal::tPose pose;
@@ -791,12 +835,11 @@ class AnimationSandboxState : public BodyState {
   float clip_time_ = 0.0f;
   float slide_time_ = 0.0f;
   bool continue_mode_ = false;
-  std::vector<std::string> clips_;
-  std::size_t next_clip_ = 0;
-  std::string clip_name_;
-  std::unique_ptr<qomgal::AnimationPlaybackResource> resource_;
-  std::unique_ptr<qomgal::AnimationPlayback> playback_;
+  std::vector<std::string> clip_names_;
+  std::unique_ptr<qomgal::CompositePlayback> composite_;
   std::unique_ptr<qomgal::SlideController> slide_;
+  std::vector<tClip> clips_;
+  qomgal::AnimationPlayback* current_clip_ = nullptr;
   Ogre::SceneNode* arrow_node_ = nullptr;
   Ogre::SceneNode* continue_node_ = nullptr;
   std::unique_ptr<ArrowTrail> red_trail_;

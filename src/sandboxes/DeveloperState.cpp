@@ -1,6 +1,9 @@
 #include "sandboxes/DeveloperState.h"
 
 #include "gui/GuiHost.h"
+#include "gui/GuiSystem.h"
+#include "gui/MatchScreens.h"
+#include "gui/TweakPanel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "rendering/ArenaViews.h"
@@ -11,6 +14,7 @@
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>
+#include <qInput/Keyboard.h>
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>
 
@@ -20,14 +24,27 @@
 
 namespace ov::sb {
 
+namespace {
+
+constexpr int KEY_LEFT_CONTROL = 29;
+constexpr int KEY_T = 20;
+// Values bound without a row of their own are listed here.
+const char* const UNLISTED_WINDOW = "Values";
+
+}  // namespace
+
 DeveloperState::DeveloperState(const std::string& name, const tDeveloperServices& services,
-                               bool back_to_menu)
-    : SandboxStateBase(name), services_(services), back_to_menu_(back_to_menu) {
+                               bool back_to_menu, bool tweakable)
+    : SandboxStateBase(name),
+      services_(services),
+      back_to_menu_(back_to_menu),
+      tweakable_(tweakable) {
   set_gui_host(services.gui);
   set_sandbox_host(services.host);
 }
 
 DeveloperState::~DeveloperState() {
+  panel_.reset();
   tweaks_.reset();
   tweak_group_.reset();
   stop_own_game();
@@ -37,6 +54,12 @@ void DeveloperState::on_activate() {
   AppGuiBaseState::on_activate();
   tweak_group_ = std::make_unique<qapf::tweaking::TweakGroup>(get_name() + "_tweaks.xml", false);
   tweaks_ = std::make_unique<TweakBindings>(*tweak_group_);
+  windows_.clear();
+  panel_visible_ = false;
+  left_control_down_ = false;
+  gui::GuiSystem* system = services_.gui ? services_.gui->get_gui_system() : nullptr;
+  if (tweakable_ && system && system->is_started())
+    panel_ = std::make_unique<guitweaking::TweakUI>(*tweak_group_);
   active_ = true;
   listen(true);
 }
@@ -45,6 +68,10 @@ void DeveloperState::on_deactivate() {
   active_ = false;
   listen(false);
   stop_own_game();
+  if (pointer_shown_) show_pointer(false);
+  panel_.reset();
+  windows_.clear();
+  panel_visible_ = false;
   // The bindings store their values, the group saves its file.
   tweaks_.reset();
   tweak_group_.reset();
@@ -58,6 +85,124 @@ void DeveloperState::on_app_message(const AppMessage& message) {
     return;
   }
   quit();
+}
+
+void DeveloperState::key_pressed(const qInput::tKeyEvent& event) {
+  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = true;
+  const bool control =
+      left_control_down_ || (event.keyboard && event.keyboard->is_key_held(KEY_LEFT_CONTROL));
+  if (control && event.key == KEY_T) toggle_tweak_ui();
+  AppGuiBaseState::key_pressed(event);
+}
+
+void DeveloperState::key_released(const qInput::tKeyEvent& event) {
+  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = false;
+  AppGuiBaseState::key_released(event);
+}
+
+void DeveloperState::toggle_tweak_ui() {
+  if (!tweakable_ || !active_) return;
+  panel_visible_ = !panel_visible_;
+  if (panel_) {
+    if (panel_visible_) {
+      if (panel_->show_unlisted_values(UNLISTED_WINDOW) > 0) arrange_windows();
+      for (const auto& group : panel_->get_groups()) group.second->refresh_all();
+    }
+    panel_->set_visible(panel_visible_);
+  }
+  on_tweak_ui_toggled(panel_visible_);
+}
+
+const tPanelWindow* DeveloperState::find_window(const std::string& name) const {
+  for (const tPanelWindow& w : windows_)
+    if (w.name == name) return &w;
+  return nullptr;
+}
+
+bool DeveloperState::press_button(const std::string& window, const std::string& label) {
+  const tPanelWindow* w = find_window(window);
+  if (!w) return false;
+  for (const tPanelRow& row : w->rows) {
+    if (row.kind != PR_BUTTON || row.label != label) continue;
+    // The action may replace the windows: run a copy.
+    const std::function<void()> action = row.on_press;
+    if (action) action();
+    return true;
+  }
+  return false;
+}
+
+void DeveloperState::set_window(tPanelWindow window) {
+  std::size_t index = windows_.size();
+  for (std::size_t i = 0; i < windows_.size(); ++i)
+    if (windows_[i].name == window.name) index = i;
+  if (index == windows_.size())
+    windows_.push_back(std::move(window));
+  else
+    windows_[index] = std::move(window);
+  build_window(windows_[index]);
+}
+
+void DeveloperState::remove_window(const std::string& name) {
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if (it->name != name) continue;
+    windows_.erase(it);
+    break;
+  }
+  if (!panel_) return;
+  panel_->remove_group(name);
+  arrange_windows();
+}
+
+void DeveloperState::build_window(const tPanelWindow& window) {
+  if (!panel_) return;
+  panel_->remove_group(window.name);
+  guitweaking::TweakableGroup& group = panel_->get_group(window.name);
+  for (const tPanelRow& row : window.rows) {
+    if (row.kind == PR_BUTTON) {
+      guitweaking::ButtonTweak& button = group.add_button();
+      button.label = row.label;
+      button.set_callback(row.on_press);
+      button.create_button();
+      continue;
+    }
+    guitweaking::BasicTweakable& r = group.add_tweakable(row.value);
+    r.label = row.label;
+    r.range_min = row.range_min;
+    r.range_max = row.range_max;
+    r.choices = row.choices;
+    r.control_type = row.kind == PR_FREE_EDIT   ? guitweaking::TCT_FREE_EDIT
+                     : row.kind == PR_DROP_DOWN ? guitweaking::TCT_DROP_DOWN
+                                                : guitweaking::TCT_SLIDER;
+    r.create_control();
+    r.refresh();
+  }
+  arrange_windows();
+}
+
+void DeveloperState::arrange_windows() {
+  if (!panel_) return;
+  std::vector<guitweaking::TweakableGroup*> groups;
+  for (const tPanelWindow& w : windows_)
+    if (panel_->has_group(w.name)) groups.push_back(&panel_->get_group(w.name));
+  if (panel_->has_group(UNLISTED_WINDOW)) groups.push_back(&panel_->get_group(UNLISTED_WINDOW));
+  std::vector<int> heights;
+  for (guitweaking::TweakableGroup* group : groups) {
+    // The caption bar and frame, then each row as the panel lays it out.
+    int height = 40;
+    for (const auto& row : group->get_rows()) height += row->get_control_height() + 27;
+    heights.push_back(height);
+  }
+  const std::vector<tPanelPlace> places = stack_windows(heights);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i]->place(places[i].left, places[i].top, places[i].width, places[i].height);
+    groups[i]->update_layout();
+  }
+}
+
+void DeveloperState::show_pointer(bool on) {
+  pointer_shown_ = on;
+  gui::show_pointer(on);
 }
 
 void DeveloperState::start_own_game(const qapf::SmartPtr<BasicGame>& game,

@@ -7,6 +7,7 @@
 
 #include "sandbox/TweakBindings.h"
 #include "sandboxes/DeveloperSandboxes.h"
+#include "sandboxes/SandboxPanel.h"
 #include "sandboxes/SandboxState.h"
 
 #include <qapf/SmartPtr.h>
@@ -26,6 +27,9 @@ class InputManager;
 
 namespace ov {
 
+namespace guitweaking {
+class TweakUI;
+}
 class Ogre3DCamera;
 class Ogre3DRenderer;
 
@@ -34,8 +38,10 @@ namespace sb {
 class DeveloperState : public SandboxStateBase {
   QAPF_TYPE_RECORD(DeveloperState, SandboxStateBase)
  public:
+  // tweakable: Ctrl+T shows and hides the tweak panel with the state's
+  // windows (and a window "Values" for values bound without a row).
   DeveloperState(const std::string& name, const tDeveloperServices& services,
-                 bool back_to_menu = false);
+                 bool back_to_menu = false, bool tweakable = true);
   ~DeveloperState() override;
 
   // The tweak group is read and the bindings start.
@@ -46,8 +52,25 @@ class DeveloperState : public SandboxStateBase {
   void on_app_message(const AppMessage& message) override;
   BasicGame* get_basic_game() const override { return game_.get(); }
 
+  // Ctrl+T (left Control held, then T) toggles the panel.
+  void key_pressed(const qInput::tKeyEvent& event) override;
+  void key_released(const qInput::tKeyEvent& event) override;
+
   TweakBindings* get_tweaks() const { return tweaks_.get(); }
   const tDeveloperServices& get_services() const { return services_; }
+
+  // The panel's windows in the order they were made; null when missing.
+  const std::vector<tPanelWindow>& get_windows() const { return windows_; }
+  const tPanelWindow* find_window(const std::string& name) const;
+  // Runs the action of that button as a click on it does; false when
+  // there is no such button.
+  bool press_button(const std::string& window, const std::string& label);
+  // Shows or hides the panel as Ctrl+T does (only a tweakable state).
+  void toggle_tweak_ui();
+  bool is_tweak_ui_visible() const { return panel_visible_; }
+  bool is_pointer_shown() const { return pointer_shown_; }
+  // A line on what the sandbox holds now, for logs and checks.
+  virtual std::string describe() const { return get_name(); }
 
  protected:
   // Makes the game current: the renderer's views, the loop's tick,
@@ -63,6 +86,13 @@ class DeveloperState : public SandboxStateBase {
   // The pad at that index of the input manager, or null.
   qInput::Gamepad* pad(unsigned index) const;
   void quit();
+  // Puts a window on the panel, replacing one of the same name.
+  void set_window(tPanelWindow window);
+  void remove_window(const std::string& name);
+  // The panel was shown or hidden.
+  virtual void on_tweak_ui_toggled(bool /*visible*/) {}
+  // The mouse pointer on or off.
+  void show_pointer(bool on);
   const db::TeamDatabase* team_database() const {
     return services_.teams ? services_.teams() : nullptr;
   }
@@ -77,8 +107,18 @@ class DeveloperState : public SandboxStateBase {
   qapf::SmartPtr<BasicGame> game_;
 
  private:
+  void build_window(const tPanelWindow& window);
+  // Sizes the panel's windows to their rows and stacks them (stack_windows).
+  void arrange_windows();
+
   bool back_to_menu_;
+  bool tweakable_;
   bool active_ = false;
+  bool panel_visible_ = false;
+  bool pointer_shown_ = false;
+  bool left_control_down_ = false;
+  std::vector<tPanelWindow> windows_;
+  std::unique_ptr<guitweaking::TweakUI> panel_;
   std::unique_ptr<qapf::tweaking::TweakGroup> tweak_group_;
   std::unique_ptr<TweakBindings> tweaks_;
 };

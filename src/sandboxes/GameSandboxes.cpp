@@ -30,6 +30,7 @@
 #include <OgreMath.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -42,7 +43,6 @@ constexpr int KEY_Q = 16;
 constexpr int KEY_R = 19;
 constexpr int KEY_P = 25;
 constexpr int KEY_B = 48;
-constexpr int KEY_N = 49;
 
 // The camera's state looks from eye at target; a cut on the first call.
 void look_from(Ogre3DCamera* camera, const Ogre::Vector3& eye, const Ogre::Vector3& target,
@@ -79,11 +79,12 @@ const db::PlayerEntry* first_player(const db::TeamDatabase* teams, const char* c
 class SoundTestState : public DeveloperState {
  public:
   // The menu background behind nothing else.
-  explicit SoundTestState(const tDeveloperServices& s) : DeveloperState("SoundTestState", s) {
+  explicit SoundTestState(const tDeveloperServices& s)
+      : DeveloperState("SoundTestState", s, false, false) {
     set_info_text_flag(true);
   }
   void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
+    DeveloperState::key_released(event);
     if (event.key == KEY_ESCAPE) {
       quit();
     } else if (event.key == KEY_Q) {
@@ -102,7 +103,7 @@ class SoundTestState : public DeveloperState {
 
 class MarlexState : public DeveloperState {
  public:
-  explicit MarlexState(const tDeveloperServices& s) : DeveloperState("Marlex", s) {}
+  explicit MarlexState(const tDeveloperServices& s) : DeveloperState("Marlex", s, false, false) {}
   void on_activate() override {
     DeveloperState::on_activate();
     // No parameters: no interpreter, the generator keeps its seed; never ticked.
@@ -116,7 +117,8 @@ class MarlexState : public DeveloperState {
 
 class CollisionTestState : public DeveloperState {
  public:
-  explicit CollisionTestState(const tDeveloperServices& s) : DeveloperState("CollisionTest", s) {}
+  explicit CollisionTestState(const tDeveloperServices& s)
+      : DeveloperState("CollisionTest", s, false, false) {}
   ~CollisionTestState() override { drop_camera(); }
 
   void on_activate() override {
@@ -152,12 +154,12 @@ class CollisionTestState : public DeveloperState {
     if (cameras_) cameras_->frame_update(seconds);
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_pressed(event);
+    DeveloperState::key_pressed(event);
     if (controller_game_ && controller_game_->get_ball_controller())
       controller_game_->get_ball_controller()->key_pressed(event.key);
   }
   void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
+    DeveloperState::key_released(event);
     if (controller_game_ && controller_game_->get_ball_controller())
       controller_game_->get_ball_controller()->key_released(event.key);
   }
@@ -203,12 +205,9 @@ class TacticalMoveSandbox : public DeveloperState {
     start_own_game(qapf::SmartPtr<BasicGame>(game.get()), game_parameters(), true);
     loader_ = std::make_unique<TacticalMoveLoader>(*game);
     moves_ = loader_->get_moves();
-    next_ = 0;
-    std::ostringstream list;
-    for (ai::TacticalMove* move : moves_)
-      list << "\n  " << move->get_situation().get_name() << ": " << move->get_name();
-    g_log << "tacticalmovesb: " << moves_.size() << " moves (N loads the next)" << list.str()
-          << qapf::logging::info;
+    build_move_windows();
+    g_log << "tacticalmovesb: " << moves_.size() << " moves in " << get_windows().size()
+          << " windows" << qapf::logging::info;
     look_from(camera(), Ogre::Vector3(0.0f, 10.0f, 20.0f), Ogre::Vector3(0.0f, 1.0f, -20.0f), 45.0f,
               true);
   }
@@ -222,13 +221,8 @@ class TacticalMoveSandbox : public DeveloperState {
     look_from(camera(), Ogre::Vector3(0.0f, 10.0f, 20.0f), Ogre::Vector3(0.0f, 1.0f, -20.0f), 45.0f,
               false);
   }
-  void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
-    if (event.key == KEY_N && !moves_.empty()) {
-      load(*moves_[next_]);
-      next_ = (next_ + 1) % moves_.size();
-    }
-  }
+  // The pointer shows exactly while the panel does.
+  void on_tweak_ui_toggled(bool visible) override { show_pointer(visible); }
   // A refused situation stops the sandbox's game (the window and the
   // camera go on); the next move that loads starts it again.
   bool load(ai::TacticalMove& move) {
@@ -242,8 +236,21 @@ class TacticalMoveSandbox : public DeveloperState {
 
  private:
   std::unique_ptr<TacticalMoveLoader> loader_;
+  // One window per situation ("Situation: " and its name), in the order
+  // of the situations, with a button per move that loads it.
+  void build_move_windows() {
+    std::vector<tPanelWindow> windows;
+    for (ai::TacticalMove* move : moves_) {
+      const std::string name = "Situation: " + move->get_situation().get_name();
+      auto it = std::find_if(windows.begin(), windows.end(),
+                             [&](const tPanelWindow& w) { return w.name == name; });
+      if (it == windows.end()) it = windows.insert(windows.end(), tPanelWindow{name, {}});
+      it->rows.push_back(tPanelRow::button(move->get_name(), [this, move] { load(*move); }));
+    }
+    for (tPanelWindow& w : windows) set_window(std::move(w));
+  }
+
   std::vector<ai::TacticalMove*> moves_;
-  std::size_t next_ = 0;
 };
 
 // --- pad players --------------------------------------------------------------------
@@ -272,6 +279,12 @@ class SinglePlayerSandboxState : public DeveloperState, public qInput::InputDevi
         on_gamepad_connected(qInput::GamepadProxy(p));
     }
     look_from(camera(), Ogre::Vector3(0.0f, 14.0f, 18.0f), Ogre::Vector3::ZERO, 45.0f, true);
+    set_window({"Testing",
+                {tPanelRow::slider("Ball circle degree", "ballcircle", 0.0f, Ogre::Math::TWO_PI),
+                 tPanelRow::button("Throw Ball", [this] { throw_ball_on_circle(); }),
+                 tPanelRow::drop_down("Ball Material", "ballmaterial", {"Blue", "Green", "Red"}),
+                 tPanelRow::free_edit("Chat line", "chatline"),
+                 tPanelRow::button("Chat!", [this] { log_chat_line(); })}});
   }
   void on_deactivate() override {
     if (qInput::InputManager* manager = input()) manager->remove_device_listener(this);
@@ -303,11 +316,6 @@ class SinglePlayerSandboxState : public DeveloperState, public qInput::InputDevi
     if (game_sp_) game_sp_->throw_ball_from(ball_circle_point(ball_circle_angle_));
   }
   void log_chat_line() { g_log << "Chat: " << chat_line_ << qapf::logging::info; }
-
-  void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
-    if (event.key == 20) throw_ball_on_circle();  // T: the "Throw Ball" button
-  }
 
   void on_gamepad_connected(const qInput::GamepadProxy& proxy) override {
     if (!game_sp_ || !parametrics_) return;
@@ -354,7 +362,12 @@ class PlayerFieldSandboxState : public DeveloperState {
     const Ogre::Vector2 p = field_->get_goal_area_point();
     look_from(camera(), Ogre::Vector3(-14.0f, 14.0f, 0.4f * p.y),
               Ogre::Vector3(0.0f, 0.0f, 0.75f * p.y), 50.0f, true);
+    set_window({"GoalAreaCircle",
+                {tPanelRow::slider("Value", "value", 0.0f, 1.0f),
+                 tPanelRow::button("Seite wechseln", [this] { switch_side(); })}});
   }
+  // The pointer shows exactly while the panel does.
+  void on_tweak_ui_toggled(bool visible) override { show_pointer(visible); }
   void on_deactivate() override {
     destroy_marker(sphere_);
     destroy_marker(box_);
@@ -382,7 +395,7 @@ class PlayerFieldSandboxState : public DeveloperState {
     set_goal_area_value(field_->get_goal_area_value());
   }
   void key_released(const qInput::tKeyEvent& event) override {
-    AppGuiBaseState::key_released(event);
+    DeveloperState::key_released(event);
     if (!field_) return;
     if (event.key == KEY_P) {
       const Ogre::Vector3 p = field_->get_player()->get_position();
@@ -391,8 +404,6 @@ class PlayerFieldSandboxState : public DeveloperState {
       field_->get_player()->set_position(Ogre::Vector3::ZERO);
     } else if (event.key == KEY_B) {
       field_->toggle_ball();
-    } else if (event.key == 31) {  // S: the "Seite wechseln" button
-      switch_side();
     }
   }
 

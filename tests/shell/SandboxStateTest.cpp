@@ -3,15 +3,19 @@
 // menu, the messages going to whatever state is on top.
 
 #include "engine/Game.h"
+#include "sandboxes/DeveloperSandboxes.h"
+#include "sandboxes/DeveloperState.h"
 #include "sandboxes/SandboxState.h"
 #include "shell/Application.h"
 #include "shell/SandboxHost.h"
 
 #include <qapf/BasicApplication.h>
 #include <qapf/CommandlineParser.h>
+#include <qapf/TweakGroup.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -230,6 +234,120 @@ TEST(ShellSandboxHost, TheApplicationTicksTheGameWhileTheStateIsActive) {
   EXPECT_FALSE(app.game_running);
   EXPECT_EQ(sandbox->get_game(), nullptr);
   app.shutdown();
+}
+
+// The developer sandboxes' tweak windows without a GUI: the records a
+// sandbox puts on the panel, Ctrl+T, the pointer, and a second activation
+// that starts from the same windows rather than piling them up.
+struct DeveloperPanel : ::testing::Test {
+  void SetUp() override {
+    ov::sb::tDeveloperServices services;
+    services.host = &host;
+    for (auto& [name, factory] : ov::sb::developer_sandbox_factories(services))
+      app.add_state(factory());
+  }
+  ov::sb::DeveloperState* open(const std::string& name) {
+    app.do_change_state(name);
+    return dynamic_cast<ov::sb::DeveloperState*>(app.get_current_state());
+  }
+  static void key(ov::sb::DeveloperState& state, int code, bool down) {
+    const qInput::tKeyEvent event{nullptr, code};
+    if (down)
+      state.key_pressed(event);
+    else
+      state.key_released(event);
+  }
+  RecordingHost host;
+  qapf::BasicApplication app;
+};
+
+TEST_F(DeveloperPanel, TheClipSandboxShowsItsWindowsAndTheControlKeyToggles) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ov::sb::DeveloperState* state = open("anisandbox");
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->get_windows().size(), 2u);
+    EXPECT_EQ(state->get_windows()[0].name, "Animations");
+    const ov::sb::tPanelWindow* config = state->find_window("Configuration");
+    ASSERT_NE(config, nullptr);
+    ASSERT_EQ(config->rows.size(), 2u);
+    const char* const expected[2][2] = {{"Blend time", "animation_blend_time"},
+                                        {"Slide Controller Time", "slide-controller-time"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(config->rows[i].kind, ov::sb::PR_SLIDER);
+      EXPECT_EQ(config->rows[i].label, expected[i][0]);
+      EXPECT_EQ(config->rows[i].value, expected[i][1]);
+      EXPECT_FLOAT_EQ(config->rows[i].range_min, 0.0f);
+      EXPECT_FLOAT_EQ(config->rows[i].range_max, 2.0f);
+    }
+    // Each row's value is bound, so the panel's edits reach the sandbox.
+    EXPECT_TRUE(state->get_tweaks()->set_text("slide-controller-time", "1.5"));
+    EXPECT_FALSE(state->get_tweaks()->set_text("ani-time", "soon"));
+    // The clip sandbox shows the pointer from the start.
+    EXPECT_TRUE(state->is_pointer_shown());
+    // A clip button without a body to play on changes nothing.
+    for (const ov::sb::tPanelRow& row : state->get_windows()[0].rows) {
+      EXPECT_EQ(row.kind, ov::sb::PR_BUTTON);
+      EXPECT_TRUE(state->press_button("Animations", row.label));
+    }
+    EXPECT_EQ(state->find_window("Animation-Control"), nullptr);
+    EXPECT_FALSE(state->press_button("Animations", "no such clip"));
+
+    // T alone, then Control and T; releasing Control ends the chord.
+    key(*state, 20, true);
+    EXPECT_FALSE(state->is_tweak_ui_visible());
+    key(*state, 29, true);
+    key(*state, 20, true);
+    EXPECT_TRUE(state->is_tweak_ui_visible());
+    key(*state, 20, false);
+    key(*state, 29, false);
+    key(*state, 20, true);
+    EXPECT_TRUE(state->is_tweak_ui_visible());
+    state->toggle_tweak_ui();
+    EXPECT_FALSE(state->is_tweak_ui_visible());
+    EXPECT_TRUE(state->is_pointer_shown());
+
+    app.do_change_state("SoundTestState");
+    EXPECT_TRUE(state->get_windows().empty());
+    EXPECT_FALSE(state->is_pointer_shown());
+  }
+  // The sound test has no panel at all.
+  ov::sb::DeveloperState* sound = open("SoundTestState");
+  ASSERT_NE(sound, nullptr);
+  key(*sound, 29, true);
+  key(*sound, 20, true);
+  EXPECT_FALSE(sound->is_tweak_ui_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's windows stack down the left edge as high as their rows, a
+// new column when the next would pass the bottom; never above 300 or
+// below 60, and a window too high for any column still gets one.
+TEST(DeveloperPanelPlaces, WindowsStackDownTheLeftInColumns) {
+  struct tCase {
+    std::vector<int> heights;
+    int bottom;
+    std::vector<std::array<int, 3>> places;  // left, top, height
+  } cases[] = {
+      {{}, 740, {}},
+      {{500, 20, 120}, 740, {{10, 10, 300}, {10, 315, 60}, {10, 380, 120}}},
+      {{300, 300, 300}, 740, {{10, 10, 300}, {10, 315, 300}, {215, 10, 300}}},
+      {{300, 300}, 200, {{10, 10, 300}, {215, 10, 300}}},
+  };
+  for (const tCase& c : cases) {
+    const std::vector<ov::sb::tPanelPlace> places = ov::sb::stack_windows(c.heights, c.bottom);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(places[i].left, c.places[i][0]);
+      EXPECT_EQ(places[i].top, c.places[i][1]);
+      EXPECT_EQ(places[i].height, c.places[i][2]);
+      EXPECT_EQ(places[i].width, 200);
+    }
+  }
 }
 
 }  // namespace
