@@ -3,12 +3,15 @@
 #include "camera/CameraManager.h"
 #include "devices/DeviceMaps.h"
 #include "devices/InputAction.h"
+#include "gui/LightSetupTweaking.h"
+#include "gui/MatchScreens.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/StadiumViews.h"
 
 #include <qInput/Gamepad.h>
 #include <qapf/BasicApplication.h>
+#include <qapf/LogStream.h>
 
 namespace ov {
 
@@ -17,12 +20,12 @@ constexpr int KEY_RETURN = 28;
 }
 
 TournamentFinalSceneState::TournamentFinalSceneState(std::shared_ptr<tReviewServices> services)
-    : AppGuiBaseState("TournamentFinalSceneState", "", false), services_(std::move(services)) {}
+    : TweakableAppstate("TournamentFinalSceneState", ""), services_(std::move(services)) {}
 
 TournamentFinalSceneState::~TournamentFinalSceneState() = default;
 
 void TournamentFinalSceneState::on_activate() {
-  AppGuiBaseState::on_activate();
+  TweakableAppstate::on_activate();
   MVCRendererOgre3D* renderer = services_->renderer ? services_->renderer() : nullptr;
   if (renderer) {
     tOgre3DBaseViewParams params;
@@ -46,10 +49,22 @@ void TournamentFinalSceneState::on_activate() {
   // The first picture already stands on the path.
   controller_->update(0.0f);
   if (camera) camera->cut_to_state(controller_->get_state());
+
+  // The file may have been edited since start-up; it is read before any
+  // value is bound, so the lights take what it holds.
+  try {
+    get_tweak_group().load();
+  } catch (const std::exception& e) {
+    g_log << e.what() << qapf::logging::error;
+  }
+  if (Ogre::SceneManager* scene = renderer ? renderer->get_scene_manager() : nullptr)
+    light_setup_ = std::make_unique<tweaking::LightSetupTweaking>(*this, *scene);
 }
 
 void TournamentFinalSceneState::on_deactivate() {
-  AppGuiBaseState::on_deactivate();
+  // The base saves the tweak values, the lights' among them, before the
+  // light set-up goes.
+  TweakableAppstate::on_deactivate();
   if (stadium_view_) stadium_view_->destroy_resources();
   stadium_view_ = nullptr;
   if (services_->messages && listening_) services_->messages->remove_listener(this);
@@ -58,23 +73,32 @@ void TournamentFinalSceneState::on_deactivate() {
   controller_.reset();
   cameras_.reset();
   path_.reset();
+  light_setup_.reset();
 }
 
 void TournamentFinalSceneState::on_pause() {
-  AppGuiBaseState::on_pause();
+  TweakableAppstate::on_pause();
   if (services_->messages && listening_) services_->messages->remove_listener(this);
   listening_ = false;
 }
 
 void TournamentFinalSceneState::on_resume() {
-  AppGuiBaseState::on_resume();
+  TweakableAppstate::on_resume();
   if (services_->messages && !listening_) listening_ = services_->messages->add_listener(this);
 }
 
 void TournamentFinalSceneState::update(float dt) {
-  AppGuiBaseState::update(dt);
+  TweakableAppstate::update(dt);
   if (cameras_) cameras_->update(dt);
   if (stadium_view_) stadium_view_->post_update(dt);
+}
+
+void TournamentFinalSceneState::on_tweak_ui_toggled(bool visible) {
+  gui::show_pointer(visible);
+  if (visible)
+    hide_widgets();
+  else
+    show_widgets();
 }
 
 void TournamentFinalSceneState::leave() {
@@ -90,12 +114,12 @@ void TournamentFinalSceneState::on_app_message(const AppMessage& message) {
 }
 
 void TournamentFinalSceneState::key_released(const qInput::tKeyEvent& event) {
-  AppGuiBaseState::key_released(event);
+  TweakableAppstate::key_released(event);
   if (event.key == KEY_RETURN) leave();
 }
 
 void TournamentFinalSceneState::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  AppGuiBaseState::gamepad_button_released(event);
+  TweakableAppstate::gamepad_button_released(event);
   if (!services_->device_maps || !event.gamepad) return;
   const std::shared_ptr<DeviceMap> map = services_->device_maps->get_device_map(event.gamepad);
   if (!map) return;

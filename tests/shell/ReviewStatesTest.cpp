@@ -1,17 +1,38 @@
 // The review states as the shell registers them, without a window: the
-// three factories, the statistics sheet of a match's figures, and the
-// award scene's camera, keys and back message.
+// three factories, the statistics sheet of a match's figures, the award
+// scene's camera, keys, back message and tweak file, and the match's
+// sounds through the pause menu and the replay.
+#include "ShellTestSupport.h"
+
+#include "devices/DeviceMaps.h"
 #include "gui/AppMessage.h"
+#include "gui/GuiHost.h"
+#include "gui/MatchScreens.h"
 #include "gui/ReviewScreens.h"
 #include "match/MatchStatistics.h"
+#include "play/PlayScreens.h"
 #include "review/ReviewHosts.h"
 #include "review/ReviewServices.h"
 #include "review/TournamentFinalSceneState.h"
+#include "shell/Application.h"
+#include "shell/GamePlayHost.h"
+#include "shell/GameReviewScreens.h"
+#include "shell/GameServices.h"
+#include "sound/SoundManager.h"
+#include "sound/audio/ISoundEngine.h"
 
+#include <OgreLogManager.h>
+#include <OgreRoot.h>
 #include <gtest/gtest.h>
+#include <qInput/Gamepad.h>
+#include <qInput/InputManager.h>
 #include <qapf/BasicApplication.h>
+#include <qapf/CommandlineParser.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,6 +170,231 @@ TEST_F(AwardScene, APausedSceneDoesNotListen) {
   EXPECT_EQ(messages_.get_listener_count(), 0u);
   scene_->on_resume();
   EXPECT_EQ(messages_.get_listener_count(), 1u);
+}
+
+// The tweak file is read again on every entry, before the scene binds its
+// values, and written when the scene is left: values edited between two
+// visits are the ones it starts with.
+TEST_F(AwardScene, IsATweakableStateThatReadsItsFileOnEveryEntry) {
+  EXPECT_EQ(scene_->get_type().parent, &ov::TweakableAppstate::static_type());
+  const std::filesystem::path file = vtest::user_dir() / "TournamentFinalSceneState_tweaks.xml";
+  std::ofstream(file) << "<tweaking><tweakable name=\"Sun Colorg\" value=\"0.25\" /></tweaking>\n";
+  app_.do_change_state("TournamentFinalSceneState");
+  const auto& values = scene_->get_tweak_group().get_values();
+  ASSERT_EQ(values.count("Sun Colorg"), 1u);
+  EXPECT_EQ(values.at("Sun Colorg")->get_value(), "0.25");
+  // Without a scene there are no lights to bind.
+  EXPECT_EQ(scene_->get_light_setup(), nullptr);
+  app_.do_change_state("TournamentHQ");
+  EXPECT_NE(vtest::read_text(file).find("0.25"), std::string::npos);
+
+  std::ofstream(file) << "<tweaking><tweakable name=\"Sun Colorg\" value=\"0.5\" /></tweaking>\n";
+  app_.do_change_state("TournamentFinalSceneState");
+  EXPECT_EQ(scene_->get_tweak_group().get_values().at("Sun Colorg")->get_value(), "0.5");
+  app_.do_change_state("TournamentHQ");
+  std::filesystem::remove(file);
+}
+
+// A stand-in output that keeps whether its sounds are paused.
+class PauseRecordingEngine : public ov::audio::ISoundEngine {
+ public:
+  std::string get_driver_name() const override { return inner_->get_driver_name(); }
+  ov::audio::ISoundSource* add_sound_source_from_file(const std::string& path,
+                                                      ov::audio::eStreamMode mode) override {
+    return inner_->add_sound_source_from_file(path, mode);
+  }
+  ov::audio::ISoundSource* get_sound_source(const std::string& path) const override {
+    return inner_->get_sound_source(path);
+  }
+  void remove_sound_source(const std::string& path) override { inner_->remove_sound_source(path); }
+  ov::audio::SoundPtr play_2d(ov::audio::ISoundSource* source,
+                              const ov::audio::tPlayOptions& options) override {
+    return inner_->play_2d(source, options);
+  }
+  ov::audio::SoundPtr play_3d(ov::audio::ISoundSource* source, const Ogre::Vector3& position,
+                              const ov::audio::tPlayOptions& options) override {
+    return inner_->play_3d(source, position, options);
+  }
+  void stop_all_sounds() override { inner_->stop_all_sounds(); }
+  void set_all_sounds_paused(bool on) override {
+    paused = on;
+    ++pause_calls;
+    inner_->set_all_sounds_paused(on);
+  }
+  int get_playing_sound_count() const override { return inner_->get_playing_sound_count(); }
+  void set_listener_position(const Ogre::Vector3& p, const Ogre::Vector3& l, const Ogre::Vector3& v,
+                             const Ogre::Vector3& u) override {
+    inner_->set_listener_position(p, l, v, u);
+  }
+  void set_sound_volume(float volume) override { inner_->set_sound_volume(volume); }
+  float get_sound_volume() const override { return inner_->get_sound_volume(); }
+  void update() override { inner_->update(); }
+
+  bool paused = false;
+  int pause_calls = 0;
+
+ private:
+  std::unique_ptr<ov::audio::ISoundEngine> inner_ = ov::audio::create_null_sound_engine();
+};
+
+class MatchStandIn : public qapf::BasicApplicationState {
+ public:
+  MatchStandIn() : BasicApplicationState("AppMatchState") {}
+  void update(float) override {}
+  void render(float) override {}
+};
+
+// The pause menu pauses the match's sounds through the play host; the
+// replay opened from it lets them go on, and they stay on when the replay
+// and the menu close.
+TEST(ReviewSounds, TheReplayOpenedFromThePauseMenuLetsTheMatchSoundsGoOn) {
+  // The sound manager looks its files up through OGRE's resource groups.
+  Ogre::LogManager logs;
+  logs.createLog((vtest::scratch_dir("review-sounds-ogre") / "ogre.log").string(), true, false,
+                 false);
+  Ogre::Root root("", "", "");
+  auto engine = std::make_unique<PauseRecordingEngine>();
+  PauseRecordingEngine& output = *engine;
+  ov::Sound sound(std::move(engine));
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  ov::VovuvozaApplication app(parser, options);
+  ov::NullGuiService gui;
+  ov::GameInputService::tFolders folders;
+  folders.user = vtest::scratch_dir("review-sounds").string() + "/";
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  folders.install = std::string(stage ? stage : ".") + "/input/";
+  ov::GameInputService input(app, gui, folders);
+
+  ov::GamePlayHost play_host(app, input);
+  ov::tPlayHosts keep;
+  ov::add_play_states(play_host, nullptr, app, keep,
+                      [&app](const std::string& name, const ov::PlayStateFactory& factory) {
+                        if (name == "AppMatchPause") app.add_state(factory());
+                      });
+  for (auto& [name, factory] :
+       ov::make_review_states(ov::make_game_review_services(app, nullptr, input)))
+    if (name == "AppMatchReplay") app.add_state(factory());
+  app.register_state<MatchStandIn>();
+
+  app.do_change_state("AppMatchState");
+  app.do_push_state("AppMatchPause");
+  EXPECT_TRUE(output.paused);
+  const int calls = output.pause_calls;
+  app.do_push_state("AppMatchReplay");
+  EXPECT_FALSE(output.paused);
+  EXPECT_EQ(output.pause_calls, calls + 1);
+  app.do_pop_state();
+  EXPECT_EQ(app.get_current_state()->get_name(), "AppMatchPause");
+  EXPECT_FALSE(output.paused);
+  app.do_pop_state();
+  EXPECT_EQ(app.get_current_state()->get_name(), "AppMatchState");
+  EXPECT_FALSE(output.paused);
+  app.pop_all_states();
+}
+
+// A pad whose left stick's x axis (3) and buttons the test sets.
+class StickPad : public qInput::Gamepad {
+ public:
+  StickPad() : Gamepad("Stick Pad", nullptr, qInput::GamepadId::for_device("stick")) {
+    set_layout(4, 10, 0);
+  }
+  bool initialize() override { return true; }
+  bool update() override { return true; }
+  bool release() override { return true; }
+  float get_axis_value(int axis) const override { return axis == 3 ? x : 0.0f; }
+  const qInput::tPovState* get_pov(int) const override { return nullptr; }
+  int get_pov_angle(int) const override { return -1; }
+  bool has_pov_changed(int) const override { return false; }
+  void set_button(int button, bool down) { tables_.set_state(button, down); }
+  float x = 0.0f;
+};
+
+class PadManager : public qInput::InputManager {
+ public:
+  bool initialize() override { return true; }
+  void show_cursor(bool) override {}
+  bool scan_devices() override { return false; }
+  bool check_gamepad_backend(qInput::Gamepad*) override { return true; }
+};
+
+class PadGuiHost : public ov::gui::IGuiHost {
+ public:
+  explicit PadGuiHost(qInput::InputManager* input) : input_(input) {}
+  ov::gui::GuiSystem* get_gui_system() override { return nullptr; }
+  const ov::LocalisationManager* get_localisation() const override { return nullptr; }
+  qInput::InputManager* get_input_manager() override { return input_; }
+  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice*) const override { return {}; }
+  bool is_message_box_open() const override { return false; }
+  void close_message_box() override {}
+
+ private:
+  qInput::InputManager* input_;
+};
+
+// The replay reads the first pad's "left" axis after the pad's dead zone
+// (0.2) and its "r_playpause" button in the frame it went down (the
+// installation's pad map: axis 3, button 0); the clock's own threshold
+// then leaves out small deflections.
+TEST(ReviewStick, TheFirstPadsStickSteersTheReplayPastBothDeadZones) {
+  PadManager manager;
+  auto* pad = new StickPad();  // the manager deletes its pads
+  manager.add_gamepad(pad);
+  ov::DeviceMaps maps;
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  maps.set_folders(vtest::scratch_dir("review-stick").string() + "/",
+                   std::string(stage ? stage : ".") + "/input/");
+  ASSERT_NE(maps.create_device_map(qInput::GamepadProxy(pad)), nullptr);
+  PadGuiHost gui(&manager);
+  ov::tReviewServices services;
+  services.gui = &gui;
+  services.device_maps = &maps;
+  ov::ReplayHost host(services);
+  const float saved_dead_zone = qInput::Gamepad::dead_zone;
+  qInput::Gamepad::dead_zone = 0.2f;
+
+  struct {
+    float raw, read, speed;
+  } const cases[] = {
+      {0.0f, 0.0f, 0.0f},     {0.15f, 0.0f, 0.0f},      {-0.2f, 0.0f, 0.0f},
+      {0.25f, 0.0625f, 0.0f}, {0.6f, 0.5f, 0.4871f},    {-0.6f, -0.5f, -0.4871f},
+      {1.0f, 1.0f, 2.7557f},  {-1.0f, -1.0f, -2.7557f},
+  };
+  for (const auto& c : cases) {
+    pad->x = c.raw;
+    bool play_pause = true;
+    const float read = host.read_stick(play_pause);
+    EXPECT_NEAR(read, c.read, 1e-4f) << c.raw;
+    EXPECT_FALSE(play_pause) << c.raw;
+    EXPECT_NEAR(ov::gui::ReplayControl::stick_speed(read), c.speed, 1e-3f) << c.raw;
+  }
+
+  // Play/pause counts in the frame the button went down only.
+  bool play_pause = false;
+  pad->set_button(0, true);
+  host.read_stick(play_pause);
+  EXPECT_TRUE(play_pause);
+  pad->set_button(0, true);
+  host.read_stick(play_pause);
+  EXPECT_FALSE(play_pause);
+
+  // A full deflection for a second of frames moves the replay 2.76 s on.
+  ov::gui::ReplayControl clock;
+  clock.open(20.0f);
+  clock.slider_moved(1000);
+  pad->x = 1.0f;
+  for (int frame = 0; frame < 60; ++frame) {
+    clock.set_stick(host.read_stick(play_pause));
+    clock.frame(1.0f / 60.0f);
+  }
+  EXPECT_NEAR(clock.get_back_time(), 10.0f - 2.7557f, 2e-3f);
+
+  // Without a pad's map the stick reads nothing.
+  ov::DeviceMaps no_maps;
+  services.device_maps = &no_maps;
+  EXPECT_EQ(ov::ReplayHost(services).read_stick(play_pause), 0.0f);
+  qInput::Gamepad::dead_zone = saved_dead_zone;
 }
 
 }  // namespace
