@@ -7,7 +7,9 @@
 #include <MyGUI_OgrePlatform.h>
 #include <OgreHighLevelGpuProgramManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreRenderQueueListener.h>
 #include <OgreRenderWindow.h>
+#include <OgreSceneManager.h>
 #include <qapf/LogStream.h>
 
 #include <vector>
@@ -33,6 +35,38 @@ void remove_platform_leftovers() {
 
 }  // namespace
 
+// MyGUI draws when the overlay queue starts, and OGRE's overlays are drawn
+// in that queue after it: a fade or a name label would lie over every
+// screen. This listener stands in for MyGUI's own on the scene manager and
+// draws the GUI when the queue has ended instead.
+class GuiAfterOverlays : public Ogre::RenderQueueListener {
+ public:
+  explicit GuiAfterOverlays(Ogre::RenderQueueListener& gui) : gui_(gui) {}
+
+  void attach(Ogre::SceneManager* scene_manager) {
+    detach();
+    if (!scene_manager) return;
+    scene_manager->removeRenderQueueListener(&gui_);
+    scene_manager->addRenderQueueListener(this);
+    scene_manager_ = scene_manager;
+  }
+  void detach() {
+    if (scene_manager_) scene_manager_->removeRenderQueueListener(this);
+    scene_manager_ = nullptr;
+  }
+
+  void renderQueueEnded(Ogre::uint8 queue, const Ogre::String& invocation,
+                        bool& /*repeat*/) override {
+    if (queue != Ogre::RENDER_QUEUE_OVERLAY) return;
+    bool skip = false;
+    gui_.renderQueueStarted(queue, invocation, skip);
+  }
+
+ private:
+  Ogre::RenderQueueListener& gui_;
+  Ogre::SceneManager* scene_manager_ = nullptr;
+};
+
 const char* const GuiSystem::SCREEN_LAYER = "RTT_Test";
 const char* const GuiSystem::POPUP_LAYER = "Popup";
 
@@ -51,6 +85,8 @@ void GuiSystem::start(Ogre::RenderWindow* window, Ogre::SceneManager* scene_mana
   try {
     platform_->initialise(window, scene_manager, options.resource_group, options.log_file);
     platform_started_ = true;
+    after_overlays_ = std::make_unique<GuiAfterOverlays>(*platform_->getRenderManagerPtr());
+    after_overlays_->attach(scene_manager);
     gui_ = std::make_unique<MyGUI::Gui>();
     gui_->initialise(options.core_file);
     // Our layer type must be known before the layer file names it.
@@ -78,6 +114,8 @@ void GuiSystem::shutdown() {
     gui_->shutdown();
     gui_.reset();
   }
+  if (after_overlays_) after_overlays_->detach();
+  after_overlays_.reset();
   if (platform_) {
     // The platform's destructor deletes its managers itself; it must be
     // shut down first, and only if it was initialised.
@@ -93,6 +131,12 @@ void GuiSystem::shutdown() {
 void GuiSystem::set_in_scene(bool in_scene) {
   if (!platform_started_ || !gui_) return;
   platform_->getRenderManagerPtr()->setSceneManager(in_scene ? scene_manager_ : nullptr);
+  if (after_overlays_) {
+    if (in_scene)
+      after_overlays_->attach(scene_manager_);
+    else
+      after_overlays_->detach();
+  }
 }
 
 void GuiSystem::frame(float /*seconds*/) {

@@ -30,6 +30,7 @@ class LocalisationManager;
 namespace gui {
 
 class MessageBox;
+class GuiAfterOverlays;
 
 struct tGuiOptions {
   std::string resource_group = "General";
@@ -81,7 +82,8 @@ class GuiSystem {
   // The mouse pointer follows the injected mouse position.
   void set_pointer_visible(bool visible);
   // Out of the scene the GUI is not drawn (a screenshot without it); back
-  // in, it is drawn again.
+  // in, it is drawn again. The GUI is drawn after the scene's overlays
+  // (fades, name labels), so a screen over a faded match stays bright.
   void set_in_scene(bool in_scene);
 
   // Texts for the message box's captions and buttons (may be null).
@@ -96,6 +98,7 @@ class GuiSystem {
   std::unique_ptr<MyGUI::OgrePlatform> platform_;
   std::unique_ptr<MyGUI::Gui> gui_;
   std::unique_ptr<MessageBox> message_box_;
+  std::unique_ptr<GuiAfterOverlays> after_overlays_;
   bool platform_started_ = false;
   Ogre::RenderWindow* window_ = nullptr;
   Ogre::SceneManager* scene_manager_ = nullptr;

@@ -5,7 +5,13 @@
 #include "gui/ScaledLayer.h"
 
 #include <MyGUI.h>
+#include <OgreMaterialManager.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
+#include <OgrePass.h>
 #include <OgreRenderWindow.h>
+#include <OgreTechnique.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +143,58 @@ TEST(GuiSystem, AFrameFollowsAWindowResizedBehindItsBack) {
   vtest::resize_gui_window(1024, 768);
   gui.frame(0.016f);
   EXPECT_EQ(gui.get_view_width(), 1024);
+}
+
+// The brightest channel of the window's pixel at (x, y).
+int window_brightness(int x, int y) {
+  Ogre::RenderWindow* window = vtest::gui_renderer().get_window();
+  std::vector<unsigned char> pixels(size_t(window->getWidth()) * window->getHeight() * 4);
+  Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGBA, pixels.data());
+  window->copyContentsToMemory(box, box);
+  const unsigned char* p = &pixels[(size_t(y) * window->getWidth() + size_t(x)) * 4];
+  return std::max({int(p[0]), int(p[1]), int(p[2])});
+}
+
+// A screen over a faded-out match: the scene's overlays (the fade, the
+// players' name labels) lie under the GUI, never over it.
+TEST(GuiSystem, TheGuiIsDrawnOverTheScenesOverlays) {
+  vtest::gui_system();
+  vtest::resize_gui_window(1024, 768);
+  Ogre::MaterialPtr black = Ogre::MaterialManager::getSingleton().create(
+      "GuiTestBlackFade", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+  Ogre::Pass* pass = black->getTechnique(0)->getPass(0);
+  pass->setLightingEnabled(false);
+  pass->setDepthCheckEnabled(false);
+  pass->createTextureUnitState()->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_MANUAL,
+                                                       Ogre::LBS_CURRENT, Ogre::ColourValue::Black);
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  auto* panel = static_cast<Ogre::OverlayContainer*>(
+      overlays.createOverlayElement("Panel", "GuiTestBlackPanel"));
+  panel->setMetricsMode(Ogre::GMM_RELATIVE);
+  panel->setDimensions(1.0f, 1.0f);
+  panel->setMaterialName("GuiTestBlackFade");
+  Ogre::Overlay* fade = overlays.create("GuiTestFade");
+  fade->add2D(panel);
+  fade->setZOrder(600);
+
+  MyGUI::Widget* box = MyGUI::Gui::getInstance().createWidget<MyGUI::Widget>(
+      "VovuvozaPanel", MyGUI::IntCoord(312, 284, 400, 200), MyGUI::Align::Default, "RTT_Test",
+      "probe_panel");
+  vtest::render_gui_frame();
+  const int panel_alone = window_brightness(512, 384);
+  fade->show();
+  vtest::render_gui_frame();
+  const int panel_over_fade = window_brightness(512, 384);
+  const int fade_beside = window_brightness(100, 100);
+  fade->hide();
+  MyGUI::Gui::getInstance().destroyWidget(box);
+  overlays.destroy(fade);
+  overlays.destroyOverlayElement(panel);
+  Ogre::MaterialManager::getSingleton().remove(black);
+
+  ASSERT_GT(panel_alone, 40) << "the probe panel draws something";
+  EXPECT_EQ(fade_beside, 0) << "the fade covers the scene";
+  EXPECT_EQ(panel_over_fade, panel_alone);
 }
 
 TEST(GuiSystem, ShutsDownAndStartsAgain) {

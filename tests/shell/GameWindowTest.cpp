@@ -1126,16 +1126,15 @@ TEST(WindowStartup, DeveloperSandboxesOpenByName) {
       {"CollisionTest", "key_down Right\nwait 10\nkey_up Right\ntap R\ntap Escape\n",
        "CollisionTest: game started"},
       {"aitest", "tap Escape\nstate MainMenu 300\n", "aitest: game started"},
-      {"tacticalmovesb", "tap N\nwait 20\ntap Escape\nstate MainMenu 300\n",
+      {"tacticalmovesb", "wait 20\ntap Escape\nstate MainMenu 300\n",
        "tacticalmovesb: game started"},
       {"physicalmoversb", "tap R\nwait 5\ntap Escape\n", "physicalmoversb: body ready"},
       {"motioncontrollersb", "plug Sandbox Pad\nwait 5\ntap Escape\n",
        "motioncontrollersb: body ready"},
-      {"catchingsb", "wait 20\ntap C\nwait 5\ntap Escape\n", "catchingsb: body ready"},
-      {"anisandbox", "tap N\nwait 10\ntap Escape\n", "anisandbox: body ready"},
-      {"spsandbox", "plug Sandbox Pad\nwait 20\ntap T\nwait 5\ntap Escape\n",
-       "spsandbox: game started"},
-      {"PlayerFieldSandbox", "tap B\nwait 5\ntap P\ntap S\nwait 5\ntap Escape\n", "Position: "},
+      {"catchingsb", "wait 20\ntap Escape\n", "catchingsb: body ready"},
+      {"anisandbox", "wait 10\ntap Escape\n", "anisandbox: body ready"},
+      {"spsandbox", "plug Sandbox Pad\nwait 20\ntap Escape\n", "spsandbox: game started"},
+      {"PlayerFieldSandbox", "tap B\nwait 5\ntap P\nwait 5\ntap Escape\n", "Position: "},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.state);
