@@ -189,6 +189,8 @@ void LeaveAreaGoal::activate() {
 }
 
 void LeaveAreaGoal::terminate() {
+  // The walk belongs to this run: the next leave picks its own target.
+  if (move_.is_active()) move_.terminate();
   if (lock_human_control_ && owner_) owner_->set_controllable(true);
   lock_human_control_ = true;
   active_ = false;

@@ -11,6 +11,7 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -266,6 +267,43 @@ TEST_F(MoveGoals, LeaveAreaLeavesTheFreeThrowZone) {
   goal.activate();
   EXPECT_EQ(GOAL_COMPLETED, scene_.run(goal, 200).result);
   EXPECT_FALSE(scene_.game->field->is_in_zone_set(1, p.get_position_2d()));
+}
+
+// An agent keeps one goal of each kind: a leave cut short (the agent took
+// up another goal) must not carry its old walk into the next one. At a
+// kick-off a player sent out of the enemy half ran on to the 9 m line of an
+// earlier free throw first, and the taker waited for him.
+TEST_F(MoveGoals, LeaveAreaCutShortDoesNotResumeItsOldWalk) {
+  PlayerModel& p = player();
+  LeaveAreaGoal goal(&p);
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "left the zone" : "cut short");
+    // Out of the zone before the goal at -20, towards the 9 m line.
+    scene_.place(p, 0.0f, -12.5f);
+    ASSERT_TRUE(scene_.game->field->is_in_zone_set(2, p.get_position_2d()));
+    goal.set_area(LeaveAreaGoal::LA_FREE_THROW_ZONE);
+    goal.activate();
+    if (finished) {
+      ASSERT_EQ(GOAL_COMPLETED, scene_.run(goal, 200).result);
+    } else {
+      for (int t = 0; t < 6; ++t) ASSERT_EQ(GOAL_RUNNING, scene_.step(goal));
+      goal.terminate();
+    }
+    // Later, a kick-off: out of the enemy half by the shortest way.
+    scene_.place(p, 2.0f, -3.0f);
+    goal.set_area(LeaveAreaGoal::LA_ENEMY_HALF);
+    goal.activate();
+    float deepest = 0.0f;
+    tGoalRun run;
+    for (run.ticks = 1; run.ticks <= 200; ++run.ticks) {
+      run.result = scene_.step(goal);
+      deepest = std::min(deepest, p.get_position_2d().y);
+      if (run.result != GOAL_RUNNING) break;
+    }
+    EXPECT_EQ(GOAL_COMPLETED, run.result);
+    EXPECT_GE(deepest, -3.3f) << "walked deeper into the enemy half";
+    EXPECT_LE(run.ticks, 30) << "three metres took " << run.ticks << " ticks";
+  }
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void MatchTally::observe(float dt) {
   teams_[0].goals = status.home.goals;
   teams_[1].goals = status.visitor.goals;
   watch_state();
+  if (events_) watch_restart_phase();
   watch_throws();
   watch_pending(dt);
   watch_players(dt);
@@ -142,6 +143,7 @@ void MatchTally::observe(float dt) {
 void MatchTally::watch_state() {
   const int state = match_.get_current_state_id();
   if (state == last_state_) return;
+  log_restart();
   seven_counted_ = false;
   if (state != ov::MS_PLAYING) {
     set_piece_since_ = state;
@@ -165,6 +167,61 @@ void MatchTally::watch_state() {
     }
   }
   last_state_ = state;
+}
+
+void MatchTally::log_restart() {
+  // Each stop of play: when it began, how long it stood, where the ball was.
+  if (!events_) return;
+  ov::BallModel* ball = match_.get_ball();
+  const Ogre::Vector3 b = ball ? ball->get_position() : Ogre::Vector3::ZERO;
+  if (last_state_ != ov::MS_PLAYING && last_state_ != 0) {
+    std::fprintf(events_, "restart t%7.1f state %d lasted %5.1f from %.2f %.2f to %.2f %.2f phases",
+                 static_cast<double>(restart_since_), last_state_,
+                 static_cast<double>(time_ - restart_since_), static_cast<double>(restart_ball_.x),
+                 static_cast<double>(restart_ball_.y), static_cast<double>(b.x),
+                 static_cast<double>(b.z));
+    for (float at : restart_phases_)
+      if (at < 0.0f)
+        std::fprintf(events_, " -");
+      else
+        std::fprintf(events_, " %.1f", static_cast<double>(at));
+    std::fprintf(events_, "\n");
+  }
+  restart_since_ = time_;
+  restart_ball_ = Ogre::Vector2(b.x, b.z);
+  restart_phases_.fill(-1.0f);
+}
+
+void MatchTally::watch_restart_phase() {
+  // When the set piece first reached each of its phases.
+  int phase = -1;
+  switch (match_.get_current_state_id()) {
+    case ov::MS_KICKOFF:
+      if (const auto* s =
+              dynamic_cast<const ov::MatchStateKickoff*>(match_.get_state(ov::MS_KICKOFF)))
+        phase = s->get_phase();
+      break;
+    case ov::MS_THROWIN:
+      if (const auto* s =
+              dynamic_cast<const ov::MatchStateThrowin*>(match_.get_state(ov::MS_THROWIN)))
+        phase = s->get_phase();
+      break;
+    case ov::MS_GOALTHROW:
+      if (const auto* s =
+              dynamic_cast<const ov::MatchStateDropping*>(match_.get_state(ov::MS_GOALTHROW)))
+        phase = s->get_phase();
+      break;
+    case ov::MS_FREETHROW:
+      if (const auto* s =
+              dynamic_cast<const ov::MatchStateFreeThrow*>(match_.get_state(ov::MS_FREETHROW)))
+        phase = s->get_phase();
+      break;
+    default:
+      break;
+  }
+  if (phase >= 0 && phase < static_cast<int>(restart_phases_.size()) &&
+      restart_phases_[static_cast<std::size_t>(phase)] < 0.0f)
+    restart_phases_[static_cast<std::size_t>(phase)] = time_ - restart_since_;
 }
 
 void MatchTally::watch_throws() {

@@ -98,6 +98,9 @@ class MatchTally : public ov::MatchListener {
 
   int index_of(const ov::TeamModel* team) const;
   void watch_state();
+  // With an events file, a line per stop of play that ended.
+  void log_restart();
+  void watch_restart_phase();
   void watch_throws();
   void watch_pending(float dt);
   void watch_players(float dt);
@@ -149,6 +152,10 @@ class MatchTally : public ov::MatchListener {
   float pass_nearest_ = 0.0f;
   float pass_nearest_height_ = 0.0f;
   std::FILE* events_ = nullptr;
+  float restart_since_ = 0.0f;  // when the current stop of play began
+  Ogre::Vector2 restart_ball_ = Ogre::Vector2::ZERO;
+  // Seconds into the stop when its set piece first reached phase 0 to 3.
+  std::array<float, 4> restart_phases_{{-1.0f, -1.0f, -1.0f, -1.0f}};
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
 };
 
