@@ -217,8 +217,12 @@ void MatchState7MDecision::exit() {
   tMatchStatus status = match_->get_status();
   status.phase = MP_OVER;
   if (shootout_) {
+    // The shoot-out's goals decide the result; its shots count beside
+    // them, so the rate never rests on goals without shots.
     status.home.goals += shootout_->get_home_goals();
     status.visitor.goals += shootout_->get_visitor_goals();
+    status.home.throws += shootout_->get_home_shots();
+    status.visitor.throws += shootout_->get_visitor_shots();
   }
   match_->set_status(status);
   release();

@@ -194,10 +194,9 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 
 // Seeded computer matches with the game's scripts watched tick by tick
 // against the referee's rules and the restarts (RestartWatch): the score
-// never goes down and stands still
-// during the shoot-out, which adds its goals once at its end; every match
-// ends with a result; once over, no goal counts and the ball stays out of
-// play. The seeds go to a shoot-out.
+// never goes down and stands still during the shoot-out, which adds its
+// goals and shots once at its end; every match ends with a result; once over, no goal counts and
+// the ball stays out of play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
   for (const std::uint32_t seed : {1u, 11u}) {
     SCOPED_TRACE(seed);
@@ -212,6 +211,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     ov::MatchModel& match = *game->get_match_model();
     ov::tMatchStatus last = match.get_status();
     int shootout_home = 0, shootout_visitor = 0;
+    int shots_home = 0, shots_visitor = 0;
     ov::tMatchStatus before_shootout;
     bool shootout = false;
     RestartWatch watch(match);
@@ -230,6 +230,8 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
         if (decision && decision->get_shootout()) {
           shootout_home = decision->get_shootout()->get_home_goals();
           shootout_visitor = decision->get_shootout()->get_visitor_goals();
+          shots_home = decision->get_shootout()->get_home_shots();
+          shots_visitor = decision->get_shootout()->get_visitor_shots();
         }
       }
       last = now;
@@ -241,6 +243,11 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     if (shootout) {
       EXPECT_EQ(end.home.goals, before_shootout.home.goals + shootout_home);
       EXPECT_EQ(end.visitor.goals, before_shootout.visitor.goals + shootout_visitor);
+      // Its shots count with its goals (no rate on goals without shots).
+      EXPECT_GE(shots_home, shootout_home);
+      EXPECT_GT(shots_home + shots_visitor, 0);
+      EXPECT_EQ(end.home.throws, before_shootout.home.throws + shots_home);
+      EXPECT_EQ(end.visitor.throws, before_shootout.visitor.throws + shots_visitor);
     }
     EXPECT_NE(end.home.goals, end.visitor.goals) << "a drawn match has no result";
     bool in_play = false;
