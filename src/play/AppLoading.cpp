@@ -118,16 +118,17 @@ bool AppLoading::build_match_game() {
       record.home.controllers.emplace_back(
           device, static_cast<std::int32_t>(record.home.controllers.size()) + 1);
   }
-  tMatchSetup setup = record;
-  // Test options: a short match.
+  // Test options: a short match. They go into the record, which the match
+  // takes again whenever it resumes.
   if (play_host_->has_option("match-half-seconds")) {
     const int seconds = std::atoi(play_host_->get_option("match-half-seconds").c_str());
-    if (seconds > 0) setup.half_time_length = seconds;
+    if (seconds > 0) record.half_time_length = seconds;
   }
   if (play_host_->has_option("match-overtime")) {
     const int overtime = std::atoi(play_host_->get_option("match-overtime").c_str());
-    if (overtime >= OM_7M && overtime <= OM_NONE) setup.overtime_mode = overtime;
+    if (overtime >= OM_7M && overtime <= OM_NONE) record.overtime_mode = overtime;
   }
+  tMatchSetup setup = record;
   float scale = 1.0f;
   if (play_host_->has_option("match-time-scale")) {
     scale = std::strtof(play_host_->get_option("match-time-scale").c_str(), nullptr);
