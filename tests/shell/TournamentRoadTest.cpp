@@ -2,14 +2,16 @@
 // server (part of the ctest entry "shell_window"): a tournament created
 // through the menus, its first match played by the computer on both sides,
 // the tables and the saved file after it, the game quit and started again,
-// the tournament loaded from the list and its next match played. Every wait is on a state or on the
-// GUI dump, never on a number of frames.
+// the tournament loaded from the list and its next match played; and a
+// tournament played on to its end. Every wait is on a state or on the GUI
+// dump, never on a number of frames.
 
 #include "ShellTestSupport.h"
 
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
 #include "tournament/Tournament.h"
+#include "tournament/TournamentDesk.h"
 #include "tournament/TournamentFiles.h"
 #include "tournament/TournamentXml.h"
 
@@ -19,6 +21,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <qapf/RandomNumberGenerator.h>
 
 #include <cctype>
 #include <chrono>
@@ -322,6 +326,96 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   EXPECT_TRUE(same_match(played[1], second_kept[0]));
   expect_tables_shown(second.tables[1], second.own_name, after_two, 2);
   EXPECT_LT(first.seconds + second.seconds, 60.0);
+}
+
+// A tournament the rules have played up to its last match day, the own
+// nation winning all its matches: it stands in the final. Written as the
+// game writes it, with its list.
+ov::tTournament write_tournament_before_the_final(const std::string& name, unsigned seed) {
+  const ov::db::TeamDatabase teams("data/teams.db");
+  ov::tNewTournament choice;
+  choice.name = name;
+  choice.country = upper(teams.get_teams().at(seed % teams.get_teams().size())->get_country_code());
+  qapf::RandomNumberGenerator random;
+  random.seed(seed);
+  ov::Tournament rules(seed);
+  std::string reason;
+  EXPECT_TRUE(
+      rules.set_tournament(ov::make_new_tournament(teams, choice, random, "1.1.2027"), &reason))
+      << reason;
+  for (int day = 0; day < 10; ++day) {
+    const bool final_day =
+        rules.get_phase() == ov::TP_FINAL && own_played(rules.tournament()).size() == 7;
+    if (final_day || rules.get_next_opponent().empty()) break;
+    EXPECT_EQ(rules.add_match_result(
+                  teams, ov::tPlayedMatch(choice.country, rules.get_next_opponent(), 30, 20)),
+              ov::MD_REGISTERED);
+  }
+  const ov::tTournament record = rules.get_tournament();
+  const fs::path folder = vtest::user_dir() / "tournaments";
+  fs::create_directories(folder);
+  std::ofstream(folder / (name + ".xml")) << ov::write_tournament_xml(record);
+  std::ofstream(folder / "tournaments.cfg") << "tournament=" << name << "\n";
+  return record;
+}
+
+// A tournament on to its end: loaded as it stands before the final, the
+// final played, and then the award scene when the own nation won it, the
+// closing message in the headquarters otherwise. Return leaves either for
+// the headquarters of the finished tournament.
+TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
+  const fs::path dir = vtest::scratch_dir("tournament_end");
+  fs::remove_all(vtest::user_dir() / "tournaments");
+  const std::string name = "Last Day Cup";
+  const ov::tTournament before = write_tournament_before_the_final(name, 7u);
+  ASSERT_EQ(before.match_progress, ov::TP_FINAL);
+  ASSERT_EQ(own_played(before).size(), 7u);
+
+  // The final has no extra time here: a draw goes to the visitor.
+  std::vector<std::string> options = SHORT_MATCHES;
+  options.push_back("--match-overtime=2");
+  const tRoadRun run = run_road(dir, "end",
+                                std::string(TO_THE_LIST) + "tap Return\n" + PLAY_ONE_MATCH +
+                                    "wait_ms 2500\ntap Return\nstate TournamentHQ 100000\n"
+                                    "wait_ms 500\n",
+                                options);
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+  const std::vector<ov::tPlayedMatch> kept = kept_results(run.log);
+  ASSERT_EQ(kept.size(), 1u) << run.log;
+  EXPECT_EQ(kept[0].home, before.country);
+
+  // Saved as finished, with the final's result.
+  const ov::tTournament after = read_saved(name);
+  EXPECT_EQ(after.match_progress, ov::TP_FINISHED);
+  const std::vector<ov::tPlayedMatch> played = own_played(after);
+  ASSERT_EQ(played.size(), 8u);
+  EXPECT_TRUE(same_match(played.back(), kept[0]));
+  ov::Tournament rules(1);
+  ASSERT_TRUE(rules.set_tournament(after));
+  const bool champion = rules.get_group_table(0).front().country == after.country;
+  if (kept[0].goals_home != kept[0].goals_visitor) {
+    EXPECT_EQ(champion, kept[0].goals_home > kept[0].goals_visitor);
+  }
+
+  ASSERT_FALSE(run.headquarters.empty()) << run.walk();
+  const std::string& closing = run.headquarters.back();
+  if (champion) {
+    EXPECT_TRUE(run.passes({"TournamentHQ", "AppStatistic", "TournamentHQ",
+                            "TournamentFinalSceneState", "TournamentHQ"}))
+        << run.walk();
+  } else {
+    EXPECT_FALSE(run.passes({"TournamentFinalSceneState"})) << run.walk();
+    // The headquarters showed the closing message after the match.
+    bool message = false;
+    for (const std::string& json : run.headquarters_messages)
+      message = message || json.find("did not win it this time") != std::string::npos;
+    EXPECT_TRUE(message) << run.walk();
+  }
+  // No match left to start: the closing text instead.
+  EXPECT_EQ(closing.find("\"name\": \"start_match\""), std::string::npos) << closing;
+  EXPECT_NE(closing.find("\"name\": \"thq_end_text\""), std::string::npos) << closing;
+  EXPECT_LT(run.seconds, 60.0);
 }
 
 }  // namespace
