@@ -329,13 +329,17 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
 }
 
 // A tournament the rules have played up to its last match day, the own
-// nation winning all its matches: it stands in the final. Written as the
-// game writes it, with its list.
+// nation (the strongest team) winning all its matches: it stands in the
+// final. Written as the game writes it, with its list.
 ov::tTournament write_tournament_before_the_final(const std::string& name, unsigned seed) {
   const ov::db::TeamDatabase teams("data/teams.db");
   ov::tNewTournament choice;
   choice.name = name;
-  choice.country = upper(teams.get_teams().at(seed % teams.get_teams().size())->get_country_code());
+  // The strongest team, so that the final is its to win.
+  const ov::db::TeamEntry* own = teams.get_teams().at(0);
+  for (const ov::db::TeamEntry* team : teams.get_teams())
+    if (team->get_overall_rating() > own->get_overall_rating()) own = team;
+  choice.country = upper(own->get_country_code());
   qapf::RandomNumberGenerator random;
   random.seed(seed);
   ov::Tournament rules(seed);
@@ -371,9 +375,10 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
   ASSERT_EQ(before.match_progress, ov::TP_FINAL);
   ASSERT_EQ(own_played(before).size(), 7u);
 
-  // The final has no extra time here: a draw goes to the visitor.
-  std::vector<std::string> options = SHORT_MATCHES;
-  options.push_back("--match-overtime=2");
+  // Halves long enough for goals, so that either end can come; no extra
+  // time (a draw goes to the visitor, never the own nation at home).
+  const std::vector<std::string> options = {"--match-half-seconds=60", "--match-time-scale=30",
+                                            "--match-overtime=2"};
   const tRoadRun run = run_road(dir, "end",
                                 std::string(TO_THE_LIST) + "tap Return\n" + PLAY_ONE_MATCH +
                                     "wait_ms 2500\ntap Return\nstate TournamentHQ 100000\n"
