@@ -94,6 +94,7 @@ struct tRoadRun {
   std::vector<std::string> tops;
   std::vector<std::string> headquarters;  // one dump per visit
   std::vector<std::string> tables;        // per visit, the last one with the tables
+  std::vector<std::string> statistics;    // per visit, the last one with the players' figures
   std::string own_name;                   // the own nation as the headquarters name it
   // Every dump of the headquarters with the message box open.
   std::vector<std::string> headquarters_messages;
@@ -131,9 +132,12 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
       if (new_top) {
         run.headquarters.emplace_back();
         run.tables.emplace_back();
+        run.statistics.emplace_back();
       }
       run.headquarters.back() = json;
       if (json.find("\"name\": \"slot_1_country\"") != std::string::npos) run.tables.back() = json;
+      if (json.find("\"name\": \"stats_slot_1_field_name\"") != std::string::npos)
+        run.statistics.back() = json;
       const std::string own = widget_caption(json, "thq_home");
       if (!own.empty()) run.own_name = own;
       if (json.find("\"message_box\": {\"open\": true") != std::string::npos &&
@@ -253,6 +257,26 @@ void expect_tables_shown(const std::string& json, const std::string& own_name,
   EXPECT_EQ(own_rows, 1) << json;
 }
 
+// The statistics tab shows the own players' figures of the saved file,
+// and they add up to no more than the own nation's goals.
+void expect_statistics_shown(const std::string& json, const ov::tTournament& record) {
+  ASSERT_FALSE(record.field_player_stats.empty());
+  int goals = 0, own_goals = 0;
+  for (const ov::tPlayedMatch& m : own_played(record))
+    own_goals += m.home == record.country ? m.goals_home : m.goals_visitor;
+  for (std::size_t k = 1; k <= record.field_player_stats.size(); ++k) {
+    const ov::tFieldPlayerStats& row = record.field_player_stats[k - 1];
+    goals += row.goals;
+    EXPECT_LE(row.goals, row.throws) << row.name;
+    if (k > 17) continue;
+    const std::string slot = "stats_slot_" + std::to_string(k) + "_field_";
+    EXPECT_EQ(widget_caption(json, slot + "name"), row.name);
+    EXPECT_EQ(widget_caption(json, slot + "goals"), std::to_string(row.goals)) << row.name;
+    EXPECT_EQ(widget_caption(json, slot + "throws"), std::to_string(row.throws)) << row.name;
+  }
+  EXPECT_LE(goals, own_goals);
+}
+
 // Created through the menus, its first match played, saved; the game quit
 // and started again, the tournament loaded from the list and its second
 // match played.
@@ -302,6 +326,7 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   // The headquarters showed the tables before the match and after it.
   ASSERT_EQ(first.headquarters.size(), 2u) << first.walk();
   expect_tables_shown(first.tables[1], first.own_name, after_one, 1);
+  expect_statistics_shown(first.statistics[1], after_one);
 
   // Started again: the list shows it, Return loads it into the
   // headquarters as saved, and its next match is played.
@@ -325,6 +350,7 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   EXPECT_TRUE(same_match(played[0], first_kept[0]));
   EXPECT_TRUE(same_match(played[1], second_kept[0]));
   expect_tables_shown(second.tables[1], second.own_name, after_two, 2);
+  expect_statistics_shown(second.statistics[1], after_two);
   EXPECT_LT(first.seconds + second.seconds, 60.0);
 }
 
