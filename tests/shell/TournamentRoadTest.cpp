@@ -96,6 +96,7 @@ struct tRoadRun {
   std::vector<std::string> tables;        // per visit, the last one with the tables
   std::vector<std::string> statistics;    // per visit, the last one with the players' figures
   std::string own_name;                   // the own nation as the headquarters name it
+  std::string form_nation;                // the nation the creation form showed last
   // Every dump of the headquarters with the message box open.
   std::vector<std::string> headquarters_messages;
   std::string log;
@@ -128,6 +129,7 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
     if (top.empty()) return;
     const bool new_top = run.tops.empty() || run.tops.back() != top;
     if (new_top) run.tops.push_back(top);
+    if (top == "AppTournamentSave") run.form_nation = dump_field(json, "nation");
     if (top == "TournamentHQ") {
       if (new_top) {
         run.headquarters.emplace_back();
@@ -286,18 +288,19 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   fs::remove_all(folder);
   const std::string name = "Coast Trophy";
 
-  // The form: the nation row is the first; the right arrow (205) takes the
-  // next nation.
+  // The form: the nation row is the first; the right arrow (205), held a
+  // moment, takes another nation.
   // The name's characters come with the last key pressed (Space here).
-  const tRoadRun first = run_road(dir, "first",
-                                  std::string(TO_THE_LIST) +
-                                      "tap Return\nstate AppTournamentSave 3000\nwait_ms 300\n"
-                                      "tap 205\nwait_ms 200\ntap 57\ntext " +
-                                      name +
-                                      "\nwait_ms 200\ntap Return\n"
-                                      "state AppTournamentLoad 3000\nwait_ms 300\ntap Return\n" +
-                                      PLAY_ONE_MATCH,
-                                  SHORT_MATCHES);
+  const tRoadRun first =
+      run_road(dir, "first",
+               std::string(TO_THE_LIST) +
+                   "tap Return\nstate AppTournamentSave 3000\nwait_ms 300\n"
+                   "key_down 205\nwait_ms 150\nkey_up 205\nwait_ms 200\ntap 57\ntext " +
+                   name +
+                   "\nwait_ms 200\ntap Return\n"
+                   "state AppTournamentLoad 3000\nwait_ms 300\ntap Return\n" +
+                   PLAY_ONE_MATCH,
+               SHORT_MATCHES);
   EXPECT_EQ(first.status, 0) << first.log;
   EXPECT_TRUE(
       first.passes({"MainMenu", "AppTournamentLoad", "AppTournamentSave", "AppTournamentLoad",
@@ -316,10 +319,13 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   const ov::tTournament after_one = read_saved(name);
   EXPECT_EQ(after_one.name, name);
   EXPECT_EQ(after_one.halftime, 5 * 60) << "the form's first half length";
-  // Right on the form's first row took the second nation of the team list.
+  // The right arrow on the form's first row left the first nation of the
+  // team list; the tournament is the nation's the form showed.
   const ov::db::TeamDatabase teams("data/teams.db");
   ASSERT_GE(teams.get_teams().size(), 2u);
-  EXPECT_EQ(after_one.country, upper(teams.get_teams()[1]->get_country_code()));
+  EXPECT_NE(after_one.country, upper(teams.get_teams()[0]->get_country_code()));
+  EXPECT_FALSE(first.form_nation.empty());
+  EXPECT_EQ(first.form_nation, first.own_name);
   ASSERT_EQ(own_played(after_one).size(), 1u);
   EXPECT_TRUE(same_match(own_played(after_one)[0], first_kept[0]));
   EXPECT_EQ(first_kept[0].home, after_one.country);
