@@ -7,6 +7,7 @@
 #include "gui/SetupScreens.h"
 #include "gui/TabMenuControl.h"
 #include "gui/TournamentScreens.h"
+#include "match/MatchStatus.h"
 #include "play/AppLoading.h"
 #include "play/AppMatchState.h"
 #include "rendering/OgreRootGuard.h"
@@ -17,6 +18,7 @@
 #include "shell/StateTable.h"
 #include "shell/UserFiles.h"
 
+#include <qapf/CommandlineParser.h>
 #include <qapf/LogStream.h>
 #include <qapf/Utf.h>
 
@@ -112,6 +114,15 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   plan.half_time_length = choice.seven_meter ? record.half_time_length : choice.half_time_seconds;
   plan.violations = choice.seven_meter ? record.violations : choice.violations;
   plan.overtime_mode = choice.seven_meter ? record.overtime_mode : choice.overtime_mode;
+  // The test options of a short match go into the set-up itself: a match
+  // takes its set-up again after every pause, and would lose them there.
+  if (!choice.seven_meter) {
+    const qapf::CommandlineParser& options = application_.get_parser();
+    const int seconds = qapf::get_option_int(options, "match-half-seconds", 0);
+    if (seconds > 0) plan.half_time_length = seconds;
+    const int overtime = qapf::get_option_int(options, "match-overtime", -1);
+    if (overtime >= OM_7M && overtime <= OM_NONE) plan.overtime_mode = overtime;
+  }
   tMatchSetup setup;
   try {
     setup = data->make_setup(plan);
