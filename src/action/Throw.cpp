@@ -304,5 +304,28 @@ void Throw::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   set_busy(archive.read<std::uint8_t>() != 0);
 }
 
+// --- SteerThrowCommando ----------------------------------------------------------
+
+SteerThrowCommando::SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, float delay)
+    : GameCommand(player, delay), point(point) {}
+
+void SteerThrowCommando::Dispatch(Model* model) {
+  auto* player = dynamic_cast<PlayerModel*>(model);
+  if (!player || player->get_current_action_id() != AT_THROW) return;
+  if (auto* running = dynamic_cast<Throw*>(player->get_current_action()))
+    running->steer_aim_point(point);
+}
+
+void SteerThrowCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  movement::write_vector3(archive, point);
+}
+
+bool SteerThrowCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  point = movement::read_vector3(archive);
+  return true;
+}
+
 }  // namespace action
 }  // namespace ov

@@ -7,6 +7,7 @@
 // point, or a point the throw picks in the attacked goal.
 
 #include "action/OrientedAction.h"
+#include "engine/GameCommand.h"
 #include "movement/ThrowingMotionSpace.h"
 
 #include <OgreVector.h>
@@ -78,6 +79,21 @@ class Throw : public OrientedAction {
   std::int32_t last_failure_ = -1;
   std::int32_t contacts_ = 0;
   const movement::ThrowingMotionSpace::AnimationSample* clip_ = nullptr;
+};
+
+// A human moves the aim of his player's running throw (steer_aim_point);
+// nothing once the ball has left or when the player does not throw. A
+// command, so that a replay steers as the live match did.
+class SteerThrowCommando : public GameCommand {
+  QAPF_TYPE_RECORD(SteerThrowCommando, GameCommand)
+ public:
+  SteerThrowCommando() = default;
+  SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, float delay = 0.0f);
+  void Dispatch(Model* model) override;
+  // The command record, point (3 floats).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  Ogre::Vector3 point = Ogre::Vector3::ZERO;
 };
 
 }  // namespace action

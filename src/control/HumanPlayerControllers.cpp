@@ -11,6 +11,7 @@
 #include "engine/Goal.h"
 #include "match/SevenMeter.h"
 #include "player/LookatInterestManager.h"
+#include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
@@ -412,6 +413,20 @@ void HumanPlayerMatchController::release_throw() {
   order.point = goal->to_throw_offset(clamped_aim(), near);
   order_throw(order);
   g_log << "Human throw: " << thrower->get_entry().get_short_name() << qapf::logging::info;
+  last_thrower_ = thrower;
+  thrower_goals_ = thrower->get_statistics().goals;
+}
+
+void HumanPlayerMatchController::watch_throw() {
+  if (!last_thrower_) return;
+  if (last_thrower_->get_statistics().goals > thrower_goals_) {
+    g_log << "Human goal: " << last_thrower_->get_entry().get_short_name() << qapf::logging::info;
+    last_thrower_ = nullptr;
+    return;
+  }
+  const BallModel* ball = last_thrower_->get_ball();
+  const BallCollector* holder = ball ? ball->get_ball_holder() : nullptr;
+  if (holder && holder != last_thrower_) last_thrower_ = nullptr;
 }
 
 void HumanPlayerMatchController::start_deke_aim() {
@@ -435,14 +450,14 @@ void HumanPlayerMatchController::release_deke() {
 }
 
 void HumanPlayerMatchController::update(float dt) {
+  watch_throw();
   handle_queue();
   if (is_active_control()) steer();
   time_since_grab_ += dt;
   PlayerModel* player = get_player();
   if (!player) return;
-  if (player->get_state() != marker_) player->set_state(marker_);
-  player->get_look_at().look_at_movement_direction();
-  player->set_locomotion_request(player->holds_ball() ? 1 : 0);
+  // A command, so that a replay sets the same.
+  order<HumanStepCommando>(player, 0.0f, marker_, std::int32_t{player->holds_ball() ? 1 : 0});
   bool wanted = false;
   if (is_active_control()) {
     const int code = get_code(IA_BLOCK);
@@ -464,12 +479,15 @@ void HumanPlayerMatchController::update(float dt) {
   }
   if (player->get_current_action_id() == action::AT_THROW) {
     input_mode_ = IHumanMatchControl::IM_AIM;
-    if (auto* running = dynamic_cast<action::Throw*>(player->get_action(action::AT_THROW))) {
-      if (Goal* goal = player->get_enemy_goal()) {
-        const bool near =
-            player->get_position_2d().squaredDistance(goal->get_position_2d()) < NEAR_GOAL;
-        running->steer_aim_point(goal->to_throw_offset(clamped_aim(), near));
-      }
+    // The steering is a command, so a replay repeats it; one only when
+    // the aim moves.
+    const auto* running = dynamic_cast<const action::Throw*>(player->get_action(action::AT_THROW));
+    Goal* goal = player->get_enemy_goal();
+    if (running && goal && !running->is_released()) {
+      const bool near =
+          player->get_position_2d().squaredDistance(goal->get_position_2d()) < NEAR_GOAL;
+      const Ogre::Vector3 point = goal->to_throw_offset(clamped_aim(), near);
+      if (point != running->get_aim_point()) order<action::SteerThrowCommando>(player, 0.0f, point);
     }
   } else {
     input_mode_ = IHumanMatchControl::IM_MOVE;

@@ -170,7 +170,14 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void release_claim();
   Ogre::Vector2 clamped_aim() const;
 
+  // The player of the last throw this controller ordered, and his goals
+  // then: a goal from that throw is logged; another player holding the
+  // ball ends the watch.
+  void watch_throw();
+
   ITeamInput* team_input_ = nullptr;
+  PlayerModel* last_thrower_ = nullptr;
+  std::int32_t thrower_goals_ = 0;
   bool throw_aiming_ = false;
   bool deke_aiming_ = false;
   float time_since_grab_ = 0.0f;

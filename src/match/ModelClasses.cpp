@@ -1,5 +1,6 @@
 #include "match/ModelClasses.h"
 
+#include "action/Throw.h"
 #include "ball/BallCollector.h"
 #include "ball/BallModel.h"
 #include "engine/Field.h"
@@ -37,6 +38,8 @@ void register_model_classes() {
   registry.register_model<FreeGroundModel>(".?AVFreeGroundModel@ov@@");  // 900
   registry.register_model<FansModel>(".?AVFansModel@ov@@");              // 901
   registry.register_model<PlayerBallCollisionModel>(".?AVPlayerBallCollisionModel@ov@@");  // 902
+  // A human's throw steering, after the player's commands: command 901.
+  registry.register_command<action::SteerThrowCommando>(".?AVSteerThrowCommando@action@ov@@");
 }
 
 }  // namespace ov

@@ -13,6 +13,7 @@
 
 #include <OgreMath.h>
 
+#include <cmath>
 #include <exception>
 
 namespace ov {
@@ -50,6 +51,7 @@ void PlayerModel::register_commands(qapf::ClassRegistry& registry) {
   registry.register_command<MarkerCommando>(".?AVMarkerCommando@PlayerModel@ov@@");
   registry.register_command<HoldCommando>(".?AVHoldCommando@PlayerModel@ov@@");
   registry.register_command<DekeCommando>(".?AVDekeCommando@PlayerModel@ov@@");
+  registry.register_command<HumanStepCommando>(".?AVHumanStepCommando@ov@@");
 }
 
 // --- Block -----------------------------------------------------------------------
@@ -173,12 +175,28 @@ bool PlayerModel::PlayAnimationCommando::deserialize(qapf::tArchive& archive) {
 
 PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParameter& order,
                                           float delay)
-    : GameCommand(player, delay), order(order), player_id(model_id_of(order.player)) {}
+    : ThrowCommando(player, order, false, delay) {}
+
+PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParameter& order,
+                                          bool displace, float delay)
+    : GameCommand(player, delay),
+      order(order),
+      player_id(model_id_of(order.player)),
+      displace(displace) {}
 
 void PlayerModel::ThrowCommando::Dispatch(Model* model) {
   dispatch_safely("ThrowCommando", model, [this](PlayerModel& p) {
     if (!order.player) order.player = find_player(p.get_environment(), player_id);
-    action::start_throw(p, order);
+    // The recorded command keeps its own point: a copy is displaced.
+    tThrowParameter run = order;
+    if (displace) {
+      const float r = p.random_range(0.0f, 0.4f);
+      const float a = p.random_range(0.0f, Ogre::Math::HALF_PI);
+      const float b = p.random_range(0.0f, Ogre::Math::HALF_PI);
+      run.point += Ogre::Vector3(r * std::cos(a) * std::sin(b), r * std::sin(a) * std::sin(b),
+                                 r * std::cos(b));
+    }
+    action::start_throw(p, run);
   });
 }
 
@@ -188,6 +206,7 @@ void PlayerModel::ThrowCommando::serialize(qapf::tArchive& archive) {
   archive.write<std::int32_t>(order.kind);
   archive.write<std::int32_t>(order.player ? model_id_of(order.player) : player_id);
   write_flag(archive, order.choose_target);
+  write_flag(archive, displace);
 }
 
 bool PlayerModel::ThrowCommando::deserialize(qapf::tArchive& archive) {
@@ -197,6 +216,7 @@ bool PlayerModel::ThrowCommando::deserialize(qapf::tArchive& archive) {
   player_id = archive.read<std::int32_t>();
   order.player = nullptr;
   order.choose_target = read_flag(archive);
+  displace = read_flag(archive);
   return true;
 }
 
@@ -343,6 +363,29 @@ void PlayerModel::DekeCommando::serialize(qapf::tArchive& archive) {
 bool PlayerModel::DekeCommando::deserialize(qapf::tArchive& archive) {
   if (!ICommand::deserialize(archive)) return false;
   direction = archive.read<std::int32_t>();
+  return true;
+}
+
+// --- HumanStep -------------------------------------------------------------------
+
+void HumanStepCommando::Dispatch(Model* model) {
+  dispatch_safely("HumanStepCommando", model, [this](PlayerModel& p) {
+    if (p.get_state() != marker) p.set_state(marker);
+    p.get_look_at().look_at_movement_direction();
+    p.set_locomotion_request(locomotion);
+  });
+}
+
+void HumanStepCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(marker);
+  archive.write<std::int32_t>(locomotion);
+}
+
+bool HumanStepCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  marker = archive.read<std::int32_t>();
+  locomotion = archive.read<std::int32_t>();
   return true;
 }
 

@@ -90,19 +90,24 @@ class PlayerModel::PlayAnimationCommando : public GameCommand {
   std::string animation;
 };
 
-// ThrowCommando: the executor's throw request.
+// ThrowCommando: the executor's throw request. With `displace`, the point
+// moves by a random step of at most 0.4 m whose components are never
+// negative, drawn from the game's generator when the command is dispatched
+// (so a replay draws them too).
 class PlayerModel::ThrowCommando : public GameCommand {
   QAPF_TYPE_RECORD(ThrowCommando, GameCommand)
  public:
   ThrowCommando() = default;
   ThrowCommando(PlayerModel* player, const tThrowParameter& order, float delay = 0.0f);
+  ThrowCommando(PlayerModel* player, const tThrowParameter& order, bool displace, float delay);
   void Dispatch(Model* model) override;
   // The command record, order point (3 floats), throw kind (int32), the
-  // order's player id (int32), choose-target (1 byte).
+  // order's player id (int32), choose-target (1 byte), displace (1 byte).
   void serialize(qapf::tArchive& archive) override;
   bool deserialize(qapf::tArchive& archive) override;
   tThrowParameter order;
   std::int32_t player_id = -1;  // resolved when dispatched
+  bool displace = false;
 };
 
 // PassBallCommando: the executor's pass request (the pass checks it).
@@ -188,6 +193,23 @@ class PlayerModel::DekeCommando : public GameCommand {
   void serialize(qapf::tArchive& archive) override;
   bool deserialize(qapf::tArchive& archive) override;
   std::int32_t direction = 0;
+};
+
+// HumanStepCommando: what a human's tick sets on his player: the marker
+// (display state), the locomotion request, and the look along his run.
+class HumanStepCommando : public GameCommand {
+  QAPF_TYPE_RECORD(HumanStepCommando, GameCommand)
+ public:
+  HumanStepCommando() = default;
+  HumanStepCommando(PlayerModel* player, std::int32_t marker, std::int32_t locomotion,
+                    float delay = 0.0f)
+      : GameCommand(player, delay), marker(marker), locomotion(locomotion) {}
+  void Dispatch(Model* model) override;
+  // The command record, marker and locomotion request (int32 each).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  std::int32_t marker = 0;
+  std::int32_t locomotion = 0;
 };
 
 }  // namespace ov

@@ -12,6 +12,13 @@ PlayerController::PlayerController(qapf::SmartPtr<qapf::GenericModel> player,
                                    ai::ModelListenerRegistrar* view_space)
     : GameController<PlayerModel>(std::move(player)), view_space_(view_space) {
   if (view_space_) view_space_->add_listener(this);
+  spare_.reserve(SPARE_COMMANDS);
+  // The orders every human gives: a controller made during play (a
+  // seven-metre throw's) then marks, runs and lets go of its player
+  // without allocating.
+  keep(qapf::SmartPtr<GameCommand>(new PlayerModel::MarkerCommando()));
+  keep(qapf::SmartPtr<GameCommand>(new PlayerModel::MoveCommando()));
+  keep(qapf::SmartPtr<GameCommand>(new PlayerModel::HaltCommando()));
 }
 
 PlayerController::~PlayerController() {
@@ -63,16 +70,34 @@ bool PlayerController::order_block(bool on) {
 bool PlayerController::order_throw(tThrowParameter throw_order) {
   PlayerModel* player = get_player();
   if (!player || !throw_order.player) return false;
-  const float r = player->random_range(0.0f, 0.4f);
-  const float a = player->random_range(0.0f, Ogre::Math::HALF_PI);
-  const float b = player->random_range(0.0f, Ogre::Math::HALF_PI);
-  throw_order.point +=
-      Ogre::Vector3(r * std::cos(a) * std::sin(b), r * std::sin(a) * std::sin(b), r * std::cos(b));
-  return order<PlayerModel::ThrowCommando>(throw_order.player, 0.0f, throw_order);
+  // The command draws the displacement when it is dispatched.
+  return order<PlayerModel::ThrowCommando>(throw_order.player, 0.0f, throw_order, true);
 }
 
 bool PlayerController::order_pass(const tPassParameter& pass) {
   return order<PlayerModel::PassBallCommando>(pass.giver, 0.0f, pass);
+}
+
+GameCommand* PlayerController::reusable(const std::type_info& type) const {
+  // Held by this list alone: the count is 1 + holders.
+  for (const qapf::SmartPtr<GameCommand>& kept : spare_) {
+    const GameCommand& command = *kept;
+    if (command.get_ref_count() == 2 && typeid(command) == type) return kept.get();
+  }
+  return nullptr;
+}
+
+void PlayerController::keep(const qapf::SmartPtr<GameCommand>& command) {
+  if (spare_.size() < SPARE_COMMANDS) {
+    spare_.push_back(command);
+    return;
+  }
+  // Full: the place of one that is still held elsewhere.
+  for (qapf::SmartPtr<GameCommand>& kept : spare_)
+    if (kept->get_ref_count() > 2) {
+      kept = command;
+      return;
+    }
 }
 
 bool PlayerController::raise(qapf::SmartPtr<GameCommand> command) {

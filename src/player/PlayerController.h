@@ -12,8 +12,11 @@
 
 #include <qapf/SmartPtr.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace ov {
 
@@ -34,7 +37,10 @@ class PlayerController : public GameController<PlayerModel>, public ai::ModelLis
 
   // Raises a command for the model now or `delay` seconds on: C is built
   // from (model, arguments..., delay). False when there is no model, no
-  // game, or the game dropped the command.
+  // game, or the game dropped the command. A kept command of class C that
+  // nobody else holds any more is filled anew instead of a new one, so a
+  // controller that orders every tick allocates nothing once warm (a
+  // command a recording or the queue still holds is not reused).
   template <class C, class T, class... Args>
   bool order(T* target, float delay, Args&&... args);
 
@@ -66,13 +72,25 @@ class PlayerController : public GameController<PlayerModel>, public ai::ModelLis
   static bool raise(qapf::SmartPtr<GameCommand> command);
 
  private:
+  // Commands for reuse; at most SPARE_COMMANDS.
+  static constexpr std::size_t SPARE_COMMANDS = 8;
+  GameCommand* reusable(const std::type_info& type) const;
+  void keep(const qapf::SmartPtr<GameCommand>& command);
+
   ai::ModelListenerRegistrar* view_space_;
+  std::vector<qapf::SmartPtr<GameCommand>> spare_;
 };
 
 template <class C, class T, class... Args>
 bool PlayerController::order(T* target, float delay, Args&&... args) {
   if (!target || !target->get_game()) return false;
-  qapf::SmartPtr<GameCommand> command(new C(target, std::forward<Args>(args)..., delay));
+  qapf::SmartPtr<GameCommand> command(reusable(typeid(C)));
+  if (command) {
+    *static_cast<C*>(command.get()) = C(target, std::forward<Args>(args)..., delay);
+  } else {
+    command = new C(target, std::forward<Args>(args)..., delay);
+    keep(command);
+  }
   return raise(std::move(command));
 }
 

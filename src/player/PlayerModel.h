@@ -74,7 +74,7 @@ class PlayerModel : public BallCollector,
   class MarkerCommando;
   class HoldCommando;
   class DekeCommando;
-  // Registers the command classes (numbers 889 to 899 after the team's).
+  // Registers the command classes (numbers 889 to 900 after the team's).
   static void register_commands(qapf::ClassRegistry& registry);
 
   // A player of the team in the record (statistics.team, may be null), with

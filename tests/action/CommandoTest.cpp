@@ -135,7 +135,7 @@ std::vector<tCase> cases() {
          order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
          return new PlayerModel::ThrowCommando(&s.home(0), order);
        },
-       12 + 4 + 4 + 1},
+       12 + 4 + 4 + 1 + 1},
       {"PassBall",
        [=](ActionScene& s) -> qapf::SmartPtr<GameCommand> {
          setup(s);
@@ -197,9 +197,10 @@ TEST(Commando, ClassNumbersFollowTheTacticCommand) {
       ".?AVThrowCommando@PlayerModel@ov@@",    ".?AVPassBallCommando@PlayerModel@ov@@",
       ".?AVGrabBallCommando@PlayerModel@ov@@", ".?AVDropBallCommando@PlayerModel@ov@@",
       ".?AVMarkerCommando@PlayerModel@ov@@",   ".?AVHoldCommando@PlayerModel@ov@@",
-      ".?AVDekeCommando@PlayerModel@ov@@"};
+      ".?AVDekeCommando@PlayerModel@ov@@",     ".?AVHumanStepCommando@ov@@",
+      ".?AVSteerThrowCommando@action@ov@@"};
   EXPECT_EQ(registry.get_command_class_id(".?AVChangeDefenseTacticCommando@TeamModel@ov@@"), 888);
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 13; ++i) {
     EXPECT_EQ(registry.get_command_class_id(names[i]), 889 + i) << names[i];
     EXPECT_EQ(registry.get_command_class_name(889 + i), names[i]);
   }

@@ -1,0 +1,335 @@
+// A human side over many ticks: a warm tick allocates nothing while the
+// human runs, turns, sprints and stops; a recorded throw that the human
+// steers replays exactly; and at a throw-in or a free throw the human calls
+// for the ball from the team-mate taking it.
+
+#include "AllocationCounter.h"
+#include "HumanMatch.h"
+#include "LogCapture.h"
+
+#include "action/Pass.h"
+#include "action/Throw.h"
+#include "ball/BallModel.h"
+#include "engine/Goal.h"
+#include "engine/StoredReplay.h"
+#include "match/MatchSetPieceStates.h"
+#include "match/MatchStatus.h"
+#include "player/Action.h"
+#include "player/PlayerCommandos.h"
+
+#include <qapf/LogRecord.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vtest::HumanMatch;
+
+constexpr int KEY_UP = 200;
+constexpr int KEY_LEFT = 203;
+constexpr int KEY_RIGHT = 205;
+constexpr int KEY_DOWN = 208;
+constexpr int KEY_THROW = 47;
+constexpr int KEY_PASS = 33;
+constexpr int KEY_SPRINT = 32;
+constexpr int KEY_SELECT = 46;
+
+bool runs(const ov::PlayerModel& p, ov::action::eActionType type) {
+  return p.get_current_action_id() == type || p.get_next_action_id() == type;
+}
+
+// Keys held in turn, a stretch each: every direction, with and without
+// sprint, and a stop between some of them.
+class RunAround {
+ public:
+  explicit RunAround(HumanMatch& m) : m_(m) {}
+  ~RunAround() { let_go(); }
+  // Before tick t: the keys of its stretch (between ticks, as a frame's
+  // input would come).
+  void before(int t) {
+    if (t % STRETCH != 0) return;
+    let_go();
+    const int step = (t / STRETCH) % 6;
+    if (step == 5) return;  // stand
+    held_.push_back(DIRECTIONS[step % 4]);
+    if (step >= 3) held_.push_back(KEY_SPRINT);
+    for (int key : held_) m_.press(key);
+  }
+  void let_go() {
+    for (int key : held_) m_.release(key);
+    held_.clear();
+  }
+
+ private:
+  static constexpr int STRETCH = 20;
+  static constexpr int DIRECTIONS[4] = {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT};
+  HumanMatch& m_;
+  std::vector<int> held_;
+};
+
+TEST(HumanTicks, AWarmTickWithAHumanRunningAllocatesNothing) {
+  for (unsigned seed : {5489u, 2026u}) {
+    SCOPED_TRACE(seed);
+    HumanMatch m(seed, true);
+    ASSERT_TRUE(m.until_playing());
+    RunAround keys(m);
+    // Warm: a minute of play, so every order has been raised, the
+    // computer's goals set up, the ball's listeners had their most blocks,
+    // and the human has steered each team-mate once (a player's first
+    // controller takes room in his list).
+    for (int t = 0; t < 1800; ++t) {
+      keys.before(t);
+      if (t % 30 == 15) m.tap(KEY_SELECT);
+      m.tick();
+    }
+    long most = 0;
+    int worst_tick = -1;
+    float run = 0.0f;
+    int seven_meters = 0;
+    int left_out = 0;  // ticks still left out
+    for (int t = 0; t < 900; ++t) {
+      keys.before(t);
+      ov::PlayerModel* p = m.steered();
+      const Ogre::Vector2 before = p ? p->get_position_2d() : Ogre::Vector2::ZERO;
+      const ov::eMatchStateId state = m.match().get_current_state_id();
+      const long allocations = vtest::allocations_in([&] { m.tick(); });
+      if (p && p == m.steered()) run += before.distance(p->get_position_2d());
+      // A seven-metre throw makes the thrower's or keeper's own controller
+      // as it starts (the game's walk over its controllers grows with it in
+      // the next tick), which marks and lets go of its player as it ends.
+      const bool seven_before = state == ov::MS_7MTHROW;
+      if (seven_before != (m.match().get_current_state_id() == ov::MS_7MTHROW)) {
+        seven_meters += seven_before ? 0 : 1;
+        left_out = 2;
+      }
+      if (left_out > 0) {
+        --left_out;
+        continue;
+      }
+      if (allocations > most) {
+        most = allocations;
+        worst_tick = t;
+      }
+    }
+    EXPECT_EQ(most, 0) << "tick " << worst_tick << " after the warm-up, " << seven_meters
+                       << " seven-metre throws left out";
+    // The human's orders moved his players: about 25 s of running.
+    EXPECT_GT(run, 50.0f);
+  }
+}
+
+std::size_t state_digest(ov::sb::SandboxGame& game) {
+  return std::hash<std::string>()(game.write_state());
+}
+
+bool logged_an_error(const vtest::LogCapture& log) {
+  for (const qapf::logging::tLogRecord& record : log.records)
+    if (record.type == qapf::logging::LT_ERROR) return true;
+  return false;
+}
+
+// The human's player holds the ball in play, long enough after the last
+// grab that he may throw; null when the computer took it on.
+ov::PlayerModel* holding_human(HumanMatch& m) {
+  if (!m.until_playing()) return nullptr;
+  ov::PlayerModel* player = m.steered();
+  m.match().get_ball()->set_ball_holder(player);
+  m.tick(40);
+  return player && m.steered() == player && player->holds_ball() ? player : nullptr;
+}
+
+// Recorded from the moment the human holds the ball: he throws at once
+// with the right key held, so the running throw is steered away from the
+// ordered point, and the ball flies. The throw's random step, its steering
+// and the human's per-tick settings are commands: the playback on a fresh
+// game of the same seed repeats every tick.
+TEST(HumanReplay, AThrowSteeredByAHumanReplaysExactly) {
+  {
+    const int side_key = KEY_RIGHT;
+    constexpr unsigned SEED = 2026;
+    qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+    std::vector<std::size_t> digests;
+    std::uint32_t first = 0;
+    {
+      HumanMatch live(SEED, true);
+      ov::PlayerModel* thrower = holding_human(live);
+      ASSERT_NE(thrower, nullptr);
+      live.game->set_recording(replay);
+      first = live.game->get_tick();
+      digests.push_back(state_digest(*live.game));
+      live.press(side_key);
+      live.tap(KEY_THROW);
+      for (int t = 0; t < 75; ++t) {
+        live.tick();
+        digests.push_back(state_digest(*live.game));
+      }
+      live.release(side_key);
+      EXPECT_FALSE(thrower->holds_ball()) << "the ball has left";
+      EXPECT_GE(thrower->get_statistics().throws, 1);
+    }
+    int steers = 0;
+    int throws = 0;
+    for (const auto& entry : replay->get_command_lists())
+      for (const auto& command : entry.second) {
+        steers += dynamic_cast<ov::action::SteerThrowCommando*>(command.get()) != nullptr;
+        throws += dynamic_cast<ov::PlayerModel::ThrowCommando*>(command.get()) != nullptr;
+      }
+    EXPECT_EQ(throws, 1);
+    EXPECT_GE(steers, 1) << "the throw was steered";
+
+    vtest::LogCapture log;
+    HumanMatch replayed(SEED, true);
+    const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
+    replayed.game->start_playback(replay, first, last);
+    int divergence = -1;
+    for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
+      if (state_digest(*replayed.game) != digests[t - first])
+        divergence = static_cast<int>(t - first);
+      if (t < last) replayed.tick();
+    }
+    EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+    EXPECT_FALSE(logged_an_error(log));
+  }
+}
+
+// The set pieces where the human's pass key calls for the ball.
+struct tSetPiece {
+  const char* name;
+  ov::eMatchStateId state;
+  // The spot, given the z of the enemy goal's side (+1 or -1).
+  std::function<Ogre::Vector2(float)> spot;
+};
+
+// A match without the computer's play, ticked until its kick-off waits
+// (nobody takes it).
+bool until_kickoff(HumanMatch& m) {
+  for (int t = 0; t < 30 * 60; ++t) {
+    if (m.match().get_current_state_id() == ov::MS_KICKOFF) return true;
+    m.tick();
+  }
+  return false;
+}
+
+// Enters the set piece for the home side with a team-mate of the human
+// holding the ball on its spot until the piece may be taken. The taker, or
+// null when it is not ready within two seconds.
+ov::PlayerModel* ready_set_piece(HumanMatch& m, const tSetPiece& piece) {
+  const float side = m.home().get_enemy_goal()->get_position().z > 0.0f ? 1.0f : -1.0f;
+  const Ogre::Vector2 spot = piece.spot(side);
+  ov::MatchModel& match = m.match();
+  match.set_standard_situation_team(&m.home());
+  if (piece.state == ov::MS_THROWIN)
+    match.set_throwin_spot(spot);
+  else
+    match.set_free_throw(spot, false);
+  match.request_state(piece.state);
+  m.tick();
+  if (match.get_current_state_id() != piece.state) return nullptr;
+  ov::PlayerModel* taker = nullptr;
+  for (ov::PlayerModel* p : m.home().get_field_players())
+    if (p != m.steered() && !taker) taker = p;
+  if (!taker) return nullptr;
+  for (int t = 0; t < 60; ++t) {
+    taker->set_position(Ogre::Vector3(spot.x, 0.0f, spot.y));
+    if (match.get_ball()->get_ball_holder() != taker) match.get_ball()->set_ball_holder(taker);
+    m.tick();
+    auto* state = match.get_current_state();
+    if (auto* throwin = dynamic_cast<ov::MatchStateThrowin*>(state))
+      if (throwin->get_phase() == 2) return taker;
+    if (auto* free_throw = dynamic_cast<ov::MatchStateFreeThrow*>(state))
+      if (free_throw->get_phase() == 2) return taker;
+  }
+  return nullptr;
+}
+
+TEST(TeamPasses, AtAThrowinOrAFreeThrowThePassKeyCallsForTheBall) {
+  const std::vector<tSetPiece> pieces = {
+      {"throw-in", ov::MS_THROWIN, [](float side) { return Ogre::Vector2(10.0f, 6.0f * side); }},
+      {"free throw", ov::MS_FREETHROW,
+       [](float side) { return Ogre::Vector2(2.0f, 11.0f * side); }},
+  };
+  for (const tSetPiece& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    HumanMatch m(5489, false);
+    ASSERT_TRUE(until_kickoff(m));
+    ov::PlayerModel* taker = ready_set_piece(m, piece);
+    ASSERT_NE(taker, nullptr);
+    ov::PlayerModel* caller = m.steered();
+    ASSERT_NE(caller, nullptr);
+    ASSERT_NE(caller, taker);
+    caller->set_position(taker->get_position() + Ogre::Vector3(-4.0f, 0.0f, -3.0f));
+    m.tick();
+    EXPECT_FALSE(runs(*taker, ov::action::AT_PASS));
+
+    m.press(KEY_PASS);
+    m.tick();
+    m.release(KEY_PASS);
+    m.tick();
+    ASSERT_TRUE(runs(*taker, ov::action::AT_PASS));
+    const auto* pass =
+        dynamic_cast<const ov::action::Pass*>(taker->get_action(ov::action::AT_PASS));
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->get_params().receiver, caller);
+    EXPECT_EQ(pass->get_params().giver, taker);
+    EXPECT_TRUE(pass->get_params().quick);
+    // The human still steers the caller, and the ball leaves the taker.
+    EXPECT_EQ(m.steered(), caller);
+    bool left = false;
+    for (int t = 0; t < 60 && !left; ++t) {
+      m.tick();
+      left = m.match().get_ball()->get_ball_holder() != taker;
+    }
+    EXPECT_TRUE(left);
+  }
+}
+
+TEST(TeamPasses, NoCallWhileTheSetPieceIsNotReadyOrTheHumanTakesItHimself) {
+  const tSetPiece throwin{"throw-in", ov::MS_THROWIN,
+                          [](float side) { return Ogre::Vector2(10.0f, 6.0f * side); }};
+  {
+    SCOPED_TRACE("not ready: the taker is far from the spot");
+    HumanMatch m(5489, false);
+    ASSERT_TRUE(until_kickoff(m));
+    ov::MatchModel& match = m.match();
+    match.set_standard_situation_team(&m.home());
+    match.set_throwin_spot(Ogre::Vector2(10.0f, 6.0f));
+    match.request_state(ov::MS_THROWIN);
+    m.tick();
+    ASSERT_EQ(match.get_current_state_id(), ov::MS_THROWIN);
+    ov::PlayerModel* taker = nullptr;
+    for (ov::PlayerModel* p : m.home().get_field_players())
+      if (p != m.steered() && !taker) taker = p;
+    ASSERT_NE(taker, nullptr);
+    taker->set_position(Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    match.get_ball()->set_ball_holder(taker);
+    m.tick();
+    m.press(KEY_PASS);
+    m.tick();
+    m.release(KEY_PASS);
+    m.tick();
+    EXPECT_FALSE(runs(*taker, ov::action::AT_PASS));
+  }
+  {
+    SCOPED_TRACE("the human steers the taker");
+    HumanMatch m(5489, false);
+    ASSERT_TRUE(until_kickoff(m));
+    ov::PlayerModel* taker = ready_set_piece(m, throwin);
+    ASSERT_NE(taker, nullptr);
+    m.team_controller().change_player(m.human(), *taker, false);
+    m.tick();
+    ASSERT_EQ(m.steered(), taker);
+    m.press(KEY_PASS);
+    m.tick();
+    m.release(KEY_PASS);
+    m.tick();
+    EXPECT_FALSE(runs(*taker, ov::action::AT_PASS));
+  }
+}
+
+}  // namespace
