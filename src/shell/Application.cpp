@@ -22,8 +22,13 @@
 #include <qapf/TweakVariable.h>
 
 #include <OgreCamera.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreTextureManager.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +55,18 @@ constexpr int KEY_F3 = 61;
 constexpr int KEY_F8 = 66;
 constexpr int KEY_F10 = 68;
 constexpr int KEY_NUMPAD8 = 72;
+
+long count_nodes(const Ogre::Node* node) {
+  long count = 1;
+  for (const Ogre::Node* child : node->getChildren()) count += count_nodes(child);
+  return count;
+}
+
+long count_resources_of(Ogre::ResourceManager& manager) {
+  long count = 0;
+  for (auto it = manager.getResourceIterator(); it.hasMoreElements(); it.moveNext()) ++count;
+  return count;
+}
 
 }  // namespace
 
@@ -310,8 +327,15 @@ void VovuvozaApplication::apply_settings() {
         next.resolution_height = tSettings().resolution_height;
         next.fullscreen = false;
       }
+      // Out of full screen before the size changes, into it after: the
+      // display's mode follows the window's new size.
+      if (!next.fullscreen && window_->is_fullscreen()) window_->set_fullscreen(false);
       window_->set_size(static_cast<unsigned>(next.resolution_width),
                         static_cast<unsigned>(next.resolution_height));
+      if (next.fullscreen && !window_->is_fullscreen() && !window_->set_fullscreen(true)) {
+        ov::g_log << "Full screen refused; the game stays in a window" << qapf::logging::warn;
+        next.fullscreen = false;
+      }
       renderer_->window_resized();
       gui_->window_resized(window_->get_width(), window_->get_height());
     }
@@ -360,6 +384,26 @@ void VovuvozaApplication::log_memory_usage() {
   ov::g_log << memory_log_line(read_memory_usage()) << qapf::logging::info;
 }
 
+tResourceCounts VovuvozaApplication::count_resources() const {
+  tResourceCounts counts;
+  counts.resident = read_memory_usage().resident;
+  counts.open_files = count_open_files();
+  counts.widgets = gui_->count_widgets();
+  if (!root_guard_ || !Ogre::Root::getSingletonPtr()) return counts;
+  Ogre::Root& root = Ogre::Root::getSingleton();
+  counts.scene_nodes = 0;
+  counts.scene_objects = 0;
+  for (const auto& [name, scene] : root.getSceneManagers()) {
+    counts.scene_nodes += count_nodes(scene->getRootSceneNode());
+    for (const auto& [type, factory] : root.getMovableObjectFactories())
+      counts.scene_objects += static_cast<long>(scene->getMovableObjects(type).size());
+  }
+  counts.meshes = count_resources_of(Ogre::MeshManager::getSingleton());
+  counts.materials = count_resources_of(Ogre::MaterialManager::getSingleton());
+  counts.textures = count_resources_of(Ogre::TextureManager::getSingleton());
+  return counts;
+}
+
 void VovuvozaApplication::pre_update(float dt) {
   if (renderer_) renderer_->clear_debug_text();
   // The game's tick.
@@ -404,10 +448,12 @@ void VovuvozaApplication::pre_render(float /*interpolation*/) {
 }
 
 void VovuvozaApplication::post_render(float interpolation) {
+  const double cpu_start = thread_cpu_seconds();
   const float factor = game_running ? interpolation : 1.0f;
   if (game_) game_->update_views(factor);
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->interpolate(factor);
+  views_cpu_ = thread_cpu_seconds() - cpu_start;
 }
 
 void VovuvozaApplication::on_frame_end(float seconds) {
@@ -425,10 +471,14 @@ void VovuvozaApplication::on_frame_end(float seconds) {
     stop();
   }
   // 4. The camera's per-frame step.
+  const double camera_start = thread_cpu_seconds();
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->frame_update(seconds);
   // 5. The GUI's frame.
+  const double gui_start = thread_cpu_seconds();
   gui_->frame(seconds);
+  if (renderer_)
+    frame_cpu_.add(views_cpu_ + (gui_start - camera_start), thread_cpu_seconds() - gui_start);
   // 6. Render.
   if (renderer_) {
     const double render_start = now_seconds();
@@ -453,6 +503,16 @@ void VovuvozaApplication::on_frame_end(float seconds) {
   }
   // 7. After a quit request every state is popped.
   qapf::BasicApplication::on_frame_end(seconds);
+  // What the process holds, whenever another state is on top.
+  const qapf::BasicApplicationState* top = get_current_state();
+  if (top && (top != counted_top_ || top->get_name() != counted_top_name_)) {
+    if (frame_cpu_.size() > 0)
+      ov::g_log << frame_cpu_.take_summary(counted_top_name_) << qapf::logging::info;
+    counted_top_ = top;
+    counted_top_name_ = top->get_name();
+    ov::g_log << resource_log_line(counted_top_name_, count_resources()) << " at "
+              << now_seconds() - started_at_ << " s" << qapf::logging::info;
+  }
   // 8. The memory line: on the first frame, then every 10 seconds.
   memory_countdown_ -= seconds;
   if (memory_countdown_ <= 0.0f) {
