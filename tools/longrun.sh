@@ -83,13 +83,11 @@ script="$out/longrun.txt"
     printf 'state MainMenu 3000\nwait_ms 400\ntap Return\n'
     printf 'state FastGameOptions 3000\nwait_ms 400\ntap Return\n'
     printf 'state AppControllerMapping 3000\nwait_ms 400\ntap Return\n'
-    # The statistics come at each half's start and at the end.
-    printf 'state AppMatchState 6000\n'
-    printf 'state AppStatistic 200000\nwait_ms 400\ntap Return\nstate AppMatchState 3000\n'
-    printf 'state AppStatistic 200000\nwait_ms 400\ntap Return\nstate AppMatchState 3000\n'
-    printf 'state AppStatistic 200000\nwait_ms 400\ntap Return\n'
+    # The statistics come between the periods and at the end; each is
+    # confirmed until the main menu is back.
+    printf 'state AppMatchState 6000\nanswer AppStatistic Return until MainMenu 200000\n'
   done
-  printf 'state MainMenu 3000\nwait_ms 1000\n'
+  printf 'wait_ms 1000\n'
 } >"$script"
 
 # The start to the main menu: five starts straight into it, each timed by

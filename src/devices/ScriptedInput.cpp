@@ -339,6 +339,39 @@ ScriptedInput& ScriptedInput::wait_for_state(std::string state, int max_ticks) {
   return add(std::move(s));
 }
 
+ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, std::string goal,
+                                           int max_ticks) {
+  struct tAnswer {
+    std::chrono::steady_clock::time_point since;
+    bool seen = false;
+    bool held = false;
+  };
+  auto answer = std::make_shared<tAnswer>();
+  return wait_until(
+      "state " + goal + " answering " + answered,
+      [this, answer, answered, scan_code, goal] {
+        const std::string top = state_name_ ? state_name_() : std::string();
+        if (answer->held) {
+          push_key(scan_code, false);
+          answer->held = false;
+        }
+        if (top == goal) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (top != answered) {
+          answer->seen = false;
+        } else if (!answer->seen) {
+          answer->seen = true;
+          answer->since = now;
+        } else if (now - answer->since >= std::chrono::milliseconds(400)) {
+          push_key(scan_code, true);
+          answer->held = true;
+          answer->seen = false;
+        }
+        return false;
+      },
+      max_ticks);
+}
+
 ScriptedInput& ScriptedInput::call(std::function<void()> action) {
   tStep s;
   s.kind = SK_CALL;
@@ -583,6 +616,12 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
             return now - *since >= span;
           },
           1000000);
+    } else if (verb == "answer") {
+      int limit = DEFAULT_WAIT_TICKS;
+      if (args.size() < 4 || args.size() > 5 || args[2] != "until" || !parse_key(args[1], key) ||
+          (args.size() == 5 && !parse_int(args[4], 0, 1000000, limit)))
+        return refuse("answer NAME KEY until GOAL [MAX_TICKS] is expected");
+      answer_until(args[0], key, args[3], limit);
     } else if (verb == "state") {
       if (args.empty() || args.size() > 2) return refuse("a state name is expected");
       int limit = DEFAULT_WAIT_TICKS;

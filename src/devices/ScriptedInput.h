@@ -61,6 +61,11 @@ class ScriptedInput {
   ScriptedInput& wait_until(std::string what, Condition condition,
                             int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& wait_for_state(std::string state, int max_ticks = DEFAULT_WAIT_TICKS);
+  // Waits for the state `goal`; whenever the state `answered` has been on
+  // top for 400 ms meanwhile, taps the key (screens that come a varying
+  // number of times, such as the statistics between a match's periods).
+  ScriptedInput& answer_until(std::string answered, int scan_code, std::string goal,
+                              int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& call(std::function<void()> action);
 
   // Reads a script text, one step a line ('#' starts a comment):
@@ -71,6 +76,7 @@ class ScriptedInput {
   //   mouse_move DX DY | mouse BUTTON down|up | click [BUTTON]
   //   window WIDTH HEIGHT | fullscreen on|off
   //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
+  //   answer NAME KEY until GOAL [MAX_TICKS]
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);

@@ -118,15 +118,16 @@ double percentile_95(std::vector<float>& samples, std::size_t count) {
 FrameCpuRecord::FrameCpuRecord()
     : views_(FRAME_SAMPLES), gui_(FRAME_SAMPLES), ours_(FRAME_SAMPLES) {}
 
-void FrameCpuRecord::add(double views_seconds, double gui_seconds) {
+void FrameCpuRecord::add(double views_seconds, double gui_seconds, double ours_seconds) {
   if (frames_ < FRAME_SAMPLES) {
     views_[frames_] = static_cast<float>(views_seconds);
     gui_[frames_] = static_cast<float>(gui_seconds);
-    ours_[frames_] = static_cast<float>(views_seconds + gui_seconds);
+    ours_[frames_] = static_cast<float>(ours_seconds);
   }
   ++frames_;
   views_sum_ += views_seconds;
   gui_sum_ += gui_seconds;
+  ours_sum_ += ours_seconds;
 }
 
 std::string FrameCpuRecord::take_summary(const std::string& state) {
@@ -135,11 +136,12 @@ std::string FrameCpuRecord::take_summary(const std::string& state) {
   char text[256];
   std::snprintf(text, sizeof text, " frames %zu views %.3f %.3f gui %.3f %.3f ours %.3f %.3f",
                 frames_, 1000.0 * views_sum_ / n, 1000.0 * percentile_95(views_, kept),
-                1000.0 * gui_sum_ / n, 1000.0 * percentile_95(gui_, kept),
-                1000.0 * (views_sum_ + gui_sum_) / n, 1000.0 * percentile_95(ours_, kept));
+                1000.0 * gui_sum_ / n, 1000.0 * percentile_95(gui_, kept), 1000.0 * ours_sum_ / n,
+                1000.0 * percentile_95(ours_, kept));
   frames_ = 0;
   views_sum_ = 0.0;
   gui_sum_ = 0.0;
+  ours_sum_ = 0.0;
   return "[FRAME] " + state + text;
 }
 

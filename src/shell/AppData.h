@@ -70,14 +70,16 @@ struct tTimingSample {
 };
 // Appends, doubling the reserved room when it is full (1000 to start).
 // Our own CPU time of each rendered frame while one state is on top: the
-// views' update (poses, bodies, crowd, boards, camera) and the GUI's frame
-// (HUD and screens), without the render call. Holds up to 65,536 frames
-// (later frames are counted in the means only); nothing is allocated after
-// construction.
+// views' update (poses, bodies, crowd, boards, camera), the GUI's frame
+// (MyGUI and the screens), and ours: everything from one render call to
+// the next but the game's ticks (so also the state's update with the HUD's
+// record and the camera's tick, input, events and sound). Holds up to
+// 65,536 frames (later frames are counted in the means only); nothing is
+// allocated after construction.
 class FrameCpuRecord {
  public:
   FrameCpuRecord();
-  void add(double views_seconds, double gui_seconds);
+  void add(double views_seconds, double gui_seconds, double ours_seconds);
   std::size_t size() const { return frames_; }
   // "[FRAME] <state> frames <n> views <mean> <p95> gui <mean> <p95> ours
   // <mean> <p95>", in milliseconds; then empties the record.
@@ -90,6 +92,7 @@ class FrameCpuRecord {
   std::size_t frames_ = 0;
   double views_sum_ = 0.0;
   double gui_sum_ = 0.0;
+  double ours_sum_ = 0.0;
 };
 // The calling thread's CPU seconds.
 double thread_cpu_seconds();

@@ -409,6 +409,7 @@ void VovuvozaApplication::pre_update(float dt) {
   // The game's tick.
   ++logic_counter_;
   const double tick_start = now_seconds();
+  const double tick_cpu_start = thread_cpu_seconds();
   // A state change the game asked for ends the update's ticks.
   for (int i = 0; i < game_speed_ && game_ && game_running; ++i) {
     if (i > 0 && get_pending_request().kind != qapf::SR_NONE) break;
@@ -417,6 +418,7 @@ void VovuvozaApplication::pre_update(float dt) {
   if (main_renderer_) main_renderer_->draw_player_collision(dt);
   logic_timings_.add(static_cast<float>(logic_counter_),
                      static_cast<float>(now_seconds() - tick_start));
+  ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
   if (Sound* sound = Sound::getSingletonPtr()) {
     sound->update(dt);
@@ -477,8 +479,13 @@ void VovuvozaApplication::on_frame_end(float seconds) {
   // 5. The GUI's frame.
   const double gui_start = thread_cpu_seconds();
   gui_->frame(seconds);
-  if (renderer_)
-    frame_cpu_.add(views_cpu_ + (gui_start - camera_start), thread_cpu_seconds() - gui_start);
+  if (renderer_) {
+    // Ours: everything since the last render call but the game's ticks.
+    const double now = thread_cpu_seconds();
+    if (frame_cpu_mark_ > 0.0)
+      frame_cpu_.add(views_cpu_ + (gui_start - camera_start), now - gui_start,
+                     now - frame_cpu_mark_ - ticks_cpu_);
+  }
   // 6. Render.
   if (renderer_) {
     const double render_start = now_seconds();
@@ -486,6 +493,8 @@ void VovuvozaApplication::on_frame_end(float seconds) {
     Ogre::Root::getSingleton().renderOneFrame();
     render_timings_.add(static_cast<float>(frame_counter_),
                         static_cast<float>(now_seconds() - render_start));
+    frame_cpu_mark_ = thread_cpu_seconds();
+    ticks_cpu_ = 0.0;
     if (first_frame_seconds_ == 0.0) {
       first_frame_seconds_ = now_seconds() - started_at_;
       ov::g_log << "First frame after " << first_frame_seconds_ << " s" << qapf::logging::info;

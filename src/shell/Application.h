@@ -220,6 +220,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   const void* counted_top_ = nullptr;
   FrameCpuRecord frame_cpu_;
   double views_cpu_ = 0.0;
+  double ticks_cpu_ = 0.0;       // the game's ticks since the last render call
+  double frame_cpu_mark_ = 0.0;  // the thread's CPU clock after it
   std::string counted_top_name_;
   bool screenshot_requested_ = false;
   bool screenshot_without_gui_ = false;
