@@ -7,7 +7,10 @@
 # virtual X server. Then it checks the game's log: no error line, and what
 # the process holds on the main menu after the last match (memory, OGRE's
 # scene nodes, scene objects, meshes, materials and textures, the GUI's
-# widgets, open files) where it was after the first. It also reports the
+# widgets, open files) where it was after the first; a count that grew in
+# the first matches and stayed flat through the second half of the run is
+# reported as a cache filled on first use, growth in the second half fails
+# (memory: more than a quarter of the slack). It also reports the
 # resident memory in the matches, our own CPU time per rendered frame in
 # the matches and the time from the start to the main menu.
 #
@@ -161,16 +164,22 @@ if errors:
     ok = False
 
 if len(menus) >= 3:
-    first, last = menus[1][1], menus[-1][1]
-    print(f"\non the main menu     after match 1   after match {len(menus) - 1}   change")
+    # After the first match and after the last; a count that grew is a
+    # failure unless it stopped growing in the run's second half (a cache
+    # filled on first use, such as a picture first shown in a later match).
+    first, middle, last = menus[1][1], menus[(len(menus) + 1) // 2][1], menus[-1][1]
+    half = (len(menus) + 1) // 2
+    print(f"\non the main menu     after match 1   after match {half}   after match {len(menus) - 1}")
     for f in fields:
-        a, b = first.get(f, -1), last.get(f, -1)
+        a, m, b = first.get(f, -1), middle.get(f, -1), last.get(f, -1)
         if f == "rss":
-            good = b - a <= slack_mb * 1024 * 1024
-            print(f"  {'resident MB':<16} {a / 1048576:>13.1f}   {b / 1048576:>13.1f}   {(b - a) / 1048576:+.1f}{'' if good else '  FAIL'}")
+            good = b - m <= slack_mb * 1024 * 1024 / 4
+            note = "" if b - a <= slack_mb * 1048576 else "  (grew early, flat later)"
+            print(f"  {'resident MB':<16} {a / 1048576:>13.1f}   {m / 1048576:>13.1f}   {b / 1048576:>13.1f}{note if good else '  FAIL'}")
         else:
-            good = a == b
-            print(f"  {f:<16} {a:>13}   {b:>13}   {b - a:+d}{'' if good else '  FAIL'}")
+            good = b == m
+            note = "" if a == b else "  (grew early, flat later)"
+            print(f"  {f:<16} {a:>13}   {m:>13}   {b:>13}{note if good else '  FAIL'}")
         ok = ok and good
     print("\n  resident MB on the main menu after each match: " +
           " ".join(f"{m[1]['rss'] / 1048576:.0f}" for m in menus[1:]))
