@@ -21,6 +21,8 @@ enum eStepKind {
   SK_AXIS,
   SK_MOUSE_MOVE,
   SK_MOUSE_BUTTON,
+  SK_WINDOW_SIZE,
+  SK_FULL_SCREEN,
   SK_WAIT_TICKS,
   SK_WAIT_UNTIL,
   SK_WAIT_STATE,
@@ -105,6 +107,16 @@ void push_mouse_button(int button, bool down) {
   e.button.button = SDL_BUTTONS[button];
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   SDL_PushEvent(&e);
+}
+
+// The newest window of the process: the game has one. SDL numbers its
+// windows from 1 and never reuses a number.
+SDL_Window* game_window() {
+  SDL_Window* newest = nullptr;
+  for (Uint32 id = 1; id < 256; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) newest = window;
+  }
+  return newest;
 }
 
 // A key given as a decimal code or a key name.
@@ -288,6 +300,21 @@ ScriptedInput& ScriptedInput::click(int button) {
   return mouse_button(button, true).wait_ticks(1).mouse_button(button, false);
 }
 
+ScriptedInput& ScriptedInput::resize_window(int width, int height) {
+  tStep s;
+  s.kind = SK_WINDOW_SIZE;
+  s.code = width;
+  s.pad = height;
+  return add(std::move(s));
+}
+
+ScriptedInput& ScriptedInput::set_full_screen(bool full_screen) {
+  tStep s;
+  s.kind = SK_FULL_SCREEN;
+  s.down = full_screen;
+  return add(std::move(s));
+}
+
 ScriptedInput& ScriptedInput::wait_ticks(int ticks) {
   tStep s;
   s.kind = SK_WAIT_TICKS;
@@ -310,6 +337,39 @@ ScriptedInput& ScriptedInput::wait_for_state(std::string state, int max_ticks) {
   s.text = std::move(state);
   s.ticks = max_ticks;
   return add(std::move(s));
+}
+
+ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, std::string goal,
+                                           int max_ticks) {
+  struct tAnswer {
+    std::chrono::steady_clock::time_point since;
+    bool seen = false;
+    bool held = false;
+  };
+  auto answer = std::make_shared<tAnswer>();
+  return wait_until(
+      "state " + goal + " answering " + answered,
+      [this, answer, answered, scan_code, goal] {
+        const std::string top = state_name_ ? state_name_() : std::string();
+        if (answer->held) {
+          push_key(scan_code, false);
+          answer->held = false;
+        }
+        if (top == goal) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (top != answered) {
+          answer->seen = false;
+        } else if (!answer->seen) {
+          answer->seen = true;
+          answer->since = now;
+        } else if (now - answer->since >= std::chrono::milliseconds(400)) {
+          push_key(scan_code, true);
+          answer->held = true;
+          answer->seen = false;
+        }
+        return false;
+      },
+      max_ticks);
 }
 
 ScriptedInput& ScriptedInput::call(std::function<void()> action) {
@@ -398,6 +458,19 @@ bool ScriptedInput::run(tStep& step) {
       else
         push_mouse_button(step.code, step.down);
       return true;
+    case SK_WINDOW_SIZE:
+    case SK_FULL_SCREEN: {
+      SDL_Window* window = game_window();
+      if (!window) {
+        fail("no window");
+      } else if (step.kind == SK_WINDOW_SIZE) {
+        SDL_SetWindowSize(window, step.code, step.pad);
+      } else if (SDL_SetWindowFullscreen(window, step.down ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+                 0) {
+        fail(std::string("cannot switch full screen: ") + SDL_GetError());
+      }
+      return true;
+    }
     case SK_WAIT_TICKS:
       if (step.waited >= step.ticks) return true;
       ++step.waited;
@@ -516,6 +589,15 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
       } else {
         return refuse("down or up is expected");
       }
+    } else if (verb == "window") {
+      if (args.size() != 2 || !parse_int(args[0], 64, 16384, a) ||
+          !parse_int(args[1], 64, 16384, b))
+        return refuse("a width and a height from 64 to 16384 are expected");
+      resize_window(a, b);
+    } else if (verb == "fullscreen") {
+      if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+        return refuse("on or off is expected");
+      set_full_screen(args[0] == "on");
     } else if (verb == "wait") {
       if (args.size() != 1 || !parse_int(args[0], 0, 1000000, a))
         return refuse("a number of ticks is expected");
@@ -534,6 +616,12 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
             return now - *since >= span;
           },
           1000000);
+    } else if (verb == "answer") {
+      int limit = DEFAULT_WAIT_TICKS;
+      if (args.size() < 4 || args.size() > 5 || args[2] != "until" || !parse_key(args[1], key) ||
+          (args.size() == 5 && !parse_int(args[4], 0, 1000000, limit)))
+        return refuse("answer NAME KEY until GOAL [MAX_TICKS] is expected");
+      answer_until(args[0], key, args[3], limit);
     } else if (verb == "state") {
       if (args.empty() || args.size() > 2) return refuse("a state name is expected");
       int limit = DEFAULT_WAIT_TICKS;

@@ -52,10 +52,20 @@ class ScriptedInput {
   ScriptedInput& mouse_move(int dx, int dy);
   ScriptedInput& mouse_button(int button, bool down);
   ScriptedInput& click(int button = 0);
+  // The game's window (the newest window of the process) resized, as a
+  // window manager does, and switched to or from full screen on the
+  // desktop's size.
+  ScriptedInput& resize_window(int width, int height);
+  ScriptedInput& set_full_screen(bool full_screen);
   ScriptedInput& wait_ticks(int ticks);
   ScriptedInput& wait_until(std::string what, Condition condition,
                             int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& wait_for_state(std::string state, int max_ticks = DEFAULT_WAIT_TICKS);
+  // Waits for the state `goal`; whenever the state `answered` has been on
+  // top for 400 ms meanwhile, taps the key (screens that come a varying
+  // number of times, such as the statistics between a match's periods).
+  ScriptedInput& answer_until(std::string answered, int scan_code, std::string goal,
+                              int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& call(std::function<void()> action);
 
   // Reads a script text, one step a line ('#' starts a comment):
@@ -64,7 +74,9 @@ class ScriptedInput {
   //   plug [NAME] | unplug PAD
   //   button PAD BUTTON down|up | press PAD BUTTON | axis PAD AXIS VALUE
   //   mouse_move DX DY | mouse BUTTON down|up | click [BUTTON]
+  //   window WIDTH HEIGHT | fullscreen on|off
   //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
+  //   answer NAME KEY until GOAL [MAX_TICKS]
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);

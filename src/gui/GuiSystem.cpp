@@ -213,5 +213,22 @@ int GuiSystem::get_view_height() const {
   return gui_ ? MyGUI::RenderManager::getInstance().getViewSize().height : 0;
 }
 
+namespace {
+int count_with_children(MyGUI::Widget* widget) {
+  int count = 1;
+  for (MyGUI::EnumeratorWidgetPtr it = widget->getEnumerator(); it.next();)
+    count += count_with_children(it.current());
+  return count;
+}
+}  // namespace
+
+int GuiSystem::count_widgets() const {
+  if (!gui_) return 0;
+  int count = 0;
+  for (MyGUI::EnumeratorWidgetPtr it = gui_->getEnumerator(); it.next();)
+    count += count_with_children(it.current());
+  return count;
+}
+
 }  // namespace gui
 }  // namespace ov

@@ -93,6 +93,8 @@ class GuiSystem {
   // The view size MyGUI draws into, in pixels.
   int get_view_width() const;
   int get_view_height() const;
+  // Widgets alive, the roots and all their children (0 before start).
+  int count_widgets() const;
 
  private:
   std::unique_ptr<MyGUI::OgrePlatform> platform_;

@@ -64,6 +64,14 @@ void SdlWindow::set_size(unsigned width, unsigned height) {
   SDL_SetWindowSize(as_window(window_), static_cast<int>(width), static_cast<int>(height));
 }
 
+bool SdlWindow::set_fullscreen(bool fullscreen) {
+  return SDL_SetWindowFullscreen(as_window(window_), fullscreen ? SDL_WINDOW_FULLSCREEN : 0) == 0;
+}
+
+bool SdlWindow::is_fullscreen() const {
+  return (SDL_GetWindowFlags(as_window(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 unsigned SdlWindow::get_width() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(as_window(window_), &w, &h);

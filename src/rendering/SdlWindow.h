@@ -26,6 +26,10 @@ class SdlWindow {
   // Handles every pending event.
   tEvents pump();
   void set_size(unsigned width, unsigned height);
+  // Full screen at the window's size (the display's mode changes to it),
+  // or back to a window; false when the system refuses.
+  bool set_fullscreen(bool fullscreen);
+  bool is_fullscreen() const;
   unsigned get_width() const;
   unsigned get_height() const;
   // Asks the window to close, as the window manager's close button does.

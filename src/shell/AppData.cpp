@@ -5,6 +5,11 @@
 
 #include <qapf/Csv.h>
 
+#include <dirent.h>
+#include <time.h>
+
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -76,6 +81,74 @@ tMemoryUsage read_memory_usage() {
 std::string memory_log_line(const tMemoryUsage& usage) {
   return "[MEMORY] WS " + format_byte_size(usage.resident) + " " + std::to_string(usage.resident) +
          " PWS " + format_byte_size(usage.peak) + " " + std::to_string(usage.peak);
+}
+
+long count_open_files() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return -1;
+  long count = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(folder);
+  return count - 1;  // the folder's own handle
+}
+
+std::string resource_log_line(const std::string& state, const tResourceCounts& counts) {
+  std::ostringstream line;
+  line << "[RESOURCES] " << state << " rss " << counts.resident << " nodes " << counts.scene_nodes
+       << " objects " << counts.scene_objects << " meshes " << counts.meshes << " materials "
+       << counts.materials << " textures " << counts.textures << " widgets " << counts.widgets
+       << " files " << counts.open_files;
+  return line.str();
+}
+
+namespace {
+constexpr std::size_t FRAME_SAMPLES = 65536;
+
+double percentile_95(std::vector<float>& samples, std::size_t count) {
+  if (count == 0) return 0.0;
+  const std::size_t at = std::min(count - 1, count * 95 / 100);
+  std::nth_element(samples.begin(), samples.begin() + static_cast<long>(at),
+                   samples.begin() + static_cast<long>(count));
+  return samples[at];
+}
+}  // namespace
+
+FrameCpuRecord::FrameCpuRecord()
+    : views_(FRAME_SAMPLES), gui_(FRAME_SAMPLES), ours_(FRAME_SAMPLES) {}
+
+void FrameCpuRecord::add(double views_seconds, double gui_seconds, double ours_seconds) {
+  if (frames_ < FRAME_SAMPLES) {
+    views_[frames_] = static_cast<float>(views_seconds);
+    gui_[frames_] = static_cast<float>(gui_seconds);
+    ours_[frames_] = static_cast<float>(ours_seconds);
+  }
+  ++frames_;
+  views_sum_ += views_seconds;
+  gui_sum_ += gui_seconds;
+  ours_sum_ += ours_seconds;
+}
+
+std::string FrameCpuRecord::take_summary(const std::string& state) {
+  const std::size_t kept = std::min(frames_, FRAME_SAMPLES);
+  const double n = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
+  char text[256];
+  std::snprintf(text, sizeof text, " frames %zu views %.3f %.3f gui %.3f %.3f ours %.3f %.3f",
+                frames_, 1000.0 * views_sum_ / n, 1000.0 * percentile_95(views_, kept),
+                1000.0 * gui_sum_ / n, 1000.0 * percentile_95(gui_, kept), 1000.0 * ours_sum_ / n,
+                1000.0 * percentile_95(ours_, kept));
+  frames_ = 0;
+  views_sum_ = 0.0;
+  gui_sum_ = 0.0;
+  ours_sum_ = 0.0;
+  return "[FRAME] " + state + text;
+}
+
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void TimingRecord::add(float counter, float seconds) {

@@ -45,12 +45,58 @@ tMemoryUsage read_memory_usage();
 // "[MEMORY] WS <size> <bytes> PWS <size> <bytes>".
 std::string memory_log_line(const tMemoryUsage& usage);
 
+// What the process holds at a moment: memory, the scene, the GUI, files
+// (-1: not counted). The long-run check compares these between matches.
+struct tResourceCounts {
+  std::uint64_t resident = 0;
+  long scene_nodes = -1;
+  long scene_objects = -1;
+  long meshes = -1;
+  long materials = -1;
+  long textures = -1;
+  long widgets = -1;
+  long open_files = -1;
+};
+// Entries of /proc/self/fd (-1 when it cannot be read).
+long count_open_files();
+// "[RESOURCES] <state> rss <bytes> nodes <n> objects <n> meshes <n>
+// materials <n> textures <n> widgets <n> files <n>".
+std::string resource_log_line(const std::string& state, const tResourceCounts& counts);
+
 // A timing sample: a counter and the seconds it took.
 struct tTimingSample {
   float counter = 0.0f;
   float seconds = 0.0f;
 };
 // Appends, doubling the reserved room when it is full (1000 to start).
+// Our own CPU time of each rendered frame while one state is on top: the
+// views' update (poses, bodies, crowd, boards, camera), the GUI's frame
+// (MyGUI and the screens), and ours: everything from one render call to
+// the next but the game's ticks (so also the state's update with the HUD's
+// record and the camera's tick, input, events and sound). Holds up to
+// 65,536 frames (later frames are counted in the means only); nothing is
+// allocated after construction.
+class FrameCpuRecord {
+ public:
+  FrameCpuRecord();
+  void add(double views_seconds, double gui_seconds, double ours_seconds);
+  std::size_t size() const { return frames_; }
+  // "[FRAME] <state> frames <n> views <mean> <p95> gui <mean> <p95> ours
+  // <mean> <p95>", in milliseconds; then empties the record.
+  std::string take_summary(const std::string& state);
+
+ private:
+  std::vector<float> views_;
+  std::vector<float> gui_;
+  std::vector<float> ours_;
+  std::size_t frames_ = 0;
+  double views_sum_ = 0.0;
+  double gui_sum_ = 0.0;
+  double ours_sum_ = 0.0;
+};
+// The calling thread's CPU seconds.
+double thread_cpu_seconds();
+
 class TimingRecord {
  public:
   TimingRecord() { samples_.reserve(1000); }

@@ -22,8 +22,13 @@
 #include <qapf/TweakVariable.h>
 
 #include <OgreCamera.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreTextureManager.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +55,18 @@ constexpr int KEY_F3 = 61;
 constexpr int KEY_F8 = 66;
 constexpr int KEY_F10 = 68;
 constexpr int KEY_NUMPAD8 = 72;
+
+long count_nodes(const Ogre::Node* node) {
+  long count = 1;
+  for (const Ogre::Node* child : node->getChildren()) count += count_nodes(child);
+  return count;
+}
+
+long count_resources_of(Ogre::ResourceManager& manager) {
+  long count = 0;
+  for (auto it = manager.getResourceIterator(); it.hasMoreElements(); it.moveNext()) ++count;
+  return count;
+}
 
 }  // namespace
 
@@ -310,8 +327,15 @@ void VovuvozaApplication::apply_settings() {
         next.resolution_height = tSettings().resolution_height;
         next.fullscreen = false;
       }
+      // Out of full screen before the size changes, into it after: the
+      // display's mode follows the window's new size.
+      if (!next.fullscreen && window_->is_fullscreen()) window_->set_fullscreen(false);
       window_->set_size(static_cast<unsigned>(next.resolution_width),
                         static_cast<unsigned>(next.resolution_height));
+      if (next.fullscreen && !window_->is_fullscreen() && !window_->set_fullscreen(true)) {
+        ov::g_log << "Full screen refused; the game stays in a window" << qapf::logging::warn;
+        next.fullscreen = false;
+      }
       renderer_->window_resized();
       gui_->window_resized(window_->get_width(), window_->get_height());
     }
@@ -360,11 +384,32 @@ void VovuvozaApplication::log_memory_usage() {
   ov::g_log << memory_log_line(read_memory_usage()) << qapf::logging::info;
 }
 
+tResourceCounts VovuvozaApplication::count_resources() const {
+  tResourceCounts counts;
+  counts.resident = read_memory_usage().resident;
+  counts.open_files = count_open_files();
+  counts.widgets = gui_->count_widgets();
+  if (!root_guard_ || !Ogre::Root::getSingletonPtr()) return counts;
+  Ogre::Root& root = Ogre::Root::getSingleton();
+  counts.scene_nodes = 0;
+  counts.scene_objects = 0;
+  for (const auto& [name, scene] : root.getSceneManagers()) {
+    counts.scene_nodes += count_nodes(scene->getRootSceneNode());
+    for (const auto& [type, factory] : root.getMovableObjectFactories())
+      counts.scene_objects += static_cast<long>(scene->getMovableObjects(type).size());
+  }
+  counts.meshes = count_resources_of(Ogre::MeshManager::getSingleton());
+  counts.materials = count_resources_of(Ogre::MaterialManager::getSingleton());
+  counts.textures = count_resources_of(Ogre::TextureManager::getSingleton());
+  return counts;
+}
+
 void VovuvozaApplication::pre_update(float dt) {
   if (renderer_) renderer_->clear_debug_text();
   // The game's tick.
   ++logic_counter_;
   const double tick_start = now_seconds();
+  const double tick_cpu_start = thread_cpu_seconds();
   // A state change the game asked for ends the update's ticks.
   for (int i = 0; i < game_speed_ && game_ && game_running; ++i) {
     if (i > 0 && get_pending_request().kind != qapf::SR_NONE) break;
@@ -373,6 +418,7 @@ void VovuvozaApplication::pre_update(float dt) {
   if (main_renderer_) main_renderer_->draw_player_collision(dt);
   logic_timings_.add(static_cast<float>(logic_counter_),
                      static_cast<float>(now_seconds() - tick_start));
+  ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
   if (Sound* sound = Sound::getSingletonPtr()) {
     sound->update(dt);
@@ -404,10 +450,12 @@ void VovuvozaApplication::pre_render(float /*interpolation*/) {
 }
 
 void VovuvozaApplication::post_render(float interpolation) {
+  const double cpu_start = thread_cpu_seconds();
   const float factor = game_running ? interpolation : 1.0f;
   if (game_) game_->update_views(factor);
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->interpolate(factor);
+  views_cpu_ = thread_cpu_seconds() - cpu_start;
 }
 
 void VovuvozaApplication::on_frame_end(float seconds) {
@@ -425,10 +473,19 @@ void VovuvozaApplication::on_frame_end(float seconds) {
     stop();
   }
   // 4. The camera's per-frame step.
+  const double camera_start = thread_cpu_seconds();
   if (main_renderer_ && main_renderer_->get_camera())
     main_renderer_->get_camera()->frame_update(seconds);
   // 5. The GUI's frame.
+  const double gui_start = thread_cpu_seconds();
   gui_->frame(seconds);
+  if (renderer_) {
+    // Ours: everything since the last render call but the game's ticks.
+    const double now = thread_cpu_seconds();
+    if (frame_cpu_mark_ > 0.0)
+      frame_cpu_.add(views_cpu_ + (gui_start - camera_start), now - gui_start,
+                     now - frame_cpu_mark_ - ticks_cpu_);
+  }
   // 6. Render.
   if (renderer_) {
     const double render_start = now_seconds();
@@ -436,6 +493,8 @@ void VovuvozaApplication::on_frame_end(float seconds) {
     Ogre::Root::getSingleton().renderOneFrame();
     render_timings_.add(static_cast<float>(frame_counter_),
                         static_cast<float>(now_seconds() - render_start));
+    frame_cpu_mark_ = thread_cpu_seconds();
+    ticks_cpu_ = 0.0;
     if (first_frame_seconds_ == 0.0) {
       first_frame_seconds_ = now_seconds() - started_at_;
       ov::g_log << "First frame after " << first_frame_seconds_ << " s" << qapf::logging::info;
@@ -453,6 +512,16 @@ void VovuvozaApplication::on_frame_end(float seconds) {
   }
   // 7. After a quit request every state is popped.
   qapf::BasicApplication::on_frame_end(seconds);
+  // What the process holds, whenever another state is on top.
+  const qapf::BasicApplicationState* top = get_current_state();
+  if (top && (top != counted_top_ || top->get_name() != counted_top_name_)) {
+    if (frame_cpu_.size() > 0)
+      ov::g_log << frame_cpu_.take_summary(counted_top_name_) << qapf::logging::info;
+    counted_top_ = top;
+    counted_top_name_ = top->get_name();
+    ov::g_log << resource_log_line(counted_top_name_, count_resources()) << " at "
+              << now_seconds() - started_at_ << " s" << qapf::logging::info;
+  }
   // 8. The memory line: on the first frame, then every 10 seconds.
   memory_countdown_ -= seconds;
   if (memory_countdown_ <= 0.0f) {

@@ -153,6 +153,9 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   // next update, whatever state is on top.
   void show_error(const std::wstring& text) { pending_error_text_ = text; }
   void log_memory_usage();
+  // Memory, OGRE's scene and resources, the GUI's widgets and open files
+  // now; a line of them is logged whenever the top state changes.
+  tResourceCounts count_resources() const;
 
   // Records of the loop.
   const TimingRecord& get_logic_timings() const { return logic_timings_; }
@@ -214,6 +217,12 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   std::uint64_t logic_counter_ = 0;
   std::uint64_t frame_counter_ = 0;
   float memory_countdown_ = 0.0f;
+  const void* counted_top_ = nullptr;
+  FrameCpuRecord frame_cpu_;
+  double views_cpu_ = 0.0;
+  double ticks_cpu_ = 0.0;       // the game's ticks since the last render call
+  double frame_cpu_mark_ = 0.0;  // the thread's CPU clock after it
+  std::string counted_top_name_;
   bool screenshot_requested_ = false;
   bool screenshot_without_gui_ = false;
   std::string last_screenshot_;

@@ -140,6 +140,10 @@ std::wstring GameGuiService::get_text(const std::string& key) {
   return texts_.get_text(key);
 }
 
+long GameGuiService::count_widgets() const {
+  return gui_.is_started() ? gui_.count_widgets() : -1;
+}
+
 qInput::InputManager* GameGuiService::get_input_manager() {
   return input_ ? input_->get_manager() : nullptr;
 }

@@ -68,6 +68,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   void show_message(const std::wstring& text) override;
   void set_in_scene(bool in_scene) override;
   std::wstring get_text(const std::string& key) override;
+  long count_widgets() const override;
 
   // gui::IGuiHost
   gui::GuiSystem* get_gui_system() override { return &gui_; }

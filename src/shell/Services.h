@@ -43,6 +43,8 @@ class IGuiService {
   virtual void set_in_scene(bool in_scene) = 0;
   // The language text of a key (the key itself when unknown).
   virtual std::wstring get_text(const std::string& key) = 0;
+  // Widgets alive in the GUI (-1 without one).
+  virtual long count_widgets() const { return -1; }
 };
 
 // The input devices: start-up over the window, one poll per frame (which

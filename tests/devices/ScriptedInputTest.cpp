@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <qInput/InputListener.h>
 #include <qInput/SdlInputManager.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include "SdlTestSupport.h"
 #include "TempFolder.h"
@@ -135,6 +138,38 @@ TEST_F(ScriptedInputTest, WaitsForStatesWithoutSleepingAndFailsWhenOneNeverComes
   EXPECT_EQ(script.get_tick(), 6);
 }
 
+// A screen that comes a varying number of times is confirmed each time it
+// has been up for a while, until the goal state is on top.
+TEST_F(ScriptedInputTest, AnswersAScreenEachTimeItComesUntilTheGoal) {
+  script.call([this] { states.requested = "AppStatistic"; })
+      .answer_until("AppStatistic", 28, "MainMenu", 400)
+      .tap_key(1);
+  // Return on the statistics: the first two go back to the match, whose
+  // next period brings them again; the third goes to the menu.
+  int answered = 0;
+  for (tick = 0; tick < 400 && !script.is_done(); ++tick) {
+    script.tick();
+    manager.update();
+    vtest::drain_events();
+    const bool returned =
+        !heard.lines.empty() && heard.lines.back() == std::to_string(tick) + " key up 28";
+    if (returned && states.stack.back() == "AppStatistic") {
+      ++answered;
+      states.stack.pop_back();
+      if (answered == 3) states.requested = "MainMenu";
+    } else if (states.stack.back() != "AppStatistic" && answered < 3 && tick % 10 == 0) {
+      states.requested = "AppStatistic";
+    }
+    states.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  EXPECT_EQ(answered, 3);
+  EXPECT_EQ(states.stack.back(), "MainMenu");
+  // Escape came only after the goal.
+  EXPECT_EQ(heard.lines.back().substr(heard.lines.back().find(' ') + 1), "key up 1");
+}
+
 TEST_F(ScriptedInputTest, APadPressSpeaksTheKeyMapsNumbers) {
   vtest::TempFolder user, install;
   DeviceMaps maps;
@@ -174,7 +209,8 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
   EXPECT_TRUE(
       script.parse("# menu\ntap Return\nkey_down 42\nwait 3\nstate MainMenu 600\n"
                    "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n"
-                   "wait_ms 0\n",
+                   "wait_ms 0\nwindow 800 600\nfullscreen on\nfullscreen off\n"
+                   "answer AppStatistic Return until MainMenu 9000\n",
                    error))
       << error;
   const struct {
@@ -193,6 +229,11 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"jump 1\n", "line 1: unknown step jump"},
       {"click 5\n", "line 1: a mouse button is expected"},
       {"mouse_move 3\n", "line 1: two distances are expected"},
+      {"window 800\n", "line 1: a width and a height from 64 to 16384 are expected"},
+      {"window 0 600\n", "line 1: a width and a height from 64 to 16384 are expected"},
+      {"fullscreen yes\n", "line 1: on or off is expected"},
+      {"answer AppStatistic Return MainMenu\n",
+       "line 1: answer NAME KEY until GOAL [MAX_TICKS] is expected"},
   };
   vtest::TempFolder dir;
   dir.write("menu.txt", "tap Return\nwait x\n");

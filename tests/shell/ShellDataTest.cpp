@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -129,6 +130,42 @@ TEST(AppData, GameParametersAndTimingRecords) {
   std::getline(lines, first);
   EXPECT_EQ(first, "\"1\",\"0,250000\"");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2500);
+}
+
+// The long-run figures: open files follow the process's own handles, the
+// frame record's means and 95th percentiles are in milliseconds and it
+// starts over after each summary.
+TEST(AppData, ResourceCountsAndFrameCpuSummaries) {
+  const long files = ov::count_open_files();
+  ASSERT_GT(files, 2);
+  {
+    std::ifstream held("/proc/self/status");
+    EXPECT_EQ(ov::count_open_files(), files + 1);
+  }
+  EXPECT_EQ(ov::count_open_files(), files);
+  ov::tResourceCounts counts;
+  counts.resident = 1234;
+  counts.scene_nodes = 5;
+  counts.widgets = 7;
+  counts.open_files = 9;
+  EXPECT_EQ(ov::resource_log_line("MainMenu", counts),
+            "[RESOURCES] MainMenu rss 1234 nodes 5 objects -1 meshes -1 materials -1 textures -1 "
+            "widgets 7 files 9");
+
+  ov::FrameCpuRecord record;
+  // 100 frames: views 2, 4, ... 200 us, the GUI 0.5 ms, ours 0.1 ms more.
+  for (int i = 1; i <= 100; ++i) record.add(i * 2e-6, 0.5e-3, i * 2e-6 + 0.6e-3);
+  EXPECT_EQ(record.size(), 100u);
+  EXPECT_EQ(record.take_summary("AppMatchState"),
+            "[FRAME] AppMatchState frames 100 views 0.101 0.192 gui 0.500 0.500 ours 0.701 0.792");
+  EXPECT_EQ(record.size(), 0u);
+  record.add(2e-3, 0.0, 2.5e-3);
+  EXPECT_EQ(record.take_summary("MainMenu"),
+            "[FRAME] MainMenu frames 1 views 2.000 2.000 gui 0.000 0.000 ours 2.500 2.500");
+  const double before = ov::thread_cpu_seconds();
+  volatile double sink = 0.0;
+  for (int i = 0; i < 2000000; ++i) sink = sink + i;
+  EXPECT_GT(ov::thread_cpu_seconds(), before);
 }
 
 struct tOptionsFixture : ::testing::Test {
