@@ -46,13 +46,17 @@ endif()
 # so the shared headers are parsed once a batch (the clean build on two
 # cores is what it saves). Off for a target's sources that clash.
 option(VELMORA_UNITY_BUILD "Compile the largest targets in batches" ON)
-# Sources a batch; 0 puts a whole target into one file, which shows every
-# clash of file-local names at once (a check before adding a test file).
+# Sources a batch; 0 puts each folder of a velmora_unity_by_folder target
+# into one batch (the others keep eight), which shows every clash of
+# file-local names of a folder at once (a check before adding a test file).
 set(VELMORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 function(velmora_unity target)
   if(VELMORA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                          UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH_SIZE})
+    set(size ${VELMORA_UNITY_BATCH_SIZE})
+    if(size EQUAL 0)
+      set(size 8)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
     # A file's private types used as a test fixture's base are fine in a
     # batch: each file still sits in its own unnamed namespace.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
