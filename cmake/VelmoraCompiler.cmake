@@ -17,6 +17,17 @@ function(velmora_warnings target)
   endif()
 endfunction()
 
+# lld links the large test binaries with their debug information several
+# times faster than the default linker.
+option(VELMORA_LLD "Link with lld when the compiler takes it" ON)
+if(VELMORA_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VELMORA_HAVE_LLD)
+  if(VELMORA_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Simulation results must not depend on the optimiser fusing multiply-adds.
 add_compile_options(-ffp-contract=off)
 
@@ -35,8 +46,56 @@ endif()
 # so the shared headers are parsed once a batch (the clean build on two
 # cores is what it saves). Off for a target's sources that clash.
 option(VELMORA_UNITY_BUILD "Compile the largest targets in batches" ON)
+# Sources a batch; 0 puts each folder of a velmora_unity_by_folder target
+# into one batch (the others keep eight), which shows every clash of
+# file-local names of a folder at once (a check before adding a test file).
+set(VELMORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 function(velmora_unity target)
   if(VELMORA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set(size ${VELMORA_UNITY_BATCH_SIZE})
+    if(size EQUAL 0)
+      set(size 8)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    # A file's private types used as a test fixture's base are fine in a
+    # batch: each file still sits in its own unnamed namespace.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
+endfunction()
+
+# velmora_unity_by_folder(target): batches that never mix folders, so a
+# file's private names need only differ from those of its own folder; each
+# folder's sources go in batches in the order they are listed. Call it once
+# every folder has added its sources.
+function(velmora_unity_by_folder target)
+  if(NOT VELMORA_UNITY_BUILD)
+    return()
+  endif()
+  velmora_unity(${target})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  set(size ${VELMORA_UNITY_BATCH_SIZE})
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${target_dir})
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH folder_name ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder_name}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    if(size GREATER 0)
+      math(EXPR batch "${count_${key}} / ${size}")
+    else()
+      set(batch 0)
+    endif()
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                PROPERTIES UNITY_GROUP ${key}_${batch})
+  endforeach()
 endfunction()

@@ -26,6 +26,8 @@ PACKAGES=(
   zlib1g-dev
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev llvm
+  # the linker (faster than the default one on the large test binaries)
+  lld
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #include "ActionTestSupport.h"
 
+#include "SimTick.h"
 #include "action/ActionSupport.h"
 #include "action/Block.h"
 #include "action/KeeperBlock.h"
@@ -23,8 +24,6 @@ using ov::PlayerModel;
 using ov::action::KeeperBlock;
 
 namespace {
-
-constexpr float TICK = 1.0f / 30.0f;
 
 struct GoalCount : ov::BallListener {
   void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }

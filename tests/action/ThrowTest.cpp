@@ -39,7 +39,7 @@ class ScopedTweak {
   std::string old_;
 };
 
-struct GoalCount : ov::BallListener {
+struct ThrowGoalCount : ov::BallListener {
   void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
   int goals = 0;
 };
@@ -60,7 +60,7 @@ bool crossing(ActionScene& s, float z, int ticks, Ogre::Vector3& at) {
   return false;
 }
 
-struct tShot {
+struct tThrowShot {
   ActionScene scene;
   PlayerModel* thrower = nullptr;
   Throw* action = nullptr;
@@ -70,7 +70,7 @@ struct tShot {
   // The home thrower at (x, z), turned away from the goal at z = -20 by
   // `turned` degrees, throws with the order; `prepare` sets the scene up
   // before the order.
-  tShot(
+  tThrowShot(
       unsigned seed, float x, float z, float turned, ov::tThrowParameter order,
       const std::function<void(ActionScene&)>& prepare = [](ActionScene&) {})
       : scene(tActionSceneSetup{false, seed}) {
@@ -105,7 +105,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
       ov::tThrowParameter order;
       order.kind = kind;
       order.choose_target = true;
-      tShot shot(1000u + static_cast<unsigned>(i), 1.5f, -11.0f, 120.0f, order);
+      tThrowShot shot(1000u + static_cast<unsigned>(i), 1.5f, -11.0f, 120.0f, order);
       const std::string name =
           std::string(kind == 2 ? "jump" : "standing") + " #" + std::to_string(i);
       ASSERT_TRUE(shot.released) << name;
@@ -120,7 +120,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
       // The ball flies a little high of its target (about 0.2 m at these
       // speeds): an aim just under the crossbar may meet the bar.
       if (aim.y > 1.5f) continue;
-      GoalCount goals;
+      ThrowGoalCount goals;
       shot.scene.ball().add_listener(&goals);
       Ogre::Vector3 at;
       ASSERT_TRUE(crossing(shot.scene, -20.0f, 60, at)) << name;
@@ -156,7 +156,7 @@ TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
         const float distance = beyond ? l.limit + margin : l.limit - margin;
         ScopedTweak always("player.stats.always_fail_goals", "0");
         ScopedTweak type("player.stats.goal_fail_type", "0");
-        tShot shot(seed, 0.0f, -20.0f + distance, 0.0f, order, [&](ActionScene& s) {
+        tThrowShot shot(seed, 0.0f, -20.0f + distance, 0.0f, order, [&](ActionScene& s) {
           s.match.level = l.level;
           s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
         });
@@ -198,7 +198,7 @@ TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
       ov::tThrowParameter order;
       order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
       // The visitors' keeper stands in his goal area.
-      tShot shot(seed, 0.0f, -20.0f + c.distance, 0.0f, order, [&](ActionScene& s) {
+      tThrowShot shot(seed, 0.0f, -20.0f + c.distance, 0.0f, order, [&](ActionScene& s) {
         s.match.level = c.level;
         s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
       });
@@ -233,8 +233,8 @@ TEST(Throw, NoKeeperToThrowAt) {
   ScopedTweak type("player.stats.goal_fail_type", "2");
   ov::tThrowParameter order;
   order.choose_target = true;
-  tShot shot(7u, 0.0f, -11.0f, 0.0f, order,
-             [](ActionScene& s) { s.game->home->set_enemy_team(nullptr); });
+  tThrowShot shot(7u, 0.0f, -11.0f, 0.0f, order,
+                  [](ActionScene& s) { s.game->home->set_enemy_team(nullptr); });
   ASSERT_TRUE(shot.released);
   EXPECT_EQ(shot.action->get_last_failure(), Throw::FAIL_WIDE);
   const Ogre::Vector3 aim = shot.action->get_aim_point();
@@ -246,7 +246,7 @@ TEST(Throw, NoKeeperToThrowAt) {
 TEST(Throw, ReleaseCountsTheShot) {
   ov::tThrowParameter order;
   order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
-  tShot shot(3u, 0.0f, -11.0f, 0.0f, order, [](ActionScene&) {});
+  tThrowShot shot(3u, 0.0f, -11.0f, 0.0f, order, [](ActionScene&) {});
   ASSERT_TRUE(shot.released);
   EXPECT_EQ(shot.thrower->get_statistics().throws, 1);
   EXPECT_EQ(shot.scene.match.count(*shot.scene.game->home, ov::TC_THROWS), 1);
@@ -335,7 +335,7 @@ TEST(Throw, AReleaseThatNeverComesEndsTheThrow) {
 TEST(Throw, AnotherLookAtLockStays) {
   ov::tThrowParameter order;
   order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
-  tShot shot(5u, 0.0f, -13.0f, 0.0f, order, [](ActionScene& s) {
+  tThrowShot shot(5u, 0.0f, -13.0f, 0.0f, order, [](ActionScene& s) {
     PlayerModel& p = s.home(2);
     p.get_look_at().look_at_position(Ogre::Vector3(0.0f, 0.0f, -20.0f));
     p.get_look_at().lock(4);

@@ -5,6 +5,7 @@
 
 #include "AgentFakes.h"
 
+#include "SimTick.h"
 #include "ai/AIErrors.h"
 #include "ai/AgentOrders.h"
 
@@ -18,8 +19,6 @@ using ov::PlayerModel;
 using ov::TeamModel;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 class RaisingAgentGoal : public CountingAgentGoal {
  public:

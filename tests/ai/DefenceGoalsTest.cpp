@@ -7,6 +7,7 @@
 #include "ScriptCalls.h"
 #include "ai/DefenceScripts.h"
 
+#include "SimTick.h"
 #include "ai/DefenceGoals.h"
 #include "ai/DefendTeamGoal.h"
 #include "engine/CourtGeometry.h"
@@ -30,8 +31,6 @@ using ov::ai::InterceptionGoal;
 using vtest::AgentScene;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 float sign_of(TeamModel& team) {
   return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;

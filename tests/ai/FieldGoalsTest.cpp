@@ -36,7 +36,7 @@ PlayerModel* bench_player(TeamModel& team) {
   return nullptr;
 }
 
-float sign_of(TeamModel& team) {
+float side_sign(TeamModel& team) {
   return team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
 }
 
@@ -69,8 +69,8 @@ TEST(TimePenalityGoal, PlayerDropsTheBallWaitsBesideTheCourtAndComesBack) {
     // Beside the side line by his own team's bench, in its own half.
     const Ogre::Vector2 at = player.get_position_2d();
     EXPECT_GT(at.x, 10.0f);
-    EXPECT_GT(at.y * sign_of(team), 1.0f) << "in his team's own half";
-    EXPECT_LT(at.y * sign_of(team), 4.5f) << "by the bench";
+    EXPECT_GT(at.y * side_sign(team), 1.0f) << "in his team's own half";
+    EXPECT_LT(at.y * side_sign(team), 4.5f) << "by the bench";
     EXPECT_EQ(player.get_look_at().get_kind(), ov::LookatInterestManager::LK_BALL);
     // A team goal cannot take him away meanwhile.
     agent.clear_goal();
@@ -121,7 +121,7 @@ TEST(InterchangeGoal, PlayersSwapAtTheExchangePoint) {
 
     ASSERT_TRUE(
         s.run_until([&] { return in->get_presence() == PlayerModel::PRESENCE_ON_COURT; }, 600));
-    EXPECT_LT(out.get_position_2d().distance(Ogre::Vector2(11.0f, sign_of(team))), 1.0f);
+    EXPECT_LT(out.get_position_2d().distance(Ogre::Vector2(11.0f, side_sign(team))), 1.0f);
     EXPECT_EQ(out.get_presence(), PlayerModel::PRESENCE_BENCH);
     EXPECT_TRUE(in_field_list(team, *in));
     EXPECT_FALSE(in_field_list(team, out));
@@ -157,7 +157,7 @@ TEST(LeaveAndEnterFieldGoals, PlayerLeavesBesideTheCentreLineAndComesBackToHisPl
     SCOPED_TRACE(home ? "goal at +20" : "goal at -20");
     AgentScene s;
     TeamModel& team = home ? s.home() : s.visitor();
-    const float m = sign_of(team);
+    const float m = side_sign(team);
     PlayerModel& player = *team.get_field_players()[3];
     ov::ai::PlayerAgentAI& agent = AgentScene::agent(player);
     agent.set_next_goal_id(AG_LEAVEFIELD);

@@ -5,6 +5,7 @@
 
 #include "AgentFakes.h"
 
+#include "SimTick.h"
 #include "data/PlayerEntry.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ using ov::TeamFormation;
 using ov::TeamModel;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 struct tOtherMessage : tGoalMessage {};
 

@@ -15,6 +15,7 @@
 
 #include <sstream>
 
+#include "SimTick.h"
 #include "ai/MoveGoals.h"
 
 using namespace vtest;
@@ -23,8 +24,6 @@ using ov::PlayerModel;
 using ov::TeamModel;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 TEST(PlayerAgentAI, FactoryGivesEveryPlayerAnAgentAndEveryTeamAnAI) {
   tAgentScene scene;

@@ -8,6 +8,7 @@
 #include "engine/Field.h"
 
 #include "LogCapture.h"
+#include "SimTick.h"
 #include "TacticalFakes.h"
 
 #include <qapf/RandomNumberGenerator.h>
@@ -23,9 +24,8 @@ namespace {
 
 using namespace ov::ai;
 using vtest::FakePlayer;
-constexpr float DT = 1.0f / 30.0f;
 
-const char* const META_ROLES = R"(
+const char* const INTERPRETER_ROLES = R"(
 roles { name: "Ballfuehrer" conditions { first_binding { name: "IHaveTheBall" } } }
 roles { name: "Mitspieler" conditions { first_binding { name: "IHaveTheBall" } not: true } }
 )";
@@ -75,7 +75,7 @@ class SituationInterpreterTest : public ::testing::Test {
 // A holder in the centre back court (zone 24) who may pass to a mate in
 // the left back court (zone 23).
 std::string pass_and_shoot(const std::string& holder_orders, const std::string& mate_orders) {
-  return std::string(META_ROLES) + R"(situations { name: "S"
+  return std::string(INTERPRETER_ROLES) + R"(situations { name: "S"
     conditions { first_binding { name: "MyTeamHasBall" } }
     roles { name: "W" meta_role_name: "Ballfuehrer" position { type: T_ZONE zone_ids: "24" } }
     roles { name: "M" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } }
@@ -147,7 +147,7 @@ TEST_F(SituationInterpreterTest, OneFrameInBothDirections) {
 }
 
 TEST_F(SituationInterpreterTest, WhoIsBound) {
-  const std::string two_mates = std::string(META_ROLES) + R"(situations { name: "S"
+  const std::string two_mates = std::string(INTERPRETER_ROLES) + R"(situations { name: "S"
     roles { name: "A" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" zone_ids: "24" } }
     roles { name: "C" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" zone_ids: "24" } }
     moves { name: "Z" chance: 1 } })";
@@ -193,7 +193,7 @@ TEST_F(SituationInterpreterTest, WhoIsBound) {
 }
 
 TEST_F(SituationInterpreterTest, NearestInTheZoneIsBound) {
-  build(std::string(META_ROLES) + R"(situations { name: "S"
+  build(std::string(INTERPRETER_ROLES) + R"(situations { name: "S"
     roles { name: "A" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } }
     moves { name: "Z" chance: 1 agent_orders { bound_role_name: "Mitspieler : A"
       orders { name: "Wait" parameters: "1" } } } })");
@@ -208,7 +208,7 @@ TEST_F(SituationInterpreterTest, NearestInTheZoneIsBound) {
 }
 
 TEST_F(SituationInterpreterTest, MostRolesWinsAndChancesWeighMoves) {
-  build(std::string(META_ROLES) + R"(
+  build(std::string(INTERPRETER_ROLES) + R"(
     situations { name: "one"
       roles { name: "A" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } }
       moves { name: "Z" chance: 1 agent_orders { bound_role_name: "Mitspieler : A" } } }
@@ -305,7 +305,7 @@ TEST_F(SituationInterpreterTest, WaitWaits) {
 }
 
 TEST_F(SituationInterpreterTest, FirstValidSituationWithoutMovesStartsNothing) {
-  build(std::string(META_ROLES) + R"(
+  build(std::string(INTERPRETER_ROLES) + R"(
     situations { name: "empty"
       roles { name: "A" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "23" } }
       roles { name: "C" meta_role_name: "Mitspieler" position { type: T_ZONE zone_ids: "24" } } }

@@ -28,8 +28,8 @@ namespace {
 using ov::PlayerModel;
 using ov::TeamModel;
 
-struct tAIMatch {
-  explicit tAIMatch(int half_time_length) {
+struct tSquadMatch {
+  explicit tSquadMatch(int half_time_length) {
     matchsim::tMatchOptions options;
     options.home = "GER";
     options.visitor = "DEN";
@@ -86,7 +86,7 @@ PlayerModel* starter_without_ball(TeamModel& team) {
 }
 
 TEST(SquadChanges, ASuspensionGoesOnAfterTheChangeOfEndsAndThePlayerThenReturns) {
-  tAIMatch m(20);  // a penalty lasts 30 s, longer than a half
+  tSquadMatch m(20);  // a penalty lasts 30 s, longer than a half
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_FIRST_HALF); }, 60.0f));
   TeamModel& home = *m.match->get_home_team();
   PlayerModel* player = starter_without_ball(home);
@@ -117,7 +117,7 @@ TEST(SquadChanges, ASuspensionGoesOnAfterTheChangeOfEndsAndThePlayerThenReturns)
 // A substitute suspended in the first half loses his place to the starter at
 // the change of ends: when his penalty is over he goes to the bench.
 TEST(SquadChanges, ASuspendedSubstituteGoesToTheBenchWhenTheStarterHasHisPlace) {
-  tAIMatch m(20);
+  tSquadMatch m(20);
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_FIRST_HALF); }, 60.0f));
   TeamModel& home = *m.match->get_home_team();
   PlayerModel* starter = starter_without_ball(home);
@@ -144,7 +144,7 @@ TEST(SquadChanges, ASuspendedSubstituteGoesToTheBenchWhenTheStarterHasHisPlace) 
 }
 
 TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
-  tAIMatch m(60);
+  tSquadMatch m(60);
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_FIRST_HALF); }, 60.0f));
   TeamModel& home = *m.match->get_home_team();
   PlayerModel* player = starter_without_ball(home);
@@ -177,7 +177,7 @@ TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
 // where he cannot pass it on before the whistle: he gives the interchange up
 // and the set piece goes on with him.
 TEST(SquadChanges, AnInterchangeEndsForAPlayerWhoHoldsTheBallAtASetPiece) {
-  tAIMatch m(60);
+  tSquadMatch m(60);
   PlayerModel* thrower = nullptr;
   ASSERT_TRUE(m.run_until(
       [&] {

@@ -32,8 +32,8 @@ namespace {
 
 using namespace ov::ai;
 
-constexpr float LONG_THROW_LIMIT = 11.5f;  // shots from farther always fail at the top level
-constexpr int ATTEMPTS = 40;               // hand-overs until the row's move is drawn
+constexpr float FAR_THROW_LIMIT = 11.5f;  // shots from farther always fail at the top level
+constexpr int ATTEMPTS = 40;              // hand-overs until the row's move is drawn
 constexpr int SHOT_TICKS = 30 * 20;
 
 // The computer's team AI for one side only: the other team stands still
@@ -255,7 +255,7 @@ TEST_P(TacticalSituationsTest, EachSituationStartsItsMovesAndEndsInAShotAtGoal) 
     }
     ASSERT_TRUE(shooter_held) << "the shooter never had the ball";
     ASSERT_TRUE(released) << "no throw within " << SHOT_TICKS << " ticks";
-    EXPECT_LT(from.distance(goal), LONG_THROW_LIMIT);
+    EXPECT_LT(from.distance(goal), FAR_THROW_LIMIT);
     const Ogre::Vector3 v = ball.get_velocity();
     const Ogre::Vector2 flight(v.x, v.z);
     EXPECT_GT(flight.normalisedCopy().dotProduct((goal - from).normalisedCopy()), 0.8f)

@@ -5,6 +5,7 @@
 
 #include "AgentFakes.h"
 
+#include "SimTick.h"
 #include "ball/BallModel.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ using ov::PlayerModel;
 using ov::TeamModel;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 struct tTeamScene : tAgentScene {
   tTeamScene() {

@@ -3,6 +3,7 @@
 #include "MatchRulesSupport.h"
 #include "TeamGoalSupport.h"
 
+#include "SimTick.h"
 #include "ai/MatchAgentsAI.h"
 #include "ball/BallModel.h"
 
@@ -18,8 +19,6 @@ namespace {
 using namespace ov::ai;
 using ov::PlayerModel;
 using ov::TeamModel;
-
-constexpr float DT = 1.0f / 30.0f;
 
 // The next agent goal of each field player of the team.
 std::vector<std::int32_t> field_orders(TeamModel& team) {
@@ -118,8 +117,8 @@ TEST(TeamGoalSet, OpenPlayAndTheThrowInGiveTheOrdersTheyNeed) {
 
 // A headless match whose players carry the AI's agents and whose teams the
 // AI's team AI steers.
-struct tAIMatch {
-  tAIMatch() {
+struct tGoalSetMatch {
+  tGoalSetMatch() {
     scene::tMatchGameSetup setup;
     setup.services.agents = &factory;
     setup.services.match_agents = &agents;
@@ -134,7 +133,7 @@ struct tAIMatch {
 // kicking-off team fetches the ball while the others take their places and
 // the keeper keeps his goal.
 TEST(TeamGoalSet, WalkOnAndKickOffGiveTheOrdersTheyNeed) {
-  tAIMatch m;
+  tGoalSetMatch m;
   vtest::tMatchFixture& f = *m.f;
   bool walked_on = false;
   for (int i = 0; i < 30 * 10 && f.match.get_current_state_id() != ov::MS_KICKOFF; ++i) {
@@ -157,7 +156,7 @@ TEST(TeamGoalSet, WalkOnAndKickOffGiveTheOrdersTheyNeed) {
 // team-mates stay back, the other team's keeper faces the throw and its
 // field players move away.
 TEST(TeamGoalSet, SevenMetreThrowGivesTheOrdersItNeeds) {
-  tAIMatch m;
+  tGoalSetMatch m;
   vtest::tMatchFixture& f = *m.f;
   f.play_until_open_play();
   PlayerModel* fouled = f.visitor.get_field_players().at(0);

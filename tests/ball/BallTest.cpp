@@ -2,6 +2,7 @@
 // leaving the court; holders, owners and throws; sounds; its stored state.
 
 #include "MatchTestSupport.h"
+#include "SimTick.h"
 #include "ball/BallModel.h"
 #include "collision/Contact.h"
 
@@ -18,8 +19,6 @@
 using namespace vtest;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 // Counts goals the way the match does: one per entry, then out of play.
 class GoalCounter : public RecordingListener {

@@ -10,7 +10,7 @@
 
 namespace {
 
-datagen::tDatabaseSource read(const std::string& text) {
+datagen::tDatabaseSource read_names(const std::string& text) {
   std::istringstream in(text);
   return datagen::read_team_source(in);
 }
@@ -90,15 +90,15 @@ TEST(NameCheck, SurnameTwiceNamesTheLineAndBothTeams) {
   };
   for (const auto& c : cases) {
     try {
-      datagen::check_names(read(c.text));
+      datagen::check_names(read_names(c.text));
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
   EXPECT_NO_THROW(datagen::check_names(
-      read("team GER 1 Land\n1 Arno Kettel keeper - - 80\n2 Arno Brall field RL HL 70\n"
-           "team AUT 1 Other\n1 Arno Kettels keeper - - 80\n")));
+      read_names("team GER 1 Land\n1 Arno Kettel keeper - - 80\n2 Arno Brall field RL HL 70\n"
+                 "team AUT 1 Other\n1 Arno Kettels keeper - - 80\n")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "ReplayTestSupport.h"
 
+#include "SimTick.h"
 #include "engine/IGameController.h"
 #include "engine/RecordableGame.h"
 #include "match/ModelClasses.h"
@@ -104,8 +105,6 @@ void register_note_classes() {
   registry.register_model<NoteModel>(".?AVNoteModel@vtest@@");
   registry.register_command<NoteCommand>(".?AVNoteCommand@vtest@@");
 }
-
-constexpr float TICK = 1.0f / 30.0f;
 
 struct NoteGame {
   NoteGame() {

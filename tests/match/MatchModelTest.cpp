@@ -32,7 +32,7 @@ using ov::TeamModel;
 namespace {
 
 // The first field player of the team on court.
-PlayerModel* field_player(TeamModel& team, int n = 0) {
+PlayerModel* model_field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
 
@@ -134,11 +134,11 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
       auto who = [&](eWho w) -> PlayerModel* {
         switch (w) {
           case ATTACKER:
-            return field_player(scoring, 0);
+            return model_field_player(scoring, 0);
           case TEAM_MATE:
-            return field_player(scoring, 1);
+            return model_field_player(scoring, 1);
           case DEFENDER:
-            return field_player(conceding, 0);
+            return model_field_player(conceding, 0);
           case KEEPER:
             return conceding.get_keeper();
           default:
@@ -188,7 +188,7 @@ TEST(MatchModel, TwoReportsOfOneGoalCountOnce) {
   tMatchFixture f;
   f.play_until_open_play();
   ov::Goal* goal = f.home.get_enemy_goal();
-  f.ball.set_ball_holder(field_player(f.home));
+  f.ball.set_ball_holder(model_field_player(f.home));
   f.match.on_goal(&f.ball, goal);
   f.match.on_goal(&f.ball, goal);
   EXPECT_EQ(f.match.get_status().home.goals, 1);
@@ -254,8 +254,8 @@ TEST(MatchModel, DecidedShootOutEndsTheMatchWithTheBallOutOfPlay) {
 TEST(MatchModel, NewHolderGivesHisTeamTheBallUnlessAnotherTeamTakesASetPiece) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* home_player = field_player(f.home);
-  PlayerModel* visitor_player = field_player(f.visitor);
+  PlayerModel* home_player = model_field_player(f.home);
+  PlayerModel* visitor_player = model_field_player(f.visitor);
 
   f.ball.set_ball_holder(nullptr);
   f.ball.set_ball_owner(nullptr);
@@ -479,8 +479,8 @@ TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
   // An attack in the other half with two suspensions running; the crowd
   // watches, the countdowns run.
   f.director.give_ball(f.home, Ogre::Vector2(2.0f, -6.0f));
-  f.match.add_time_penalty(*field_player(f.home, 3));
-  f.match.add_time_penalty(*field_player(f.visitor, 2));
+  f.match.add_time_penalty(*model_field_player(f.home, 3));
+  f.match.add_time_penalty(*model_field_player(f.visitor, 2));
   for (int i = 0; i < 3; ++i) f.match.update(dt);
   EXPECT_EQ(vtest::allocations_in([&] {
               for (int i = 0; i < 60; ++i) f.match.update(dt);
@@ -502,7 +502,7 @@ TEST(MatchModel, RulesOfATickAllocateNothingOnceWarm) {
 
 TEST(MatchModel, ActionsCountTheirThrowsAndBlocksAndReadTheLevel) {
   tMatchFixture f;
-  PlayerModel& player = *field_player(f.home);
+  PlayerModel& player = *model_field_player(f.home);
   for (const int level : {0, 3, 4}) {
     ov::tMatchSetup setup = f.match.get_setup();
     setup.difficulty = level;

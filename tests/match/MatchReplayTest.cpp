@@ -306,7 +306,7 @@ class CommandDirector {
   int waited_ = 0;
 };
 
-constexpr int TICKS = 30 * 110;  // 110 s at 30 ticks a second: into the second half
+constexpr int REPLAY_TICKS = 30 * 110;  // 110 s at 30 ticks a second: into the second half
 
 scene::tMatchGameSetup match_setup() {
   scene::tMatchGameSetup setup;
@@ -349,7 +349,7 @@ const tRecordedMatch& recorded_match() {
     ov::MatchModel& match = *game->get_match_model();
     game->set_recording(r.replay);
     r.digests.push_back(digest(game->write_state()));
-    for (int t = 0; t < TICKS; ++t) {
+    for (int t = 0; t < REPLAY_TICKS; ++t) {
       director.act();
       tick(*game);
       r.digests.push_back(digest(game->write_state()));
@@ -395,15 +395,15 @@ TEST(MatchReplay, TheRecordedMatchGoesThroughTheStatesOfAMatch) {
   EXPECT_GE(live.warnings, 1);
   EXPECT_GE(live.penalties_seen, 1);
   EXPECT_GT(live.replay->get_command_count(), 10u);
-  EXPECT_GE(live.replay->get_snapshot_count(), static_cast<std::uint32_t>(TICKS / 30));
+  EXPECT_GE(live.replay->get_snapshot_count(), static_cast<std::uint32_t>(REPLAY_TICKS / 30));
 }
 
 TEST(MatchReplay, PlayedFromTheStartEveryTickAndTheEndEqualTheLiveMatch) {
   const tRecordedMatch& live = recorded_match();
   LogCapture log;
   qapf::SmartPtr<ov::sb::SandboxGame> game = new_game();
-  game->start_playback(live.replay, 0, TICKS);
-  EXPECT_EQ(first_divergence(*game, live, 0, TICKS), -1);
+  game->start_playback(live.replay, 0, REPLAY_TICKS);
+  EXPECT_EQ(first_divergence(*game, live, 0, REPLAY_TICKS), -1);
   EXPECT_EQ(game->write_state(), live.end_state);
   EXPECT_FALSE(logged_an_error(log));
 }
@@ -415,18 +415,18 @@ TEST(MatchReplay, AfterASeekToAnySnapshotOrTickBetweenThePlayRepeatsTheLiveMatch
   // Every snapshot, a tick after it and one before the next, then some
   // backwards; each seek within the running playback, playing a second on.
   std::vector<int> targets;
-  for (int t = 0; t < TICKS; t += 30) targets.insert(targets.end(), {t, t + 1, t + 29});
-  targets.insert(targets.end(), {TICKS - 1, 1234, 47, 900, 5});
+  for (int t = 0; t < REPLAY_TICKS; t += 30) targets.insert(targets.end(), {t, t + 1, t + 29});
+  targets.insert(targets.end(), {REPLAY_TICKS - 1, 1234, 47, 900, 5});
   for (int target : targets) {
-    if (target > TICKS) continue;
-    game->start_playback(live.replay, static_cast<std::uint32_t>(target), TICKS);
+    if (target > REPLAY_TICKS) continue;
+    game->start_playback(live.replay, static_cast<std::uint32_t>(target), REPLAY_TICKS);
     ASSERT_EQ(game->get_tick(), static_cast<std::uint32_t>(target));
-    const int until = std::min(TICKS, target + 30);
+    const int until = std::min(REPLAY_TICKS, target + 30);
     ASSERT_EQ(first_divergence(*game, live, target, until), -1) << "seek to tick " << target;
   }
   // To the end: the live end state.
-  game->start_playback(live.replay, TICKS - 40, TICKS);
-  EXPECT_EQ(first_divergence(*game, live, TICKS - 40, TICKS), -1);
+  game->start_playback(live.replay, REPLAY_TICKS - 40, REPLAY_TICKS);
+  EXPECT_EQ(first_divergence(*game, live, REPLAY_TICKS - 40, REPLAY_TICKS), -1);
   EXPECT_EQ(game->write_state(), live.end_state);
   EXPECT_FALSE(logged_an_error(log));
 }

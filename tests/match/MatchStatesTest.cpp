@@ -20,11 +20,11 @@ using ov::TeamModel;
 
 namespace {
 
-PlayerModel* field_player(TeamModel& team, int n = 0) {
+PlayerModel* states_field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
 
-void place(PlayerModel* player, float x, float z) {
+void states_place(PlayerModel* player, float x, float z) {
   player->set_position(Ogre::Vector3(x, 0.0f, z));
 }
 
@@ -44,7 +44,7 @@ TEST(MatchStates, KickoffWhistlesOnceTheBallIsPlayedAndPlayFollowsShortlyAfter) 
   PlayerModel* taker = f.director.give_ball(taker_team, Ogre::Vector2(0.0f, 3.0f));
   f.raw_tick(3);
   EXPECT_EQ(kickoff->get_phase(), 1);
-  place(taker, 0.0f, 0.5f);
+  states_place(taker, 0.0f, 0.5f);
   f.raw_tick();
   EXPECT_EQ(kickoff->get_phase(), 2);
   EXPECT_EQ(ear->count(ov::SR_WHISTLE_LONG), 0) << "no whistle before the ball is played";
@@ -77,7 +77,8 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
   for (PlayerModel* p : team.get_field_players()) {
     if (p == taker) continue;
     if (!mate) mate = p;
-    place(p, p->get_position_2d().x, std::max(std::fabs(p->get_position_2d().y), 1.0f) * own);
+    states_place(p, p->get_position_2d().x,
+                 std::max(std::fabs(p->get_position_2d().y), 1.0f) * own);
   }
   ASSERT_NE(mate, nullptr);
   const struct {
@@ -92,11 +93,11 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.x << " " << row.z << " mate " << row.mate_z);
-    place(taker, 100.0f, 100.0f);
+    states_place(taker, 100.0f, 100.0f);
     f.raw_tick();
     ASSERT_EQ(kickoff->get_phase(), 1);
-    place(mate, mate->get_position_2d().x, row.mate_z * own);
-    place(taker, row.x, row.z * own);
+    states_place(mate, mate->get_position_2d().x, row.mate_z * own);
+    states_place(taker, row.x, row.z * own);
     f.raw_tick(2);
     EXPECT_EQ(kickoff->get_phase(), row.phase);
   }
@@ -156,9 +157,9 @@ TEST(MatchStates, BallOverALineGivesTheSetPieceOfTheTable) {
     tMatchFixture f;
     f.play_until_open_play();
     PlayerModel* toucher = row.toucher == HOME_KEEPER   ? f.home.get_keeper()
-                           : row.toucher == HOME_PLAYER ? field_player(f.home)
-                                                        : field_player(f.visitor);
-    place(toucher, row.from.x, row.from.z);
+                           : row.toucher == HOME_PLAYER ? states_field_player(f.home)
+                                                        : states_field_player(f.visitor);
+    states_place(toucher, row.from.x, row.from.z);
     f.ball.set_ball_holder(toucher);
     f.ball.set_position(row.from);
     f.director.release(row.to, 12.0f);
@@ -198,12 +199,12 @@ TEST(MatchStates, ThrowinWaitsForTheTakerOnTheSpotAndRestartsForAnotherHolder) {
   EXPECT_EQ(throwin->get_phase(), 1) << "1.2 m from the spot is too far";
 
   // Another player picks the ball up: the throw-in starts again.
-  f.ball.set_ball_holder(field_player(f.visitor, 1));
+  f.ball.set_ball_holder(states_field_player(f.visitor, 1));
   f.raw_tick();
   EXPECT_EQ(throwin->get_phase(), 0);
 
   f.ball.set_ball_holder(taker);
-  place(taker, 10.0f, -4.3f);
+  states_place(taker, 10.0f, -4.3f);
   f.raw_tick();
   EXPECT_EQ(throwin->get_phase(), 1);
   f.raw_tick();
@@ -315,7 +316,7 @@ TEST(MatchStates, FreeThrowWaitsForTheTakerOnTheSpotAndGivesBackThePassiveTime) 
   PlayerModel* taker = f.director.give_ball(f.visitor, Ogre::Vector2(2.0f, -7.0f));
   f.raw_tick(2);
   EXPECT_EQ(free_throw->get_phase(), 1);
-  place(taker, 2.0f, -8.3f);
+  states_place(taker, 2.0f, -8.3f);
   f.raw_tick();
   EXPECT_EQ(free_throw->get_phase(), 2);
   f.director.release(Ogre::Vector3(0.0f, 1.0f, -2.0f), 8.0f);

@@ -19,11 +19,11 @@ using namespace vtest;
 namespace {
 
 constexpr int SECONDS = 20;
-constexpr int TICKS = SECONDS * 30;
+constexpr int PLAYBACK_TICKS = SECONDS * 30;
 
 // One recording for the whole file: recording it takes a moment.
 const tLiveRecording& match_recording() {
-  static const tLiveRecording live = record_scene(7, 11, TICKS);
+  static const tLiveRecording live = record_scene(7, 11, PLAYBACK_TICKS);
   return live;
 }
 
@@ -36,7 +36,7 @@ bool check_failed(const LogCapture& log) {
 TEST(ReplayPlayback, TheRecordedMatchHasPlayersPassingCatchingAndShooting) {
   const tLiveRecording& live = match_recording();
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
-  game->start_playback(through_stream(*live.replay), TICKS, TICKS);
+  game->start_playback(through_stream(*live.replay), PLAYBACK_TICKS, PLAYBACK_TICKS);
   const scene::SceneMatch& match = *game->match;
   int catches = 0;
   for (const auto& player : game->players) catches += player->catches;
@@ -56,9 +56,9 @@ TEST(ReplayPlayback, StoredAndPlayedFromTheStartEveryTickEqualsTheLiveOne) {
   ov::save_replay(*live.replay, path);
   LogCapture log;
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
-  game->start_playback(ov::load_replay(path), 0, TICKS);
+  game->start_playback(ov::load_replay(path), 0, PLAYBACK_TICKS);
   EXPECT_TRUE(game->is_replaying());
-  EXPECT_EQ(first_divergence(*game, live, 0, TICKS), -1);
+  EXPECT_EQ(first_divergence(*game, live, 0, PLAYBACK_TICKS), -1);
   EXPECT_FALSE(check_failed(log));
   std::remove(path.c_str());
 }
@@ -70,10 +70,10 @@ TEST(ReplayPlayback, AfterASeekToAnyPointEveryLaterTickEqualsTheLiveOne) {
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
   // On a snapshot, just after one, just before the next, backwards, and the
   // last tick; each seek within the running playback.
-  for (int target : {0, 31, 59, 300, 301, 329, 120, 450, 17, TICKS - 1, TICKS}) {
-    game->start_playback(replay, static_cast<std::uint32_t>(target), TICKS);
+  for (int target : {0, 31, 59, 300, 301, 329, 120, 450, 17, PLAYBACK_TICKS - 1, PLAYBACK_TICKS}) {
+    game->start_playback(replay, static_cast<std::uint32_t>(target), PLAYBACK_TICKS);
     ASSERT_EQ(game->get_tick(), static_cast<std::uint32_t>(target));
-    const int until = std::min(TICKS, target + 45);
+    const int until = std::min(PLAYBACK_TICKS, target + 45);
     EXPECT_EQ(first_divergence(*game, live, target, until), -1) << "seek to tick " << target;
   }
   EXPECT_FALSE(check_failed(log));
@@ -85,7 +85,7 @@ TEST(ReplayPlayback, SeekingToEverySecondOfTheMatchLandsOnItsState) {
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
   for (int second = 0; second < SECONDS; ++second) {
     const int target = second * 30 + 15;
-    game->start_playback(replay, static_cast<std::uint32_t>(target), TICKS);
+    game->start_playback(replay, static_cast<std::uint32_t>(target), PLAYBACK_TICKS);
     EXPECT_EQ(game->write_state(), live.states[static_cast<std::size_t>(target)])
         << "second " << second;
   }

@@ -19,7 +19,7 @@ using ov::TeamModel;
 
 namespace {
 
-PlayerModel* field_player(TeamModel& team, int n = 0) {
+PlayerModel* seven_field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
 
@@ -30,7 +30,7 @@ struct tThrowFixture {
     f.play_until_open_play();
     setup.side = f.home.get_side();
     setup.ball = &f.ball;
-    setup.thrower = field_player(f.visitor);
+    setup.thrower = seven_field_player(f.visitor);
     setup.keeper = f.home.get_keeper();
     setup.application = application;
     throw_sequence.set_finished_callback([this] { ++finished; });
@@ -324,10 +324,10 @@ TEST(SevenMeter, HumanThrowersControllerComesAndGoesWithTheThrow) {
 TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* fouled = field_player(f.visitor);
+  PlayerModel* fouled = seven_field_player(f.visitor);
   fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
   f.ball.set_ball_holder(fouled);
-  f.match.on_foul({true, field_player(f.home), fouled, 0});
+  f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
   f.raw_tick();
   ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
   auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
@@ -357,10 +357,10 @@ TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
 TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* fouled = field_player(f.visitor);
+  PlayerModel* fouled = seven_field_player(f.visitor);
   fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
   f.ball.set_ball_holder(fouled);
-  f.match.on_foul({true, field_player(f.home), fouled, 0});
+  f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
   for (PlayerModel* p : f.visitor.get_field_players()) f.visitor.take_off_field(*p);
   f.visitor.take_off_field(*f.visitor.get_keeper());
   EXPECT_NO_THROW(f.raw_tick());
@@ -373,15 +373,15 @@ TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {
 TEST(SevenMeter, TakerAndKeeperAreChosenAmongThePlayersOnCourt) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* first = field_player(f.visitor, 0);
+  PlayerModel* first = seven_field_player(f.visitor, 0);
   f.match.add_time_penalty(*first);
-  EXPECT_EQ(ov::MatchState7M::choose_thrower(f.match, f.visitor), field_player(f.visitor, 1))
+  EXPECT_EQ(ov::MatchState7M::choose_thrower(f.match, f.visitor), seven_field_player(f.visitor, 1))
       << "not the suspended player";
   for (PlayerModel* p : f.visitor.get_field_players()) f.visitor.take_off_field(*p);
   EXPECT_EQ(ov::MatchState7M::choose_thrower(f.match, f.visitor), f.visitor.get_keeper());
 
   EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), f.home.get_keeper());
   f.home.take_off_field(*f.home.get_keeper());
-  EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), field_player(f.home, 0))
+  EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), seven_field_player(f.home, 0))
       << "a field player keeps goal";
 }

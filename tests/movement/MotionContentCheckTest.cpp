@@ -4,6 +4,7 @@
 // kinematics, scaled about the root by the reference body scale).
 
 #include "MovementTestSupport.h"
+#include "SimTick.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/MovementEnums.h"
 
@@ -21,8 +22,6 @@
 using namespace ov::movement;
 
 namespace {
-
-constexpr float TICK = 1.0f / 30.0f;
 // Bone handles of the rig.
 constexpr int LEFT_FOOT_BONE = 5, RIGHT_FOOT_BONE = 10, BALL_BONE = 22, LEFT_HAND_BONE = 17;
 

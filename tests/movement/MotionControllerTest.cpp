@@ -4,6 +4,7 @@
 
 #include "BodyTestSupport.h"
 #include "LogCapture.h"
+#include "SimTick.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 
@@ -21,8 +22,6 @@ using namespace ov::movement;
 using vtest::LogCapture;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 class ControllerFixture : public ::testing::Test {
  protected:

@@ -27,9 +27,9 @@ using namespace ov::movement;
 namespace {
 
 // Bone handles of the rig.
-constexpr int LEFT_UP_LEG = 3, LEFT_LEG = 4, LEFT_ANKLE = 5, RIGHT_UP_LEG = 8, RIGHT_LEG = 9,
-              RIGHT_ANKLE = 10, LEFT_ARM = 15, LEFT_FORE_ARM = 16, LEFT_HAND = 17, RIGHT_ARM = 19,
-              RIGHT_FORE_ARM = 20, RIGHT_HAND = 21, BALL = 22;
+constexpr int LEFT_UP_LEG = 3, LEFT_LEG = 4, LEFT_ANKLE_BONE = 5, RIGHT_UP_LEG = 8, RIGHT_LEG = 9,
+              RIGHT_ANKLE_BONE = 10, LEFT_ARM = 15, LEFT_FORE_ARM = 16, LEFT_HAND = 17,
+              RIGHT_ARM = 19, RIGHT_FORE_ARM = 20, RIGHT_HAND = 21, BALL = 22;
 float degrees(float radians) {
   return Ogre::Radian(radians).valueDegrees();
 }
@@ -58,7 +58,7 @@ Ogre::Vector3 body_point(const qomgal::tPose& pose, int handle,
          (vtest::scaled_point(pose, handle, local) - pose.root_position);
 }
 
-const qomgal::tAnnotation* first(const qomgal::AnimationTrack& t, int type) {
+const qomgal::tAnnotation* first_of(const qomgal::AnimationTrack& t, int type) {
   for (const qomgal::tAnnotation& a : t.annotations)
     if (a.type == type) return &a;
   return nullptr;
@@ -146,7 +146,7 @@ TEST(MotionFigures, SidewaysGaitsKeepTheLegsApart) {
     ++sideways;
     const qomgal::AnimationTrack& t = *s.resource->track;
     for (const qomgal::tPose& pose : t.poses) {
-      const float feet = body_point(pose, LEFT_ANKLE).x - body_point(pose, RIGHT_ANKLE).x;
+      const float feet = body_point(pose, LEFT_ANKLE_BONE).x - body_point(pose, RIGHT_ANKLE_BONE).x;
       const float thighs =
           segment_distance(body_point(pose, LEFT_UP_LEG), body_point(pose, LEFT_LEG),
                            body_point(pose, RIGHT_UP_LEG), body_point(pose, RIGHT_LEG)) -
@@ -248,7 +248,7 @@ TEST(MotionFigures, ThrowsWhipTheBallOutAtTheGamesSpeed) {
   std::string worst_clip;
   for (const tThrowClip& c : clips) {
     const qomgal::AnimationTrack& t = *c.track;
-    const qomgal::tAnnotation* release = first(t, THROW_BALL);
+    const qomgal::tAnnotation* release = first_of(t, THROW_BALL);
     ASSERT_NE(release, nullptr) << t.name;
     const std::vector<float> v = ball_speeds(t);
     const std::size_t k = static_cast<std::size_t>(release->start * 30.0f);
@@ -278,8 +278,8 @@ TEST(MotionFigures, ThrowsWhipTheBallOutAtTheGamesSpeed) {
     const float height = vtest::scaled_point(pose, BALL).y;
     EXPECT_GE(height, 2.4f) << t.name;
     EXPECT_LE(height, 2.7f) << t.name;
-    const float left = lift_off(t, LEFT_ANKLE, release->start),
-                right = lift_off(t, RIGHT_ANKLE, release->start);
+    const float left = lift_off(t, LEFT_ANKLE_BONE, release->start),
+                right = lift_off(t, RIGHT_ANKLE_BONE, release->start);
     EXPECT_GE(std::fabs(left - right), 0.1f) << t.name << " takes off from one leg";
     std::cout << t.name << ": released " << height << " m up at " << v[k] << " m/s\n";
   }
@@ -364,7 +364,7 @@ TEST(MotionFigures, BlendsBetweenLocomotionClipsMoveNoFootAbruptly) {
         mover.update(1.0f / 30.0f);
         mover.get_bones(now, all, 1.0f);
         const float phase = mover.get_phase();
-        for (int ankle : {LEFT_ANKLE, RIGHT_ANKLE}) {
+        for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
           float own = 0.0f;  // the most a blended clip moves the foot itself
           for (const tBlendSlot& slot : mover.get_blend_slots())
             if (slot.weight > 0.0f)
@@ -458,7 +458,7 @@ TEST(MotionFigures, KeeperSavesReachTheirSectors) {
     if (!s->for_keeper || s->try_block || s->hold_direction.isZeroLength()) continue;
     ++saves;
     const qomgal::AnimationTrack& t = *s->resource->track;
-    const qomgal::tAnnotation* block = first(t, KEEPER_BLOCK_BALL);
+    const qomgal::tAnnotation* block = first_of(t, KEEPER_BLOCK_BALL);
     ASSERT_NE(block, nullptr) << t.name;
     auto index = [](float v) { return v > 0.38f ? 1 : v < -0.38f ? -1 : 0; };
     const int ix = index(s->hold_direction.x), iy = index(s->hold_direction.y);
@@ -469,8 +469,8 @@ TEST(MotionFigures, KeeperSavesReachTheirSectors) {
     const Ogre::Vector3 limbs[] = {
         vtest::scaled_point(pose, BALL),
         vtest::scaled_point(pose, LEFT_HAND, Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG),
-        vtest::scaled_point(pose, LEFT_ANKLE + 1, toe_tip),
-        vtest::scaled_point(pose, RIGHT_ANKLE + 1, toe_tip)};
+        vtest::scaled_point(pose, LEFT_ANKLE_BONE + 1, toe_tip),
+        vtest::scaled_point(pose, RIGHT_ANKLE_BONE + 1, toe_tip)};
     float nearest = 10.0f;
     for (const Ogre::Vector3& p : limbs)
       nearest = std::min(nearest, Ogre::Vector2(p.x, p.y).distance(target));

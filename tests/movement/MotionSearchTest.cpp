@@ -17,7 +17,7 @@ using E = DefaultAnimationEvaluators;
 
 namespace {
 
-const tMovementParametrics& parametrics() {
+const tMovementParametrics& search_parametrics() {
   return vtest::staged_parametrics();
 }
 
@@ -34,7 +34,7 @@ ThrowingMotionSpace::Evaluator evaluator_for(const ThrowingMotionSpace::Animatio
 // gets the clip whose measured throw matches: the wish is built the game's
 // way from court vectors (target minus thrower).
 TEST(MotionSearch, EachThrowIsFoundForItsOwnTarget) {
-  for (const auto& s : parametrics().throwing->samples()) {
+  for (const auto& s : search_parametrics().throwing->samples()) {
     const float heading = 0.6f;  // court angle the thrower faces and moves along
     const Ogre::Vector2 facing(std::cos(heading), std::sin(heading));
     const float speed = s->move_direction.length();
@@ -42,7 +42,7 @@ TEST(MotionSearch, EachThrowIsFoundForItsOwnTarget) {
     const Ogre::Vector2 target =
         Ogre::Vector2(std::cos(angle), std::sin(angle)) * s->direction.length();
     const tThrowingWish w = ThrowingMotionSpace::make_wish(facing, target, facing * speed);
-    const auto* found = parametrics().throwing->find_best_sample(evaluator_for(*s, w));
+    const auto* found = search_parametrics().throwing->find_best_sample(evaluator_for(*s, w));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->resource->track->name, s->resource->track->name);
     EXPECT_NEAR(ThrowingMotionSpace::rate_sample(*found, w), 1.0f, 1e-3f);
@@ -53,7 +53,7 @@ TEST(MotionSearch, EachThrowIsFoundForItsOwnTarget) {
 // close on, at the step its window opens on, is found with that class, and
 // the catcher placed where the space says has the ball in his hands.
 TEST(MotionSearch, EachCatchIsFoundWhereItsClipCatches) {
-  const TrajectoryDependantMotionSpace& space = *parametrics().catching;
+  const TrajectoryDependantMotionSpace& space = *search_parametrics().catching;
   std::map<int, int> found_per_class;
   for (const auto& leaf : space.leaves()) {
     const Ogre::Vector3 catcher(-3.0f, 0.0f, 7.0f);
@@ -100,7 +100,7 @@ TEST(MotionSearch, KeeperSavesCoverTheGoalsSectors) {
     Ogre::Vector2 wanted(s.x, s.y);
     if (!wanted.isZeroLength()) wanted.normalise();
     const auto* save =
-        parametrics().keeper_block->find_best_sample(E::make_keeper_hold_evaluator(wanted));
+        search_parametrics().keeper_block->find_best_sample(E::make_keeper_hold_evaluator(wanted));
     ASSERT_NE(save, nullptr) << s.clip;
     EXPECT_EQ(save->resource->track->name, s.clip);
     EXPECT_GT(save->block_time, 0.0f);
@@ -112,12 +112,12 @@ TEST(MotionSearch, KeeperSavesCoverTheGoalsSectors) {
 // the holder, is found with that pair, of the right foul.
 TEST(MotionSearch, HoldPairsAreFoundWhereTheHeldPlayerStands) {
   const float pi = 3.14159265f;
-  for (const auto& s : parametrics().holding->samples()) {
+  for (const auto& s : search_parametrics().holding->samples()) {
     qomgal::tPose start;
     s->holder_resource->track->sample_pose(0.0f, start);
     const Ogre::Vector3 mover = vtest::scaled_point(start, 23);
     const Ogre::Vector2 at(mover.x, mover.z);
-    const auto* found = parametrics().holding->find_best_sample(
+    const auto* found = search_parametrics().holding->find_best_sample(
         E::FindHoldMotion{HoldMotionSpace::make_wish(pi, at, s->foul)});
     ASSERT_NE(found, nullptr) << s->holder_resource->track->name;
     EXPECT_EQ(found, s.get()) << s->holder_resource->track->name;

@@ -3,6 +3,7 @@
 // a point and the machine's stream.
 
 #include "BodyTestSupport.h"
+#include "SimTick.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
 #include "movement/MovementMachine.h"
@@ -20,8 +21,6 @@ using namespace ov::movement;
 using ov::MovementMachine;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
 
 qomgal::tTransform at(float x, float z) {
   return qomgal::tTransform(Ogre::Vector3(x, 0, z), Ogre::Quaternion::IDENTITY);

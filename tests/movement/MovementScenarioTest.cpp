@@ -12,6 +12,7 @@
 #include "movement/SkeletonAnimatedModel.h"
 
 #include "BallScene.h"
+#include "SimTick.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@ using ov::SkeletonAnimatedModel;
 
 namespace {
 
-constexpr float DT = 1.0f / 30.0f;
-
-qomgal::tTransform at(const Ogre::Vector2& p) {
+qomgal::tTransform scenario_at(const Ogre::Vector2& p) {
   return qomgal::tTransform(Ogre::Vector3(p.x, 0, p.y), Ogre::Quaternion::IDENTITY);
 }
 
@@ -81,9 +80,9 @@ TEST_F(ScenarioFixture, OrderedBodiesArriveAndStopWithoutOvershooting) {
     ov::MovementMachine& machine = *model->get_movement_machine();
     machine.add_listener(&heard);
     if (c.locomotion == MLT_GUARD_WALK)
-      machine.guard_walk(at(c.to), c.locomotion);
+      machine.guard_walk(scenario_at(c.to), c.locomotion);
     else
-      machine.move_to(at(c.to), c.locomotion, false);
+      machine.move_to(scenario_at(c.to), c.locomotion, false);
     const float distance = c.from.distance(c.to);
     const Ogre::Vector2 route = (c.to - c.from).normalisedCopy();
     // Turning up to half a turn, the run at the asked speed, a few ticks more.
@@ -317,7 +316,7 @@ TEST(DribblingScenario, TheBallStaysAtTheBallBone) {
   ball->set_ball_holder(player.get());
   PhysicalMover& mover = player->get_motion_controller()->get_mover();
   EXPECT_EQ(mover.get_locomotion_set(), LS_DRIBBLING) << "a standing receiver dribbles at once";
-  player->get_movement_machine()->move_to(at({4, 15}), MLT_RUN, false);
+  player->get_movement_machine()->move_to(scenario_at({4, 15}), MLT_RUN, false);
   const std::uint16_t hand = player->find_bone_handle("ball");
   float low = 1e9f, high = -1e9f;
   int ticks = 0;

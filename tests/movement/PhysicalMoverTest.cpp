@@ -4,6 +4,7 @@
 
 #include "BodyTestSupport.h"
 #include "LogCapture.h"
+#include "SimTick.h"
 #include "movement/Heading.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SpeedLimits.h"
@@ -20,9 +21,6 @@ using namespace ov::movement;
 using vtest::LogCapture;
 
 namespace {
-
-constexpr float DT = 1.0f / 30.0f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 void run(PhysicalMover& mover, int ticks, float dt = DT) {
   for (int i = 0; i < ticks; ++i) mover.update(dt);

@@ -5,6 +5,7 @@
 
 #include "BodyTestSupport.h"
 #include "LogCapture.h"
+#include "SimTick.h"
 #include "engine/BasicGame.h"
 #include "match/ModelClasses.h"
 #include "movement/Heading.h"
@@ -26,10 +27,7 @@ using vtest::LogCapture;
 
 namespace {
 
-constexpr float DT = 1.0f / 30.0f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-qomgal::tTransform at(float x, float z) {
+qomgal::tTransform model_at(float x, float z) {
   return qomgal::tTransform(Ogre::Vector3(x, 0, z), Ogre::Quaternion::IDENTITY);
 }
 
@@ -56,7 +54,7 @@ TEST_F(ModelFixture, PositionFollowsTheBodyAndPlacementIsImmediate) {
   EXPECT_EQ(model_->get_position(), Ogre::Vector3(3, 0, -2)) << "before any update";
   EXPECT_EQ(model_->get_motion_controller()->get_root_transform().position,
             Ogre::Vector3(3, 0, -2));
-  model_->get_movement_machine()->move_to(at(3, 4), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(model_at(3, 4), MLT_RUN, false);
   run(60);
   EXPECT_TRUE(model_->get_movement_machine()->is_idle());
   EXPECT_LT(model_->get_position_2d().distance({3, 4}), 0.2f);
@@ -67,7 +65,7 @@ TEST_F(ModelFixture, PositionFollowsTheBodyAndPlacementIsImmediate) {
 TEST_F(ModelFixture, VelocityIsMeasuredOverTheTick) {
   model_->set_heading(Ogre::Degree(90));
   run(30);
-  model_->get_movement_machine()->move_to(at(0, 30), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(model_at(0, 30), MLT_RUN, false);
   run(30);
   const Ogre::Vector2 v = model_->get_motion_controller()->get_mover().get_velocity();
   EXPECT_TRUE(model_->get_velocity().positionEquals(Ogre::Vector3(v.x, 0, v.y), 1e-3f));
@@ -88,7 +86,7 @@ TEST_F(ModelFixture, HeadingTurnsTheBodyAtItsRate) {
 
 TEST_F(ModelFixture, BonesAreScaledAboutTheRoot) {
   model_->set_position(Ogre::Vector3(2, 0, 5));
-  model_->get_movement_machine()->move_to(at(2, 20), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(model_at(2, 20), MLT_RUN, false);
   run(13);
   const qomgal::tPose pose = model_->get_pose();
   const Ogre::Vector3 root = pose.root_position;
@@ -121,7 +119,7 @@ TEST_F(ModelFixture, DebugTextComesFromTheCurrentTask) {
   std::ostringstream idle;
   model_->write_debug_text(idle);
   EXPECT_TRUE(idle.str().empty());
-  model_->get_movement_machine()->guard_walk(at(2, 2), MLT_GUARD_WALK);
+  model_->get_movement_machine()->guard_walk(model_at(2, 2), MLT_GUARD_WALK);
   std::ostringstream walking;
   model_->write_debug_text(walking);
   EXPECT_EQ(walking.str().rfind("Task GuardWalk Goal=2 0 2", 0), 0u);
@@ -141,7 +139,7 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
     qapf::SmartPtr<ov::BasicGame> first(new ov::BasicGame());
     first->initialize({{"seed", "5"}});
     auto a = first->create_model<SkeletonAnimatedModel>(data_->body());
-    a->get_movement_machine()->move_to(at(6, 9), MLT_SPRINT, false);
+    a->get_movement_machine()->move_to(model_at(6, 9), MLT_SPRINT, false);
     for (int i = 0; i < c.write_after; ++i) {
       if (i == c.special_after)
         a->get_motion_controller()->request_special_animation(
@@ -239,7 +237,7 @@ TEST_F(ModelFixture, BrokenNumbersAreLoggedAndThePlaceIsKept) {
 TEST_F(ModelFixture, DamagedStreamsAreRefused) {
   // A replay is outside input: numbers that are no numbers and orders of no
   // known kind raise instead of reaching the simulation.
-  model_->get_movement_machine()->move_to(at(3, 3), MLT_RUN, false);
+  model_->get_movement_machine()->move_to(model_at(3, 3), MLT_RUN, false);
   run(5);
   std::stringstream good;
   qapf::tArchive out(static_cast<std::ostream&>(good));

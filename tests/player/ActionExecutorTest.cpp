@@ -4,6 +4,7 @@
 
 #include "PlayerTestSupport.h"
 
+#include "SimTick.h"
 #include "common/Exceptions.h"
 #include "engine/Fadeable.h"
 
@@ -18,8 +19,6 @@ using ov::PlayerModel;
 using ov::action::Action;
 
 namespace {
-
-constexpr float TICK = 1.0f / 30.0f;
 
 // An action that finishes at its first update, then asks for a pause.
 class Quick : public Action {

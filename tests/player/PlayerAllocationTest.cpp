@@ -49,7 +49,7 @@ std::uint64_t play(unsigned seed, int ticks, bool animated) {
   return hash;
 }
 
-constexpr int TICKS = 900;
+constexpr int ALLOCATION_TICKS = 900;
 
 void expect_warm_ticks_allocate_nothing(bool animated);
 
@@ -91,10 +91,10 @@ void expect_warm_ticks_allocate_nothing(bool animated) {
 
 TEST(PlayerTicks, TwoRunsGiveTheSameTicks) {
   for (bool animated : {false, true}) {
-    const std::uint64_t first = play(77, TICKS, animated);
-    EXPECT_EQ(first, play(77, TICKS, animated)) << animated;
-    EXPECT_NE(first, play(78, TICKS, animated)) << animated;
+    const std::uint64_t first = play(77, ALLOCATION_TICKS, animated);
+    EXPECT_EQ(first, play(77, ALLOCATION_TICKS, animated)) << animated;
+    EXPECT_NE(first, play(78, ALLOCATION_TICKS, animated)) << animated;
   }
 }
 
-VTEST_DIGEST_IN_TWO_PROCESSES(PlayerTicks, play(77, TICKS, true))
+VTEST_DIGEST_IN_TWO_PROCESSES(PlayerTicks, play(77, ALLOCATION_TICKS, true))

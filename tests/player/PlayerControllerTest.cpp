@@ -18,9 +18,9 @@ using ov::PlayerModel;
 namespace {
 
 // A player command of the kind the actions bring: sets the display state.
-class MarkCommand : public ov::GameCommand {
+class ControllerMarkCommand : public ov::GameCommand {
  public:
-  MarkCommand(PlayerModel* player, int marker, float delay)
+  ControllerMarkCommand(PlayerModel* player, int marker, float delay)
       : GameCommand(player, delay), marker(marker) {}
   void Dispatch(ov::Model* model) override {
     if (auto* player = dynamic_cast<PlayerModel*>(model)) {
@@ -31,14 +31,14 @@ class MarkCommand : public ov::GameCommand {
   int marker;
   static int dispatched;
 };
-int MarkCommand::dispatched = 0;
+int ControllerMarkCommand::dispatched = 0;
 
 // Orders a mark every tick from its update, as a human controller steers.
 class MarkingController : public PlayerController {
  public:
   using PlayerController::PlayerController;
   void update(float) override {
-    if (PlayerModel* player = get_player()) order<MarkCommand>(player, 0.0f, ++marks);
+    if (PlayerModel* player = get_player()) order<ControllerMarkCommand>(player, 0.0f, ++marks);
   }
   int marks = 0;
 };
@@ -46,7 +46,7 @@ class MarkingController : public PlayerController {
 class PlayerControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MarkCommand::dispatched = 0;
+    ControllerMarkCommand::dispatched = 0;
     game_ = new TeamGame(match_);
     player_ = game_->home->get_field_players()[0];
   }
@@ -62,19 +62,19 @@ TEST_F(PlayerControllerTest, OrdersReachThePlayerThroughTheQueue) {
   EXPECT_EQ(controller->get_player(), player_);
 
   // Due now: dispatched while it is raised.
-  EXPECT_TRUE(controller->order<MarkCommand>(player_, 0.0f, 7));
+  EXPECT_TRUE(controller->order<ControllerMarkCommand>(player_, 0.0f, 7));
   EXPECT_EQ(player_->get_state(), 7);
   EXPECT_EQ(game_->get_queued_command_count(), 0u);
 
   // Due in 0.2 s (6 ticks): waits in the queue, then dispatched in its tick.
-  EXPECT_TRUE(controller->order<MarkCommand>(player_, 0.2f, 9));
+  EXPECT_TRUE(controller->order<ControllerMarkCommand>(player_, 0.2f, 9));
   EXPECT_EQ(game_->get_queued_command_count(), 1u);
   game_->run(5);
   EXPECT_EQ(player_->get_state(), 7);
   game_->run(1);
   EXPECT_EQ(player_->get_state(), 9);
   EXPECT_EQ(game_->get_queued_command_count(), 0u);
-  EXPECT_EQ(MarkCommand::dispatched, 2);
+  EXPECT_EQ(ControllerMarkCommand::dispatched, 2);
 }
 
 TEST_F(PlayerControllerTest, TacticOrderGoesToThePlayersTeam) {
@@ -100,7 +100,7 @@ TEST_F(PlayerControllerTest, ControllerOrdersInItsTickAreDispatchedInThatTick) {
   EXPECT_EQ(player_->get_state(), 1);
   game_->run(2);
   EXPECT_EQ(player_->get_state(), 3);
-  EXPECT_EQ(MarkCommand::dispatched, 3);
+  EXPECT_EQ(ControllerMarkCommand::dispatched, 3);
 }
 
 TEST_F(PlayerControllerTest, OnlyPlayersCanBeControlled) {

@@ -3,6 +3,7 @@
 
 #include "PlayerTestSupport.h"
 
+#include "SimTick.h"
 #include "data/PlayerEntry.h"
 
 #include <qapf/Archive.h>
@@ -17,8 +18,6 @@ using ov::PlayerModel;
 using ov::TeamModel;
 
 namespace {
-
-constexpr float TICK = 1.0f / 30.0f;
 
 proto::TeamDefinition_PlayerDefinition definition(int stamina, int regeneration, int velocity) {
   proto::TeamDefinition_PlayerDefinition d;

@@ -38,7 +38,7 @@ const proto::Formation DEFENCE = formation({{proto::AR, {-8, -16}},
                                             {proto::HL, {5, -13}},
                                             {proto::AL, {8, -16}}});
 
-std::string description_of(const std::function<void()>& f) {
+std::string failure_of(const std::function<void()>& f) {
   try {
     f();
   } catch (const Ogre::Exception& e) {
@@ -92,7 +92,7 @@ TEST(TeamFormation, LooksPositionsUpByIdentifier) {
   EXPECT_EQ(&state.get_position(proto::TH), &state.keeper_position);
   EXPECT_EQ(&state.get_position(proto::HML), &state.defence_positions[2]);
   EXPECT_EQ(&state.get_position(proto::RR), &state.attack_positions[3]);
-  EXPECT_EQ(description_of([&] { state.get_position(1024); }),
+  EXPECT_EQ(failure_of([&] { state.get_position(1024); }),
             "Cant find position with identifier #1024");
 }
 
@@ -139,7 +139,7 @@ TEST(TeamFormation, MapsTheLineUpOntoThePositions) {
   second_only.keeper_slot.second = nullptr;
   TeamFormation none;
   none.set_positions(ATTACK, DEFENCE, false);
-  EXPECT_EQ(description_of([&] { none.map_player(second_only, team); }),
+  EXPECT_EQ(failure_of([&] { none.map_player(second_only, team); }),
             "Not all positions in the formations got a player mapping");
 
   // An empty second player fails in the list before the completeness check.
@@ -147,5 +147,5 @@ TEST(TeamFormation, MapsTheLineUpOntoThePositions) {
   gap.get_position(proto::RM).second = nullptr;
   TeamFormation broken;
   broken.set_positions(ATTACK, DEFENCE, false);
-  EXPECT_EQ(description_of([&] { broken.map_player(gap, team); }), "cant find a entry");
+  EXPECT_EQ(failure_of([&] { broken.map_player(gap, team); }), "cant find a entry");
 }

@@ -7,6 +7,7 @@
 #include "MatchScene.h"
 #include "PlayerTestSupport.h"
 
+#include "SimTick.h"
 #include "ai/BallGoals.h"
 #include "ai/SituationInterpreter.h"
 #include "ai/TacticalMove.h"
@@ -29,7 +30,6 @@
 namespace {
 
 using namespace ov::sb;
-constexpr float DT = 1.0f / 30.0f;
 
 std::array<bool, 5> keys(std::initializer_list<eBallKey> held) {
   std::array<bool, 5> k{};
