@@ -3,6 +3,7 @@
 // the markers, the aimed pass's cones, the seven-metre aim, and a short
 // match in which a scripted human passes and scores.
 
+#include "HumanKeys.h"
 #include "HumanMatch.h"
 
 #include "action/Throw.h"
@@ -34,20 +35,7 @@ namespace {
 
 using vtest::HumanMatch;
 
-// Default keyboard codes.
-constexpr int KEY_UP = 200;
-constexpr int KEY_DOWN = 208;
-constexpr int KEY_RIGHT = 205;
-constexpr int KEY_SELECT = 46;
-constexpr int KEY_THROW = 47;  // also block
-constexpr int KEY_PASS = 33;   // also grab
-constexpr int KEY_JUMP = 34;
-constexpr int KEY_SPRINT = 32;
-constexpr int KEY_HOLD = 35;
-constexpr int KEY_ONE = 2;
-constexpr int KEY_TWO = 3;
-constexpr int KEY_ATTACK_PASS = 48;  // unbound by default
-constexpr int PAD_DEKE = 6;          // unbound by default
+using namespace vtest::keys;
 
 // Puts the ball into the hands of the human's player during play, long
 // enough after the last grab that he may throw.

@@ -4,6 +4,7 @@
 // for the ball from the team-mate taking it.
 
 #include "AllocationCounter.h"
+#include "HumanKeys.h"
 #include "HumanMatch.h"
 #include "LogCapture.h"
 
@@ -31,14 +32,7 @@ namespace {
 
 using vtest::HumanMatch;
 
-constexpr int KEY_UP = 200;
-constexpr int KEY_LEFT = 203;
-constexpr int KEY_RIGHT = 205;
-constexpr int KEY_DOWN = 208;
-constexpr int KEY_THROW = 47;
-constexpr int KEY_PASS = 33;
-constexpr int KEY_SPRINT = 32;
-constexpr int KEY_SELECT = 46;
+using namespace vtest::keys;
 
 bool runs(const ov::PlayerModel& p, ov::action::eActionType type) {
   return p.get_current_action_id() == type || p.get_next_action_id() == type;
