@@ -49,47 +49,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using vtest::dump_field;
+using vtest::run_velmora;
+
 namespace fs = std::filesystem;
-
-// The staged game's exit status, or -1 when it had to be killed. poll runs
-// every 20 ms while the game runs.
-int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
-                const std::function<void()>& poll = nullptr) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    if (poll) poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A field of the dump's JSON: the quoted text after "key": .
-std::string dump_field(const std::string& json, const std::string& key) {
-  const std::string mark = "\"" + key + "\": \"";
-  const std::size_t at = json.find(mark);
-  if (at == std::string::npos) return "";
-  const std::size_t begin = at + mark.size();
-  return json.substr(begin, json.find('"', begin) - begin);
-}
 
 TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
   const fs::path dir = vtest::scratch_dir("e2e");

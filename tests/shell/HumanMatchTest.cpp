@@ -25,43 +25,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using vtest::dump_field;
+using vtest::run_velmora;
 
-// The staged game's exit status, or -1 when it had to be killed. poll runs
-// every 50 ms while the game runs; when it returns true the game is asked
-// to quit (SIGTERM reaches SDL as a quit event).
-int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds,
-                const std::function<bool()>& poll) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  bool asked = false;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    if (!asked && poll()) {
-      kill(pid, SIGTERM);
-      asked = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+namespace fs = std::filesystem;
 
 std::string read_if_there(const fs::path& path) {
   std::ifstream in(path);

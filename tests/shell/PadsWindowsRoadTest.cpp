@@ -29,48 +29,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
+
+using vtest::dump_field;
+using vtest::run_velmora;
 
 namespace fs = std::filesystem;
 
-// The staged game's exit status, or -1 when it had to be killed; poll runs
-// every 10 ms while the game runs.
-int run_game(const std::vector<std::string>& arguments, double timeout_seconds,
-             const std::function<void()>& poll) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The quoted text after "key": in the dump.
-std::string field(const std::string& json, const std::string& key) {
-  const std::string mark = "\"" + key + "\": \"";
-  const std::size_t at = json.find(mark);
-  if (at == std::string::npos) return "";
-  const std::size_t begin = at + mark.size();
-  return json.substr(begin, json.find('"', begin) - begin);
-}
-
 // The number after "key": in the dump (-1 without).
 int number(const std::string& json, const std::string& key) {
   const std::string mark = "\"" + key + "\": ";
@@ -186,9 +152,9 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
     if (!in) return;
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     tSeen s;
-    s.top = field(json, "top_state");
+    s.top = dump_field(json, "top_state");
     if (s.top.empty()) return;
-    s.button = field(json, "selected_button");
+    s.button = dump_field(json, "selected_button");
     s.width = number(json, "width");
     s.height = number(json, "height");
     s.pad_shown = json.find("Road Pad") != std::string::npos;
@@ -196,11 +162,11 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
   };
   const auto started = std::chrono::steady_clock::now();
   const int status =
-      run_game({"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024",
-                "--screen.height=768", "--match-half-seconds=600", "--match-overtime=2",
-                "--fan-detail=0", "--enable-field-mirror=0",
-                "--input-script=" + (dir / "road.txt").string(), "--gui-dump=" + dump.string()},
-               90.0, poll);
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024",
+                   "--screen.height=768", "--match-half-seconds=600", "--match-overtime=2",
+                   "--fan-detail=0", "--enable-field-mirror=0",
+                   "--input-script=" + (dir / "road.txt").string(), "--gui-dump=" + dump.string()},
+                  90.0, poll);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   poll();

@@ -24,46 +24,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using vtest::dump_field;
+using vtest::run_velmora;
+
 namespace fs = std::filesystem;
-
-// The staged game's exit status, or -1 when it had to be killed. poll runs
-// every 20 ms while the game runs.
-int run_game(const std::vector<std::string>& arguments, double timeout_seconds,
-             const std::function<void()>& poll) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string field(const std::string& json, const std::string& key) {
-  const std::string mark = "\"" + key + "\": \"";
-  const std::size_t at = json.find(mark);
-  if (at == std::string::npos) return "";
-  const std::size_t begin = at + mark.size();
-  return json.substr(begin, json.find('"', begin) - begin);
-}
 
 const char* const HINT = "Press CTRL+T to toggle TweakUI";
 
@@ -89,7 +55,7 @@ TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
     std::ifstream in(dump);
     if (!in) return;
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string top = field(json, "top_state");
+    const std::string top = dump_field(json, "top_state");
     if (!top.empty()) last_top = top;
     if (top != "TournamentFinalSceneState") return;
     const bool open = json.find(HINT) != std::string::npos;
@@ -98,7 +64,7 @@ TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
     if (phases.empty() || phases.back() != phase) phases.push_back(phase);
   };
   EXPECT_EQ(
-      run_game(
+      run_velmora(
           {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",
            "--input-script=" + (dir / "award.txt").string(), "--gui-dump=" + dump.string()},
           60.0, poll),

@@ -1,10 +1,17 @@
 #include "ShellTestSupport.h"
 
 #include <qapf/Paths.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+extern char** environ;
 
 namespace vtest {
 
@@ -26,6 +33,39 @@ std::string read_text(const std::filesystem::path& path) {
 std::filesystem::path user_dir() {
   qapf::set_app_folder_name("Quarnel/Velmora");
   return qapf::get_app_data_path();
+}
+
+int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds,
+                const std::function<void()>& poll) {
+  const char* stage = std::getenv("VELMORA_STAGE_DIR");
+  std::string program = std::string(stage ? stage : ".") + "/velmora";
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    if (poll) poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string dump_field(const std::string& json, const std::string& key) {
+  const std::string mark = "\"" + key + "\": \"";
+  const std::size_t at = json.find(mark);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + mark.size();
+  return json.substr(begin, json.find('"', begin) - begin);
 }
 
 }  // namespace vtest

@@ -2,7 +2,9 @@
 // A fresh scratch folder per test below the run's TEST_TMPDIR.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vtest {
 
@@ -10,5 +12,13 @@ std::filesystem::path scratch_dir(const std::string& name);
 std::string read_text(const std::filesystem::path& path);
 // The per-user folder of the game ("$XDG_DATA_HOME/Quarnel/Velmora/").
 std::filesystem::path user_dir();
+
+// Runs the staged game with the arguments: its exit status, -1 when it had
+// to be killed after the time-out, -2 when it could not start. poll (if
+// any) runs every 20 ms while the game runs.
+int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
+                const std::function<void()>& poll = nullptr);
+// A field of a GUI dump's JSON: the quoted text after "key": , or "".
+std::string dump_field(const std::string& json, const std::string& key);
 
 }  // namespace vtest

@@ -35,47 +35,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using vtest::dump_field;
+using vtest::run_velmora;
+
 namespace fs = std::filesystem;
-
-// The staged game's exit status, or -1 when it had to be killed. poll runs
-// every 20 ms while the game runs.
-int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds,
-                const std::function<void()>& poll) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A field of the dump's JSON: the quoted text after "key": .
-std::string dump_field(const std::string& json, const std::string& key) {
-  const std::string mark = "\"" + key + "\": \"";
-  const std::size_t at = json.find(mark);
-  if (at == std::string::npos) return "";
-  const std::size_t begin = at + mark.size();
-  return json.substr(begin, json.find('"', begin) - begin);
-}
 
 // The caption of the widget of that name in a dump ("" when missing).
 std::string widget_caption(const std::string& json, const std::string& name) {
@@ -175,13 +140,16 @@ const char* const TO_THE_LIST =
 // From the headquarters (every tab shown): Return starts the match, the
 // controller screen is accepted as it is (no device on either side), the
 // match runs with both halves and comes back to the headquarters.
+// From the headquarters through a match to its final statistics, left by
+// Return.
+#define PLAY_TO_THE_WHISTLE                                                          \
+  "state TournamentHQ 3000\nwait_ms 300\n" EVERY_TAB                                 \
+  "tap Return\n"                                                                     \
+  "state AppControllerMapping 3000\nwait_ms 300\ntap Return\n"                       \
+  "state AppMatchState 100000\nstate AppStatistic 100000\nwait_ms 200\ntap Return\n" \
+  "state AppMatchState 100000\nstate AppStatistic 100000\nwait_ms 200\ntap Return\n"
 const char* const PLAY_ONE_MATCH =
-    "state TournamentHQ 3000\nwait_ms 300\n" EVERY_TAB
-    "tap Return\n"
-    "state AppControllerMapping 3000\nwait_ms 300\ntap Return\n"
-    "state AppMatchState 100000\nstate AppStatistic 100000\nwait_ms 200\ntap Return\n"
-    "state AppMatchState 100000\nstate AppStatistic 100000\nwait_ms 200\ntap Return\n"
-    "state TournamentHQ 100000\nwait_ms 300\n" EVERY_TAB;
+    PLAY_TO_THE_WHISTLE "state TournamentHQ 100000\nwait_ms 300\n" EVERY_TAB;
 
 // A short match: 5 s halves at ten times the pace.
 const std::vector<std::string> SHORT_MATCHES = {"--match-half-seconds=5", "--match-time-scale=10"};
@@ -411,8 +379,10 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
   const std::vector<std::string> options = {"--match-half-seconds=60", "--match-time-scale=30",
                                             "--match-overtime=2"};
   const tRoadRun run = run_road(dir, "end",
-                                std::string(TO_THE_LIST) + "tap Return\n" + PLAY_ONE_MATCH +
-                                    "wait_ms 2500\ntap Return\n"
+                                // After the final the headquarters go on to
+                                // the award scene within the same frame.
+                                std::string(TO_THE_LIST) + "tap Return\n" + PLAY_TO_THE_WHISTLE +
+                                    "wait_ms 3000\ntap Return\n"
                                     "answer TournamentFinalSceneState Return until TournamentHQ\n"
                                     "wait_ms 500\n",
                                 options);
@@ -438,8 +408,8 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
   ASSERT_FALSE(run.headquarters.empty()) << run.walk();
   const std::string& closing = run.headquarters.back();
   if (champion) {
-    EXPECT_TRUE(run.passes({"TournamentHQ", "AppStatistic", "TournamentHQ",
-                            "TournamentFinalSceneState", "TournamentHQ"}))
+    EXPECT_TRUE(
+        run.passes({"TournamentHQ", "AppStatistic", "TournamentFinalSceneState", "TournamentHQ"}))
         << run.walk();
   } else {
     EXPECT_FALSE(run.passes({"TournamentFinalSceneState"})) << run.walk();
