@@ -82,6 +82,18 @@ void CollisionManager::add_object(Collidable* collidable) {
   }
 }
 
+void CollisionManager::remove_object(Collidable* collidable) {
+  const auto known = std::find(collidables_.begin(), collidables_.end(), collidable);
+  if (known == collidables_.end()) return;
+  collidables_.erase(known);
+  movers_.erase(std::remove(movers_.begin(), movers_.end(), collidable), movers_.end());
+  for (const CollisionObject& entry : collidable->get_collision_objects())
+    world_->removeCollisionObject(entry.object);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [collidable](const tEntry& e) { return e.owner == collidable; }),
+                 entries_.end());
+}
+
 void CollisionManager::reset_contacts() {
   // Out in reverse order and in again in order: the broadphase gives every
   // object back the handle it had, and pairs and manifolds start afresh.

@@ -43,6 +43,10 @@ class CollisionManager {
   // Registers a collidable and enters its objects into the world with their
   // groups and masks. A second registration raises InvalidStateException.
   void add_object(Collidable* collidable);
+  // Takes a registered collidable's objects out of the world and forgets
+  // it; nothing for one that is not registered. A body that leaves the game
+  // before the manager does goes out this way.
+  void remove_object(Collidable* collidable);
 
   // Penetration depths closer than this (metres) count as equal when a
   // post competes with a net: the frame stands in front of the net.

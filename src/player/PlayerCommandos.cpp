@@ -186,9 +186,11 @@ PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParam
 
 void PlayerModel::ThrowCommando::Dispatch(Model* model) {
   dispatch_safely("ThrowCommando", model, [this](PlayerModel& p) {
-    if (!order.player) order.player = find_player(p.get_environment(), player_id);
-    // The recorded command keeps its own point: a copy is displaced.
+    // A recorded command may be played on another game than the one that
+    // raised it: its models are looked up by id in the game it runs in, and
+    // its point stays as recorded (a copy is displaced).
     tThrowParameter run = order;
+    run.player = find_player(p.get_environment(), player_id);
     if (displace) {
       const float r = p.random_range(0.0f, 0.4f);
       const float a = p.random_range(0.0f, Ogre::Math::HALF_PI);
@@ -204,7 +206,7 @@ void PlayerModel::ThrowCommando::serialize(qapf::tArchive& archive) {
   ICommand::serialize(archive);
   movement::write_vector3(archive, order.point);
   archive.write<std::int32_t>(order.kind);
-  archive.write<std::int32_t>(order.player ? model_id_of(order.player) : player_id);
+  archive.write<std::int32_t>(player_id);
   write_flag(archive, order.choose_target);
   write_flag(archive, displace);
 }
@@ -231,16 +233,17 @@ PlayerModel::PassBallCommando::PassBallCommando(PlayerModel* player, const tPass
 
 void PlayerModel::PassBallCommando::Dispatch(Model* model) {
   dispatch_safely("PassBallCommando", model, [this](PlayerModel& p) {
-    if (!pass.receiver) pass.receiver = find_player(p.get_environment(), receiver_id);
-    if (!pass.giver) pass.giver = find_player(p.get_environment(), giver_id);
-    action::start_pass(p, pass);
+    tPassParameter run = pass;
+    run.receiver = find_player(p.get_environment(), receiver_id);
+    run.giver = find_player(p.get_environment(), giver_id);
+    action::start_pass(p, run);
   });
 }
 
 void PlayerModel::PassBallCommando::serialize(qapf::tArchive& archive) {
   ICommand::serialize(archive);
-  archive.write<std::int32_t>(pass.receiver ? model_id_of(pass.receiver) : receiver_id);
-  archive.write<std::int32_t>(pass.giver ? model_id_of(pass.giver) : giver_id);
+  archive.write<std::int32_t>(receiver_id);
+  archive.write<std::int32_t>(giver_id);
   movement::write_vector2(archive, pass.vector);
   archive.write<std::int32_t>(pass.kind);
   write_flag(archive, pass.first);
@@ -270,14 +273,14 @@ PlayerModel::GrabBallCommando::GrabBallCommando(PlayerModel* player, BallModel* 
 
 void PlayerModel::GrabBallCommando::Dispatch(Model* model) {
   dispatch_safely("GrabBallCommando", model, [this](PlayerModel& p) {
-    if (!grab.ball) grab.ball = find_ball(p.get_environment(), ball_id);
+    grab.ball = find_ball(p.get_environment(), ball_id);
     if (p.get_current_action_id() != action::AT_GRAB) p.request_action(action::AT_GRAB);
   });
 }
 
 void PlayerModel::GrabBallCommando::serialize(qapf::tArchive& archive) {
   ICommand::serialize(archive);
-  archive.write<std::int32_t>(grab.ball ? model_id_of(grab.ball) : ball_id);
+  archive.write<std::int32_t>(ball_id);
 }
 
 bool PlayerModel::GrabBallCommando::deserialize(qapf::tArchive& archive) {
@@ -328,15 +331,16 @@ PlayerModel::HoldCommando::HoldCommando(PlayerModel* player, const tHoldParamete
 
 void PlayerModel::HoldCommando::Dispatch(Model* model) {
   dispatch_safely("HoldCommando", model, [this](PlayerModel& p) {
-    if (!hold.opponent) hold.opponent = find_player(p.get_environment(), opponent_id);
-    p.start_hold(hold);
+    tHoldParameter run = hold;
+    run.opponent = find_player(p.get_environment(), opponent_id);
+    p.start_hold(run);
   });
 }
 
 void PlayerModel::HoldCommando::serialize(qapf::tArchive& archive) {
   ICommand::serialize(archive);
   archive.write_string(hold.name);
-  archive.write<std::int32_t>(hold.opponent ? model_id_of(hold.opponent) : opponent_id);
+  archive.write<std::int32_t>(opponent_id);
 }
 
 bool PlayerModel::HoldCommando::deserialize(qapf::tArchive& archive) {

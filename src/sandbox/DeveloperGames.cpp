@@ -247,6 +247,7 @@ void SinglePlayerSandbox::remove_pad_player(PlayerTransportatingController* cont
   players_.erase(it);
   remove_controller(controller);
   player->remove_controller(qapf::SmartPtr<qapf::GenericController>(controller), true);
+  get_collision_manager()->remove_object(player.get());
   player->detach();
 }
 

@@ -12,6 +12,7 @@
 #include "ai/SituationInterpreter.h"
 #include "ai/TacticalMove.h"
 #include "ball/BallModel.h"
+#include "collision/CollisionManager.h"
 #include "engine/Field.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
@@ -199,7 +200,11 @@ TEST_F(SandboxGames, PadPlayerWalksWhereTheSticksPointAndLeavesWithThePad) {
   game->throw_ball_from(ball_circle_point(0.0f));
   EXPECT_EQ(game->get_ball()->get_target(), Ogre::Vector3(0, 1, 0));
   const std::size_t models = game->get_models().size();
+  const auto& bodies = game->get_collision_manager()->get_collidables();
+  const std::size_t registered = bodies.size();
   game->remove_pad_player(controller.get());
+  // Gone from the collision world too: the next tick must not touch him.
+  EXPECT_EQ(bodies.size(), registered - 1);
   game->update(DT);
   EXPECT_LT(game->get_models().size(), models);
 }
