@@ -622,6 +622,13 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
           (args.size() == 5 && !parse_int(args[4], 0, 1000000, limit)))
         return refuse("answer NAME KEY until GOAL [MAX_TICKS] is expected");
       answer_until(args[0], key, args[3], limit);
+    } else if (verb == "until") {
+      int limit = DEFAULT_WAIT_TICKS;
+      if (args.empty() || args.size() > 2 ||
+          (args.size() == 2 && !parse_int(args[1], 0, 1000000, limit)))
+        return refuse("until NAME [MAX_TICKS] is expected");
+      const std::string name = args[0];
+      wait_until(name, [this, name] { return probe_ && probe_(name); }, limit);
     } else if (verb == "state") {
       if (args.empty() || args.size() > 2) return refuse("a state name is expected");
       int limit = DEFAULT_WAIT_TICKS;

@@ -23,6 +23,9 @@ class ScriptedInput {
  public:
   using Condition = std::function<bool()>;
   using StateName = std::function<std::string()>;
+  // Whether a named situation of the running game holds (false for a name
+  // it does not know).
+  using Probe = std::function<bool(const std::string&)>;
   // Ticks a wait for a condition or a state may last unless told otherwise.
   static constexpr int DEFAULT_WAIT_TICKS = 6000;
 
@@ -34,6 +37,8 @@ class ScriptedInput {
 
   // Where the name of the top state comes from (the application).
   void set_state_name(StateName state_name) { state_name_ = std::move(state_name); }
+  // What `until NAME` asks (the application).
+  void set_probe(Probe probe) { probe_ = std::move(probe); }
 
   // Steps, appended; each returns the device for chaining.
   ScriptedInput& key_down(int scan_code);
@@ -77,6 +82,7 @@ class ScriptedInput {
   //   window WIDTH HEIGHT | fullscreen on|off
   //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
   //   answer NAME KEY until GOAL [MAX_TICKS]
+  //   until NAME [MAX_TICKS]            a situation of the game, see set_probe
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);
@@ -109,6 +115,7 @@ class ScriptedInput {
   bool failed_ = false;
   std::string failure_;
   StateName state_name_;
+  Probe probe_;
   bool sdl_started_;
 };
 

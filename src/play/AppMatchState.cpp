@@ -140,6 +140,21 @@ bool AppMatchState::is_match_running() const {
   return get_match_model() && !is_match_over();
 }
 
+bool AppMatchState::holds(const std::string& situation) const {
+  const MatchModel* match = is_match_running() ? get_match_model() : nullptr;
+  const BallModel* ball = match ? match->get_ball() : nullptr;
+  if (!ball) return false;
+  const eMatchStateId state = match->get_current_state_id();
+  if (situation == "home_ball")
+    return (state == MS_PLAYING || state == MS_KICKOFF) && match->get_home_team() &&
+           ball->get_ball_owner() == match->get_home_team();
+  if (situation == "human_ball") {
+    const auto* holder = dynamic_cast<const PlayerModel*>(ball->get_ball_holder());
+    return state == MS_PLAYING && holder && holder->is_human_controlled();
+  }
+  return false;
+}
+
 std::string AppMatchState::text(const std::string& key) const {
   const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
   if (!texts) return key;

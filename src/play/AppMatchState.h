@@ -80,6 +80,11 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // A match is held and not over.
   bool is_match_running() const;
   bool is_match_over() const;
+  // What an input script may wait for while the match runs: "home_ball"
+  // (the home side owns the ball in open play or at its kick-off) and
+  // "human_ball" (a player steered by a human holds it in open play).
+  // False for any other name and outside those moments.
+  bool holds(const std::string& situation) const;
 
   // --- Test options ---
   // Loop time scale while the match runs (1: real time).

@@ -6,6 +6,7 @@
 #include "gui/MessageBox.h"
 #include "gui/SimpleMenuControl.h"
 #include "gui/TabMenuControl.h"
+#include "play/AppMatchState.h"
 #include "rendering/SdlWindow.h"
 #include "sandbox/MatchBuilder.h"
 #include "sandboxes/DeveloperSandboxes.h"
@@ -226,6 +227,10 @@ bool GameInputService::load_script(const std::string& path, std::string& error) 
   script->set_state_name([this] {
     const qapf::BasicApplicationState* top = application_.get_current_state();
     return top ? top->get_name() : std::string();
+  });
+  script->set_probe([this](const std::string& situation) {
+    const AppMatchState* match = application_.get_state<AppMatchState>();
+    return match && application_.get_current_state() == match && match->holds(situation);
   });
   script_ = std::move(script);
   script_finished_ = false;

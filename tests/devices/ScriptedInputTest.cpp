@@ -210,7 +210,7 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       script.parse("# menu\ntap Return\nkey_down 42\nwait 3\nstate MainMenu 600\n"
                    "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n"
                    "wait_ms 0\nwindow 800 600\nfullscreen on\nfullscreen off\n"
-                   "answer AppStatistic Return until MainMenu 9000\n",
+                   "answer AppStatistic Return until MainMenu 9000\nuntil home_ball 3000\n",
                    error))
       << error;
   const struct {
@@ -234,6 +234,8 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"fullscreen yes\n", "line 1: on or off is expected"},
       {"answer AppStatistic Return MainMenu\n",
        "line 1: answer NAME KEY until GOAL [MAX_TICKS] is expected"},
+      {"until\n", "line 1: until NAME [MAX_TICKS] is expected"},
+      {"until home_ball soon\n", "line 1: until NAME [MAX_TICKS] is expected"},
   };
   vtest::TempFolder dir;
   dir.write("menu.txt", "tap Return\nwait x\n");
@@ -246,4 +248,27 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
     EXPECT_EQ(error, b.error) << b.text;
     EXPECT_TRUE(s.is_done()) << "a refused script adds no step";
   }
+}
+
+// `until` waits for the application's answer to the name; a name that never
+// holds fails the script with that name once its ticks are used up.
+TEST(ScriptedInputParseTest, UntilWaitsForTheNamedSituation) {
+  ScriptedInput script;
+  std::string asked;
+  bool holds = false;
+  script.set_probe([&](const std::string& name) {
+    asked = name;
+    return name == "home_ball" && holds;
+  });
+  std::string error;
+  ASSERT_TRUE(script.parse("until home_ball 50\nuntil nothing 3\n", error)) << error;
+  for (int t = 0; t < 10; ++t) script.tick();
+  EXPECT_EQ(asked, "home_ball");
+  EXPECT_FALSE(script.is_done());
+  holds = true;
+  for (int t = 0; t < 10 && !script.is_done(); ++t) script.tick();
+  EXPECT_EQ(asked, "nothing");
+  EXPECT_TRUE(script.has_failed());
+  EXPECT_NE(script.get_failure().find("condition nothing not reached in 3 ticks"), std::string::npos)
+      << script.get_failure();
 }

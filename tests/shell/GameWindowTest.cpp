@@ -598,8 +598,7 @@ struct tHumanPlay {
   std::string name;
   std::string devices;  // the option "match-home-devices"
   std::string prelude;  // before the match
-  // One round's steps: run one way, pass across the court, throw; the same
-  // the other way.
+  // One round's steps: run, pass across the court, throw.
   std::string round;
   std::string epilogue;  // after the rounds
 };
@@ -656,35 +655,31 @@ int count_of(const std::string& text, const std::string& part) {
 
 TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   // Keyboard: arrows 203/205, pass F (33), throw V (47). Pad: left stick x
-  // is axis 3, pass the south button (1), throw the east one (2).
+  // is axis 3, pass the south button (1), throw the east one (2). Each
+  // round waits until the home side has the ball before it passes, and
+  // until the human's player holds it (and may throw, a second later in
+  // match time) before it throws: how long the computer keeps the ball
+  // does not decide what the run shows.
+  const std::string has_ball = "until home_ball 6000\n";
+  const std::string may_throw = "until human_ball 6000\nwait_ms 500\n";
   const std::vector<tHumanPlay> plays = {
       {"human_keys", "0", "",
-       "key_down 203\nwait 15\nkey_up 203\nkey_down 200\nwait 2\ntap 33\nwait 25\n"
-       "key_up 200\nkey_down 47\nwait 10\nkey_up 47\nwait 15\n"
-       "key_down 205\nwait 15\nkey_up 205\nkey_down 208\nwait 2\ntap 33\nwait 25\n"
-       "key_up 208\nkey_down 47\nwait 10\nkey_up 47\nwait 15\n",
+       has_ball + "key_down 203\nwait 15\nkey_up 203\nkey_down 200\nwait 2\ntap 33\nwait 25\n" +
+           "key_up 200\n" + may_throw + "key_down 47\nwait 10\nkey_up 47\nwait 15\n",
        // Ctrl+T: the developer panel with the scene's lights.
        "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
       {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
-       "axis 0 3 -1\nwait 15\naxis 0 3 0\naxis 0 2 -1\nwait 2\npress 0 1\nwait 25\n"
-       "axis 0 2 0\nbutton 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n"
-       "axis 0 3 1\nwait 15\naxis 0 3 0\naxis 0 2 1\nwait 2\npress 0 1\nwait 25\n"
-       "axis 0 2 0\nbutton 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
+       has_ball + "axis 0 3 -1\nwait 15\naxis 0 3 0\naxis 0 2 -1\nwait 2\npress 0 1\nwait 25\n" +
+           "axis 0 2 0\n" + may_throw + "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
        ""},
   };
-  // Which human orders land depends on who holds the ball when a key
-  // comes: each run must log some, and both together a pass.
-  int passes = 0, throws = 0;
   for (const tHumanPlay& play : plays) {
     SCOPED_TRACE(play.name);
-    const tHumanRun run = run_human_play(play, 6);
-    EXPECT_EQ(run.status, 0);
+    const tHumanRun run = run_human_play(play, 3);
+    EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
-    const int run_passes = count_of(run.log, "Human pass: ");
-    const int run_throws = count_of(run.log, "Human throw: ");
-    EXPECT_GE(run_passes + run_throws, 1) << run.log;
-    passes += run_passes;
-    throws += run_throws;
+    EXPECT_GE(count_of(run.log, "Human pass: "), 1) << run.log;
+    EXPECT_GE(count_of(run.log, "Human throw: "), 1) << run.log;
     EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
     // The scoreboard shows the home side's goals as a number.
     const std::string home_goals = widget_caption(run.match_json, "result_home");
@@ -694,10 +689,6 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
     EXPECT_EQ(run.match_json.find("\"caption\": \"Rendering\"") != std::string::npos, panel);
     EXPECT_EQ(run.match_json.find("\"caption\": \"Sun Color Red:: ") != std::string::npos, panel);
   }
-  // A throw needs the human's player holding the ball as the key comes,
-  // which the computer's play does not always allow within the runs.
-  EXPECT_GE(passes, 1);
-  EXPECT_GE(passes + throws, 2);
 }
 
 }  // namespace
