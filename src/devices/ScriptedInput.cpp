@@ -628,7 +628,8 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
           (args.size() == 2 && !parse_int(args[1], 0, 1000000, limit)))
         return refuse("until NAME [MAX_TICKS] is expected");
       const std::string name = args[0];
-      wait_until(name, [this, name] { return probe_ && probe_(name); }, limit);
+      wait_until(
+          name, [this, name] { return probe_ && probe_(name); }, limit);
     } else if (verb == "state") {
       if (args.empty() || args.size() > 2) return refuse("a state name is expected");
       int limit = DEFAULT_WAIT_TICKS;

@@ -269,6 +269,7 @@ TEST(ScriptedInputParseTest, UntilWaitsForTheNamedSituation) {
   for (int t = 0; t < 10 && !script.is_done(); ++t) script.tick();
   EXPECT_EQ(asked, "nothing");
   EXPECT_TRUE(script.has_failed());
-  EXPECT_NE(script.get_failure().find("condition nothing not reached in 3 ticks"), std::string::npos)
+  EXPECT_NE(script.get_failure().find("condition nothing not reached in 3 ticks"),
+            std::string::npos)
       << script.get_failure();
 }

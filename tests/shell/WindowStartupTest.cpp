@@ -11,19 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,29 +23,7 @@ namespace fs = std::filesystem;
 // Runs the staged game with the arguments; its exit status, or -1 when it
 // had to be killed after the time-out.
 int run_game(const std::vector<std::string>& arguments, double timeout_seconds = 60.0) {
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  std::string program = std::string(stage ? stage : ".") + "/velmora";
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return vtest::run_velmora(arguments, timeout_seconds, nullptr);
 }
 
 const std::vector<std::string> WINDOWED = {"--screen.fullscreen=0", "--screen.vsync=0"};
