@@ -18,6 +18,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # OGRE's image codec frees with delete[] the pixels its PNG decoder took
 # with malloc: that mismatch is the library's, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:alloc_dealloc_mismatch=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp}"
 # Sanitizer builds keep shared modules (OGRE's plugins, the GL driver)
 # loaded until the process ends: what their globals still point to at exit
 # is not a leak, and their frames keep their names. Only the test binary

@@ -17,6 +17,7 @@ InputManager::~InputManager() {
 }
 
 void InputManager::update() {
+  ++update_count_;
   dispatch_keyboard();
   dispatch_mouse();
   dispatch_gamepads();

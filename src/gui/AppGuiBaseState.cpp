@@ -152,7 +152,10 @@ bool AppGuiBaseState::message_box_open() const {
 }
 
 void AppGuiBaseState::update(float dt) {
-  repeat_.update(dt, [this](gui::eDirection d, const qInput::InputDevice* device) {
+  // The input manager's frame; without one every update is a frame.
+  qInput::InputManager* input = host_ ? host_->get_input_manager() : nullptr;
+  const std::uint64_t frame = input ? input->get_update_count() : ++updates_without_input_;
+  repeat_.update(dt, frame, [this](gui::eDirection d, const qInput::InputDevice* device) {
     switch (d) {
       case gui::DIR_LEFT:
         on_left(device);

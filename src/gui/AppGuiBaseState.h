@@ -99,6 +99,7 @@ class AppGuiBaseState : public qapf::BasicApplicationState, public qInput::Input
   bool info_text_flag_;
   MyGUI::TextBox* info_text_ = nullptr;
   gui::KeyRepeat repeat_;
+  std::uint64_t updates_without_input_ = 0;
   bool restrict_to_menu_device_ = true;
   bool confirm_and_back_ = true;
   bool widgets_hidden_ = false;

@@ -33,9 +33,14 @@ void KeyRepeat::stop_all() {
   for (float& t : timers_) t = -1.0f;
 }
 
-void KeyRepeat::update(float dt,
+void KeyRepeat::update(float dt, std::uint64_t input_frame,
                        const std::function<void(eDirection, const qInput::InputDevice*)>& repeat) {
-  const float counted = std::min(dt, MAX_FRAME_SECONDS);
+  if (input_frame != input_frame_) {
+    input_frame_ = input_frame;
+    frame_left_ = MAX_FRAME_SECONDS;
+  }
+  const float counted = std::clamp(dt, 0.0f, frame_left_);
+  frame_left_ -= counted;
   for (int i = 0; i < DIR_COUNT; ++i) {
     if (timers_[i] < 0.0f) continue;
     timers_[i] += counted;

@@ -1,6 +1,7 @@
 #pragma once
 // The MyGUI-free parts of the GUI states: the key repeat of held directions,
 // the background picture for an aspect ratio, the mouse button mapping.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,10 +14,11 @@ namespace gui {
 
 enum eDirection { DIR_LEFT = 0, DIR_RIGHT = 1, DIR_UP = 2, DIR_DOWN = 3, DIR_COUNT = 4 };
 
-// Held directions repeat every 0.3 s after the first 0.3 s. A frame counts
-// at most 0.1 s, so a stalled frame never turns a tap into two steps.
-// Starting one direction stops its opposite; timers survive pause and
-// resume.
+// Held directions repeat every 0.3 s after the first 0.3 s. The updates
+// between two input frames count at most 0.1 s together, so neither a
+// stalled frame nor the catch-up updates after it turn a tap (pressed in
+// one input frame, released in the next) into two steps. Starting one
+// direction stops its opposite; timers survive pause and resume.
 class KeyRepeat {
  public:
   static constexpr float INTERVAL = 0.3f;
@@ -28,12 +30,17 @@ class KeyRepeat {
   bool is_running(eDirection direction) const { return timers_[direction] >= 0.0f; }
   const qInput::InputDevice* get_device() const { return device_; }
   // Advances the timers (left, right, up, down in this order) and calls
-  // repeat for each that reached the interval.
-  void update(float dt, const std::function<void(eDirection, const qInput::InputDevice*)>& repeat);
+  // repeat for each that reached the interval. input_frame numbers the
+  // input manager's frames; updates with the same number share one
+  // frame's 0.1 s.
+  void update(float dt, std::uint64_t input_frame,
+              const std::function<void(eDirection, const qInput::InputDevice*)>& repeat);
 
  private:
   float timers_[DIR_COUNT] = {-1.0f, -1.0f, -1.0f, -1.0f};
   const qInput::InputDevice* device_ = nullptr;
+  std::uint64_t input_frame_ = 0;
+  float frame_left_ = MAX_FRAME_SECONDS;
 };
 
 // The menu background for a window: "m_back_0403.png", "m_back_1609.png"

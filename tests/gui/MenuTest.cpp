@@ -222,6 +222,26 @@ TEST_F(MenuTest, DirectionsWrapAroundAndRepeatWhileHeld) {
   EXPECT_EQ(menu_->selected.back(), "first");
 }
 
+// After a slow frame the loop catches up with several updates before input
+// is read again: together they count one frame's tenth of a second, so a
+// tap released in the next input frame never repeats.
+TEST(KeyRepeatFrames, UpdatesOfOneInputFrameShareItsTenthOfASecond) {
+  ov::gui::KeyRepeat repeat;
+  int repeats = 0;
+  const auto count = [&](ov::gui::eDirection, const qInput::InputDevice*) { ++repeats; };
+  repeat.start(ov::gui::DIR_DOWN, nullptr);
+  for (int i = 0; i < 8; ++i) repeat.update(0.1f, 7, count);  // catch-up in frame 7
+  EXPECT_EQ(repeats, 0);
+  repeat.update(0.1f, 8, count);
+  EXPECT_EQ(repeats, 0);
+  repeat.update(0.5f, 9, count);
+  repeat.update(0.5f, 9, count);  // 0.3 s over three input frames
+  EXPECT_EQ(repeats, 1);
+  repeat.stop(ov::gui::DIR_DOWN);
+  for (std::uint64_t f = 11; f < 20; ++f) repeat.update(0.1f, f, count);
+  EXPECT_EQ(repeats, 1);
+}
+
 TEST_F(MenuTest, ContinueClicksAndCancelPops) {
   key(KEY_DOWN);
   key(KEY_RETURN);

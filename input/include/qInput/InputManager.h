@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,9 @@ class InputManager {
   virtual bool initialize() = 0;
   // One frame of dispatch.
   virtual void update();
+  // Frames of dispatch so far: what came in between two values of it
+  // arrived in one frame.
+  std::uint64_t get_update_count() const { return update_count_; }
   // Stops hot-plug scanning, releases and deletes every device.
   virtual bool release();
   virtual void show_cursor(bool show) = 0;
@@ -76,6 +80,7 @@ class InputManager {
   void unbind_proxies(const Gamepad* pad);
 
   std::atomic<bool> scanning_{false};
+  std::uint64_t update_count_ = 0;
   std::mutex mutex_;  // guards the back-end's pending pads
 
  private:
