@@ -106,6 +106,8 @@ class KickoffGoal : public TeamGoal {
  private:
   void line_up(float dt);
   void choose_taker();
+  // The team's field player who holds the ball, if any.
+  PlayerModel* field_holder() const;
 
   PlayerModel* kicker_ = nullptr;
   GetBallToPlayerGoal get_ball_;

@@ -66,6 +66,13 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   const Ogre::Vector2 at = holder.get_position_2d();
   if (std::fabs(at.y) > CENTRE_LINE_REACH || std::fabs(at.x) > CENTRE_REACH - PASS_DRIFT)
     return false;
+  // A taker on the move carries his run into the pass and lets the ball go
+  // up to a metre further on: he is ready where he stands, or right by the
+  // centre (where a walk pressed against a body may never end).
+  const Ogre::Vector3 moving = holder.get_velocity();
+  if (moving.x * moving.x + moving.z * moving.z > STANDING_SPEED * STANDING_SPEED &&
+      at.squaredLength() > MOVING_REACH * MOVING_REACH)
+    return false;
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())
       if (p != &holder && p->is_beyond_center_line()) return false;
