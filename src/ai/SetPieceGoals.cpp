@@ -344,6 +344,10 @@ void KickoffGoal::choose_taker() {
       float score = at.squaredLength();
       if (p == get_ball_.get_target_player()) score -= 25.0f;
       if (std::fabs(at.y) > 8.0f) score += 100.0f;
+      // One running through the centre (on a walk of the attack the goal
+      // broke off) ran on past the keeper's pass.
+      const Ogre::Vector3 v = p->get_velocity();
+      if (v.x * v.x + v.z * v.z > RUNNING_SPEED * RUNNING_SPEED) score += 100.0f;
       if (score < best) {
         best = score;
         winner = p;

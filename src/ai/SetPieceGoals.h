@@ -88,6 +88,8 @@ class KickoffGoal : public TeamGoal {
 
  public:
   static constexpr float CHOOSE_PERIOD = 0.2f;  // seconds
+  // A taker is chosen among those slower than this (m/s) first.
+  static constexpr float RUNNING_SPEED = 3.0f;
 
   explicit KickoffGoal(TeamModel* team);
 

@@ -171,7 +171,9 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
 }
 
 // The keeper's pass goes to the player nearest the centre of the court,
-// not to whoever stands nearest the centre line; a field player who has
+// not to whoever stands nearest the centre line nor to one running through
+// it (he ran on past the pass, which flew the court's length); a field
+// player who has
 // the ball takes the kick-off himself and walks to the centre instead of
 // passing it on along the line.
 TEST_F(SetPieceGoalsTest, KickoffTakerIsNearestTheCentreOrWhoeverHasTheBall) {
@@ -184,9 +186,12 @@ TEST_F(SetPieceGoalsTest, KickoffTakerIsNearestTheCentreOrWhoeverHasTheBall) {
     vtest::tTeamGoalScene::place(*field[i], -9.0f + 3.0f * static_cast<float>(i), 4.0f * own);
   ov::PlayerModel& wide = *field[0];     // on the line by the side line
   ov::PlayerModel& central = *field[1];  // a step off the line by the centre
+  ov::PlayerModel& runner = *field[2];   // through the centre at a run
   ov::PlayerModel& catcher = *field[3];
   vtest::tTeamGoalScene::place(wide, 8.0f, 0.0f);
   vtest::tTeamGoalScene::place(central, 0.8f, 0.6f * own);
+  vtest::tTeamGoalScene::place(runner, 0.3f, 0.2f * own);
+  runner.set_velocity(Ogre::Vector3(0.0f, 0.0f, -5.0f * own));
   vtest::tTeamGoalScene::place(catcher, -5.0f, 0.0f);
   ov::PlayerModel& keeper = *home().get_keeper();
   vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f * own);
