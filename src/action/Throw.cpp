@@ -250,8 +250,9 @@ void Throw::on_interrupt(int reason) {
   if (reason == IR_BALL_LOST) {
     stop(false);
   } else if (reason == IR_STATE_CHANGE) {
+    // A whistle stops play: the ball stays in the hand instead of flying on.
     ITeamMatch* match = get_owner()->get_match();
-    if (!match || match->get_current_state_id() != MS_PLAYING) stop(false);
+    if (!match || match->get_current_state_id() != MS_PLAYING) stop(!released_);
   }
 }
 

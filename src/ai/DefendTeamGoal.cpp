@@ -35,7 +35,12 @@ bool is_on_line_goal(std::int32_t id) {
 
 }  // namespace
 
-DefendTeamGoal::DefendTeamGoal(TeamModel* team) : TeamGoal(team) {}
+DefendTeamGoal::DefendTeamGoal(TeamModel* team) : TeamGoal(team) {
+  // Room for a whole squad up front: the first defence with every field
+  // player in it must not allocate in a tick.
+  line_.reserve(MAX_DEFENDERS);
+  advanced_.reserve(MAX_DEFENDERS);
+}
 
 float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
   switch (difficulty) {

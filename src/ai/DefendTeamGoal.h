@@ -45,6 +45,7 @@ class DefendTeamGoal : public TeamGoal {
   float ball_line_value_ = 0.0f;
   std::vector<PlayerModel*> striked_players_;
   // The update's line and advanced defenders (not state: rebuilt every tick).
+  static constexpr std::size_t MAX_DEFENDERS = 16;
   std::vector<PlayerModel*> line_;
   std::vector<PlayerModel*> advanced_;
 };

@@ -332,18 +332,27 @@ Ogre::Vector2 KickoffGoal::line_up_spot(float x) {
 }
 
 void KickoffGoal::choose_taker() {
-  PlayerModel* winner = nullptr;
+  // A field player who has the ball takes the kick-off himself: passing it
+  // on along the centre line to whoever stood nearest just then cost
+  // seconds, pass after pass.
+  PlayerModel* winner = field_holder();
+  // Otherwise the one nearest the centre of the court.
   float best = 1.0e7f;
-  for (PlayerModel* p : team_->get_field_players()) {
-    const float z = p->get_position_2d().y;
-    float score = z * z;
-    if (p == get_ball_.get_target_player()) score -= 25.0f;
-    if (std::fabs(z) > 8.0f) score += 100.0f;
-    if (score < best) {
-      best = score;
-      winner = p;
+  if (!winner)
+    for (PlayerModel* p : team_->get_field_players()) {
+      const Ogre::Vector2 at = p->get_position_2d();
+      float score = at.squaredLength();
+      if (p == get_ball_.get_target_player()) score -= 25.0f;
+      if (std::fabs(at.y) > 8.0f) score += 100.0f;
+      // One running through the centre (on a walk of the attack the goal
+      // broke off) ran on past the keeper's pass.
+      const Ogre::Vector3 v = p->get_velocity();
+      if (v.x * v.x + v.z * v.z > RUNNING_SPEED * RUNNING_SPEED) score += 100.0f;
+      if (score < best) {
+        best = score;
+        winner = p;
+      }
     }
-  }
   if (winner && winner != get_ball_.get_target_player()) {
     get_ball_.set_quick_pass(true);
     get_ball_.set_target_player(winner);
@@ -351,20 +360,29 @@ void KickoffGoal::choose_taker() {
   }
 }
 
+PlayerModel* KickoffGoal::field_holder() const {
+  PlayerModel* holder = orders::ball_holder(*team_);
+  return holder && holder->get_team() == team_ && holder != team_->get_keeper() ? holder : nullptr;
+}
+
 void KickoffGoal::line_up(float dt) {
   choose_timer_ -= dt;
   if (choose_timer_ <= 0.0f) {
     choose_taker();
     choose_timer_ += CHOOSE_PERIOD;
+  } else if (field_holder() && field_holder() != get_ball_.get_target_player()) {
+    choose_taker();
   }
   if (!get_ball_.is_active()) {
     BallModel* ball = team_->get_ball();
     if (ball && ball->get_ball_owner() == static_cast<IBallTeam*>(team_)) {
       kicker_ = orders::ball_holder(*team_);
-      if (kicker_ && orders::current_goal(*kicker_) == AG_NONE) {
-        // To the centre of the court, where the kick-off is taken.
+      const std::int32_t busy = kicker_ ? orders::current_goal(*kicker_) : AG_NONE;
+      if (kicker_ && (busy == AG_NONE || busy == AG_MOVETO)) {
+        // To the centre of the court, where the kick-off is taken; a walk
+        // he was on (to his place on the line) goes there instead.
         agent_goal_setup().move_to(*kicker_, Ogre::Vector3(0.0f, 0.0f, 0.0f));
-        orders::give(*kicker_, AG_MOVETO);
+        if (!orders::has(*kicker_, AG_MOVETO)) orders::give(*kicker_, AG_MOVETO);
       }
     } else {
       get_ball_.activate();

@@ -88,6 +88,8 @@ class KickoffGoal : public TeamGoal {
 
  public:
   static constexpr float CHOOSE_PERIOD = 0.2f;  // seconds
+  // A taker is chosen among those slower than this (m/s) first.
+  static constexpr float RUNNING_SPEED = 3.0f;
 
   explicit KickoffGoal(TeamModel* team);
 
@@ -106,6 +108,8 @@ class KickoffGoal : public TeamGoal {
  private:
   void line_up(float dt);
   void choose_taker();
+  // The team's field player who holds the ball, if any.
+  PlayerModel* field_holder() const;
 
   PlayerModel* kicker_ = nullptr;
   GetBallToPlayerGoal get_ball_;

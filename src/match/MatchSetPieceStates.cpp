@@ -20,7 +20,7 @@ namespace {
 
 constexpr float REFEREE_TIMER = 10.0f;  // seconds of the crowd's reaction
 // How far a kick-off taker's pass clip may carry his body, metres.
-constexpr float PASS_DRIFT = 0.5f;
+constexpr float PASS_DRIFT = 0.6f;
 
 PlayerModel* holder_of(const MatchModel& match) {
   BallModel* ball = match.get_ball();
@@ -61,10 +61,17 @@ void MatchStateKickoff::whistle() {
 bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   // On the centre line within 1.5 m of its centre, every team-mate in his
   // own half.
-  // The pass clip carries the body up to half a metre: it starts within
-  // 1 m of the centre, so that the ball leaves within 1.5 m.
+  // The pass clip carries a standing body up to 0.6 m: it starts within
+  // 0.9 m of the centre, so that the ball leaves within 1.5 m.
   const Ogre::Vector2 at = holder.get_position_2d();
   if (std::fabs(at.y) > CENTRE_LINE_REACH || std::fabs(at.x) > CENTRE_REACH - PASS_DRIFT)
+    return false;
+  // A taker on the move carries his run into the pass and lets the ball go
+  // up to a metre further on: he is ready where he stands, or right by the
+  // centre (where a walk pressed against a body may never end).
+  const Ogre::Vector3 moving = holder.get_velocity();
+  if (moving.x * moving.x + moving.z * moving.z > STANDING_SPEED * STANDING_SPEED &&
+      at.squaredLength() > MOVING_REACH * MOVING_REACH)
     return false;
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())

@@ -30,6 +30,10 @@ class MatchStateKickoff : public MatchStateStandard {
   // when the ball leaves him.
   static constexpr float CENTRE_LINE_REACH = 0.9f;
   static constexpr float CENTRE_REACH = 1.5f;
+  // Below this speed (m/s) the taker stands; moving faster, he is ready
+  // only this near the centre (m).
+  static constexpr float STANDING_SPEED = 0.5f;
+  static constexpr float MOVING_REACH = 0.5f;
   static bool is_taker_ready(PlayerModel& holder);
 
  private:

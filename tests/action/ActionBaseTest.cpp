@@ -204,8 +204,9 @@ TEST(ActionBase, AnglesAndRandomPoints) {
 }
 
 // Which actions an interruption stops: a feint (never busy) stops for a
-// lost ball, and for a change of match state unless the match plays on;
-// busy actions (a throw under way) survive both.
+// lost ball, and for a change of match state unless the match plays on; a
+// throw under way survives a lost ball but not a whistle that stops play
+// before it let the ball go.
 TEST(ActionBase, InterruptionsStopOnlyWhatMayStop) {
   const struct {
     int reason;
@@ -238,7 +239,9 @@ TEST(ActionBase, InterruptionsStopOnlyWhatMayStop) {
     ASSERT_EQ(q.get_current_action_id(), ov::action::AT_THROW);
     t.match.state = c.state;
     q.get_current_action()->on_interrupt(c.reason);
-    EXPECT_FALSE(q.get_current_action()->is_finished()) << "a busy throw goes on";
+    const bool whistled = c.reason == ov::action::IR_STATE_CHANGE && c.state != ov::MS_PLAYING;
+    EXPECT_EQ(q.get_current_action()->is_finished(), whistled) << c.reason << c.state;
+    EXPECT_EQ(t.ball().get_ball_holder(), &q);
   }
 }
 

@@ -170,6 +170,55 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
   EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
 }
 
+// The keeper's pass goes to the player nearest the centre of the court,
+// not to whoever stands nearest the centre line nor to one running through
+// it (he ran on past the pass, which flew the court's length); a field
+// player who has
+// the ball takes the kick-off himself and walks to the centre instead of
+// passing it on along the line.
+TEST_F(SetPieceGoalsTest, KickoffTakerIsNearestTheCentreOrWhoeverHasTheBall) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ASSERT_GE(field.size(), 4u);
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -9.0f + 3.0f * static_cast<float>(i), 4.0f * own);
+  ov::PlayerModel& wide = *field[0];     // on the line by the side line
+  ov::PlayerModel& central = *field[1];  // a step off the line by the centre
+  ov::PlayerModel& runner = *field[2];   // through the centre at a run
+  ov::PlayerModel& catcher = *field[3];
+  vtest::tTeamGoalScene::place(wide, 8.0f, 0.0f);
+  vtest::tTeamGoalScene::place(central, 0.8f, 0.6f * own);
+  vtest::tTeamGoalScene::place(runner, 0.3f, 0.2f * own);
+  runner.set_velocity(Ogre::Vector3(0.0f, 0.0f, -5.0f * own));
+  vtest::tTeamGoalScene::place(catcher, -5.0f, 0.0f);
+  ov::PlayerModel& keeper = *home().get_keeper();
+  vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f * own);
+  f_.ball.set_ball_holder(&keeper);
+  f_.ball.set_ball_owner(&home());
+
+  KickoffGoal goal(&home());
+  goal.activate();
+  goal.update(1.0f / 30.0f);
+  EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &central);
+
+  // The ball reached another player on his walk to his place on the line:
+  // he keeps it, and his walk goes to the centre instead.
+  f_.ball.set_ball_holder(&catcher);
+  clear_agents(home());
+  setup_.move[&catcher] = Ogre::Vector3(-8.0f, 0.0f, 0.0f);
+  ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(catcher);
+  agent.set_next_goal_id(AG_MOVETO);
+  agent.update(0.0f);
+  ASSERT_EQ(agent.get_current_goal_id(), AG_MOVETO);
+  for (int i = 0; i < 12; ++i) goal.update(1.0f / 30.0f);
+  EXPECT_NE(next_goal(catcher), AG_PASS) << "passed on along the centre line";
+  EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &catcher);
+  EXPECT_FLOAT_EQ(setup_.move[&catcher].x, 0.0f) << "on to his place on the line";
+  EXPECT_FLOAT_EQ(setup_.move[&catcher].z, 0.0f);
+}
+
 // A taker who got the ball beside the court (by the benches, where a player
 // on his way to an interchange stands) walks onto the court to the centre
 // line: along the bench the players standing there could hold him off it.

@@ -144,6 +144,9 @@ TEST(HumanKeys, EachBoundKeyReachesThePlayerWithinTheNextTick) {
       {"block: held without the ball, off when released",
        [](HumanMatch& m) {
          m.until_playing();
+         // A catch of the kick-off's pass would refuse the block.
+         for (int t = 0; t < 60 && m.steered()->get_current_action_id() != ov::action::AT_NONE; ++t)
+           m.tick();
          ov::PlayerModel* p = m.steered();
          m.match().get_ball()->set_ball_holder(m.home().get_enemy_team()->get_field_players()[0]);
          m.press(KEY_THROW);
@@ -265,6 +268,9 @@ TEST(HumanSteering, RunsRelativeToTheViewAtTwoYaws) {
   // Held right runs the player to the view's right; releasing halts him.
   for (float yaw : {0.0f, 90.0f}) {
     m.view.set_yaw(Ogre::Degree(yaw));
+    // Nothing left from the kick-off (a catch) holds his run back.
+    for (int t = 0; t < 60 && m.steered()->get_current_action_id() != ov::action::AT_NONE; ++t)
+      m.tick();
     ov::PlayerModel* p = m.steered();
     const Ogre::Vector2 start = p->get_position_2d();
     m.press(KEY_RIGHT);

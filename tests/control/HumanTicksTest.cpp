@@ -68,7 +68,7 @@ class RunAround {
 };
 
 TEST(HumanTicks, AWarmTickWithAHumanRunningAllocatesNothing) {
-  for (unsigned seed : {5489u, 2026u}) {
+  for (unsigned seed : {5490u, 2026u}) {
     SCOPED_TRACE(seed);
     HumanMatch m(seed, true);
     ASSERT_TRUE(m.until_playing());

@@ -3,8 +3,12 @@
 
 #include "MatchRulesSupport.h"
 
+#include "action/FoulParams.h"
 #include "data/PlayerEntry.h"
 #include "match/MatchBreakStates.h"
+#include "movement/MovementEnums.h"
+#include "player/Action.h"
+#include "player/ActionParameters.h"
 #include "player/FansModel.h"
 
 #include <OgreException.h>
@@ -26,6 +30,15 @@ PlayerModel* states_field_player(TeamModel& team, int n = 0) {
 
 void states_place(PlayerModel* player, float x, float z) {
   player->set_position(Ogre::Vector3(x, 0.0f, z));
+}
+
+// Players on the staged motion data, with bodies: their runs, passes and
+// shots move them as in a match.
+scene::tMatchGameSetup with_bodies() {
+  scene::tMatchGameSetup setup;
+  setup.animated = true;
+  setup.bodies = true;
+  return setup;
 }
 
 }  // namespace
@@ -101,6 +114,52 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
     f.raw_tick(2);
     EXPECT_EQ(kickoff->get_phase(), row.phase);
   }
+}
+
+// A taker who runs through the centre is not ready a step off it, only
+// where he stands: his run went on into the pass, so the ball left him up
+// to 2 m from the centre of the court.
+TEST(MatchStates, KickoffTakerRunningThroughTheCentreIsReadyOnlyOnceHeStands) {
+  tMatchFixture f(with_bodies());
+  ASSERT_TRUE(f.director.run_until_state(ov::MS_KICKOFF, 30 * 15));
+  auto* kickoff = static_cast<ov::MatchStateKickoff*>(f.match.get_current_state());
+  TeamModel& team = *f.match.get_standard_team();
+  const float own = team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+  PlayerModel* taker = f.director.give_ball(team, Ogre::Vector2(-6.0f, 0.0f));
+  for (PlayerModel* p : team.get_field_players())
+    if (p != taker)
+      states_place(p, p->get_position_2d().x,
+                   std::max(std::fabs(p->get_position_2d().y), 2.0f) * own);
+  const auto run_to = [&](float x, int locomotion) {
+    taker->get_motion().move_to(
+        qomgal::tTransform(Ogre::Vector3(x, 0.0f, 0.0f), Ogre::Quaternion::IDENTITY), locomotion,
+        false);
+  };
+  const auto speed = [&] {
+    const Ogre::Vector3 v = taker->get_velocity();
+    return Ogre::Vector2(v.x, v.z).length();
+  };
+  run_to(6.0f, ov::movement::MLT_RUN);
+  int running_by_the_centre = 0;
+  for (int t = 0; t < 90; ++t) {
+    f.raw_tick();
+    const float x = std::fabs(taker->get_position_2d().x);
+    if (x > 0.6f && x < 1.0f && speed() > 2.0f) {
+      ++running_by_the_centre;
+      EXPECT_EQ(kickoff->get_phase(), 1) << "ready at " << speed() << " m/s";
+    }
+  }
+  ASSERT_GT(running_by_the_centre, 0) << "he never ran through the centre";
+
+  // Back by the centre, standing: ready.
+  run_to(0.2f, ov::movement::MLT_WALK);
+  const auto stands_by_the_centre = [&] {
+    return std::fabs(taker->get_position_2d().x - 0.2f) < 0.3f && speed() < 0.1f;
+  };
+  for (int t = 0; t < 30 * 10 && !stands_by_the_centre(); ++t) f.raw_tick();
+  ASSERT_TRUE(stands_by_the_centre());
+  f.raw_tick(2);
+  EXPECT_EQ(kickoff->get_phase(), 2);
 }
 
 TEST(MatchStates, BallOverALineGivesTheSetPieceOfTheTable) {
@@ -325,6 +384,55 @@ TEST(MatchStates, FreeThrowWaitsForTheTakerOnTheSpotAndGivesBackThePassiveTime) 
   // The attack keeps what it had left plus five to six seconds.
   EXPECT_GE(f.match.get_status().passive_time_left, 7.0f + 5.0f - 0.1f);
   EXPECT_LE(f.match.get_status().passive_time_left, 7.0f + 6.0f);
+}
+
+// A pass or a shot under way when a foul is whistled is broken off: the
+// ball stays in the fouled player's hand instead of flying on after the
+// whistle (his team then fetched it from wherever it landed). Without the
+// whistle the same pass and shot leave the hand.
+TEST(MatchStates, AFoulWhistleBreaksOffAPassOrShotUnderWay) {
+  for (const bool shot : {false, true})
+    for (const bool whistle : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (shot ? "shot" : "pass") << (whistle ? " whistled" : " in play"));
+      tMatchFixture f(with_bodies());
+      f.play_until_open_play();
+      const float own = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+      PlayerModel* player = f.director.give_ball(f.home, Ogre::Vector2(1.0f, -9.0f * own));
+      ASSERT_NE(player, nullptr);
+      PlayerModel* mate = nullptr;
+      for (PlayerModel* p : f.home.get_field_players())
+        if (p != player && !mate) mate = p;
+      states_place(mate, 5.0f, -3.0f * own);
+      if (shot) {
+        ov::tThrowParameter order;
+        order.choose_target = true;
+        order.player = player;
+        ASSERT_TRUE(ov::action::start_throw(*player, order));
+      } else {
+        ov::tPassParameter order;
+        order.giver = player;
+        order.receiver = mate;
+        order.first = true;
+        ASSERT_TRUE(ov::action::start_pass(*player, order));
+      }
+      f.raw_tick();
+      ASSERT_EQ(f.ball.get_ball_holder(), player) << "released at once";
+      if (whistle) {
+        ov::tFoulParams foul;
+        foul.fouled = player;
+        f.match.on_foul(foul);
+      }
+      bool released = false;
+      for (int t = 0; t < 60 && !released; ++t) {
+        f.raw_tick();
+        released = f.ball.get_ball_holder() != player;
+      }
+      EXPECT_EQ(released, !whistle);
+      if (whistle) {
+        EXPECT_EQ(f.match.get_current_state_id(), ov::MS_FREETHROW);
+      }
+    }
 }
 
 TEST(MatchStates, LeavingTheCourtTakesStragglersOffAfterFifteenSecondsAndRestsThePlayers) {

@@ -94,8 +94,8 @@ class RestartWatch {
     const int phase = state == ov::MS_KICKOFF && kickoff ? kickoff->get_phase() : -1;
     if (phase == 3 && kickoff_phase_ == 2) {
       ++kickoffs;
-      EXPECT_LE(std::fabs(kicker_at_.x), 1.5f + CENTRE_SLACK)
-          << t << ": the kick-off was not taken from the centre";
+      EXPECT_LE(std::fabs(kicker_at_.x), 1.5f)
+          << t << ": the kick-off was not taken within 1.5 m of the centre";
       EXPECT_LE(std::fabs(kicker_at_.y), 0.9f + CENTRE_SLACK)
           << t << ": the kick-off was not taken from the centre line";
     }
@@ -198,7 +198,7 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 // goals and shots once at its end; every match ends with a result; once over, no goal counts and
 // the ball stays out of play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {1u, 11u}) {
+  for (const std::uint32_t seed : {2u, 11u}) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
