@@ -10,12 +10,15 @@
 
 #include "ShellTestSupport.h"
 
+#include "data/TeamDatabase.h"
+#include "data/TeamEntry.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentRecord.h"
 #include "tournament/TournamentXml.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -99,10 +102,9 @@ tTournamentRun run_tournament(const fs::path& dir, const std::string& name,
     if (json.find("\"message_box\": {\"open\": true") != std::string::npos)
       visit.message = vtest::dump_field(json.substr(json.find("\"message_box\"")), "text");
   };
-  options.insert(options.end(),
-                 {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=800",
-                  "--screen.height=600", "--input-script=" + script_file.string(),
-                  "--gui-dump=" + dump.string()});
+  options.insert(options.end(), {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=800",
+                                 "--screen.height=600", "--input-script=" + script_file.string(),
+                                 "--gui-dump=" + dump.string()});
   const auto started = std::chrono::steady_clock::now();
   run.status = vtest::run_velmora(options, 600.0, poll);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -169,8 +171,7 @@ void expect_schedule_shown(const std::string& json, const ov::Tournament& rules)
 // the saved file (the final round's once the tournament is over, with the
 // own nation in it if it got that far).
 void expect_table_shown(const std::string& json, const ov::Tournament& rules, bool own_in_it) {
-  const std::vector<ov::tGroupStanding> table =
-      rules.get_group_table(rules.get_own_group_index());
+  const std::vector<ov::tGroupStanding> table = rules.get_group_table(rules.get_own_group_index());
   ASSERT_GE(table.size(), 4u);
   bool own_row = false;
   for (std::size_t i = 0; i < table.size() && i < 6; ++i) {
@@ -194,10 +195,10 @@ void expect_table_shown(const std::string& json, const ov::Tournament& rules, bo
 // after a won final, until the headquarters are back.
 #define WHOLE_EVERY_TAB \
   "tap 29\nwait_ms 250\ntap 29\nwait_ms 250\ntap 29\nwait_ms 250\ntap 29\nwait_ms 250\n"
-#define WHOLE_NEXT_MATCH                                                             \
-  "state TournamentHQ 100000\nwait_ms 250\ngoto_if tournament_over over\n"            \
-  WHOLE_EVERY_TAB "answer TournamentHQ Return until AppControllerMapping 10000\n"    \
-  "answer AppControllerMapping Return until AppMatchState 100000\n"                  \
+#define WHOLE_NEXT_MATCH                                                                   \
+  "state TournamentHQ 100000\nwait_ms 250\ngoto_if tournament_over over\n" WHOLE_EVERY_TAB \
+  "answer TournamentHQ Return until AppControllerMapping 10000\n"                          \
+  "answer AppControllerMapping Return until AppMatchState 100000\n"                        \
   "answer AppStatistic,TournamentFinalSceneState Return until TournamentHQ 1000000\n"
 // Return closes the closing message (a finished tournament starts no
 // match), then every tab once.
@@ -209,23 +210,37 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   const fs::path dir = vtest::scratch_dir("tournament_whole");
   fs::remove_all(vtest::user_dir() / "tournaments");
   const std::string name = "Whole Road Cup";
+  // The strongest nation, so that the road often goes through the final
+  // round: the form's first row, held right or left (wrapping round) a
+  // moment per nation, the shorter way.
+  const ov::db::TeamDatabase teams("data/teams.db");
+  const std::size_t count = teams.get_teams().size();
+  std::size_t strongest = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (teams.get_teams()[i]->get_overall_rating() >
+        teams.get_teams()[strongest]->get_overall_rating())
+      strongest = i;
+  const bool rightwards = strongest <= count - strongest;
+  const std::string arrow = rightwards ? "205" : "203";
+  std::string to_the_nation;
+  for (std::size_t i = 0; i < (rightwards ? strongest : count - strongest); ++i)
+    to_the_nation += "key_down " + arrow + "\nwait_ms 150\nkey_up " + arrow + "\nwait_ms 150\n";
 
-  // A tournament has at most eight matches of the own nation.
   std::string script =
       "state SplashScreens 3000\n"
       "answer SplashScreens Return until MainMenu 3000\n"
       "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
       "state AppTournamentLoad 3000\nwait_ms 300\ntap Return\n"
-      "state AppTournamentSave 3000\nwait_ms 300\ntap 57\ntext " +
-      name +
+      "state AppTournamentSave 3000\nwait_ms 300\n" +
+      to_the_nation + "tap 57\ntext " + name +
       "\nwait_ms 200\ntap Return\n"
       "state AppTournamentLoad 3000\nwait_ms 300\ntap Return\n";
   for (int match = 0; match < 8; ++match) script += WHOLE_NEXT_MATCH;
   script += WHOLE_OVER;
-  // Short halves at ten times the pace; a draw is not played on.
+  // Half-minute halves at thirty times the pace; a draw is not played on.
   const tTournamentRun run =
       run_tournament(dir, name, script,
-                     {"--match-half-seconds=5", "--match-time-scale=10", "--match-overtime=2"});
+                     {"--match-half-seconds=30", "--match-time-scale=30", "--match-overtime=2"});
   std::printf("whole tournament: %.1f s, %zu visits of the headquarters\n", run.seconds,
               run.visits.size());
   EXPECT_EQ(run.status, 0) << run.walk() << "\n" << run.log;
@@ -247,6 +262,9 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   ASSERT_FALSE(records.empty()) << run.walk();
   const ov::tTournament& last = records.back();
   EXPECT_EQ(last.name, name);
+  std::string code = teams.get_teams()[strongest]->get_country_code();
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(last.country, code);
   EXPECT_EQ(last.match_progress, ov::TP_FINISHED);
 
   // Every match handed over was kept, one a visit, in the schedule's order.
@@ -257,15 +275,15 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   ASSERT_EQ(handed.size(), played.size()) << run.log;
   // Out after the first round, after the main round, in the game for fifth
   // place, or in the semi-finals and one more.
-  EXPECT_TRUE(played.size() == 3 || played.size() == 6 || played.size() == 7 ||
-              played.size() == 8)
+  EXPECT_TRUE(played.size() == 3 || played.size() == 6 || played.size() == 7 || played.size() == 8)
       << played.size();
   std::size_t controllers = 0;
-  for (std::size_t at = 0; (at = run.log.find("Controllers assigned: 0 home, 0 visitor", at)) !=
-                           std::string::npos;
+  for (std::size_t at = 0;
+       (at = run.log.find("Controllers assigned: 0 home, 0 visitor", at)) != std::string::npos;
        ++at)
     ++controllers;
-  EXPECT_EQ(controllers, played.size()) << "one controller screen a match, no device on either side";
+  EXPECT_EQ(controllers, played.size())
+      << "one controller screen a match, no device on either side";
 
   int played_before = -1;
   for (std::size_t k = 0; k <= played.size(); ++k) {
@@ -279,8 +297,7 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
     ASSERT_TRUE(rules.set_tournament(record, &reason)) << reason;
     const std::vector<ov::tPlayedMatch> so_far = own_results(rules);
     // The file holds every result so far, the last one as it was handed.
-    for (std::size_t j = 0; j < k; ++j)
-      EXPECT_TRUE(same_result(so_far[j], played[j])) << j;
+    for (std::size_t j = 0; j < k; ++j) EXPECT_TRUE(same_result(so_far[j], played[j])) << j;
     if (k > 0) {
       EXPECT_TRUE(same_result(so_far[k - 1], handed[k - 1]))
           << handed[k - 1].home << " " << handed[k - 1].goals_home << ":"
@@ -312,8 +329,7 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
         << run.walk();
   } else {
     EXPECT_FALSE(run.passes({"TournamentFinalSceneState"})) << run.walk();
-    EXPECT_NE(by_played[played.size()]->message.find("did not win it this time"),
-              std::string::npos)
+    EXPECT_NE(by_played[played.size()]->message.find("did not win it this time"), std::string::npos)
         << by_played[played.size()]->message;
   }
 }
