@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,7 +55,6 @@ struct tHeadquartersVisit {
 
 struct tTournamentRun {
   int status = -2;
-  double seconds = 0;
   std::vector<std::string> tops;
   std::vector<tHeadquartersVisit> visits;
   std::string log;
@@ -105,9 +103,7 @@ tTournamentRun run_tournament(const fs::path& dir, const std::string& name,
   options.insert(options.end(), {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=800",
                                  "--screen.height=600", "--input-script=" + script_file.string(),
                                  "--gui-dump=" + dump.string()});
-  const auto started = std::chrono::steady_clock::now();
   run.status = vtest::run_velmora(options, 600.0, poll);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   poll();
   run.log = vtest::read_text(vtest::user_dir() / "vovuvoza_app.log");
   return run;
@@ -241,8 +237,6 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   const tTournamentRun run =
       run_tournament(dir, name, script,
                      {"--match-half-seconds=30", "--match-time-scale=30", "--match-overtime=2"});
-  std::printf("whole tournament: %.1f s, %zu visits of the headquarters\n", run.seconds,
-              run.visits.size());
   EXPECT_EQ(run.status, 0) << run.walk() << "\n" << run.log;
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("Input script done"), std::string::npos) << run.log;
