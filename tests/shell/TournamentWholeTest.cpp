@@ -316,9 +316,10 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   // otherwise.
   const bool champion = final_rules.get_group_table(0).front().country == last.country;
   if (champion) {
-    // Won the final at home (a draw would have gone to the visitor).
+    // The final not lost (a draw without extra time goes to the side the
+    // fixture names as visitor, which may be the own nation).
     ASSERT_EQ(played.size(), 8u);
-    EXPECT_GT(played.back().goals_home, played.back().goals_visitor);
+    EXPECT_GE(played.back().goals_home, played.back().goals_visitor);
     EXPECT_TRUE(run.passes({"AppStatistic", "TournamentFinalSceneState", "TournamentHQ"}))
         << run.walk();
   } else {
