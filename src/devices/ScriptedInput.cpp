@@ -26,7 +26,9 @@ enum eStepKind {
   SK_WAIT_TICKS,
   SK_WAIT_UNTIL,
   SK_WAIT_STATE,
-  SK_CALL
+  SK_CALL,
+  SK_GOTO_IF,
+  SK_LABEL
 };
 
 // qInput's pad buttons as SDL controller buttons; -1 for the two triggers,
@@ -343,13 +345,18 @@ ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, 
                                            int max_ticks) {
   struct tAnswer {
     std::chrono::steady_clock::time_point since;
-    bool seen = false;
+    std::string top;  // the answered state seen since `since`
     bool held = false;
   };
   auto answer = std::make_shared<tAnswer>();
+  // Several states may be answered alike: "AppStatistic,TournamentHQ".
+  std::vector<std::string> names;
+  std::istringstream list(answered);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) names.push_back(name);
   return wait_until(
       "state " + goal + " answering " + answered,
-      [this, answer, answered, scan_code, goal] {
+      [this, answer, names, scan_code, goal] {
         const std::string top = state_name_ ? state_name_() : std::string();
         if (answer->held) {
           push_key(scan_code, false);
@@ -357,19 +364,34 @@ ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, 
         }
         if (top == goal) return true;
         const auto now = std::chrono::steady_clock::now();
-        if (top != answered) {
-          answer->seen = false;
-        } else if (!answer->seen) {
-          answer->seen = true;
+        if (std::find(names.begin(), names.end(), top) == names.end()) {
+          answer->top.clear();
+        } else if (answer->top != top) {
+          answer->top = top;
           answer->since = now;
         } else if (now - answer->since >= std::chrono::milliseconds(400)) {
           push_key(scan_code, true);
           answer->held = true;
-          answer->seen = false;
+          answer->top.clear();
         }
         return false;
       },
       max_ticks);
+}
+
+ScriptedInput& ScriptedInput::goto_if(std::string situation, std::string label) {
+  tStep s;
+  s.kind = SK_GOTO_IF;
+  s.text = std::move(label);
+  s.condition = [this, situation] { return probe_ && probe_(situation); };
+  return add(std::move(s));
+}
+
+ScriptedInput& ScriptedInput::label(std::string name) {
+  tStep s;
+  s.kind = SK_LABEL;
+  s.text = std::move(name);
+  return add(std::move(s));
 }
 
 ScriptedInput& ScriptedInput::call(std::function<void()> action) {
@@ -496,6 +518,20 @@ bool ScriptedInput::run(tStep& step) {
     case SK_CALL:
       if (step.action) step.action();
       return true;
+    case SK_GOTO_IF: {
+      if (!step.condition || !step.condition()) return true;
+      // On after the first later label of that name.
+      const auto later =
+          std::find_if(steps_.begin() + static_cast<std::ptrdiff_t>(next_) + 1, steps_.end(),
+                       [&](const tStep& s) { return s.kind == SK_LABEL && s.text == step.text; });
+      if (later == steps_.end())
+        fail("no label " + step.text + " after the jump");
+      else
+        next_ = static_cast<std::size_t>(later - steps_.begin());
+      return true;
+    }
+    case SK_LABEL:
+      return true;
   }
   return true;
 }
@@ -522,6 +558,8 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
     steps_.swap(saved);
     return false;
   };
+  // Each jump's line, 0 once a later line holds its label.
+  std::vector<std::pair<int, std::string>> jumps;
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -622,6 +660,15 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
           (args.size() == 5 && !parse_int(args[4], 0, 1000000, limit)))
         return refuse("answer NAME KEY until GOAL [MAX_TICKS] is expected");
       answer_until(args[0], key, args[3], limit);
+    } else if (verb == "goto_if") {
+      if (args.size() != 2) return refuse("goto_if SITUATION LABEL is expected");
+      goto_if(args[0], args[1]);
+      jumps.emplace_back(number, args[1]);
+    } else if (verb == "label") {
+      if (args.size() != 1) return refuse("a label name is expected");
+      label(args[0]);
+      for (auto& jump : jumps)
+        if (jump.second == args[0]) jump.first = 0;
     } else if (verb == "until") {
       int limit = DEFAULT_WAIT_TICKS;
       if (args.empty() || args.size() > 2 ||
@@ -640,6 +687,11 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
       return refuse("unknown step " + verb);
     }
   }
+  for (const auto& jump : jumps)
+    if (jump.first != 0) {
+      number = jump.first;
+      return refuse("no later label " + jump.second);
+    }
   saved.insert(saved.end(), std::make_move_iterator(steps_.begin()),
                std::make_move_iterator(steps_.end()));
   steps_.swap(saved);

@@ -69,9 +69,16 @@ class ScriptedInput {
   // Waits for the state `goal`; whenever the state `answered` has been on
   // top for 400 ms meanwhile, taps the key (screens that come a varying
   // number of times, such as the statistics between a match's periods).
+  // `answered` may name several states, separated by commas.
   ScriptedInput& answer_until(std::string answered, int scan_code, std::string goal,
                               int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& call(std::function<void()> action);
+  // When the probe says the situation holds, the script goes on after the
+  // next label of that name (forward only; a label at the end ends the
+  // script, done); otherwise with the next step. A script can so play on
+  // until something is over.
+  ScriptedInput& goto_if(std::string situation, std::string label);
+  ScriptedInput& label(std::string name);
 
   // Reads a script text, one step a line ('#' starts a comment):
   //   key_down K | key_up K | tap K     K: scan code or key name ("Return")
@@ -81,8 +88,9 @@ class ScriptedInput {
   //   mouse_move DX DY | mouse BUTTON down|up | click [BUTTON]
   //   window WIDTH HEIGHT | fullscreen on|off
   //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
-  //   answer NAME KEY until GOAL [MAX_TICKS]
+  //   answer NAME[,NAME...] KEY until GOAL [MAX_TICKS]
   //   until NAME [MAX_TICKS]            a situation of the game, see set_probe
+  //   goto_if SITUATION LABEL | label LABEL   a jump forward, see goto_if
   // Appends the steps; false with the line's number and reason otherwise
   // (nothing appended then).
   bool parse(const std::string& text, std::string& error);

@@ -229,6 +229,12 @@ bool GameInputService::load_script(const std::string& path, std::string& error) 
     return top ? top->get_name() : std::string();
   });
   script->set_probe([this](const std::string& situation) {
+    if (situation == "tournament_over") {
+      // The tournament the headquarters hold has ended (saved as finished).
+      const auto* game = dynamic_cast<const VovuvozaApplication*>(&application_);
+      return game && !game->tournament.name.empty() &&
+             game->tournament.match_progress == TP_FINISHED;
+    }
     const AppMatchState* match = application_.get_state<AppMatchState>();
     return match && application_.get_current_state() == match && match->holds(situation);
   });

@@ -170,6 +170,52 @@ TEST_F(ScriptedInputTest, AnswersAScreenEachTimeItComesUntilTheGoal) {
   EXPECT_EQ(heard.lines.back().substr(heard.lines.back().find(' ') + 1), "key up 1");
 }
 
+// States named together are answered alike, each after it has been up for
+// a while; `goto_if` goes on with the next step while its situation does
+// not hold and jumps to its label when it does.
+TEST_F(ScriptedInputTest, AnswersSeveralScreensAndJumpsWhenASituationHolds) {
+  bool over = false;
+  script.set_probe([&](const std::string& name) { return name == "over" && over; });
+  std::string error;
+  ASSERT_TRUE(
+      script.parse("goto_if over done\ntap 2\n"
+                   "answer AppStatistic,FinalScene Return until Headquarters 400\n"
+                   "goto_if over done\ntap 3\nlabel done\ntap 4\n",
+                   error))
+      << error;
+  states.requested = "AppStatistic";
+  std::vector<std::string> answered;
+  for (tick = 0; tick < 400 && !script.is_done(); ++tick) {
+    script.tick();
+    manager.update();
+    vtest::drain_events();
+    const bool returned =
+        !heard.lines.empty() && heard.lines.back() == std::to_string(tick) + " key up 28";
+    if (returned) {
+      answered.push_back(states.stack.back());
+      // The statistics lead to the final scene, which leads on and ends it.
+      if (states.stack.back() == "AppStatistic") {
+        states.requested = "FinalScene";
+      } else if (states.stack.back() == "FinalScene") {
+        over = true;
+        states.requested = "Headquarters";
+      }
+    }
+    states.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(script.is_done());
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  EXPECT_EQ(answered, (std::vector<std::string>{"AppStatistic", "FinalScene"}));
+  EXPECT_EQ(states.stack.back(), "Headquarters");
+  // The key before the answers came, the one jumped over never, the one
+  // after the label last.
+  ASSERT_GE(heard.lines.size(), 2u);
+  EXPECT_EQ(heard.lines.front().substr(heard.lines.front().find(' ') + 1), "key down 2");
+  EXPECT_EQ(heard.lines.back().substr(heard.lines.back().find(' ') + 1), "key up 4");
+  for (const std::string& line : heard.lines) EXPECT_EQ(line.find("key down 3"), std::string::npos);
+}
+
 TEST_F(ScriptedInputTest, APadPressSpeaksTheKeyMapsNumbers) {
   vtest::TempFolder user, install;
   DeviceMaps maps;
@@ -210,7 +256,9 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       script.parse("# menu\ntap Return\nkey_down 42\nwait 3\nstate MainMenu 600\n"
                    "plug Big Pad\npress 0 1\naxis 0 2 -0.5\nbutton 0 9 down\ntext Hi you\n"
                    "wait_ms 0\nwindow 800 600\nfullscreen on\nfullscreen off\n"
-                   "answer AppStatistic Return until MainMenu 9000\nuntil home_ball 3000\n",
+                   "answer AppStatistic Return until MainMenu 9000\nuntil home_ball 3000\n"
+                   "answer AppStatistic,TournamentHQ Return until MainMenu\ngoto_if over done\n"
+                   "label done\n",
                    error))
       << error;
   const struct {
@@ -234,6 +282,10 @@ TEST(ScriptedInputParseTest, ScriptsReadAndBadLinesAreNamed) {
       {"fullscreen yes\n", "line 1: on or off is expected"},
       {"answer AppStatistic Return MainMenu\n",
        "line 1: answer NAME KEY until GOAL [MAX_TICKS] is expected"},
+      {"goto_if over\n", "line 1: goto_if SITUATION LABEL is expected"},
+      {"label\n", "line 1: a label name is expected"},
+      {"goto_if over done\nlabel end\n", "line 1: no later label done"},
+      {"label done\ntap 1\ngoto_if over done\n", "line 3: no later label done"},
       {"until\n", "line 1: until NAME [MAX_TICKS] is expected"},
       {"until home_ball soon\n", "line 1: until NAME [MAX_TICKS] is expected"},
   };

@@ -6,10 +6,13 @@
 
 #include "devices/InputAction.h"
 #include "devices/ScriptedInput.h"
+#include "shell/Application.h"
 #include "shell/GameServices.h"
+#include "tournament/TournamentRecord.h"
 
 #include <qInput/InputManager.h>
 #include <qapf/BasicApplication.h>
+#include <qapf/CommandlineParser.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,38 @@ TEST(GameInput, UnreadableScriptIsRefused) {
   std::ofstream(dir / "good.txt") << "state SplashScreens 5\ntap Return\n";
   EXPECT_TRUE(input.load_script((dir / "good.txt").string(), error)) << error;
   EXPECT_TRUE(input.has_script());
+}
+
+// A script asks the game whether its tournament is over: only a loaded
+// tournament saved as finished is.
+TEST(GameInput, AScriptSeesWhetherTheTournamentIsOver) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.match_data = false;
+  ov::VovuvozaApplication application(parser, options);
+  const fs::path dir = vtest::scratch_dir("script");
+  std::ofstream(dir / "over.txt") << "until tournament_over 3\n";
+  const struct {
+    const char* name;
+    int phase;
+    bool over;
+  } cases[] = {
+      {"", ov::TP_FINISHED, false},
+      {"Coast Trophy", ov::TP_FINAL, false},
+      {"Coast Trophy", ov::TP_FINISHED, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.phase));
+    application.tournament.name = c.name;
+    application.tournament.match_progress = c.phase;
+    ov::NullGuiService gui;
+    ov::GameInputService input(application, gui);
+    std::string error;
+    ASSERT_TRUE(input.load_script((dir / "over.txt").string(), error)) << error;
+    for (int frame = 0; frame < 6; ++frame) input.update();
+    EXPECT_EQ(input.script_failed(), !c.over);
+  }
 }
 
 }  // namespace
