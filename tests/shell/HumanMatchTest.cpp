@@ -71,9 +71,14 @@ std::string stick_push(const std::string& arrow, bool down) {
 const tHands KEYS = {
     "human_goal_keys", "",      "tap 33\n", "key_down 32\n", "key_up 32\n", "key_down 34\n",
     "key_up 34\n",     key_push};
-const tHands PAD = {
-    "human_goal_pad",  "plug Wiring Pad\nwait 3\n", "press 0 1\n",     "button 0 5 down\n",
-    "button 0 5 up\n", "button 0 3 down\n",         "button 0 3 up\n", stick_push};
+const tHands PAD = {"human_goal_pad",
+                    "plug Wiring Pad\nwait 3\n",
+                    "press 0 1\n",
+                    "button 0 5 down\n",
+                    "button 0 5 up\n",
+                    "button 0 3 down\n",
+                    "wait 2\nbutton 0 3 up\n",
+                    stick_push};
 
 // Every wait also ends once the home side has scored, so the rounds left
 // after the goal run through at once.
@@ -198,7 +203,7 @@ TEST(WindowStartup, AHumanSideScoresWithTheKeyboard) {
 }
 
 // The pad's rounds have not scored yet: left out of the test command.
-TEST(WindowStartup, DISABLED_AHumanSideScoresWithAPad) {
+TEST(WindowStartup, AHumanSideScoresWithAPad) {
   expect_a_human_goal(
       play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
 }
