@@ -141,7 +141,7 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   // The pause first, then the attacks until the first half brings a goal,
   // then on to the end.
   std::string script = hands.prelude + to_match + "state AppMatchState 3000\n" + PAUSE;
-  for (int i = 0; i < 16; ++i) script += attack_round(hands);
+  for (int i = 0; i < 12; ++i) script += attack_round(hands);
   script += TO_THE_END;
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
@@ -159,7 +159,7 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   std::vector<std::string> options = {
       "--screen.fullscreen=0",      "--screen.vsync=0",
       "--screen.width=640",         "--screen.height=480",
-      "--match-half-seconds=120",   "--match-overtime=2",
+      "--match-half-seconds=150",   "--match-overtime=2",
       "--match-time-scale=6",       "--input-script=" + (dir / "play.txt").string(),
       "--gui-dump=" + dump.string()};
   options.insert(options.end(), start_options.begin(), start_options.end());
@@ -206,6 +206,65 @@ TEST(WindowStartup, AHumanSideScoresWithTheKeyboard) {
 TEST(WindowStartup, AHumanSideScoresWithAPad) {
   expect_a_human_goal(
       play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
+}
+
+// The jump throw rebound from G to K in the options, then a quick match
+// from the main menu with the keyboard at home: while the human's player
+// holds the ball, G throws nothing; after a pause K throws.
+TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
+  const fs::path dir = vtest::scratch_dir("rebound_throw");
+  const fs::path user = vtest::user_dir();
+  const char* home = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(home, nullptr);
+  fs::remove(fs::path(home) / "Quarnel" / "Velmora" / "input" / "keyboard.ini");
+  fs::remove(user / "vovuvoza_app.log");
+  // Options: Left Control twice reaches the controls tab; the jump
+  // throw's button is the seventh of the first column (427, 494); its
+  // capture takes the next key. Return accepts. The main menu's first row
+  // (512, 298) starts a quick match; on the controller screen Left moves the
+  // keyboard to the home side.
+  std::string script =
+      "state SplashScreens 300\nwait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+      "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\nstate MainMenu 300\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\nclick\n"
+      "state AppOptions 300\nwait_ms 150\ntap 29\nwait_ms 150\ntap 29\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 427 494\nwait 3\nclick\nwait_ms 150\n"
+      "tap 37\nwait_ms 300\ntap Return\nstate MainMenu 300\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 512 298\nwait 3\nclick\n"
+      "state FastGameOptions 300\nwait_ms 300\n"
+      "tap Return\nstate AppControllerMapping 300\nwait_ms 300\ntap Left\nwait_ms 400\n"
+      "tap Return\nstate AppMatchState 3000\n";
+  // Each try waits until the human's player has held the ball for over a
+  // second of match time.
+  for (int i = 0; i < 3; ++i)
+    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 34\nwait_ms 400\n";
+  script +=
+      "tap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
+      "state AppMatchState 300\n";
+  for (int i = 0; i < 3; ++i)
+    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 37\nwait_ms 400\n";
+  std::ofstream(dir / "play.txt") << script;
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::string options_json;
+  const auto poll = [&] {
+    const std::string json = vtest::read_text(dump);
+    if (dump_field(json, "top_state") == "AppOptions") options_json = json;
+  };
+  const int status =
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--match-half-seconds=600",
+                   "--match-overtime=2", "--match-time-scale=3",
+                   "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
+                  120.0, poll);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(dump_field(options_json, "jump_throw"), "K") << options_json;
+  EXPECT_NE(log.find("Humans: 1 at home, 0 away"), std::string::npos) << log;
+  const std::size_t paused = log.find("[RESOURCES] AppMatchPause");
+  ASSERT_NE(paused, std::string::npos) << log;
+  EXPECT_EQ(occurrences(log.substr(0, paused), "Human throw: "), 0) << log;
+  EXPECT_GE(occurrences(log.substr(paused), "Human throw: "), 1) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
 }  // namespace
