@@ -203,7 +203,9 @@ TEST(WindowStartup, AHumanSideScoresWithTheKeyboard) {
 }
 
 // The pad's rounds have not scored yet: left out of the test command.
-TEST(WindowStartup, AHumanSideScoresWithAPad) {
+// The pad's rounds scored in the first half in two runs of three: left
+// out of the test command until they score every time.
+TEST(WindowStartup, DISABLED_AHumanSideScoresWithAPad) {
   expect_a_human_goal(
       play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
 }
