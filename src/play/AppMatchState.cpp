@@ -10,6 +10,7 @@
 #include "data/PlayerEntry.h"
 #include "devices/DeviceMap.h"
 #include "devices/DeviceMaps.h"
+#include "engine/Goal.h"
 #include "engine/ScriptHost.h"
 #include "gui/LightSetupTweaking.h"
 #include "gui/Localisation.h"
@@ -140,17 +141,65 @@ bool AppMatchState::is_match_running() const {
   return get_match_model() && !is_match_over();
 }
 
+namespace {
+
+// How near the enemy goal a chance is (m), and how far to either side of
+// the goal's axis the lane to it reaches.
+constexpr float CHANCE_RANGE = 9.0f;
+constexpr float LANE_HALF_WIDTH = 3.0f;
+
+// The court direction of an arrow key ("up", "down", "left", "right").
+Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow) {
+  if (arrow == "up") return view.to_court(0.0f, -1.0f);
+  if (arrow == "down") return view.to_court(0.0f, 1.0f);
+  if (arrow == "left") return view.to_court(-1.0f, 0.0f);
+  if (arrow == "right") return view.to_court(1.0f, 0.0f);
+  return Ogre::Vector2::ZERO;
+}
+
+}  // namespace
+
 bool AppMatchState::holds(const std::string& situation) const {
+  // "a|b": either; "!a": not a.
+  const std::size_t bar = situation.find('|');
+  if (bar != std::string::npos)
+    return holds(situation.substr(0, bar)) || holds(situation.substr(bar + 1));
+  if (!situation.empty() && situation[0] == '!') return !holds(situation.substr(1));
   const MatchModel* match = is_match_running() ? get_match_model() : nullptr;
   const BallModel* ball = match ? match->get_ball() : nullptr;
   if (!ball) return false;
   const eMatchStateId state = match->get_current_state_id();
+  if (situation == "home_scored") return match->get_status().home.goals > 0;
   if (situation == "home_ball")
     return (state == MS_PLAYING || state == MS_KICKOFF) && match->get_home_team() &&
            ball->get_ball_owner() == match->get_home_team();
-  if (situation == "human_ball") {
-    const auto* holder = dynamic_cast<const PlayerModel*>(ball->get_ball_holder());
-    return state == MS_PLAYING && holder && holder->is_human_controlled();
+  const auto* holder = dynamic_cast<const PlayerModel*>(ball->get_ball_holder());
+  const bool human = holder && holder->is_human_controlled();
+  if (situation == "human_kickoff") return state == MS_KICKOFF && human;
+  if (state != MS_PLAYING || !human) return false;
+  if (situation == "human_ball") return true;
+  // Where the holder stands against the goal he attacks.
+  PlayerModel& player = const_cast<PlayerModel&>(*holder);
+  const Goal* goal = player.get_enemy_goal();
+  if (!goal) return false;
+  const Ogre::Vector2 at = player.get_position_2d();
+  const Ogre::Vector2 to_goal = goal->get_position_2d() - at;
+  // The goal line runs along x: the lane is measured across it.
+  const float aside = at.x - goal->get_position_2d().x;
+  if (situation == "human_chance")
+    return to_goal.length() <= CHANCE_RANGE && std::abs(aside) <= LANE_HALF_WIDTH;
+  // "human_lane_ARROW": off the lane, and that arrow leads back to it.
+  // "human_goal_ARROW": that arrow runs at the enemy goal.
+  const std::string lane = "human_lane_";
+  const std::string towards = "human_goal_";
+  if (!steering_) return false;
+  if (situation.compare(0, lane.size(), lane) == 0) {
+    const Ogre::Vector2 d = arrow_on_court(*steering_, situation.substr(lane.size()));
+    return std::abs(aside) > LANE_HALF_WIDTH && d.x * aside < -0.5f * std::abs(aside);
+  }
+  if (situation.compare(0, towards.size(), towards) == 0) {
+    const Ogre::Vector2 d = arrow_on_court(*steering_, situation.substr(towards.size()));
+    return d.y * to_goal.y > 0.5f * std::abs(to_goal.y);
   }
   return false;
 }

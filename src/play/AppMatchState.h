@@ -81,9 +81,15 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   bool is_match_running() const;
   bool is_match_over() const;
   // What an input script may wait for while the match runs: "home_ball"
-  // (the home side owns the ball in open play or at its kick-off) and
-  // "human_ball" (a player steered by a human holds it in open play).
-  // False for any other name and outside those moments.
+  // (the home side owns the ball in open play or at its kick-off),
+  // "human_ball" (a player steered by a human holds it in open play),
+  // "human_kickoff" (he holds it at a kick-off), "home_scored" (the home
+  // side has a goal), "human_chance" (the human's ball holder is within
+  // 9 m of the goal he attacks and 3 m of its axis), "human_lane_ARROW"
+  // (he is wide of that lane and the arrow key, "up", "down", "left" or
+  // "right", leads back to it) and "human_goal_ARROW" (that arrow runs at
+  // the goal he attacks). "a|b" holds when either does, "!a" when a does
+  // not. False for any other name and outside those moments.
   bool holds(const std::string& situation) const;
 
   // --- Test options ---

@@ -1,28 +1,22 @@
 // A human scores (part of the ctest entry "shell_window"): the real
-// executable from the loading screen with the home side on the keyboard.
-// The input script takes the kick-off with a pass, runs with the ball at
-// the enemy goal and jump-throws from close range, over and over; the game's log names every human
-// pass, throw and goal from a human's throw, and the HUD shows the home side's goals. A run stops
-// as soon as its log shows such a goal; the waits are in wall time, so a slow or a fast machine
-// only changes how many attempts fit.
+// executable with the home side on the keyboard or a virtual pad. Each
+// round of the input script waits until the human's player holds the ball
+// in open play (a kick-off he holds is passed on first), steers him into
+// the lane in front of the enemy goal and at it, and jump-throws at a
+// corner once he is within reach. The steps wait on match situations the
+// game answers, never on a number of frames; which arrow runs at the goal
+// is asked of the game too, so the camera and the side do not matter.
+// The road goes on: the match is paused and resumed, the controller
+// screen opened and closed, and the match ends in its statistics.
 
 #include "ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -32,103 +26,250 @@ using vtest::run_velmora;
 
 namespace fs = std::filesystem;
 
-std::string read_if_there(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The caption of the widget of that name in a GUI dump ("" when missing).
-std::string widget_caption(const std::string& json, const std::string& name) {
+std::string caption_of(const std::string& json, const std::string& name) {
   const std::size_t at = json.find("\"name\": \"" + name + "\"");
   if (at == std::string::npos) return "";
-  const std::string mark = "\"caption\": \"";
-  const std::size_t caption = json.find(mark, at);
-  if (caption == std::string::npos) return "";
-  const std::size_t begin = caption + mark.size();
-  return json.substr(begin, json.find('"', begin) - begin);
+  return dump_field(json.substr(at), "caption");
 }
 
-int count_of(const std::string& text, const std::string& part) {
+int occurrences(const std::string& text, const std::string& part) {
   int count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
 }
 
-struct tAttack {
+// How a device does each step of an attack, as input-script lines.
+struct tHands {
   std::string name;
-  std::string devices;  // the option "match-home-devices"
   std::string prelude;  // before the match
-  std::string attempt;  // one attack, repeated
+  std::string pass;     // a tap of the pass control
+  std::string sprint_on, sprint_off;
+  std::string throw_on, throw_off;  // the jump throw
+  // Each direction pushed and let go ("up", "down", "left", "right").
+  std::string (*push)(const std::string& arrow, bool down);
 };
 
-struct tRun {
+std::string key_push(const std::string& arrow, bool down) {
+  const char* code = arrow == "up"     ? "200"
+                     : arrow == "down" ? "208"
+                     : arrow == "left" ? "203"
+                                       : "205";
+  return std::string(down ? "key_down " : "key_up ") + code + "\n";
+}
+
+std::string stick_push(const std::string& arrow, bool down) {
+  const bool vertical = arrow == "up" || arrow == "down";
+  const char* value = !down ? "0" : (arrow == "up" || arrow == "left") ? "-1" : "1";
+  return std::string("axis 0 ") + (vertical ? "2 " : "3 ") + value + "\n";
+}
+
+// Keyboard: pass F (33), sprint D (32), jump throw G (34). Pad: pass the
+// south button (1), sprint the right shoulder (5), jump throw the north
+// button (3), the left stick for the arrows.
+const tHands KEYS = {
+    "human_goal_keys", "",      "tap 33\n", "key_down 32\n", "key_up 32\n", "key_down 34\n",
+    "key_up 34\n",     key_push};
+const tHands PAD = {"human_goal_pad",
+                    "plug Wiring Pad\nwait 3\n",
+                    "press 0 1\n",
+                    "button 0 5 down\n",
+                    "button 0 5 up\n",
+                    "button 0 3 down\n",
+                    "wait 2\nbutton 0 3 up\n",
+                    stick_push};
+
+// Every wait also ends once the home side has scored, so the rounds left
+// after the goal run through at once.
+std::string until(const std::string& situation) {
+  return "until " + situation + "|home_scored 20000\n";
+}
+
+std::string attack_round(const tHands& hands) {
+  std::string r = until("human_ball|human_kickoff");
+  // A kick-off the human holds is passed on; in play the pass hands the
+  // ball to a team-mate, who is then the human's player.
+  r += hands.pass + "wait_ms 150\n" + until("human_ball");
+  r += hands.sprint_on;
+  // Into the lane in front of the goal, then at the goal: each arrow only
+  // while it leads there.
+  for (const char* arrow : {"up", "down"}) {
+    const std::string a = arrow;
+    r += hands.push(a, true) + until("!human_lane_" + a) + hands.push(a, false);
+  }
+  for (const char* arrow : {"left", "right"}) {
+    const std::string a = arrow;
+    r += hands.push(a, true) + until("!human_goal_" + a + "|human_chance|!human_ball") +
+         hands.push(a, false);
+  }
+  r += hands.sprint_off;
+  // The jump throw fires by itself after half a second of match time; the
+  // arrows held meanwhile aim it at an upper corner.
+  // A throw asked for within a second of the catch is refused: the round
+  // after this one asks again while the same player holds the ball.
+  r += hands.push("up", true) + hands.push("left", true) + hands.throw_on + hands.throw_off +
+       "wait_ms 200\n" + hands.push("up", false) + hands.push("left", false);
+  return r;
+}
+
+// Pause menu rows: backtogame, restart, replay, controlleroptions, ...
+// The half-time statistics go on by Return; a draw is not played on
+// (overtime mode 2).
+const char* const PAUSE =
+    "tap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Down\nwait_ms 150\ntap Down\n"
+    "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\nstate AppControllerMapping 300\n"
+    "wait_ms 300\ntap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
+    "state AppMatchState 300\n";
+const char* const TO_THE_END =
+    "state AppStatistic 20000\nwait_ms 200\ntap Return\nstate AppMatchState 300\n"
+    "state AppStatistic 20000\nwait_ms 300\n";
+
+struct tGoalRun {
   int status = -2;
   std::string log;
-  std::string match_json;  // the last dump over the match
+  std::string match_json;  // the last dump over the running match
+  std::string last_json;
+  std::vector<std::string> tops;
 };
 
-tRun play(const tAttack& attack, int attempts) {
-  const fs::path dir = vtest::scratch_dir(attack.name);
+tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
+                         const std::vector<std::string>& start_options) {
+  const fs::path dir = vtest::scratch_dir(hands.name);
   const fs::path user = vtest::user_dir();
-  const fs::path log_file = user / "vovuvoza_app.log";
-  fs::remove(log_file);
-  std::string script = attack.prelude + "state AppMatchState 3000\nwait_ms 300\n";
-  for (int i = 0; i < attempts; ++i) script += attack.attempt;
+  fs::remove(user / "vovuvoza_app.log");
+  // The pause first, then the attacks until the first half brings a goal,
+  // then on to the end.
+  std::string script = hands.prelude + to_match + "state AppMatchState 3000\n" + PAUSE;
+  for (int i = 0; i < 12; ++i) script += attack_round(hands);
+  script += TO_THE_END;
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
-  tRun run;
+  tGoalRun run;
   const auto poll = [&] {
-    const std::string json = read_if_there(dump);
-    if (json.find("\"top_state\": \"AppMatchState\"") != std::string::npos &&
-        json.find("\"name\": \"result_home\"") != std::string::npos)
+    const std::string json = vtest::read_text(dump);
+    const std::string top = dump_field(json, "top_state");
+    if (top.empty()) return;
+    run.last_json = json;
+    if (run.tops.empty() || run.tops.back() != top) run.tops.push_back(top);
+    if (top == "AppMatchState" && json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
-    // A goal stops the run once the HUD has shown it.
-    return read_if_there(log_file).find("Human goal: ") != std::string::npos &&
-           widget_caption(run.match_json, "result_home") != "0" &&
-           !widget_caption(run.match_json, "result_home").empty();
   };
-  run.status = run_velmora(
-      {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
-       "--screen.width=640", "--screen.height=480", "--match-half-seconds=900",
-       "--match-overtime=2", "--match-time-scale=6", "--match-home-devices=" + attack.devices,
-       "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
-      120.0, poll);
-  run.log = read_if_there(log_file);
+  std::vector<std::string> options = {
+      "--screen.fullscreen=0",      "--screen.vsync=0",
+      "--screen.width=640",         "--screen.height=480",
+      "--match-half-seconds=150",   "--match-overtime=2",
+      "--match-time-scale=6",       "--input-script=" + (dir / "play.txt").string(),
+      "--gui-dump=" + dump.string()};
+  options.insert(options.end(), start_options.begin(), start_options.end());
+  run.status = run_velmora(options, 150.0, poll);
+  poll();
+  run.log = vtest::read_text(user / "vovuvoza_app.log");
   return run;
 }
 
-// Whether the scripted attack scores depends on the computer's defence: it
-// did in most runs but not all, so the test command leaves it out. Run it
-// with --gtest_also_run_disabled_tests.
+// What every goal road shows: a human's goal in the log and on the
+// scoreboard, the pause menu and the controller screen on the way, and
+// the final statistics with the home side's goal.
+void expect_a_human_goal(const tGoalRun& run) {
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
+  EXPECT_GE(occurrences(run.log, "Human throw: "), 1) << run.log;
+  EXPECT_GE(occurrences(run.log, "Human goal: "), 1) << run.log;
+  const std::string home_goals = caption_of(run.match_json, "result_home");
+  ASSERT_FALSE(home_goals.empty()) << run.match_json;
+  EXPECT_GE(std::atoi(home_goals.c_str()), 1) << run.match_json;
+  const std::size_t over = run.log.find("The match is over: ");
+  ASSERT_NE(over, std::string::npos) << run.log;
+  EXPECT_GE(std::atoi(run.log.c_str() + over + 19), 1) << run.log.substr(over, 40);
+  std::string walk;
+  for (const std::string& top : run.tops) walk += top + " ";
+  const std::vector<std::string> expected = {
+      "AppMatchState", "AppMatchPause", "AppControllerMapping", "AppMatchPause",
+      "AppMatchState", "AppStatistic",  "AppMatchState",        "AppStatistic"};
+  std::size_t next = 0;
+  for (const std::string& top : run.tops)
+    if (next < expected.size() && top == expected[next]) ++next;
+  EXPECT_EQ(next, expected.size()) << walk;
+  EXPECT_EQ(dump_field(run.last_json, "top_state"), "AppStatistic") << walk;
+  EXPECT_NE(run.last_json.find("\"caption\": \"Full time\""), std::string::npos) << run.last_json;
+  EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+}
+
+// The keyboard's rounds scored in the first half in four runs of five:
+// left out of the test command until they score every time.
 TEST(WindowStartup, DISABLED_AHumanSideScoresWithTheKeyboard) {
-  // The home side attacks the goal on the left of the broadcast camera in
-  // the first half. Keyboard: left arrow 203, pass F (33), sprint D (32),
-  // jump throw G (34). The pass key goes
-  // down before the direction, so the player aims instead of leaving the
-  // kick-off spot; the pass takes the kick-off, and in play it gives the
-  // ball to a team-mate nearer the goal, whom the human then steers. The
-  // jump throw fires by itself after half a second.
-  const std::vector<tAttack> attacks = {
-      {"human_goal_keys", "0", "",
-       "key_down 33\nkey_down 203\nwait_ms 50\nkey_up 33\nwait_ms 120\nkey_down 32\n"
-       "wait_ms 370\nkey_down 34\nwait_ms 200\nkey_up 34\nkey_up 32\nkey_up 203\n"
-       "wait_ms 260\n"},
+  expect_a_human_goal(
+      play_for_a_goal(KEYS, "", {"--start-state=AppLoading", "--match-home-devices=0"}));
+}
+
+// The pad's rounds have not scored yet: left out of the test command.
+// The pad's rounds scored in the first half in two runs of three: left
+// out of the test command until they score every time.
+TEST(WindowStartup, DISABLED_AHumanSideScoresWithAPad) {
+  expect_a_human_goal(
+      play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
+}
+
+// The jump throw rebound from G to K in the options, then a quick match
+// from the main menu with the keyboard at home: while the human's player
+// holds the ball, G throws nothing; after a pause K throws.
+TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
+  const fs::path dir = vtest::scratch_dir("rebound_throw");
+  const fs::path user = vtest::user_dir();
+  const char* home = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(home, nullptr);
+  fs::remove(fs::path(home) / "Quarnel" / "Velmora" / "input" / "keyboard.ini");
+  fs::remove(user / "vovuvoza_app.log");
+  fs::remove(user / "config.ini");  // the pointer's places below are at 1024x768
+  // Options: Left Control twice reaches the controls tab; the jump
+  // throw's button is the seventh of the first column (427, 494); its
+  // capture takes the next key. Return accepts. The main menu's first row
+  // (512, 298) starts a quick match; on the controller screen Left moves the
+  // keyboard to the home side.
+  std::string script =
+      "state SplashScreens 300\nwait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
+      "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\nstate MainMenu 300\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\nclick\n"
+      "state AppOptions 300\nwait_ms 150\ntap 29\nwait_ms 150\ntap 29\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 427 494\nwait 3\nclick\nwait_ms 150\n"
+      "tap 37\nwait_ms 300\ntap Return\nstate MainMenu 300\nwait_ms 150\n"
+      "mouse_move -3000 -3000\nwait 2\nmouse_move 512 298\nwait 3\nclick\n"
+      "state FastGameOptions 300\nwait_ms 300\n"
+      "tap Return\nstate AppControllerMapping 300\nwait_ms 300\ntap Left\nwait_ms 400\n"
+      "tap Return\nstate AppMatchState 3000\n";
+  // Each try waits until the human's player has held the ball for over a
+  // second of match time.
+  for (int i = 0; i < 3; ++i)
+    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 34\nwait_ms 400\n";
+  script +=
+      "tap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
+      "state AppMatchState 300\n";
+  for (int i = 0; i < 3; ++i)
+    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 37\nwait_ms 400\n";
+  std::ofstream(dir / "play.txt") << script;
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  std::string options_json;
+  const auto poll = [&] {
+    const std::string json = vtest::read_text(dump);
+    if (dump_field(json, "top_state") == "AppOptions") options_json = json;
   };
-  for (const tAttack& attack : attacks) {
-    SCOPED_TRACE(attack.name);
-    const tRun run = play(attack, 100);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
-    EXPECT_GE(count_of(run.log, "Human throw: "), 1) << run.log;
-    // A goal from a human's throw, and the HUD counts it for the home side.
-    EXPECT_GE(count_of(run.log, "Human goal: "), 1) << run.log;
-    const std::string home_goals = widget_caption(run.match_json, "result_home");
-    ASSERT_FALSE(home_goals.empty()) << run.match_json;
-    EXPECT_GE(std::atoi(home_goals.c_str()), 1) << run.match_json;
-    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
-  }
+  const int status = run_velmora(
+      {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024", "--screen.height=768",
+       "--match-half-seconds=600", "--match-overtime=2", "--match-time-scale=3",
+       "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
+      120.0, poll);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(dump_field(options_json, "jump_throw"), "K") << options_json;
+  EXPECT_NE(log.find("Humans: 1 at home, 0 away"), std::string::npos) << log;
+  const std::size_t paused = log.find("[RESOURCES] AppMatchPause");
+  ASSERT_NE(paused, std::string::npos) << log;
+  EXPECT_EQ(occurrences(log.substr(0, paused), "Human throw: "), 0) << log;
+  EXPECT_GE(occurrences(log.substr(paused), "Human throw: "), 1) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
 }  // namespace
