@@ -12,6 +12,7 @@
 #include "movement/SkeletonAnimatedModel.h"
 #include "player/FansModel.h"
 #include "player/PlayerBallCollisionModel.h"
+#include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamModel.h"
@@ -40,6 +41,8 @@ void register_model_classes() {
   registry.register_model<PlayerBallCollisionModel>(".?AVPlayerBallCollisionModel@ov@@");  // 902
   // A human's throw steering, after the player's commands: command 901.
   registry.register_command<action::SteerThrowCommando>(".?AVSteerThrowCommando@action@ov@@");
+  // A human's hand-over between players: command 902.
+  registry.register_command<HumanControlCommando>(".?AVHumanControlCommando@ov@@");
 }
 
 }  // namespace ov

@@ -183,6 +183,12 @@ std::vector<tCase> cases() {
          return new PlayerModel::DekeCommando(&s.home(0), 1);
        },
        4},
+      {"HumanControl",
+       [=](ActionScene& s) -> qapf::SmartPtr<GameCommand> {
+         setup(s);
+         return new ov::HumanControlCommando(&s.home(1), ov::HumanControlCommando::TC_TAKE_LOOKING);
+       },
+       4},
   };
 }
 
@@ -198,9 +204,9 @@ TEST(Commando, ClassNumbersFollowTheTacticCommand) {
       ".?AVGrabBallCommando@PlayerModel@ov@@", ".?AVDropBallCommando@PlayerModel@ov@@",
       ".?AVMarkerCommando@PlayerModel@ov@@",   ".?AVHoldCommando@PlayerModel@ov@@",
       ".?AVDekeCommando@PlayerModel@ov@@",     ".?AVHumanStepCommando@ov@@",
-      ".?AVSteerThrowCommando@action@ov@@"};
+      ".?AVSteerThrowCommando@action@ov@@",    ".?AVHumanControlCommando@ov@@"};
   EXPECT_EQ(registry.get_command_class_id(".?AVChangeDefenseTacticCommando@TeamModel@ov@@"), 888);
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 14; ++i) {
     EXPECT_EQ(registry.get_command_class_id(names[i]), 889 + i) << names[i];
     EXPECT_EQ(registry.get_command_class_name(889 + i), names[i]);
   }
