@@ -9,6 +9,7 @@
 #include "engine/PhysicalModel.h"
 #include "engine/RecordHelper.h"
 #include "match/MatchModel.h"
+#include "match/SevenMeter.h"
 #include "movement/SkeletonAnimatedModel.h"
 #include "player/FansModel.h"
 #include "player/PlayerBallCollisionModel.h"
@@ -43,6 +44,8 @@ void register_model_classes() {
   registry.register_command<action::SteerThrowCommando>(".?AVSteerThrowCommando@action@ov@@");
   // A human's hand-over between players: command 902.
   registry.register_command<HumanControlCommando>(".?AVHumanControlCommando@ov@@");
+  // A human's seven-metre aim, guess or throw: command 903.
+  registry.register_command<SevenMeterCommando>(".?AVSevenMeterCommando@ov@@");
 }
 
 }  // namespace ov

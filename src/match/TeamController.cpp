@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "data/PlayerEntry.h"
 #include "engine/BasicGame.h"
+#include "engine/RecordableGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "player/LookatInterestManager.h"
@@ -278,7 +279,25 @@ void TeamController::select_next_player(IHumanPlayerControl& controller, bool pa
 }
 
 void TeamController::change_player(PlayerModel& player, bool pass_on) {
-  if (IHumanMatchControl* human = get_human(0)) change_player(*human, player, pass_on);
+  IHumanMatchControl* human = get_human(0);
+  if (!human) return;
+  // The simulation asks (a seven-metre thrower or keeper): the controller
+  // follows at once, the game's changes wait for the next tick as commands,
+  // so that a playback takes them from its recording; the controllers it
+  // has then do not steer what they steered live.
+  struct tDefer {
+    TeamController& team;
+    RecordableGame* game;
+    tDefer(TeamController& team, RecordableGame* game) : team(team), game(game) {
+      team.deferring_ = true;
+      if (game) game->defer_commands(true);
+    }
+    ~tDefer() {
+      team.deferring_ = false;
+      if (game) game->defer_commands(false);
+    }
+  } defer(*this, dynamic_cast<RecordableGame*>(player.get_environment()));
+  change_player(*human, player, pass_on);
 }
 
 void TeamController::change_player(IHumanMatchControl& human, PlayerModel& player, bool pass_on) {
@@ -315,7 +334,9 @@ void TeamController::hand_over(PlayerModel& player, std::int32_t mode) {
     game->raise_command(command, false);
   }
   // Raised between ticks it waits for the next one; the mark is then set at
-  // once as well, so that the next choice sees it.
+  // once as well, so that the next choice sees it (not when the simulation
+  // asked: see change_player).
+  if (deferring_) return;
   const bool take = mode >= HumanControlCommando::TC_TAKE;
   if (player.is_human_controlled() != take) HumanControlCommando::apply(player, mode);
 }

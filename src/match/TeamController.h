@@ -115,6 +115,8 @@ class TeamController : public GameController<TeamModel>,
   BallCollector* seen_holder_ = nullptr;
   TeamModel::PlayerList candidates_;
   std::vector<qapf::SmartPtr<GameCommand>> spare_;
+  // Within a change the simulation asked for.
+  bool deferring_ = false;
 };
 
 }  // namespace ov

@@ -197,16 +197,23 @@ std::vector<tCase> cases() {
 TEST(Commando, ClassNumbersFollowTheTacticCommand) {
   ov::register_model_classes();
   const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
-  const char* const names[] = {
-      ".?AVBlockCommando@PlayerModel@ov@@",    ".?AVHaltCommando@PlayerModel@ov@@",
-      ".?AVMoveCommando@PlayerModel@ov@@",     ".?AVPlayAnimationCommando@PlayerModel@ov@@",
-      ".?AVThrowCommando@PlayerModel@ov@@",    ".?AVPassBallCommando@PlayerModel@ov@@",
-      ".?AVGrabBallCommando@PlayerModel@ov@@", ".?AVDropBallCommando@PlayerModel@ov@@",
-      ".?AVMarkerCommando@PlayerModel@ov@@",   ".?AVHoldCommando@PlayerModel@ov@@",
-      ".?AVDekeCommando@PlayerModel@ov@@",     ".?AVHumanStepCommando@ov@@",
-      ".?AVSteerThrowCommando@action@ov@@",    ".?AVHumanControlCommando@ov@@"};
+  const char* const names[] = {".?AVBlockCommando@PlayerModel@ov@@",
+                               ".?AVHaltCommando@PlayerModel@ov@@",
+                               ".?AVMoveCommando@PlayerModel@ov@@",
+                               ".?AVPlayAnimationCommando@PlayerModel@ov@@",
+                               ".?AVThrowCommando@PlayerModel@ov@@",
+                               ".?AVPassBallCommando@PlayerModel@ov@@",
+                               ".?AVGrabBallCommando@PlayerModel@ov@@",
+                               ".?AVDropBallCommando@PlayerModel@ov@@",
+                               ".?AVMarkerCommando@PlayerModel@ov@@",
+                               ".?AVHoldCommando@PlayerModel@ov@@",
+                               ".?AVDekeCommando@PlayerModel@ov@@",
+                               ".?AVHumanStepCommando@ov@@",
+                               ".?AVSteerThrowCommando@action@ov@@",
+                               ".?AVHumanControlCommando@ov@@",
+                               ".?AVSevenMeterCommando@ov@@"};
   EXPECT_EQ(registry.get_command_class_id(".?AVChangeDefenseTacticCommando@TeamModel@ov@@"), 888);
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(registry.get_command_class_id(names[i]), 889 + i) << names[i];
     EXPECT_EQ(registry.get_command_class_name(889 + i), names[i]);
   }

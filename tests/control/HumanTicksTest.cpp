@@ -14,7 +14,9 @@
 #include "engine/Goal.h"
 #include "engine/StoredReplay.h"
 #include "match/MatchSetPieceStates.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/MatchStatus.h"
+#include "match/SevenMeter.h"
 #include "player/Action.h"
 #include "player/PlayerCommandos.h"
 
@@ -325,6 +327,102 @@ TEST(HumanReplay, AMatchWithAHumanSideReplaysTickForTick) {
   }
   EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
   EXPECT_FALSE(logged_an_error(log));
+}
+
+int count_seven_meter_commands(const ov::StoredReplay& replay) {
+  int count = 0;
+  for (const auto& entry : replay.get_command_lists())
+    for (const auto& command : entry.second)
+      count += dynamic_cast<ov::SevenMeterCommando*>(command.get()) != nullptr;
+  return count;
+}
+
+// The thrower's aim for up and right: (a, b) = (-1, 1), mirrored by the
+// defenders' side.
+Ogre::Vector2 expected_aim(const ov::SevenMeter& throw_) {
+  return throw_.get_setup().side == ov::FS_LEFT ? Ogre::Vector2(-1.0f, 1.0f)
+                                                : Ogre::Vector2(1.0f, 1.0f);
+}
+
+// A seven-metre throw in a match with a human side, recorded from the call
+// on: the human is the thrower (he aims up and right and throws at once)
+// or, for the other side's throw, the keeper (his guess follows the same
+// keys). Written out, read back and played on a fresh game, every tick's
+// state equals the live one, and the throw took the human's decisions.
+TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
+  constexpr unsigned SEED = 5489;
+  for (const bool human_throws : {true, false}) {
+    SCOPED_TRACE(human_throws ? "thrower" : "keeper");
+    std::string bytes;
+    std::vector<std::size_t> digests;
+    std::uint32_t first = 0;
+    {
+      HumanMatch live(SEED, true);
+      ASSERT_TRUE(live.until_playing());
+      qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+      live.game->set_recording(recording);
+      ov::MatchModel& match = live.match();
+      match.set_standard_situation_team(human_throws ? &live.home() : live.home().get_enemy_team());
+      match.request_state(ov::MS_7MTHROW);
+      first = live.game->get_tick();
+      digests.push_back(state_digest(*live.game));
+      bool keys_down = false;
+      bool thrown = false;
+      bool entered = false;
+      int after = 0;
+      for (int t = 0; t < 30 * 40 && after < 30; ++t) {
+        auto* state = dynamic_cast<ov::MatchState7M*>(match.get_current_state());
+        entered = entered || state != nullptr;
+        if (entered && !state) ++after;
+        const ov::SevenMeter* throw_ = state ? &state->get_seven_meter() : nullptr;
+        const bool steered = throw_ && (human_throws ? throw_->get_thrower_7m_controller()
+                                                     : throw_->get_keeper_7m_controller());
+        if (steered && !keys_down) {
+          live.press(KEY_UP);
+          live.press(KEY_RIGHT);
+          keys_down = true;
+        } else if (steered && human_throws && !thrown && t % 10 == 0) {
+          live.tap(KEY_THROW);
+          thrown = true;
+        }
+        live.tick();
+        digests.push_back(state_digest(*live.game));
+        // Up and right reach the throw within the tick.
+        if (steered && throw_->is_active() && human_throws) {
+          EXPECT_EQ(throw_->get_aim(), expected_aim(*throw_));
+          if (thrown) {
+            EXPECT_TRUE(throw_->is_direct_throw());
+          }
+        }
+        if (steered && throw_->is_active() && !human_throws) {
+          EXPECT_EQ(throw_->get_keeper_guess(), Ogre::Vector2(-1.0f, 1.0f));
+        }
+      }
+      if (keys_down) {
+        live.release(KEY_UP);
+        live.release(KEY_RIGHT);
+      }
+      EXPECT_TRUE(entered);
+      EXPECT_EQ(after, 30) << "the throw ended";
+      EXPECT_TRUE(keys_down) << "the human took the throw";
+      EXPECT_GE(count_seven_meter_commands(*recording), human_throws ? 2 : 1);
+      bytes = recording->write_bytes();
+    }
+    qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+    replay->read_bytes(bytes);
+    vtest::LogCapture log;
+    HumanMatch replayed(SEED, true);
+    const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
+    replayed.game->start_playback(replay, first, last);
+    int divergence = -1;
+    for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
+      if (state_digest(*replayed.game) != digests[t - first])
+        divergence = static_cast<int>(t - first);
+      if (t < last) replayed.tick();
+    }
+    EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+    EXPECT_FALSE(logged_an_error(log));
+  }
 }
 
 // The set pieces where the human's pass key calls for the ball.
