@@ -46,6 +46,8 @@ void register_model_classes() {
   registry.register_command<HumanControlCommando>(".?AVHumanControlCommando@ov@@");
   // A human's seven-metre aim, guess or throw: command 903.
   registry.register_command<SevenMeterCommando>(".?AVSevenMeterCommando@ov@@");
+  // A look freed for a pass a human called for: command 904.
+  registry.register_command<LookUnlockCommando>(".?AVLookUnlockCommando@ov@@");
 }
 
 }  // namespace ov

@@ -416,7 +416,8 @@ void TeamController::release_pass(IHumanMatchControl& human) {
       if (!taker || taker == player || taker->get_team() != player->get_team() ||
           !set_piece_ready(get_team()))
         break;
-      if (taker->get_look_at().get_lock() == 2) taker->get_look_at().unlock(2);
+      if (taker->get_look_at().get_lock() == 2)
+        raise_now<LookUnlockCommando>(taker, std::int32_t{2});
       tPassParameter pass;
       pass.receiver = player;
       pass.giver = taker;

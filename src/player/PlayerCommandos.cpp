@@ -435,4 +435,23 @@ bool HumanControlCommando::deserialize(qapf::tArchive& archive) {
   return true;
 }
 
+// --- LookUnlock ------------------------------------------------------------------
+
+void LookUnlockCommando::Dispatch(Model* model) {
+  dispatch_safely("LookUnlockCommando", model, [this](PlayerModel& p) {
+    if (lock != 0 && p.get_look_at().get_lock() == lock) p.get_look_at().unlock(lock);
+  });
+}
+
+void LookUnlockCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(lock);
+}
+
+bool LookUnlockCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  lock = archive.read<std::int32_t>();
+  return true;
+}
+
 }  // namespace ov

@@ -238,4 +238,19 @@ class HumanControlCommando : public GameCommand {
   std::int32_t mode = TC_TAKE;
 };
 
+// LookUnlockCommando: the player's look is freed of the lock with that id;
+// another lock (or none) stays as it is.
+class LookUnlockCommando : public GameCommand {
+  QAPF_TYPE_RECORD(LookUnlockCommando, GameCommand)
+ public:
+  LookUnlockCommando() = default;
+  LookUnlockCommando(PlayerModel* player, std::int32_t lock, float delay = 0.0f)
+      : GameCommand(player, delay), lock(lock) {}
+  void Dispatch(Model* model) override;
+  // The command record, the lock's id (int32).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  std::int32_t lock = 0;
+};
+
 }  // namespace ov
