@@ -527,20 +527,31 @@ void HumanPlayer7MController::handle(const tQueuedEvent& event) {
 }
 
 void HumanPlayer7MController::throw_now() {
-  if (throw_.get_setup().thrower == get_player() && !throw_.is_direct_throw())
-    throw_.set_direct_throw(true);
+  PlayerModel* player = get_player();
+  if (throw_.get_setup().thrower == player && !throw_.is_direct_throw())
+    order<SevenMeterCommando>(player, 0.0f, std::int32_t{SevenMeterCommando::SM_THROW_NOW},
+                              Ogre::Vector2::ZERO);
 }
 
 void HumanPlayer7MController::update(float dt) {
   HumanPlayerController::update(dt);
-  const PlayerModel* player = get_player();
+  PlayerModel* player = get_player();
   if (!player) return;
   const float a = aim_.x;
   const float b = aim_.y;
   const tSevenMeterThrowSetup& setup = throw_.get_setup();
-  if (setup.keeper == player) throw_.set_keeper_guess(Ogre::Vector2(-b, -a));
-  if (setup.thrower == player)
-    throw_.set_aim(setup.side == FS_LEFT ? Ogre::Vector2(-b, -a) : Ogre::Vector2(b, -a));
+  // Commands, so that a replay decides the same; one only when it changes.
+  if (setup.keeper == player) {
+    const Ogre::Vector2 guess(-b, -a);
+    if (guess != throw_.get_keeper_guess())
+      order<SevenMeterCommando>(player, 0.0f, std::int32_t{SevenMeterCommando::SM_KEEPER_GUESS},
+                                guess);
+  }
+  if (setup.thrower == player) {
+    const Ogre::Vector2 aim = setup.side == FS_LEFT ? Ogre::Vector2(-b, -a) : Ogre::Vector2(b, -a);
+    if (aim != throw_.get_aim())
+      order<SevenMeterCommando>(player, 0.0f, std::int32_t{SevenMeterCommando::SM_AIM}, aim);
+  }
 }
 
 }  // namespace ov

@@ -14,6 +14,7 @@
 
 #include "control/HumanControlServices.h"
 #include "match/MatchControllers.h"
+#include "match/SevenMeter.h"
 #include "player/PlayerController.h"
 
 #include <qInput/GamepadProxy.h>
@@ -28,7 +29,6 @@
 namespace ov {
 
 class DeviceMap;
-class SevenMeter;
 
 class HumanPlayerController : public PlayerController,
                               public qInput::InputListener,
@@ -184,14 +184,16 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   int throw_kind_ = 1;
 };
 
-class HumanPlayer7MController : public HumanPlayerController {
+class HumanPlayer7MController : public HumanPlayerController, public ISevenMeterSteering {
   QAPF_TYPE_RECORD(HumanPlayer7MController, HumanPlayerController)
  public:
   HumanPlayer7MController(qapf::SmartPtr<qapf::GenericModel> player,
                           const tHumanControllerSetup& setup, SevenMeter& throw_sequence);
 
-  // The aim goes to the throw as the thrower's aim or the keeper's guess.
+  // The aim goes to the throw as the thrower's aim or the keeper's guess,
+  // through a command when it changes.
   void update(float dt) override;
+  SevenMeter& get_steered_throw() override { return throw_; }
 
  protected:
   void handle(const tQueuedEvent& event) override;

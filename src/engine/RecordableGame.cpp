@@ -135,6 +135,7 @@ void RecordableGame::update_controllers(float dt) {
 
 bool RecordableGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve_model) {
   if (!command) return BasicGame::raise_command(command, resolve_model);
+  if (defer_depth_ > 0 && command->tick == get_tick()) command->tick = get_tick() + 1;
   const bool from_controller = in_tick_ && in_controller_step_ && dispatch_depth_ == 0;
   if (replaying_) {
     // Only what the simulation raises for the tick it runs; the rest comes

@@ -65,6 +65,11 @@ class RecordableGame : public BasicGame {
   // began. Nothing when not replaying.
   void return_to_live();
   bool is_replaying() const { return replaying_; }
+  // While deferring (calls nest), a command raised for the current tick
+  // waits for the next one, so a recording keeps it and a playback takes it
+  // from there: for what the simulation asks of controllers, whose state a
+  // playback does not follow.
+  void defer_commands(bool on) { defer_depth_ += on ? 1 : -1; }
   std::uint32_t get_end_tick() const { return end_tick_; }
   std::uint32_t get_live_tick() const { return live_tick_; }
   StoredReplay* get_replay() const { return replay_.get(); }
@@ -142,6 +147,7 @@ class RecordableGame : public BasicGame {
   bool in_tick_ = false;
   bool in_controller_step_ = false;
   int dispatch_depth_ = 0;
+  int defer_depth_ = 0;
 };
 
 }  // namespace ov

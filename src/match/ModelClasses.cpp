@@ -9,9 +9,11 @@
 #include "engine/PhysicalModel.h"
 #include "engine/RecordHelper.h"
 #include "match/MatchModel.h"
+#include "match/SevenMeter.h"
 #include "movement/SkeletonAnimatedModel.h"
 #include "player/FansModel.h"
 #include "player/PlayerBallCollisionModel.h"
+#include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamModel.h"
@@ -40,6 +42,12 @@ void register_model_classes() {
   registry.register_model<PlayerBallCollisionModel>(".?AVPlayerBallCollisionModel@ov@@");  // 902
   // A human's throw steering, after the player's commands: command 901.
   registry.register_command<action::SteerThrowCommando>(".?AVSteerThrowCommando@action@ov@@");
+  // A human's hand-over between players: command 902.
+  registry.register_command<HumanControlCommando>(".?AVHumanControlCommando@ov@@");
+  // A human's seven-metre aim, guess or throw: command 903.
+  registry.register_command<SevenMeterCommando>(".?AVSevenMeterCommando@ov@@");
+  // A look freed for a pass a human called for: command 904.
+  registry.register_command<LookUnlockCommando>(".?AVLookUnlockCommando@ov@@");
 }
 
 }  // namespace ov

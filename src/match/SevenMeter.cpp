@@ -554,4 +554,56 @@ void SevenMeter::deserialize_state(qapf::tArchive& archive, qapf::Environment* g
   clip_ = clip;
 }
 
+// --- SevenMeterCommando -----------------------------------------------------------
+
+SevenMeterCommando::SevenMeterCommando(PlayerModel* player, std::int32_t what,
+                                       const Ogre::Vector2& value, float delay)
+    : GameCommand(player, delay), what(what), value(value) {}
+
+void SevenMeterCommando::Dispatch(Model* model) {
+  auto* player = dynamic_cast<PlayerModel*>(model);
+  SevenMeter* sequence = nullptr;
+  if (player)
+    for (const auto& controller : player->get_controllers())
+      if (auto* steering = dynamic_cast<ISevenMeterSteering*>(controller.get())) {
+        sequence = &steering->get_steered_throw();
+        break;
+      }
+  if (!sequence) {
+    ov::g_log << "SevenMeterCommando for model " << (model ? model->get_instance_id() : -1)
+              << " was dropped: no seven-metre throw is steered" << qapf::logging::warn;
+    return;
+  }
+  const tSevenMeterThrowSetup& setup = sequence->get_setup();
+  switch (what) {
+    case SM_AIM:
+      if (setup.thrower == player) sequence->set_aim(value);
+      break;
+    case SM_KEEPER_GUESS:
+      if (setup.keeper == player) sequence->set_keeper_guess(value);
+      break;
+    case SM_THROW_NOW:
+      if (setup.thrower == player) sequence->set_direct_throw(true);
+      break;
+    default:
+      ov::g_log << "SevenMeterCommando: unknown decision " << what << " dropped"
+                << qapf::logging::warn;
+  }
+}
+
+void SevenMeterCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(what);
+  archive.write<float>(value.x);
+  archive.write<float>(value.y);
+}
+
+bool SevenMeterCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  what = archive.read<std::int32_t>();
+  value.x = archive.read<float>();
+  value.y = archive.read<float>();
+  return true;
+}
+
 }  // namespace ov

@@ -14,6 +14,7 @@
 // and the throw, 4 over (the next update finishes).
 
 #include "ball/BallListener.h"
+#include "engine/GameCommand.h"
 #include "engine/MatchTypes.h"
 #include "match/MatchControllers.h"
 #include "match/SevenMeterMotion.h"
@@ -203,6 +204,33 @@ class SevenMeter : public BallListener {
   tSevenMeterClip next_clip_;
   float camera_blend_ = 0.0f;
   bool restore_camera_ = true;
+};
+
+// A human's seven-metre controller: the throw he steers.
+class ISevenMeterSteering {
+ public:
+  virtual ~ISevenMeterSteering() = default;
+  virtual SevenMeter& get_steered_throw() = 0;
+};
+
+// SevenMeterCommando: what a human decides at a seven-metre throw: the
+// thrower's aim, the keeper's guess, or the throw at once. The throw is
+// the one the player's seven-metre controller steers in the game the
+// command runs in, found when it is dispatched; a player who is not its
+// thrower (or keeper, for the guess) changes nothing.
+class SevenMeterCommando : public GameCommand {
+  QAPF_TYPE_RECORD(SevenMeterCommando, GameCommand)
+ public:
+  enum eWhat : std::int32_t { SM_AIM = 0, SM_KEEPER_GUESS = 1, SM_THROW_NOW = 2 };
+  SevenMeterCommando() = default;
+  SevenMeterCommando(PlayerModel* player, std::int32_t what, const Ogre::Vector2& value,
+                     float delay = 0.0f);
+  void Dispatch(Model* model) override;
+  // The command record, what (int32), value (2 floats).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  std::int32_t what = SM_AIM;
+  Ogre::Vector2 value = Ogre::Vector2::ZERO;
 };
 
 }  // namespace ov

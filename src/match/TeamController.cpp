@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "data/PlayerEntry.h"
 #include "engine/BasicGame.h"
+#include "engine/RecordableGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "player/LookatInterestManager.h"
@@ -48,6 +49,35 @@ void raise_now(T* target, Args&&... args) {
   game->raise_command(command, false);
 }
 
+// The team's field players into `list`, sorted by `key` as the team sorts
+// its own list (stable, smaller first by `before`). The team's list is
+// left alone: its order is the match's state, and the computer reads it.
+template <class Key, class Before>
+void sorted_copy(const TeamModel& team, TeamModel::PlayerList& list, Key key, Before before) {
+  list = team.get_field_players();
+  constexpr std::size_t MOST = 16;
+  float keys[MOST];
+  const std::size_t n = list.size();
+  if (n > MOST) {
+    std::stable_sort(list.begin(), list.end(),
+                     [&](PlayerModel* a, PlayerModel* b) { return before(key(a), key(b)); });
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) keys[i] = key(list[i]);
+  for (std::size_t i = 1; i < n; ++i) {
+    PlayerModel* player = list[i];
+    const float k = keys[i];
+    std::size_t j = i;
+    while (j > 0 && before(k, keys[j - 1])) {
+      list[j] = list[j - 1];
+      keys[j] = keys[j - 1];
+      --j;
+    }
+    list[j] = player;
+    keys[j] = k;
+  }
+}
+
 // Phase 2 of a throw-in or free throw: the set piece may be taken.
 bool set_piece_ready(const TeamModel* team) {
   auto* match = team ? dynamic_cast<MatchModel*>(team->get_match()) : nullptr;
@@ -64,6 +94,7 @@ TeamController::TeamController(TeamModel& team, const tTeamControllerSetup& setu
                                IMatchControllerFactory& factory)
     : GameController<TeamModel>(qapf::SmartPtr<qapf::GenericModel>(&team)), factory_(factory) {
   candidates_.reserve(16);
+  spare_.reserve(SPARE_COMMANDS);
   this->setup(setup);
 }
 
@@ -115,7 +146,7 @@ void TeamController::remove_humans() {
     PlayerModel* player = human ? human->get_steered_player() : nullptr;
     if (player) {
       raise_now<PlayerModel::MarkerCommando>(player, std::int32_t{0});
-      player->set_human_controlled(false);
+      hand_over(*player, HumanControlCommando::TC_RELEASE);
     }
     if (human) human->set_team_input(nullptr);
     if (game)
@@ -208,7 +239,7 @@ void TeamController::update(float) {
     PlayerModel* player = pending_player_;
     pending_human_ = nullptr;
     pending_player_ = nullptr;
-    player->set_human_controlled(false);
+    hand_over(*player, HumanControlCommando::TC_RELEASE);
     change_player(*human, *player, true);
   }
   if (claim_held_) {
@@ -232,7 +263,14 @@ void TeamController::select_next_player(IHumanPlayerControl& controller, bool pa
   TeamModel* team = get_team();
   if (!human || !team) return;
   const PlayerModel* current = human->get_steered_player();
-  candidates_ = team->get_player_list(TeamModel::PL_BY_BALL_DISTANCE);
+  if (BallModel* ball = team->get_ball()) {
+    const Ogre::Vector3 at = ball->get_position();
+    sorted_copy(
+        *team, candidates_, [&](PlayerModel* p) { return p->get_position().squaredDistance(at); },
+        [](float a, float b) { return a < b; });
+  } else {
+    candidates_ = team->get_field_players();
+  }
   for (PlayerModel* player : candidates_) {
     if (player == current || !player->is_controllable() || player->is_human_controlled()) continue;
     change_player(*human, *player, pass_on);
@@ -241,7 +279,25 @@ void TeamController::select_next_player(IHumanPlayerControl& controller, bool pa
 }
 
 void TeamController::change_player(PlayerModel& player, bool pass_on) {
-  if (IHumanMatchControl* human = get_human(0)) change_player(*human, player, pass_on);
+  IHumanMatchControl* human = get_human(0);
+  if (!human) return;
+  // The simulation asks (a seven-metre thrower or keeper): the controller
+  // follows at once, the game's changes wait for the next tick as commands,
+  // so that a playback takes them from its recording; the controllers it
+  // has then do not steer what they steered live.
+  struct tDefer {
+    TeamController& team;
+    RecordableGame* game;
+    tDefer(TeamController& team, RecordableGame* game) : team(team), game(game) {
+      team.deferring_ = true;
+      if (game) game->defer_commands(true);
+    }
+    ~tDefer() {
+      team.deferring_ = false;
+      if (game) game->defer_commands(false);
+    }
+  } defer(*this, dynamic_cast<RecordableGame*>(player.get_environment()));
+  change_player(*human, player, pass_on);
 }
 
 void TeamController::change_player(IHumanMatchControl& human, PlayerModel& player, bool pass_on) {
@@ -255,14 +311,34 @@ void TeamController::change_player(IHumanMatchControl& human, PlayerModel& playe
   auto* controller = dynamic_cast<IGameController*>(&human);
   if (!controller) return;
   controller->set_model(qapf::SmartPtr<qapf::GenericModel>(&player), false);
-  if (!player.get_look_at().is_locked()) player.get_look_at().look_at_movement_direction();
-  if (old && old != &player) {
-    if (old->get_current_action_id() == action::AT_BLOCK)
-      if (action::Action* block = old->get_current_action()) block->stop(true);
-    old->set_human_controlled(false);
+  if (old && old != &player) hand_over(*old, HumanControlCommando::TC_RELEASE_STOPPING);
+  hand_over(player, HumanControlCommando::TC_TAKE_LOOKING);
+}
+
+void TeamController::hand_over(PlayerModel& player, std::int32_t mode) {
+  // A command, so that a replay repeats it; one no longer held elsewhere is
+  // used again (the spare list alone makes a count of 2).
+  if (BasicGame* game = player.get_game()) {
+    qapf::SmartPtr<GameCommand> command;
+    for (const qapf::SmartPtr<GameCommand>& kept : spare_)
+      if (kept->get_ref_count() == 2) {
+        command = kept;
+        break;
+      }
+    if (command) {
+      *static_cast<HumanControlCommando*>(command.get()) = HumanControlCommando(&player, mode);
+    } else {
+      command = new HumanControlCommando(&player, mode);
+      if (spare_.size() < SPARE_COMMANDS) spare_.push_back(command);
+    }
+    game->raise_command(command, false);
   }
-  player.set_human_controlled(true);
-  player.notify_human_control();
+  // Raised between ticks it waits for the next one; the mark is then set at
+  // once as well, so that the next choice sees it (not when the simulation
+  // asked: see change_player).
+  if (deferring_) return;
+  const bool take = mode >= HumanControlCommando::TC_TAKE;
+  if (player.is_human_controlled() != take) HumanControlCommando::apply(player, mode);
 }
 
 void TeamController::pass_ball(const tPassParameter& pass) {
@@ -340,7 +416,8 @@ void TeamController::release_pass(IHumanMatchControl& human) {
       if (!taker || taker == player || taker->get_team() != player->get_team() ||
           !set_piece_ready(get_team()))
         break;
-      if (taker->get_look_at().get_lock() == 2) taker->get_look_at().unlock(2);
+      if (taker->get_look_at().get_lock() == 2)
+        raise_now<LookUnlockCommando>(taker, std::int32_t{2});
       tPassParameter pass;
       pass.receiver = player;
       pass.giver = taker;
@@ -363,7 +440,19 @@ void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press) {
   Ogre::Vector3 direction(aim.x, 0.0f, aim.y);
   direction.normalise();
   const Ogre::Vector3 origin = giver->get_position();
-  candidates_ = team->sort_field_players_along(origin, direction);
+  // The team's own sort along a direction, on a copy.
+  const float length = direction.length();
+  const Ogre::Vector3 unit = length > 0.0f ? direction / length : Ogre::Vector3::ZERO;
+  sorted_copy(
+      *team, candidates_,
+      [&](PlayerModel* p) {
+        return ((origin - p->get_position()) * unit * direction).squaredLength();
+      },
+      [](float a, float b) {
+        if (a == 0.0f) return false;
+        if (b == 0.0f) return true;
+        return a < b;
+      });
   if (giver->get_current_action_id() == action::AT_PASS) {
     auto* running = dynamic_cast<action::Pass*>(giver->get_current_action());
     if (!running || !running->get_params().receiver) return;
@@ -449,12 +538,11 @@ void TeamController::on_ball_holder_changed(BallCollector* holder) {
   // A switch still waiting gives its player back, so he is not left marked
   // as steered with no controller.
   if (pending_player_ && pending_player_ != player && controller_of(pending_player_) == nullptr)
-    pending_player_->set_human_controlled(false);
+    hand_over(*pending_player_, HumanControlCommando::TC_RELEASE);
   pending_human_ = chosen;
   pending_player_ = player;
   last_receiver_ = chosen;
-  player->set_human_controlled(true);
-  player->notify_human_control();
+  hand_over(*player, HumanControlCommando::TC_TAKE);
 }
 
 }  // namespace ov

@@ -5,6 +5,7 @@
 // The devices are read by the human controllers; their team keys (pass,
 // attack pass, select player) arrive here through ITeamInput.
 
+#include "engine/GameCommand.h"
 #include "engine/GameController.h"
 #include "match/MatchControllers.h"
 #include "player/ActionParameters.h"
@@ -94,6 +95,12 @@ class TeamController : public GameController<TeamModel>,
   void aimed_pass(IHumanMatchControl& human, bool long_press);
   IHumanMatchControl* human_of_claim() const;
   std::vector<std::int32_t> enemy_markers() const;
+  // Whether a human steers the player, through a command (see
+  // HumanControlCommando for the modes).
+  void hand_over(PlayerModel& player, std::int32_t mode);
+
+  // Hand-over commands kept for use again once nothing else holds them.
+  static constexpr std::size_t SPARE_COMMANDS = 4;
 
   IMatchControllerFactory& factory_;
   tTeamControllerSetup setup_;
@@ -107,6 +114,9 @@ class TeamController : public GameController<TeamModel>,
   // The ball's holder at the last look; the switch follows its changes.
   BallCollector* seen_holder_ = nullptr;
   TeamModel::PlayerList candidates_;
+  std::vector<qapf::SmartPtr<GameCommand>> spare_;
+  // Within a change the simulation asked for.
+  bool deferring_ = false;
 };
 
 }  // namespace ov

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace ov {
 
@@ -390,6 +391,66 @@ bool HumanStepCommando::deserialize(qapf::tArchive& archive) {
   if (!ICommand::deserialize(archive)) return false;
   marker = archive.read<std::int32_t>();
   locomotion = archive.read<std::int32_t>();
+  return true;
+}
+
+// --- HumanControl ----------------------------------------------------------------
+
+void HumanControlCommando::apply(PlayerModel& p, std::int32_t mode) {
+  switch (mode) {
+    case TC_RELEASE_STOPPING:
+      if (p.get_current_action_id() == action::AT_BLOCK)
+        if (action::Action* block = p.get_current_action()) block->stop(true);
+      p.set_human_controlled(false);
+      break;
+    case TC_RELEASE:
+      p.set_human_controlled(false);
+      break;
+    case TC_TAKE_LOOKING:
+    case TC_TAKE:
+      if (p.is_human_controlled()) break;
+      if (mode == TC_TAKE_LOOKING && !p.get_look_at().is_locked())
+        p.get_look_at().look_at_movement_direction();
+      p.set_human_controlled(true);
+      p.notify_human_control();
+      break;
+    default:
+      raise_invalid_parameters(__LINE__, __FILE__, "Unknown hand-over mode " + std::to_string(mode),
+                               "HumanControlCommando::Dispatch()");
+  }
+}
+
+void HumanControlCommando::Dispatch(Model* model) {
+  dispatch_safely("HumanControlCommando", model, [this](PlayerModel& p) { apply(p, mode); });
+}
+
+void HumanControlCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(mode);
+}
+
+bool HumanControlCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  mode = archive.read<std::int32_t>();
+  return true;
+}
+
+// --- LookUnlock ------------------------------------------------------------------
+
+void LookUnlockCommando::Dispatch(Model* model) {
+  dispatch_safely("LookUnlockCommando", model, [this](PlayerModel& p) {
+    if (lock != 0 && p.get_look_at().get_lock() == lock) p.get_look_at().unlock(lock);
+  });
+}
+
+void LookUnlockCommando::serialize(qapf::tArchive& archive) {
+  ICommand::serialize(archive);
+  archive.write<std::int32_t>(lock);
+}
+
+bool LookUnlockCommando::deserialize(qapf::tArchive& archive) {
+  if (!ICommand::deserialize(archive)) return false;
+  lock = archive.read<std::int32_t>();
   return true;
 }
 

@@ -212,4 +212,45 @@ class HumanStepCommando : public GameCommand {
   std::int32_t locomotion = 0;
 };
 
+// HumanControlCommando: a human's hand-over: whether a human steers the
+// player. Taking him marks him steered and tells his agent (with
+// TC_TAKE_LOOKING he looks along his run first, unless his look is
+// locked); taking a player already steered does nothing. Releasing clears
+// the mark (TC_RELEASE_STOPPING stops a block he runs first).
+class HumanControlCommando : public GameCommand {
+  QAPF_TYPE_RECORD(HumanControlCommando, GameCommand)
+ public:
+  enum eMode : std::int32_t {
+    TC_RELEASE = 0,
+    TC_RELEASE_STOPPING = 1,
+    TC_TAKE = 2,
+    TC_TAKE_LOOKING = 3,
+  };
+  HumanControlCommando() = default;
+  HumanControlCommando(PlayerModel* player, std::int32_t mode, float delay = 0.0f)
+      : GameCommand(player, delay), mode(mode) {}
+  void Dispatch(Model* model) override;
+  // What dispatching does, for a change that cannot wait for a tick.
+  static void apply(PlayerModel& player, std::int32_t mode);
+  // The command record, mode (int32).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  std::int32_t mode = TC_TAKE;
+};
+
+// LookUnlockCommando: the player's look is freed of the lock with that id;
+// another lock (or none) stays as it is.
+class LookUnlockCommando : public GameCommand {
+  QAPF_TYPE_RECORD(LookUnlockCommando, GameCommand)
+ public:
+  LookUnlockCommando() = default;
+  LookUnlockCommando(PlayerModel* player, std::int32_t lock, float delay = 0.0f)
+      : GameCommand(player, delay), lock(lock) {}
+  void Dispatch(Model* model) override;
+  // The command record, the lock's id (int32).
+  void serialize(qapf::tArchive& archive) override;
+  bool deserialize(qapf::tArchive& archive) override;
+  std::int32_t lock = 0;
+};
+
 }  // namespace ov

@@ -163,11 +163,10 @@ void PlayerModel::notify_human_control() {
 }
 
 void PlayerModel::release_human_control() {
-  IHumanPlayerControl* human = find_controller<IHumanPlayerControl>(*this);
-  TeamModel* team = get_team();
-  if (!human || !team) return;
-  if (ITeamControl* team_control = find_controller<ITeamControl>(*team))
-    team_control->select_next_player(*human, false);
+  // Only the mark goes here, the same live and in a playback: the human's
+  // team controller gives him his next player at its next update, through
+  // commands that a replay repeats.
+  human_controlled_ = false;
 }
 
 void PlayerModel::take_human_control() {

@@ -11,6 +11,7 @@
 #include "action/Throw.h"
 #include "ball/BallModel.h"
 #include "match/ModelClasses.h"
+#include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
 
 #include <qapf/Archive.h>
@@ -183,6 +184,20 @@ std::vector<tCase> cases() {
          return new PlayerModel::DekeCommando(&s.home(0), 1);
        },
        4},
+      {"HumanControl",
+       [=](ActionScene& s) -> qapf::SmartPtr<GameCommand> {
+         setup(s);
+         return new ov::HumanControlCommando(&s.home(1), ov::HumanControlCommando::TC_TAKE_LOOKING);
+       },
+       4},
+      {"LookUnlock",
+       [=](ActionScene& s) -> qapf::SmartPtr<GameCommand> {
+         setup(s);
+         s.home(1).get_look_at().lock(2);
+         s.home(1).get_look_at().look_at_position(Ogre::Vector3(-20.0f, 0.0f, 5.0f));
+         return new ov::LookUnlockCommando(&s.home(1), 2);
+       },
+       4, false},
   };
 }
 
@@ -198,9 +213,10 @@ TEST(Commando, ClassNumbersFollowTheTacticCommand) {
       ".?AVGrabBallCommando@PlayerModel@ov@@", ".?AVDropBallCommando@PlayerModel@ov@@",
       ".?AVMarkerCommando@PlayerModel@ov@@",   ".?AVHoldCommando@PlayerModel@ov@@",
       ".?AVDekeCommando@PlayerModel@ov@@",     ".?AVHumanStepCommando@ov@@",
-      ".?AVSteerThrowCommando@action@ov@@"};
+      ".?AVSteerThrowCommando@action@ov@@",    ".?AVHumanControlCommando@ov@@",
+      ".?AVSevenMeterCommando@ov@@",           ".?AVLookUnlockCommando@ov@@"};
   EXPECT_EQ(registry.get_command_class_id(".?AVChangeDefenseTacticCommando@TeamModel@ov@@"), 888);
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(registry.get_command_class_id(names[i]), 889 + i) << names[i];
     EXPECT_EQ(registry.get_command_class_name(889 + i), names[i]);
   }
@@ -231,6 +247,25 @@ TEST(Commando, ReplayedCommandsEqualTheLiveOnes) {
     EXPECT_EQ(state_of(live) != state_of(without), c.acts) << c.name;
     // The replayed command resolved its references and writes as before.
     EXPECT_EQ(bytes_of(*copy), bytes) << c.name;
+  }
+}
+
+// A look unlock frees its own lock only.
+TEST(Commando, LookUnlockFreesItsOwnLockOnly) {
+  ov::register_model_classes();
+  struct {
+    int locked;
+    std::int32_t freed;
+    int after;
+  } const cases[] = {{2, 2, 0}, {1, 2, 1}, {0, 2, 0}, {3, 0, 3}};
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& p = s.home(1);
+    p.get_look_at().lock(c.locked);
+    qapf::SmartPtr<GameCommand> command(new ov::LookUnlockCommando(&p, c.freed));
+    s.game->raise_command(command, false);
+    s.run(1);
+    EXPECT_EQ(p.get_look_at().get_lock(), c.after) << c.locked << " freed by " << c.freed;
   }
 }
 

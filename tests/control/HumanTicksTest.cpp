@@ -14,7 +14,9 @@
 #include "engine/Goal.h"
 #include "engine/StoredReplay.h"
 #include "match/MatchSetPieceStates.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/MatchStatus.h"
+#include "match/SevenMeter.h"
 #include "player/Action.h"
 #include "player/PlayerCommandos.h"
 
@@ -25,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,236 @@ TEST(HumanReplay, AThrowSteeredByAHumanReplaysExactly) {
     EXPECT_EQ(throws, 1);
     EXPECT_GE(steers, 1) << "the throw was steered";
 
+    vtest::LogCapture log;
+    HumanMatch replayed(SEED, true);
+    const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
+    replayed.game->start_playback(replay, first, last);
+    int divergence = -1;
+    for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
+      if (state_digest(*replayed.game) != digests[t - first])
+        divergence = static_cast<int>(t - first);
+      if (t < last) replayed.tick();
+    }
+    EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+    EXPECT_FALSE(logged_an_error(log));
+  }
+}
+
+// A human's keys over a stretch of play, decided from what the match shows
+// so that a live game and its playback see the same: he runs at the enemy
+// goal with the ball, passes once an attack, throws near the goal, goes for
+// the ball when the computer has it, and switches players now and then.
+class ScriptedHuman {
+ public:
+  explicit ScriptedHuman(HumanMatch& m) : m_(m) {}
+  ~ScriptedHuman() { let_go(); }
+  // Before tick t.
+  void before(int t) {
+    ov::PlayerModel* p = m_.steered();
+    const bool ours = m_.match().get_ball()->get_ball_owner() == &m_.home();
+    const bool playing = m_.match().get_current_state_id() == ov::MS_PLAYING;
+    if (!ours) passed_ = false;
+    if (tapped_ >= 0) {
+      m_.release(tapped_);
+      tapped_ = -1;
+      return;
+    }
+    if (p && p->holds_ball() && playing) {
+      const Ogre::Vector3 goal = m_.home().get_enemy_goal()->get_position();
+      const float distance = p->get_position_2d().distance(Ogre::Vector2(goal.x, goal.z));
+      hold(KEY_UP);
+      if (!passed_ && distance > 14.0f && t % 45 == 0) {
+        tap(KEY_PASS);
+        passed_ = true;
+      } else if (distance < 10.0f && !m_.human().is_throw_aiming()) {
+        tap(KEY_THROW);
+      }
+      return;
+    }
+    hold(ours ? KEY_UP : KEY_DOWN);
+    if (t % 70 == 35) {
+      tap(KEY_SELECT);
+      ++selects;
+    } else if (!ours && playing && t % 25 == 0) {
+      tap(KEY_PASS);  // the grab
+    }
+  }
+  void let_go() {
+    if (held_ >= 0) m_.release(held_);
+    if (tapped_ >= 0) m_.release(tapped_);
+    held_ = tapped_ = -1;
+  }
+  int selects = 0;
+
+ private:
+  void hold(int key) {
+    if (held_ == key) return;
+    if (held_ >= 0) m_.release(held_);
+    m_.press(key);
+    held_ = key;
+  }
+  // Down before this tick, up before the next.
+  void tap(int key) {
+    m_.press(key);
+    tapped_ = key;
+  }
+  HumanMatch& m_;
+  int held_ = -1;
+  int tapped_ = -1;
+  bool passed_ = false;
+};
+
+// Counts what changed hands in a recording: hand-overs between players of
+// the human side and the commands a human's play raised.
+struct tRecordedPlay {
+  int hand_overs = 0;
+  int passes = 0;
+  int throws = 0;
+};
+
+tRecordedPlay recorded_play(const ov::StoredReplay& replay) {
+  tRecordedPlay play;
+  for (const auto& entry : replay.get_command_lists())
+    for (const auto& command : entry.second) {
+      play.hand_overs += dynamic_cast<ov::HumanControlCommando*>(command.get()) != nullptr;
+      play.passes += dynamic_cast<ov::PlayerModel::PassBallCommando*>(command.get()) != nullptr;
+      play.throws += dynamic_cast<ov::PlayerModel::ThrowCommando*>(command.get()) != nullptr;
+    }
+  return play;
+}
+
+// Half a minute of a match with a human side, recorded from the kick-off,
+// written out and read back, and played on a fresh game of the same seed:
+// every tick's state equals the live one. The human selects players, the
+// ball changes hands between his team-mates, he passes and throws.
+TEST(HumanReplay, AMatchWithAHumanSideReplaysTickForTick) {
+  constexpr unsigned SEED = 2026;
+  constexpr int TICKS = 30 * 40;
+  std::string bytes;
+  std::vector<std::size_t> digests;
+  std::uint32_t first = 0;
+  {
+    HumanMatch live(SEED, true);
+    ASSERT_TRUE(live.until_playing());
+    qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+    live.game->set_recording(recording);
+    first = live.game->get_tick();
+    digests.push_back(state_digest(*live.game));
+    ScriptedHuman human(live);
+    std::set<ov::PlayerModel*> steered;
+    for (int t = 0; t < TICKS; ++t) {
+      human.before(t);
+      live.tick();
+      steered.insert(live.steered());
+      digests.push_back(state_digest(*live.game));
+    }
+    human.let_go();
+    EXPECT_GE(human.selects, 5);
+    EXPECT_GE(steered.size(), 3u) << "the human steered several players";
+    const tRecordedPlay play = recorded_play(*recording);
+    EXPECT_GE(play.hand_overs, 4);
+    EXPECT_GE(play.passes, 1);
+    EXPECT_GE(play.throws, 1);
+    bytes = recording->write_bytes();
+  }
+  qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+  replay->read_bytes(bytes);
+
+  vtest::LogCapture log;
+  HumanMatch replayed(SEED, true);
+  const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
+  replayed.game->start_playback(replay, first, last);
+  int divergence = -1;
+  for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
+    if (state_digest(*replayed.game) != digests[t - first])
+      divergence = static_cast<int>(t - first);
+    if (t < last) replayed.tick();
+  }
+  EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+  EXPECT_FALSE(logged_an_error(log));
+}
+
+int count_seven_meter_commands(const ov::StoredReplay& replay) {
+  int count = 0;
+  for (const auto& entry : replay.get_command_lists())
+    for (const auto& command : entry.second)
+      count += dynamic_cast<ov::SevenMeterCommando*>(command.get()) != nullptr;
+  return count;
+}
+
+// The thrower's aim for up and right: (a, b) = (-1, 1), mirrored by the
+// defenders' side.
+Ogre::Vector2 expected_aim(const ov::SevenMeter& throw_) {
+  return throw_.get_setup().side == ov::FS_LEFT ? Ogre::Vector2(-1.0f, 1.0f)
+                                                : Ogre::Vector2(1.0f, 1.0f);
+}
+
+// A seven-metre throw in a match with a human side, recorded from the call
+// on: the human is the thrower (he aims up and right and throws at once)
+// or, for the other side's throw, the keeper (his guess follows the same
+// keys). Written out, read back and played on a fresh game, every tick's
+// state equals the live one, and the throw took the human's decisions.
+TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
+  constexpr unsigned SEED = 5489;
+  for (const bool human_throws : {true, false}) {
+    SCOPED_TRACE(human_throws ? "thrower" : "keeper");
+    std::string bytes;
+    std::vector<std::size_t> digests;
+    std::uint32_t first = 0;
+    {
+      HumanMatch live(SEED, true);
+      ASSERT_TRUE(live.until_playing());
+      qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+      live.game->set_recording(recording);
+      ov::MatchModel& match = live.match();
+      match.set_standard_situation_team(human_throws ? &live.home() : live.home().get_enemy_team());
+      match.request_state(ov::MS_7MTHROW);
+      first = live.game->get_tick();
+      digests.push_back(state_digest(*live.game));
+      bool keys_down = false;
+      bool thrown = false;
+      bool entered = false;
+      int after = 0;
+      for (int t = 0; t < 30 * 40 && after < 30; ++t) {
+        auto* state = dynamic_cast<ov::MatchState7M*>(match.get_current_state());
+        entered = entered || state != nullptr;
+        if (entered && !state) ++after;
+        const ov::SevenMeter* throw_ = state ? &state->get_seven_meter() : nullptr;
+        const bool steered = throw_ && (human_throws ? throw_->get_thrower_7m_controller()
+                                                     : throw_->get_keeper_7m_controller());
+        if (steered && !keys_down) {
+          live.press(KEY_UP);
+          live.press(KEY_RIGHT);
+          keys_down = true;
+        } else if (steered && human_throws && !thrown && t % 10 == 0) {
+          live.tap(KEY_THROW);
+          thrown = true;
+        }
+        live.tick();
+        digests.push_back(state_digest(*live.game));
+        // Up and right reach the throw within the tick.
+        if (steered && throw_->is_active() && human_throws) {
+          EXPECT_EQ(throw_->get_aim(), expected_aim(*throw_));
+          if (thrown) {
+            EXPECT_TRUE(throw_->is_direct_throw());
+          }
+        }
+        if (steered && throw_->is_active() && !human_throws) {
+          EXPECT_EQ(throw_->get_keeper_guess(), Ogre::Vector2(-1.0f, 1.0f));
+        }
+      }
+      if (keys_down) {
+        live.release(KEY_UP);
+        live.release(KEY_RIGHT);
+      }
+      EXPECT_TRUE(entered);
+      EXPECT_EQ(after, 30) << "the throw ended";
+      EXPECT_TRUE(keys_down) << "the human took the throw";
+      EXPECT_GE(count_seven_meter_commands(*recording), human_throws ? 2 : 1);
+      bytes = recording->write_bytes();
+    }
+    qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+    replay->read_bytes(bytes);
     vtest::LogCapture log;
     HumanMatch replayed(SEED, true);
     const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
