@@ -39,6 +39,10 @@ void GenericModel::add_controller(SmartPtr<GenericController> controller, bool q
   if (!quiet) controller->set_model(SmartPtr<GenericModel>(this), true);
 }
 
+void GenericModel::reserve_controllers(std::size_t count) {
+  controllers_.reserve(count);
+}
+
 void GenericModel::remove_controller(SmartPtr<GenericController> controller, bool quiet) {
   auto it = std::find(controllers_.begin(), controllers_.end(), controller);
   if (it == controllers_.end()) return;

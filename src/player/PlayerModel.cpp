@@ -47,6 +47,8 @@ PlayerModel::PlayerModel(qapf::Environment* game, const tPlayerStatistics& stati
       agent_(std::make_unique<NullPlayerAgent>()),
       statistics_(statistics),
       look_at_(this, ball_of(statistics)) {
+  // His own, a human's and a set piece's controller come and go in play.
+  reserve_controllers(4);
   if (has_body()) {
     motion_ = std::make_unique<AnimatedMotion>(*this);
     SkeletonAnimatedModel::set_scale(get_scale());

@@ -38,6 +38,9 @@ class GenericModel : public GenericEnvironmentHolder, public virtual RefCounted 
 
   void add_controller(SmartPtr<GenericController> controller, bool quiet);
   void remove_controller(SmartPtr<GenericController> controller, bool quiet);
+  // Room for that many controllers, so that adding them later allocates
+  // nothing.
+  void reserve_controllers(std::size_t count);
 
   // Leaves the environment at once; the model lives on while someone holds it.
   void detach();
