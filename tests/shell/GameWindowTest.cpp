@@ -656,7 +656,7 @@ int count_of(const std::string& text, const std::string& part) {
 TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   // Keyboard: arrows 203/205, pass F (33), throw V (47). Pad: left stick x
   // is axis 3, pass the south button (1), throw the east one (2). Each
-  // round waits until the home side has the ball before it passes, and
+  // round passes as soon as the home side has the ball, and waits
   // until the human's player holds it (and may throw, a second later in
   // match time) before it throws: how long the computer keeps the ball
   // does not decide what the run shows.
@@ -664,13 +664,15 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   const std::string may_throw = "until human_ball 6000\nwait_ms 500\n";
   const std::vector<tHumanPlay> plays = {
       {"human_keys", "0", "",
-       has_ball + "key_down 203\nwait 15\nkey_up 203\nkey_down 200\nwait 2\ntap 33\nwait 25\n" +
-           "key_up 200\n" + may_throw + "key_down 47\nwait 10\nkey_up 47\nwait 15\n",
+       "key_down 203\nwait_ms 300\nkey_up 203\nkey_down 200\n" + has_ball +
+           "tap 33\nwait_ms 500\nkey_up 200\n" + may_throw +
+           "key_down 47\nwait 10\nkey_up 47\nwait 15\n",
        // Ctrl+T: the developer panel with the scene's lights.
        "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
       {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
-       has_ball + "axis 0 3 -1\nwait 15\naxis 0 3 0\naxis 0 2 -1\nwait 2\npress 0 1\nwait 25\n" +
-           "axis 0 2 0\n" + may_throw + "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
+       "axis 0 3 -1\nwait_ms 300\naxis 0 3 0\naxis 0 2 -1\n" + has_ball +
+           "press 0 1\nwait_ms 500\naxis 0 2 0\n" + may_throw +
+           "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
        ""},
   };
   for (const tHumanPlay& play : plays) {
