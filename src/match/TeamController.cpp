@@ -12,6 +12,7 @@
 #include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
+#include "player/PlayerSort.h"
 #include "player/TeamMatch.h"
 
 #include <qapf/LogStream.h>
@@ -55,27 +56,7 @@ void raise_now(T* target, Args&&... args) {
 template <class Key, class Before>
 void sorted_copy(const TeamModel& team, TeamModel::PlayerList& list, Key key, Before before) {
   list = team.get_field_players();
-  constexpr std::size_t MOST = 16;
-  float keys[MOST];
-  const std::size_t n = list.size();
-  if (n > MOST) {
-    std::stable_sort(list.begin(), list.end(),
-                     [&](PlayerModel* a, PlayerModel* b) { return before(key(a), key(b)); });
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i) keys[i] = key(list[i]);
-  for (std::size_t i = 1; i < n; ++i) {
-    PlayerModel* player = list[i];
-    const float k = keys[i];
-    std::size_t j = i;
-    while (j > 0 && before(k, keys[j - 1])) {
-      list[j] = list[j - 1];
-      keys[j] = keys[j - 1];
-      --j;
-    }
-    list[j] = player;
-    keys[j] = k;
-  }
+  sort_players(list, key, before);
 }
 
 // Phase 2 of a throw-in or free throw: the set piece may be taken.

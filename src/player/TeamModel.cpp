@@ -11,6 +11,7 @@
 #include "player/HumanControl.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerScripts.h"
+#include "player/PlayerSort.h"
 #include "player/TeamMatch.h"
 
 #include <qapf/ClassRegistry.h>
@@ -39,33 +40,6 @@ namespace {
 std::unique_ptr<ITeamAI> make_team_ai(IAgentFactory* agents, TeamModel& team) {
   std::unique_ptr<ITeamAI> ai = agents ? agents->create_team_ai(team) : nullptr;
   return ai ? std::move(ai) : std::make_unique<NullTeamAI>();
-}
-
-// Insertion sort of a short list by a key: stable, allocation-free; keys
-// are computed once per player.
-template <class Key, class Before>
-void sort_players(TeamModel::PlayerList& list, Key key, Before before) {
-  constexpr std::size_t MOST = 16;
-  float keys[MOST];
-  const std::size_t n = list.size();
-  if (n > MOST) {
-    std::stable_sort(list.begin(), list.end(),
-                     [&](PlayerModel* a, PlayerModel* b) { return before(key(a), key(b)); });
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i) keys[i] = key(list[i]);
-  for (std::size_t i = 1; i < n; ++i) {
-    PlayerModel* player = list[i];
-    const float k = keys[i];
-    std::size_t j = i;
-    while (j > 0 && before(k, keys[j - 1])) {
-      list[j] = list[j - 1];
-      keys[j] = keys[j - 1];
-      --j;
-    }
-    list[j] = player;
-    keys[j] = k;
-  }
 }
 
 bool less(float a, float b) {
