@@ -152,9 +152,16 @@ bool AppGuiBaseState::message_box_open() const {
 }
 
 void AppGuiBaseState::update(float dt) {
-  // The input manager's frame; without one every update is a frame.
-  qInput::InputManager* input = host_ ? host_->get_input_manager() : nullptr;
-  const std::uint64_t frame = input ? input->get_update_count() : ++updates_without_input_;
+  // The input frame; a host that does not count them makes every update
+  // a frame.
+  std::uint64_t frame = 0;
+  if (!host_ || !host_->get_input_frame(frame)) frame = ++updates_without_input_;
+  if (frame != held_frame_) {
+    held_frame_ = frame;
+    held_left_ = gui::KeyRepeat::MAX_FRAME_SECONDS;
+  }
+  held_seconds_ = std::clamp(dt, 0.0f, held_left_);
+  held_left_ -= held_seconds_;
   repeat_.update(dt, frame, [this](gui::eDirection d, const qInput::InputDevice* device) {
     switch (d) {
       case gui::DIR_LEFT:

@@ -81,6 +81,10 @@ class AppGuiBaseState : public qapf::BasicApplicationState, public qInput::Input
   MyGUI::TextBox* get_info_text() const { return info_text_; }
   MyGUI::ImageBox* get_background() const { return background_; }
   const gui::KeyRepeat& get_key_repeat() const { return repeat_; }
+  // What the last update's time counts for keys and buttons held down:
+  // the updates of one input frame share 0.1 s (a slow frame and the
+  // catch-up updates after it never make a tap count as held).
+  float get_held_seconds() const { return held_seconds_; }
 
   // The GUI's mouse position, shared by all GUI states.
   static int mouse_x() { return s_mouse_x; }
@@ -100,6 +104,9 @@ class AppGuiBaseState : public qapf::BasicApplicationState, public qInput::Input
   MyGUI::TextBox* info_text_ = nullptr;
   gui::KeyRepeat repeat_;
   std::uint64_t updates_without_input_ = 0;
+  std::uint64_t held_frame_ = 0;
+  float held_left_ = gui::KeyRepeat::MAX_FRAME_SECONDS;
+  float held_seconds_ = 0.0f;
   bool restrict_to_menu_device_ = true;
   bool confirm_and_back_ = true;
   bool widgets_hidden_ = false;

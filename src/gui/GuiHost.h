@@ -2,10 +2,9 @@
 // What a GUI state needs of the application: the GUI, the texts, the input
 // manager, the device maps' menu codes and the message box. The application
 // implements it; tests use a stand-in.
-namespace qInput {
-class InputDevice;
-class InputManager;
-}  // namespace qInput
+#include <qInput/InputManager.h>
+
+#include <cstdint>
 
 namespace ov {
 class LocalisationManager;
@@ -35,6 +34,14 @@ class IGuiHost {
   // them directly).
   virtual qInput::InputManager* get_input_manager() = 0;
   virtual tMenuCodes get_menu_codes(const qInput::InputDevice* device) const = 0;
+  // The number of the input frame now (what comes in between two numbers
+  // arrives in one frame); false when the host does not count them.
+  virtual bool get_input_frame(std::uint64_t& frame) {
+    qInput::InputManager* input = get_input_manager();
+    if (!input) return false;
+    frame = input->get_update_count();
+    return true;
+  }
   virtual bool is_message_box_open() const = 0;
   virtual void close_message_box() = 0;
 };

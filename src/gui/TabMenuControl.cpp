@@ -96,7 +96,7 @@ void TabMenuControl::update(float dt) {
     direction = OD_LEFT;
   else if (held_ == OD_RIGHT || last_hat_[1])
     direction = OD_RIGHT;
-  tab->update(dt, direction);
+  tab->update(get_held_seconds(), direction);
   MyGUI::Widget* source = tab->get_current_widget();
   if (source != info_source_) {
     info_source_ = source;

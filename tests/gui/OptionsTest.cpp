@@ -66,6 +66,13 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
+  // Counted input frames when a test sets one (-1: every update a frame).
+  long long input_frame = -1;
+  bool get_input_frame(std::uint64_t& frame) override {
+    if (input_frame < 0) return false;
+    frame = static_cast<std::uint64_t>(input_frame);
+    return true;
+  }
   ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
     ov::gui::tMenuCodes c;
     if (device == &pad) {
@@ -265,6 +272,18 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
   for (int i = 0; i < 3; ++i) options_->update(0.7f);
   EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 1u);
   release(TabMenuControl::KEY_RIGHT);
+  // After a slow frame the loop catches up with many updates before input
+  // is read again: a press released in the next input frame steps once.
+  host_.input_frame = 40;
+  options_->update(0.1f);
+  press(TabMenuControl::KEY_LEFT);
+  host_.input_frame = 41;
+  for (int i = 0; i < 12; ++i) options_->update(0.1f);
+  host_.input_frame = 42;
+  release(TabMenuControl::KEY_LEFT);
+  options_->update(0.1f);
+  EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 0u);
+  host_.input_frame = -1;
 
   key(208);  // texture quality: no values
   ov::BaseGUIOption& quality = option("TextureQuality");
