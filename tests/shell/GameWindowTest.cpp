@@ -281,16 +281,9 @@ struct tScriptedRun {
   std::string log;
 
   bool passes(const std::vector<std::string>& expected) const {
-    std::size_t next = 0;
-    for (const std::string& entry : walk)
-      if (next < expected.size() && entry == expected[next]) ++next;
-    return next == expected.size();
+    return vtest::appear_in_order(walk, expected);
   }
-  std::string walk_text() const {
-    std::string text;
-    for (const std::string& entry : walk) text += entry + " ";
-    return text;
-  }
+  std::string walk_text() const { return vtest::joined(walk); }
 };
 
 tScriptedRun run_script(const fs::path& dir, const std::string& name, const std::string& script) {

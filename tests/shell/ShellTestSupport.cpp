@@ -68,4 +68,18 @@ std::string dump_field(const std::string& json, const std::string& key) {
   return json.substr(begin, json.find('"', begin) - begin);
 }
 
+bool appear_in_order(const std::vector<std::string>& seen,
+                     const std::vector<std::string>& expected) {
+  std::size_t next = 0;
+  for (const std::string& entry : seen)
+    if (next < expected.size() && entry == expected[next]) ++next;
+  return next == expected.size();
+}
+
+std::string joined(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& entry : entries) text += entry + " ";
+  return text;
+}
+
 }  // namespace vtest

@@ -21,4 +21,10 @@ int run_velmora(const std::vector<std::string>& arguments, double timeout_second
 // A field of a GUI dump's JSON: the quoted text after "key": , or "".
 std::string dump_field(const std::string& json, const std::string& key);
 
+// True when `expected` appear in `seen` in this order (others between).
+bool appear_in_order(const std::vector<std::string>& seen,
+                     const std::vector<std::string>& expected);
+// The entries, each followed by a blank (for failure messages).
+std::string joined(const std::vector<std::string>& entries);
+
 }  // namespace vtest

@@ -67,16 +67,9 @@ struct tRoadRun {
   std::string log;
 
   bool passes(const std::vector<std::string>& expected) const {
-    std::size_t next = 0;
-    for (const std::string& top : tops)
-      if (next < expected.size() && top == expected[next]) ++next;
-    return next == expected.size();
+    return vtest::appear_in_order(tops, expected);
   }
-  std::string walk() const {
-    std::string text;
-    for (const std::string& top : tops) text += top + " ";
-    return text;
-  }
+  std::string walk() const { return vtest::joined(tops); }
 };
 
 tRoadRun run_road(const fs::path& dir, const std::string& name, const std::string& script,
