@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -80,6 +81,15 @@ std::string joined(const std::vector<std::string>& entries) {
   std::string text;
   for (const std::string& entry : entries) text += entry + " ";
   return text;
+}
+
+std::vector<ov::tPlayedMatch> kept_tournament_results(const std::string& log) {
+  std::vector<ov::tPlayedMatch> results;
+  const std::regex kept("Tournament match ([A-Z]{3}) ([0-9]+):([0-9]+) ([A-Z]{3}) kept");
+  for (std::sregex_iterator it(log.begin(), log.end(), kept), end; it != end; ++it)
+    results.emplace_back((*it)[1].str(), (*it)[4].str(), std::stoi((*it)[2].str()),
+                         std::stoi((*it)[3].str()));
+  return results;
 }
 
 }  // namespace vtest

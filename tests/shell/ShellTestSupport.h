@@ -1,6 +1,8 @@
 #pragma once
 // A fresh scratch folder per test below the run's TEST_TMPDIR.
 
+#include "tournament/TournamentRecord.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,5 +28,9 @@ bool appear_in_order(const std::vector<std::string>& seen,
                      const std::vector<std::string>& expected);
 // The entries, each followed by a blank (for failure messages).
 std::string joined(const std::vector<std::string>& entries);
+
+// The tournament results the game's log says were handed to the
+// headquarters, in order.
+std::vector<ov::tPlayedMatch> kept_tournament_results(const std::string& log);
 
 }  // namespace vtest

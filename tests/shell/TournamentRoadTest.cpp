@@ -152,16 +152,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-// The results the log says were handed to the headquarters, in order.
-std::vector<ov::tPlayedMatch> kept_results(const std::string& log) {
-  std::vector<ov::tPlayedMatch> results;
-  const std::regex kept("Tournament match ([A-Z]{3}) ([0-9]+):([0-9]+) ([A-Z]{3}) kept");
-  for (std::sregex_iterator it(log.begin(), log.end(), kept), end; it != end; ++it)
-    results.emplace_back((*it)[1].str(), (*it)[4].str(), std::stoi((*it)[2].str()),
-                         std::stoi((*it)[3].str()));
-  return results;
-}
-
 ov::tTournament read_saved(const std::string& name) {
   ov::tTournament record;
   std::string reason;
@@ -271,7 +261,7 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   EXPECT_NE(first.log.find("Controllers assigned: 0 home, 0 visitor"), std::string::npos)
       << first.log;
   EXPECT_EQ(first.log.find("[ERROR]"), std::string::npos) << first.log;
-  const std::vector<ov::tPlayedMatch> first_kept = kept_results(first.log);
+  const std::vector<ov::tPlayedMatch> first_kept = vtest::kept_tournament_results(first.log);
   ASSERT_EQ(first_kept.size(), 1u) << first.log;
 
   // Saved in the per-user folder: listed, and the file holds the result.
@@ -307,7 +297,7 @@ TEST(WindowStartup, ATournamentIsPlayedSavedAndPlayedOnAfterARestart) {
   EXPECT_EQ(second.log.find("[ERROR]"), std::string::npos) << second.log;
   ASSERT_EQ(second.headquarters.size(), 2u) << second.walk();
   expect_tables_shown(second.tables[0], second.own_name, after_one, 1);
-  const std::vector<ov::tPlayedMatch> second_kept = kept_results(second.log);
+  const std::vector<ov::tPlayedMatch> second_kept = vtest::kept_tournament_results(second.log);
   ASSERT_EQ(second_kept.size(), 1u) << second.log;
   EXPECT_EQ(second_kept[0].home, after_one.country);
   EXPECT_NE(second_kept[0].visitor, first_kept[0].visitor);
@@ -381,7 +371,7 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
                                 options);
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
-  const std::vector<ov::tPlayedMatch> kept = kept_results(run.log);
+  const std::vector<ov::tPlayedMatch> kept = vtest::kept_tournament_results(run.log);
   ASSERT_EQ(kept.size(), 1u) << run.log;
   EXPECT_EQ(kept[0].home, before.country);
 

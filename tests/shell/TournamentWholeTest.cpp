@@ -102,16 +102,6 @@ tTournamentRun run_tournament(const fs::path& dir, const std::string& name,
   return run;
 }
 
-// The results the log says the headquarters were handed, in order.
-std::vector<ov::tPlayedMatch> handed_results(const std::string& log) {
-  std::vector<ov::tPlayedMatch> results;
-  const std::regex kept("Tournament match ([A-Z]{3}) ([0-9]+):([0-9]+) ([A-Z]{3}) kept");
-  for (std::sregex_iterator it(log.begin(), log.end(), kept), end; it != end; ++it)
-    results.emplace_back((*it)[1].str(), (*it)[4].str(), std::stoi((*it)[2].str()),
-                         std::stoi((*it)[3].str()));
-  return results;
-}
-
 // Played matches of every group of every phase, and those of the own nation.
 int played_anywhere(const ov::tTournament& record) {
   int count = 0;
@@ -255,7 +245,7 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
   EXPECT_EQ(last.match_progress, ov::TP_FINISHED);
 
   // Every match handed over was kept, one a visit, in the schedule's order.
-  const std::vector<ov::tPlayedMatch> handed = handed_results(run.log);
+  const std::vector<ov::tPlayedMatch> handed = vtest::kept_tournament_results(run.log);
   ov::Tournament final_rules(1);
   ASSERT_TRUE(final_rules.set_tournament(last));
   const std::vector<ov::tPlayedMatch> played = own_results(final_rules);
