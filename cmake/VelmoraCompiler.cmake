@@ -28,6 +28,25 @@ if(VELMORA_LLD)
   endif()
 endif()
 
+# Debug information of optimised builds: "full" (-g), "lines" (-g1: line
+# tables and functions, enough for backtraces; the test command's clean
+# build on two cores takes about a third less) or "none".
+set(VELMORA_DEBUG_INFO "full" CACHE STRING "Debug information of RelWithDebInfo builds: full, lines or none")
+set_property(CACHE VELMORA_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(NOT VELMORA_DEBUG_INFO MATCHES "^(full|lines|none)$")
+  message(FATAL_ERROR "VELMORA_DEBUG_INFO must be full, lines or none, not '${VELMORA_DEBUG_INFO}'")
+endif()
+if(NOT VELMORA_DEBUG_INFO STREQUAL "full")
+  set(level "-g1")
+  if(VELMORA_DEBUG_INFO STREQUAL "none")
+    set(level "")
+  endif()
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1${level}\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO
+                         "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
+
 # Simulation results must not depend on the optimiser fusing multiply-adds.
 add_compile_options(-ffp-contract=off)
 
