@@ -14,6 +14,8 @@
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeterGame.h"
+#include "movement/Heading.h"
+#include "movement/MotionController.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
@@ -240,6 +242,8 @@ void MatchTally::watch_throws() {
       if (w.held && ball && !ball->get_ball_holder()) {
         if (match_.get_current_state_id() == ov::MS_PLAYING) {
           last_release_ = 2;
+          if (now == ov::action::AT_PASS || w.action == ov::action::AT_PASS)
+            measure_pass(*p, teams_[static_cast<std::size_t>(index_of(team))]);
           if (events_) note_pass(*p);
         }
         if (throwing) shot_by(*p);
@@ -273,6 +277,21 @@ void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {
     std::fprintf(events_, " (the pass's receiver; nearest %.2f m at %.2f m high)",
                  static_cast<double>(pass_nearest_), static_cast<double>(pass_nearest_height_));
   std::fprintf(events_, "\n");
+}
+
+void MatchTally::measure_pass(ov::PlayerModel& giver, tTeamTally& tally) {
+  auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
+  ov::PlayerModel* receiver = pass ? pass->get_params().receiver : nullptr;
+  const ov::movement::MotionController* body = giver.get_motion_controller();
+  if (!receiver || !body) return;
+  const Ogre::Vector2 to = receiver->get_position_2d() - giver.get_position_2d();
+  if (to.squaredLength() < 1e-6f) return;
+  const float facing = ov::movement::heading_of_orientation(body->get_root_transform().orientation);
+  const float off =
+      std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) - facing));
+  ++tally.passes;
+  if (off > 25.0f) ++tally.passes_off;
+  tally.worst_pass_angle = std::max(tally.worst_pass_angle, off);
 }
 
 void MatchTally::note_pass(ov::PlayerModel& giver) {
@@ -406,9 +425,33 @@ void MatchTally::watch_players(float dt) {
   std::size_t k = 0;
   for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
     if (!team) continue;
+    tTeamTally& tally = teams_[static_cast<std::size_t>(index_of(team))];
     for (ov::PlayerModel* p : team->get_players()) {
       tPlayerWatch& w = players_[k++];
       const Ogre::Vector2 at = p->get_position_2d();
+      const bool on_court = p->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT &&
+                            p->get_task() != ov::PlayerModel::PT_KEEPER &&
+                            !match_.is_serving_time_penalty(*p);
+      if (on_court && dt > 0.0f) {
+        tally.court_seconds += static_cast<double>(dt);
+        const float step = at.distance(w.last);
+        // A step faster than any runner is a placement, not running.
+        if (w.on_court && step < 12.0f * dt) {
+          tally.distance += static_cast<double>(step);
+          if (step > 5.0f * dt) tally.fast_distance += static_cast<double>(step);
+        } else if (w.on_court && w.open_play && open_play) {
+          ++tally.jumps;
+          tally.longest_jump = std::max(tally.longest_jump, step);
+          if (events_)
+            std::fprintf(events_, "jump t%7.1f %s %s %.2f m action %d\n",
+                         static_cast<double>(time_), team->get_country_code().c_str(),
+                         p->get_entry().get_short_name().c_str(), static_cast<double>(step),
+                         static_cast<int>(p->get_current_action_id()));
+        }
+      }
+      w.on_court = on_court;
+      w.open_play = open_play;
+      w.last = at;
       // A player serving a suspension sits by the bench: he waits, he is
       // not frozen.
       if (!open_play || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT ||

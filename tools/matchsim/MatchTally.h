@@ -44,6 +44,20 @@ struct tTeamTally {
   std::int32_t suspensions = 0;
   std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
   std::int32_t possessions = 0;     // times the team won the ball in open play
+  // Field players on court: metres covered, metres of them faster than
+  // 5 m/s, and player-seconds on court.
+  double distance = 0.0;
+  double fast_distance = 0.0;
+  double court_seconds = 0.0;
+  // Ticks of open play in which a field player moved further than any
+  // runner can (0.4 m, 12 m/s), and the longest such step.
+  std::int32_t jumps = 0;
+  float longest_jump = 0.0f;
+  // Passes released in open play, those released more than 25 degrees off
+  // the receiver (the body's facing against the line to him), the worst.
+  std::int32_t passes = 0;
+  std::int32_t passes_off = 0;
+  float worst_pass_angle = 0.0f;
   // Open-play shots by kind taken as the last order of a tactical move.
   std::array<std::int32_t, SZ_COUNT> tactical_shots{};
   std::int32_t total_shots() const;
@@ -110,6 +124,8 @@ class MatchTally : public ov::MatchListener {
   void shot_by(ov::PlayerModel& shooter);
   // The pass just released, for the events file.
   void note_pass(ov::PlayerModel& giver);
+  // The passer's facing at the release against the line to his receiver.
+  void measure_pass(ov::PlayerModel& giver, tTeamTally& tally);
   // A catch that ended without the ball, for the events file.
   void log_failed_catch(ov::PlayerModel& catcher);
 
@@ -120,7 +136,10 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 spot = Ogre::Vector2::ZERO;
     float still = 0.0f;  // seconds of open play on that spot
     bool frozen = false;
-    bool held = false;  // held the ball last tick
+    bool held = false;                         // held the ball last tick
+    Ogre::Vector2 last = Ogre::Vector2::ZERO;  // where he stood last tick
+    bool on_court = false;                     // a field player on court last tick
+    bool open_play = false;                    // ... in open play
   };
   std::vector<tPlayerWatch> players_;  // in team order
   int last_state_ = 0;

@@ -49,7 +49,11 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   for (int z :
        {matchsim::SZ_BACK_COURT, matchsim::SZ_WING, matchsim::SZ_PIVOT, matchsim::SZ_FAST_BREAK})
     std::printf(" tactical_%s %d", keys[z], t.tactical_shots[static_cast<std::size_t>(z)]);
-  std::printf(" possessions %d\n", t.possessions);
+  std::printf(" possessions %d distance_m %.0f fast_m %.0f court_s %.0f jumps %d longest_jump %.2f",
+              t.possessions, t.distance, t.fast_distance, t.court_seconds, t.jumps,
+              static_cast<double>(t.longest_jump));
+  std::printf(" passes %d passes_off_25 %d worst_pass_angle %.0f\n", t.passes, t.passes_off,
+              static_cast<double>(t.worst_pass_angle));
 }
 
 void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTimes& scripts,

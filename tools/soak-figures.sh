@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Per-team figures of the matches a soak run left in its output folder:
+# mean, sd and range per team per match of goals, shots (by kind),
+# possessions, passive-play calls, suspensions, seven-metre awards and the
+# keeper's save rate; per field player the metres covered per full match on
+# court, the mean speed and the share of the distance run over 5 m/s; how
+# often the stronger team by rating won the decided matches. Grouped by
+# difficulty, then over all.
+#
+#   tools/soak-figures.sh DIR [DIR...]
+set -uo pipefail
+[ $# -ge 1 ] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+files=()
+for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
+[ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
+awk '
+  function add(g, k, v) { n[g, k]++; s[g, k] += v; q[g, k] += v * v
+    if (!((g, k) in lo) || v < lo[g, k]) lo[g, k] = v
+    if (!((g, k) in hi) || v > hi[g, k]) hi[g, k] = v }
+  function both(k, v) { add(d, k, v); add("all", k, v) }
+  function show(g, k, scale,   m, sd) {
+    if (!n[g, k]) return
+    m = s[g, k] / n[g, k]; sd = q[g, k] / n[g, k] - m * m; sd = sd > 0 ? sqrt(sd) : 0
+    printf "  %-26s mean %7.2f  sd %6.2f  range %7.2f .. %7.2f\n", k, m * scale, sd * scale, lo[g, k] * scale, hi[g, k] * scale }
+  FNR == 1 { m++; t = 0 }
+  $1 == "seed" { d = "difficulty " $4; half[m] = $6; dif[m] = d; groups[d] = 1 }
+  $1 == "team" { t++; for (i = 3; i < NF; i += 2) { v[m, t, $i] = $(i + 1); keyed[m, t] = keyed[m, t] " " $i } }
+  $1 == "ratings" { r[m, 1] = $3; r[m, 2] = $5 }
+  END {
+    for (i = 1; i <= m; i++) {
+      d = dif[i]; if (d == "") continue
+      for (t = 1; t <= 2; t++) {
+        o = 3 - t
+        both("goals", v[i, t, "goals"]); both("shots", v[i, t, "shots"])
+        both("possessions", v[i, t, "possessions"]); both("passive-play calls", v[i, t, "passive"])
+        both("suspensions", v[i, t, "suspensions"]); both("seven-metre awards", v[i, t, "seven_metre_awards"])
+        both("shots back court", v[i, t, "back_court"]); both("shots wing", v[i, t, "wing"])
+        both("shots pivot", v[i, t, "pivot"]); both("shots fast break", v[i, t, "fast_break"])
+        both("shots seven metres", v[i, t, "seven_metres"])
+        if (v[i, o, "shots"] > 0) both("save rate %", 100 * v[i, t, "saves"] / v[i, o, "shots"])
+        cs = v[i, t, "court_s"]
+        if (cs > 0) {
+          both("km per full match", v[i, t, "distance_m"] / cs * 2 * half[i] / 1000)
+          both("mean speed m/s", v[i, t, "distance_m"] / cs)
+          both("over 5 m/s % of distance", 100 * v[i, t, "fast_m"] / (v[i, t, "distance_m"] + 1e-9))
+        }
+        if (index(keyed[i, t], " jumps")) both("steps over 0.4 m in a tick", v[i, t, "jumps"])
+        if (v[i, t, "passes"] > 0) {
+          both("passes released", v[i, t, "passes"])
+          both("passes over 25 deg off %", 100 * v[i, t, "passes_off_25"] / v[i, t, "passes"])
+          both("worst pass angle deg", v[i, t, "worst_pass_angle"])
+        }
+      }
+      if (r[i, 1] == r[i, 2]) continue
+      st = r[i, 1] > r[i, 2] ? 1 : 2
+      gs = v[i, st, "goals"]; gw = v[i, 3 - st, "goals"]
+      if (gs != gw) { dec[d]++; dec["all"]++; if (gs > gw) { won[d]++; won["all"]++ } }
+    }
+    groups["all"] = 1
+    split("goals shots possessions passive-play_calls suspensions seven-metre_awards shots_back_court shots_wing shots_pivot shots_fast_break shots_seven_metres save_rate_% km_per_full_match mean_speed_m/s over_5_m/s_%_of_distance steps_over_0.4_m_in_a_tick passes_released passes_over_25_deg_off_% worst_pass_angle_deg", keys, " ")
+    for (g in groups) {
+      print g ":"
+      for (k = 1; k in keys; k++) { key = keys[k]; gsub("_", " ", key); show(g, key, 1) }
+      if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
+    }
+  }' "${files[@]}"
