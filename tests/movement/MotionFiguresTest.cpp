@@ -1,14 +1,23 @@
 // What a viewer sees of the generated motion, measured on the staged clips at
 // the reference body scale: limbs that never spin about their own axis or
 // flick between frames, standing arms that stay still, sideways gaits that
-// keep the legs apart, idle variations that fade in. Each test prints its
-// worst figure for the record.
+// keep the legs apart, idle variations that fade in; and feet that hold the
+// floor in a seeded match. Each test prints its worst figure for the record.
 
 #include "MovementTestSupport.h"
+#include "TestPaths.h"
+#include "match/MatchModel.h"
+#include "match/ModelClasses.h"
 #include "movement/BoneSelection.h"
 #include "movement/Heading.h"
 #include "movement/MovementEnums.h"
 #include "movement/PhysicalMover.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+#include "sandbox/HeadlessOgre.h"
+#include "sandbox/MatchBuilder.h"
+
+#include <qomgal/BoneTable.h>
 
 #include <OgreBone.h>
 #include <OgreMath.h>
@@ -17,10 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace ov::movement;
 
@@ -110,6 +122,71 @@ TEST(MotionFigures, LimbsNeverTwist) {
     }
   std::cout << "worst knee twist " << knee.value << " deg (" << knee.clip << "), forearm twist "
             << forearm.value << " deg (" << forearm.clip << ")\n";
+}
+
+namespace {
+
+// A bone's orientation against the body's root.
+Ogre::Quaternion body_orientation(const qomgal::tPose& pose, int handle) {
+  qomgal::tTransform t;
+  qomgal::compute_model_space_pose(pose, t, static_cast<std::uint16_t>(handle),
+                                   vtest::player_bone_table());
+  return pose.root_orientation.Inverse() * t.orientation;
+}
+
+// How a limb's bone turns from one pose to the next, as the eye sees it
+// against the body: the swing of its own axis and the twist about it,
+// degrees.
+struct tTurn {
+  float swing;
+  float twist;
+};
+
+tTurn limb_turn(const qomgal::tPose& a, const qomgal::tPose& b, int handle) {
+  const Ogre::Vector3 axis = bone_axis(handle);
+  const Ogre::Quaternion qa = body_orientation(a, handle), qb = body_orientation(b, handle);
+  const float cos_swing = std::clamp((qa * axis).dotProduct(qb * axis), -1.0f, 1.0f);
+  const Ogre::Quaternion d = qa.Inverse() * qb;  // in the bone's frame at `a`
+  const float along = d.x * axis.x + d.y * axis.y + d.z * axis.z;
+  float twist = degrees(2.0f * std::atan2(along, d.w));
+  if (twist > 180.0f) twist -= 360.0f;
+  if (twist < -180.0f) twist += 360.0f;
+  return {degrees(std::acos(cos_swing)), std::fabs(twist)};
+}
+
+}  // namespace
+
+// Between two frames (1/30 s) no bone of a limb (upper arm, forearm, hand,
+// thigh, shin, foot) swings its axis or twists about it by more than 30
+// degrees against the body; the throwing arm is free from a tenth of a
+// second before its release to a tenth after. Left out of the test command
+// until the set meets it (the sprint, the diagonal runs, turned catches and
+// the catch-and-throw go a few degrees over; docs/motion.md has the list).
+TEST(MotionFigures, DISABLED_LimbsNeverFlickBetweenFrames) {
+  constexpr int LIMBS[] = {LEFT_ARM,        LEFT_FORE_ARM, LEFT_HAND,   RIGHT_ARM,
+                           RIGHT_FORE_ARM,  RIGHT_HAND,    LEFT_UP_LEG, LEFT_LEG,
+                           LEFT_ANKLE_BONE, RIGHT_UP_LEG,  RIGHT_LEG,   RIGHT_ANKLE_BONE};
+  tWorst swing, twist;
+  int frames = 0;
+  for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
+    const qomgal::tAnnotation* release = first_of(*t, THROW_BALL);
+    for (std::size_t f = 0; f + 1 < t->frame_count(); ++f) {
+      const float time = static_cast<float>(f) / 30.0f;
+      const bool releasing = release && std::fabs(time - release->start) <= 0.1f;
+      ++frames;
+      for (int bone : LIMBS) {
+        if (releasing && bone >= RIGHT_ARM && bone <= RIGHT_HAND) continue;
+        const tTurn turn = limb_turn(t->poses[f], t->poses[f + 1], bone);
+        EXPECT_LE(turn.swing, 30.0f) << t->name << " frame " << f << " bone " << bone;
+        EXPECT_LE(turn.twist, 30.0f) << t->name << " frame " << f << " bone " << bone;
+        swing.see(turn.swing, t->name + " bone " + std::to_string(bone));
+        twist.see(turn.twist, t->name + " bone " + std::to_string(bone));
+      }
+    }
+  }
+  EXPECT_GT(frames, 3000);
+  std::cout << "limbs between frames: swing at most " << swing.value << " deg (" << swing.clip
+            << "), twist at most " << twist.value << " deg (" << twist.clip << ")\n";
 }
 
 // A standing player's hands stay where they are (the dribbling hand aside):
@@ -483,4 +560,97 @@ TEST(MotionFigures, KeeperSavesReachTheirSectors) {
   EXPECT_GE(saves, 8);
   std::cout << "keeper saves: a limb at most " << worst * 100.0f << " cm from its sector's edge ("
             << worst_clip << ")\n";
+}
+
+namespace {
+
+// One sole point's contact with the floor: where it touched down, how far it
+// has slid since, and whether the body moved on its locomotion clips alone.
+struct tContact {
+  bool down = false;
+  bool locomotion = true;
+  bool steady = true;  // the mover played one clip alone, no fade
+  Ogre::Vector3 start = Ogre::Vector3::ZERO;
+  float slide = 0.0f;
+};
+
+float percentile(std::vector<float> v, float p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<float>(v.size() - 1))];
+}
+
+}  // namespace
+
+// Through the game's mover in a seeded computer match: while the players on
+// court move on their locomotion clips, a foot on the floor stays put. Per
+// ground contact of a sole point (heel, toe pad, toe tip; at the player's
+// own scale) the slide from where it touched down: median at most 2 cm, 95th
+// percentile at most 5 cm. Left out of the test command while a body goes
+// from standing to full speed in one tick: the standing clip, fading out
+// over 0.44 s, keeps its feet planted meanwhile (most of the slide). Run it
+// with --gtest_also_run_disabled_tests; it prints the slide of all contacts
+// and of those on one clip alone.
+TEST(MotionFigures, DISABLED_FeetHoldTheFloorInASeededMatch) {
+  vtest::staged_parametrics();
+  ov::sb::start_headless_ogre(vtest::stage_dir().string());
+  ov::register_model_classes();
+  static const ov::sb::MatchBuilder builder;
+  ov::sb::tMatchPlan plan;
+  plan.seed = 2026;
+  plan.half_time_length = 60;
+  plan.overtime_mode = ov::OM_NONE;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = builder.build(plan);
+  ov::MatchModel& match = *game->get_match_model();
+  std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
+  std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
+  std::vector<float> slides, steady_slides;
+  for (int tick = 0; tick < 30 * 40; ++tick) {
+    game->update(game->get_seconds_per_tick());
+    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+      for (ov::PlayerModel* p : team->get_players()) {
+        ov::movement::MotionController* body = p->get_motion_controller();
+        if (!body || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
+        const qomgal::tPose& pose = p->get_pose();
+        // A body placed by the game (a restart's positions) jumps: no step.
+        const auto last = roots.find(p);
+        const bool placed = last != roots.end() && last->second.distance(pose.root_position) > 0.4f;
+        roots[p] = pose.root_position;
+        bool steady = true;
+        for (const auto& slot : body->get_mover().get_blend_slots())
+          if (std::fabs(slot.weight - (slot.active ? 1.0f : 0.0f)) > 0.02f) steady = false;
+        const bool locomotion =
+            body->get_current() == &body->get_mover() && body->get_previous() == nullptr && !placed;
+        const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
+        for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
+          const std::array<Ogre::Vector3, 3> sole = vtest::sole_points(pose, ankle);
+          for (int k = 0; k < 3; ++k) {
+            const Ogre::Vector3 at = pose.root_position + (sole[k] - pose.root_position) * scale;
+            tContact& c = contacts[{p, ankle * 3 + k}];
+            const bool down = at.y < 0.01f;
+            if (down && !c.down) {
+              c = tContact{true, locomotion, steady, at, 0.0f};
+            } else if (down) {
+              c.locomotion = c.locomotion && locomotion;
+              c.steady = c.steady && steady;
+              c.slide =
+                  std::max(c.slide, Ogre::Vector2(at.x - c.start.x, at.z - c.start.z).length());
+            } else if (c.down) {
+              c.down = false;
+              if (c.locomotion) slides.push_back(c.slide);
+              if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
+            }
+          }
+        }
+      }
+  }
+  ASSERT_GE(slides.size(), 1000u);
+  const float median = percentile(slides, 0.5f), high = percentile(slides, 0.95f);
+  EXPECT_LE(median, 0.02f);
+  EXPECT_LE(high, 0.05f);
+  std::cout << "feet in a seeded match: " << slides.size() << " contacts slide " << median * 100.0f
+            << " cm (median), " << high * 100.0f << " cm (95th percentile), "
+            << percentile(slides, 1.0f) * 100.0f << " cm at most; on one clip alone "
+            << steady_slides.size() << " contacts slide "
+            << percentile(steady_slides, 0.5f) * 100.0f << " cm (median), "
+            << percentile(steady_slides, 0.95f) * 100.0f << " cm (95th percentile)\n";
 }
