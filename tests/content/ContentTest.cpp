@@ -3,6 +3,7 @@
 // for exists, skinning data is exact, triangles and normals are sound, and
 // the budgets hold.
 #include "TestPaths.h"
+#include "protofileformats.pb.h"
 
 #include <qomgal/AnimationTrack.h>
 #include <qomgal/AnimationTrackSerializer.h>
@@ -915,6 +916,50 @@ TEST(ContentPictures, ShirtAtlasHasBothKitsOfEveryNation) {
   }
 }
 
+// Every look the team database gives a player names staged content: face,
+// body and hair textures and the hair mesh where the player view looks for
+// them, head poses the head mesh carries, and a cell of the number atlas.
+TEST(ContentLooks, EveryPlayerLookInTheTeamDatabaseIsStaged) {
+  proto::Database db;
+  {
+    std::ifstream in(vtest::stage_dir() / "data/teams.db", std::ios::binary);
+    ASSERT_TRUE(db.ParseFromIstream(&in));
+  }
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  std::set<std::string> poses;
+  for (const Ogre::Pose* pose : head->getPoseList()) poses.insert(pose->getName());
+  std::set<std::string> faces, hair;
+  int players = 0;
+  for (const auto& team : db.teams())
+    for (const auto& player : team.players()) {
+      ++players;
+      const auto& look = player.visual_definition();
+      const std::string who = team.country_code() + " " + player.last_name();
+      EXPECT_TRUE(reachable(look.face_texture(), "player")) << who << ": " << look.face_texture();
+      EXPECT_TRUE(reachable(look.body_texture(), "player")) << who << ": " << look.body_texture();
+      faces.insert(look.face_texture());
+      if (!look.hairstyle_mesh().empty()) {
+        EXPECT_TRUE(exists_in(look.hairstyle_mesh(), "player"))
+            << who << ": " << look.hairstyle_mesh();
+        EXPECT_TRUE(reachable(look.hairstyle_texture(), "player"))
+            << who << ": " << look.hairstyle_texture();
+        hair.insert(look.hairstyle_mesh() + " " + look.hairstyle_texture());
+      }
+      for (const auto& pose : look.blend_poses())
+        EXPECT_TRUE(poses.count(pose.name())) << who << ": pose " << pose.name();
+      std::istringstream scroll(look.identity_scroll());
+      int column = -1, row = -1;
+      scroll >> column >> row;
+      EXPECT_TRUE(column >= 0 && column < 4 && row >= 0 && row < 8)
+          << who << ": number cell " << look.identity_scroll();
+    }
+  EXPECT_GT(players, 100);
+  // Several faces and hair styles, not one for all.
+  EXPECT_GE(faces.size(), 3u);
+  EXPECT_GE(hair.size(), 3u);
+  Ogre::MeshManager::getSingleton().remove(head);
+}
+
 // ------------------------------------------------------------ arena
 
 TEST(ContentArena, FloorBoardsAndBlocksByName) {
@@ -971,6 +1016,51 @@ TEST(ContentArena, FloorBoardsAndBlocksByName) {
     for (const auto& [key, c] : sequences.getSettings(s))
       EXPECT_TRUE(combination_names.count(c)) << s << ": " << c;
   Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+// Goals and ball at handball size: the goal 3 x 2 m inside between posts
+// and bar 8 cm square standing on the goal lines; the ball 58-60 cm round.
+TEST(ContentArena, GoalsAndBallAtHandballSize) {
+  Ogre::MeshPtr arena = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = arena->getSubMeshNameMap();
+  ASSERT_TRUE(names.count("goal_frame"));
+  tGeometry frame;
+  read_vertices(arena->getSubMesh(names.at("goal_frame"))->vertexData, frame);
+  // The posts and the bar, above the net's frame on the floor.
+  float inner_x = 1e9f, outer_x = 0, bar_low = 1e9f, bar_high = 0, near_z = 1e9f, far_z = 0;
+  int ends[2] = {0, 0};
+  for (const Vector3& p : frame.positions) {
+    if (p.y < 0.05f) continue;
+    if (p.y < 1.99f) inner_x = std::min(inner_x, std::fabs(p.x));  // the posts
+    outer_x = std::max(outer_x, std::fabs(p.x));
+    if (std::fabs(p.x) < 1.4f) {
+      bar_low = std::min(bar_low, p.y);
+      bar_high = std::max(bar_high, p.y);
+    }
+    near_z = std::min(near_z, std::fabs(p.z));
+    far_z = std::max(far_z, std::fabs(p.z));
+    ++ends[p.z > 0 ? 1 : 0];
+  }
+  EXPECT_NEAR(inner_x, 1.5f, 1e-3f);
+  EXPECT_NEAR(outer_x, 1.58f, 1e-3f);
+  EXPECT_NEAR(bar_low, 2.0f, 1e-3f);
+  EXPECT_NEAR(bar_high, 2.08f, 1e-3f);
+  EXPECT_NEAR(near_z, 19.92f, 1e-3f);
+  EXPECT_NEAR(far_z, 20.0f, 1e-3f);
+  EXPECT_EQ(ends[0], ends[1]);
+  EXPECT_GT(ends[0], 0);
+  Ogre::MeshManager::getSingleton().remove(arena);
+
+  Ogre::MeshPtr ball = load_mesh("ball.mesh", "ball");
+  const tGeometry g = geometry(ball);
+  float low = 1e9f, high = 0;
+  for (const Vector3& p : g.positions) {
+    low = std::min(low, p.length());
+    high = std::max(high, p.length());
+  }
+  EXPECT_GE(low * Ogre::Math::TWO_PI, 0.58f);
+  EXPECT_LE(high * Ogre::Math::TWO_PI, 0.60f);
+  Ogre::MeshManager::getSingleton().remove(ball);
 }
 
 // ------------------------------------------------------------ budgets
