@@ -308,23 +308,33 @@ void Throw::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
 // --- SteerThrowCommando ----------------------------------------------------------
 
 SteerThrowCommando::SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, float delay)
-    : GameCommand(player, delay), point(point) {}
+    : SteerThrowCommando(player, point, false, delay) {}
+
+SteerThrowCommando::SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, bool bounce,
+                                       float delay)
+    : GameCommand(player, delay), point(point), bounce(bounce) {}
 
 void SteerThrowCommando::Dispatch(Model* model) {
   auto* player = dynamic_cast<PlayerModel*>(model);
   if (!player || player->get_current_action_id() != AT_THROW) return;
-  if (auto* running = dynamic_cast<Throw*>(player->get_current_action()))
-    running->steer_aim_point(point);
+  auto* running = dynamic_cast<Throw*>(player->get_current_action());
+  if (!running || running->is_released()) return;
+  Ogre::Vector3 target = point;
+  if (bounce)
+    if (Goal* goal = player->get_enemy_goal()) goal->bounce_low_throw(target);
+  running->steer_aim_point(target);
 }
 
 void SteerThrowCommando::serialize(qapf::tArchive& archive) {
   ICommand::serialize(archive);
   movement::write_vector3(archive, point);
+  archive.write<std::uint8_t>(bounce ? 1 : 0);
 }
 
 bool SteerThrowCommando::deserialize(qapf::tArchive& archive) {
   if (!ICommand::deserialize(archive)) return false;
   point = movement::read_vector3(archive);
+  bounce = archive.read<std::uint8_t>() != 0;
   return true;
 }
 

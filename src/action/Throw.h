@@ -83,17 +83,21 @@ class Throw : public OrientedAction {
 
 // A human moves the aim of his player's running throw (steer_aim_point);
 // nothing once the ball has left or when the player does not throw. A
-// command, so that a replay steers as the live match did.
+// command, so that a replay steers as the live match did. With `bounce`
+// the point may move into the floor before the enemy goal, drawn when the
+// command is dispatched (Goal::bounce_low_throw).
 class SteerThrowCommando : public GameCommand {
   QAPF_TYPE_RECORD(SteerThrowCommando, GameCommand)
  public:
   SteerThrowCommando() = default;
   SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, float delay = 0.0f);
+  SteerThrowCommando(PlayerModel* player, const Ogre::Vector3& point, bool bounce, float delay);
   void Dispatch(Model* model) override;
-  // The command record, point (3 floats).
+  // The command record, point (3 floats), bounce (1 byte).
   void serialize(qapf::tArchive& archive) override;
   bool deserialize(qapf::tArchive& archive) override;
   Ogre::Vector3 point = Ogre::Vector3::ZERO;
+  bool bounce = false;
 };
 
 }  // namespace action

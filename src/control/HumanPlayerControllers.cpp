@@ -9,6 +9,7 @@
 #include "devices/InputAction.h"
 #include "engine/BasicGame.h"
 #include "engine/Goal.h"
+#include "match/ClaimCommando.h"
 #include "match/SevenMeter.h"
 #include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
@@ -246,15 +247,31 @@ bool HumanPlayerMatchController::holds_ball() const {
 
 bool HumanPlayerMatchController::claim_free() const {
   const RecordHelper* claim = claim_of(get_player());
-  return claim && !claim->holder;
+  return claim && claim->holder == 0 && get_claim_id() != 0;
+}
+
+void HumanPlayerMatchController::take_claim(std::int32_t kind) {
+  if (RecordHelper* claim = claim_of(get_player()))
+    order<ClaimCommando>(claim, 0.0f, get_claim_id(), kind);
 }
 
 void HumanPlayerMatchController::release_claim() {
   RecordHelper* claim = claim_of(get_player());
   if (!claim) return;
-  if (claim->holder) claim->holder->set_mode(IHumanMatchControl::IM_MOVE);
-  claim->holder = nullptr;
-  claim->hold_time = 0.0f;
+  if (claim->holder != 0)
+    if (HumanPlayerController* holder = claim_holder(*claim))
+      holder->set_mode(IHumanMatchControl::IM_MOVE);
+  order<ClaimCommando>(claim, 0.0f, std::int32_t{0}, std::int32_t{0});
+}
+
+HumanPlayerController* HumanPlayerMatchController::claim_holder(const RecordHelper& claim) {
+  if (claim.holder == get_claim_id()) return this;
+  BasicGame* game = claim.get_game();
+  if (!game) return nullptr;
+  for (const auto& controller : game->get_controllers())
+    if (auto* human = dynamic_cast<HumanPlayerMatchController*>(controller.get()))
+      if (human->get_claim_id() == claim.holder) return human;
+  return nullptr;
 }
 
 Ogre::Vector2 HumanPlayerMatchController::clamped_aim() const {
@@ -382,10 +399,7 @@ void HumanPlayerMatchController::start_throw_aim(int kind) {
   const ITeamMatch* match = player ? player->get_match() : nullptr;
   if (match && match->get_current_state_id() != MS_PLAYING) return;
   if (!holds_ball() || time_since_grab_ < GRAB_PAUSE || !claim_free()) return;
-  RecordHelper* claim = claim_of(player);
-  claim->holder = this;
-  claim->hold_kind = 1;
-  claim->hold_time = 0.0f;
+  take_claim(1);
   input_mode_ = IHumanMatchControl::IM_AIM;
   throw_aiming_ = true;
   throw_kind_ = kind;
@@ -393,7 +407,7 @@ void HumanPlayerMatchController::start_throw_aim(int kind) {
 
 void HumanPlayerMatchController::release_throw() {
   const RecordHelper* claim = claim_of(get_player());
-  if (!claim || !claim->holder || !holds_ball() || !throw_aiming_) return;
+  if (!claim || claim->holder == 0 || !holds_ball() || !throw_aiming_) return;
   release_claim();
   throw_aiming_ = false;
   PlayerModel* thrower = get_player();
@@ -410,8 +424,11 @@ void HumanPlayerMatchController::release_throw() {
   order.choose_target = false;
   order.kind = throw_kind_;
   order.player = thrower;
-  order.point = goal->to_throw_offset(clamped_aim(), near);
-  order_throw(order);
+  // The bounce near the goal is drawn by the command, not here: a
+  // controller draws nothing from the game's generator, which a replay,
+  // whose controllers rest, would not draw.
+  order.point = goal->to_throw_offset(clamped_aim(), false);
+  order_throw(order, near);
   g_log << "Human throw: " << thrower->get_entry().get_short_name() << qapf::logging::info;
   last_thrower_ = thrower;
   thrower_goals_ = thrower->get_statistics().goals;
@@ -431,17 +448,14 @@ void HumanPlayerMatchController::watch_throw() {
 
 void HumanPlayerMatchController::start_deke_aim() {
   if (!holds_ball() || !claim_free()) return;
-  RecordHelper* claim = claim_of(get_player());
-  claim->holder = this;
-  claim->hold_kind = 2;
-  claim->hold_time = 0.0f;
+  take_claim(2);
   input_mode_ = IHumanMatchControl::IM_AIM;
   deke_aiming_ = true;
 }
 
 void HumanPlayerMatchController::release_deke() {
   const RecordHelper* claim = claim_of(get_player());
-  if (!claim || !claim->holder || !holds_ball() || !deke_aiming_) return;
+  if (!claim || claim->holder == 0 || !holds_ball() || !deke_aiming_) return;
   release_claim();
   deke_aiming_ = false;
   PlayerModel* player = get_player();
@@ -472,7 +486,7 @@ void HumanPlayerMatchController::update(float dt) {
   if (throw_aiming_ && claim) {
     if (claim->hold_time >= CLAIM_FIRE) {
       release_throw();
-    } else if (claim->holder && !player->holds_ball()) {
+    } else if (claim->holder != 0 && !player->holds_ball()) {
       throw_aiming_ = false;
       release_claim();
     }
@@ -486,8 +500,9 @@ void HumanPlayerMatchController::update(float dt) {
     if (running && goal && !running->is_released()) {
       const bool near =
           player->get_position_2d().squaredDistance(goal->get_position_2d()) < NEAR_GOAL;
-      const Ogre::Vector3 point = goal->to_throw_offset(clamped_aim(), near);
-      if (point != running->get_aim_point()) order<action::SteerThrowCommando>(player, 0.0f, point);
+      const Ogre::Vector3 point = goal->to_throw_offset(clamped_aim(), false);
+      if (point != running->get_aim_point())
+        order<action::SteerThrowCommando>(player, 0.0f, point, near);
     }
   } else {
     input_mode_ = IHumanMatchControl::IM_MOVE;
@@ -497,7 +512,7 @@ void HumanPlayerMatchController::update(float dt) {
       release_deke();
       return;
     }
-    if (claim->holder && !player->holds_ball()) {
+    if (claim->holder != 0 && !player->holds_ball()) {
       deke_aiming_ = false;
       release_claim();
     }

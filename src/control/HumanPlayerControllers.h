@@ -29,6 +29,7 @@
 namespace ov {
 
 class DeviceMap;
+class RecordHelper;
 
 class HumanPlayerController : public PlayerController,
                               public qInput::InputListener,
@@ -143,7 +144,7 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void set_input_mode(int mode) override { input_mode_ = mode; }
   Ogre::Vector2 get_aim() const override { return aim_; }
   void set_team_input(ITeamInput* team) override { team_input_ = team; }
-  HumanPlayerController* get_claim_handle() override { return this; }
+  std::int32_t get_claim_id() const override { return marker_ >= 1 ? marker_ : 0; }
 
   bool is_throw_aiming() const { return throw_aiming_; }
   bool is_deke_aiming() const { return deke_aiming_; }
@@ -166,8 +167,13 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void grab();
   void change_tactic(int tactic);
   bool holds_ball() const;
+  // The claim is free and this controller may take it.
   bool claim_free() const;
+  // The claim taken or freed through a command; freeing it sets its
+  // holder's input mode back to running.
+  void take_claim(std::int32_t kind);
   void release_claim();
+  HumanPlayerController* claim_holder(const RecordHelper& claim);
   Ogre::Vector2 clamped_aim() const;
 
   // The player of the last throw this controller ordered, and his goals

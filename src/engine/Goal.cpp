@@ -121,15 +121,17 @@ Ogre::Vector3 Goal::to_throw_offset(const Ogre::Vector2& aim, bool bounce) {
         "To calculate the throw offset a Vector2 with components [-1, 1] is expected",
         "Goal::to_throw_offset()");
   Ogre::Vector3 target(position_.x - 1.18f * b, position_.y + 1.0f - 0.68f * a, position_.z);
-  if (bounce) {
-    qapf::RandomNumberGenerator& generator = get_random_generator();
-    const float r1 = static_cast<float>(generator.draw() / 2147483647.0);
-    if (r1 <= 0.2f && target.y <= 0.5f) {
-      const float r2 = static_cast<float>(generator.draw() / 2147483647.0);
-      if (r2 < 0.2f) target.y = -random_range(1.5f, 2.0f);
-    }
-  }
+  if (bounce) bounce_low_throw(target);
   return target;
+}
+
+void Goal::bounce_low_throw(Ogre::Vector3& target) {
+  qapf::RandomNumberGenerator& generator = get_random_generator();
+  const float r1 = static_cast<float>(generator.draw() / 2147483647.0);
+  if (r1 <= 0.2f && target.y <= 0.5f) {
+    const float r2 = static_cast<float>(generator.draw() / 2147483647.0);
+    if (r2 < 0.2f) target.y = -random_range(1.5f, 2.0f);
+  }
 }
 
 }  // namespace ov

@@ -45,6 +45,9 @@ class Goal : public Model, public collision::Collidable {
   // (x: height, 1 low; y: across, 1 towards -x). With bounce a low aim now
   // and then becomes a shot into the floor before the goal.
   Ogre::Vector3 to_throw_offset(const Ogre::Vector2& aim, bool bounce);
+  // The bounce of to_throw_offset alone, drawn from the game's generator: a
+  // low target now and then moves into the floor before the goal.
+  void bounce_low_throw(Ogre::Vector3& target);
 
   // Whether a ball centre lies on top of the goal: over the bar or the top
   // net, up to half a metre above them.

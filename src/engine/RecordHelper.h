@@ -1,13 +1,14 @@
 #pragma once
 // The human player controllers' shared claim record: which controller holds
-// the claim and for how long. Updated first in every tick; stores nothing in
-// snapshots.
+// the claim (by its marker, so that a replay in another game names the
+// same) and for how long. Set only through commands; updated first in every
+// tick; stores nothing in snapshots.
 
 #include "engine/Model.h"
 
-namespace ov {
+#include <cstdint>
 
-class HumanPlayerController;
+namespace ov {
 
 class RecordHelper : public Model {
   QAPF_TYPE_RECORD(RecordHelper, Model)
@@ -17,9 +18,9 @@ class RecordHelper : public Model {
   // Adds dt to hold_time while a holder is set.
   void update(float dt) override;
 
-  HumanPlayerController* holder = nullptr;  // not held
-  float hold_time = 0.0f;                   // seconds
-  int hold_kind = 0;
+  std::int32_t holder = 0;  // the holder's marker; 0 not held
+  float hold_time = 0.0f;   // seconds
+  std::int32_t hold_kind = 0;
 };
 
 }  // namespace ov

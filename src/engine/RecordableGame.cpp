@@ -462,6 +462,13 @@ void RecordableGame::start_playback(qapf::SmartPtr<StoredReplay> replay, std::ui
   } else {
     take_command_queue();
   }
+  // No snapshot holds the claim: a playback starts with none and follows
+  // the claim commands it plays.
+  if (RecordHelper* helper = get_record_helper()) {
+    helper->holder = 0;
+    helper->hold_time = 0.0f;
+    helper->hold_kind = 0;
+  }
   replay_ = std::move(replay);
   end_tick_ = end_tick;
   end_callback_ = std::move(end_callback);

@@ -113,9 +113,9 @@ class RecordableGame : public BasicGame {
     std::string snapshot;
     std::vector<helper::tQueuedCommand> queue;
     std::list<helper::ScheduleManager::tEntry> schedule;
-    HumanPlayerController* claim_holder = nullptr;
+    std::int32_t claim_holder = 0;
     float claim_time = 0.0f;
-    int claim_kind = 0;
+    std::int32_t claim_kind = 0;
     int snapshot_countdown = 1;
     bool snapshot_due = false;
   };

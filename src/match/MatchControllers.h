@@ -83,8 +83,9 @@ class IHumanMatchControl : public IHumanPlayerControl {
   virtual Ogre::Vector2 get_aim() const { return Ogre::Vector2::ZERO; }
   // Where its team keys go (null: nowhere).
   virtual void set_team_input(ITeamInput*) {}
-  // What the game's shared claim record names it by; null: it never claims.
-  virtual HumanPlayerController* get_claim_handle() { return nullptr; }
+  // What the game's shared claim record names it by (its marker, unique
+  // in the game); 0: it never claims.
+  virtual std::int32_t get_claim_id() const { return 0; }
 };
 
 class IMatchControllerFactory {

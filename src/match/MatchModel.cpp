@@ -70,6 +70,10 @@ MatchModel::MatchModel(qapf::Environment* game)
 
 MatchModel::~MatchModel() {
   delete_states();
+  // Controllers first: a human controller keeps its player, whose goals
+  // still listen to the ball.
+  home_controller_ = nullptr;
+  visitor_controller_ = nullptr;
   stadium_ = nullptr;
   home_ = nullptr;
   visitor_ = nullptr;

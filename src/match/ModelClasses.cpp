@@ -8,6 +8,7 @@
 #include "engine/Model.h"
 #include "engine/PhysicalModel.h"
 #include "engine/RecordHelper.h"
+#include "match/ClaimCommando.h"
 #include "match/MatchModel.h"
 #include "match/SevenMeter.h"
 #include "movement/SkeletonAnimatedModel.h"
@@ -48,6 +49,8 @@ void register_model_classes() {
   registry.register_command<SevenMeterCommando>(".?AVSevenMeterCommando@ov@@");
   // A look freed for a pass a human called for: command 904.
   registry.register_command<LookUnlockCommando>(".?AVLookUnlockCommando@ov@@");
+  // A human's claim on pass, throw or deke taken or freed: command 905.
+  registry.register_command<ClaimCommando>(".?AVClaimCommando@ov@@");
 }
 
 }  // namespace ov

@@ -7,6 +7,7 @@
 #include "data/PlayerEntry.h"
 #include "engine/BasicGame.h"
 #include "engine/RecordableGame.h"
+#include "match/ClaimCommando.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "player/LookatInterestManager.h"
@@ -122,6 +123,9 @@ std::vector<std::int32_t> TeamController::enemy_markers() const {
 
 void TeamController::remove_humans() {
   qapf::Environment* game = get_team() ? get_team()->get_environment() : nullptr;
+  // A claim one of them holds goes with him.
+  if (human_of_claim()) set_claim(0, 0);
+  claim_held_ = false;
   for (const auto& controller : humans_) {
     IHumanMatchControl* human = human_of(controller);
     PlayerModel* player = human ? human->get_steered_player() : nullptr;
@@ -232,11 +236,27 @@ void TeamController::update(float) {
 
 IHumanMatchControl* TeamController::human_of_claim() const {
   RecordHelper* claim = claim_of(get_team());
-  if (!claim || !claim->holder) return nullptr;
+  if (!claim || claim->holder == 0) return nullptr;
   for (const auto& controller : humans_)
     if (IHumanMatchControl* human = human_of(controller))
-      if (human->get_claim_handle() == claim->holder) return human;
+      if (human->get_claim_id() == claim->holder) return human;
   return nullptr;
+}
+
+void TeamController::set_claim(std::int32_t holder, std::int32_t kind) {
+  RecordHelper* claim = claim_of(get_team());
+  BasicGame* game = claim ? claim->get_game() : nullptr;
+  if (!game) return;
+  // A command, so that a replay sets the same; the one kept is used again
+  // once nothing else holds it (kept and here make a count of 2).
+  qapf::SmartPtr<GameCommand> command = claim_command_;
+  if (command && command->get_ref_count() == 2) {
+    *static_cast<ClaimCommando*>(command.get()) = ClaimCommando(claim, holder, kind);
+  } else {
+    command = new ClaimCommando(claim, holder, kind);
+    claim_command_ = command;
+  }
+  game->raise_command(command, false);
 }
 
 void TeamController::select_next_player(IHumanPlayerControl& controller, bool pass_on) {
@@ -360,26 +380,24 @@ void TeamController::on_team_key(IHumanMatchControl& from, int key, bool pressed
 void TeamController::start_pass_claim(IHumanMatchControl& human) {
   RecordHelper* claim = claim_of(get_team());
   PlayerModel* player = human.get_steered_player();
-  if (!claim || !human.is_steering() || !player || !human.get_claim_handle()) return;
+  const std::int32_t id = human.get_claim_id();
+  if (!claim || !human.is_steering() || !player || id == 0) return;
   BallModel* ball = player->get_ball();
   if (!ball || ball->get_ball_owner() != player->get_team()) return;
   // A claim held by another controller is kept.
-  if (claim->holder && claim->holder != human.get_claim_handle()) return;
-  claim->holder = human.get_claim_handle();
-  claim->hold_kind = 0;
-  claim->hold_time = 0.0f;
+  if (claim->holder != 0 && claim->holder != id) return;
+  set_claim(id, 0);
   human.set_input_mode(IHumanMatchControl::IM_AIM);
   claim_held_ = true;
 }
 
 void TeamController::release_pass(IHumanMatchControl& human) {
   RecordHelper* claim = claim_of(get_team());
-  if (!claim || !claim->holder) return;
+  if (!claim || claim->holder == 0) return;
   const bool long_press = claim->hold_time >= LONG_PASS;
   if (IHumanMatchControl* holder = human_of_claim())
     holder->set_input_mode(IHumanMatchControl::IM_MOVE);
-  claim->holder = nullptr;
-  claim->hold_time = 0.0f;
+  set_claim(0, 0);
   if (!claim_held_) return;
   claim_held_ = false;
   PlayerModel* player = human.get_steered_player();
@@ -389,14 +407,21 @@ void TeamController::release_pass(IHumanMatchControl& human) {
     case MS_KICKOFF:
       aimed_pass(human, long_press);
       break;
+    case MS_GOALTHROW:
+      // The keeper the human steers throws the ball out himself.
+      if (player->holds_ball()) aimed_pass(human, long_press, true);
+      break;
     case MS_THROWIN:
     case MS_FREETHROW: {
-      // The human calls for the ball from the team-mate taking the set piece.
       BallModel* ball = player->get_ball();
       auto* taker = ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
-      if (!taker || taker == player || taker->get_team() != player->get_team() ||
-          !set_piece_ready(get_team()))
+      if (!taker || taker->get_team() != player->get_team() || !set_piece_ready(get_team())) break;
+      // The human taking the set piece himself passes where he aims.
+      if (taker == player) {
+        aimed_pass(human, long_press, true);
         break;
+      }
+      // Otherwise he calls for the ball from the team-mate taking it.
       if (taker->get_look_at().get_lock() == 2)
         raise_now<LookUnlockCommando>(taker, std::int32_t{2});
       tPassParameter pass;
@@ -413,7 +438,7 @@ void TeamController::release_pass(IHumanMatchControl& human) {
   }
 }
 
-void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press) {
+void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press, bool set_piece) {
   PlayerModel* giver = human.get_steered_player();
   TeamModel* team = get_team();
   if (!giver || !team || !giver->get_ball()) return;
@@ -449,6 +474,11 @@ void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press) {
   pass.receiver = receiver;
   pass.giver = giver;
   pass.kind = pass_kind_;
+  pass.first = set_piece;
+  pass.quick = set_piece;
+  // A taker whose look is held on his spot looks where he passes.
+  if (set_piece && giver->get_look_at().get_lock() == 2)
+    raise_now<LookUnlockCommando>(giver, std::int32_t{2});
   pass_ball(pass);
   g_log << "Human pass: " << giver->get_entry().get_short_name() << " to "
         << receiver->get_entry().get_short_name() << qapf::logging::info;

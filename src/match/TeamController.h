@@ -92,8 +92,12 @@ class TeamController : public GameController<TeamModel>,
   void give_first_player(IHumanMatchControl& human);
   void start_pass_claim(IHumanMatchControl& human);
   void release_pass(IHumanMatchControl& human);
-  void aimed_pass(IHumanMatchControl& human, bool long_press);
+  // A pass in the aimed direction; a set piece's is a standing, quick one.
+  void aimed_pass(IHumanMatchControl& human, bool long_press, bool set_piece = false);
   IHumanMatchControl* human_of_claim() const;
+  // The game's claim record taken by the human with that claim id (0:
+  // freed), through a command.
+  void set_claim(std::int32_t holder, std::int32_t kind);
   std::vector<std::int32_t> enemy_markers() const;
   // Whether a human steers the player, through a command (see
   // HumanControlCommando for the modes).
@@ -115,6 +119,7 @@ class TeamController : public GameController<TeamModel>,
   BallCollector* seen_holder_ = nullptr;
   TeamModel::PlayerList candidates_;
   std::vector<qapf::SmartPtr<GameCommand>> spare_;
+  qapf::SmartPtr<GameCommand> claim_command_;
   // Within a change the simulation asked for.
   bool deferring_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
+#include "engine/Goal.h"
 #include "movement/MovementEnums.h"
 #include "movement/MovementMachine.h"
 #include "movement/StreamFields.h"
@@ -180,10 +181,15 @@ PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParam
 
 PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParameter& order,
                                           bool displace, float delay)
+    : ThrowCommando(player, order, displace, false, delay) {}
+
+PlayerModel::ThrowCommando::ThrowCommando(PlayerModel* player, const tThrowParameter& order,
+                                          bool displace, bool bounce, float delay)
     : GameCommand(player, delay),
       order(order),
       player_id(model_id_of(order.player)),
-      displace(displace) {}
+      displace(displace),
+      bounce(bounce) {}
 
 void PlayerModel::ThrowCommando::Dispatch(Model* model) {
   dispatch_safely("ThrowCommando", model, [this](PlayerModel& p) {
@@ -192,6 +198,9 @@ void PlayerModel::ThrowCommando::Dispatch(Model* model) {
     // its point stays as recorded (a copy is displaced).
     tThrowParameter run = order;
     run.player = find_player(p.get_environment(), player_id);
+    if (bounce)
+      if (Goal* goal = run.player ? run.player->get_enemy_goal() : nullptr)
+        goal->bounce_low_throw(run.point);
     if (displace) {
       const float r = p.random_range(0.0f, 0.4f);
       const float a = p.random_range(0.0f, Ogre::Math::HALF_PI);
@@ -210,6 +219,7 @@ void PlayerModel::ThrowCommando::serialize(qapf::tArchive& archive) {
   archive.write<std::int32_t>(player_id);
   write_flag(archive, order.choose_target);
   write_flag(archive, displace);
+  write_flag(archive, bounce);
 }
 
 bool PlayerModel::ThrowCommando::deserialize(qapf::tArchive& archive) {
@@ -220,6 +230,7 @@ bool PlayerModel::ThrowCommando::deserialize(qapf::tArchive& archive) {
   order.player = nullptr;
   order.choose_target = read_flag(archive);
   displace = read_flag(archive);
+  bounce = read_flag(archive);
   return true;
 }
 

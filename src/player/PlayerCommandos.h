@@ -90,24 +90,30 @@ class PlayerModel::PlayAnimationCommando : public GameCommand {
   std::string animation;
 };
 
-// ThrowCommando: the executor's throw request. With `displace`, the point
-// moves by a random step of at most 0.4 m whose components are never
-// negative, drawn from the game's generator when the command is dispatched
-// (so a replay draws them too).
+// ThrowCommando: the executor's throw request. With `bounce`, a low point
+// may first move into the floor before the thrower's enemy goal
+// (Goal::bounce_low_throw); with `displace`, the point moves by a random
+// step of at most 0.4 m whose components are never negative. Both are drawn
+// from the game's generator when the command is dispatched (so a replay
+// draws them too, and whoever raises it draws nothing).
 class PlayerModel::ThrowCommando : public GameCommand {
   QAPF_TYPE_RECORD(ThrowCommando, GameCommand)
  public:
   ThrowCommando() = default;
   ThrowCommando(PlayerModel* player, const tThrowParameter& order, float delay = 0.0f);
   ThrowCommando(PlayerModel* player, const tThrowParameter& order, bool displace, float delay);
+  ThrowCommando(PlayerModel* player, const tThrowParameter& order, bool displace, bool bounce,
+                float delay);
   void Dispatch(Model* model) override;
   // The command record, order point (3 floats), throw kind (int32), the
-  // order's player id (int32), choose-target (1 byte), displace (1 byte).
+  // order's player id (int32), choose-target (1 byte), displace (1 byte),
+  // bounce (1 byte).
   void serialize(qapf::tArchive& archive) override;
   bool deserialize(qapf::tArchive& archive) override;
   tThrowParameter order;
   std::int32_t player_id = -1;  // resolved when dispatched
   bool displace = false;
+  bool bounce = false;
 };
 
 // PassBallCommando: the executor's pass request (the pass checks it).

@@ -67,11 +67,11 @@ bool PlayerController::order_block(bool on) {
   return order<PlayerModel::BlockCommando>(get_player(), 0.0f, on);
 }
 
-bool PlayerController::order_throw(tThrowParameter throw_order) {
+bool PlayerController::order_throw(tThrowParameter throw_order, bool bounce) {
   PlayerModel* player = get_player();
   if (!player || !throw_order.player) return false;
-  // The command draws the displacement when it is dispatched.
-  return order<PlayerModel::ThrowCommando>(throw_order.player, 0.0f, throw_order, true);
+  // The command draws the bounce and the displacement when it is dispatched.
+  return order<PlayerModel::ThrowCommando>(throw_order.player, 0.0f, throw_order, true, bounce);
 }
 
 bool PlayerController::order_pass(const tPassParameter& pass) {

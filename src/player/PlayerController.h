@@ -62,8 +62,10 @@ class PlayerController : public GameController<PlayerModel>, public ai::ModelLis
   bool order_block(bool on);
   // The order's player throws at its point, moved by a random step of at
   // most 0.4 m whose components are never negative (three draws of the
-  // game's generator through the controlled player).
-  bool order_throw(tThrowParameter order);
+  // game's generator through the controlled player). With `bounce` a low
+  // point may first move into the floor before the goal, drawn as well when
+  // the command is dispatched.
+  bool order_throw(tThrowParameter order, bool bounce = false);
   // The giver passes (a command, so a replay repeats it).
   bool order_pass(const tPassParameter& pass);
 

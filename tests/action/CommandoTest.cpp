@@ -136,7 +136,7 @@ std::vector<tCase> cases() {
          order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
          return new PlayerModel::ThrowCommando(&s.home(0), order);
        },
-       12 + 4 + 4 + 1 + 1},
+       12 + 4 + 4 + 1 + 1 + 1},
       {"PassBall",
        [=](ActionScene& s) -> qapf::SmartPtr<GameCommand> {
          setup(s);
@@ -206,17 +206,25 @@ std::vector<tCase> cases() {
 TEST(Commando, ClassNumbersFollowTheTacticCommand) {
   ov::register_model_classes();
   const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
-  const char* const names[] = {
-      ".?AVBlockCommando@PlayerModel@ov@@",    ".?AVHaltCommando@PlayerModel@ov@@",
-      ".?AVMoveCommando@PlayerModel@ov@@",     ".?AVPlayAnimationCommando@PlayerModel@ov@@",
-      ".?AVThrowCommando@PlayerModel@ov@@",    ".?AVPassBallCommando@PlayerModel@ov@@",
-      ".?AVGrabBallCommando@PlayerModel@ov@@", ".?AVDropBallCommando@PlayerModel@ov@@",
-      ".?AVMarkerCommando@PlayerModel@ov@@",   ".?AVHoldCommando@PlayerModel@ov@@",
-      ".?AVDekeCommando@PlayerModel@ov@@",     ".?AVHumanStepCommando@ov@@",
-      ".?AVSteerThrowCommando@action@ov@@",    ".?AVHumanControlCommando@ov@@",
-      ".?AVSevenMeterCommando@ov@@",           ".?AVLookUnlockCommando@ov@@"};
+  const char* const names[] = {".?AVBlockCommando@PlayerModel@ov@@",
+                               ".?AVHaltCommando@PlayerModel@ov@@",
+                               ".?AVMoveCommando@PlayerModel@ov@@",
+                               ".?AVPlayAnimationCommando@PlayerModel@ov@@",
+                               ".?AVThrowCommando@PlayerModel@ov@@",
+                               ".?AVPassBallCommando@PlayerModel@ov@@",
+                               ".?AVGrabBallCommando@PlayerModel@ov@@",
+                               ".?AVDropBallCommando@PlayerModel@ov@@",
+                               ".?AVMarkerCommando@PlayerModel@ov@@",
+                               ".?AVHoldCommando@PlayerModel@ov@@",
+                               ".?AVDekeCommando@PlayerModel@ov@@",
+                               ".?AVHumanStepCommando@ov@@",
+                               ".?AVSteerThrowCommando@action@ov@@",
+                               ".?AVHumanControlCommando@ov@@",
+                               ".?AVSevenMeterCommando@ov@@",
+                               ".?AVLookUnlockCommando@ov@@",
+                               ".?AVClaimCommando@ov@@"};
   EXPECT_EQ(registry.get_command_class_id(".?AVChangeDefenseTacticCommando@TeamModel@ov@@"), 888);
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(registry.get_command_class_id(names[i]), 889 + i) << names[i];
     EXPECT_EQ(registry.get_command_class_name(889 + i), names[i]);
   }

@@ -11,6 +11,7 @@
 #include "devices/InputAction.h"
 #include "engine/BasicGame.h"
 #include "engine/Goal.h"
+#include "engine/RecordHelper.h"
 #include "match/MatchAgents.h"
 #include "match/MatchStatus.h"
 #include "match/SevenMeter.h"
@@ -215,7 +216,8 @@ TEST(HumanKeys, ClaimAndGrabRulesRefuseWhatTheyMust) {
   m.tick();
   EXPECT_FALSE(running(p, ov::action::AT_GRAB));
   auto* claim = m.game->get_record_helper();
-  EXPECT_EQ(claim->holder, &m.human());
+  EXPECT_EQ(claim->holder, m.human().get_claim_id());
+  EXPECT_NE(claim->holder, 0);
   // While the pass claim is held, a throw press does nothing.
   m.press(KEY_THROW);
   m.tick();
@@ -223,7 +225,7 @@ TEST(HumanKeys, ClaimAndGrabRulesRefuseWhatTheyMust) {
   m.release(KEY_THROW);
   m.release(KEY_PASS);
   m.tick();
-  EXPECT_EQ(claim->holder, nullptr);
+  EXPECT_EQ(claim->holder, 0);
 
   // A throw pressed less than a second after a grab is refused.
   HumanMatch fresh;
@@ -238,6 +240,40 @@ TEST(HumanKeys, ClaimAndGrabRulesRefuseWhatTheyMust) {
   fresh.press(KEY_THROW);
   fresh.tick();
   EXPECT_FALSE(fresh.human().is_throw_aiming());
+}
+
+// The controllers set up anew (the controller screen) while a human holds
+// the throw claim: the claim goes with the controller removed, and the new
+// controller's throw is not refused.
+TEST(HumanKeys, ASetUpChangeFreesTheClaimOfTheControllerItRemoves) {
+  HumanMatch m;
+  give_ball(m);
+  m.press(KEY_THROW);
+  m.tick();
+  const ov::RecordHelper& claim = *m.game->get_record_helper();
+  ASSERT_TRUE(m.human().is_throw_aiming());
+  ASSERT_TRUE(claim.holder);
+  ov::tTeamControllerSetup setup;
+  setup.team = m.match().get_setup().home;
+  setup.services = m.match().get_setup().services;
+  m.team_controller().setup(setup);
+  m.release(KEY_THROW);
+  m.tick();
+  EXPECT_FALSE(claim.holder);
+  // The new controller's player gets the ball after the grab pause.
+  ov::PlayerModel* p = m.steered();
+  ASSERT_NE(p, nullptr);
+  m.match().get_ball()->set_ball_holder(p);
+  m.tick(40);
+  ASSERT_TRUE(p->holds_ball());
+  m.press(KEY_THROW);
+  m.tick();
+  EXPECT_TRUE(m.human().is_throw_aiming());
+  EXPECT_TRUE(claim.holder);
+  m.release(KEY_THROW);
+  m.tick();
+  EXPECT_FALSE(claim.holder);
+  EXPECT_TRUE(running(*p, ov::action::AT_THROW));
 }
 
 TEST(HumanSteering, RunsRelativeToTheViewAtTwoYaws) {
