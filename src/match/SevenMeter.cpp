@@ -215,8 +215,14 @@ void SevenMeter::update_preparing(float dt) {
   }
   wait_ -= dt;
   if (animation_time_ <= 0.0f) {
-    if (motion_.find_thrower_clip(*thrower_, preparation_count_, has_clip_ ? &clip_ : nullptr,
-                                  false, next_clip_)) {
+    const bool found = motion_.find_thrower_clip(*thrower_, preparation_count_,
+                                                 has_clip_ ? &clip_ : nullptr, false, next_clip_);
+    // A body's clip starts once the one before has run out: a preparation
+    // clip still playing when the wait ends would hold up the feints and
+    // the throw past their 3 s. The thrower then stands out the wait.
+    if (found && has_clip_ && next_clip_.duration + CLIP_BLEND + dt > wait_) {
+      animation_time_ = wait_;
+    } else if (found) {
       clip_ = next_clip_;
       has_clip_ = true;
       motion_.play_thrower_clip(*thrower_, clip_, CLIP_BLEND);

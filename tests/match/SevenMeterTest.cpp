@@ -6,11 +6,19 @@
 
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeter.h"
+#include "match/SevenMeterAnimatedMotion.h"
 #include "match/SevenMeterMotion.h"
+#include "movement/MotionController.h"
+#include "movement/SpecialAnimationController.h"
+
+#include <qomgal/AnimationTrack.h>
 
 #include <OgreException.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -63,6 +71,23 @@ struct tThrowFixture {
   int finished = 0;
   int thrown = 0;
 };
+
+// The special animation a body plays now (empty while it runs on locomotion).
+std::string seven_clip_of(const PlayerModel& player) {
+  const ov::movement::MotionController* body = player.get_motion_controller();
+  if (!body || !body->get_current() || body->get_current()->get_kind() != ov::movement::MK_SPECIAL)
+    return std::string();
+  const auto* special =
+      static_cast<const ov::movement::SpecialAnimationController*>(body->get_current());
+  const qomgal::AnimationPlaybackResource* resource = special->get_resource();
+  return resource ? resource->track->name : std::string();
+}
+
+float seven_clip_time(const PlayerModel& player) {
+  const ov::movement::MotionController* body = player.get_motion_controller();
+  return static_cast<const ov::movement::SpecialAnimationController*>(body->get_current())
+      ->get_clip_time();
+}
 
 }  // namespace
 
@@ -384,4 +409,72 @@ TEST(SevenMeter, TakerAndKeeperAreChosenAmongThePlayersOnCourt) {
   f.home.take_off_field(*f.home.get_keeper());
   EXPECT_EQ(ov::MatchState7M::choose_keeper(f.match, f.home), seven_field_player(f.home, 0))
       << "a field player keeps goal";
+}
+
+// With bodies on motion data the throw plays the thrower's free-kick clips
+// and the keeper's dives: the ball leaves at the throwing clip's release
+// event, within 3 s of the whistle, and the keeper dives with a block clip.
+TEST(SevenMeter, InAMatchThrowerAndKeeperPlayTheirRealClips) {
+  std::set<std::string> thrower_clips;
+  int throws = 0;
+  for (unsigned seed : {3u, 4u, 7u, 8u, 9u}) {
+    SCOPED_TRACE(seed);
+    scene::tMatchGameSetup plan;
+    plan.seed = seed;
+    plan.animated = true;
+    plan.bodies = true;
+    tMatchFixture f(plan);
+    f.play_until_open_play();
+    PlayerModel* fouled = seven_field_player(f.visitor);
+    fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
+    f.ball.set_ball_holder(fouled);
+    f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
+    f.raw_tick();
+    ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
+    auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+    SevenMeter& seven = state->get_seven_meter();
+    auto* motion = dynamic_cast<ov::AnimatedSevenMeterMotion*>(&f.match.get_services().motion());
+    ASSERT_NE(motion, nullptr) << "bodies on motion data play the real clips";
+    PlayerModel* thrower = seven.get_setup().thrower;
+    PlayerModel* keeper = seven.get_setup().keeper;
+    std::set<std::string> keeper_clips;
+    int whistle_tick = -1;
+    int release_tick = -1;
+    std::string release_clip;
+    float release_time = -1.0f;
+    for (int tick = 0; tick < 30 * 20 && f.match.get_current_state_id() == ov::MS_7MTHROW; ++tick) {
+      const bool thrown_before = seven.is_thrown();
+      f.tick();
+      if (f.match.get_current_state_id() != ov::MS_7MTHROW) break;
+      const std::string clip = seven_clip_of(*thrower);
+      if (!clip.empty()) thrower_clips.insert(clip);
+      const std::string dive = seven_clip_of(*keeper);
+      if (!dive.empty()) keeper_clips.insert(dive);
+      if (whistle_tick < 0 && seven.has_whistled()) whistle_tick = tick;
+      if (!thrown_before && seven.is_thrown()) {
+        release_tick = tick;
+        release_clip = clip;
+        release_time = clip.empty() ? -1.0f : seven_clip_time(*thrower);
+      }
+    }
+    ASSERT_GE(release_tick, 0) << "the ball was thrown";
+    ++throws;
+    ASSERT_GE(whistle_tick, 0);
+    EXPECT_LE((release_tick - whistle_tick) / 30.0f, 3.0f);
+    EXPECT_EQ(release_clip.rfind("free_kick_throw_", 0), 0u) << release_clip;
+    // The release event of the throwing clips is 0.6 s in.
+    EXPECT_NEAR(release_time, 0.6f, 2.5f / 30.0f);
+    EXPECT_GE(motion->count_dives(), 1);
+    EXPECT_EQ(keeper_clips.count(motion->get_keeper_clip()), 1u)
+        << "the keeper's body played his dive: " << motion->get_keeper_clip();
+    EXPECT_EQ(thrower->get_statistics().seven_m_throws, 1);
+  }
+  EXPECT_EQ(throws, 5);
+  EXPECT_EQ(thrower_clips.count("free_kick_prepare"), 1u);
+  EXPECT_EQ(thrower_clips.count("free_kick_stand_idle"), 1u);
+  bool feinted = false;
+  for (const std::string& clip : thrower_clips) feinted |= clip.rfind("free_kick_deke", 0) == 0;
+  std::string seen;
+  for (const std::string& clip : thrower_clips) seen += clip + " ";
+  EXPECT_TRUE(feinted) << "some throwers feint; clips played: " << seen;
 }

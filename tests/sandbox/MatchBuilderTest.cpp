@@ -12,11 +12,15 @@
 #include "match/ModelClasses.h"
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
+#include "movement/MotionController.h"
+#include "movement/SpecialAnimationController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "sandbox/HeadlessOgre.h"
 #include "sandbox/MatchBuilder.h"
 #include "scripting/PythonScriptHost.h"
+
+#include <qomgal/AnimationTrack.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,18 @@ bool over(ov::sb::SandboxGame& game) {
   return game.get_match_model()->get_status().phase == ov::MP_OVER;
 }
 
+// The special animation a body plays now (empty on locomotion or without a
+// body).
+std::string special_clip(const ov::PlayerModel& player) {
+  const ov::movement::MotionController* body = player.get_motion_controller();
+  if (!body || !body->get_current() || body->get_current()->get_kind() != ov::movement::MK_SPECIAL)
+    return std::string();
+  const qomgal::AnimationPlaybackResource* clip =
+      static_cast<const ov::movement::SpecialAnimationController*>(body->get_current())
+          ->get_resource();
+  return clip ? clip->track->name : std::string();
+}
+
 // Before the decision by seven-metre throws.
 bool in_regular_time(const ov::MatchModel& match) {
   const std::int32_t phase = match.get_status().phase;
@@ -78,9 +94,10 @@ std::uint64_t whole_match_digest() {
 
 // The restarts watched from outside, tick by tick: the kick-off is played
 // from the centre of the court; no restart stalls; the seven-metre
-// thrower throws within 3 s of the whistle, the players of both teams stand
-// outside the 9 m line when he does, and nobody switches goals tick after
-// tick meanwhile; a suspended player comes back by his own team's bench.
+// thrower throws within 3 s of the whistle with his throwing clip, the
+// keeper dives with one of his, the players of both teams stand outside the
+// 9 m line when he throws, and nobody switches goals tick after tick
+// meanwhile; a suspended player comes back by his own team's bench.
 class RestartWatch {
  public:
   explicit RestartWatch(ov::MatchModel& match) : match_(match) {}
@@ -110,8 +127,12 @@ class RestartWatch {
     if (state == ov::MS_7MTHROW && seven && seven->get_seven_meter().is_active()) {
       watch_seven_meter(seven->get_seven_meter(), t);
     } else {
+      if (thrown_ && animated_) {
+        EXPECT_TRUE(keeper_dived_) << t << ": the keeper never dived at the seven-metre throw";
+      }
       whistle_tick_ = -1;
       thrown_ = false;
+      keeper_dived_ = false;
       switches_.clear();
     }
 
@@ -156,9 +177,17 @@ class RestartWatch {
         EXPECT_LE(std::get<2>(seen), 2)
             << t << ": a player switches goals tick after tick at a seven-metre throw";
       }
+    if (!special_clip(*throw_7m.get_keeper()).empty()) keeper_dived_ = true;
     if (throw_7m.is_thrown() && !thrown_) {
       thrown_ = true;
       ++seven_meters;
+      // Bodies on motion data let the ball go with the throwing clip.
+      animated_ = thrower->get_motion_controller() != nullptr;
+      if (animated_) {
+        const std::string clip = special_clip(*thrower);
+        EXPECT_EQ(clip.rfind("free_kick_throw_", 0), 0u)
+            << t << ": the seven-metre ball left the hand in the clip '" << clip << "'";
+      }
       EXPECT_GE(whistle_tick_, 0) << t;
       EXPECT_LE(t - whistle_tick_, 3 * 30 + 1) << t << ": thrown more than 3 s after the whistle";
       for (ov::TeamModel* team : {thrower->get_team(), defending})
@@ -178,6 +207,8 @@ class RestartWatch {
   Ogre::Vector2 kicker_at_ = Ogre::Vector2::ZERO;
   int whistle_tick_ = -1;
   bool thrown_ = false;
+  bool animated_ = false;
+  bool keeper_dived_ = false;
   std::map<const ov::PlayerModel*, std::tuple<std::int32_t, int, int>> switches_;
   std::map<const ov::PlayerModel*, bool> serving_;
 };
@@ -215,7 +246,8 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     ov::tMatchStatus before_shootout;
     bool shootout = false;
     RestartWatch watch(match);
-    for (int t = 0; t < TICK_LIMIT && !over(*game); ++t) {
+    // A shoot-out may go long into sudden death.
+    for (int t = 0; t < 2 * TICK_LIMIT && !over(*game); ++t) {
       game->update(game->get_seconds_per_tick());
       if (in_regular_time(match)) watch.after_tick(t);
       const ov::tMatchStatus& now = match.get_status();
@@ -265,7 +297,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
 // throws and suspended players coming back.
 TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
   ov::sb::tMatchPlan plan = whole_match_plan();
-  plan.seed = 7;  // a match with seven-metre throws and a suspension served
+  plan.seed = 11;  // a match with seven-metre throws and a suspension served
   plan.half_time_length = 240;
   qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
   ov::MatchModel& match = *game->get_match_model();

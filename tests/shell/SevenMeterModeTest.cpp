@@ -146,7 +146,12 @@ TEST_F(SevenMeterMode, TheShootoutRunsToItsEndWithTheDisplayFollowing) {
   EXPECT_EQ(board.visitor_goals, game->get_visitor_goals());
   int marks = 0;
   for (int i = 0; i < 6; ++i) marks += (board.home[i] != 0) + (board.visitor[i] != 0);
-  EXPECT_EQ(marks, std::min(most_attempts, 10 + 2 * (most_attempts > 10)));
+  // The deciding attempt is recorded and the game cleared for the next
+  // shoot-out in one update: the loop above may not have seen it.
+  const int least = std::min(most_attempts, 10 + 2 * (most_attempts > 10));
+  const int most = std::min(most_attempts + 1, 10 + 2 * (most_attempts + 1 > 10));
+  EXPECT_GE(marks, least);
+  EXPECT_LE(marks, most);
   const std::uint32_t tick = game->get_tick();
   for (int i = 0; i < 10; ++i) update();
   EXPECT_EQ(game->get_tick(), tick);
