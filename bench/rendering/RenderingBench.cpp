@@ -4,8 +4,10 @@
 
 #include "MatchSim.h"
 #include "player/PlayerModel.h"
+#include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DBaseViewTimeline.h"
+#include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DPlayerView.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
@@ -171,5 +173,58 @@ void BM_PlayerViewsFrame(benchmark::State& state) {
   state.counters["views"] = static_cast<double>((*space)->get_views().size());
 }
 BENCHMARK(BM_PlayerViewsFrame)->Unit(benchmark::kMicrosecond);
+
+// A whole drawn frame of a match as the game shows it at 1024 x 576: every
+// view's frame (bodies, ball, arena, crowd, boards) and OGRE's rendering
+// with the floor's mirror. Made for a profile of where a frame goes
+// (valgrind --tool=callgrind --toggle-collect='*BM_DrawnMatchFrame*');
+// run it alone (--benchmark_filter=BM_DrawnMatchFrame): OGRE has one root
+// per process.
+void BM_DrawnMatchFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run from the staged game folder");
+    return;
+  }
+  static qapf::SmartPtr<ov::MVCRendererOgre3D>* space = nullptr;
+  static qapf::SmartPtr<ov::sb::SandboxGame>* game = nullptr;
+  if (!space) {
+    auto* window = new ov::SdlWindow("Velmora: Kestrel Cup", 1024, 576, false);
+    Ogre::NameValuePairList parameters;
+    parameters["parentWindowHandle"] = window->parent_window_handle();
+    parameters["width"] = "1024";
+    parameters["height"] = "576";
+    auto* renderer = new ov::Ogre3DRenderer(parameters);
+    ov::MVCRendererOgre3D::tConstruction c;
+    c.renderer = renderer;
+    space = new qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
+    ov::tArenaSettings settings;
+    settings.mirror_detail = 0.5f;
+    settings.fan_detail = 0.75f;
+    ov::register_arena_views(**space, settings);
+    matchsim::tMatchOptions options;
+    options.seed = 9;
+    game = new qapf::SmartPtr<ov::sb::SandboxGame>(matchsim::build_game(options));
+    (*space)->set_game(game->get());
+    (*game)->attach_view_space(space->get());
+    (*space)->set_timeline((*space)->create_timeline());
+    for (int i = 0; i < 150; ++i) (*game)->update((*game)->get_seconds_per_tick());
+    // The broadcast view from the main stand.
+    ov::tCameraState view;
+    view.move_to_look_at(Ogre::Vector3(22.0f, 9.0f, 0.0f), Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    view.set_fov(Ogre::Degree(55.0f));
+    (*space)->get_camera()->cut_to_state(view);
+    (*space)->get_camera()->interpolate(1.0f);
+    (*space)->get_camera()->frame_update(0.0f);
+    (*game)->update_views(1.0f);
+    Ogre::Root::getSingleton().renderOneFrame();
+  }
+  float alpha = 0.0f;
+  for (auto _ : state) {
+    alpha = alpha >= 0.9f ? 0.05f : alpha + 0.1f;
+    (*game)->update_views(alpha);
+    Ogre::Root::getSingleton().renderOneFrame();
+  }
+}
+BENCHMARK(BM_DrawnMatchFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -98,6 +98,10 @@ Ogre3DBaseViewTimeline* Ogre3DBaseView::get_timeline() const {
 }
 
 void Ogre3DBaseView::add_child(qapf::SmartPtr<View> child) {
+  // A child hears its model through its parent only: left among the
+  // model's views it would hear every notification twice (a sound view
+  // would play each sound twice).
+  if (child && child->get_model()) child->get_model()->remove_view(child.get());
   children_.push_back(std::move(child));
 }
 

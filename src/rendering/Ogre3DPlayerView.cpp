@@ -14,6 +14,7 @@
 #include "rendering/OgreText.h"
 #include "rendering/PlayerBody.h"
 #include "rendering/PlayerNamecondition.h"
+#include "rendering/SoundView.h"
 
 #include <qapf/LogStream.h>
 
@@ -197,6 +198,11 @@ Ogre3DPlayerView::Ogre3DPlayerView(const tOgre3DBaseViewParams& params)
     add_child(qapf::SmartPtr<View>(left));
     add_child(qapf::SmartPtr<View>(right));
   }
+  // Plays the player's sound notifications (groans, landings) where he is.
+  tOgre3DBaseViewParams sound = params;
+  sound.input_manager = nullptr;
+  sound_view_ = new SoundView(sound);
+  add_child(qapf::SmartPtr<View>(sound_view_));
 }
 
 Ogre3DPlayerView::~Ogre3DPlayerView() = default;

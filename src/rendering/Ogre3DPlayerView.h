@@ -31,6 +31,7 @@ class OgreText;
 class PlayerBodyImplementation;
 class PlayerModel;
 class PlayerNamecondition;
+class SoundView;
 
 class Ogre3DPlayerView : public Ogre3DBaseView {
   QAPF_TYPE_RECORD(Ogre3DPlayerView, View)
@@ -84,6 +85,7 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
   OgreText* get_debug_text() const { return debug_text_.get(); }
   Ogre3DBoxView* get_left_foot_view() const { return left_foot_; }
   Ogre3DBoxView* get_right_foot_view() const { return right_foot_; }
+  SoundView* get_sound_view() const { return sound_view_; }
   const std::string& get_label() const { return label_; }
 
  private:
@@ -117,6 +119,7 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
   Ogre::Quaternion latest_ball_orientation_ = Ogre::Quaternion::IDENTITY;
   Ogre3DBoxView* left_foot_ = nullptr;  // children of the view
   Ogre3DBoxView* right_foot_ = nullptr;
+  SoundView* sound_view_ = nullptr;  // a child of the view
   std::unique_ptr<OgreText> debug_text_;
   std::unique_ptr<PlayerNamecondition> name_overlay_;
   std::unique_ptr<PlayerBodyImplementation> body_;

@@ -13,6 +13,27 @@ namespace ov {
 namespace {
 const char* const WINDOW_TITLE = "Velmora: Kestrel Cup";
 const char* const DEBUG_TEXT = "Debug/InfoText";
+
+// The loaded textures that were read from one of the folders.
+std::vector<Ogre::TexturePtr> loaded_from_folders(
+    const std::vector<std::pair<std::string, std::string>>& folders) {
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  std::vector<Ogre::TexturePtr> found;
+  for (const auto& entry : Ogre::TextureManager::getSingleton().getResourceIterator()) {
+    const Ogre::ResourcePtr& resource = entry.second;
+    if (!resource->isLoaded() || resource->isManuallyLoaded()) continue;
+    const std::string& group = resource->getGroup();
+    bool from_folder = false;
+    for (const auto& folder : folders) {
+      if (folder.second != group || !groups.resourceGroupExists(group)) continue;
+      const Ogre::FileInfoListPtr files = groups.findResourceFileInfo(group, resource->getName());
+      for (const Ogre::FileInfo& file : *files)
+        if (file.archive && file.archive->getName() == folder.first) from_folder = true;
+    }
+    if (from_folder) found.push_back(Ogre::static_pointer_cast<Ogre::Texture>(resource));
+  }
+  return found;
+}
 }  // namespace
 
 Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters) {
@@ -194,20 +215,35 @@ bool Ogre3DRenderer::set_texture_quality(int quality) {
     return false;
   }
   g_log << "CHANGE_TEXTURE_QUALITY" << qapf::logging::info;
+  const std::vector<Ogre::TexturePtr> loaded =
+      loaded_from_folders(texture_locations(texture_quality_));
   remove_texture_locations(texture_quality_);
   texture_quality_ = quality;
   add_texture_locations(texture_quality_);
+  // Unloading alone would keep the old size until something touched the
+  // texture again; each one is read from the new folder now instead. GUI
+  // textures and textures made in code stay as they are.
+  for (const Ogre::TexturePtr& texture : loaded) {
+    try {
+      texture->reload();
+    } catch (const Ogre::Exception& e) {
+      g_log << "Texture " << texture->getName() << " could not be read at quality "
+            << texture_quality_to_string(quality) << ": " << e.getDescription()
+            << qapf::logging::error;
+    }
+  }
   Ogre::MaterialManager::getSingleton().reloadAll(true);
-  Ogre::TextureManager::getSingleton().unloadAll(true);
   return true;
 }
 
-void Ogre3DRenderer::window_resized() {
+void Ogre3DRenderer::window_resized(unsigned width, unsigned height) {
   if (!window_) return;
+  if (width > 0 && height > 0 && !window_->isFullScreen() &&
+      (width != window_->getWidth() || height != window_->getHeight()))
+    window_->resize(width, height);
   window_->windowMovedOrResized();
-  const unsigned width = window_->getWidth(), height = window_->getHeight();
-  if (width > 0 && height > 0)
-    camera_->setAspectRatio(static_cast<float>(width) / static_cast<float>(height));
+  const unsigned w = window_->getWidth(), h = window_->getHeight();
+  if (w > 0 && h > 0) camera_->setAspectRatio(static_cast<float>(w) / static_cast<float>(h));
 }
 
 void Ogre3DRenderer::log_capabilities() {

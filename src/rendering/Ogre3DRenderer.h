@@ -53,8 +53,9 @@ class Ogre3DRenderer {
   const std::string& get_debug_text() const { return debug_text_; }
   void show_debug_info(bool show);
   bool is_debug_info_shown() const { return show_debug_; }
-  // Switches the texture folders to the quality and has materials and
-  // textures read again. A number outside 0 to 3 is refused (false, logged)
+  // Switches the texture folders to the quality; every loaded texture that
+  // came from the old folders is read again from the new ones at once, and
+  // materials are reloaded. A number outside 0 to 3 is refused (false, logged)
   // before anything changes.
   bool set_texture_quality(int quality);
   int get_texture_quality() const { return texture_quality_; }
@@ -64,7 +65,10 @@ class Ogre3DRenderer {
   // The texture locations of a quality: (folder, group), in order.
   static std::vector<std::pair<std::string, std::string>> texture_locations(int quality);
   // The window's size changed: OGRE's window and the camera's aspect follow.
-  void window_resized();
+  // OGRE draws into a window of its own inside the parent window; given
+  // the parent's new size, that window is made as large, so the viewport
+  // and its full-screen overlays cover the whole parent.
+  void window_resized(unsigned width = 0, unsigned height = 0);
 
   Ogre::RenderWindow* get_window() const { return window_; }
   Ogre::Viewport* get_viewport() const { return viewport_; }

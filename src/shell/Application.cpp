@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "play/AppMatchState.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -232,6 +233,8 @@ void VovuvozaApplication::create_renderer() {
     for (const auto& [key, value] : make_window_parameters(s)) parameters[key] = value;
     parameters["parentWindowHandle"] = window_->parent_window_handle();
     renderer_ = std::make_unique<Ogre3DRenderer>(parameters);
+    // The window the system gave may differ from the one asked for.
+    renderer_->window_resized(window_->get_width(), window_->get_height());
   };
   try {
     open(settings);
@@ -336,7 +339,7 @@ void VovuvozaApplication::apply_settings() {
         ov::g_log << "Full screen refused; the game stays in a window" << qapf::logging::warn;
         next.fullscreen = false;
       }
-      renderer_->window_resized();
+      renderer_->window_resized(window_->get_width(), window_->get_height());
       gui_->window_resized(window_->get_width(), window_->get_height());
     }
     renderer_->set_texture_quality(next.texture_quality);
@@ -444,7 +447,7 @@ void VovuvozaApplication::pre_render(float /*interpolation*/) {
   const SdlWindow::tEvents events = window_->pump();
   if (events.quit) window_closed_ = true;
   if (events.resized && renderer_) {
-    renderer_->window_resized();
+    renderer_->window_resized(events.width, events.height);
     gui_->window_resized(events.width, events.height);
   }
 }
@@ -611,10 +614,13 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
         renderer_->show_debug_info(!renderer_->is_debug_info_shown());
       break;
     case KEY_F2:
-    case KEY_F3:
-      ov::g_log << "The free and tracking cameras come with the camera manager"
-                << qapf::logging::info;
+    case KEY_F3: {
+      // The debug cameras of a running match.
+      auto* match = dynamic_cast<AppMatchState*>(get_current_state());
+      if (!match || !match->toggle_debug_camera(scan_code == KEY_F3))
+        ov::g_log << "The free and tracking cameras serve a running match" << qapf::logging::info;
       break;
+    }
     case KEY_F10:
       if (g_verbose && debug_renderer_) {
         if (game_) {

@@ -8,9 +8,12 @@
 #include "MatchSim.h"
 #include "PictureHarness.h"
 #include "RenderingTestSupport.h"
+#include "ball/BallModel.h"
 #include "engine/Fadeable.h"
 #include "match/MatchModel.h"
+#include "match/MatchSevenMeterStates.h"
 #include "player/FansModel.h"
+#include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "rendering/AdvertisingBoards.h"
 #include "rendering/AdvertisingData.h"
@@ -36,7 +39,10 @@
 #include <OgreOverlayManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace vtest {
 namespace {
@@ -489,6 +495,78 @@ TEST(FadeOverlay, ShownWhileHeldAndAsDarkAsTheLevel) {
   EXPECT_FLOAT_EQ(level(), 0.0f);
 }
 
+// Resizes the window and waits until the window system has done it.
+void resize_window(unsigned width, unsigned height) {
+  ov::SdlWindow& window = test_window();
+  window.pump();
+  window.set_size(width, height);
+  for (int i = 0; i < 200; ++i) {
+    const ov::SdlWindow::tEvents events = window.pump();
+    if (window.get_width() == width && window.get_height() == height && !events.resized) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  test_renderer().window_resized(window.get_width(), window.get_height());
+}
+
+// Draws the window and counts the pixels of its picture brighter than
+// `steps` of 255 in any channel. The picture is read before the buffers
+// swap: after it the back buffer holds nothing certain.
+long bright_pixels(Ogre::RenderWindow& window, int steps) {
+  window.update(false);
+  Ogre::Image shot(Ogre::PF_BYTE_RGBA, window.getWidth(), window.getHeight());
+  window.copyContentsToMemory(shot.getPixelBox(), shot.getPixelBox());
+  window.swapBuffers();
+  long bright = 0;
+  for (std::uint32_t y = 0; y < shot.getHeight(); ++y)
+    for (std::uint32_t x = 0; x < shot.getWidth(); ++x) {
+      const Ogre::ColourValue c = shot.getColourAt(x, y, 0);
+      if (std::max({c.r, c.g, c.b}) * 255.0f > static_cast<float>(steps)) ++bright;
+    }
+  return bright;
+}
+
+// A dark fade hides the whole window at every size, also one smaller than
+// the screen and of odd size: nothing of the white background shows.
+TEST(FadeOverlay, DarkCoversTheWholeWindowAtAnySize) {
+  ov::Ogre3DRenderer& r = test_renderer();
+  Ogre::RenderWindow& window = *r.get_window();
+  Ogre::Viewport& viewport = *r.get_viewport();
+  const Ogre::ColourValue background = viewport.getBackgroundColour();
+  viewport.setBackgroundColour(Ogre::ColourValue::White);
+  std::vector<Ogre::Overlay*> hidden;
+  for (const char* name : {"Debug/Info", "Core/DebugOverlay"}) {
+    Ogre::Overlay* overlay = Ogre::OverlayManager::getSingleton().getByName(name);
+    if (overlay && overlay->isVisible()) {
+      overlay->hide();
+      hidden.push_back(overlay);
+    }
+  }
+  {
+    ov::OverlayFadeMaterial fade;
+    const struct {
+      unsigned width, height;
+    } sizes[] = {{640, 400}, {801, 577}, {1024, 768}, {512, 700}};
+    for (const auto& size : sizes) {
+      resize_window(size.width, size.height);
+      fade.apply_level(0.0f);
+      render_frame();
+      EXPECT_EQ(window.getWidth(), size.width);
+      EXPECT_EQ(window.getHeight(), size.height);
+      EXPECT_EQ(viewport.getActualWidth(), static_cast<int>(size.width));
+      EXPECT_EQ(viewport.getActualHeight(), static_cast<int>(size.height));
+      // Clear, the background shows everywhere; dark, nowhere.
+      EXPECT_EQ(bright_pixels(window, 240), static_cast<long>(size.width) * size.height)
+          << "the white background at " << size.width << "x" << size.height;
+      fade.apply_level(1.0f);
+      render_frame();
+      EXPECT_EQ(bright_pixels(window, 8), 0) << size.width << "x" << size.height;
+    }
+  }
+  resize_window(1024, 768);
+  viewport.setBackgroundColour(background);
+  for (Ogre::Overlay* overlay : hidden) overlay->show();
+}
+
 TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {
   test_renderer();
   matchsim::tMatchOptions options;
@@ -528,43 +606,6 @@ TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {
     EXPECT_EQ(ticks, 0) << typeid(*v).name();
   }
   game->detach_view_space(space.get());
-}
-
-TEST(ArenaViews, TheCrowdCheersAGoalFromTheBigSideBlocks) {
-  test_renderer();
-  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
-  matchsim::tMatchOptions options;
-  options.seed = 5489;
-  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
-  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
-  ov::tArenaSettings settings;
-  settings.field_mirror = false;
-  settings.fan_detail = 0.0f;
-  ov::register_arena_views(*space, settings);
-  ASSERT_TRUE(game->attach_view_space(space.get()));
-  auto* crowd = find_view<ov::StadiumAtmosphereView>(*space);
-  ASSERT_NE(crowd, nullptr);
-  ASSERT_NE(crowd->get_atmosphere(), nullptr);
-  ov::FansModel* fans = game->get_match_model()->get_crowd();
-  game->update_views(1.0f);
-  // The murmur from the start; no cheering yet.
-  for (int b : {4, 7, 8, 11})
-    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_BACKGROUND, b));
-  bool goal = false;
-  for (int tick = 0; tick < 30 * 240 && !goal; ++tick) {
-    game->update(game->get_seconds_per_tick());
-    goal = fans->goal_timer > 0.0f;
-  }
-  ASSERT_TRUE(goal) << "no goal in four minutes";
-  EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, 5));
-  game->update_views(1.0f);
-  for (int b : {5, 6, 9, 10})
-    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
-  for (int b : {0, 1, 2, 3})
-    EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
-  game->detach_view_space(space.get());
-  ov::Sound::getSingleton().get_engine().stop_all_sounds();
-  ov::Sound::getSingleton().update(0.0f);
 }
 
 // OGRE's random numbers from a fixed sequence, so that the fans sit and the
@@ -636,6 +677,105 @@ TEST(ArenaPictures, ArenaWithAndWithoutTheFloorsMirror) {
   EXPECT_TRUE(plain.empty()) << plain;
   const std::string mirrored = arena_picture(true);
   EXPECT_TRUE(mirrored.empty()) << mirrored;
+}
+
+// The first goal of a seeded match in the whole arena with its players:
+// the crowd cheers it from the big side blocks, and the picture from the
+// corner of the court shows it. The picture follows the match's play: a
+// change of play is a new picture.
+TEST(ArenaPictures, TheFirstGoalOfAMatchAndTheCrowdsCheers) {
+  test_renderer();
+  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
+  FixedRandom random;
+  Ogre::Math::SetRandomValueProvider(&random);
+  matchsim::tMatchOptions options;
+  options.seed = 5489;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  ov::tArenaSettings settings;
+  settings.mirror_detail = 0.3f;
+  settings.fan_detail = 0.3f;
+  ov::register_arena_views(*space, settings);
+  space->set_game(game.get());
+  ASSERT_TRUE(game->attach_view_space(space.get()));
+  auto* crowd = find_view<ov::StadiumAtmosphereView>(*space);
+  ASSERT_NE(crowd, nullptr);
+  ASSERT_NE(crowd->get_atmosphere(), nullptr);
+  ov::MatchModel* match = game->get_match_model();
+  game->update_views(1.0f);
+  // The murmur from the start; no cheering yet.
+  for (int b : {4, 7, 8, 11})
+    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_BACKGROUND, b));
+  const float tick = game->get_seconds_per_tick();
+  bool goal = false;
+  for (int i = 0; i < 30 * 240 && !goal; ++i) {
+    game->update(tick);
+    goal = match->get_crowd()->goal_timer > 0.0f;
+  }
+  ASSERT_TRUE(goal) << "no goal in four minutes";
+  EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, 5));
+  game->update_views(1.0f);
+  for (int b : {5, 6, 9, 10})
+    EXPECT_TRUE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
+  for (int b : {0, 1, 2, 3})
+    EXPECT_FALSE(crowd->get_atmosphere()->is_busy(ov::CrowdAtmosphere::CC_GOAL, b)) << b;
+
+  const Ogre::Vector3 ball = match->get_ball()->get_position();
+  const float end = ball.z > 0.0f ? 1.0f : -1.0f;
+  look(*space, Ogre::Vector3(9.0f, 4.5f, end * 8.0f), Ogre::Vector3(0.0f, 1.0f, end * 19.0f),
+       45.0f);
+  render_frame();
+  const std::string at_goal = check_golden_picture(test_renderer().get_camera(), "match_goal");
+  EXPECT_TRUE(at_goal.empty()) << at_goal;
+  game->detach_view_space(space.get());
+  Ogre::Math::SetRandomValueProvider(nullptr);
+  ov::Sound::getSingleton().get_engine().stop_all_sounds();
+  ov::Sound::getSingleton().update(0.0f);
+}
+
+// A seven-metre throw of a seeded match once thrower and keeper stand on
+// their spots, seen from behind the thrower; no name labels then. The
+// picture follows the match's play.
+TEST(ArenaPictures, ASevenMetreThrowFromBehindTheThrower) {
+  test_renderer();
+  FixedRandom random;
+  Ogre::Math::SetRandomValueProvider(&random);
+  // The space before the game: the game lets go of it first.
+  qapf::SmartPtr<ov::MVCRendererOgre3D> space = make_space();
+  matchsim::tMatchOptions options;
+  options.seed = 9;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(options);
+  ov::tArenaSettings settings;
+  settings.mirror_detail = 0.3f;
+  settings.fan_detail = 0.3f;
+  ov::register_arena_views(*space, settings);
+  space->set_game(game.get());
+  ASSERT_TRUE(game->attach_view_space(space.get()));
+  ov::MatchModel* match = game->get_match_model();
+  const float tick = game->get_seconds_per_tick();
+  for (int i = 0; i < 30; ++i) game->update(tick);
+  match->request_state(ov::MS_7MTHROW);
+  game->update(tick);
+  ASSERT_EQ(match->get_current_state_id(), ov::MS_7MTHROW);
+  auto* seven = dynamic_cast<ov::MatchState7M*>(match->get_current_state());
+  ASSERT_NE(seven, nullptr);
+  for (int i = 0;
+       i < 30 * 20 && seven->get_seven_meter().get_state() < ov::SevenMeter::SM_PREPARING; ++i)
+    game->update(tick);
+  ASSERT_EQ(seven->get_seven_meter().get_state(), ov::SevenMeter::SM_PREPARING);
+  ov::PlayerModel* thrower = seven->get_seven_meter().get_thrower();
+  ASSERT_NE(thrower, nullptr);
+  ASSERT_NE(seven->get_seven_meter().get_keeper(), nullptr);
+  game->update_views(1.0f);
+  const Ogre::Vector3 spot = thrower->get_position();
+  const float side = spot.z > 0.0f ? 1.0f : -1.0f;
+  look(*space, Ogre::Vector3(spot.x + 1.5f, 2.6f, spot.z - side * 5.0f),
+       Ogre::Vector3(0.0f, 1.0f, side * 20.0f), 40.0f);
+  render_frame();
+  const std::string at_seven = check_golden_picture(test_renderer().get_camera(), "match_seven");
+  EXPECT_TRUE(at_seven.empty()) << at_seven;
+  game->detach_view_space(space.get());
+  Ogre::Math::SetRandomValueProvider(nullptr);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "gui/ReplayControl.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
+#include "player/PlayerMotion.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DPlayerView.h"
 #include "rendering/PlayerBody.h"
 #include "rendering/PlayerNamecondition.h"
 #include "sandbox/SandboxGame.h"
+#include "sound/SoundListener.h"
+#include "sound/SoundManager.h"
 
 #include "protofileformats.pb.h"
 #include "rendering/RenderingPch.h"
@@ -511,6 +514,70 @@ TEST(PlayerView, TheReplayScreensClockShowsTheSameFramesEachTime) {
   for (std::size_t i = 0; i < live.size(); ++i)
     ASSERT_NEAR(passes[0].back()[i], live[i], 1e-5f) << "the last frame is the newest tick; " << i;
   match.space->set_replay_mode(false);
+}
+
+class HeardSounds : public ov::SoundListener {
+ public:
+  void on_sound_stopped(const ov::tSoundEvent& event) override { events.push_back(event); }
+  // Stops every sound; the stop reports tell what played.
+  std::vector<ov::tSoundEvent> stop_all() {
+    events.clear();
+    ov::Sound::getSingleton().get_engine().stop_all_sounds();
+    ov::Sound::getSingleton().update(0.0f);
+    return events;
+  }
+  std::vector<ov::tSoundEvent> events;
+};
+
+// A groan and a landing in one tick sound at the player, in that order, on
+// the null output; a tick without them plays nothing of his.
+TEST(PlayerView, GroansAndLandingsSoundWhereThePlayerStands) {
+  DrawnMatch match(10);
+  for (int i = 0; i < 20; ++i) match.tick();
+  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
+  ov::Sound& sound = ov::Sound::getSingleton();
+  Ogre3DPlayerView* view = nullptr;
+  for (Ogre3DPlayerView* v : match.player_views())
+    if (v->get_player()->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT &&
+        v->get_player()->get_position().squaredLength() > 1.0f)
+      view = v;
+  ASSERT_NE(view, nullptr);
+  ov::PlayerModel* player = view->get_player();
+  HeardSounds heard;
+  sound.add_listener(&heard);
+  heard.stop_all();
+  // A body without clips reports the events it is given.
+  auto motion = std::make_unique<ov::KinematicMotion>(*player);
+  ov::KinematicMotion* body = motion.get();
+  player->set_motion(std::move(motion));
+  const auto sounds_at_player = [&] {
+    std::vector<ov::tSoundEvent> at;
+    for (const ov::tSoundEvent& e : heard.stop_all())
+      if (e.position == player->get_position()) at.push_back(e);
+    return at;
+  };
+  body->raise_event(ov::movement::GROAN);
+  body->raise_event(ov::movement::LAND_ON_FEET);
+  body->advance(0.0f);
+  const int before = sound.get_active_sound_count();
+  view->post_update(match.game->get_seconds_per_tick());
+  EXPECT_EQ(sound.get_active_sound_count(), before + 2);
+  const std::vector<ov::tSoundEvent> both = sounds_at_player();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].sound_group, ov::SR_GROAN);
+  EXPECT_EQ(both[1].sound_group, ov::SR_LANDING);
+  EXPECT_TRUE(both[0].tag.empty());
+  // Only the landing, one tick later.
+  body->raise_event(ov::movement::LAND_ON_FEET);
+  body->advance(0.0f);
+  view->post_update(match.game->get_seconds_per_tick());
+  const std::vector<ov::tSoundEvent> landing = sounds_at_player();
+  ASSERT_EQ(landing.size(), 1u);
+  EXPECT_EQ(landing[0].sound_group, ov::SR_LANDING);
+  body->advance(0.0f);
+  view->post_update(match.game->get_seconds_per_tick());
+  EXPECT_TRUE(sounds_at_player().empty());
+  sound.remove_listener(&heard);
 }
 
 TEST(PlayerView, AWarmFrameAllocatesNothing) {

@@ -179,6 +179,39 @@ TEST(Ogre3DRenderer, TextureQualityFoldersAndRefusal) {
   EXPECT_FALSE(has_location("ball", "./media/textures/dev/ball"));
 }
 
+TEST(Ogre3DRenderer, LoadedTexturesFollowTheQualityAtOnce) {
+  ov::Ogre3DRenderer& r = test_renderer();
+  const int start = r.get_texture_quality();
+  ASSERT_TRUE(r.set_texture_quality(0));
+  auto& textures = Ogre::TextureManager::getSingleton();
+  Ogre::TexturePtr field = textures.load("field_0.png", "stadium_big");
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->getWidth(), 550u);
+  // A texture made in code has no file to come back from: it is kept.
+  Ogre::TexturePtr made = textures.createManual("quality_switch_made", Ogre::RGN_DEFAULT,
+                                                Ogre::TEX_TYPE_2D, 8, 4, 0, Ogre::PF_BYTE_RGBA);
+  ASSERT_TRUE(made);
+  const bool made_loaded = made->isLoaded();
+  // The staged court paint is 550x300 low, 1100x600 medium, 2200x1200 high
+  // and dev; each switch reads the loaded texture from the new folder.
+  const struct {
+    int quality;
+    unsigned width, height;
+  } steps[] = {{2, 2200, 1200}, {1, 1100, 600}, {0, 550, 300}, {3, 2200, 1200}, {0, 550, 300}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE("quality " + std::to_string(s.quality));
+    ASSERT_TRUE(r.set_texture_quality(s.quality));
+    EXPECT_TRUE(field->isLoaded());
+    EXPECT_EQ(field->getWidth(), s.width);
+    EXPECT_EQ(field->getHeight(), s.height);
+    EXPECT_EQ(textures.getByName("field_0.png", "stadium_big"), field);
+    EXPECT_EQ(made->isLoaded(), made_loaded);
+    EXPECT_EQ(made->getWidth(), 8u);
+  }
+  textures.remove(made);
+  r.set_texture_quality(start);
+}
+
 TEST(Ogre3DRenderer, DebugTextShowsOnlyWhileSwitchedOn) {
   ov::Ogre3DRenderer& r = test_renderer();
   auto& overlays = Ogre::OverlayManager::getSingleton();

@@ -209,6 +209,10 @@ TEST_F(ViewSpaceTest, ChildrenHearEveryCallInTheOrderAdded) {
       "parent:pre",    "a:pre",    "b:pre",    "parent:post",   "a:post",   "b:post",
       "parent:update", "a:update", "b:update", "parent:notify", "a:notify", "b:notify"};
   EXPECT_EQ(journal, expected);
+  // The model's notifications reach each child once, through the parent.
+  journal.clear();
+  game->ball->notify_views(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"parent:notify", "a:notify", "b:notify"}));
   // The children's nodes exist from the parent's create_resources on.
   for (const auto& child : view->get_children())
     EXPECT_NE(dynamic_cast<Ogre3DBaseView*>(child.get())->get_node(), nullptr);
