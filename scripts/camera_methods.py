@@ -17,6 +17,10 @@ swinging across the hall.
 
 The seven-metre camera stands behind the thrower, above the players lined
 up at the free-throw line, and frames the thrower, the keeper and the goal.
+In a shoot-out, with nobody near the spot but the thrower and the keeper and
+the teams waiting beside their benches, it takes the wide shot from the
+main stand instead: the thrower, the keeper, the goal and the team-mates
+waiting for their turn.
 """
 
 import math
@@ -108,6 +112,34 @@ SEVEN_TILT_RATE = 15.0
 SEVEN_TILT_ACCEL = 25.0
 SEVEN_FOLLOW = 0.8
 SEVEN_BALL_SHARE = 0.5
+# Behind the spot the camera zooms in so that the ball and the players
+# nearest it take this share of the picture's width, never narrower than
+# SEVEN_MIN_VIEW (horizontal degrees) nor wider than its own 30 degrees;
+# the ball keeps within SEVEN_BALL_ROOM of the half width.
+SEVEN_BOX_SHARE = 0.35
+SEVEN_MIN_VIEW = 28.0
+SEVEN_BALL_ROOM = 0.6
+# It zooms only once the blend towards it has ended.
+SEVEN_ZOOM_DELAY = 3.5
+SEVEN_ZOOM_STIFFNESS = 1.5
+SEVEN_ZOOM_RATE = 6.0  # degrees of vertical field of view per second
+# The shoot-out's wide shot: from the main stand, level with the spot.
+SHOOTOUT_X = -20.0
+SHOOTOUT_Y = 8.0
+SHOOTOUT_FROM_GOAL = 8.0
+# The ball, the goal mouth and the players nearest the ball keep within
+# this share of the picture's half width and half height.
+SHOOTOUT_SHARE = 0.72
+SHOOTOUT_MIN_VIEW = 20.0  # horizontal, degrees
+SHOOTOUT_MAX_VIEW = 90.0
+SHOOTOUT_ZOOM_STIFFNESS = 2.0
+SHOOTOUT_ZOOM_RATE = 15.0  # degrees of vertical field of view per second
+# A shoot-out: at most this many players within this many metres of the
+# spot (at a throw in the match, everybody stands near the 9 m line).
+SHOOTOUT_NEAR = 3
+SHOOTOUT_RADIUS = 8.0
+GOAL_HALF_WIDTH = 1.5
+GOAL_HEIGHT = 2.0
 
 
 def clamp(value, low, high):
@@ -216,6 +248,28 @@ def court_positions(ball_view):
     return positions
 
 
+# What the cameras saw last: the ball (x, y, z) and everybody on the court
+# (x, z). A seven-metre camera starting reads it to choose its shot.
+_seen = {"ball": None, "positions": []}
+
+
+def remember(ball, positions):
+    _seen["ball"] = ball
+    _seen["positions"] = list(positions)
+
+
+def is_shootout(positions, spot_z):
+    """Whether nobody but the thrower and the keeper stands near the spot
+    at z = spot_z: the teams wait off the court."""
+    if not positions:
+        return False
+    near = 0
+    for x, z in positions:
+        if x * x + (z - spot_z) ** 2 <= SHOOTOUT_RADIUS * SHOOTOUT_RADIUS:
+            near += 1
+    return near <= SHOOTOUT_NEAR
+
+
 def nearest_points(ball, points, count):
     """The count points (x, z) nearest the ball (x, y, z) on the floor."""
     bx = ball[0]
@@ -290,7 +344,9 @@ class GameCamera(object):
         return (x, y, z)
 
     def look_for_players(self, ball_view):
-        self.nearest = nearest_points(self.ball, court_positions(ball_view), BOX_PLAYERS)
+        positions = court_positions(ball_view)
+        remember(self.ball, positions)
+        self.nearest = nearest_points(self.ball, positions, BOX_PLAYERS)
 
     def wanted_view(self, position, aim, aspect):
         """The horizontal field of view (degrees) that frames the ball and
@@ -426,14 +482,23 @@ def _goal_sign(side):
 
 
 class SevenCamera(object):
-    def __init__(self, sign):
+    def __init__(self, sign, shootout):
         self.sign = sign
         self.spot_z = sign * (COURT_HALF_LENGTH - SEVEN_SPOT)
         self.pan_rate = 0.0
         self.tilt_rate = 0.0
         self.side = Follow(0.0, SEVEN_FOLLOW)
+        self.shootout = shootout
+        self.view = None  # the shoot-out's horizontal view, followed
+        self.fov = SEVEN_FOV
+        self.steps = 0
+        self.age = 0.0
+        self.positions = []
 
     def position(self, side_offset):
+        if self.shootout:
+            return inside_hall(SHOOTOUT_X, SHOOTOUT_Y,
+                               self.sign * (COURT_HALF_LENGTH - SHOOTOUT_FROM_GOAL))
         return inside_hall(SEVEN_SIDE + side_offset, SEVEN_HEIGHT,
                            self.spot_z - self.sign * SEVEN_BEHIND)
 
@@ -446,19 +511,92 @@ class SevenCamera(object):
         bz = clamp(ball[2], -COURT_HALF_LENGTH, COURT_HALF_LENGTH)
         return (bx * SEVEN_BALL_SHARE, SEVEN_AIM_HEIGHT, z + (bz - z) * SEVEN_BALL_SHARE)
 
+    def close_view(self, position, pan, ball, aspect):
+        """The horizontal view (degrees) behind the spot: the ball and the
+        players nearest it fill SEVEN_BOX_SHARE of the width."""
+        widest = math.degrees(2.0 * math.atan(math.tan(math.radians(SEVEN_FOV) * 0.5) * aspect))
+        if ball is None or not self.positions:
+            return widest
+        ball_rel = math.tan(math.radians(wrap_degrees(direction_angles(position, ball)[0] - pan)))
+        low = high = ball_rel
+        for x, z in nearest_points(ball, self.positions, BOX_PLAYERS):
+            rel = wrap_degrees(direction_angles(position, (x, 1.0, z))[0] - pan)
+            t = math.tan(math.radians(clamp(rel, -80.0, 80.0)))
+            low = min(low, t)
+            high = max(high, t)
+        half = max((high - low) / (2.0 * SEVEN_BOX_SHARE), abs(ball_rel) / SEVEN_BALL_ROOM)
+        return clamp(math.degrees(2.0 * math.atan(half)), SEVEN_MIN_VIEW, widest)
+
+    def shot_points(self, ball, positions):
+        """What the shoot-out's shot keeps in the picture: the goal mouth,
+        the ball and the players nearest it (their bodies' middles)."""
+        goal_z = self.sign * COURT_HALF_LENGTH
+        points = [(-GOAL_HALF_WIDTH, 0.0, goal_z), (GOAL_HALF_WIDTH, GOAL_HEIGHT, goal_z)]
+        spot = (0.0, 1.0, self.spot_z)
+        if ball is not None:
+            points.append(ball)
+            spot = ball
+        for x, z in nearest_points(spot, positions, BOX_PLAYERS):
+            points.append((x, 0.2, z))
+            points.append((x, 1.8, z))
+        return points
+
+    def shot(self, position, points, aspect):
+        """Pan, tilt (degrees) and horizontal view (degrees) that hold the
+        points within SHOOTOUT_SHARE of the picture."""
+        angles = [direction_angles(position, p) for p in points]
+        pans = [a[0] for a in angles]
+        tilts = [a[1] for a in angles]
+        base = pans[0]
+        rel = [wrap_degrees(p - base) for p in pans]
+        pan = wrap_degrees(base + 0.5 * (min(rel) + max(rel)))
+        tilt = 0.5 * (min(tilts) + max(tilts))
+        across = max(abs(math.tan(math.radians(wrap_degrees(p - pan)))) for p in pans)
+        up = max(abs(math.tan(math.radians(t - tilt))) for t in tilts)
+        half = max(across, up * aspect) / SHOOTOUT_SHARE
+        view = clamp(math.degrees(2.0 * math.atan(half)), SHOOTOUT_MIN_VIEW, SHOOTOUT_MAX_VIEW)
+        return pan, tilt, view
+
 
 _seven_cam = None
 
 
 def init_7m_cam(side):
     global _seven_cam
-    _seven_cam = SevenCamera(_goal_sign(side))
+    sign = _goal_sign(side)
+    _seven_cam = SevenCamera(sign, is_shootout(_seen["positions"],
+                                               sign * (COURT_HALF_LENGTH - SEVEN_SPOT)))
     cam = _seven_cam
+    cam.positions = _seen["positions"]
     state = ov.tCameraState()
     position = cam.position(0.0)
-    pan, tilt = direction_angles(position, cam.aim(None))
+    if cam.shootout:
+        aspect = 16.0 / 9.0
+        pan, tilt, view = cam.shot(position, cam.shot_points(_seen["ball"], _seen["positions"]),
+                                   aspect)
+        cam.view = Follow(view, SHOOTOUT_ZOOM_STIFFNESS)
+        cam.fov = vertical_fov(view, aspect)
+    else:
+        pan, tilt = direction_angles(position, cam.aim(None))
     look_along(state, position, pan, tilt)
-    set_fov(state, SEVEN_FOV)
+    set_fov(state, cam.fov)
+    return state
+
+
+def _update_shootout(cam, state, dt, ball, positions, aspect):
+    position = cam.position(0.0)
+    pan, tilt = state_angles(state)
+    want_pan, want_tilt, view = cam.shot(position, cam.shot_points(ball, positions), aspect)
+    pan, cam.pan_rate = steer(pan, cam.pan_rate, want_pan, dt, SEVEN_PAN_RATE, SEVEN_PAN_ACCEL)
+    tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, SEVEN_TILT_RATE,
+                                SEVEN_TILT_ACCEL)
+    look_along(state, position, pan, tilt)
+    if cam.view is None:
+        cam.view = Follow(view, SHOOTOUT_ZOOM_STIFFNESS)
+    wanted = vertical_fov(cam.view.step(view, dt), aspect)
+    step = SHOOTOUT_ZOOM_RATE * dt
+    cam.fov += clamp(wanted - cam.fov, -step, step)
+    set_fov(state, cam.fov)
     return state
 
 
@@ -467,7 +605,41 @@ def update_7m_cam(state, dt, time, ball_view=None):
     if cam is None:
         return state
     dt = clamp(dt, 0.0, 0.1)
-    aim = cam.aim(ball_position(ball_view))
+    ball = ball_position(ball_view)
+    # Who stands where: at the first step (is it a shoot-out?) and, for
+    # the shoot-out's shot, every few steps.
+    cam.steps += 1
+    if ball_view is not None and (cam.steps == 1 or
+                                  (cam.shootout and cam.steps % PLAYER_FRAMES == 0)):
+        cam.positions = court_positions(ball_view)
+        if ball is not None:
+            remember(ball, cam.positions)
+        if (cam.steps == 1 and cam.positions and
+                is_shootout(cam.positions, cam.spot_z) != cam.shootout):
+            # The shot chosen at the start was the wrong one: cut to the
+            # right one.
+            cam.shootout = not cam.shootout
+            cam.pan_rate = cam.tilt_rate = 0.0
+            position = cam.position(0.0)
+            if cam.shootout:
+                aspect = _aspect(ball_view)
+                pan, tilt, view = cam.shot(position, cam.shot_points(ball, cam.positions), aspect)
+                cam.view = Follow(view, SHOOTOUT_ZOOM_STIFFNESS)
+                cam.fov = vertical_fov(view, aspect)
+            else:
+                cam.view = None
+                cam.fov = SEVEN_FOV
+                pan, tilt = direction_angles(position, cam.aim(ball))
+            look_along(state, position, pan, tilt)
+            set_fov(state, cam.fov)
+            return state
+    if cam.shootout:
+        return _update_shootout(cam, state, dt, ball, cam.positions, _aspect(ball_view))
+    if ball_view is not None and cam.steps % PLAYER_FRAMES == 0:
+        cam.positions = court_positions(ball_view)
+        if ball is not None:
+            remember(ball, cam.positions)
+    aim = cam.aim(ball)
     # The camera slides sideways with the play a little.
     cam.side.step(clamp(aim[0] * 0.5, -4.0, 4.0), dt)
     position = cam.position(cam.side.value)
@@ -477,5 +649,16 @@ def update_7m_cam(state, dt, time, ball_view=None):
     tilt, cam.tilt_rate = steer(tilt, cam.tilt_rate, want_tilt, dt, SEVEN_TILT_RATE,
                                 SEVEN_TILT_ACCEL)
     look_along(state, position, pan, tilt)
-    set_fov(state, SEVEN_FOV)
+    aspect = _aspect(ball_view)
+    cam.age += dt
+    if cam.age < SEVEN_ZOOM_DELAY:
+        view = cam.close_view(position, pan, None, aspect)
+    else:
+        view = cam.close_view(position, pan, ball, aspect)
+    if cam.view is None:
+        cam.view = Follow(view, SEVEN_ZOOM_STIFFNESS)
+    wanted = vertical_fov(cam.view.step(view, dt), aspect)
+    step = SEVEN_ZOOM_RATE * dt
+    cam.fov += clamp(wanted - cam.fov, -step, step)
+    set_fov(state, cam.fov)
     return state

@@ -14,7 +14,8 @@ namespace ov {
 
 // --- FixedCameraKeyMap ---------------------------------------------------------
 
-int FixedCameraKeyMap::get_button(eCameraAction action) const {
+int FixedCameraKeyMap::get_button(const qInput::Gamepad* pad, eCameraAction action) const {
+  if (!is_device(pad)) return -1;
   switch (action) {
     case CA_ZOOM_IN:
       return 4;
@@ -29,7 +30,8 @@ int FixedCameraKeyMap::get_button(eCameraAction action) const {
   }
 }
 
-eCameraAction FixedCameraKeyMap::get_axis_action(int axis) const {
+eCameraAction FixedCameraKeyMap::get_axis_action(const qInput::Gamepad* pad, int axis) const {
+  if (!is_device(pad)) return CA_NONE;
   if (axis == 2) return CA_YAW_POS;
   if (axis == 3) return CA_PITCH_POS;
   return CA_NONE;
@@ -189,6 +191,13 @@ void SphericalCameraController::update(float /*dt*/) {
 }
 
 void SphericalCameraController::frame_update(float dt) {
+  const float yaw = static_cast<float>(key_yaw_pos_) - static_cast<float>(key_yaw_neg_);
+  const float pitch = static_cast<float>(key_pitch_pos_) - static_cast<float>(key_pitch_neg_);
+  if (yaw != 0.0f || pitch != 0.0f) {
+    phi_ += KEY_TURN_RATE * yaw * dt;
+    theta_ += KEY_TURN_RATE * pitch * dt;
+    changed_ = true;
+  }
   if (changed_ || zoom_in_ || zoom_out_) {
     if (zoom_in_) distance_ -= 10.0f * dt;
     if (zoom_out_) distance_ += 10.0f * dt;
@@ -205,14 +214,10 @@ void SphericalCameraController::interpolate(float alpha) {
   interpolated_target_ = previous_target_point_ * (1.0f - alpha) + target_point_ * alpha;
 }
 
-bool SphericalCameraController::from_map_device(const qInput::Gamepad* pad) const {
-  return key_map_ && key_map_->is_device(pad);
-}
-
 void SphericalCameraController::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
   InputCameraController::gamepad_axis_moved(event);
-  if (!from_map_device(event.gamepad)) return;
-  const eCameraAction action = key_map_->get_axis_action(event.axis);
+  if (!key_map_) return;
+  const eCameraAction action = key_map_->get_axis_action(event.gamepad, event.axis);
   if (action == CA_YAW_NEG || action == CA_YAW_POS) {
     phi_ += 0.05f * event.value;
     changed_ = true;
@@ -222,23 +227,63 @@ void SphericalCameraController::gamepad_axis_moved(const qInput::tGamepadAxisEve
   }
 }
 
-void SphericalCameraController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
-  if (!from_map_device(event.gamepad)) return;
-  if (event.button == key_map_->get_button(CA_ZOOM_IN)) {
+void SphericalCameraController::press_zoom(eCameraAction action) {
+  if (action == CA_ZOOM_IN) {
     zoom_in_ = true;
     zoom_out_ = false;
-  } else if (event.button == key_map_->get_button(CA_ZOOM_OUT)) {
+  } else if (action == CA_ZOOM_OUT) {
     zoom_out_ = true;
     zoom_in_ = false;
   }
 }
 
-void SphericalCameraController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  if (!from_map_device(event.gamepad)) return;
-  if (event.button == key_map_->get_button(CA_ZOOM_IN))
+void SphericalCameraController::release_zoom(eCameraAction action) {
+  if (action == CA_ZOOM_IN)
     zoom_in_ = false;
-  else if (event.button == key_map_->get_button(CA_ZOOM_OUT))
+  else if (action == CA_ZOOM_OUT)
     zoom_out_ = false;
+}
+
+namespace {
+
+// The zoom action of a pad button: zoom in wins where both share it.
+eCameraAction zoom_of_button(const ICameraKeyMap& map, const qInput::Gamepad* pad, int button) {
+  if (button < 0) return CA_NONE;
+  if (button == map.get_button(pad, CA_ZOOM_IN)) return CA_ZOOM_IN;
+  if (button == map.get_button(pad, CA_ZOOM_OUT)) return CA_ZOOM_OUT;
+  return CA_NONE;
+}
+
+}  // namespace
+
+void SphericalCameraController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
+  if (key_map_) press_zoom(zoom_of_button(*key_map_, event.gamepad, event.button));
+}
+
+void SphericalCameraController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  if (key_map_) release_zoom(zoom_of_button(*key_map_, event.gamepad, event.button));
+}
+
+void SphericalCameraController::key_pressed(const qInput::tKeyEvent& event) {
+  InputCameraController::key_pressed(event);
+  if (!key_map_) return;
+  const eCameraAction action = key_map_->get_key_action(event.key);
+  press_zoom(action);
+  if (action == CA_YAW_NEG) key_yaw_neg_ = true;
+  if (action == CA_YAW_POS) key_yaw_pos_ = true;
+  if (action == CA_PITCH_NEG) key_pitch_neg_ = true;
+  if (action == CA_PITCH_POS) key_pitch_pos_ = true;
+}
+
+void SphericalCameraController::key_released(const qInput::tKeyEvent& event) {
+  InputCameraController::key_released(event);
+  if (!key_map_) return;
+  const eCameraAction action = key_map_->get_key_action(event.key);
+  release_zoom(action);
+  if (action == CA_YAW_NEG) key_yaw_neg_ = false;
+  if (action == CA_YAW_POS) key_yaw_pos_ = false;
+  if (action == CA_PITCH_NEG) key_pitch_neg_ = false;
+  if (action == CA_PITCH_POS) key_pitch_pos_ = false;
 }
 
 // --- TrackingSphericalCameraController ---------------------------------------------
@@ -298,10 +343,20 @@ void TrackingSphericalCameraController::step_back() {
 void TrackingSphericalCameraController::gamepad_button_released(
     const qInput::tGamepadButtonEvent& event) {
   SphericalCameraController::gamepad_button_released(event);
-  if (!from_map_device(event.gamepad) || targets_.empty()) return;
-  if (event.button == key_map_->get_button(CA_NEXT_CAM))
+  if (!key_map_ || targets_.empty() || event.button < 0) return;
+  if (event.button == key_map_->get_button(event.gamepad, CA_NEXT_CAM))
     step_forward();
-  else if (event.button == key_map_->get_button(CA_PREV_CAM))
+  else if (event.button == key_map_->get_button(event.gamepad, CA_PREV_CAM))
+    step_back();
+}
+
+void TrackingSphericalCameraController::key_released(const qInput::tKeyEvent& event) {
+  SphericalCameraController::key_released(event);
+  if (!key_map_ || targets_.empty()) return;
+  const eCameraAction action = key_map_->get_key_action(event.key);
+  if (action == CA_NEXT_CAM)
+    step_forward();
+  else if (action == CA_PREV_CAM)
     step_back();
 }
 

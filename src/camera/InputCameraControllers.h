@@ -34,30 +34,32 @@ enum eCameraAction {
   CA_PREV_CAM = 18,   // "r_prev_cam"
 };
 
-// The camera actions of one pad's key map.
+// The camera actions of the key maps: per pad its own buttons and axes,
+// and the keyboard's keys (scan codes).
 class ICameraKeyMap {
  public:
   virtual ~ICameraKeyMap() = default;
-  // Whether events of this pad drive the cameras.
-  virtual bool is_device(const qInput::Gamepad* pad) const = 0;
-  // The pad button of the action; -1 for none.
-  virtual int get_button(eCameraAction action) const = 0;
-  // The action the pad axis is mapped to; CA_NONE for none.
-  virtual eCameraAction get_axis_action(int axis) const = 0;
+  // The button of the action on this pad's map; -1 for none, also for a pad
+  // whose events do not drive the cameras.
+  virtual int get_button(const qInput::Gamepad* pad, eCameraAction action) const = 0;
+  // The action this pad's axis is mapped to; CA_NONE for none.
+  virtual eCameraAction get_axis_action(const qInput::Gamepad* pad, int axis) const = 0;
+  // The action of a keyboard scan code; CA_NONE for none.
+  virtual eCameraAction get_key_action(int scan_code) const = 0;
 };
 
-// A key map for one pad given by hand, until the game's key maps serve:
-// axis 2 yaws, axis 3 pitches, buttons 4 and 5 zoom in and out, 1 and 0
-// step to the next and the previous model.
+// A key map given by hand for one pad (null: any pad) and no keys: axis 2
+// yaws, axis 3 pitches, buttons 4 and 5 zoom in and out, 1 and 0 step to
+// the next and the previous model.
 class FixedCameraKeyMap : public ICameraKeyMap {
  public:
-  // Null: any pad.
   explicit FixedCameraKeyMap(const qInput::Gamepad* pad = nullptr) : pad_(pad) {}
-  bool is_device(const qInput::Gamepad* pad) const override { return !pad_ || pad == pad_; }
-  int get_button(eCameraAction action) const override;
-  eCameraAction get_axis_action(int axis) const override;
+  int get_button(const qInput::Gamepad* pad, eCameraAction action) const override;
+  eCameraAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
+  eCameraAction get_key_action(int) const override { return CA_NONE; }
 
  private:
+  bool is_device(const qInput::Gamepad* pad) const { return !pad_ || pad == pad_; }
   const qInput::Gamepad* pad_;
 };
 
@@ -158,8 +160,15 @@ class SphericalCameraController : public InputCameraController {
   void gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) override;
   void gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) override;
   void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
+  // The keyboard's camera actions: zoom keys as the pad's zoom buttons, the
+  // yaw and pitch keys turn at KEY_TURN_RATE while held.
+  void key_pressed(const qInput::tKeyEvent& event) override;
+  void key_released(const qInput::tKeyEvent& event) override;
 
-  // Not owned; null: the pad does nothing.
+  // Radians per second of a held yaw or pitch key.
+  static constexpr float KEY_TURN_RATE = 1.5f;
+
+  // Not owned; null: pads and camera keys do nothing.
   void set_key_map(const ICameraKeyMap* map) { key_map_ = map; }
   void set_target_point(const Ogre::Vector3& point);
   float get_distance() const { return distance_; }
@@ -173,8 +182,10 @@ class SphericalCameraController : public InputCameraController {
   const Ogre::Vector3& get_interpolated_target_point() const { return interpolated_target_; }
 
  protected:
-  bool from_map_device(const qInput::Gamepad* pad) const;
   void place();
+  // Zoom, as a pad button or a key of the map sets it.
+  void press_zoom(eCameraAction action);
+  void release_zoom(eCameraAction action);
 
   const ICameraKeyMap* key_map_ = nullptr;
   float distance_ = 2.0f;
@@ -182,6 +193,11 @@ class SphericalCameraController : public InputCameraController {
   float phi_ = 0.0f;
   bool zoom_in_ = false;
   bool zoom_out_ = false;
+  // The yaw and pitch keys held.
+  bool key_yaw_neg_ = false;
+  bool key_yaw_pos_ = false;
+  bool key_pitch_neg_ = false;
+  bool key_pitch_pos_ = false;
   Ogre::Vector3 target_point_{0.0f, 1.0f, 0.0f};
   Ogre::Vector3 previous_target_point_{0.0f, 1.0f, 0.0f};
   Ogre::Vector3 interpolated_target_{0.0f, 1.0f, 0.0f};
@@ -202,6 +218,7 @@ class TrackingSphericalCameraController : public SphericalCameraController {
   void set_targets(const Targets& targets);
   void update(float dt) override;
   void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
+  void key_released(const qInput::tKeyEvent& event) override;
   // The steps of the next and previous camera buttons; both pass a step
   // without target between the last and the first model.
   void step_forward();

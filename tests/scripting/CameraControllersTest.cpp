@@ -8,12 +8,16 @@
 #include "LogCapture.h"
 #include "ScriptTestSupport.h"
 #include "TeamScene.h"
+#include "TestPaths.h"
 #include "camera/CameraManager.h"
+#include "camera/DeviceCameraKeyMap.h"
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/InterpolationCameraController.h"
 #include "camera/MatchCameras.h"
 #include "camera/ScriptCameraControllers.h"
+#include "devices/DeviceMaps.h"
+#include "devices/InputAction.h"
 #include "scripting/HeadlessBallView.h"
 #include "scripting/PythonBinding.h"
 #include "scripting/ScriptObjects.h"
@@ -364,6 +368,99 @@ TEST_F(DebugCameraTest, TheTrackingCameraOrbitsZoomsAndStepsThroughItsModelsUnde
   EXPECT_GT(shown.get_look_vector().dotProduct((shown.position - aim).normalisedCopy()), 0.9999f);
   manager.toggle_tracking_camera();
   tracking.set_targets({});
+}
+
+// The camera keys of the game's own key maps, as keymapgen installs them:
+// the keyboard's zoom (W, S), yaw (A, D), pitch (Q, E) and the Shift keys
+// stepping through the models, and each pad through its own map; a binding
+// changed in the options holds at once.
+TEST_F(DebugCameraTest, TheTrackingCameraTakesItsKeysFromTheGamesKeyMaps) {
+  const float dead_zone = qInput::Gamepad::dead_zone;
+  const float threshold = qInput::Gamepad::axis_button_threshold;
+  ov::DeviceMaps maps;
+  maps.set_folders("/nonexistent/velmora-user/input/",
+                   (vtest::stage_dir() / "input").string() + "/");
+  ASSERT_TRUE(maps.start(input_));
+  ASSERT_EQ(maps.get_maps().size(), 2u) << "the keyboard's map and the pad's";
+  ov::DeviceMap& pad_map = *maps.get_maps()[1];
+  ASSERT_EQ(pad_map.get_code(ov::IA_R_ZOOM_IN), 5) << "the installation's pad map";
+
+  scene::FakeTeamMatch match;
+  scene::TeamGame game(match);
+  ov::CameraManager manager(nullptr, &camera_, &input_);
+  ov::DeviceCameraKeyMap keys(maps);
+  manager.set_key_map(&keys);
+  ov::TrackingSphericalCameraController& tracking = manager.get_tracking_camera();
+  ov::PlayerModel* player = game.home->get_field_players()[0];
+  tracking.set_targets({qapf::SmartPtr<ov::PhysicalModel>(game.ball.get()),
+                        qapf::SmartPtr<ov::PhysicalModel>(player)});
+  manager.toggle_tracking_camera();
+  tracking.set_distance(10.0f);
+  tracking.set_angles(Degree(40).valueRadians(), 0.0f);
+  const auto hold_key = [&](int code, int frames) {
+    key(code, true);
+    input_.update();
+    for (int i = 0; i < frames; ++i) manager.frame_update(0.05f);
+    key(code, false);
+    input_.update();
+    key(code, false);  // the fake keyboard keeps its frame tables until set
+  };
+  const float theta = tracking.get_theta();
+
+  hold_key(17, 10);  // W: half a second of zoom in
+  EXPECT_NEAR(tracking.get_distance(), 5.0f, 1e-4f);
+  hold_key(31, 4);  // S
+  EXPECT_NEAR(tracking.get_distance(), 7.0f, 1e-4f);
+  hold_key(32, 20);  // D: a second of yaw
+  EXPECT_NEAR(tracking.get_phi(), ov::SphericalCameraController::KEY_TURN_RATE, 1e-4f);
+  hold_key(30, 10);  // A
+  EXPECT_NEAR(tracking.get_phi(), 0.5f * ov::SphericalCameraController::KEY_TURN_RATE, 1e-4f);
+  hold_key(18, 4);  // E: pitch, within its clamp
+  EXPECT_NEAR(tracking.get_theta(), theta + 0.2f * ov::SphericalCameraController::KEY_TURN_RATE,
+              1e-4f);
+  hold_key(54, 0);  // right Shift: the next model
+  EXPECT_EQ(tracking.get_current_target(), player);
+  hold_key(42, 0);  // left Shift: back
+  EXPECT_EQ(tracking.get_current_target(), game.ball.get());
+  hold_key(44, 20);  // Z: no camera action
+  EXPECT_NEAR(tracking.get_distance(), 7.0f, 1e-4f);
+  EXPECT_NEAR(tracking.get_phi(), 0.5f * ov::SphericalCameraController::KEY_TURN_RATE, 1e-4f);
+
+  // The pad: its map's zoom-in button, yaw axis and next-model button.
+  const auto hold_button = [&](int button, int frames) {
+    pad_->down[button] = true;
+    input_.update();
+    for (int i = 0; i < frames; ++i) manager.frame_update(0.05f);
+    pad_->down[button] = false;
+    input_.update();
+  };
+  hold_button(5, 4);
+  EXPECT_NEAR(tracking.get_distance(), 5.0f, 1e-4f);
+  const float phi = tracking.get_phi();
+  pad_->axis_values[3] = 0.9f;
+  input_.update();
+  pad_->axis_values[3] = 0.0f;
+  input_.update();
+  EXPECT_GT(tracking.get_phi(), phi) << "axis 3 yaws";
+  EXPECT_NEAR(tracking.get_theta(), theta + 0.2f * ov::SphericalCameraController::KEY_TURN_RATE,
+              1e-4f)
+      << "and does not pitch";
+  hold_button(7, 0);
+  EXPECT_EQ(tracking.get_current_target(), player);
+
+  // Zoom in rebound to button 0: button 5 does nothing more.
+  pad_map.set_code(ov::IA_R_ZOOM_IN, 0);
+  hold_button(5, 4);
+  EXPECT_NEAR(tracking.get_distance(), 5.0f, 1e-4f);
+  hold_button(0, 4);
+  EXPECT_NEAR(tracking.get_distance(), 3.0f, 1e-4f);
+
+  manager.toggle_tracking_camera();
+  tracking.set_targets({});
+  manager.set_key_map(nullptr);
+  maps.stop();
+  qInput::Gamepad::dead_zone = dead_zone;
+  qInput::Gamepad::axis_button_threshold = threshold;
 }
 
 // --- The script cameras ------------------------------------------------------

@@ -77,4 +77,24 @@ TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch)
   EXPECT_LE(f.cuts, 10u);
 }
 
+// Two halves of five seconds end without a goal or close to it: a drawn
+// match goes to a shoot-out, where nobody but the thrower and the keeper
+// stands on the court and the teams wait at their benches. The
+// seven-metre camera frames the throw and the players nearest the ball
+// there too.
+TEST(CameraFigures, TheSevenMetreCameraFramesTheShootOut) {
+  ASSERT_EQ(chdir(vtest::stage_dir().c_str()), 0);
+  camfig::tMeasureOptions options;
+  options.half_time_length = 5;
+  options.seed = 1;
+  const camfig::tMatchFigures m = camfig::measure_match(options);
+  const camfig::tFigures& f = m.shootout;
+  ASSERT_GT(f.frames, 1000u) << "the match goes to a shoot-out";
+  EXPECT_GE(f.share(f.ball_inside), 0.99);
+  EXPECT_GE(f.share(f.ball_central), 0.97);
+  EXPECT_GE(f.share(f.box_in_range), 0.90);
+  EXPECT_LE(f.max_speed, 60.0);
+  EXPECT_LE(f.max_accel, 180.0);
+}
+
 }  // namespace

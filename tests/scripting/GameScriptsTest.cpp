@@ -4,6 +4,7 @@
 #include <boost/python.hpp>
 #include "TestPaths.h"
 
+#include "CameraFigures.h"
 #include "ScriptTestSupport.h"
 #include "TeamScene.h"
 #include "scripting/HeadlessBallView.h"
@@ -249,6 +250,91 @@ TEST_F(GameScriptAnswers, TheSevenMetreCameraStandsBehindTheThrowerAndTurnsWithT
     EXPECT_GT(turned, 3.0f);
     EXPECT_GT(-state.get_look_vector().x * 1.0f, -seven.get_look_vector().x) << "towards +x";
   }
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+// A shoot-out: the thrower at the spot, the keeper in his goal, everybody
+// else waiting at the bench beside the court. The seven-metre camera takes
+// the wide shot from the main stand, level with the spot, and keeps the goal
+// mouth, the ball and the players nearest it inside the picture's central
+// 80 % while it holds still.
+TEST_F(GameScriptAnswers, TheSevenMetreCameraShowsAShootOutFromTheMainStand) {
+  for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()}) {
+    for (ov::PlayerModel* p : team->get_field_players()) place(p, Ogre::Vector3(11, 0, 3));
+    if (ov::PlayerModel* keeper = team->get_keeper()) place(keeper, Ogre::Vector3(1, 0, -40));
+  }
+  ov::PlayerModel* thrower = home(0);
+  place(thrower, Ogre::Vector3(0, 0, 13));
+  ov::PlayerModel* keeper = game_->visitor->get_keeper();
+  ASSERT_NE(keeper, nullptr);
+  place(keeper, Ogre::Vector3(0, 0, 17));
+  game_->ball->set_ball_holder(thrower);
+  game_->ball->set_position(Ogre::Vector3(0.3f, 1, 13));
+  ov::HeadlessBallView view(*game_->ball);
+  view.update();
+  // The broadcast camera saw the court before the throw's camera starts.
+  ov::tCameraState broadcast = methods().init_game_cam(&view);
+  for (int frame = 0; frame < 3; ++frame)
+    broadcast = methods().update_game_cam(broadcast, 1.0f / 60.0f, frame / 60.0f, &view);
+
+  ov::tCameraState state = methods().init_7m_cam(ov::FS_LEFT);
+  EXPECT_TRUE(state.position.positionEquals(Ogre::Vector3(-20, 8, 12), 1e-4f)) << state.position;
+  const Ogre::Vector3 shown[] = {{-1.5f, 0, 20}, {1.5f, 2, 20}, {0.3f, 1, 13},
+                                 {0, 1, 17},     {11, 1, 3},    {0, 0.2f, 13}};
+  for (int tick = 0; tick <= 30; ++tick) {
+    for (const Ogre::Vector3& p : shown) {
+      const camfig::tProjection at = camfig::project(state, p, 16.0 / 9.0);
+      EXPECT_TRUE(at.in_front && std::abs(at.x) <= 0.8 && std::abs(at.y) <= 0.8)
+          << p << " at tick " << tick << ": " << at.x << " " << at.y;
+    }
+    const ov::tCameraState next = methods().update_7m_cam(state, 1.0f / 30.0f, tick / 30.0f, &view);
+    EXPECT_LT(turn_degrees(state, next), 0.5f) << "it holds still, tick " << tick;
+    EXPECT_TRUE(next.position.positionEquals(state.position, 1e-4f));
+    state = next;
+  }
+  // Everybody back on the court: the next throw is a match's again.
+  for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+    for (ov::PlayerModel* p : team->get_field_players()) place(p, Ogre::Vector3(5, 0, 10));
+  for (int frame = 0; frame < 3; ++frame)
+    broadcast = methods().update_game_cam(broadcast, 1.0f / 60.0f, frame / 60.0f, &view);
+  EXPECT_TRUE(methods()
+                  .init_7m_cam(ov::FS_LEFT)
+                  .position.positionEquals(Ogre::Vector3(-3, 5.5f, 0), 1e-4f));
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+// A throw in the match: everybody but the thrower outside the free-throw
+// line, close to the spot. Once the blend in has had its time, the camera
+// behind the spot zooms in on the group (the ball and its nearest players
+// fill a useful share of the width), never under 28 degrees across and
+// with the ball well inside the picture.
+TEST_F(GameScriptAnswers, TheSevenMetreCameraZoomsInOnTheThrowOnceTheBlendHasEnded) {
+  const float xs[] = {-4.0f, -2.5f, -1.0f, 1.0f, 2.5f, 4.0f};
+  for (std::size_t i = 0; i < 6; ++i) {
+    place(home(static_cast<int>(i)), Ogre::Vector3(xs[i], 0, 10.0f));
+    place(visitor(static_cast<int>(i)), Ogre::Vector3(xs[i] + 0.5f, 0, 10.5f));
+  }
+  ov::PlayerModel* thrower = home(0);
+  place(thrower, Ogre::Vector3(0, 0, 13));
+  game_->ball->set_ball_holder(thrower);
+  game_->ball->set_position(Ogre::Vector3(0.3f, 1, 13));
+  ov::HeadlessBallView view(*game_->ball);
+  view.update();
+  ov::tCameraState state = methods().init_7m_cam(ov::FS_LEFT);
+  float narrowest = 90.0f;
+  for (int tick = 0; tick < 240; ++tick) {
+    state = methods().update_7m_cam(state, 1.0f / 30.0f, tick / 30.0f, &view);
+    const float fov = state.fov.valueDegrees();
+    if (tick < 90) {
+      EXPECT_NEAR(fov, 30.0f, 1e-3f) << "no zoom during the blend, tick " << tick;
+    }
+    narrowest = std::min(narrowest, fov);
+    const camfig::tProjection ball = camfig::project(state, Ogre::Vector3(0.3f, 1, 13), 16.0 / 9.0);
+    EXPECT_TRUE(ball.in_front && std::abs(ball.x) <= 0.8 && std::abs(ball.y) <= 0.8) << tick;
+  }
+  EXPECT_LT(narrowest, 25.0f) << "it zoomed in";
+  const float across = 2.0f * std::atan(std::tan(state.fov.valueRadians() / 2) * 16 / 9);
+  EXPECT_GE(Ogre::Radian(across).valueDegrees(), 28.0f - 1e-3f);
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }
 

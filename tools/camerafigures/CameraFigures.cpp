@@ -1,4 +1,5 @@
 #include "CameraFigures.h"
+#include "FrameViews.h"
 
 #include "MatchSim.h"
 
@@ -167,52 +168,6 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
 
 namespace {
 
-// The ball's view as a rendered frame would show it: between the ball's
-// last two tick states.
-class FrameBallView : public ov::IBallView {
- public:
-  void take_tick(ov::BallModel& ball) {
-    ball_ = &ball;
-    previous_ = current_;
-    current_.position = ball.get_position();
-    current_.orientation = ball.get_orientation();
-    const ov::IBallTeam* owner = ball.get_ball_owner();
-    current_.ball_ownership_side = !owner ? 0.0f : owner->get_side() == ov::FS_LEFT ? -1.0f : 1.0f;
-  }
-  void start(ov::BallModel& ball) {
-    take_tick(ball);
-    previous_ = current_;
-    frame_ = current_;
-  }
-  void set_alpha(float alpha) {
-    frame_ = current_;
-    frame_.position = previous_.position * (1.0f - alpha) + current_.position * alpha;
-  }
-  const ov::tBallViewState& get_interpolated_state() const override { return frame_; }
-  bool is_widescreen() const override { return true; }
-  ov::BallModel* get_ball_model() const override { return ball_; }
-
- private:
-  ov::BallModel* ball_ = nullptr;
-  ov::tBallViewState previous_;
-  ov::tBallViewState current_;
-  ov::tBallViewState frame_;
-};
-
-// What the match needs of an application: the cameras.
-class CameraApplication : public ov::IMatchApplication {
- public:
-  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
-  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
-  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
-    return nullptr;
-  }
-  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
-    return std::make_unique<ov::NullFadeMaterial>();
-  }
-  ov::ISevenMeterCameras* cameras = nullptr;
-};
-
 // Counts the seven-metre cameras started, and passes everything on.
 class CountingCameras : public ov::ISevenMeterCameras {
  public:
@@ -361,6 +316,18 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
       nearest.clear();
       for (std::size_t i = 0; i < n; ++i) nearest.push_back(by_distance[i].second);
       tally.add_frame(shown, ball_at, nearest, frame);
+      static const bool trace_box = std::getenv("CAMFIG_TRACE_BOX") != nullptr;
+      if (trace_box && &tally != &broadcast && result.ticks % 15 == 0) {
+        std::printf("box tick %llu cam %.1f %.1f %.1f fov %.1f ball %.1f %.1f %.1f near",
+                    static_cast<unsigned long long>(result.ticks), shown.position.x,
+                    shown.position.y, shown.position.z, shown.fov.valueDegrees(), ball_at.x,
+                    ball_at.y, ball_at.z);
+        for (const Ogre::Vector3& p : nearest) {
+          const tProjection q = project(shown, p, options.aspect);
+          std::printf(" (%.1f %.1f: %.2f%s)", p.x, p.z, q.x, q.in_front ? "" : " behind");
+        }
+        std::printf("\n");
+      }
       if (std::getenv("CAMFIG_TRACE")) {
         const tProjection b = project(shown, ball_at, options.aspect);
         if (!b.in_front || std::abs(b.x) > 0.8 || std::abs(b.y) > 0.8)

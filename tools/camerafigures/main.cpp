@@ -8,7 +8,9 @@
 //   camerafigures [--matches 3] [--seed 5489] [--half 300] [--fps 60] [--stage DIR]
 // Matches after the first take the next seeds and other nations. With
 // CAMFIG_TRACE=1 in the environment it prints the frames whose ball lies
-// outside the central 80 % and the changes of turn above 150 deg/s^2.
+// outside the central 80 % and the changes of turn above 150 deg/s^2; with
+// CAMFIG_TRACE_BOX=1 every 15th tick of the seven-metre cameras: where the
+// camera stands, the ball and its nearest players in the picture.
 
 #include "CameraFigures.h"
 

@@ -17,8 +17,10 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
+#include "camera/DeviceCameraKeyMap.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
+#include "devices/DeviceMaps.h"
 #include "engine/BasicGame.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
@@ -212,8 +214,12 @@ int run(const tOptions& o) {
   // the camera scripts, the players for the tracking camera.
   qInput::SdlInputManager input;
   input.initialize();
+  // The debug cameras' keys and pad buttons: the game's key maps.
+  ov::DeviceMaps device_maps;
+  device_maps.set_folders("input/", "input/");
+  device_maps.start(input);
+  ov::DeviceCameraKeyMap pad_keys(device_maps);
   ov::CameraManager cameras(nullptr, &camera, &input);
-  ov::FixedCameraKeyMap pad_keys;
   cameras.set_key_map(&pad_keys);
   CameraKeys keys(cameras);
   input.add_input_listener(&keys);
