@@ -2,6 +2,7 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
+#include "camera/DeviceCameraKeyMap.h"
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
@@ -128,8 +129,21 @@ CameraManager& AppMatchState::get_camera_manager() {
     }
     camera_manager_ = std::make_unique<CameraManager>(
         nullptr, camera, play_host_ ? play_host_->get_input_manager() : nullptr);
+    if (DeviceMaps* maps = play_host_ ? play_host_->get_device_maps() : nullptr) {
+      camera_keys_ = std::make_unique<DeviceCameraKeyMap>(*maps);
+      camera_manager_->set_key_map(camera_keys_.get());
+    }
   }
   return *camera_manager_;
+}
+
+bool AppMatchState::toggle_debug_camera(bool tracking) {
+  if (!is_match_running() || !camera_manager_) return false;
+  if (tracking)
+    camera_manager_->toggle_tracking_camera();
+  else
+    camera_manager_->toggle_free_camera();
+  return true;
 }
 
 bool AppMatchState::is_match_over() const {
@@ -143,10 +157,13 @@ bool AppMatchState::is_match_running() const {
 
 namespace {
 
-// How near the enemy goal a chance is (m), and how far to either side of
-// the goal's axis the lane to it reaches.
-constexpr float CHANCE_RANGE = 9.0f;
+// How near the enemy goal a chance is (m) and how far to either side of the
+// goal's axis it may be, and how far the lane to the goal reaches.
+constexpr float CHANCE_RANGE = 10.0f;
+constexpr float CHANCE_ASIDE = 6.0f;
 constexpr float LANE_HALF_WIDTH = 3.0f;
+// Below this speed (m/s) a player counts as standing.
+constexpr float STILL_SPEED = 1.0f;
 
 // The court direction of an arrow key ("up", "down", "left", "right").
 Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow) {
@@ -160,12 +177,31 @@ Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow)
 }  // namespace
 
 bool AppMatchState::holds(const std::string& situation) const {
-  // "a|b": either; "!a": not a.
+  const qapf::BasicApplication* app = get_application();
+  const qapf::BasicApplicationState* top = app ? app->get_current_state() : nullptr;
+  if (top == this) return holds_on_top(situation);
+  // Under another state only the breaks are told: the statistics between
+  // the periods or after the match.
+  if (get_status() == qapf::SS_INACTIVE || !top || top->get_name() != "AppStatistic") return false;
   const std::size_t bar = situation.find('|');
   if (bar != std::string::npos)
     return holds(situation.substr(0, bar)) || holds(situation.substr(bar + 1));
-  if (!situation.empty() && situation[0] == '!') return !holds(situation.substr(1));
-  const MatchModel* match = is_match_running() ? get_match_model() : nullptr;
+  return situation == "break" || (situation == "over" && is_match_over());
+}
+
+bool AppMatchState::holds_on_top(const std::string& situation) const {
+  // "a|b": either; "!a": not a.
+  const std::size_t bar = situation.find('|');
+  if (bar != std::string::npos)
+    return holds_on_top(situation.substr(0, bar)) || holds_on_top(situation.substr(bar + 1));
+  if (!situation.empty() && situation[0] == '!') return !holds_on_top(situation.substr(1));
+  if (situation == "over") return is_match_over();
+  const MatchModel* match = get_match_model();
+  // The period is run out: the teams leave the court, or the match is over.
+  if (situation == "break")
+    return is_match_over() || (match && (match->get_current_state_id() == MS_LEAVEFIELD ||
+                                         match->get_status().period_time_left <= 0.0f));
+  if (!is_match_running()) match = nullptr;
   const BallModel* ball = match ? match->get_ball() : nullptr;
   if (!ball) return false;
   const eMatchStateId state = match->get_current_state_id();
@@ -176,6 +212,10 @@ bool AppMatchState::holds(const std::string& situation) const {
   const auto* holder = dynamic_cast<const PlayerModel*>(ball->get_ball_holder());
   const bool human = holder && holder->is_human_controlled();
   if (situation == "human_kickoff") return state == MS_KICKOFF && human;
+  // A throw-off, throw-in, goal throw or free throw that waits for him.
+  if (situation == "human_restart")
+    return human && (state == MS_KICKOFF || state == MS_THROWIN || state == MS_GOALTHROW ||
+                     state == MS_FREETHROW);
   if (state != MS_PLAYING || !human) return false;
   if (situation == "human_ball") return true;
   // Where the holder stands against the goal he attacks.
@@ -186,8 +226,10 @@ bool AppMatchState::holds(const std::string& situation) const {
   const Ogre::Vector2 to_goal = goal->get_position_2d() - at;
   // The goal line runs along x: the lane is measured across it.
   const float aside = at.x - goal->get_position_2d().x;
+  // Standing, or nearly: a throw then leaves from where he stopped.
+  if (situation == "human_still") return player.get_velocity().length() < STILL_SPEED;
   if (situation == "human_chance")
-    return to_goal.length() <= CHANCE_RANGE && std::abs(aside) <= LANE_HALF_WIDTH;
+    return to_goal.length() <= CHANCE_RANGE && std::abs(aside) <= CHANCE_ASIDE;
   // "human_lane_ARROW": off the lane, and that arrow leads back to it.
   // "human_goal_ARROW": that arrow runs at the enemy goal.
   const std::string lane = "human_lane_";
@@ -282,6 +324,7 @@ void AppMatchState::on_deactivate() {
   // The free camera listens to the input manager: the cameras go with the
   // match, never after the application's services.
   camera_manager_.reset();
+  camera_keys_.reset();
   headless_camera_.reset();
   hud_view_.reset();
   if (MVCRendererOgre3D* views = get_match_views())

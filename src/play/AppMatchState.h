@@ -21,6 +21,7 @@
 namespace ov {
 
 class CameraManager;
+class ICameraKeyMap;
 class HeadlessBallView;
 class IMatchApplication;
 class IMatchControllerFactory;
@@ -77,6 +78,10 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // Steers the scene camera (the broadcast camera while the match runs).
   CameraManager& get_camera_manager();
   MatchCameras* get_match_cameras() const { return match_cameras_.get(); }
+  // The debug keys: the free or the tracking camera on, or back to the
+  // camera that steered before. False (nothing done) without a running
+  // match.
+  bool toggle_debug_camera(bool tracking);
   // A match is held and not over.
   bool is_match_running() const;
   bool is_match_over() const;
@@ -85,11 +90,17 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // "human_ball" (a player steered by a human holds it in open play),
   // "human_kickoff" (he holds it at a kick-off), "home_scored" (the home
   // side has a goal), "human_chance" (the human's ball holder is within
-  // 9 m of the goal he attacks and 3 m of its axis), "human_lane_ARROW"
+  // 10 m of the goal he attacks and 6 m of its axis), "human_lane_ARROW"
   // (he is wide of that lane and the arrow key, "up", "down", "left" or
-  // "right", leads back to it) and "human_goal_ARROW" (that arrow runs at
-  // the goal he attacks). "a|b" holds when either does, "!a" when a does
-  // not. False for any other name and outside those moments.
+  // "right", leads back to it), "human_still" (he stands or nearly) and
+  // "human_goal_ARROW" (that arrow runs at
+  // the goal he attacks), "human_restart" (he holds it at a throw-off,
+  // throw-in, goal throw or free throw), "break" (the period has run out:
+  // the teams leave the court, the statistics show between the periods or
+  // after the match) and "over" (the match is over). "a|b" holds when
+  // either does, "!a" when a does not. False for any other name and
+  // outside those moments; under another state than the statistics
+  // nothing holds, under the statistics only "break" and "over".
   bool holds(const std::string& situation) const;
 
   // --- Test options ---
@@ -133,6 +144,7 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   int get_hud_updates() const { return hud_updates_; }
 
  private:
+  bool holds_on_top(const std::string& situation) const;
   void on_period_start();
   void refresh_hud(float dt);
   void show_event(const std::string& caption_key, const std::string& caption_arg,
@@ -152,6 +164,8 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   std::unique_ptr<SteeringView> steering_;
   tHumanControlServices human_services_;
   std::unique_ptr<ISceneCamera> headless_camera_;
+  // The debug cameras' keys: the game's key maps (outlive the manager).
+  std::unique_ptr<ICameraKeyMap> camera_keys_;
   std::unique_ptr<CameraManager> camera_manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;
   std::unique_ptr<MatchCameras> match_cameras_;

@@ -236,7 +236,7 @@ bool GameInputService::load_script(const std::string& path, std::string& error) 
              game->tournament.match_progress == TP_FINISHED;
     }
     const AppMatchState* match = application_.get_state<AppMatchState>();
-    return match && application_.get_current_state() == match && match->holds(situation);
+    return match && match->holds(situation);
   });
   script_ = std::move(script);
   script_finished_ = false;

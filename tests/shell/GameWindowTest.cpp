@@ -799,6 +799,10 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   EXPECT_EQ(match->get_match_model()->get_setup().overtime_mode, ov::OM_NONE);
   EXPECT_FALSE(match->get_game()->is_replaying());
   for (int i = 0; i < 60; ++i) app.update(dt);
+  // An input script's situations while the period runs.
+  EXPECT_FALSE(match->holds("break"));
+  EXPECT_FALSE(match->holds("over"));
+  EXPECT_TRUE(match->holds("!break"));
   EXPECT_EQ(match->get_hud_record().home_code, "GER");
   EXPECT_EQ(match->get_hud_record().home_goals, "0");
   EXPECT_FALSE(match->get_hud_record().clock.empty());
@@ -808,6 +812,9 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   app.update(dt);
   ASSERT_EQ(top(), "AppMatchPause");
   EXPECT_FALSE(app.game_running);
+  // Under the pause menu no situation holds, not even a negation.
+  for (const char* situation : {"break", "!break", "over", "!over", "!home_ball", "!break|over"})
+    EXPECT_FALSE(match->holds(situation)) << situation;
   const std::uint32_t tick = match->get_game()->get_tick();
   for (int i = 0; i < 10; ++i) app.update(dt);
   EXPECT_EQ(match->get_game()->get_tick(), tick);
@@ -820,9 +827,21 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   app.update(dt);
   EXPECT_GT(match->get_game()->get_tick(), tick);
 
-  // On to the end: the final statistics over the match.
+  // The break comes when the period has run out, while the match is still
+  // on top.
+  for (int i = 0; i < 20000 && top() == "AppMatchState" && !match->holds("break"); ++i)
+    app.update(dt);
+  ASSERT_EQ(top(), "AppMatchState");
+  EXPECT_LE(match->get_match_model()->get_status().period_time_left, 0.0f);
+  EXPECT_FALSE(match->holds("over"));
+  // On to the end: the final statistics over the match, where only the
+  // break and the end are told.
   for (int i = 0; i < 20000 && top() == "AppMatchState"; ++i) app.update(dt);
   ASSERT_EQ(top(), "AppStatistic");
+  EXPECT_TRUE(match->holds("break"));
+  EXPECT_TRUE(match->holds("home_ball|over"));
+  EXPECT_FALSE(match->holds("!over"));
+  EXPECT_FALSE(match->holds("home_scored"));
   EXPECT_TRUE(match->is_match_over());
   EXPECT_FALSE(match->is_match_running());
   EXPECT_EQ(app.find_state("AppStatistic")->get_request().state_name, "MainMenu");
@@ -832,6 +851,7 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
 
   // Leaving the match releases the game.
   app.do_change_state("AppLoading");
+  EXPECT_FALSE(match->holds("break"));
   EXPECT_EQ(match->get_game(), nullptr);
   EXPECT_EQ(app.get_game().get(), nullptr);
   EXPECT_FALSE(app.game_running);

@@ -1,11 +1,13 @@
 // A human scores (part of the ctest entry "shell_window"): the real
-// executable with the home side on the keyboard or a virtual pad. Each
-// round of the input script waits until the human's player holds the ball
-// in open play (a kick-off he holds is passed on first), steers him into
-// the lane in front of the enemy goal and at it, and jump-throws at a
-// corner once he is within reach. The steps wait on match situations the
-// game answers, never on a number of frames; which arrow runs at the goal
-// is asked of the game too, so the camera and the side do not matter.
+// executable with the home side on the keyboard or a virtual pad. The input
+// script plays rounds that each read the match again: a throw-off or other
+// restart the human's player holds is passed on; in open play he is steered
+// into the lane in front of the enemy goal and at it, and jump-throws at a
+// corner once he is within reach. Every wait ends at a goal of the home
+// side and at the break, where the half-time statistics are answered and
+// the rounds go on in the second half. The steps wait on match situations
+// the game answers, never on a number of frames; which arrow runs at the
+// goal is asked of the game too, so the camera and the side do not matter.
 // The road goes on: the match is paused and resumed, the controller
 // screen opened and closed, and the match ends in its statistics.
 
@@ -71,26 +73,30 @@ std::string stick_push(const std::string& arrow, bool down) {
 const tHands KEYS = {
     "human_goal_keys", "",      "tap 33\n", "key_down 32\n", "key_up 32\n", "key_down 34\n",
     "key_up 34\n",     key_push};
-const tHands PAD = {"human_goal_pad",
-                    "plug Wiring Pad\nwait 3\n",
-                    "press 0 1\n",
-                    "button 0 5 down\n",
-                    "button 0 5 up\n",
-                    "button 0 3 down\n",
-                    "wait 2\nbutton 0 3 up\n",
-                    stick_push};
+const tHands PAD = {
+    "human_goal_pad",  "plug Wiring Pad\nwait 3\n", "press 0 1\n",     "button 0 5 down\n",
+    "button 0 5 up\n", "button 0 3 down\n",         "button 0 3 up\n", stick_push};
 
-// Every wait also ends once the home side has scored, so the rounds left
-// after the goal run through at once.
+// A wait for a situation that also ends at a goal of the home side and at
+// the break.
 std::string until(const std::string& situation) {
-  return "until " + situation + "|home_scored 20000\n";
+  return "until " + situation + "|home_scored|break 20000\n";
 }
 
+// At the break: the statistics are waited for; the half-time ones are
+// left by Return, the final ones end the script's play ("final").
+const char* const AT_THE_BREAK =
+    "state AppStatistic 20000\nwait_ms 300\ngoto_if over final\ntap Return\n"
+    "state AppMatchState 300\n";
+
 std::string attack_round(const tHands& hands) {
-  std::string r = until("human_ball|human_kickoff");
-  // A kick-off the human holds is passed on; in play the pass hands the
-  // ball to a team-mate, who is then the human's player.
-  r += hands.pass + "wait_ms 150\n" + until("human_ball");
+  std::string r = "goto_if home_scored scored\ngoto_if break at_break\n";
+  r += until("human_ball|human_restart");
+  r += "goto_if home_scored scored\ngoto_if break at_break\ngoto_if human_ball attack\n";
+  // A restart he holds is passed on; the next round reads the match again
+  // (a pass not taken yet is asked for again).
+  r += hands.pass + "wait_ms 250\n";
+  r += "label attack\ngoto_if !human_ball next\n";
   r += hands.sprint_on;
   // Into the lane in front of the goal, then at the goal: each arrow only
   // while it leads there.
@@ -103,27 +109,36 @@ std::string attack_round(const tHands& hands) {
     r += hands.push(a, true) + until("!human_goal_" + a + "|human_chance|!human_ball") +
          hands.push(a, false);
   }
-  r += hands.sprint_off;
-  // The jump throw fires by itself after half a second of match time; the
-  // arrows held meanwhile aim it at an upper corner.
-  // A throw asked for within a second of the catch is refused: the round
-  // after this one asks again while the same player holds the ball.
-  r += hands.push("up", true) + hands.push("left", true) + hands.throw_on + hands.throw_off +
-       "wait_ms 200\n" + hands.push("up", false) + hands.push("left", false);
+  r += hands.sprint_off + "goto_if !human_chance next\n";
+  // With the arrows let go he stops; a throw from the run would carry him
+  // on into the goal area.
+  r += until("human_still|!human_ball") + "goto_if !human_ball next\n";
+  // The jump throw fires by itself after half a second of match time while
+  // its control is held; the arrows held meanwhile aim it at a corner.
+  r += hands.push("up", true) + hands.push("left", true) + hands.throw_on + until("!human_ball") +
+       hands.throw_off + hands.push("up", false) + hands.push("left", false);
+  r += "label at_break\ngoto_if !break next\n";
+  r += AT_THE_BREAK;
+  r += "label next\n";
   return r;
 }
 
 // Pause menu rows: backtogame, restart, replay, controlleroptions, ...
-// The half-time statistics go on by Return; a draw is not played on
-// (overtime mode 2).
+// A draw is not played on (overtime mode 2).
 const char* const PAUSE =
     "tap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Down\nwait_ms 150\ntap Down\n"
     "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\nstate AppControllerMapping 300\n"
     "wait_ms 300\ntap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
     "state AppMatchState 300\n";
-const char* const TO_THE_END =
-    "state AppStatistic 20000\nwait_ms 200\ntap Return\nstate AppMatchState 300\n"
-    "state AppStatistic 20000\nwait_ms 300\n";
+// After the goal: the rest of the half, the half-time statistics if they
+// are still to come, and the final statistics.
+std::string to_the_end() {
+  return std::string("label scored\nuntil break 20000\n") + AT_THE_BREAK +
+         "until over 20000\nlabel final\nstate AppStatistic 20000\nwait_ms 300\n";
+}
+
+// Rounds enough for both halves; those left after the goal are jumped over.
+constexpr int ROUNDS = 80;
 
 struct tGoalRun {
   int status = -2;
@@ -138,11 +153,10 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   const fs::path dir = vtest::scratch_dir(hands.name);
   const fs::path user = vtest::user_dir();
   fs::remove(user / "vovuvoza_app.log");
-  // The pause first, then the attacks until the first half brings a goal,
-  // then on to the end.
+  // The pause first, then the attacks until a goal, then on to the end.
   std::string script = hands.prelude + to_match + "state AppMatchState 3000\n" + PAUSE;
-  for (int i = 0; i < 12; ++i) script += attack_round(hands);
-  script += TO_THE_END;
+  for (int i = 0; i < ROUNDS; ++i) script += attack_round(hands);
+  script += to_the_end();
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -197,16 +211,17 @@ void expect_a_human_goal(const tGoalRun& run) {
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
 }
 
-// The keyboard's rounds scored in the first half in four runs of five:
-// left out of the test command until they score every time.
+// The rounds on the keyboard, from the loading screen. Left out of the
+// test command until they score every time: the keeper saves most throws
+// from nine to ten metres, and in the runs that failed the second half
+// brought no throw of the human's.
 TEST(WindowStartup, DISABLED_AHumanSideScoresWithTheKeyboard) {
   expect_a_human_goal(
       play_for_a_goal(KEYS, "", {"--start-state=AppLoading", "--match-home-devices=0"}));
 }
 
-// The pad's rounds have not scored yet: left out of the test command.
-// The pad's rounds scored in the first half in two runs of three: left
-// out of the test command until they score every time.
+// The same rounds on a virtual pad's buttons and left stick; left out of
+// the test command like the keyboard's.
 TEST(WindowStartup, DISABLED_AHumanSideScoresWithAPad) {
   expect_a_human_goal(
       play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
