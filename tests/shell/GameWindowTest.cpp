@@ -359,8 +359,10 @@ TEST(WindowStartup, OptionsAndAReboundKeySurviveARestart) {
   // The pointer does the steps whose keys could repeat on a slow frame:
   // pushed into the top left corner first, it clicks the main menu's
   // "options" (512, 508) and "exit" (512, 648) and, in the options, the
-  // right arrow of "Reflection" (852, 380; held for a few frames: the list
-  // steps while its arrow is down) and the button of "left" (427, 230),
+  // right arrow of "Reflection" (852, 380; held for 0.2 s of real time: the
+  // list steps at once and then every half second while its arrow is down,
+  // and a fast machine may run no update in a few frames) and the button of
+  // "left" (427, 230),
   // whose capture then binds K (37). Left Control goes one tab on
   // (sound, graphics, controls); Return accepts, Escape goes back.
   const std::string to_options = std::string(SPLASH_BY_KEYS) +
@@ -372,7 +374,7 @@ TEST(WindowStartup, OptionsAndAReboundKeySurviveARestart) {
   const tScriptedRun first =
       run_script(dir, "change",
                  to_options +
-                     "tap 29\nwait_ms 150\nmouse_move 340 -128\nwait 3\nmouse 0 down\nwait 3\n"
+                     "tap 29\nwait_ms 150\nmouse_move 340 -128\nwait 3\nmouse 0 down\nwait_ms 200\n"
                      "mouse 0 up\nwait_ms 300\n"
                      "tap 29\nwait_ms 150\nmouse_move -3000 -3000\nwait 2\n"
                      "mouse_move 427 230\nwait 3\nclick\nwait_ms 150\ntap 37\nwait_ms 300\n"
