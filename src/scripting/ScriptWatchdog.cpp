@@ -19,25 +19,32 @@ using Clock = std::chrono::steady_clock;
 std::atomic<std::uint64_t> g_run{0};
 std::atomic<std::int64_t> g_run_start{0};  // Clock ticks
 std::atomic<std::int64_t> g_limit_ms{ScriptWatchdog::DEFAULT_LIMIT.count()};
-int g_depth = 0;  // main thread only
+std::uint64_t g_warned_run = 0;  // the run that had its TimeoutError (main thread only)
+int g_depth = 0;                 // main thread only
 
 std::int64_t now_ticks() {
   return Clock::now().time_since_epoch().count();
 }
 
 // Runs on the main thread inside the interpreter.
-// First a TimeoutError; a script that swallows it and runs on past twice
-// the limit gets a SystemExit, which "except Exception" does not catch (the
-// binding prints it like any error; it never ends the game).
+// First a TimeoutError, however late the watcher got its turn; a script
+// that swallows it and runs on past twice the limit gets a SystemExit, which
+// "except Exception" does not catch (the binding prints it like any error;
+// it never ends the game).
 int raise_timeout(void* run) {
-  if (g_run.load() != reinterpret_cast<std::uintptr_t>(run)) return 0;
+  const std::uint64_t id = reinterpret_cast<std::uintptr_t>(run);
+  if (g_run.load() != id) return 0;
   const auto elapsed = Clock::duration(now_ticks() - g_run_start.load());
   const long long limit = static_cast<long long>(g_limit_ms.load());
-  if (elapsed < std::chrono::milliseconds(2 * limit))
+  if (g_warned_run != id) {
+    g_warned_run = id;
     PyErr_Format(PyExc_TimeoutError, "script call ran longer than %lld ms", limit);
-  else
+  } else if (elapsed >= std::chrono::milliseconds(2 * limit)) {
     PyErr_Format(PyExc_SystemExit, "script call stopped after running longer than %lld ms",
                  2 * limit);
+  } else {
+    return 0;
+  }
   return -1;
 }
 

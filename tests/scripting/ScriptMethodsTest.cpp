@@ -268,6 +268,23 @@ TEST(ScriptMethods, AScriptThatLoopsIsStoppedAndTheMatchGoesOn) {
   EXPECT_GE(find_line(log, "SystemExit: script call stopped"), 0) << join_lines(log);
 }
 
+// The watcher's call waits for the script to run Python again: a script
+// that was asleep past twice the limit still gets the catchable error first.
+TEST(ScriptMethods, AScriptPastTwiceTheLimitIsWarnedBeforeItIsStopped) {
+  tScripted scripts(
+      "import time\n"
+      "def calc_defense_value_generic(i, n, v):\n"
+      "    try:\n"
+      "        time.sleep(0.1)\n"
+      "        while True:\n"
+      "            pass\n"
+      "    except TimeoutError:\n"
+      "        return 2.0\n");
+  ov::bind::ScriptWatchdog::set_limit(std::chrono::milliseconds(30));
+  EXPECT_EQ(scripts.methods().calc_defense_value_generic(0, 1, 0.5f), 2.0f);
+  ov::bind::ScriptWatchdog::set_limit(ov::bind::ScriptWatchdog::DEFAULT_LIMIT);
+}
+
 TEST(ScriptMethods, ScriptsInThePerUserFolderAreNeverRun) {
   ScriptFolder folder;
   const std::string user = qapf::get_app_data_path();
