@@ -30,4 +30,11 @@ std::string stage_dir();
 std::string source_dir();
 std::string read_file(const std::string& path);
 
+// Scan codes of the keys the menu tests press.
+namespace keys {
+constexpr int KEY_ESCAPE = 1, KEY_ZERO = 11, KEY_T = 20, KEY_P = 25, KEY_RETURN = 28,
+              KEY_CONTROL = 29, KEY_SPACE = 57, KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205,
+              KEY_DOWN = 208;
+}  // namespace keys
+
 }  // namespace vtest

@@ -221,7 +221,7 @@ TEST(ControllerRows, MovesStopAtTheSidesAndUnpluggingFreesTheRow) {
 
 // ---------------------------------------------------------------- over the layouts
 
-class Host : public IGuiHost, public IPauseMenuHost, public IControllerMappingHost {
+class MatchHost : public IGuiHost, public IPauseMenuHost, public IControllerMappingHost {
  public:
   GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
@@ -317,7 +317,7 @@ class MatchScreens : public ::testing::Test {
     vtest::resize_gui_window(1024, 768);
   }
 
-  Host host_;
+  MatchHost host_;
   size_t mark_ = 0;
   qapf::BasicApplication app_;
   AppMatchPause* pause_ = nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_UP = 200, KEY_DOWN = 208;
+using namespace vtest::keys;
 
 using ov::gui::tCreditsLine;
 
@@ -65,7 +65,7 @@ TEST(CreditsText, MarksAreFoundByTheirCharacters) {
 
 using vtest::TestKeyboard;
 
-class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
+class MenuHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
  public:
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
@@ -103,9 +103,9 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
 };
 
 // A screen the menus open, standing in for those built elsewhere.
-class Placeholder : public qapf::BasicApplicationState {
+class MenuPlaceholder : public qapf::BasicApplicationState {
  public:
-  explicit Placeholder(const std::string& name) : BasicApplicationState(name) {}
+  explicit MenuPlaceholder(const std::string& name) : BasicApplicationState(name) {}
   void update(float) override {}
   void render(float) override {}
 };
@@ -118,7 +118,7 @@ class MenuScreens : public ::testing::Test {
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
     for (const char* name :
          {"FastGameOptions", "AppTournamentLoad", "SevenmeterMenu", "AppOptions", "Below"})
-      app_.register_state<Placeholder>(name);
+      app_.register_state<MenuPlaceholder>(name);
   }
   void TearDown() override {
     app_.pop_all_states();
@@ -162,13 +162,13 @@ class MenuScreens : public ::testing::Test {
     s->on_activate();
   }
 
-  Host host_;
+  MenuHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
 };
 
 TEST_F(MenuScreens, SplashFadesEachLogoAndWaitsForAKeyAfterTheLast) {
-  app_.register_state<Placeholder>("MainMenu");
+  app_.register_state<MenuPlaceholder>("MainMenu");
   ov::AppSplashScreens* splash = open<ov::AppSplashScreens>();
   app_.do_push_state("SplashScreens");
   ASSERT_EQ(splash->get_logo_count(), 3);

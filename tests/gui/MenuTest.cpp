@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_UP = 200, KEY_DOWN = 208, KEY_LEFT = 203,
-              KEY_RIGHT = 205;
+using namespace vtest::keys;
 
 TEST(MenuInput, AnyWindowGetsTheNearestBackground) {
   struct tCase {

@@ -33,9 +33,9 @@ struct tChange {
   bool operator==(const tChange& o) const { return entry == o.entry && value == o.value; }
 };
 
-class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
+class OptionsHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
  public:
-  Host() : keyboard_map(&keyboard, false) {
+  OptionsHost() : keyboard_map(&keyboard, false) {
     auto record = [this](const std::string& n, const std::string& v) { changes.push_back({n, v}); };
     auto add = [&](const std::string& name, const std::string& value,
                    std::vector<std::wstring> values) {
@@ -121,9 +121,9 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   std::vector<ov::gui::tMatchChoice> choices;
 };
 
-class Below : public qapf::BasicApplicationState {
+class OptionsBelow : public qapf::BasicApplicationState {
  public:
-  Below() : BasicApplicationState("Below") {}
+  OptionsBelow() : BasicApplicationState("OptionsBelow") {}
   void update(float) override {}
   void render(float) override {}
 };
@@ -134,12 +134,12 @@ class Options : public ::testing::Test {
   void SetUp() override {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    app_.register_state<Below>();
+    app_.register_state<OptionsBelow>();
     app_.register_state<ov::AppOptions>();
     options_ = app_.get_state<ov::AppOptions>();
     options_->set_gui_host(&host_);
     options_->set_menu_host(&host_);
-    app_.do_push_state("Below");
+    app_.do_push_state("OptionsBelow");
     app_.do_push_state("AppOptions");
   }
   void TearDown() override {
@@ -172,7 +172,7 @@ class Options : public ::testing::Test {
     while (int(tab->get_current_index()) != target) key(208);
   }
 
-  Host host_;
+  OptionsHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
   ov::AppOptions* options_ = nullptr;
@@ -433,7 +433,7 @@ class Setups : public ::testing::Test {
   void SetUp() override {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    app_.register_state<Below>();
+    app_.register_state<OptionsBelow>();
     app_.register_state<ov::AppFastGameOptions>(1234u);
     app_.register_state<ov::AppSevenmeterMenu>();
     for (ov::AppSetupScreen* s :
@@ -442,7 +442,7 @@ class Setups : public ::testing::Test {
       s->set_gui_host(&host_);
       s->set_menu_host(&host_);
     }
-    app_.do_push_state("Below");
+    app_.do_push_state("OptionsBelow");
   }
   void TearDown() override {
     app_.pop_all_states();
@@ -480,7 +480,7 @@ class Setups : public ::testing::Test {
     while (s->get_current_tab() != 0) key(s, TabMenuControl::KEY_LCONTROL);
   }
 
-  Host host_;
+  OptionsHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
 };

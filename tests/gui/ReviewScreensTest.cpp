@@ -18,14 +18,15 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE = 1, KEY_ZERO = 11, KEY_RETURN = 28, KEY_P = 25, KEY_SPACE = 57,
-              KEY_LEFT = 203, KEY_RIGHT = 205;
+using namespace vtest::keys;
 constexpr int PAD_PAUSE = 7;
 
 using vtest::TestKeyboard;
 using vtest::TestPad;
 
-class Host : public ov::gui::IGuiHost, public ov::gui::IReplayHost, public ov::gui::IStatisticHost {
+class ReviewHost : public ov::gui::IGuiHost,
+                   public ov::gui::IReplayHost,
+                   public ov::gui::IStatisticHost {
  public:
   // IGuiHost
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
@@ -78,9 +79,9 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IReplayHost, public ov::g
   ov::gui::tStatisticSheet sheet;
 };
 
-class Below : public qapf::BasicApplicationState {
+class ReviewBelow : public qapf::BasicApplicationState {
  public:
-  Below() : BasicApplicationState("Below") {}
+  ReviewBelow() : BasicApplicationState("ReviewBelow") {}
   void update(float) override {}
   void render(float) override {}
 };
@@ -91,8 +92,8 @@ class ReviewScreens : public ::testing::Test {
   void SetUp() override {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    app_.register_state<Below>();
-    app_.do_push_state("Below");
+    app_.register_state<ReviewBelow>();
+    app_.do_push_state("ReviewBelow");
   }
   void TearDown() override {
     app_.pop_all_states();
@@ -132,7 +133,7 @@ class ReviewScreens : public ::testing::Test {
     vtest::resize_gui_window(1024, 768);
   }
 
-  Host host_;
+  ReviewHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
 };
@@ -214,7 +215,7 @@ TEST_F(ReviewScreens, TheReplayOpensPausedAtTheLatestMomentAndPlaysByItsButtons)
   host_.time_scale = 0.0f;
   host_.listener->on_app_message(ov::AppMessage(ov::AM_BACK, nullptr));
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
   EXPECT_FALSE(host_.replay_mode);
   EXPECT_FALSE(host_.running);
   EXPECT_EQ(host_.time_scale, 1.0f);
@@ -230,13 +231,13 @@ TEST_F(ReviewScreens, TheReplaysBackButtonAndEscapeLeave) {
   auto* back = replay->find_widget("backtomenu")->castType<MyGUI::Button>();
   replay->click_selected(back);
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
 
   app_.do_push_state("AppMatchReplay");
   EXPECT_EQ(replay->get_selected_button_name(), "rewind");  // kept between openings
   key(replay, KEY_ESCAPE);
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
 }
 
 ov::gui::tStatisticSheet sample_sheet(int caption) {
@@ -304,7 +305,7 @@ TEST_F(ReviewScreens, StatisticsShowEveryFigureOfBothSides) {
   EXPECT_EQ(top(), "AppStatistic");
   key(stats, KEY_RETURN);
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
 }
 
 TEST_F(ReviewScreens, StatisticsGoOnByTheDevicesPauseAction) {
@@ -317,11 +318,11 @@ TEST_F(ReviewScreens, StatisticsGoOnByTheDevicesPauseAction) {
   EXPECT_EQ(top(), "AppStatistic");
   stats->gamepad_button_released({&host_.pad, PAD_PAUSE});
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
   app_.do_push_state("AppStatistic");
   key(stats, KEY_P);
   step();
-  EXPECT_EQ(top(), "Below");
+  EXPECT_EQ(top(), "ReviewBelow");
 }
 
 }  // namespace

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_UP = 200, KEY_DOWN = 208;
+using namespace vtest::keys;
 
 using ov::gui::SM_GOAL;
 using ov::gui::SM_MISS;
 using ov::gui::SM_NONE;
 
-class Host : public ov::gui::IGuiHost, public ov::gui::IShootoutPauseHost {
+class ShootoutHost : public ov::gui::IGuiHost, public ov::gui::IShootoutPauseHost {
  public:
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
@@ -54,9 +54,9 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IShootoutPauseHost {
   std::vector<std::string> calls;
 };
 
-class Placeholder : public qapf::BasicApplicationState {
+class ShootoutPlaceholder : public qapf::BasicApplicationState {
  public:
-  explicit Placeholder(const std::string& name) : BasicApplicationState(name) {}
+  explicit ShootoutPlaceholder(const std::string& name) : BasicApplicationState(name) {}
 };
 
 class ShootoutScreens : public ::testing::Test {
@@ -65,7 +65,8 @@ class ShootoutScreens : public ::testing::Test {
   void SetUp() override {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name : {"SevenMeterState", "MainMenu"}) app_.register_state<Placeholder>(name);
+    for (const char* name : {"SevenMeterState", "MainMenu"})
+      app_.register_state<ShootoutPlaceholder>(name);
     app_.register_state<ov::AppControllerScreen>();
     app_.register_state<ov::App7mPause>();
     menu_ = app_.get_state<ov::App7mPause>();
@@ -93,7 +94,7 @@ class ShootoutScreens : public ::testing::Test {
   }
   std::string selected() const { return menu_->get_selected_button_name(); }
 
-  Host host_;
+  ShootoutHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
   ov::App7mPause* menu_ = nullptr;

@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_UP = 200, KEY_DOWN = 208;
+using namespace vtest::keys;
 
 TEST(TournamentNames, TypedNamesBecomeSafeFileNames) {
   const struct {
@@ -47,9 +47,9 @@ TEST(TournamentNames, TypedNamesBecomeSafeFileNames) {
     EXPECT_EQ(ov::gui::safe_tournament_file_name(c.typed), c.file) << c.typed;
 }
 
-class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
+class TournamentHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
  public:
-  Host()
+  TournamentHost()
       : teams(vtest::stage_dir() + "/data/teams.db"),
         folder((fs::path(::testing::TempDir()) / "tournament_screens").string() + "/") {
     ov::read_data_file(vtest::stage_dir() + "/data/formations.for", formations);
@@ -127,9 +127,9 @@ class Host : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   int matches = 0, writes = 0;
 };
 
-class Placeholder : public qapf::BasicApplicationState {
+class TournamentPlaceholder : public qapf::BasicApplicationState {
  public:
-  explicit Placeholder(const std::string& name) : BasicApplicationState(name) {}
+  explicit TournamentPlaceholder(const std::string& name) : BasicApplicationState(name) {}
   void update(float) override {}
   void render(float) override {}
 };
@@ -141,7 +141,7 @@ class TournamentScreens : public ::testing::Test {
     log_mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
     for (const char* name : {"MainMenu", "TournamentFinalSceneState"})
-      app_.register_state<Placeholder>(name);
+      app_.register_state<TournamentPlaceholder>(name);
     list_ = add<ov::AppTournamentLoad>();
     create_ = add<ov::AppTournamentSave>(11u);
     hq_ = add<ov::AppTournamentHQ>(12u);
@@ -217,7 +217,7 @@ class TournamentScreens : public ::testing::Test {
     s->on_activate();
   }
 
-  Host host_;
+  TournamentHost host_;
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
   ov::AppTournamentLoad* list_ = nullptr;

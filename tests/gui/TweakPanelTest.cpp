@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using ov::guitweaking::BasicTweakable;
 using ov::guitweaking::TweakableGroup;
 
-constexpr int KEY_CONTROL = 29, KEY_T = 20;
+using namespace vtest::keys;
 constexpr float TWO_PI = 6.2831853f;
 
 TEST(TweakValues, SliderPositionsAndTextsConvertBothWays) {

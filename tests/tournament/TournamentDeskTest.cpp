@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const db::TeamDatabase& teams() {
+const db::TeamDatabase& team_database() {
   static const std::unique_ptr<db::TeamDatabase> database =
       std::make_unique<db::TeamDatabase>((vtest::stage_dir() / "data/teams.db").string());
   return *database;
@@ -55,7 +55,7 @@ TEST(TournamentDesk, NewTournamentIsPlayableAndSurvivesItsFile) {
   choice.violations = false;
   choice.difficulty = 3;
   choice.fixed_draw = true;
-  const tTournament t = make_new_tournament(teams(), choice, random, "3.4.2026");
+  const tTournament t = make_new_tournament(team_database(), choice, random, "3.4.2026");
   EXPECT_EQ(t.halftime, 480);
   EXPECT_FALSE(t.violations);
   EXPECT_EQ(t.difficult, 3);
@@ -65,7 +65,7 @@ TEST(TournamentDesk, NewTournamentIsPlayableAndSurvivesItsFile) {
   EXPECT_EQ(t.pre_group_phase[2].teams, (std::vector<std::string>{"GER", "SWE", "POL", "SLO"}));
 
   // One statistics row per player of the own team, keepers apart.
-  const db::TeamEntry* ger = teams().get_team("GER");
+  const db::TeamEntry* ger = team_database().get_team("GER");
   ASSERT_NE(ger, nullptr);
   EXPECT_EQ(t.field_player_stats.size() + t.goal_keeper_stats.size(), ger->get_players().size());
   EXPECT_EQ(t.goal_keeper_stats.size(), ger->get_keepers().size());
@@ -88,7 +88,8 @@ TEST(TournamentDesk, NewTournamentIsPlayableAndSurvivesItsFile) {
 
 TEST(TournamentDesk, RandomDrawTakesEveryTeamOnceAndAlwaysTheOwnNation) {
   std::vector<std::string> sixteen;
-  for (const db::TeamEntry* team : teams().get_teams()) sixteen.push_back(team->get_country_code());
+  for (const db::TeamEntry* team : team_database().get_teams())
+    sixteen.push_back(team->get_country_code());
   ASSERT_EQ(sixteen.size(), 16u);
   for (unsigned seed : {1u, 2u, 99u}) {
     qapf::RandomNumberGenerator random;
@@ -132,7 +133,7 @@ class TournamentFolder : public ::testing::Test {
     tNewTournament c;
     c.name = name;
     c.country = "DEN";
-    return make_new_tournament(teams(), c, random, "1.2.2026");
+    return make_new_tournament(team_database(), c, random, "1.2.2026");
   }
   static bool write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -229,8 +230,8 @@ TEST(TournamentDesk, Captions) {
 TEST(TournamentDesk, LineUpEditorPutsListedPlayersOnPositions) {
   TournamentLineUp line_up;
   std::string reason;
-  EXPECT_FALSE(line_up.reset(teams(), "XXX", formations(), reason));
-  ASSERT_TRUE(line_up.reset(teams(), "GER", formations(), reason)) << reason;
+  EXPECT_FALSE(line_up.reset(team_database(), "XXX", formations(), reason));
+  ASSERT_TRUE(line_up.reset(team_database(), "GER", formations(), reason)) << reason;
   EXPECT_EQ(line_up.validate(), LC_VALID);
   EXPECT_EQ(line_up.count_players(), 14);
   const std::vector<std::string> defences = line_up.defence_formation_names();

@@ -8,7 +8,7 @@
 using namespace ov;
 
 namespace {
-tTournamentGroups group(const std::wstring& name, std::vector<std::string> teams) {
+tTournamentGroups named_group(const std::wstring& name, std::vector<std::string> teams) {
   tTournamentGroups g;
   g.name = name;
   g.teams = std::move(teams);
@@ -16,16 +16,17 @@ tTournamentGroups group(const std::wstring& name, std::vector<std::string> teams
 }
 
 // A tournament as creation leaves it, own nation GER.
-tTournament fresh() {
+tTournament created_tournament() {
   tTournament t;
   t.name = "Winter Cup";
   t.country = "GER";
   t.date = format_tournament_date(7, 11, 2009);
   t.halftime = 600;
   t.difficult = 2;
-  t.pre_group_phase = {
-      group(L"A", {"GER", "FRA", "DEN", "ESP"}), group(L"B", {"CRO", "RUS", "NOR", "UKR"}),
-      group(L"C", {"ISL", "AUT", "SRB", "SWE"}), group(L"D", {"POL", "SLO", "HUN", "CZE"})};
+  t.pre_group_phase = {named_group(L"A", {"GER", "FRA", "DEN", "ESP"}),
+                       named_group(L"B", {"CRO", "RUS", "NOR", "UKR"}),
+                       named_group(L"C", {"ISL", "AUT", "SRB", "SWE"}),
+                       named_group(L"D", {"POL", "SLO", "HUN", "CZE"})};
   tFieldPlayerStats p;
   p.name = "J. Brandl";
   t.field_player_stats = {p};
@@ -37,12 +38,12 @@ tTournament fresh() {
 
 // Halfway through the final round, with carried rows and results.
 tTournament advanced() {
-  tTournament t = fresh();
+  tTournament t = created_tournament();
   t.violations = true;
   t.match_progress = TP_FINAL;
   t.pre_group_phase[0].played_matches = {tPlayedMatch("GER", "FRA", 31, 27)};
-  t.main_group_phase = {group(L"I", {"GER", "FRA", "CRO", "RUS", "ISL", "AUT"}),
-                        group(L"II", {"POL", "SLO", "DEN", "ESP", "NOR", "UKR"})};
+  t.main_group_phase = {named_group(L"I", {"GER", "FRA", "CRO", "RUS", "ISL", "AUT"}),
+                        named_group(L"II", {"POL", "SLO", "DEN", "ESP", "NOR", "UKR"})};
   t.main_group_phase[0].pre_round_stats = {tPreRoundStats(31, 27, 1, 0, 0, "GER")};
   tKOTournamentGroup ko;
   ko.name = L"Endrunde \u00dc\u010d";  // letters outside ASCII
@@ -76,7 +77,7 @@ std::string replace(std::string text, const std::string& from, const std::string
 }  // namespace
 
 TEST(TournamentXmlTest, AFreshTournamentIsWrittenInTheFileOrder) {
-  const std::string xml = write_tournament_xml(fresh());
+  const std::string xml = write_tournament_xml(created_tournament());
   EXPECT_EQ(xml.rfind("<tournament name=\"Winter Cup\" country=\"GER\" halftime=\"600\" "
                       "violations=\"0\" difficult=\"2\" match_progress=\"0\" date=\"7.11.2009\" "
                       "Version=\"1.01\">",
@@ -91,7 +92,7 @@ TEST(TournamentXmlTest, AFreshTournamentIsWrittenInTheFileOrder) {
 }
 
 TEST(TournamentXmlTest, RecordsReadBackWholeExceptWhatIsNotSaved) {
-  for (const tTournament& t : {fresh(), advanced()}) {
+  for (const tTournament& t : {created_tournament(), advanced()}) {
     tTournament written = t;
     written.pre_group_phase[0].table = {tGroupStanding{"GER", 31, 27, 2, 1, 0, 0}};
     written.pre_group_phase[0].played_matches.emplace_back(
@@ -112,7 +113,7 @@ TEST(TournamentXmlTest, RecordsReadBackWholeExceptWhatIsNotSaved) {
 
 TEST(TournamentXmlTest, VersionsDecideWhatIsRead) {
   const std::string xml = write_tournament_xml(advanced());
-  tTournament target = fresh();
+  tTournament target = created_tournament();
   target.name = "kept";
   std::string reason;
   EXPECT_EQ(
@@ -206,7 +207,7 @@ TEST(TournamentFilesTest, SavingLoadingAndDeletingInTheFolder) {
   EXPECT_TRUE(load_tournament_list(dir.str(), names, reason)) << "no list file is an empty list";
   EXPECT_TRUE(names.empty());
 
-  tTournament a = advanced(), b = fresh();
+  tTournament a = advanced(), b = created_tournament();
   a.name = "Alpha";
   b.name = "Beta";
   ASSERT_TRUE(save_tournament(dir.str(), a, reason)) << reason;
