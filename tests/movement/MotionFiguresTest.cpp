@@ -159,10 +159,8 @@ tTurn limb_turn(const qomgal::tPose& a, const qomgal::tPose& b, int handle) {
 // Between two frames (1/30 s) no bone of a limb (upper arm, forearm, hand,
 // thigh, shin, foot) swings its axis or twists about it by more than 30
 // degrees against the body; the throwing arm is free from a tenth of a
-// second before its release to a tenth after. Left out of the test command
-// until the set meets it (the sprint, the diagonal runs, turned catches and
-// the catch-and-throw go a few degrees over; docs/motion.md has the list).
-TEST(MotionFigures, DISABLED_LimbsNeverFlickBetweenFrames) {
+// second before its release to a tenth after.
+TEST(MotionFigures, LimbsNeverFlickBetweenFrames) {
   constexpr int LIMBS[] = {LEFT_ARM,        LEFT_FORE_ARM, LEFT_HAND,   RIGHT_ARM,
                            RIGHT_FORE_ARM,  RIGHT_HAND,    LEFT_UP_LEG, LEFT_LEG,
                            LEFT_ANKLE_BONE, RIGHT_UP_LEG,  RIGHT_LEG,   RIGHT_ANKLE_BONE};
