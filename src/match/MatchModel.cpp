@@ -388,8 +388,11 @@ void MatchModel::on_goal(BallModel* ball, Goal* goal) {
   last_scorer_ = scorer;
   if (scorer) {
     scorer->get_statistics().goals += 1;
-    if (PlayerModel* keeper = conceding ? conceding->get_keeper() : nullptr)
-      keeper->get_statistics().hold -= 1;
+    // The throw action counted its throw as held when it left the hand; a
+    // seven-metre throw is no throw action (its keeper's counts are the
+    // seven-metre ones), so its goal leaves the hold count alone.
+    PlayerModel* keeper = conceding ? conceding->get_keeper() : nullptr;
+    if (keeper && status_.state != MS_7MTHROW) keeper->get_statistics().hold -= 1;
   }
   goal_cooldown_ = GOAL_COOLDOWN;
   if (crowd_) crowd_->goal_timer = CROWD_GOAL_TIMER;

@@ -184,6 +184,31 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
   }
 }
 
+// A seven-metre throw is no throw action: nothing counted it in the keeper's
+// hold, so its goal takes nothing back from it (the keeper's seven-metre
+// counts are kept apart), while an open-play goal does.
+TEST(MatchModel, ASevenMetreGoalLeavesTheKeepersHoldAlone) {
+  for (const ov::eMatchStateId state : {ov::MS_7MTHROW, ov::MS_PLAYING}) {
+    SCOPED_TRACE(state);
+    tMatchFixture f;
+    f.play_until_open_play();
+    if (state != ov::MS_PLAYING) f.enter(state, &f.home);
+    ASSERT_EQ(f.match.get_current_state_id(), state);
+    PlayerModel* thrower = model_field_player(f.home, 0);
+    f.ball.set_ball_holder(thrower);
+    f.director.release(Ogre::Vector3(0.0f, 1.0f, 0.0f), 10.0f);
+    f.ball.set_last_toucher(thrower);
+    const int goals = thrower->get_statistics().goals;
+    const int hold = f.visitor.get_keeper()->get_statistics().hold;
+
+    f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+
+    EXPECT_EQ(thrower->get_statistics().goals, goals + 1);
+    EXPECT_EQ(f.visitor.get_keeper()->get_statistics().hold,
+              hold - (state == ov::MS_PLAYING ? 1 : 0));
+  }
+}
+
 TEST(MatchModel, TwoReportsOfOneGoalCountOnce) {
   tMatchFixture f;
   f.play_until_open_play();

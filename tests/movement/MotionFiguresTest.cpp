@@ -31,6 +31,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,25 +159,29 @@ tTurn limb_turn(const qomgal::tPose& a, const qomgal::tPose& b, int handle) {
 
 // Between two frames (1/30 s) no bone of a limb (upper arm, forearm, hand,
 // thigh, shin, foot) swings its axis or twists about it by more than 30
-// degrees against the body; the throwing arm is free from a tenth of a
-// second before its release to a tenth after. Left out of the test command
-// until the set meets it (the sprint, the diagonal runs, turned catches and
-// the catch-and-throw go a few degrees over; docs/motion.md has the list).
-TEST(MotionFigures, DISABLED_LimbsNeverFlickBetweenFrames) {
+// degrees against the body, a locomotion clip's last frame to its first
+// included (it loops); the throwing arm is free from a tenth of a second
+// before its release to a tenth after.
+TEST(MotionFigures, LimbsNeverFlickBetweenFrames) {
   constexpr int LIMBS[] = {LEFT_ARM,        LEFT_FORE_ARM, LEFT_HAND,   RIGHT_ARM,
                            RIGHT_FORE_ARM,  RIGHT_HAND,    LEFT_UP_LEG, LEFT_LEG,
                            LEFT_ANKLE_BONE, RIGHT_UP_LEG,  RIGHT_LEG,   RIGHT_ANKLE_BONE};
+  std::set<const qomgal::AnimationTrack*> loops;
+  for (const auto& s : vtest::staged_parametrics().locomotion_configuration->samples)
+    loops.insert(s.resource->track);
   tWorst swing, twist;
-  int frames = 0;
+  int frames = 0, seams = 0;
   for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
     const qomgal::tAnnotation* release = first_of(*t, THROW_BALL);
-    for (std::size_t f = 0; f + 1 < t->frame_count(); ++f) {
+    const std::size_t n = t->frame_count(), intervals = loops.count(t) ? n : n - 1;
+    seams += loops.count(t) ? 1 : 0;
+    for (std::size_t f = 0; f < intervals; ++f) {
       const float time = static_cast<float>(f) / 30.0f;
       const bool releasing = release && std::fabs(time - release->start) <= 0.1f;
       ++frames;
       for (int bone : LIMBS) {
         if (releasing && bone >= RIGHT_ARM && bone <= RIGHT_HAND) continue;
-        const tTurn turn = limb_turn(t->poses[f], t->poses[f + 1], bone);
+        const tTurn turn = limb_turn(t->poses[f], t->poses[(f + 1) % n], bone);
         EXPECT_LE(turn.swing, 30.0f) << t->name << " frame " << f << " bone " << bone;
         EXPECT_LE(turn.twist, 30.0f) << t->name << " frame " << f << " bone " << bone;
         swing.see(turn.swing, t->name + " bone " + std::to_string(bone));
@@ -185,6 +190,7 @@ TEST(MotionFigures, DISABLED_LimbsNeverFlickBetweenFrames) {
     }
   }
   EXPECT_GT(frames, 3000);
+  EXPECT_GE(seams, 30) << "locomotion clips' seams measured";
   std::cout << "limbs between frames: swing at most " << swing.value << " deg (" << swing.clip
             << "), twist at most " << twist.value << " deg (" << twist.clip << ")\n";
 }

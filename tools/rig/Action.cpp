@@ -119,6 +119,8 @@ tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name
     std::map<std::string, std::vector<float>> out;
     for (const auto& [channel, raw] : k.values) {
       std::vector<float> v = padded(raw, channel);
+      // The left palm keeps its side of the ball (the ball stays in the right
+      // hand): lball is not mirrored.
       if (channel == "root") {
         v[0] = -v[0];
         v[2] = -v[2];
@@ -126,7 +128,7 @@ tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name
         v[0] = -v[0];
         v[2] = -v[2];
       } else if (channel == "pelvis" || channel == "look" || channel == "ball" ||
-                 channel == "lball" || channel == "lhand" || channel == "opponent") {
+                 channel == "lhand" || channel == "opponent") {
         v[0] = -v[0];
       } else if (channel == "lfoot" || channel == "rfoot") {
         v[0] = -v[0];

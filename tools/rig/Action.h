@@ -55,7 +55,8 @@ struct tPairRecipe {
 };
 
 // Mirror image: x and yaws negate, left and right feet swap, the ball stays
-// in the right hand (solved again on the other side) unless `swap_hands`,
+// in the right hand (solved again on the other side) with the left palm on
+// the ball's left as before (lball as it is) unless `swap_hands`,
 // for clips without the ball, gives each hand the other's part.
 tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name,
                             bool swap_hands = false);

@@ -10,6 +10,12 @@ namespace rig {
 namespace {
 
 constexpr float TAU = 6.2831853f;
+// Shortest time the foot takes to roll over its toes at lift-off.
+constexpr float ROLL_TIME = 0.1f;
+// What a leg keeps of its reach (metres): the pelvis comes down for a foot on
+// the floor and a foot in the air is held in, so that the knee never snaps
+// straight, where a small move of the foot turns the leg's bones far.
+constexpr float LEG_MARGIN = 0.025f;
 
 float smooth(float u) {
   u = std::clamp(u, 0.0f, 1.0f);
@@ -35,7 +41,11 @@ struct tFootState {
 tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& centre, float yaw,
                    const Ogre::Vector3& stride, float s) {
   const float beta = r.duty;
-  const float roll_in = 0.18f, roll_out = 0.55f;  // share of the stance
+  // Shares of the stance: the heel rolls down until roll_in, the foot rolls
+  // over the toes from roll_out, taking at least ROLL_TIME however short the
+  // stance.
+  const float stance_time = beta * static_cast<float>(r.frames) / 30.0f;
+  const float roll_in = 0.18f, roll_out = std::clamp(1.0f - ROLL_TIME / stance_time, 0.1f, 0.55f);
   auto stance = [&](float st) {
     const float u = st / beta;
     float pitch = 0.0f;
@@ -205,8 +215,8 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
       t.look_at = Ogre::Vector3(6.0f * std::sin(a), 1.6f, 6.0f * std::cos(a));
     }
     set_arms(body, r, phase, sign, t);
-    cap[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, t, LEFT, 0.005f),
-                                                max_pelvis_offset(body, t, RIGHT, 0.005f));
+    cap[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, t, LEFT, LEG_MARGIN),
+                                                max_pelvis_offset(body, t, RIGHT, LEG_MARGIN));
   }
   // Keep both legs within reach, then smooth the pelvis without leaving it.
   std::vector<float> y(static_cast<std::size_t>(n));
@@ -227,6 +237,17 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
     tBodyTargets& t = clip.frames[static_cast<std::size_t>(f)];
     const float dy = y[static_cast<std::size_t>(f)] - t.pelvis.y;
     t.pelvis.y = y[static_cast<std::size_t>(f)];
+    // A foot in the air stays within the leg's reach, the knee a little
+    // bent, so that the leg never snaps straight and back between frames.
+    if (moving)
+      for (int side = 0; side < 2; ++side) {
+        tFootGoal& g = t.feet[side];
+        if (g.ankle.y <= body.ankle_height() + 0.005f) continue;
+        const Ogre::Vector3 hip = hip_position(body, t, side);
+        const Ogre::Vector3 leg = g.ankle - hip;
+        const float most = body.leg_reach() - LEG_MARGIN;
+        if (leg.length() > most) g.ankle = hip + leg.normalisedCopy() * most;
+      }
     // Held arms follow the chest.
     for (int side = 0; side < 2; ++side)
       if (t.hands[side].ik && r.arms != "dribble") t.hands[side].palm.y += dy;

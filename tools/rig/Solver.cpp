@@ -91,12 +91,16 @@ Ogre::Vector3 ankle_from_pivot(const Ogre::Vector3& ground, const Ogre::Vector3&
   return ground - (yaw_rotation(yaw) * pitch_rotation(pitch)) * pivot;
 }
 
-float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin) {
+Ogre::Vector3 hip_position(const Body& body, const tBodyTargets& t, int side) {
   const int up_leg = side == LEFT ? B_LEFT_UP_LEG : B_RIGHT_UP_LEG;
   const Ogre::Quaternion hips =
       yaw_rotation(t.pelvis_yaw) * pitch_rotation(t.pelvis_pitch) * roll_rotation(-t.pelvis_roll);
-  const Ogre::Vector3 hip =
-      body.binding(B_HIPS) + Ogre::Vector3(t.pelvis.x, 0, t.pelvis.z) + hips * body.binding(up_leg);
+  return body.binding(B_HIPS) + t.pelvis + hips * body.binding(up_leg);
+}
+
+float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin) {
+  Ogre::Vector3 hip = hip_position(body, t, side);
+  hip.y -= t.pelvis.y;
   const Ogre::Vector3 a = t.feet[side].ankle;
   const float reach = body.leg_reach() - margin;
   const float dx = hip.x - a.x, dz = hip.z - a.z;

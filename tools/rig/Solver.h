@@ -45,6 +45,9 @@ struct tSolveReport {
   float elbow[2] = {0, 0};
 };
 
+// The hip joint of a leg (root frame) for the targets' pelvis.
+Ogre::Vector3 hip_position(const Body& body, const tBodyTargets& t, int side);
+
 // Largest hips height offset at which the ankle target stays reachable from
 // the hip (with `margin` of the leg left); +inf for a foot in the air or out
 // of reach along the floor.
