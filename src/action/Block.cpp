@@ -20,6 +20,22 @@
 namespace ov {
 namespace action {
 
+namespace {
+
+// The slide to the block eases in and out, its fastest 1.5 times its mean
+// speed: the way is cut so that the body never moves faster than `speed`
+// (a slide of no time moves nothing).
+void keep_slide_to_speed(movement::tSpecialAnimationRequest& request, float speed) {
+  if (!request.has_target) return;
+  Ogre::Vector3 way = request.target.position - request.start.position;
+  way.y = 0.0f;
+  const float length = way.length();
+  const float allowed = speed / 1.5f * std::max(request.slide_time, 0.0f);
+  if (length > allowed) request.target.position -= way * ((length - allowed) / length);
+}
+
+}  // namespace
+
 Block::Block(PlayerModel* owner) : Action(AT_BLOCK, owner) {
   candidates_.reserve(64);
 }
@@ -69,6 +85,7 @@ void Block::update(float dt) {
     // The clip starts from where the body stands when the delay ran out.
     movement::tSpecialAnimationRequest request = request_;
     request.start = controller->get_root_transform();
+    keep_slide_to_speed(request, SLIDE_SPEED);
     controller->request_special_animation(request);
   }
   clip_timer_ = clip_length(request_.resource);

@@ -30,6 +30,9 @@ class Block : public Action, public BallListener {
  public:
   // The kind mask of the defensive blocking leaves.
   static constexpr int MASK_BLOCK = 2;
+  // The fastest the body slides to meet the ball, metres per second (a
+  // lunge, not a teleport).
+  static constexpr float SLIDE_SPEED = 6.0f;
 
   explicit Block(PlayerModel* owner);
   ~Block() override;

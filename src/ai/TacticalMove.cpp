@@ -32,6 +32,7 @@ AgentOrderChain::AgentOrderChain(nBoundRole& role,
 void AgentOrderChain::reset() {
   ready_ = true;
   done_ = false;
+  failed_ = false;
   next_ = 0;
   current_ = nullptr;
 }
@@ -69,6 +70,12 @@ void AgentOrderChain::run(float dt, bind::Context& context, bool verbose) {
       ready_ = true;
       current_->set_state(bind::ConcreteBinding::CS_IDLE);
       current_ = nullptr;
+    } else if (current_->get_state() == bind::ConcreteBinding::CS_FAILED) {
+      if (verbose)
+        g_log << role_.get_key() << " failed " << current_->get_name() << qapf::logging::info;
+      current_->set_state(bind::ConcreteBinding::CS_IDLE);
+      current_ = nullptr;
+      failed_ = true;
     }
   }
 }
@@ -151,6 +158,13 @@ void TacticalMove::update(float dt, bind::Context& context, bool verbose) {
   if (state_ == MS_STARTED) state_ = MS_RUNNING;
   if (state_ != MS_RUNNING) return;
   for (const auto& chain : chains_) chain->run(dt, context, verbose);
+  // An order its player did not carry out (a dropped pass) leaves the move
+  // without its next step: it is given up at once, so that the team's AI
+  // chooses again in the next tick.
+  if (std::any_of(chains_.begin(), chains_.end(), [](const auto& c) { return c->is_failed(); })) {
+    cancel(verbose);
+    return;
+  }
   if (std::all_of(chains_.begin(), chains_.end(), [](const auto& c) { return c->is_done(); }))
     state_ = MS_STOPPED;
 }

@@ -37,6 +37,9 @@ class AgentOrderChain {
   // snapshot's restore).
   void clear_run_state();
   bool is_done() const { return done_; }
+  // Its last order failed; the move gives up (not stored: it is read in the
+  // update that set it).
+  bool is_failed() const { return failed_; }
   nBoundRole& get_role() const { return role_; }
   std::size_t get_next() const { return next_; }
   // Snapshots: the next order, the flags and the running order's state;
@@ -48,6 +51,7 @@ class AgentOrderChain {
   std::size_t next_ = 0;
   bool ready_ = true;
   bool done_ = false;
+  bool failed_ = false;
   nBoundRole& role_;
   std::vector<std::unique_ptr<bind::ConcreteBinding>> orders_;
   bind::ConcreteBinding* current_ = nullptr;
@@ -63,7 +67,8 @@ class TacticalMove {
   // (the loader rejects such data).
   void build_chains(const bind::BindingManager& catalogue);
   void start(bool verbose);
-  // Runs every chain; the move stops when all are done.
+  // Runs every chain; the move stops when all are done, and is cancelled
+  // when an order of one failed.
   void update(float dt, bind::Context& context, bool verbose);
   void cancel(bool verbose);
   // Stopped, every chain back at its start with its orders idle; touches no

@@ -39,14 +39,24 @@ class MoveToFinish : public FinishProofer {
   float timer_ = RUN_TIME_OUT;
 };
 
-// A pass is done once it is no longer the player's action.
+// A pass ends once it is neither the player's action nor asked for (or
+// after the time-out); it is done if the ball left his hand, and failed if
+// he still holds it (the pass was dropped: no clip fitted, or it never
+// started).
 class PassFinish : public FinishProofer {
  public:
   using FinishProofer::FinishProofer;
   bool update(float dt) override {
+    ITacticalPlayer* agent = context_.agent;
+    if (!agent) return true;
     timer_ -= dt;
-    return !context_.agent || context_.agent->get_current_action() != ACTION_PASS || timer_ <= 0.0f;
+    const bool passing =
+        agent->get_current_action() == ACTION_PASS || agent->get_next_action() == ACTION_PASS;
+    if (passing && timer_ > 0.0f) return false;
+    failed_ = context_.match && context_.match->get_ball_holder() == agent;
+    return true;
   }
+  bool failed() const override { return failed_; }
   void write_state(qapf::tArchive& archive) const override { archive.write<float>(timer_); }
   void read_state(qapf::tArchive& archive) override {
     timer_ = replay::read_finite(archive, "a pass's time-out");
@@ -54,6 +64,7 @@ class PassFinish : public FinishProofer {
 
  private:
   float timer_ = PASS_TIME_OUT;
+  bool failed_ = false;  // only between the update that ends and its reading
 };
 
 // A throw waits for the ball (the throw is asked for again when it comes)
@@ -172,8 +183,8 @@ tBindingValue ConcreteBinding::call() {
 
 void ConcreteBinding::update(float dt) {
   if (watcher_ && watcher_->update(dt)) {
+    state_ = watcher_->failed() ? CS_FAILED : CS_COMPLETED;
     watcher_.reset();
-    state_ = CS_COMPLETED;
   }
 }
 

@@ -44,8 +44,10 @@ class FinishProofer {
  public:
   explicit FinishProofer(const Context& context) : context_(context) {}
   virtual ~FinishProofer() = default;
-  // True once the order is done.
+  // True once the order has ended, done or failed.
   virtual bool update(float dt) = 0;
+  // Whether the order that ended failed (the player did not carry it out).
+  virtual bool failed() const { return false; }
   // Snapshots: the watcher's times and flags.
   virtual void write_state(qapf::tArchive& archive) const = 0;
   virtual void read_state(qapf::tArchive& archive) = 0;
@@ -56,7 +58,9 @@ class FinishProofer {
 
 class ConcreteBinding : public ConcreteBindingBase {
  public:
-  enum eState : int { CS_IDLE = 0, CS_RUNNING = 1, CS_COMPLETED = 2 };
+  // A failed order is never stored: its chain gives the move up in the
+  // update that saw it.
+  enum eState : int { CS_IDLE = 0, CS_RUNNING = 1, CS_COMPLETED = 2, CS_FAILED = 3 };
 
   // The name must be in the catalogue (the loader has checked it); an
   // unknown name raises InvalidParametersException.
@@ -70,7 +74,8 @@ class ConcreteBinding : public ConcreteBindingBase {
   // Calls the binding with the catalogue's context. Raises
   // InvalidStateException while the previous call is still watched.
   tBindingValue call() override;
-  // Advances the watcher; the state becomes completed when it is done.
+  // Advances the watcher; the state becomes completed when it is done,
+  // failed when the player did not carry the order out.
   void update(float dt);
   // Stops watching and makes the use idle again.
   void reset();

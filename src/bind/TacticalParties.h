@@ -52,12 +52,14 @@ class ITacticalPlayer {
   virtual int get_next_goal_id() const = 0;
   virtual void set_next_goal_id(int id) = 0;
   // Orders: run to a court point (movement kind 1 walk, 2 run, 4 sprint),
-  // pass, throw at goal; the executor's current action id (0 none).
+  // pass, throw at goal; the executor's current action id (0 none) and the
+  // one asked for that has not started yet (0 none).
   virtual void move_to(const Ogre::Vector2& court_point, int movement_kind) = 0;
   virtual eRunState get_run_state() const = 0;
   virtual void start_pass(ITacticalPlayer* receiver) = 0;
   virtual void start_throw(int throw_kind) = 0;
   virtual int get_current_action() const = 0;
+  virtual int get_next_action() const = 0;
 };
 
 class ITacticalTeam {

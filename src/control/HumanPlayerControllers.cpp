@@ -528,6 +528,9 @@ HumanPlayer7MController::HumanPlayer7MController(qapf::SmartPtr<qapf::GenericMod
   input_mode_ = IHumanMatchControl::IM_AIM;
   direct_input_ = true;
   hears_pads_ = true;
+  // Made as the throw starts: its aims, guesses and the throw itself are
+  // given later without allocating.
+  for (int i = 0; i < 2; ++i) keep(qapf::SmartPtr<GameCommand>(new SevenMeterCommando()));
 }
 
 void HumanPlayer7MController::handle(const tQueuedEvent& event) {

@@ -7,7 +7,11 @@ namespace ov {
 AnimatedMotion::AnimatedMotion(SkeletonAnimatedModel& body) : body_(body) {}
 
 Ogre::Vector2 AnimatedMotion::get_floor_velocity() const {
-  return body_.get_motion_controller()->get_mover().get_velocity();
+  // What the body moved in its last update: while a clip carries it (a
+  // hold keeping it in place, a block, a throw) the mover's velocity is the
+  // run it was in before.
+  const Ogre::Vector3 v = body_.get_velocity();
+  return Ogre::Vector2(v.x, v.z);
 }
 
 Ogre::Vector2 AnimatedMotion::get_move_vector() const {

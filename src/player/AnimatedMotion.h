@@ -17,6 +17,7 @@ class AnimatedMotion : public IPlayerMotion {
   explicit AnimatedMotion(SkeletonAnimatedModel& body);
 
   void advance(float) override {}
+  // The body's measured velocity, whatever moves it.
   Ogre::Vector2 get_floor_velocity() const override;
   Ogre::Vector2 get_move_vector() const override;
   float get_speed_factor() const override;

@@ -72,12 +72,14 @@ class PlayerController : public GameController<PlayerModel>, public ai::ModelLis
  protected:
   // Raises the command in the game of its model.
   static bool raise(qapf::SmartPtr<GameCommand> command);
+  // Keeps the command for reuse by `order` (a controller made during play
+  // keeps the commands it gives, so that giving them allocates nothing).
+  void keep(const qapf::SmartPtr<GameCommand>& command);
 
  private:
   // Commands for reuse; at most SPARE_COMMANDS.
   static constexpr std::size_t SPARE_COMMANDS = 8;
   GameCommand* reusable(const std::type_info& type) const;
-  void keep(const qapf::SmartPtr<GameCommand>& command);
 
   ai::ModelListenerRegistrar* view_space_;
   std::vector<qapf::SmartPtr<GameCommand>> spare_;

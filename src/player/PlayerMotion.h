@@ -34,7 +34,8 @@ class IPlayerMotion {
   // before the body's update.
   virtual void advance(float dt) = 0;
 
-  // The physical mover. Velocities in m/s on the floor (x, z).
+  // The physical mover. Velocities in m/s on the floor (x, z); the floor
+  // velocity is how the body really moved.
   virtual Ogre::Vector2 get_floor_velocity() const = 0;
   // The wanted move vector, already multiplied by the speed factor.
   virtual Ogre::Vector2 get_move_vector() const = 0;

@@ -112,6 +112,10 @@ int TacticalPlayer::get_current_action() const {
   return owner_.get_current_action_id();
 }
 
+int TacticalPlayer::get_next_action() const {
+  return owner_.get_next_action_id();
+}
+
 void TacticalPlayer::restore_run_state(int state) {
   run_ = state >= bind::RS_NONE && state <= bind::RS_ABORTED ? static_cast<bind::eRunState>(state)
                                                              : bind::RS_NONE;

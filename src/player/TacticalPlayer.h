@@ -38,6 +38,7 @@ class TacticalPlayer : public bind::ITacticalPlayer, public MovementListener {
   // The throw picks its aim point in the attacked goal.
   void start_throw(int throw_kind) override;
   int get_current_action() const override;
+  int get_next_action() const override;
 
   // The run this face ordered ends: arrived, or replaced by another order.
   void on_movement_finished() override;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -268,4 +269,57 @@ TEST(DefenderBlock, HolderStopsAtOnceAndInterruptionsAreRefused) {
   EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
   EXPECT_FALSE(p.is_action_locked());
   EXPECT_FALSE(p.get_look_at().is_locked());
+}
+
+// A blocking defender meets balls flying past him at either side, high and
+// low, from near and far, at shot speeds: he slides towards those he can
+// reach as his block clip plays, but his body never moves further in a
+// tick than a sprinter runs (7.5 m/s).
+TEST(DefenderBlock, TheBlockSlideKeepsToARunnersSpeed) {
+  const float limit = 7.5f * TICK;
+  float longest = 0.0f;
+  int blocks = 0;
+  unsigned seed = 0;
+  for (const float from_z : {-8.0f, -10.0f}) {
+    for (const float speed : {14.0f, 18.0f, 22.0f}) {
+      for (const float beside : {-1.2f, -0.6f, 0.6f, 1.2f}) {
+        for (const float height : {0.8f, 1.6f}) {
+          ActionScene s(tActionSceneSetup{true, ++seed});
+          PlayerModel& defender = s.visitor(2);
+          s.place(defender, 0.0f, -14.5f, 90.0f);
+          s.run(2);
+          defender.set_blocking(true);
+          s.run(1);
+          ASSERT_EQ(defender.get_current_action_id(), ov::action::AT_BLOCK);
+          auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+          s.ball().set_in_play(true);
+          s.ball().set_position(Ogre::Vector3(0.3f, 1.6f, from_z));
+          ov::tThrowToParameter shot;
+          // Past him at `beside`, on towards the goal line.
+          const float past = (-20.0f - from_z) / (-14.5f - from_z);
+          shot.target = Ogre::Vector3(0.3f + (beside - 0.3f) * past, height, -20.0f);
+          shot.velocity = speed;
+          s.ball().throw_to(shot, true);
+          s.ball().set_ball_owner(s.game->home.get());  // the shooters' ball: no one grabs it
+          const std::string name = "from " + std::to_string(from_z) + " at " +
+                                   std::to_string(speed) + " m/s, " + std::to_string(beside) +
+                                   " m beside, " + std::to_string(height) + " m high";
+          Ogre::Vector2 last = defender.get_position_2d();
+          bool played = false;
+          for (int t = 0; t < 45; ++t) {
+            s.run(1);
+            played = played || block->get_clip_timer() > 0.0f;
+            const float step = defender.get_position_2d().distance(last);
+            last = defender.get_position_2d();
+            longest = std::max(longest, step);
+            EXPECT_LE(step, limit) << name << ", tick " << t;
+          }
+          blocks += played ? 1 : 0;
+        }
+      }
+    }
+  }
+  // A good share of the balls came within his reach: he did block.
+  EXPECT_GE(blocks, 8);
+  RecordProperty("longest_step_mm", static_cast<int>(1000.0f * longest));
 }

@@ -2,6 +2,8 @@
 
 #include "ActionTestSupport.h"
 
+#include "SimTick.h"
+
 #include "action/Deke.h"
 #include "action/Hold.h"
 #include "ball/BallModel.h"
@@ -208,4 +210,39 @@ TEST(Deke, FeintsChangeSide) {
   EXPECT_EQ(p.get_current_action_id(), ov::action::AT_NONE);
   EXPECT_STREQ(Deke::clip_name(1), "deke_right_to_left");
   EXPECT_EQ(Deke::clip_name(2), nullptr);
+}
+
+// A player sprinting past a defender when he is held: while the hold keeps
+// him in place his floor speed is what his body really moves, not the run
+// he was in, and he is not charged stamina as a runner.
+TEST(Hold, AHeldPlayersSpeedIsHisRealOne) {
+  ActionScene s;
+  PlayerModel& holder = s.visitor(1);
+  PlayerModel& held = s.home(1);
+  s.place(holder, 0.0f, -5.0f, 90.0f);
+  s.place(held, 0.0f, -4.0f, -90.0f);
+  s.run(1);
+  held.get_motion().move_to(
+      qomgal::tTransform(Ogre::Vector3(0.0f, 0.0f, -20.0f), Ogre::Quaternion::IDENTITY),
+      ov::movement::MLT_SPRINT, false);
+  s.run(2);
+  ASSERT_GT(held.get_motion().get_floor_velocity().length(), 3.0f) << "he runs";
+  qapf::SmartPtr<ov::GameCommand> command(
+      new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
+  s.game->raise_command(command, false);
+  auto* hold = static_cast<Hold*>(holder.get_action(ov::action::AT_HOLD));
+  ASSERT_TRUE(s.run_until([&] { return hold->get_phase() == Hold::PHASE_HOLDING; }, 30));
+  s.run(3);
+  ASSERT_EQ(held.get_current_action_id(), ov::action::AT_BEHOLD);
+  s.run(8);  // pulled into place
+  const float stamina = held.get_stamina();
+  for (int i = 0; i < 20; ++i) {
+    const Ogre::Vector2 before = held.get_position_2d();
+    s.run(1);
+    const float moved = held.get_position_2d().distance(before) / TICK;
+    const float speed = held.get_motion().get_floor_velocity().length();
+    EXPECT_NEAR(speed, moved, 0.05f) << "tick " << i;
+    EXPECT_LT(speed, 2.0f) << "tick " << i;
+  }
+  EXPECT_GE(held.get_stamina(), stamina) << "a held player standing is not charged as running";
 }

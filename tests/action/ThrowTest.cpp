@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -44,18 +46,29 @@ struct ThrowGoalCount : ov::BallListener {
   int goals = 0;
 };
 
-// Where the ball crossed the goal line z (interpolated between ticks);
-// false when it did not within the ticks.
-bool crossing(ActionScene& s, float z, int ticks, Ogre::Vector3& at) {
-  Ogre::Vector3 before = s.ball().get_position();
-  for (int i = 0; i < ticks; ++i) {
+// The value below which the share q of the sorted values lies.
+float share_below(std::vector<float> values, float q) {
+  std::sort(values.begin(), values.end());
+  const std::size_t i = static_cast<std::size_t>(q * static_cast<float>(values.size() - 1) + 0.5f);
+  return values[std::min(i, values.size() - 1)];
+}
+
+// Where the ball's free flight crossed the goal line z: each tick's move at
+// the velocity it started with, interpolated. False when something it met
+// on the way (a post, a body) turned it first, or it did not get there.
+bool free_crossing(ActionScene& s, float z, int ticks, Ogre::Vector3& at) {
+  Ogre::Vector3 from = s.ball().get_position();
+  Ogre::Vector3 velocity = s.ball().get_velocity();
+  for (int i = 0; i < ticks && !s.ball().get_ball_holder(); ++i) {
     s.run(1);
-    const Ogre::Vector3 now = s.ball().get_position();
-    if ((before.z - z) * (now.z - z) <= 0.0f && before.z != now.z) {
-      at = before + (now - before) * ((z - before.z) / (now.z - before.z));
+    const Ogre::Vector3 to = from + velocity * ov::BALL_TICK;
+    if ((from.z - z) * (to.z - z) <= 0.0f && from.z != to.z) {
+      at = from + (to - from) * ((z - from.z) / (to.z - from.z));
       return true;
     }
-    before = now;
+    if (s.ball().get_position().distance(to) > 0.01f) return false;
+    from = s.ball().get_position();
+    velocity = s.ball().get_velocity();
   }
   return false;
 }
@@ -73,7 +86,11 @@ struct tThrowShot {
   tThrowShot(
       unsigned seed, float x, float z, float turned, ov::tThrowParameter order,
       const std::function<void(ActionScene&)>& prepare = [](ActionScene&) {})
-      : scene(tActionSceneSetup{false, seed}) {
+      : tThrowShot(tActionSceneSetup{false, seed}, x, z, turned, order, prepare) {}
+  tThrowShot(
+      const tActionSceneSetup& setup, float x, float z, float turned, ov::tThrowParameter order,
+      const std::function<void(ActionScene&)>& prepare = [](ActionScene&) {})
+      : scene(setup) {
     thrower = &scene.home(2);
     scene.place(*thrower, x, z, -90.0f + turned);
     scene.give_ball(*thrower);
@@ -117,16 +134,13 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
       if (shot.action->get_last_failure() != -1) continue;
       ++on_target;
       const Ogre::Vector3 aim = shot.action->get_aim_point();
-      // The ball flies a little high of its target (about 0.2 m at these
-      // speeds): an aim just under the crossbar may meet the bar.
-      if (aim.y > 1.5f) continue;
       ThrowGoalCount goals;
       shot.scene.ball().add_listener(&goals);
       Ogre::Vector3 at;
-      ASSERT_TRUE(crossing(shot.scene, -20.0f, 60, at)) << name;
+      ASSERT_TRUE(free_crossing(shot.scene, -20.0f, 60, at)) << name;
       shot.scene.run(10);
       shot.scene.ball().remove_listener(&goals);
-      EXPECT_LT(Ogre::Vector2(at.x - aim.x, at.y - aim.y).length(), 0.3f)
+      EXPECT_LT(Ogre::Vector2(at.x - aim.x, at.y - aim.y).length(), 0.03f)
           << name << " aim " << aim.x << " " << aim.y << " at " << at.x << " " << at.y;
       EXPECT_GT(goals.goals, 0) << name;
     }
@@ -344,4 +358,48 @@ TEST(Throw, AnotherLookAtLockStays) {
   shot.scene.run(10);
   EXPECT_TRUE(shot.action->is_finished());
   EXPECT_EQ(shot.thrower->get_look_at().get_lock(), 4);
+}
+
+// Shots from 6 to 12 m, standing and jumping, straight and from the side,
+// at every corner of the empty goal: on target they cross the goal line
+// where they were aimed (median within 3 cm, 95 % within 8 cm).
+TEST(Throw, ShotsCrossTheGoalLineAtTheirAim) {
+  const float corner_x = 1.3f, low = 0.3f, high = 1.75f;
+  const Ogre::Vector2 corners[] = {
+      {-corner_x, low}, {corner_x, low}, {-corner_x, high}, {corner_x, high}};
+  std::vector<float> errors;
+  int shots = 0;
+  for (const std::int32_t kind :
+       {ov::tThrowParameter::KIND_STANDING, ov::tThrowParameter::KIND_JUMP}) {
+    for (const float distance : {6.5f, 8.0f, 10.0f, 12.0f}) {
+      for (const float side : {-3.0f, 0.0f, 2.5f}) {
+        for (const Ogre::Vector2& corner : corners) {
+          ++shots;
+          const std::string name = std::string(kind == 2 ? "jump" : "standing") + " from " +
+                                   std::to_string(distance) + " m, side " + std::to_string(side) +
+                                   " at " + std::to_string(corner.x) + " " +
+                                   std::to_string(corner.y);
+          ScopedTweak always("player.stats.always_fail_goals", "0");
+          ov::tThrowParameter order;
+          order.kind = kind;
+          order.point = Ogre::Vector3(corner.x, corner.y, -20.0f);
+          tThrowShot shot(tActionSceneSetup{true, static_cast<unsigned>(shots)}, side,
+                          -20.0f + distance, 0.0f, order);
+          ASSERT_TRUE(shot.released) << name;
+          if (shot.action->get_last_failure() != -1) continue;
+          const Ogre::Vector3 aim = shot.action->get_aim_point();
+          Ogre::Vector3 at;
+          ASSERT_TRUE(free_crossing(shot.scene, -20.0f, 60, at)) << name;
+          const float error = Ogre::Vector2(at.x - aim.x, at.y - aim.y).length();
+          errors.push_back(error);
+          EXPECT_LT(error, 0.15f) << name << " crossed at " << at.x << " " << at.y;
+        }
+      }
+    }
+  }
+  ASSERT_GE(errors.size(), static_cast<std::size_t>(shots / 2)) << "too few shots on target";
+  EXPECT_LT(share_below(errors, 0.5f), 0.03f);
+  EXPECT_LT(share_below(errors, 0.95f), 0.08f);
+  RecordProperty("aim_median_mm", static_cast<int>(1000.0f * share_below(errors, 0.5f)));
+  RecordProperty("aim_p95_mm", static_cast<int>(1000.0f * share_below(errors, 0.95f)));
 }

@@ -260,6 +260,39 @@ TEST_F(SituationInterpreterTest, AbortedRunAndLostPassStillEnd) {
   EXPECT_NEAR(ticks * DT, ov::bind::RUN_TIME_OUT, 0.1f);
 }
 
+// A pass that ends with the ball still in the passer's hand is no done
+// order: the move is given up in the tick that sees it (the receiver does
+// not wait for a ball that never comes), and the next tick chooses again.
+TEST_F(SituationInterpreterTest, ADroppedPassGivesTheMoveUpAtOnce) {
+  build(pass_and_shoot(R"(orders { name: "PassBall" parameters: "Mitspieler : M" }
+                          orders { name: "MoveTo" parameters: "1 12" })",
+                       R"(orders { name: "ThrowBall" parameters: "2" })"));
+  FakePlayer& w = add("W", 0.0f, 8.0f);
+  FakePlayer& m = add("M", 5.0f, 8.0f);
+  w.drops_passes = true;
+  give_ball(w);
+  interpreter_->tick(DT);  // chooses and starts
+  ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
+  tick();  // PassBall called; the pass runs
+  EXPECT_EQ(w.action, ov::bind::ACTION_PASS);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
+  tick();  // the pass ended, the ball still in his hand
+  EXPECT_EQ(match_.holder, &w);
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE);
+  EXPECT_EQ(w.runs, 0) << "the order after the pass is not called";
+  EXPECT_EQ(w.next_goal, ov::bind::GOAL_NONE);
+  EXPECT_EQ(m.next_goal, ov::bind::GOAL_NONE);
+  tick();  // chooses again
+  EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
+  EXPECT_EQ(m.throws, 0);
+  // A pass that reaches its receiver is done: the chains go on.
+  w.drops_passes = false;
+  int ticks = 0;
+  while (interpreter_->get_state() == SituationInterpreter::IS_RUNNING && ticks++ < 60) tick();
+  EXPECT_EQ(w.runs, 1);
+  EXPECT_EQ(m.throws, 1);
+}
+
 TEST_F(SituationInterpreterTest, PassWithoutReceiverGoesToTheBestPartnerNeverThePasser) {
   build(pass_and_shoot(R"(orders { name: "PassBall" parameters: "Mitspieler : M" })", ""));
   FakePlayer& w = add("W", 0.0f, 8.0f);

@@ -1,7 +1,7 @@
 #pragma once
 // A small world for the tactics: players, teams and a match that answer
 // the bindings and carry out orders one tick later (a run arrives, a pass
-// reaches its receiver, a throw leaves the hand).
+// reaches its receiver or is dropped, a throw leaves the hand).
 
 #include "bind/TacticalParties.h"
 #include "engine/CourtZones.h"
@@ -42,6 +42,8 @@ class FakePlayer : public ov::bind::ITacticalPlayer {
   void start_pass(ov::bind::ITacticalPlayer* to) override;
   void start_throw(int kind) override;
   int get_current_action() const override { return action; }
+  // Orders start at once here: nothing waits to start.
+  int get_next_action() const override { return 0; }
 
   FakeMatch& match;
   FakeTeam& team;
@@ -56,6 +58,8 @@ class FakePlayer : public ov::bind::ITacticalPlayer {
   int runs = 0;
   ov::bind::eRunState run = ov::bind::RS_NONE;
   int action = 0;
+  // His passes end without the ball leaving his hand (no clip fits).
+  bool drops_passes = false;
   ov::bind::ITacticalPlayer* receiver = nullptr;
   int throws = 0;
   Ogre::Vector2 thrown_from = Ogre::Vector2::ZERO;
@@ -146,7 +150,7 @@ inline void FakeMatch::step(FakeTeam& team) {
       p->run = ov::bind::RS_ARRIVED;
     }
     if (p->action == ov::bind::ACTION_PASS) {
-      holder = static_cast<FakePlayer*>(p->receiver);
+      if (!p->drops_passes) holder = static_cast<FakePlayer*>(p->receiver);
       p->action = 0;
     } else if (p->action == ov::bind::ACTION_THROW) {
       ++p->throws;

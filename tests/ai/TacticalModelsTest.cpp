@@ -209,6 +209,31 @@ TEST_F(BindingOrders, PassBallStartsTheRealPassAndTheBallLeavesTheHolder) {
   EXPECT_NE(f_.ball.get_ball_holder(), holder) << "the ball left the passer";
 }
 
+// The pass asked for is not done before it started (the chain looks at it
+// in the tick of its call), and a pass stopped before its release, as one
+// without a fitting clip is, fails with the ball still in the hand.
+TEST_F(BindingOrders, PassBallDroppedBeforeTheReleaseFails) {
+  PlayerModel* holder = f_.director.give_ball(f_.home, Ogre::Vector2(0.0f, 0.0f));
+  ASSERT_NE(holder, nullptr);
+  catalogue_.get_context().agent = &holder->get_tactical();
+  proto::ConcreteEngineBinding data;
+  data.set_name("PassBall");
+  data.add_parameters("nobody");
+  ov::bind::ConcreteBinding use(data, catalogue_);
+  use.call();
+  use.update(f_.game->get_seconds_per_tick());
+  EXPECT_EQ(use.get_state(), ov::bind::ConcreteBinding::CS_RUNNING) << "asked for, not started";
+  ASSERT_TRUE(
+      f_.run_until([&] { return holder->get_current_action_id() == ov::action::AT_PASS; }, 30));
+  use.update(f_.game->get_seconds_per_tick());
+  EXPECT_EQ(use.get_state(), ov::bind::ConcreteBinding::CS_RUNNING);
+  holder->get_action(ov::action::AT_PASS)->stop(true);
+  f_.raw_tick();
+  use.update(f_.game->get_seconds_per_tick());
+  EXPECT_EQ(f_.ball.get_ball_holder(), holder);
+  EXPECT_EQ(use.get_state(), ov::bind::ConcreteBinding::CS_FAILED);
+}
+
 TEST_F(BindingOrders, ThrowBallShootsTheBallFromTheRealPlayerAtTheEnemyGoal) {
   ov::Goal* goal = f_.home.get_enemy_goal();
   const float s = goal->get_position_2d().y > 0.0f ? 1.0f : -1.0f;

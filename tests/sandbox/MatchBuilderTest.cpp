@@ -229,7 +229,7 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 // goals and shots once at its end; every match ends with a result; once over, no goal counts and
 // the ball stays out of play. The seeds go to a shoot-out.
 TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {1u, 8u}) {
+  for (const std::uint32_t seed : {2u, 11u}) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
@@ -297,7 +297,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
 // throws and suspended players coming back.
 TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
   ov::sb::tMatchPlan plan = whole_match_plan();
-  plan.seed = 12;  // a match with seven-metre throws and a suspension served
+  plan.seed = 15;  // a match with seven-metre throws and a suspension served
   plan.half_time_length = 240;
   qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
   ov::MatchModel& match = *game->get_match_model();

@@ -182,6 +182,8 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();
   result.frozen = tally.get_frozen_count();
+  result.aim_errors = tally.get_aim_errors();
+  result.aim_heights = tally.get_aim_heights();
   result.state_digest = ov::digest_of(game->write_state());
   if (recording) {
     game->set_recording(nullptr);

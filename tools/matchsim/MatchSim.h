@@ -57,6 +57,8 @@ struct tMatchResult {
   int frozen = 0;                   // players who stood still on court a minute of open play
   std::vector<std::string> errors;  // exceptions out of a tick; the run stops at the first
   std::uint64_t state_digest = 0;   // of the game's final snapshot
+  std::vector<float> aim_errors;    // of the shots at the goal (MatchTally)
+  std::vector<float> aim_heights;
   double ticks_per_second() const { return seconds > 0.0 ? ticks / seconds : 0.0; }
 };
 

@@ -106,6 +106,7 @@ void MatchTally::observe(float dt) {
   teams_[1].goals = status.visitor.goals;
   watch_state();
   if (events_) watch_restart_phase();
+  watch_aim();
   watch_throws();
   watch_pending(dt);
   watch_players(dt);
@@ -246,7 +247,10 @@ void MatchTally::watch_throws() {
             measure_pass(*p, teams_[static_cast<std::size_t>(index_of(team))]);
           if (events_) note_pass(*p);
         }
-        if (throwing) shot_by(*p);
+        if (throwing) {
+          shot_by(*p);
+          start_aim_watch();
+        }
       }
       if (events_ && w.action == ov::action::AT_CATCH && now != ov::action::AT_CATCH)
         log_failed_catch(*p);
@@ -261,11 +265,52 @@ void MatchTally::watch_throws() {
   if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
       (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
     count_shot(last_holder_team_, SZ_SEVEN_METRES);
+    start_aim_watch();
     // The shoot-out's attempts all run in one state: each release counts.
     seven_counted_ = state == ov::MS_7MTHROW;
   }
   last_held_ = holder != nullptr;
   last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
+}
+
+void MatchTally::start_aim_watch() {
+  ov::BallModel* ball = match_.get_ball();
+  if (!ball || ball->get_ball_holder()) return;
+  const Ogre::Vector3 aim = ball->get_target();
+  aim_.active = std::fabs(aim.x) < 1.5f && aim.y > 0.0f && aim.y < 2.0f &&
+                std::fabs(std::fabs(aim.z) - 20.0f) < 0.01f;
+  aim_.aim = aim;
+  aim_.position = ball->get_position();
+  aim_.velocity = ball->get_velocity();
+  aim_.age = 0.0f;
+}
+
+void MatchTally::watch_aim() {
+  if (!aim_.active) return;
+  ov::BallModel* ball = match_.get_ball();
+  aim_.age += ov::BALL_TICK;
+  if (!ball || ball->get_ball_holder() || aim_.age > 3.0f) {
+    aim_.active = false;
+    return;
+  }
+  // The tick's free flight: the move at the last velocity.
+  const Ogre::Vector3 from = aim_.position;
+  const Ogre::Vector3 to = from + aim_.velocity * ov::BALL_TICK;
+  const float z = aim_.aim.z;
+  if ((from.z - z) * (to.z - z) <= 0.0f && from.z != to.z) {
+    const Ogre::Vector3 at = from + (to - from) * ((z - from.z) / (to.z - from.z));
+    aim_errors_.push_back(Ogre::Vector2(at.x - aim_.aim.x, at.y - aim_.aim.y).length());
+    aim_heights_.push_back(at.y - aim_.aim.y);
+    aim_.active = false;
+    return;
+  }
+  // Anything met on the way (a keeper, a defender, a post) ends the watch.
+  if (ball->get_position().distance(to) > 0.01f) {
+    aim_.active = false;
+    return;
+  }
+  aim_.position = ball->get_position();
+  aim_.velocity = ball->get_velocity();
 }
 
 void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {

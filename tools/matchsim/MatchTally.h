@@ -94,6 +94,11 @@ class MatchTally : public ov::MatchListener {
   // Players who stood still on court longer than FROZEN_SECONDS of open play
   // (each counted once).
   int get_frozen_count() const { return frozen_; }
+  // Shots aimed inside the goal whose flight reached the goal line
+  // undisturbed: how far from the aim each crossed it (metres, across the
+  // goal's face), and how far above it (negative: below).
+  const std::vector<float>& get_aim_errors() const { return aim_errors_; }
+  const std::vector<float>& get_aim_heights() const { return aim_heights_; }
 
  private:
   struct tPendingShot {
@@ -116,6 +121,10 @@ class MatchTally : public ov::MatchListener {
   void log_restart();
   void watch_restart_phase();
   void watch_throws();
+  // After a release at an aim inside the goal: follows the free flight to
+  // the goal line.
+  void start_aim_watch();
+  void watch_aim();
   void watch_pending(float dt);
   void watch_players(float dt);
   void watch_moves();
@@ -152,6 +161,16 @@ class MatchTally : public ov::MatchListener {
   int frozen_ = 0;
   bool seven_counted_ = false;  // the current seven-metre throw was counted
   tPendingShot pending_;
+  struct tAimWatch {
+    bool active = false;
+    Ogre::Vector3 aim = Ogre::Vector3::ZERO;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;  // the ball's last tick
+    Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
+    float age = 0.0f;
+  };
+  tAimWatch aim_;
+  std::vector<float> aim_errors_;
+  std::vector<float> aim_heights_;
   float time_ = 0.0f;              // game seconds observed
   int shootout_attempts_ = -1;     // the running shoot-out's attempts, -1 for none
   int possession_team_ = -1;       // team that last held the ball in open play

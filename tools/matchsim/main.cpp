@@ -15,7 +15,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -70,6 +72,29 @@ void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTime
                 calls > 0 ? scripts.nanoseconds[c] * 1e-3 / static_cast<double>(calls) : 0.0);
   }
   std::printf("\n");
+}
+
+// Where the shots at the goal crossed its line against their aim: the
+// count, the median and 95th percentile of the miss, the mean height above
+// the aim, then every shot's miss and height in centimetres.
+void print_aim(std::vector<float> errors, const std::vector<float>& heights) {
+  std::printf("aim shots %zu", errors.size());
+  std::string each;
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    each += " " + std::to_string(static_cast<int>(std::lround(errors[i] * 100.0f))) + "," +
+            std::to_string(static_cast<int>(std::lround(heights[i] * 100.0f)));
+  if (!errors.empty()) {
+    double height = 0.0;
+    for (float h : heights) height += h;
+    std::sort(errors.begin(), errors.end());
+    const auto at = [&](double q) {
+      return static_cast<double>(
+          errors[static_cast<std::size_t>(q * static_cast<double>(errors.size() - 1) + 0.5)]);
+    };
+    std::printf(" median_m %.3f p95_m %.3f mean_height_m %.3f", at(0.5), at(0.95),
+                height / static_cast<double>(heights.size()));
+  }
+  std::printf("\naim_cm%s\n", each.c_str());
 }
 
 std::string absolute(const std::string& path) {
@@ -144,6 +169,7 @@ int main(int argc, char** argv) {
                 r.tick_times.p50, r.tick_times.p99, r.tick_times.max);
     if (line.time_ai) print_ai_times(ai_time, script_times, r.ticks);
     std::printf("stuck %d\nfrozen %d\nerrors %zu\n", r.stuck, r.frozen, r.errors.size());
+    print_aim(r.aim_errors, r.aim_heights);
     for (const std::string& e : r.errors) std::printf("error %s\n", e.c_str());
     std::printf("digest %016" PRIx64 "\n", r.state_digest);
     if (!line.match.record_path.empty())
