@@ -80,6 +80,9 @@ class HumanPlayerController : public PlayerController,
   void set_direct_input(bool direct) { direct_input_ = direct; }
   // The direction of this tick's input on the court, by the direction mode.
   Ogre::Vector2 to_court(float x, float y) const;
+  // How a direction input steers a running throw, whatever the camera: x
+  // of the result is the height (up high), y the side of the goal.
+  static Ogre::Vector2 throw_direction(float x, float y, int enemy_side);
 
  protected:
   enum eEventKind : int { EV_KEY_DOWN, EV_KEY_UP, EV_BUTTON_DOWN, EV_BUTTON_UP, EV_POV };
@@ -197,7 +200,8 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
                           const tHumanControllerSetup& setup, SevenMeter& throw_sequence);
 
   // The aim goes to the throw as the thrower's aim or the keeper's guess,
-  // through a command when it changes.
+  // through a command when it changes. A throw the human let go is logged
+  // as in open play ("Human throw: NAME", "Human goal: NAME").
   void update(float dt) override;
   SevenMeter& get_steered_throw() override { return throw_; }
 
@@ -208,6 +212,9 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
   void throw_now();
 
   SevenMeter& throw_;
+  // The human let the throw go, and its goal was told.
+  bool thrown_ = false;
+  bool goal_told_ = false;
 };
 
 }  // namespace ov
