@@ -452,6 +452,7 @@ void HumanPlayerMatchController::watch_throw() {
   if (!last_thrower_) return;
   if (last_thrower_->get_statistics().goals > thrower_goals_) {
     g_log << "Human goal: " << last_thrower_->get_entry().get_short_name() << qapf::logging::info;
+    ++goals_;
     last_thrower_ = nullptr;
     return;
   }

@@ -149,6 +149,8 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void set_team_input(ITeamInput* team) override { team_input_ = team; }
   std::int32_t get_claim_id() const override { return marker_ >= 1 ? marker_ : 0; }
 
+  // Goals from the throws this controller ordered (each logged).
+  int get_goals() const { return goals_; }
   bool is_throw_aiming() const { return throw_aiming_; }
   bool is_deke_aiming() const { return deke_aiming_; }
   int get_throw_kind() const { return throw_kind_; }
@@ -187,6 +189,7 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   ITeamInput* team_input_ = nullptr;
   PlayerModel* last_thrower_ = nullptr;
   std::int32_t thrower_goals_ = 0;
+  int goals_ = 0;
   bool throw_aiming_ = false;
   bool deke_aiming_ = false;
   float time_since_grab_ = 0.0f;
