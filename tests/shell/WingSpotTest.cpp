@@ -49,7 +49,7 @@ TEST(WingSpot, NearOnlyOffTheKeepersLineWithinReachAndOutsideTheArea) {
       {"on the keeper's line", 0.5f, 7.2f, false},
       {"too far out", 3.8f, 9.0f, false},
       {"in the goal area", 2.5f, 5.6f, false},
-      {"at the goal area's edge", 1.5f, 6.1f, false},
+      {"a step off the goal area", 3.0f, 5.95f, false},
   };
   for (const Ogre::Vector2& goal : GOALS)
     for (float side : {-1.0f, 1.0f})
@@ -63,9 +63,8 @@ TEST(WingSpot, NearOnlyOffTheKeepersLineWithinReachAndOutsideTheArea) {
 TEST(WingSpot, OneOrTwoOfTheFourDirectionsLeadThereAndNoneOnIt) {
   const Ogre::Vector2 directions[] = {{0.0f, -1.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
   for (const Ogre::Vector2& goal : GOALS)
-    for (const Ogre::Vector2& at :
-         {Ogre::Vector2(0.0f, 0.0f), Ogre::Vector2(-8.0f, goal.y * 0.5f),
-          Ogre::Vector2(2.0f, goal.y * 0.7f), before(goal, 6.0f, 5.0f)}) {
+    for (const Ogre::Vector2& at : {Ogre::Vector2(0.0f, 0.0f), Ogre::Vector2(-8.0f, goal.y * 0.5f),
+                                    Ogre::Vector2(2.0f, goal.y * 0.7f), before(goal, 6.0f, 5.0f)}) {
       SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
       int leading = 0;
       for (const Ogre::Vector2& d : directions) {
