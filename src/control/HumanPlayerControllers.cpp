@@ -10,6 +10,8 @@
 #include "engine/BasicGame.h"
 #include "engine/Goal.h"
 #include "match/ClaimCommando.h"
+#include "match/MatchModel.h"
+#include "match/MatchSetPieceStates.h"
 #include "match/SevenMeter.h"
 #include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
@@ -38,6 +40,15 @@ constexpr std::size_t QUEUE_LIMIT = 64;
 RecordHelper* claim_of(const PlayerModel* player) {
   BasicGame* game = player ? player->get_game() : nullptr;
   return game ? game->get_record_helper() : nullptr;
+}
+
+// He takes his side's free throw and the whistle has gone: he may throw at
+// goal as well as pass.
+bool takes_free_throw(const PlayerModel& player) {
+  auto* match = dynamic_cast<MatchModel*>(player.get_match());
+  auto* free_throw =
+      match ? dynamic_cast<const MatchStateFreeThrow*>(match->get_current_state()) : nullptr;
+  return free_throw && free_throw->get_phase() == 2 && player.holds_ball();
 }
 
 float clamp_component(float v) {
@@ -169,11 +180,14 @@ Ogre::Vector2 HumanPlayerController::to_court(float x, float y) const {
   if (player && player->get_current_action_id() == action::AT_THROW) {
     const TeamModel* team = player->get_team();
     const TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
-    if (enemy && enemy->get_side() == FS_LEFT) return Ogre::Vector2(y, x);
-    return Ogre::Vector2(y, -x);
+    return throw_direction(x, y, enemy ? enemy->get_side() : FS_RIGHT);
   }
   const SteeringView* view = setup_.services ? setup_.services->view : nullptr;
   return view ? view->to_court(x, y) : SteeringView().to_court(x, y);
+}
+
+Ogre::Vector2 HumanPlayerController::throw_direction(float x, float y, int enemy_side) {
+  return enemy_side == FS_LEFT ? Ogre::Vector2(y, x) : Ogre::Vector2(y, -x);
 }
 
 void HumanPlayerController::steer() {
@@ -397,7 +411,7 @@ void HumanPlayerMatchController::grab() {
 void HumanPlayerMatchController::start_throw_aim(int kind) {
   const PlayerModel* player = get_player();
   const ITeamMatch* match = player ? player->get_match() : nullptr;
-  if (match && match->get_current_state_id() != MS_PLAYING) return;
+  if (match && match->get_current_state_id() != MS_PLAYING && !takes_free_throw(*player)) return;
   if (!holds_ball() || time_since_grab_ < GRAB_PAUSE || !claim_free()) return;
   take_claim(1);
   input_mode_ = IHumanMatchControl::IM_AIM;
@@ -438,6 +452,7 @@ void HumanPlayerMatchController::watch_throw() {
   if (!last_thrower_) return;
   if (last_thrower_->get_statistics().goals > thrower_goals_) {
     g_log << "Human goal: " << last_thrower_->get_entry().get_short_name() << qapf::logging::info;
+    ++goals_;
     last_thrower_ = nullptr;
     return;
   }
@@ -546,15 +561,22 @@ void HumanPlayer7MController::handle(const tQueuedEvent& event) {
 
 void HumanPlayer7MController::throw_now() {
   PlayerModel* player = get_player();
-  if (throw_.get_setup().thrower == player && !throw_.is_direct_throw())
-    order<SevenMeterCommando>(player, 0.0f, std::int32_t{SevenMeterCommando::SM_THROW_NOW},
-                              Ogre::Vector2::ZERO);
+  if (throw_.get_setup().thrower != player || throw_.is_direct_throw()) return;
+  order<SevenMeterCommando>(player, 0.0f, std::int32_t{SevenMeterCommando::SM_THROW_NOW},
+                            Ogre::Vector2::ZERO);
+  if (thrown_) return;  // pressed again before the command ran
+  thrown_ = true;
+  g_log << "Human throw: " << player->get_entry().get_short_name() << qapf::logging::info;
 }
 
 void HumanPlayer7MController::update(float dt) {
   HumanPlayerController::update(dt);
   PlayerModel* player = get_player();
   if (!player) return;
+  if (thrown_ && !goal_told_ && throw_.is_goal()) {
+    goal_told_ = true;
+    g_log << "Human goal: " << player->get_entry().get_short_name() << qapf::logging::info;
+  }
   const float a = aim_.x;
   const float b = aim_.y;
   const tSevenMeterThrowSetup& setup = throw_.get_setup();

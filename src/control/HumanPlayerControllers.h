@@ -80,6 +80,9 @@ class HumanPlayerController : public PlayerController,
   void set_direct_input(bool direct) { direct_input_ = direct; }
   // The direction of this tick's input on the court, by the direction mode.
   Ogre::Vector2 to_court(float x, float y) const;
+  // How a direction input steers a running throw, whatever the camera: x
+  // of the result is the height (up high), y the side of the goal.
+  static Ogre::Vector2 throw_direction(float x, float y, int enemy_side);
 
  protected:
   enum eEventKind : int { EV_KEY_DOWN, EV_KEY_UP, EV_BUTTON_DOWN, EV_BUTTON_UP, EV_POV };
@@ -146,6 +149,8 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void set_team_input(ITeamInput* team) override { team_input_ = team; }
   std::int32_t get_claim_id() const override { return marker_ >= 1 ? marker_ : 0; }
 
+  // Goals from the throws this controller ordered (each logged).
+  int get_goals() const { return goals_; }
   bool is_throw_aiming() const { return throw_aiming_; }
   bool is_deke_aiming() const { return deke_aiming_; }
   int get_throw_kind() const { return throw_kind_; }
@@ -184,6 +189,7 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   ITeamInput* team_input_ = nullptr;
   PlayerModel* last_thrower_ = nullptr;
   std::int32_t thrower_goals_ = 0;
+  int goals_ = 0;
   bool throw_aiming_ = false;
   bool deke_aiming_ = false;
   float time_since_grab_ = 0.0f;
@@ -197,7 +203,8 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
                           const tHumanControllerSetup& setup, SevenMeter& throw_sequence);
 
   // The aim goes to the throw as the thrower's aim or the keeper's guess,
-  // through a command when it changes.
+  // through a command when it changes. A throw the human let go is logged
+  // as in open play ("Human throw: NAME", "Human goal: NAME").
   void update(float dt) override;
   SevenMeter& get_steered_throw() override { return throw_; }
 
@@ -208,6 +215,9 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
   void throw_now();
 
   SevenMeter& throw_;
+  // The human let the throw go, and its goal was told.
+  bool thrown_ = false;
+  bool goal_told_ = false;
 };
 
 }  // namespace ov

@@ -7,6 +7,7 @@
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
 #include "control/HumanControllerFactory.h"
+#include "control/HumanPlayerControllers.h"
 #include "control/SteeringView.h"
 #include "data/PlayerEntry.h"
 #include "devices/DeviceMap.h"
@@ -22,6 +23,7 @@
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeterGame.h"
 #include "play/PlayHost.h"
+#include "play/WingSpot.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -164,7 +166,6 @@ constexpr float CHANCE_ASIDE = 6.0f;
 constexpr float LANE_HALF_WIDTH = 3.0f;
 // Below this speed (m/s) a player counts as standing.
 constexpr float STILL_SPEED = 1.0f;
-
 // The court direction of an arrow key ("up", "down", "left", "right").
 Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow) {
   if (arrow == "up") return view.to_court(0.0f, -1.0f);
@@ -172,6 +173,19 @@ Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow)
   if (arrow == "left") return view.to_court(-1.0f, 0.0f);
   if (arrow == "right") return view.to_court(1.0f, 0.0f);
   return Ogre::Vector2::ZERO;
+}
+
+// The arrow as a direction input (x right, y down).
+Ogre::Vector2 arrow_input(const std::string& arrow) {
+  if (arrow == "up") return Ogre::Vector2(0.0f, -1.0f);
+  if (arrow == "down") return Ogre::Vector2(0.0f, 1.0f);
+  if (arrow == "left") return Ogre::Vector2(-1.0f, 0.0f);
+  if (arrow == "right") return Ogre::Vector2(1.0f, 0.0f);
+  return Ogre::Vector2::ZERO;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
@@ -206,6 +220,13 @@ bool AppMatchState::holds_on_top(const std::string& situation) const {
   if (!ball) return false;
   const eMatchStateId state = match->get_current_state_id();
   if (situation == "home_scored") return match->get_status().home.goals > 0;
+  // A human's throw in open play has scored.
+  if (situation == "human_scored") {
+    for (const auto& controller : game_->get_controllers())
+      if (auto* human = dynamic_cast<const HumanPlayerMatchController*>(controller.get()))
+        if (human->get_goals() > 0) return true;
+    return false;
+  }
   if (situation == "home_ball")
     return (state == MS_PLAYING || state == MS_KICKOFF) && match->get_home_team() &&
            ball->get_ball_owner() == match->get_home_team();
@@ -218,6 +239,7 @@ bool AppMatchState::holds_on_top(const std::string& situation) const {
                      state == MS_FREETHROW);
   if (state != MS_PLAYING || !human) return false;
   if (situation == "human_ball") return true;
+  if (situation == "human_throwing") return holder->get_current_action_id() == action::AT_THROW;
   // Where the holder stands against the goal he attacks.
   PlayerModel& player = const_cast<PlayerModel&>(*holder);
   const Goal* goal = player.get_enemy_goal();
@@ -230,11 +252,29 @@ bool AppMatchState::holds_on_top(const std::string& situation) const {
   if (situation == "human_still") return player.get_velocity().length() < STILL_SPEED;
   if (situation == "human_chance")
     return to_goal.length() <= CHANCE_RANGE && std::abs(aside) <= CHANCE_ASIDE;
+  const Ogre::Vector2 centre = goal->get_position_2d();
+  if (situation == "human_near") return wing_spot::is_near(at, centre);
+  // "human_corner_ARROW": that arrow, held while he throws, aims at the far
+  // corner (steered as the running throw is, whatever the camera).
+  const std::string corner = "human_corner_";
+  if (starts_with(situation, corner)) {
+    const Ogre::Vector2 input = arrow_input(situation.substr(corner.size()));
+    const TeamModel* team = player.get_team();
+    const TeamModel* enemy = team ? team->get_enemy_team() : nullptr;
+    return wing_spot::aims_far(at, centre,
+                               HumanPlayerController::throw_direction(
+                                   input.x, input.y, enemy ? enemy->get_side() : FS_RIGHT));
+  }
   // "human_lane_ARROW": off the lane, and that arrow leads back to it.
   // "human_goal_ARROW": that arrow runs at the enemy goal.
   const std::string lane = "human_lane_";
   const std::string towards = "human_goal_";
   if (!steering_) return false;
+  // "human_spot_ARROW": that arrow runs towards the wing spot.
+  const std::string spot = "human_spot_";
+  if (starts_with(situation, spot))
+    return wing_spot::leads_there(at, centre,
+                                  arrow_on_court(*steering_, situation.substr(spot.size())));
   if (situation.compare(0, lane.size(), lane) == 0) {
     const Ogre::Vector2 d = arrow_on_court(*steering_, situation.substr(lane.size()));
     return std::abs(aside) > LANE_HALF_WIDTH && d.x * aside < -0.5f * std::abs(aside);

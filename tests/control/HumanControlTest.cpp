@@ -5,9 +5,11 @@
 
 #include "HumanKeys.h"
 #include "HumanMatch.h"
+#include "LogCapture.h"
 
 #include "action/Throw.h"
 #include "ball/BallModel.h"
+#include "data/PlayerEntry.h"
 #include "devices/InputAction.h"
 #include "engine/BasicGame.h"
 #include "engine/Goal.h"
@@ -594,6 +596,62 @@ TEST(HumanSevenMeter, ThrowerAimsAndThrowsKeeperGuesses) {
   EXPECT_EQ(sequence.get_keeper_guess(), Ogre::Vector2(0.0f, -1.0f));
   EXPECT_EQ(sequence.get_aim(), Ogre::Vector2(-1.0f, 1.0f));
   m.game->remove_controller(keeping.get());
+}
+
+// A seven-metre throw the human lets go is logged as in open play, once
+// however often he presses, and its goal too; a throw he did not take, or
+// the keeper's press, logs nothing.
+TEST(HumanSevenMeter, AThrowTheHumanLetsGoIsLoggedWithItsGoal) {
+  struct tCase {
+    const char* name;
+    bool keeper;  // the human keeps goal instead
+    int presses;  // of the throw key
+    bool scored;
+  };
+  const tCase cases[] = {
+      {"thrown twice, in", false, 2, true},
+      {"thrown, saved", false, 1, false},
+      {"not thrown, in", false, 0, true},
+      {"keeper pressed, in", true, 1, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HumanMatch m(5489, true);
+    ASSERT_TRUE(m.until_playing());
+    ov::StandInMatchAgents agents;
+    ov::StandInSevenMeterMotion motion;
+    ov::SevenMeter sequence(agents, motion, m.factory);
+    ov::PlayerModel* thrower = m.steered();
+    ov::PlayerModel* keeper = m.home().get_enemy_team()->get_keeper();
+    ov::tSevenMeterThrowSetup setup;
+    setup.side = ov::FS_LEFT;
+    setup.thrower = thrower;
+    setup.keeper = keeper;
+    sequence.set_setup(setup);
+    m.human().set_input_enabled(false);
+    ov::PlayerModel& steered = c.keeper ? *keeper : *thrower;
+    qapf::SmartPtr<ov::IGameController> controller =
+        m.factory.create_seven_meter_controller(steered, m.human().get_setup(), sequence);
+    steered.add_controller(qapf::SmartPtr<qapf::GenericController>(controller.get()), false);
+    vtest::LogCapture log;
+    for (int i = 0; i < c.presses; ++i) {
+      m.tap(KEY_THROW);
+      m.tick();
+    }
+    if (c.scored) sequence.on_goal(m.match().get_ball(), m.home().get_enemy_goal());
+    m.tick(2);
+    const std::string name = thrower->get_entry().get_short_name();
+    int throws = 0;
+    int goals = 0;
+    for (const qapf::logging::tLogRecord& record : log.records) {
+      throws += record.text == "Human throw: " + name ? 1 : 0;
+      goals += record.text == "Human goal: " + name ? 1 : 0;
+    }
+    const bool his = !c.keeper && c.presses > 0;
+    EXPECT_EQ(throws, his ? 1 : 0);
+    EXPECT_EQ(goals, his && c.scored ? 1 : 0);
+    m.game->remove_controller(controller.get());
+  }
 }
 
 // A shoot-out of its own, the home side played on the keyboard: in the

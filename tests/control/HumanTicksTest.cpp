@@ -861,6 +861,58 @@ TEST(TeamPasses, AHumanTakesEveryRestartOfHisSideWithThePassKey) {
   }
 }
 
+// A human taking his side's free throw himself: once the whistle has gone
+// he may throw at goal as well as pass, and the throw ends the free throw;
+// before it, the throw key does nothing.
+TEST(HumanThrows, AHumanTakingHisFreeThrowThrowsAtGoalAfterTheWhistle) {
+  for (bool whistled : {true, false}) {
+    SCOPED_TRACE(whistled ? "after the whistle" : "before the whistle");
+    HumanMatch m(5489, false);
+    ASSERT_TRUE(until_kickoff(m));
+    ov::MatchModel& match = m.match();
+    ov::PlayerModel& taker = some_field_player(m);
+    const Ogre::Vector2 spot(2.0f, 11.0f * enemy_side(m));
+    match.set_standard_situation_team(&m.home());
+    match.set_free_throw(spot, false);
+    match.request_state(ov::MS_FREETHROW);
+    m.tick();
+    ASSERT_EQ(match.get_current_state_id(), ov::MS_FREETHROW);
+    m.team_controller().change_player(m.human(), taker, false);
+    // Off the spot the whistle is not given. Two seconds: well past the
+    // pause after a grab.
+    const Ogre::Vector2 stand = whistled ? spot : spot + Ogre::Vector2(6.0f, 0.0f);
+    for (int t = 0; t < 60; ++t) {
+      taker.set_position(Ogre::Vector3(stand.x, 0.0f, stand.y));
+      if (match.get_ball()->get_ball_holder() != &taker) match.get_ball()->set_ball_holder(&taker);
+      m.tick();
+    }
+    ASSERT_EQ(m.steered(), &taker);
+    auto* free_throw = dynamic_cast<ov::MatchStateFreeThrow*>(match.get_current_state());
+    ASSERT_NE(free_throw, nullptr);
+    ASSERT_EQ(free_throw->get_phase() == 2, whistled);
+    ASSERT_TRUE(taker.holds_ball());
+    vtest::LogCapture log;
+    m.press(KEY_JUMP);
+    bool threw = false;
+    for (int t = 0; t < 90 && taker.holds_ball(); ++t) {
+      m.tick();
+      threw = threw || taker.get_current_action_id() == ov::action::AT_THROW;
+    }
+    m.release(KEY_JUMP);
+    EXPECT_EQ(threw, whistled);
+    EXPECT_EQ(log.contains("Human throw: "), whistled);
+    EXPECT_EQ(!taker.holds_ball(), whistled);
+    EXPECT_FALSE(runs(taker, ov::action::AT_PASS));
+    if (!whistled) continue;
+    bool playing = false;
+    for (int t = 0; t < 60 && !playing; ++t) {
+      m.tick();
+      playing = match.get_current_state_id() == ov::MS_PLAYING;
+    }
+    EXPECT_TRUE(playing);
+  }
+}
+
 }  // namespace
 
 namespace {

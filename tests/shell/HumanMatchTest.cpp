@@ -2,13 +2,15 @@
 // executable with the home side on the keyboard or a virtual pad. The input
 // script plays rounds that each read the match again: a throw-off or other
 // restart the human's player holds is passed on; in open play he is steered
-// into the lane in front of the enemy goal and at it, and jump-throws at a
-// corner once he is within reach. Every wait ends at a goal of the home
-// side and at the break, where the half-time statistics are answered and
-// the rounds go on in the second half. The steps wait on match situations
-// the game answers, never on a number of frames; which arrow runs at the
-// goal is asked of the game too, so the camera and the side do not matter.
-// The road goes on: the match is paused and resumed, the controller
+// to a throwing spot on the wing of his side, about seven metres out, stops
+// there and jump-throws, steering the running throw high at the far corner.
+// An attack that brings no goal is played again from the next ball. Every
+// wait ends at a goal of the home side and at the break, where the
+// half-time statistics are answered and the rounds go on in the second
+// half. The steps wait on match situations the game answers, never on a
+// number of frames; which arrow leads to the spot and which aims at the far
+// corner is asked of the game too, so the camera and the side do not
+// matter. The road goes on: the match is paused and resumed, the controller
 // screen opened and closed, and the match ends in its statistics.
 
 #include "ShellTestSupport.h"
@@ -80,7 +82,7 @@ const tHands PAD = {
 // A wait for a situation that also ends at a goal of the home side and at
 // the break.
 std::string until(const std::string& situation) {
-  return "until " + situation + "|home_scored|break 20000\n";
+  return "until " + situation + "|human_scored|break 20000\n";
 }
 
 // At the break: the statistics are waited for; the half-time ones are
@@ -89,34 +91,44 @@ const char* const AT_THE_BREAK =
     "state AppStatistic 20000\nwait_ms 300\ngoto_if over final\ntap Return\n"
     "state AppMatchState 300\n";
 
+// A held arrow, pushed for a step and let go after it.
+std::string held(const tHands& hands, const std::string& arrow, const std::string& step) {
+  return hands.push(arrow, true) + step + hands.push(arrow, false);
+}
+
+const char* const ARROWS[] = {"up", "down", "left", "right"};
+
 std::string attack_round(const tHands& hands) {
-  std::string r = "goto_if home_scored scored\ngoto_if break at_break\n";
+  std::string r = "goto_if human_scored scored\ngoto_if break at_break\n";
   r += until("human_ball|human_restart");
-  r += "goto_if home_scored scored\ngoto_if break at_break\ngoto_if human_ball attack\n";
+  r += "goto_if human_scored scored\ngoto_if break at_break\ngoto_if human_ball attack\n";
   // A restart he holds is passed on; the next round reads the match again
   // (a pass not taken yet is asked for again).
   r += hands.pass + "wait_ms 250\n";
   r += "label attack\ngoto_if !human_ball next\n";
   r += hands.sprint_on;
-  // Into the lane in front of the goal, then at the goal: each arrow only
-  // while it leads there.
-  for (const char* arrow : {"up", "down"}) {
-    const std::string a = arrow;
-    r += hands.push(a, true) + until("!human_lane_" + a) + hands.push(a, false);
-  }
-  for (const char* arrow : {"left", "right"}) {
-    const std::string a = arrow;
-    r += hands.push(a, true) + until("!human_goal_" + a + "|human_chance|!human_ball") +
-         hands.push(a, false);
-  }
-  r += hands.sprint_off + "goto_if !human_chance next\n";
-  // With the arrows let go he stops; a throw from the run would carry him
-  // on into the goal area.
-  r += until("human_still|!human_ball") + "goto_if !human_ball next\n";
+  // To the throwing spot on the wing of his side, about seven metres out:
+  // each arrow only while it leads there, the four in turn until he is near.
+  for (int pass = 0; pass < 3; ++pass)
+    for (const char* arrow : ARROWS) {
+      const std::string a = arrow;
+      r += "goto_if human_near near\ngoto_if !human_spot_" + a + " skip_" + a + "\n";
+      r += held(hands, a, until("!human_spot_" + a + "|human_near|!human_ball"));
+      r += "label skip_" + a + "\n";
+    }
+  r += "label near\n" + hands.sprint_off + "goto_if !human_near next\n";
   // The jump throw fires by itself after half a second of match time while
-  // its control is held; the arrows held meanwhile aim it at a corner.
-  r += hands.push("up", true) + hands.push("left", true) + hands.throw_on + until("!human_ball") +
-       hands.throw_off + hands.push("up", false) + hands.push("left", false);
+  // its control is held; meanwhile, with the arrows let go, he stops (the
+  // sooner he throws, the less time the defence has to hold him). Arrows
+  // held before the throw would run him on; once he throws they steer it:
+  // up high, and the one the game names at the far corner, away from the
+  // keeper's near post.
+  r += hands.throw_on + until("human_throwing|!human_ball") + "goto_if !human_throwing thrown\n";
+  r += "goto_if human_corner_right far_right\n";
+  r += held(hands, "up", held(hands, "left", until("!human_ball")));
+  r += "label far_right\ngoto_if !human_ball thrown\n";
+  r += held(hands, "up", held(hands, "right", until("!human_ball")));
+  r += "label thrown\n" + hands.throw_off;
   r += "label at_break\ngoto_if !break next\n";
   r += AT_THE_BREAK;
   r += "label next\n";
@@ -211,18 +223,14 @@ void expect_a_human_goal(const tGoalRun& run) {
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
 }
 
-// The rounds on the keyboard, from the loading screen. Left out of the
-// test command until they score every time: the keeper saves most throws
-// from nine to ten metres, and in the runs that failed the second half
-// brought no throw of the human's.
-TEST(WindowStartup, DISABLED_AHumanSideScoresWithTheKeyboard) {
+// The rounds on the keyboard, from the loading screen.
+TEST(WindowStartup, AHumanSideScoresWithTheKeyboard) {
   expect_a_human_goal(
       play_for_a_goal(KEYS, "", {"--start-state=AppLoading", "--match-home-devices=0"}));
 }
 
-// The same rounds on a virtual pad's buttons and left stick; left out of
-// the test command like the keyboard's.
-TEST(WindowStartup, DISABLED_AHumanSideScoresWithAPad) {
+// The same rounds on a virtual pad's buttons and left stick.
+TEST(WindowStartup, AHumanSideScoresWithAPad) {
   expect_a_human_goal(
       play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
 }
