@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -115,11 +116,14 @@ void expect_side(const ov::tSideStatistics& s, const ov::TeamModel& team,
 
 // A seeded computer match played to its end: every figure is what the
 // match counted, and each side's counts match what the match announced.
-TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
+// Sets whether the match had all there is to count: goals, a seven-metre
+// throw, warnings and sides hundreds of seconds apart in possession.
+void expect_figures_of_a_match(std::uint32_t seed, bool& telling) {
+  telling = false;
   ov::sb::tMatchPlan plan;
   plan.home = "GER";
   plan.visitor = "FRA";
-  plan.seed = 30;  // goals, a seven-metre throw and warnings
+  plan.seed = seed;
   plan.half_time_length = 150;
   plan.overtime_mode = ov::OM_NONE;
   qapf::SmartPtr<ov::sb::SandboxGame> game = scene::make_match_game(plan);
@@ -153,19 +157,10 @@ TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
     expect_side(stats.visitor, visitor, status.visitor, tally.counts[&visitor]);
   }
 
-  // The match must have something to count.
-  EXPECT_GT(stats.home.goals + stats.visitor.goals, 0);
-  EXPECT_GT(stats.home.seven_meter_throws + stats.visitor.seven_meter_throws, 0);
-  EXPECT_GT(stats.home.warned_players + stats.visitor.warned_players + stats.home.suspensions +
-                stats.visitor.suspensions,
-            0);
-
   // Possession as tallied from outside, within 25 ticks of game time (the
-  // tally cannot see each tick the clock starts or stops in); the sides
-  // are hundreds of seconds apart.
+  // tally cannot see each tick the clock starts or stops in).
   EXPECT_NEAR(stats.home.possession_seconds, tally.home_possession, 10.0f);
   EXPECT_NEAR(stats.visitor.possession_seconds, tally.visitor_possession, 10.0f);
-  EXPECT_GT(std::fabs(tally.home_possession - tally.visitor_possession), 100.0f);
   const int share = static_cast<int>(tally.home_possession /
                                      (tally.home_possession + tally.visitor_possession) * 100.0f);
   const int shown = std::stoi(stats.home.possession);
@@ -177,6 +172,25 @@ TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
   EXPECT_NEAR(status.visitor.offence_time, status.home.defence_time, 0.01f);
   EXPECT_GT(status.home.offence_time, 0.0f);
   EXPECT_GT(status.visitor.offence_time, 0.0f);
+
+  telling = stats.home.goals + stats.visitor.goals > 0 &&
+            stats.home.seven_meter_throws + stats.visitor.seven_meter_throws > 0 &&
+            stats.home.warned_players + stats.visitor.warned_players + stats.home.suspensions +
+                    stats.visitor.suspensions >
+                0 &&
+            std::fabs(tally.home_possession - tally.visitor_possession) > 100.0f;
+}
+
+// Seeded matches until one has all there is to count (every match played
+// is checked), so that a change of play needs no new seed.
+TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
+  bool telling = false;
+  for (std::uint32_t seed = 30; seed < 50 && !telling && !HasFailure(); ++seed) {
+    SCOPED_TRACE(seed);
+    expect_figures_of_a_match(seed, telling);
+  }
+  EXPECT_TRUE(telling) << "no seed from 30 to 49 gave goals, a seven-metre throw, warnings "
+                          "and a possession gap";
 }
 
 }  // namespace

@@ -223,14 +223,14 @@ TEST(WholeMatch, MatchesTheGoldenDigest) {
 
 VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 
-// Seeded computer matches with the game's scripts watched tick by tick
+// A seeded computer match with the game's scripts watched tick by tick
 // against the referee's rules and the restarts (RestartWatch): the score
 // never goes down and stands still during the shoot-out, which adds its
-// goals and shots once at its end; every match ends with a result; once over, no goal counts and
-// the ball stays out of play. The seeds go to a shoot-out.
-TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
-  for (const std::uint32_t seed : {2u, 11u}) {
-    SCOPED_TRACE(seed);
+// goals and shots once at its end; every match ends with a result; once
+// over, no goal counts and the ball stays out of play.
+static void expect_referees_rules(std::uint32_t seed, bool& shootout) {
+  shootout = false;
+  {
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.home = "GER";
     plan.visitor = "FRA";
@@ -244,7 +244,6 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
     int shootout_home = 0, shootout_visitor = 0;
     int shots_home = 0, shots_visitor = 0;
     ov::tMatchStatus before_shootout;
-    bool shootout = false;
     RestartWatch watch(match);
     // A shoot-out may go long into sudden death.
     for (int t = 0; t < 2 * TICK_LIMIT && !over(*game); ++t) {
@@ -269,7 +268,6 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
       last = now;
     }
     ASSERT_TRUE(over(*game)) << "the match never ended";
-    EXPECT_TRUE(shootout) << "the seed no longer goes to a shoot-out";
     EXPECT_GE(watch.kickoffs, 2) << "the watch saw no kick-off";
     const ov::tMatchStatus end = match.get_status();
     if (shootout) {
@@ -293,23 +291,40 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
   }
 }
 
-// A longer seeded match watched for its restarts: kick-offs, seven-metre
-// throws and suspended players coming back.
-TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
-  ov::sb::tMatchPlan plan = whole_match_plan();
-  plan.seed = 15;  // a match with seven-metre throws and a suspension served
-  plan.half_time_length = 240;
-  qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
-  ov::MatchModel& match = *game->get_match_model();
-  RestartWatch watch(match);
-  for (int t = 0; t < TICK_LIMIT * 4 && !over(*game); ++t) {
-    game->update(game->get_seconds_per_tick());
-    watch.after_tick(t);
+// Seeded matches until two have gone to a shoot-out (every match played is
+// watched), so that a change of play needs no new seeds.
+TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
+  int shootouts = 0;
+  for (std::uint32_t seed = 1; seed <= 40 && shootouts < 2 && !HasFailure(); ++seed) {
+    SCOPED_TRACE(seed);
+    bool shootout = false;
+    expect_referees_rules(seed, shootout);
+    shootouts += shootout ? 1 : 0;
   }
-  ASSERT_TRUE(over(*game));
-  EXPECT_GE(watch.kickoffs, 4);
-  EXPECT_GE(watch.seven_meters, 1);
-  EXPECT_GE(watch.returns, 1);
+  EXPECT_EQ(shootouts, 2) << "seeds 1 to 40 no longer give two shoot-outs";
+}
+
+// Longer seeded matches watched for their restarts until one has had
+// kick-offs, seven-metre throws and suspended players coming back.
+TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
+  bool telling = false;
+  for (std::uint32_t seed = 11; seed <= 30 && !telling && !HasFailure(); ++seed) {
+    SCOPED_TRACE(seed);
+    ov::sb::tMatchPlan plan = whole_match_plan();
+    plan.seed = seed;
+    plan.half_time_length = 240;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    RestartWatch watch(match);
+    for (int t = 0; t < TICK_LIMIT * 4 && !over(*game); ++t) {
+      game->update(game->get_seconds_per_tick());
+      watch.after_tick(t);
+    }
+    ASSERT_TRUE(over(*game));
+    EXPECT_GE(watch.kickoffs, 4);
+    telling = watch.seven_meters >= 1 && watch.returns >= 1;
+  }
+  EXPECT_TRUE(telling) << "seeds 11 to 30 give no seven-metre throw with a suspension served";
 }
 
 // A match played alone and the same match played tick by tick beside

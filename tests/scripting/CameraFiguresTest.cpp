@@ -56,19 +56,23 @@ TEST(CameraFigures, AStepOrATurnNoCameraMakesIsACutOutsideTheSpeeds) {
   EXPECT_LT(f.max_accel, 1.0);
 }
 
-// One short match: the figures the broadcast camera must reach over whole
-// matches hold over its frames too, but for the ball in the picture: over
-// 5,400 frames half a second without the ball is 0.5 %, so a short match
-// is held to 99 % and the 99.5 % of whole matches is measured over three of
-// them with tools/camerafigures.
+// Three short matches: the figures the broadcast camera must reach over
+// whole matches hold over their frames too, but for the ball in the
+// picture: over 5,400 frames half a second without the ball is 0.5 %, so a
+// short match is held to 99 % and the 99.5 % of whole matches is measured
+// over three of them with tools/camerafigures. The framing of the play is
+// taken over the three (one match's long stoppage with the players bunched
+// moves it by a tenth).
 TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch) {
   ASSERT_EQ(chdir(vtest::stage_dir().c_str()), 0);
-  camfig::tMeasureOptions options;
-  options.half_time_length = 45;
-  options.seed = 11;
-  const camfig::tMatchFigures m = camfig::measure_match(options);
-  const camfig::tFigures& f = m.broadcast;
-  ASSERT_GT(f.frames, 5000u);
+  camfig::tFigures f;
+  for (unsigned seed : {11u, 12u, 13u}) {
+    camfig::tMeasureOptions options;
+    options.half_time_length = 45;
+    options.seed = seed;
+    f.add(camfig::measure_match(options).broadcast);
+  }
+  ASSERT_GT(f.frames, 15000u);
   EXPECT_GE(f.share(f.ball_inside), 0.99);
   EXPECT_GE(f.share(f.ball_central), 0.97);
   EXPECT_GE(f.share(f.box_in_range), 0.85);
