@@ -35,7 +35,7 @@ void FreeKickMotionSpace::add_sample(qomgal::AnimationTrack* track, Ogre::Node* 
   samples_.push_back(std::move(s));
 }
 
-std::string FreeKickMotionSpace::choose_name(int step, const AnimationSample* previous,
+const char* FreeKickMotionSpace::choose_name(int step, const AnimationSample* previous,
                                              bool will_throw) {
   switch (step) {
     case 0:
@@ -63,7 +63,7 @@ std::string FreeKickMotionSpace::choose_name(int step, const AnimationSample* pr
 
 const FreeKickMotionSpace::AnimationSample& FreeKickMotionSpace::find_animation(
     int step, const AnimationSample* previous, bool will_throw) {
-  const std::string name = choose_name(step, previous, will_throw);
+  const char* name = choose_name(step, previous, will_throw);
   for (const auto& s : samples_)
     if (s->resource->track->name == name) return *s;
   raise_invalid_state(__LINE__, __FILE__, "Couldnt find the right animation", PLACE);

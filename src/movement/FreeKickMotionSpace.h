@@ -44,8 +44,9 @@ class FreeKickMotionSpace {
   // whose clip is named so. No such sample, or a step outside 0 to 4,
   // raises InvalidStateException "Couldnt find the right animation".
   const AnimationSample& find_animation(int step, const AnimationSample* previous, bool will_throw);
-  // The clip name a step chooses (drawing from the generator for feints).
-  std::string choose_name(int step, const AnimationSample* previous, bool will_throw);
+  // The clip name a step chooses (drawing from the generator for feints);
+  // a literal, so that choosing allocates nothing in a warm tick.
+  const char* choose_name(int step, const AnimationSample* previous, bool will_throw);
 
   qapf::RandomNumberGenerator& random() { return random_; }
   const std::vector<std::unique_ptr<AnimationSample>>& samples() const { return samples_; }
