@@ -514,6 +514,10 @@ std::int32_t FreeThrowGoal::update(float dt) {
   }
 
   const bool own_half = team_->get_side() == FS_RIGHT ? spot.y < 0.0f : spot.y >= 0.0f;
+  // The thrower is on his way to the spot: team-mates by it make room.
+  const bool walking = freethrow_state_->get_phase() == 1 && thrower_ &&
+                       thrower_->get_position_2d().squaredDistance(spot) >=
+                           MatchStateFreeThrow::SPOT_REACHED_SQUARED;
   for (PlayerModel* p : team_->get_field_players()) {
     if (p == thrower_) continue;
     const std::int32_t next = orders::next_goal(*p);
@@ -528,8 +532,33 @@ std::int32_t FreeThrowGoal::update(float dt) {
     if (own_half && !orders::has(*p, AG_GOONPOSITION) && !orders::has(*p, AG_GETBALL) &&
         !p->holds_ball())
       orders::give(*p, AG_GOONPOSITION);
+    // Bodies keep a metre apart: one left standing on the spot (often one
+    // who left the free-throw zone by its nearest edge) kept the thrower
+    // from it for good.
+    if (walking && !p->is_human_controlled() && !p->holds_ball() && !orders::has(*p, AG_GETBALL) &&
+        p->get_position_2d().squaredDistance(spot) < SPOT_ROOM * SPOT_ROOM) {
+      const Ogre::Vector2 to = room_point(spot, p->get_position_2d());
+      agent_goal_setup().move_to(*p, Ogre::Vector3(to.x, 0.0f, to.y));
+      if (!orders::has(*p, AG_MOVETO)) orders::give(*p, AG_MOVETO);
+    }
   }
   return GOAL_RUNNING;
+}
+
+Ogre::Vector2 FreeThrowGoal::room_point(const Ogre::Vector2& spot, const Ogre::Vector2& at) const {
+  // Away from the spot and a little back, never towards the goal under
+  // attack: behind the spot's line, outside the free-throw zone.
+  const ov::Goal* goal = team_->get_enemy_goal();
+  const float attack = goal && goal->get_position_2d().y < 0.0f ? -1.0f : 1.0f;
+  Ogre::Vector2 away = at - spot;
+  if (away.y * attack > 0.0f) away.y = 0.0f;
+  if (away.squaredLength() < 0.01f) away = Ogre::Vector2(spot.x > 0.0f ? -1.0f : 1.0f, 0.0f);
+  away.normalise();
+  away.y -= 0.5f * attack;
+  away.normalise();
+  Ogre::Vector2 to = spot + away * (SPOT_ROOM + 1.0f);
+  to.x = std::max(-COURT_EDGE_X, std::min(COURT_EDGE_X, to.x));
+  return to;
 }
 
 // --- Snapshot records ------------------------------------------------------------

@@ -319,7 +319,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
 // throws and suspended players coming back.
 TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
   ov::sb::tMatchPlan plan = whole_match_plan();
-  plan.seed = 11;  // a match with seven-metre throws and a suspension served
+  plan.seed = 27;  // a match with seven-metre throws and a suspension served
   plan.half_time_length = 240;
   qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
   ov::MatchModel& match = *game->get_match_model();
@@ -337,10 +337,10 @@ TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
 // A full-length first half of a seeded match between two computer teams
 // with the game's scripts, at the highest difficulty (the most fouls),
 // watched for its restarts: every free throw and kick-off is taken within
-// 10 s of its whistle. This one has a free throw at 24 minutes whose taker
-// cannot reach the spot for 20 s: a team-mate stands on it (bodies keep a
-// metre apart). Disabled until team-mates make room at the spot.
-TEST(WholeMatch, DISABLED_AFullHalfTakesEveryFreeThrowAndKickOffInTime) {
+// 10 s of its whistle. This one had a free throw at 24 minutes whose taker
+// could not reach the spot for 20 s: a team-mate stood on it (bodies keep a
+// metre apart).
+TEST(WholeMatch, AFullHalfTakesEveryFreeThrowAndKickOffInTime) {
   ov::sb::tMatchPlan plan = whole_match_plan();
   plan.home = "SRB";
   plan.visitor = "GER";

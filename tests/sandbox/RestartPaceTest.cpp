@@ -71,13 +71,12 @@ struct tPaceMatch {
 
   // +1 when the team defends the goal at z = +20.
   static float own(const TeamModel& t) { return t.get_side() == ov::FS_LEFT ? 1.0f : -1.0f; }
-  static void place(PlayerModel& p, float x, float z) {
-    p.set_position(Ogre::Vector3(x, 0.0f, z));
-  }
+  static void place(PlayerModel& p, float x, float z) { p.set_position(Ogre::Vector3(x, 0.0f, z)); }
   std::vector<PlayerModel*> field(TeamModel& t) const {
     std::vector<PlayerModel*> on;
     for (PlayerModel* p : t.get_field_players())
-      if (p->get_presence() == PlayerModel::PRESENCE_ON_COURT && !match->is_serving_time_penalty(*p))
+      if (p->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
+          !match->is_serving_time_penalty(*p))
         on.push_back(p);
     return on;
   }
