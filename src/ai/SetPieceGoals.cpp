@@ -353,10 +353,19 @@ void KickoffGoal::choose_taker() {
         winner = p;
       }
     }
+  // The pass to him is a quick one, also when he was the taker last time:
+  // the embedded goal forgets the flag when it ends, and a pass that is not
+  // quick scatters by up to a metre, over a receiver's head from the keeper.
+  if (winner) get_ball_.set_quick_pass(true);
   if (winner && winner != get_ball_.get_target_player()) {
-    get_ball_.set_quick_pass(true);
     get_ball_.set_target_player(winner);
     if (!get_ball_.is_active()) get_ball_.activate();
+  } else if (winner && !get_ball_.is_active()) {
+    // The same taker as last time while another holds the ball (the keeper
+    // who has it already): the holder passes it to him, rather than walking
+    // to the centre with it himself.
+    PlayerModel* holder = orders::ball_holder(*team_);
+    if (holder && holder != winner) get_ball_.activate();
   }
 }
 

@@ -171,6 +171,48 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
   EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
 }
 
+// The keeper's pass to the taker is a quick one at every kick-off, also
+// when the taker is the same as at the last one: the embedded goal forgets
+// the flag when it ends, and a pass that is not quick scatters by up to a
+// metre each way (a keeper's long pass then flew over the taker's head to
+// the far goal line). Nor does the keeper who holds the ball for such a
+// taker walk to the centre with it.
+TEST_F(SetPieceGoalsTest, KickoffPassIsQuickAlsoToTheLastTaker) {
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ov::PlayerModel& taker = *field[2];
+  ov::PlayerModel& keeper = *home().get_keeper();
+  KickoffGoal goal(&home());
+  for (int kickoff = 0; kickoff < 2; ++kickoff) {
+    SCOPED_TRACE(kickoff);
+    f_.enter(ov::MS_KICKOFF, &home());
+    clear_agents(home());
+    for (std::size_t i = 0; i < field.size(); ++i)
+      vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+    vtest::tTeamGoalScene::place(taker, 0.5f, 0.3f * own);
+    // Within a pass's reach of him, so that no team-mate relays it.
+    vtest::tTeamGoalScene::place(keeper, 0.0f, 12.0f * own);
+    f_.ball.set_ball_holder(&keeper);
+    f_.ball.set_ball_owner(&home());
+    setup_.passes.clear();
+    goal.activate();
+    goal.update(1.0f / 30.0f);
+    goal.update(1.0f / 30.0f);
+    ASSERT_EQ(goal.get_ball_to_player_goal().get_target_player(), &taker);
+    ASSERT_EQ(setup_.passes.count(&keeper), 1u);
+    EXPECT_EQ(setup_.passes[&keeper].receiver, &taker);
+    EXPECT_TRUE(setup_.passes[&keeper].quick);
+    // The taker gets the ball: the embedded goal ends, and so does the
+    // kick-off.
+    f_.ball.set_ball_holder(&taker);
+    goal.update(1.0f / 30.0f);
+    EXPECT_FALSE(goal.get_ball_to_player_goal().is_active());
+    f_.enter(ov::MS_PLAYING, nullptr);
+    EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+    goal.terminate();
+  }
+}
+
 // The keeper's pass goes to the player nearest the centre of the court,
 // not to whoever stands nearest the centre line nor to one running through
 // it (he ran on past the pass, which flew the court's length); a field

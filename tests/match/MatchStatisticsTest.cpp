@@ -119,7 +119,7 @@ TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
   ov::sb::tMatchPlan plan;
   plan.home = "GER";
   plan.visitor = "FRA";
-  plan.seed = 42;  // goals, a seven-metre throw and warnings
+  plan.seed = 73;  // goals, a seven-metre throw and warnings
   plan.half_time_length = 150;
   plan.overtime_mode = ov::OM_NONE;
   qapf::SmartPtr<ov::sb::SandboxGame> game = scene::make_match_game(plan);
