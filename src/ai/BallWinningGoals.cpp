@@ -81,8 +81,11 @@ void GetBallTeamGoal::set_evaluator_callback(Evaluator evaluator) {
 }
 
 bool GetBallTeamGoal::may_be_sent(PlayerModel& player) {
+  // One on his way off for a substitution takes no goals until he is off:
+  // chosen, nobody went for the ball meanwhile.
+  const PlayerAgentAI* agent = agent_of(player);
   return player.get_presence() == PlayerModel::PRESENCE_ON_COURT &&
-         !player.is_serving_time_penalty();
+         !player.is_serving_time_penalty() && (!agent || agent->accepts_goals());
 }
 
 GetBallTeamGoal::tRating GetBallTeamGoal::rate_player(TeamModel* /*team*/, PlayerModel* player) {

@@ -56,7 +56,8 @@ class GetBallTeamGoal : public TeamGoal, public BallListener {
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
-  // On court and not sitting out a suspension: a player who runs goals.
+  // On court, not sitting out a suspension and taking goals (not on his way
+  // off): a player who runs goals.
   static bool may_be_sent(PlayerModel& player);
 
  private:

@@ -353,10 +353,19 @@ void KickoffGoal::choose_taker() {
         winner = p;
       }
     }
+  // The pass to him is a quick one, also when he was the taker last time:
+  // the embedded goal forgets the flag when it ends, and a pass that is not
+  // quick scatters by up to a metre, over a receiver's head from the keeper.
+  if (winner) get_ball_.set_quick_pass(true);
   if (winner && winner != get_ball_.get_target_player()) {
-    get_ball_.set_quick_pass(true);
     get_ball_.set_target_player(winner);
     if (!get_ball_.is_active()) get_ball_.activate();
+  } else if (winner && !get_ball_.is_active()) {
+    // The same taker as last time while another holds the ball (the keeper
+    // who has it already): the holder passes it to him, rather than walking
+    // to the centre with it himself.
+    PlayerModel* holder = orders::ball_holder(*team_);
+    if (holder && holder != winner) get_ball_.activate();
   }
 }
 
@@ -514,6 +523,10 @@ std::int32_t FreeThrowGoal::update(float dt) {
   }
 
   const bool own_half = team_->get_side() == FS_RIGHT ? spot.y < 0.0f : spot.y >= 0.0f;
+  // The thrower is on his way to the spot: team-mates by it make room.
+  const bool walking = freethrow_state_->get_phase() == 1 && thrower_ &&
+                       thrower_->get_position_2d().squaredDistance(spot) >=
+                           MatchStateFreeThrow::SPOT_REACHED_SQUARED;
   for (PlayerModel* p : team_->get_field_players()) {
     if (p == thrower_) continue;
     const std::int32_t next = orders::next_goal(*p);
@@ -528,8 +541,33 @@ std::int32_t FreeThrowGoal::update(float dt) {
     if (own_half && !orders::has(*p, AG_GOONPOSITION) && !orders::has(*p, AG_GETBALL) &&
         !p->holds_ball())
       orders::give(*p, AG_GOONPOSITION);
+    // Bodies keep a metre apart: one left standing on the spot (often one
+    // who left the free-throw zone by its nearest edge) kept the thrower
+    // from it for good.
+    if (walking && !p->is_human_controlled() && !p->holds_ball() && !orders::has(*p, AG_GETBALL) &&
+        p->get_position_2d().squaredDistance(spot) < SPOT_ROOM * SPOT_ROOM) {
+      const Ogre::Vector2 to = room_point(spot, p->get_position_2d());
+      agent_goal_setup().move_to(*p, Ogre::Vector3(to.x, 0.0f, to.y));
+      if (!orders::has(*p, AG_MOVETO)) orders::give(*p, AG_MOVETO);
+    }
   }
   return GOAL_RUNNING;
+}
+
+Ogre::Vector2 FreeThrowGoal::room_point(const Ogre::Vector2& spot, const Ogre::Vector2& at) const {
+  // Away from the spot and a little back, never towards the goal under
+  // attack: behind the spot's line, outside the free-throw zone.
+  const ov::Goal* goal = team_->get_enemy_goal();
+  const float attack = goal && goal->get_position_2d().y < 0.0f ? -1.0f : 1.0f;
+  Ogre::Vector2 away = at - spot;
+  if (away.y * attack > 0.0f) away.y = 0.0f;
+  if (away.squaredLength() < 0.01f) away = Ogre::Vector2(spot.x > 0.0f ? -1.0f : 1.0f, 0.0f);
+  away.normalise();
+  away.y -= 0.5f * attack;
+  away.normalise();
+  Ogre::Vector2 to = spot + away * (SPOT_ROOM + 1.0f);
+  to.x = std::max(-COURT_EDGE_X, std::min(COURT_EDGE_X, to.x));
+  return to;
 }
 
 // --- Snapshot records ------------------------------------------------------------

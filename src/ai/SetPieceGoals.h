@@ -121,6 +121,12 @@ class FreeThrowGoal : public TeamGoal {
   QAPF_TYPE_RECORD(FreeThrowGoal, TeamGoal)
 
  public:
+  // While the thrower walks to the spot, team-mates nearer it than this (m)
+  // step away from it.
+  static constexpr float SPOT_ROOM = 1.5f;
+  // The furthest from the middle such a step goes (m): inside the side line.
+  static constexpr float COURT_EDGE_X = 9.5f;
+
   explicit FreeThrowGoal(TeamModel* team);
 
   void activate() override;
@@ -130,6 +136,8 @@ class FreeThrowGoal : public TeamGoal {
   PlayerModel* get_thrower() const { return thrower_; }
   float get_pass_timer() const { return pass_timer_; }
   GetBallTeamGoal& get_ball_goal() { return get_ball_; }
+  // Where a team-mate standing at `at` by the spot steps to.
+  Ogre::Vector2 room_point(const Ogre::Vector2& spot, const Ogre::Vector2& at) const;
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;

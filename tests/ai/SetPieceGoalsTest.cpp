@@ -1,6 +1,7 @@
 // The set-piece team goals in a headless match: the goal throw's receiver
 // (also when nobody may receive), the kick-off line-up and taker, the free
-// throw's pass and the team-mates' places, and the throw-in's taker.
+// throw's pass, the team-mates' places and the room they make at the spot,
+// and the throw-in's taker.
 #include "ai/SetPieceGoals.h"
 
 #include "MatchRulesSupport.h"
@@ -168,6 +169,48 @@ TEST_F(SetPieceGoalsTest, KickoffChoosesTheTakerAndKeepsTheOpponentsHalfClear) {
   // Leaving the kick-off completes the goal.
   f_.enter(ov::MS_PLAYING, nullptr);
   EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+}
+
+// The keeper's pass to the taker is a quick one at every kick-off, also
+// when the taker is the same as at the last one: the embedded goal forgets
+// the flag when it ends, and a pass that is not quick scatters by up to a
+// metre each way (a keeper's long pass then flew over the taker's head to
+// the far goal line). Nor does the keeper who holds the ball for such a
+// taker walk to the centre with it.
+TEST_F(SetPieceGoalsTest, KickoffPassIsQuickAlsoToTheLastTaker) {
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ov::PlayerModel& taker = *field[2];
+  ov::PlayerModel& keeper = *home().get_keeper();
+  KickoffGoal goal(&home());
+  for (int kickoff = 0; kickoff < 2; ++kickoff) {
+    SCOPED_TRACE(kickoff);
+    f_.enter(ov::MS_KICKOFF, &home());
+    clear_agents(home());
+    for (std::size_t i = 0; i < field.size(); ++i)
+      vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+    vtest::tTeamGoalScene::place(taker, 0.5f, 0.3f * own);
+    // Within a pass's reach of him, so that no team-mate relays it.
+    vtest::tTeamGoalScene::place(keeper, 0.0f, 12.0f * own);
+    f_.ball.set_ball_holder(&keeper);
+    f_.ball.set_ball_owner(&home());
+    setup_.passes.clear();
+    goal.activate();
+    goal.update(1.0f / 30.0f);
+    goal.update(1.0f / 30.0f);
+    ASSERT_EQ(goal.get_ball_to_player_goal().get_target_player(), &taker);
+    ASSERT_EQ(setup_.passes.count(&keeper), 1u);
+    EXPECT_EQ(setup_.passes[&keeper].receiver, &taker);
+    EXPECT_TRUE(setup_.passes[&keeper].quick);
+    // The taker gets the ball: the embedded goal ends, and so does the
+    // kick-off.
+    f_.ball.set_ball_holder(&taker);
+    goal.update(1.0f / 30.0f);
+    EXPECT_FALSE(goal.get_ball_to_player_goal().is_active());
+    f_.enter(ov::MS_PLAYING, nullptr);
+    EXPECT_EQ(goal.update(1.0f / 30.0f), GOAL_COMPLETED);
+    goal.terminate();
+  }
 }
 
 // The keeper's pass goes to the player nearest the centre of the court,
@@ -340,6 +383,54 @@ TEST_F(SetPieceGoalsTest, FreeThrowSendsTheThrowerToTheSpotWhateverWalkHeWasOn) 
       EXPECT_FLOAT_EQ(setup_.move[thrower].z, spot.y);
     } else {
       EXPECT_EQ(next_goal(*thrower), AG_NONE);
+    }
+    goal.terminate();
+  }
+}
+
+// While the thrower walks to the spot, a team-mate standing on it or close
+// by makes room: bodies keep a metre apart, and one left on the spot (often
+// one who has just left the free-throw zone by its nearest edge) kept the
+// thrower from it for good. He steps away from the spot, never towards the
+// goal under attack; team-mates further off stay where they are.
+TEST_F(SetPieceGoalsTest, FreeThrowMatesMakeRoomOnTheSpot) {
+  const float attack = -own_sign(home());
+  const Ogre::Vector2 spot(2.0f, 10.8f * attack);
+  struct tCase {
+    Ogre::Vector2 offset;  // from the spot; y towards the goal under attack
+    bool steps_away;
+  } cases[] = {
+      {{0.3f, 0.0f}, true}, {{0.0f, 0.0f}, true},   {{0.0f, -1.2f}, true},
+      {{1.4f, 0.0f}, true}, {{0.0f, -2.5f}, false}, {{4.0f, 0.0f}, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);
+    ov::PlayerModel* thrower = home_free_throw(spot, spot + Ogre::Vector2(-3.0f, -2.0f * attack));
+    ASSERT_NE(thrower, nullptr);
+    ov::PlayerModel* mate = nullptr;
+    for (ov::PlayerModel* p : home().get_field_players())
+      if (p != thrower) mate = p;
+    ASSERT_NE(mate, nullptr);
+    const Ogre::Vector2 at = spot + Ogre::Vector2(c.offset.x, c.offset.y * attack);
+    vtest::tTeamGoalScene::place(*mate, at.x, at.y);
+    f_.raw_tick();
+    auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
+    ASSERT_EQ(state->get_phase(), 1);
+    clear_agents(home());
+    vtest::tTeamGoalScene::place(*mate, at.x, at.y);
+    setup_.move.erase(mate);
+    FreeThrowGoal goal(&home());
+    goal.activate();
+    goal.update(1.0f / 30.0f);
+    if (c.steps_away) {
+      ASSERT_EQ(next_goal(*mate), AG_MOVETO);
+      ASSERT_EQ(setup_.move.count(mate), 1u);
+      const Ogre::Vector2 to(setup_.move[mate].x, setup_.move[mate].z);
+      EXPECT_GE(to.distance(spot), 2.0f) << "not out of the thrower's way";
+      EXPECT_LE(to.y * attack, spot.y * attack + 0.01f) << "towards the goal under attack";
+      EXPECT_LE(std::fabs(to.x), 9.5f);
+    } else {
+      EXPECT_NE(next_goal(*mate), AG_MOVETO);
     }
     goal.terminate();
   }

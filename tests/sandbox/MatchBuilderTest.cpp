@@ -93,7 +93,8 @@ std::uint64_t whole_match_digest() {
 }
 
 // The restarts watched from outside, tick by tick: the kick-off is played
-// from the centre of the court; no restart stalls; the seven-metre
+// from the centre of the court; no restart stalls, and a kick-off or a free
+// throw is taken within 10 s of its whistle; the seven-metre
 // thrower throws within 3 s of the whistle with his throwing clip, the
 // keeper dives with one of his, the players of both teams stand outside the
 // 9 m line when he throws, and nobody switches goals tick after tick
@@ -109,7 +110,8 @@ class RestartWatch {
     // its taker at the centre of the court.
     auto* kickoff = static_cast<ov::MatchStateKickoff*>(match_.get_state(ov::MS_KICKOFF));
     const int phase = state == ov::MS_KICKOFF && kickoff ? kickoff->get_phase() : -1;
-    if (phase == 3 && kickoff_phase_ == 2) {
+    const bool kicked_off = phase == 3 && kickoff_phase_ == 2;
+    if (kicked_off) {
       ++kickoffs;
       EXPECT_LE(std::fabs(kicker_at_.x), 1.5f)
           << t << ": the kick-off was not taken within 1.5 m of the centre";
@@ -121,6 +123,22 @@ class RestartWatch {
     // No restart stalls: the ball is back in play within 40 s.
     out_of_play_ = state == ov::MS_PLAYING ? 0 : out_of_play_ + 1;
     EXPECT_LE(out_of_play_, 40 * 30) << t << ": state " << state << " stalls";
+    // A kick-off or free throw is taken within 10 s of its whistle: the
+    // ball leaves the taker (the kick-off's whistle phase, the free throw's
+    // return to open play).
+    if (state != set_piece_state_) {
+      if (set_piece_state_ == ov::MS_FREETHROW && state == ov::MS_PLAYING) {
+        ++free_throws;
+        EXPECT_LE(t - set_piece_tick_, SET_PIECE_TICKS)
+            << t << ": a free throw took " << (t - set_piece_tick_) / 30.0f << " s";
+      }
+      set_piece_state_ = state;
+      set_piece_tick_ = t;
+    }
+    if (kicked_off) {
+      EXPECT_LE(t - set_piece_tick_, SET_PIECE_TICKS)
+          << t << ": a kick-off took " << (t - set_piece_tick_) / 30.0f << " s";
+    }
     if (holder) kicker_at_ = holder->get_position_2d();
 
     auto* seven = static_cast<ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
@@ -151,7 +169,7 @@ class RestartWatch {
       }
   }
 
-  int kickoffs = 0, seven_meters = 0, returns = 0;
+  int kickoffs = 0, seven_meters = 0, returns = 0, free_throws = 0;
 
  private:
   static float from_mouth(const ov::TeamModel& defending, const Ogre::Vector2& at) {
@@ -202,8 +220,12 @@ class RestartWatch {
   ov::MatchModel& match_;
   // How far the taker's body may drift from where his pass began.
   static constexpr float CENTRE_SLACK = 0.5f;
+  // From the whistle to the release of a kick-off or free throw, at most.
+  static constexpr int SET_PIECE_TICKS = 10 * 30;
   int kickoff_phase_ = -1;
-  int out_of_play_ = 0;  // ticks
+  int out_of_play_ = 0;                // ticks
+  std::int32_t set_piece_state_ = -1;  // the state of the last tick
+  int set_piece_tick_ = 0;             // when it began
   Ogre::Vector2 kicker_at_ = Ogre::Vector2::ZERO;
   int whistle_tick_ = -1;
   bool thrown_ = false;
@@ -325,6 +347,33 @@ TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
     telling = watch.seven_meters >= 1 && watch.returns >= 1;
   }
   EXPECT_TRUE(telling) << "seeds 11 to 30 give no seven-metre throw with a suspension served";
+}
+
+// A full-length first half of a seeded match between two computer teams
+// with the game's scripts, at the highest difficulty (the most fouls),
+// watched for its restarts: every free throw and kick-off is taken within
+// 10 s of its whistle. This one had a free throw at 24 minutes whose taker
+// could not reach the spot for 20 s: a team-mate stood on it (bodies keep a
+// metre apart).
+TEST(WholeMatch, AFullHalfTakesEveryFreeThrowAndKickOffInTime) {
+  ov::sb::tMatchPlan plan = whole_match_plan();
+  plan.home = "SRB";
+  plan.visitor = "GER";
+  plan.seed = 7;
+  plan.difficulty = 4;
+  plan.half_time_length = 1800;
+  plan.overtime_mode = ov::OM_7M;
+  qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+  ov::MatchModel& match = *game->get_match_model();
+  RestartWatch watch(match);
+  auto first_half = [&] { return match.get_status().phase <= ov::MP_FIRST_HALF; };
+  for (int t = 0; t < 1900 * 30 && first_half(); ++t) {
+    game->update(game->get_seconds_per_tick());
+    watch.after_tick(t);
+  }
+  EXPECT_FALSE(first_half()) << "the first half never ended";
+  EXPECT_GE(watch.kickoffs, 20);
+  EXPECT_GE(watch.free_throws, 30);
 }
 
 // A match played alone and the same match played tick by tick beside
