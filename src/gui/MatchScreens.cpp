@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace ov {
 namespace gui {
@@ -36,9 +38,51 @@ MyGuiHudWidgets::MyGuiHudWidgets(const AppGuiBaseState& state) {
       flags_[i] = w->castType<MyGUI::ImageBox>(false);
 }
 
+namespace {
+
+// Sets the caption with line breaks at spaces so that no line is wider
+// than the box (a word longer than the box keeps a line of its own). A
+// clock's "00 : 02" stays on one line.
+void set_wrapped_caption(MyGUI::TextBox& box, const std::string& utf8) {
+  box.setCaption(MyGUI::UString(utf8));
+  const int width = box.getWidth();
+  if (box.getTextSize().width <= width) return;
+  std::vector<std::string> units;
+  std::string previous;
+  for (std::size_t at = 0; at <= utf8.size();) {
+    std::size_t end = utf8.find(' ', at);
+    if (end == std::string::npos) end = utf8.size();
+    const std::string word = utf8.substr(at, end - at);
+    if (!units.empty() && (word == ":" || previous == ":"))
+      units.back() += " " + word;
+    else
+      units.push_back(word);
+    previous = word;
+    at = end + 1;
+  }
+  std::string done, line;
+  for (const std::string& unit : units) {
+    const std::string longer = line.empty() ? unit : line + " " + unit;
+    box.setCaption(MyGUI::UString(longer));
+    if (!line.empty() && box.getTextSize().width > width) {
+      done += line + "\n";
+      line = unit;
+    } else {
+      line = longer;
+    }
+  }
+  box.setCaption(MyGUI::UString(done + line));
+}
+
+}  // namespace
+
 void MyGuiHudWidgets::set_text(eHudText text, const std::string& utf8) {
   if (MyGUI::TextBox* t = texts_[text]) {
-    t->setCaption(MyGUI::UString(utf8));
+    // The referee's text has room for lines; the others hold a figure.
+    if (text == HT_REFEREE_TEXT)
+      set_wrapped_caption(*t, utf8);
+    else
+      t->setCaption(MyGUI::UString(utf8));
     ++captions_set_;
   }
 }

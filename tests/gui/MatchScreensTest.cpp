@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <qapf/BasicApplication.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -360,6 +361,33 @@ TEST_F(MatchScreens, TheHudShowsTheRecordInTheLayoutsWidgets) {
   presenter.show(r, widgets);
   EXPECT_EQ(widgets.get_captions_set(), set);
   shot("hud");
+}
+
+// The passive-play warning and longer texts of other languages break into
+// lines inside the referee's panel instead of running past its edge.
+TEST_F(MatchScreens, TheRefereesLongTextBreaksIntoLinesInsideItsBox) {
+  app_.do_push_state("AppMatchState");
+  LayoutState* state = app_.get_state<LayoutState>();
+  MyGuiHudWidgets widgets(*state);
+  auto* box = state->find_widget("referee_text")->castType<MyGUI::TextBox>();
+  for (const std::string text :
+       {"Throw-in", "Warning for passive play: 00 : 02 left to shoot.",
+        "Verwarnung wegen passiven Spiels: noch 00 : 02 zum Werfen, bitte abschlie\xc3\x9f"
+        "en."}) {
+    SCOPED_TRACE(text);
+    widgets.set_text(HT_REFEREE_TEXT, text);
+    const std::string shown = box->getCaption().asUTF8();
+    EXPECT_LE(box->getTextSize().width, box->getWidth()) << shown;
+    EXPECT_LE(box->getTextSize().height, box->getHeight()) << shown;
+    std::string joined = shown;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(shown.find("00\n:"), std::string::npos) << "a clock broken in two";
+    EXPECT_EQ(shown.find(":\n02"), std::string::npos) << "a clock broken in two";
+  }
+  EXPECT_NE(box->getCaption().asUTF8().find('\n'), std::string::npos)
+      << "the last text fits no line";
+  shot("hud_passive");
 }
 
 TEST_F(MatchScreens, ThePauseMenuPausesSoundsAndRunsItsButtons) {
