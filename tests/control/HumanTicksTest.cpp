@@ -198,13 +198,49 @@ TEST(HumanReplay, AThrowSteeredByAHumanReplaysExactly) {
   }
 }
 
+// Keys a scripted human holds down and taps.
+class HumanKeys {
+ public:
+  explicit HumanKeys(HumanMatch& m) : m_(m) {}
+
+ protected:
+  void hold(int key) {
+    if (held_ == key) return;
+    if (held_ >= 0) m_.release(held_);
+    m_.press(key);
+    held_ = key;
+  }
+  // Down before this tick, up before the next.
+  void tap(int key) {
+    m_.press(key);
+    tapped_ = key;
+  }
+  // Lets the last tick's tap up; false when there was none.
+  bool release_tap() {
+    if (tapped_ < 0) return false;
+    m_.release(tapped_);
+    tapped_ = -1;
+    return true;
+  }
+  void release_keys() {
+    if (held_ >= 0) m_.release(held_);
+    release_tap();
+    held_ = -1;
+  }
+  HumanMatch& m_;
+
+ private:
+  int held_ = -1;
+  int tapped_ = -1;
+};
+
 // A human's keys over a stretch of play, decided from what the match shows
 // so that a live game and its playback see the same: he runs at the enemy
 // goal with the ball, passes once an attack, throws near the goal, goes for
 // the ball when the computer has it, and switches players now and then.
-class ScriptedHuman {
+class ScriptedHuman : HumanKeys {
  public:
-  explicit ScriptedHuman(HumanMatch& m) : m_(m) {}
+  explicit ScriptedHuman(HumanMatch& m) : HumanKeys(m) {}
   ~ScriptedHuman() { let_go(); }
   // Before tick t.
   void before(int t) {
@@ -212,11 +248,7 @@ class ScriptedHuman {
     const bool ours = m_.match().get_ball()->get_ball_owner() == &m_.home();
     const bool playing = m_.match().get_current_state_id() == ov::MS_PLAYING;
     if (!ours) passed_ = false;
-    if (tapped_ >= 0) {
-      m_.release(tapped_);
-      tapped_ = -1;
-      return;
-    }
+    if (release_tap()) return;
     if (p && p->holds_ball() && playing) {
       const Ogre::Vector3 goal = m_.home().get_enemy_goal()->get_position();
       const float distance = p->get_position_2d().distance(Ogre::Vector2(goal.x, goal.z));
@@ -237,28 +269,10 @@ class ScriptedHuman {
       tap(KEY_PASS);  // the grab
     }
   }
-  void let_go() {
-    if (held_ >= 0) m_.release(held_);
-    if (tapped_ >= 0) m_.release(tapped_);
-    held_ = tapped_ = -1;
-  }
+  void let_go() { release_keys(); }
   int selects = 0;
 
  private:
-  void hold(int key) {
-    if (held_ == key) return;
-    if (held_ >= 0) m_.release(held_);
-    m_.press(key);
-    held_ = key;
-  }
-  // Down before this tick, up before the next.
-  void tap(int key) {
-    m_.press(key);
-    tapped_ = key;
-  }
-  HumanMatch& m_;
-  int held_ = -1;
-  int tapped_ = -1;
   bool passed_ = false;
 };
 
@@ -350,9 +364,9 @@ std::size_t claim_digest(ov::sb::SandboxGame& game, bool with_state) {
 // does not throw) until the throw claim fires, or only runs on when told
 // not to throw. Otherwise he runs, goes for the ball, and switches players
 // now and then. A claim that ends while its key is still down has fired.
-class ClaimingHuman {
+class ClaimingHuman : HumanKeys {
  public:
-  ClaimingHuman(HumanMatch& m, bool throws) : m_(m), throws_(throws) {}
+  ClaimingHuman(HumanMatch& m, bool throws) : HumanKeys(m), throws_(throws) {}
   ~ClaimingHuman() { let_go(); }
   // Before tick t.
   void before(int t) {
@@ -360,10 +374,7 @@ class ClaimingHuman {
     ov::BallModel& ball = *m_.match().get_ball();
     const bool ours = ball.get_ball_owner() == &m_.home();
     const bool playing = m_.match().get_current_state_id() == ov::MS_PLAYING;
-    if (tapped_ >= 0) {
-      m_.release(tapped_);
-      tapped_ = -1;
-    }
+    release_tap();
     if (claim_key_ >= 0) {
       if (--claim_left_ <= 0) {
         m_.release(claim_key_);
@@ -401,9 +412,9 @@ class ClaimingHuman {
     was_held_ = held && record.hold_kind == claim_kind_ && record.hold_time > 0.45f;
   }
   void let_go() {
-    for (int* key : {&held_, &tapped_, &claim_key_})
-      if (*key >= 0) m_.release(*key);
-    held_ = tapped_ = claim_key_ = -1;
+    release_keys();
+    if (claim_key_ >= 0) m_.release(claim_key_);
+    claim_key_ = -1;
   }
   // Claims fired by themselves: [0] passes, [1] throws.
   int fired[2] = {0, 0};
@@ -417,20 +428,7 @@ class ClaimingHuman {
     claim_kind_ = kind;
     claim_left_ = CLAIM_TICKS;
   }
-  void hold(int key) {
-    if (held_ == key) return;
-    if (held_ >= 0) m_.release(held_);
-    m_.press(key);
-    held_ = key;
-  }
-  void tap(int key) {
-    m_.press(key);
-    tapped_ = key;
-  }
-  HumanMatch& m_;
   bool throws_;
-  int held_ = -1;
-  int tapped_ = -1;
   int claim_key_ = -1;
   int claim_kind_ = 0;
   int claim_left_ = 0;
