@@ -503,9 +503,24 @@ void MatchTally::watch_players(float dt) {
           match_.is_serving_time_penalty(*p) || at.squaredDistance(w.spot) > 0.01f) {
         w.spot = at;
         w.still = 0.0f;
+        w.idle = false;
         continue;
       }
       w.still += dt;
+      if (w.still > HOLDER_IDLE_SECONDS && !w.idle && p->holds_ball() &&
+          p->get_task() != ov::PlayerModel::PT_KEEPER) {
+        w.idle = true;
+        ++tally.idle_holds;
+        if (events_) {
+          auto* agent = ov::ai::agent_of(*p);
+          std::fprintf(events_, "idle_holder t%7.1f %s %s goal %d action %d at %.1f %.1f\n",
+                       static_cast<double>(time_), team->get_country_code().c_str(),
+                       p->get_entry().get_short_name().c_str(),
+                       agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                       static_cast<int>(p->get_current_action_id()), static_cast<double>(at.x),
+                       static_cast<double>(at.y));
+        }
+      }
       if (w.still > FROZEN_SECONDS && !w.frozen) {
         w.frozen = true;
         ++frozen_;

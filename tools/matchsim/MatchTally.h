@@ -60,6 +60,9 @@ struct tTeamTally {
   float worst_pass_angle = 0.0f;
   // Open-play shots by kind taken as the last order of a tactical move.
   std::array<std::int32_t, SZ_COUNT> tactical_shots{};
+  // Times a field player stood on one spot with the ball in open play for
+  // longer than HOLDER_IDLE_SECONDS.
+  std::int32_t idle_holds = 0;
   std::int32_t total_shots() const;
 };
 
@@ -76,6 +79,8 @@ class MatchTally : public ov::MatchListener {
   // Seconds of open play a player on court may stand on one spot before he
   // counts as frozen.
   static constexpr float FROZEN_SECONDS = 60.0f;
+  // Seconds a ball holder may stand on one spot before he counts as idle.
+  static constexpr float HOLDER_IDLE_SECONDS = 3.0f;
 
   explicit MatchTally(ov::MatchModel& match);
   ~MatchTally() override;
@@ -145,6 +150,7 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 spot = Ogre::Vector2::ZERO;
     float still = 0.0f;  // seconds of open play on that spot
     bool frozen = false;
+    bool idle = false;                         // counted as an idle holder on this spot
     bool held = false;                         // held the ball last tick
     Ogre::Vector2 last = Ogre::Vector2::ZERO;  // where he stood last tick
     bool on_court = false;                     // a field player on court last tick
