@@ -338,6 +338,7 @@ void KickoffGoal::choose_taker() {
   PlayerModel* winner = field_holder();
   // Otherwise the one nearest the centre of the court.
   float best = 1.0e7f;
+  const bool left = team_->get_side() == FS_LEFT;
   if (!winner)
     for (PlayerModel* p : team_->get_field_players()) {
       const Ogre::Vector2 at = p->get_position_2d();
@@ -345,9 +346,15 @@ void KickoffGoal::choose_taker() {
       if (p == get_ball_.get_target_player()) score -= 25.0f;
       if (std::fabs(at.y) > 8.0f) score += 100.0f;
       // One running through the centre (on a walk of the attack the goal
-      // broke off) ran on past the keeper's pass.
+      // broke off) ran on past the keeper's pass: last, if his run takes him
+      // into the other half within a second. Those running back to the line
+      // stay in the choice, or one left by the own goal area was chosen and
+      // walked the half's length with the ball.
       const Ogre::Vector3 v = p->get_velocity();
-      if (v.x * v.x + v.z * v.z > RUNNING_SPEED * RUNNING_SPEED) score += 100.0f;
+      const float ahead = at.y + v.z * RUN_AHEAD;
+      if (v.x * v.x + v.z * v.z > RUNNING_SPEED * RUNNING_SPEED &&
+          (left ? ahead < -OTHER_HALF_MARGIN : ahead > OTHER_HALF_MARGIN))
+        score += 100.0f;
       if (score < best) {
         best = score;
         winner = p;
@@ -420,10 +427,15 @@ std::int32_t KickoffGoal::update(float dt) {
   if (phase == 0 || phase == 1) {
     line_up(dt);
   } else if (phase == 2 && holder && !orders::has(*holder, AG_PASS)) {
+    // To the nearest team-mate: a long pass from a standing start picks a
+    // running pass clip, which carried the taker up to 1.5 m off the line
+    // before the ball left.
+    const TeamModel::PlayerList& near =
+        team_->get_player_list(TeamModel::PL_BY_POINT_DISTANCE, holder->get_position_2d());
     tPassOrder order;
     order.first = true;
     order.quick = true;
-    for (PlayerModel* p : team_->get_field_players())
+    for (PlayerModel* p : near)
       if (p != holder && !orders::has(*p, AG_INTERCHANGE)) {
         order.receiver = p;
         break;

@@ -88,8 +88,13 @@ class KickoffGoal : public TeamGoal {
 
  public:
   static constexpr float CHOOSE_PERIOD = 0.2f;  // seconds
-  // A taker is chosen among those slower than this (m/s) first.
+  // Running faster than this (m/s), a player may be running on past the
+  // centre.
   static constexpr float RUNNING_SPEED = 3.0f;
+  // A runner whose run carries him this far (m) into the other half within
+  // RUN_AHEAD seconds is chosen last.
+  static constexpr float RUN_AHEAD = 1.0f;
+  static constexpr float OTHER_HALF_MARGIN = 0.5f;
 
   explicit KickoffGoal(TeamModel* team);
 

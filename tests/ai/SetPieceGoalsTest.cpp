@@ -187,8 +187,11 @@ TEST_F(SetPieceGoalsTest, KickoffPassIsQuickAlsoToTheLastTaker) {
     SCOPED_TRACE(kickoff);
     f_.enter(ov::MS_KICKOFF, &home());
     clear_agents(home());
-    for (std::size_t i = 0; i < field.size(); ++i)
+    // Standing: the last kick-off's open play left them running.
+    for (std::size_t i = 0; i < field.size(); ++i) {
       vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+      field[i]->set_velocity(Ogre::Vector3::ZERO);
+    }
     vtest::tTeamGoalScene::place(taker, 0.5f, 0.3f * own);
     // Within a pass's reach of him, so that no team-mate relays it.
     vtest::tTeamGoalScene::place(keeper, 0.0f, 12.0f * own);
@@ -260,6 +263,69 @@ TEST_F(SetPieceGoalsTest, KickoffTakerIsNearestTheCentreOrWhoeverHasTheBall) {
   EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &catcher);
   EXPECT_FLOAT_EQ(setup_.move[&catcher].x, 0.0f) << "on to his place on the line";
   EXPECT_FLOAT_EQ(setup_.move[&catcher].z, 0.0f);
+}
+
+// After a goal against them the team runs back from its own goal area to
+// the centre line: those runners stay in the choice of taker (the nearest
+// of them), rather than one left standing by the keeper, who then walked the
+// half's length with the ball and the kick-off took over 12 s.
+TEST_F(SetPieceGoalsTest, KickoffTakerMayBeOneRunningBackToTheLine) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ASSERT_GE(field.size(), 3u);
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    ov::PlayerModel& p = *field[i];
+    vtest::tTeamGoalScene::place(p, -6.0f + 2.0f * static_cast<float>(i),
+                                 (15.0f + 0.3f * static_cast<float>(i)) * own);
+    p.set_velocity(Ogre::Vector3(0.0f, 0.0f, -5.0f * own));
+  }
+  ov::PlayerModel& nearest = *field[1];
+  vtest::tTeamGoalScene::place(nearest, 1.0f, 14.0f * own);
+  ov::PlayerModel& by_keeper = *field[2];
+  vtest::tTeamGoalScene::place(by_keeper, 0.2f, 16.5f * own);
+  by_keeper.set_velocity(Ogre::Vector3::ZERO);
+  ov::PlayerModel& keeper = *home().get_keeper();
+  vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f * own);
+  f_.ball.set_ball_holder(&keeper);
+  f_.ball.set_ball_owner(&home());
+
+  KickoffGoal goal(&home());
+  goal.activate();
+  goal.update(1.0f / 30.0f);
+  EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &nearest);
+}
+
+// The taker's kick-off pass goes to his nearest team-mate, not to the first
+// of the list wherever he stands: a long pass from a standing start took a
+// running pass clip, which carried the taker 1.45 m off the centre line
+// before the ball left.
+TEST_F(SetPieceGoalsTest, KickoffPassGoesToTheNearestMate) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList field = home().get_field_players();
+  ASSERT_GE(field.size(), 4u);
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -8.0f + 1.0f * static_cast<float>(i), 9.0f * own);
+  ov::PlayerModel& taker = *field[2];
+  vtest::tTeamGoalScene::place(taker, 0.0f, 0.0f);
+  ov::PlayerModel& mate = *field[3];
+  vtest::tTeamGoalScene::place(mate, 3.0f, 1.0f * own);
+  f_.ball.set_ball_holder(&taker);
+  f_.ball.set_ball_owner(&home());
+  auto* kickoff = static_cast<ov::MatchStateKickoff*>(f_.match.get_state(ov::MS_KICKOFF));
+  ASSERT_NE(kickoff, nullptr);
+  for (int i = 0; i < 2; ++i) kickoff->update(1.0f / 30.0f);
+  ASSERT_EQ(kickoff->get_phase(), 2);
+
+  KickoffGoal goal(&home());
+  goal.activate();
+  setup_.passes.clear();
+  goal.update(1.0f / 30.0f);
+  ASSERT_EQ(setup_.passes.count(&taker), 1u);
+  EXPECT_EQ(setup_.passes[&taker].receiver, &mate);
 }
 
 // A taker who got the ball beside the court (by the benches, where a player
