@@ -213,20 +213,27 @@ TEST(SevenMeter, ThrowerThrowsWithinThreeSecondsOfTheWhistle) {
 // the ball leaves the hand within 3 s of the whistle, also when the body
 // finishes a stride of his dribbling before his first clip after it.
 TEST(SevenMeter, ABodySlowToTakeItsClipsStillThrowsWithinThreeSecondsOfTheWhistle) {
-  // A stride, and the fewest feints in 30 throws: a feint begun late no
-  // longer leaves time for the throw, so a slow body feints less.
+  // A stride, a human thrower (who never asks for the throw, so he feints
+  // while there is time) or a computer one, and the fewest feints in 30
+  // throws: a feint begun late no longer leaves time for the throw, so a
+  // slow body feints less.
   const struct {
     int stride;  // ticks
+    bool human;
     int feints;
-  } cases[] = {{0, 12}, {6, 2}, {12, 2}};
+  } cases[] = {{0, false, 12}, {6, false, 2}, {12, false, 2}, {0, true, 25}, {12, true, 1}};
   for (const auto& c : cases) {
-    const int stride = c.stride;
     int feints = 0;
     for (unsigned seed = 1; seed <= 30; ++seed) {
-      SCOPED_TRACE(testing::Message() << "stride " << stride << " ticks, seed " << seed);
+      SCOPED_TRACE(testing::Message()
+                   << "stride " << c.stride << " ticks, human " << c.human << ", seed " << seed);
       tThrowFixtureOf<tStridingSevenMeterMotion> t(seed, nullptr,
-                                                   tStridingSevenMeterMotion(stride));
+                                                   tStridingSevenMeterMotion(c.stride));
+      if (c.human)
+        t.setup.thrower_controller = qapf::SmartPtr<ov::IGameController>(
+            new ov::StandInHumanController(ov::tHumanControllerSetup()));
       t.start();
+      ASSERT_EQ(t.throw_sequence.get_thrower_7m_controller() != nullptr, c.human);
       int whistle_tick = -1;
       int thrown_tick = -1;
       for (int tick = 0; tick < 30 * 15 && thrown_tick < 0; ++tick) {
@@ -239,7 +246,8 @@ TEST(SevenMeter, ABodySlowToTakeItsClipsStillThrowsWithinThreeSecondsOfTheWhistl
       EXPECT_LE(thrown_tick - whistle_tick, 3 * 30) << "ticks from the whistle to the release";
       feints += t.throw_sequence.get_animation_count();
     }
-    EXPECT_GE(feints, c.feints) << "throwers still feint with a stride of " << stride << " ticks";
+    EXPECT_GE(feints, c.feints) << "throwers still feint with a stride of " << c.stride
+                                << " ticks, human " << c.human;
   }
 }
 
