@@ -120,6 +120,16 @@ bool Catch::start_motion() {
   return true;
 }
 
+void Catch::on_interrupt(int reason) {
+  if (reason != IR_STATE_CHANGE || motion_started_ || !params_.passer) return;
+  PlayerModel& owner = *get_owner();
+  ITeamMatch* match = owner.get_match();
+  const BallModel* ball = owner.get_ball();
+  if (match && match->get_current_state_id() == MS_PLAYING) return;
+  // The pass is broken off with the ball in the hand: it never comes.
+  if (ball && ball->get_ball_holder() == params_.passer) stop(true);
+}
+
 void Catch::update(float dt) {
   Action::update(dt);
   PlayerModel& owner = *get_owner();

@@ -73,6 +73,9 @@ class Catch : public Action, public BallListener {
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
   void on_finished() override;
+  // A whistle that breaks the pass off before the ball left the passer
+  // ends the catch waiting for it.
+  void on_interrupt(int reason) override;
 
   // A ball event before the catch motion started vetoes the catch; a bounce
   // on the floor does not (the ball's predicted path holds it), and a pass

@@ -269,10 +269,20 @@ void SevenMeter::update_throwing(float dt) {
     idle_keeper();
     return;
   }
-  animation_time_ -= dt;
   // The wait goes on below 0: WHISTLE_BEFORE - wait_ bounds the time since
   // the whistle.
   wait_ -= dt;
+  // A clip runs down from when the body takes it; a feint still waiting
+  // for the body gives way to the throw once the two no longer fit in time.
+  // Past the limit the clock runs anyway, so that the throw ends.
+  if (motion_.is_clip_pending(*thrower_) && WHISTLE_BEFORE - wait_ < THROW_LIMIT) {
+    if (!thrown_ && !direct_throw_ && has_clip_ && !clip_.throws && !throw_fits_after(clip_)) {
+      direct_throw_ = true;
+      play_next_clip();
+    }
+  } else {
+    animation_time_ -= dt;
+  }
   do_throw();
   if (animation_time_ < 0.0f && !thrown_) {
     animation_count_ += 1;
@@ -321,10 +331,19 @@ void SevenMeter::enter(std::int32_t state) {
 void SevenMeter::start_next_clip() {
   if (preparation_count_ < 4) preparation_count_ += 1;
   if (!thrower_controller_) decide();
-  if (!direct_throw_ && !feint_fits_in_time()) direct_throw_ = true;
+  play_next_clip();
+}
+
+void SevenMeter::play_next_clip() {
+  const tSevenMeterClip* previous = has_clip_ ? &clip_ : nullptr;
+  bool found =
+      motion_.find_thrower_clip(*thrower_, preparation_count_, previous, direct_throw_, next_clip_);
+  if (found && !direct_throw_ && !next_clip_.throws && !throw_fits_after(next_clip_)) {
+    direct_throw_ = true;
+    found = motion_.find_thrower_clip(*thrower_, preparation_count_, previous, true, next_clip_);
+  }
   const float extra = direct_throw_ ? 2.0f : 0.0f;
-  if (motion_.find_thrower_clip(*thrower_, preparation_count_, has_clip_ ? &clip_ : nullptr,
-                                direct_throw_, next_clip_)) {
+  if (found) {
     clip_ = next_clip_;
     has_clip_ = true;
     const float blend = direct_throw_ ? CLIP_BLEND : 0.0f;
@@ -338,18 +357,12 @@ void SevenMeter::start_next_clip() {
   keeper_animation_pending_ = true;
 }
 
-bool SevenMeter::feint_fits_in_time() {
-  // The throw after one more feint must still let the ball go within the
-  // limit of the whistle.
-  const tSevenMeterClip* previous = has_clip_ ? &clip_ : nullptr;
-  if (!motion_.find_thrower_clip(*thrower_, preparation_count_, previous, true, next_clip_))
-    return true;
-  const float release = next_clip_.release;
-  if (!motion_.find_thrower_clip(*thrower_, preparation_count_, previous, false, next_clip_))
-    return true;
+bool SevenMeter::throw_fits_after(const tSevenMeterClip& feint) {
+  const int step = preparation_count_ < 4 ? preparation_count_ + 1 : 4;
+  if (!motion_.find_thrower_clip(*thrower_, step, &feint, true, planned_throw_)) return true;
   const float since_whistle = WHISTLE_BEFORE - wait_;
   // Two ticks to spare: clips change on whole ticks.
-  return since_whistle + next_clip_.duration + release + 0.07f < THROW_LIMIT;
+  return since_whistle + feint.duration + planned_throw_.release + 0.07f < THROW_LIMIT;
 }
 
 void SevenMeter::decide() {

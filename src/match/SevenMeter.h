@@ -159,8 +159,12 @@ class SevenMeter : public BallListener {
   bool is_outcome_known();
   void idle_keeper();
   void start_next_clip();
-  // One more feint leaves time to throw within 3 s of the whistle.
-  bool feint_fits_in_time();
+  // Plays the thrower's clip for the current step: a feint only when the
+  // throw after it still lets the ball go in time, the throw otherwise.
+  void play_next_clip();
+  // The feint, begun now, and the throw after it let the ball go within
+  // 3 s of the whistle.
+  bool throw_fits_after(const tSevenMeterClip& feint);
   float sign() const { return setup_.side == FS_LEFT ? 1.0f : -1.0f; }
   float unit_draw();
   qapf::SmartPtr<IGameController> attach_controller(PlayerModel* player,
@@ -202,6 +206,7 @@ class SevenMeter : public BallListener {
   bool has_clip_ = false;
   tSevenMeterClip clip_;
   tSevenMeterClip next_clip_;
+  tSevenMeterClip planned_throw_;  // the throw after a feint, for its release
   float camera_blend_ = 0.0f;
   bool restore_camera_ = true;
 };

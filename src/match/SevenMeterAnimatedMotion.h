@@ -27,6 +27,8 @@ class AnimatedSevenMeterMotion : public StandInSevenMeterMotion {
   bool find_thrower_clip(PlayerModel& thrower, int preparation, const tSevenMeterClip* previous,
                          bool direct, tSevenMeterClip& clip) override;
   void play_thrower_clip(PlayerModel& thrower, const tSevenMeterClip& clip, float blend) override;
+  // A body takes a clip once the one it plays or a stride of its dribbling ends.
+  bool is_clip_pending(PlayerModel& thrower) override;
   bool play_keeper_block(PlayerModel& keeper, const Ogre::Vector2& guess, bool hold) override;
   bool is_locked(PlayerModel& player) override;
   void set_locomotion(PlayerModel& player, int locomotion) override;

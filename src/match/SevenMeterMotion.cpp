@@ -261,6 +261,11 @@ void AnimatedSevenMeterMotion::play_thrower_clip(PlayerModel& thrower, const tSe
       movement::tSpecialAnimationRequest(body.get_root_transform(), blend, sample->resource.get()));
 }
 
+bool AnimatedSevenMeterMotion::is_clip_pending(PlayerModel& thrower) {
+  if (!free_kick_space(thrower)) return StandInSevenMeterMotion::is_clip_pending(thrower);
+  return body_of(thrower)->is_request_pending();
+}
+
 bool AnimatedSevenMeterMotion::play_keeper_block(PlayerModel& keeper, const Ogre::Vector2& guess,
                                                  bool hold) {
   const movement::KeeperBlockSpace* space = keeper_space(keeper);

@@ -51,6 +51,9 @@ class ISevenMeterMotion {
                                  tSevenMeterClip& clip) = 0;
   virtual void play_thrower_clip(PlayerModel& thrower, const tSevenMeterClip& clip,
                                  float blend) = 0;
+  // The thrower's body has not taken the clip last played yet (it ends a
+  // stride or the clip before): the clip's time has not begun.
+  virtual bool is_clip_pending(PlayerModel& thrower) = 0;
   // The keeper dives for the guess (unit vector across and up the goal):
   // a real block when `hold`, a try otherwise. False when no clip fits.
   virtual bool play_keeper_block(PlayerModel& keeper, const Ogre::Vector2& guess, bool hold) = 0;
@@ -84,6 +87,8 @@ class StandInSevenMeterMotion : public ISevenMeterMotion {
   bool find_thrower_clip(PlayerModel& thrower, int preparation, const tSevenMeterClip* previous,
                          bool direct, tSevenMeterClip& clip) override;
   void play_thrower_clip(PlayerModel& thrower, const tSevenMeterClip& clip, float blend) override;
+  // A stand-in clip starts at once.
+  bool is_clip_pending(PlayerModel&) override { return false; }
   bool play_keeper_block(PlayerModel& keeper, const Ogre::Vector2& guess, bool hold) override;
   bool is_locked(PlayerModel& player) override;
   void set_locomotion(PlayerModel& player, int locomotion) override;

@@ -245,6 +245,39 @@ TEST(ActionBase, InterruptionsStopOnlyWhatMayStop) {
   }
 }
 
+// A whistle that breaks a pass off with the ball still in the passer's
+// hand ends the catch waiting for it, which would wait for ever; in play,
+// or once the ball has left the hand, the catch goes on.
+TEST(CatchOutcomes, AWhistleBeforeThePassLeftTheHandEndsTheCatchWaitingForIt) {
+  const struct {
+    int reason;
+    ov::eMatchStateId state;
+    bool ball_left;
+    bool stops;
+  } cases[] = {{ov::action::IR_STATE_CHANGE, ov::MS_PLAYING, false, false},
+               {ov::action::IR_STATE_CHANGE, ov::MS_7MTHROW, false, true},
+               {ov::action::IR_STATE_CHANGE, ov::MS_FREETHROW, false, true},
+               {ov::action::IR_STATE_CHANGE, ov::MS_FREETHROW, true, false},
+               {ov::action::IR_BALL_LOST, ov::MS_FREETHROW, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reason " << c.reason << ", state " << c.state
+                                    << ", ball left " << c.ball_left);
+    ActionScene s;
+    PlayerModel& passer = s.home(1);
+    Catch* catching = wait_for_pass(s, s.home(0), passer);
+    if (!c.ball_left) s.give_ball(passer);
+    s.run(1);
+    ASSERT_FALSE(catching->is_finished());
+    s.match.state = c.state;
+    catching->on_interrupt(c.reason);
+    EXPECT_EQ(catching->is_finished(), c.stops);
+    s.run(30);
+    if (!c.ball_left) {
+      EXPECT_EQ(catching->is_finished(), c.stops) << "a second later";
+    }
+  }
+}
+
 // The catch's own ends: a catcher who has the ball, a ball event before the
 // clip, and a free ball somebody else holds.
 TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {

@@ -111,9 +111,10 @@ TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
          return tactical_move_runs(m.get_home_team()) || tactical_move_runs(m.get_visitor_team());
        }},
   };
-  // A second pick of a set piece far into one.
+  // A second pick of a set piece far into one (the match's set pieces
+  // last 29 and 32 ticks).
   picks.push_back({"deep in a set piece", true,
-                   [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 41});
+                   [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 25});
 
   std::map<std::uint32_t, std::string> live_states;
   const float dt = live->get_seconds_per_tick();

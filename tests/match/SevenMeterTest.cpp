@@ -31,10 +31,13 @@ PlayerModel* seven_field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
 
-// A throw on the match's court: a visitor throws at the home keeper.
-struct tThrowFixture {
-  explicit tThrowFixture(unsigned seed = 5489, ov::IMatchApplication* application = nullptr)
-      : f(seeded(seed)), throw_sequence(agents, motion, controllers) {
+// A throw on the match's court: a visitor throws at the home keeper, his
+// body moved by the Motion.
+template <class Motion>
+struct tThrowFixtureOf {
+  explicit tThrowFixtureOf(unsigned seed = 5489, ov::IMatchApplication* application = nullptr,
+                           Motion body = Motion())
+      : f(seeded(seed)), motion(std::move(body)), throw_sequence(agents, motion, controllers) {
     f.play_until_open_play();
     setup.side = f.home.get_side();
     setup.ball = &f.ball;
@@ -64,12 +67,55 @@ struct tThrowFixture {
 
   tMatchFixture f;
   RecordingAgents agents;
-  ov::StandInSevenMeterMotion motion;
+  Motion motion;
   ov::StandInControllerFactory controllers;
   SevenMeter throw_sequence;
   ov::tSevenMeterThrowSetup setup;
   int finished = 0;
   int thrown = 0;
+};
+
+using tThrowFixture = tThrowFixtureOf<ov::StandInSevenMeterMotion>;
+
+// A body as the players' own moves: clips of the free-kick clips' lengths
+// (the throw lets the ball go 0.6 s in), and a clip asked for starts only
+// once the body can take it: when the clip it plays ends, or, standing,
+// `stride` ticks later, the end of a stride of his dribbling.
+class tStridingSevenMeterMotion : public ov::StandInSevenMeterMotion {
+ public:
+  explicit tStridingSevenMeterMotion(int stride = 0) : stride_(stride) {}
+  bool find_thrower_clip(PlayerModel& thrower, int preparation, const ov::tSevenMeterClip* previous,
+                         bool direct, ov::tSevenMeterClip& clip) override {
+    if (!StandInSevenMeterMotion::find_thrower_clip(thrower, preparation, previous, direct, clip))
+      return false;
+    clip.duration = clip.name == "free_kick_prepare"      ? 1.5f
+                    : clip.name == "free_kick_stand_idle" ? 1.0f
+                                                          : 1.2f;
+    clip.release = clip.throws ? 0.6f : 0.0f;
+    return true;
+  }
+  void play_thrower_clip(PlayerModel& thrower, const ov::tSevenMeterClip& clip,
+                         float blend) override {
+    // A clip asked for in place of one still waiting keeps its wait.
+    if (!body_) wait_ = is_locked(thrower) ? 0 : stride_;
+    body_ = &thrower;
+    asked_ = clip;
+    blend_ = blend;
+  }
+  bool is_clip_pending(PlayerModel&) override { return body_ != nullptr; }
+  void update(float dt) override {
+    StandInSevenMeterMotion::update(dt);
+    if (!body_ || is_locked(*body_) || wait_-- > 0) return;
+    StandInSevenMeterMotion::play_thrower_clip(*body_, asked_, blend_);
+    body_ = nullptr;
+  }
+
+ private:
+  int stride_;
+  PlayerModel* body_ = nullptr;  // whose clip waits
+  ov::tSevenMeterClip asked_;
+  float blend_ = 0.0f;
+  int wait_ = 0;  // ticks
 };
 
 // The special animation a body plays now (empty while it runs on locomotion).
@@ -161,6 +207,48 @@ TEST(SevenMeter, ThrowerThrowsWithinThreeSecondsOfTheWhistle) {
     feints += t.throw_sequence.get_animation_count();
   }
   EXPECT_GT(feints, 20) << "throwers feint, and still throw in time";
+}
+
+// A body takes a clip only once it can: the feints wait for it, and still
+// the ball leaves the hand within 3 s of the whistle, also when the body
+// finishes a stride of his dribbling before his first clip after it.
+TEST(SevenMeter, ABodySlowToTakeItsClipsStillThrowsWithinThreeSecondsOfTheWhistle) {
+  // A stride, a human thrower (who never asks for the throw, so he feints
+  // while there is time) or a computer one, and the fewest feints in 30
+  // throws: a feint begun late no longer leaves time for the throw, so a
+  // slow body feints less.
+  const struct {
+    int stride;  // ticks
+    bool human;
+    int feints;
+  } cases[] = {{0, false, 12}, {6, false, 2}, {12, false, 2}, {0, true, 25}, {12, true, 1}};
+  for (const auto& c : cases) {
+    int feints = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message()
+                   << "stride " << c.stride << " ticks, human " << c.human << ", seed " << seed);
+      tThrowFixtureOf<tStridingSevenMeterMotion> t(seed, nullptr,
+                                                   tStridingSevenMeterMotion(c.stride));
+      if (c.human)
+        t.setup.thrower_controller = qapf::SmartPtr<ov::IGameController>(
+            new ov::StandInHumanController(ov::tHumanControllerSetup()));
+      t.start();
+      ASSERT_EQ(t.throw_sequence.get_thrower_7m_controller() != nullptr, c.human);
+      int whistle_tick = -1;
+      int thrown_tick = -1;
+      for (int tick = 0; tick < 30 * 15 && thrown_tick < 0; ++tick) {
+        t.update();
+        if (whistle_tick < 0 && t.throw_sequence.has_whistled()) whistle_tick = tick;
+        if (t.thrown > 0) thrown_tick = tick;
+      }
+      ASSERT_GE(whistle_tick, 0);
+      ASSERT_GE(thrown_tick, 0) << "the ball was thrown";
+      EXPECT_LE(thrown_tick - whistle_tick, 3 * 30) << "ticks from the whistle to the release";
+      feints += t.throw_sequence.get_animation_count();
+    }
+    EXPECT_GE(feints, c.feints) << "throwers still feint with a stride of " << c.stride
+                                << " ticks, human " << c.human;
+  }
 }
 
 TEST(SevenMeter, AimTakesTheNearestOfTheEightPoints) {
