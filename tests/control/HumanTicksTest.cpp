@@ -144,6 +144,22 @@ ov::PlayerModel* holding_human(HumanMatch& m) {
   return player && m.steered() == player && player->holds_ball() ? player : nullptr;
 }
 
+// Plays the recording back on a fresh game of the seed from tick `first`:
+// the first tick after it whose digest differs from the live one's, or -1.
+template <typename Digest>
+int playback_divergence(unsigned seed, const qapf::SmartPtr<ov::StoredReplay>& replay,
+                        std::uint32_t first, const std::vector<std::size_t>& digests,
+                        Digest digest) {
+  HumanMatch replayed(seed, true);
+  const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
+  replayed.game->start_playback(replay, first, last);
+  for (std::uint32_t t = first; t <= last; ++t) {
+    if (digest(*replayed.game) != digests[t - first]) return static_cast<int>(t - first);
+    if (t < last) replayed.tick();
+  }
+  return -1;
+}
+
 // Recorded from the moment the human holds the ball: he throws at once
 // with the right key held, so the running throw is steered away from the
 // ordered point, and the ball flies. The throw's random step, its steering
@@ -184,16 +200,8 @@ TEST(HumanReplay, AThrowSteeredByAHumanReplaysExactly) {
     EXPECT_GE(steers, 1) << "the throw was steered";
 
     vtest::LogCapture log;
-    HumanMatch replayed(SEED, true);
-    const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
-    replayed.game->start_playback(replay, first, last);
-    int divergence = -1;
-    for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
-      if (state_digest(*replayed.game) != digests[t - first])
-        divergence = static_cast<int>(t - first);
-      if (t < last) replayed.tick();
-    }
-    EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+    EXPECT_EQ(playback_divergence(SEED, replay, first, digests, state_digest), -1)
+        << "ticks after the start of the recording";
     EXPECT_FALSE(logged_an_error(log));
   }
 }
@@ -333,16 +341,8 @@ TEST(HumanReplay, AMatchWithAHumanSideReplaysTickForTick) {
   replay->read_bytes(bytes);
 
   vtest::LogCapture log;
-  HumanMatch replayed(SEED, true);
-  const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
-  replayed.game->start_playback(replay, first, last);
-  int divergence = -1;
-  for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
-    if (state_digest(*replayed.game) != digests[t - first])
-      divergence = static_cast<int>(t - first);
-    if (t < last) replayed.tick();
-  }
-  EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+  EXPECT_EQ(playback_divergence(SEED, replay, first, digests, state_digest), -1)
+      << "ticks after the start of the recording";
   EXPECT_FALSE(logged_an_error(log));
 }
 
@@ -471,15 +471,9 @@ int claim_replay_divergence(bool throws, bool with_state, int min_passes, int mi
   replay->read_bytes(bytes);
 
   vtest::LogCapture log;
-  HumanMatch replayed(SEED, true);
-  const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
-  replayed.game->start_playback(replay, first, last);
-  int divergence = -1;
-  for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
-    if (claim_digest(*replayed.game, with_state) != digests[t - first])
-      divergence = static_cast<int>(t - first);
-    if (t < last) replayed.tick();
-  }
+  const int divergence = playback_divergence(
+      SEED, replay, first, digests,
+      [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
   // The playback's own snapshot checks.
   if (with_state) {
     EXPECT_FALSE(logged_an_error(log));
@@ -586,16 +580,8 @@ TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
     qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
     replay->read_bytes(bytes);
     vtest::LogCapture log;
-    HumanMatch replayed(SEED, true);
-    const std::uint32_t last = first + static_cast<std::uint32_t>(digests.size()) - 1;
-    replayed.game->start_playback(replay, first, last);
-    int divergence = -1;
-    for (std::uint32_t t = first; t <= last && divergence < 0; ++t) {
-      if (state_digest(*replayed.game) != digests[t - first])
-        divergence = static_cast<int>(t - first);
-      if (t < last) replayed.tick();
-    }
-    EXPECT_EQ(divergence, -1) << "ticks after the start of the recording";
+    EXPECT_EQ(playback_divergence(SEED, replay, first, digests, state_digest), -1)
+        << "ticks after the start of the recording";
     EXPECT_FALSE(logged_an_error(log));
   }
 }
