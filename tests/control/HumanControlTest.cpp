@@ -552,27 +552,41 @@ TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
   EXPECT_FALSE(giver.is_human_controlled());
 }
 
-TEST(HumanSevenMeter, ThrowerAimsAndThrowsKeeperGuesses) {
-  HumanMatch m(5489, true);
-  ASSERT_TRUE(m.until_playing());
-  ov::StandInMatchAgents agents;
-  ov::StandInSevenMeterMotion motion;
-  ov::SevenMeter sequence(agents, motion, m.factory);
-  ov::PlayerModel* thrower = m.steered();
-  ov::PlayerModel* keeper = m.home().get_enemy_team()->get_keeper();
-  ov::tSevenMeterThrowSetup setup;
-  setup.side = ov::FS_LEFT;
-  setup.thrower = thrower;
-  setup.keeper = keeper;
-  sequence.set_setup(setup);
-  m.human().set_input_enabled(false);
-  auto make = [&](ov::PlayerModel& player) {
+// A seven-metre sequence with stand-in agents and motion, set up for the
+// human's steered player against the enemy keeper, his match controller's
+// input switched off; seven_meter_controller() puts a human's seven-metre
+// controller on one of the two.
+struct tHumanSevenMeter {
+  explicit tHumanSevenMeter(HumanMatch& match) : m(match), sequence(agents, motion, m.factory) {
+    thrower = m.steered();
+    keeper = m.home().get_enemy_team()->get_keeper();
+    ov::tSevenMeterThrowSetup setup;
+    setup.side = ov::FS_LEFT;
+    setup.thrower = thrower;
+    setup.keeper = keeper;
+    sequence.set_setup(setup);
+    m.human().set_input_enabled(false);
+  }
+  qapf::SmartPtr<ov::IGameController> seven_meter_controller(ov::PlayerModel& player) {
     qapf::SmartPtr<ov::IGameController> c =
         m.factory.create_seven_meter_controller(player, m.human().get_setup(), sequence);
     player.add_controller(qapf::SmartPtr<qapf::GenericController>(c.get()), false);
     return c;
-  };
-  qapf::SmartPtr<ov::IGameController> throwing = make(*thrower);
+  }
+  HumanMatch& m;
+  ov::StandInMatchAgents agents;
+  ov::StandInSevenMeterMotion motion;
+  ov::SevenMeter sequence;
+  ov::PlayerModel* thrower = nullptr;
+  ov::PlayerModel* keeper = nullptr;
+};
+
+TEST(HumanSevenMeter, ThrowerAimsAndThrowsKeeperGuesses) {
+  HumanMatch m(5489, true);
+  ASSERT_TRUE(m.until_playing());
+  tHumanSevenMeter scene(m);
+  ov::SevenMeter& sequence = scene.sequence;
+  qapf::SmartPtr<ov::IGameController> throwing = scene.seven_meter_controller(*scene.thrower);
   m.press(KEY_UP);
   m.press(KEY_RIGHT);
   m.tick();
@@ -587,7 +601,7 @@ TEST(HumanSevenMeter, ThrowerAimsAndThrowsKeeperGuesses) {
   m.game->remove_controller(throwing.get());
 
   // The keeper's guess mirrors the same input.
-  qapf::SmartPtr<ov::IGameController> keeping = make(*keeper);
+  qapf::SmartPtr<ov::IGameController> keeping = scene.seven_meter_controller(*scene.keeper);
   m.release(KEY_RIGHT);
   m.press(KEY_DOWN);
   m.tick();
@@ -618,21 +632,11 @@ TEST(HumanSevenMeter, AThrowTheHumanLetsGoIsLoggedWithItsGoal) {
     SCOPED_TRACE(c.name);
     HumanMatch m(5489, true);
     ASSERT_TRUE(m.until_playing());
-    ov::StandInMatchAgents agents;
-    ov::StandInSevenMeterMotion motion;
-    ov::SevenMeter sequence(agents, motion, m.factory);
-    ov::PlayerModel* thrower = m.steered();
-    ov::PlayerModel* keeper = m.home().get_enemy_team()->get_keeper();
-    ov::tSevenMeterThrowSetup setup;
-    setup.side = ov::FS_LEFT;
-    setup.thrower = thrower;
-    setup.keeper = keeper;
-    sequence.set_setup(setup);
-    m.human().set_input_enabled(false);
-    ov::PlayerModel& steered = c.keeper ? *keeper : *thrower;
+    tHumanSevenMeter scene(m);
+    ov::SevenMeter& sequence = scene.sequence;
+    ov::PlayerModel* thrower = scene.thrower;
     qapf::SmartPtr<ov::IGameController> controller =
-        m.factory.create_seven_meter_controller(steered, m.human().get_setup(), sequence);
-    steered.add_controller(qapf::SmartPtr<qapf::GenericController>(controller.get()), false);
+        scene.seven_meter_controller(c.keeper ? *scene.keeper : *thrower);
     vtest::LogCapture log;
     for (int i = 0; i < c.presses; ++i) {
       m.tap(KEY_THROW);
