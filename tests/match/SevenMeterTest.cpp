@@ -31,6 +31,15 @@ PlayerModel* seven_field_player(TeamModel& team, int n = 0) {
   return team.get_field_players().at(static_cast<std::size_t>(n));
 }
 
+// A home player fouls a visitor holding the ball 12 m out in front of the
+// home goal: the foul the referee answers with a seven-metre throw.
+void foul_a_visitor_near_the_goal(tMatchFixture& f) {
+  PlayerModel* fouled = seven_field_player(f.visitor);
+  fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
+  f.ball.set_ball_holder(fouled);
+  f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
+}
+
 // A throw on the match's court: a visitor throws at the home keeper, his
 // body moved by the Motion.
 template <class Motion>
@@ -437,10 +446,7 @@ TEST(SevenMeter, HumanThrowersControllerComesAndGoesWithTheThrow) {
 TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* fouled = seven_field_player(f.visitor);
-  fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
-  f.ball.set_ball_holder(fouled);
-  f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
+  foul_a_visitor_near_the_goal(f);
   f.raw_tick();
   ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
   auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
@@ -470,10 +476,7 @@ TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
 TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {
   tMatchFixture f;
   f.play_until_open_play();
-  PlayerModel* fouled = seven_field_player(f.visitor);
-  fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
-  f.ball.set_ball_holder(fouled);
-  f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
+  foul_a_visitor_near_the_goal(f);
   for (PlayerModel* p : f.visitor.get_field_players()) f.visitor.take_off_field(*p);
   f.visitor.take_off_field(*f.visitor.get_keeper());
   EXPECT_NO_THROW(f.raw_tick());
@@ -513,10 +516,7 @@ TEST(SevenMeter, InAMatchThrowerAndKeeperPlayTheirRealClips) {
     plan.bodies = true;
     tMatchFixture f(plan);
     f.play_until_open_play();
-    PlayerModel* fouled = seven_field_player(f.visitor);
-    fouled->set_position(Ogre::Vector3(0.0f, 0.0f, 12.0f));
-    f.ball.set_ball_holder(fouled);
-    f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
+    foul_a_visitor_near_the_goal(f);
     f.raw_tick();
     ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
     auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
