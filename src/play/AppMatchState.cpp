@@ -164,8 +164,6 @@ namespace {
 constexpr float CHANCE_RANGE = 10.0f;
 constexpr float CHANCE_ASIDE = 6.0f;
 constexpr float LANE_HALF_WIDTH = 3.0f;
-// Below this speed (m/s) a player counts as standing.
-constexpr float STILL_SPEED = 1.0f;
 // The court direction of an arrow key ("up", "down", "left", "right").
 Ogre::Vector2 arrow_on_court(const SteeringView& view, const std::string& arrow) {
   if (arrow == "up") return view.to_court(0.0f, -1.0f);
@@ -248,8 +246,6 @@ bool AppMatchState::holds_on_top(const std::string& situation) const {
   const Ogre::Vector2 to_goal = goal->get_position_2d() - at;
   // The goal line runs along x: the lane is measured across it.
   const float aside = at.x - goal->get_position_2d().x;
-  // Standing, or nearly: a throw then leaves from where he stopped.
-  if (situation == "human_still") return player.get_velocity().length() < STILL_SPEED;
   if (situation == "human_chance")
     return to_goal.length() <= CHANCE_RANGE && std::abs(aside) <= CHANCE_ASIDE;
   const Ogre::Vector2 centre = goal->get_position_2d();

@@ -92,8 +92,7 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // side has a goal), "human_chance" (the human's ball holder is within
   // 10 m of the goal he attacks and 6 m of its axis), "human_lane_ARROW"
   // (he is wide of that lane and the arrow key, "up", "down", "left" or
-  // "right", leads back to it), "human_still" (he stands or nearly) and
-  // "human_goal_ARROW" (that arrow runs at
+  // "right", leads back to it) and "human_goal_ARROW" (that arrow runs at
   // the goal he attacks), "human_restart" (he holds it at a throw-off,
   // throw-in, goal throw or free throw), "break" (the period has run out:
   // the teams leave the court, the statistics show between the periods or
