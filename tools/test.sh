@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs the packages, checks the include
 # rules and the format, configures with warnings as errors, builds and runs
-# every test, then runs each fuzz target for a few seconds. BUILD_DIR chooses
+# every test, runs each fuzz target for a few seconds and checks that
+# replays play back across the gcc and clang builds. BUILD_DIR chooses
 # the build folder (default: build), DEBUG_INFO its debug information (lines); an
 # existing build folder keeps the generator it was made with. Arguments go
 # to ctest.
@@ -24,3 +25,5 @@ cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
 # Every reader of outside files, fuzzed briefly (tools/fuzz.sh for long runs).
 FUZZ_PARALLEL=$jobs JOBS=$jobs "$root/tools/fuzz.sh" 5
+# Replays recorded by the gcc build play back in the clang one and back.
+BUILD_DIR=$build JOBS=$jobs "$root/tools/replay-crosscheck.sh"
