@@ -6,12 +6,13 @@
 # passive play, suspensions and seven-metre awards, errors, stuck states,
 # replays that did not play back as recorded, and the ticks per second.
 #
-#   tools/soak-matches.sh [-n 100] [-j 4] [--half 1800] [--difficulty 2]
+#   tools/soak-matches.sh [-n 100] [-j 4] [--half 1800] [--difficulty 2|all]
 #                         [--seed 1] [--overtime shootout|extra|none]
 #                         [--build build] [--out DIR] [--keep] [--events]
 #                         [--no-scripts]
-# --events writes each match's shots, goals and stuck states to
-# DIR/match-N.events. The game's scripts run, as in the game, unless
+# --difficulty all plays each match at its seed mod 5, so every level comes
+# up equally often. --events writes each match's shots, goals and stuck
+# states to DIR/match-N.events. The game's scripts run, as in the game, unless
 # --no-scripts turns them off for a comparison.
 set -uo pipefail
 
@@ -29,7 +30,7 @@ events=0
 scripts=--scripts
 
 usage() {
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 number() {  # name value
@@ -41,7 +42,9 @@ while [ $# -gt 0 ]; do
     -n) number -n "${2:-}"; count=$2; shift 2 ;;
     -j) number -j "${2:-}"; jobs=$2; shift 2 ;;
     --half) number --half "${2:-}"; half=$2; shift 2 ;;
-    --difficulty) number --difficulty "${2:-}"; difficulty=$2; shift 2 ;;
+    --difficulty)
+      [ "${2:-}" = all ] || number --difficulty "${2:-}"
+      difficulty=$2; shift 2 ;;
     --seed) number --seed "${2:-}"; first_seed=$2; shift 2 ;;
     --overtime) overtime=${2:?}; shift 2 ;;
     --build) build=${2:?}; shift 2 ;;
@@ -72,8 +75,10 @@ one_match() {  # index
   [ "$h" -eq "$v" ] && v=$(((v + 1) % n))
   local home=${nations[$h]} visitor=${nations[$v]}
   local log="$out/match-$i.txt" replay="$out/match-$i.rsrs"
+  local level=$difficulty
+  [ "$level" = all ] && level=$((seed % 5))
   local args=(--stage "$stage" --home "$home" --visitor "$visitor" --seed "$seed"
-              --difficulty "$difficulty" --half "$half" --overtime "$overtime" "$scripts")
+              --difficulty "$level" --half "$half" --overtime "$overtime" "$scripts")
   local events_file=""
   [ "$events" -eq 1 ] && events_file="$out/match-$i.events"
   MATCHSIM_EVENTS="$events_file" "$sim" "${args[@]}" --quiet --record "$replay" >"$log" 2>"$out/match-$i.err"
