@@ -42,6 +42,21 @@ Goal* attacked_goal(const PlayerModel& player) {
   return player.get_enemy_goal();
 }
 
+// A held player this near the goal he attacks has broken into the
+// free-throw zone, past the defenders at the line: stopping him there is
+// dangerous. Closer still, or running at the goal, with the ball and no other
+// defender in his way, the hold destroys a clear chance.
+constexpr float DEEP_DISTANCE = 8.5f;          // metres to the goal's centre
+constexpr float CLEAR_CHANCE_DISTANCE = 8.2f;  // metres to the goal's centre
+constexpr float RUN_AT_GOAL = 2.0f;            // m/s towards the goal
+constexpr float BODY_RADIUS = 0.5f;            // a defender's body across the way, m
+constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
+
+// Chances that a hold is the punishable variant, by the play it stops.
+constexpr float SERIOUS_CLEAR_CHANCE = 0.9f;
+constexpr float SERIOUS_DEEP = 0.75f;
+constexpr float SERIOUS_AT_LINE = 0.03f;
+
 }  // namespace
 
 // --- Hold ------------------------------------------------------------------------
@@ -49,6 +64,49 @@ Goal* attacked_goal(const PlayerModel& player) {
 bool Hold::is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position) {
   const Ogre::Vector2 goal = attacked.get_position_2d();
   return position.squaredDistance(goal) < 169.0f && std::fabs(position.y - goal.y) < 9.0f;
+}
+
+bool Hold::is_clear_chance(const tHoldPlay& play) {
+  if (!play.has_ball || !play.way_free) return false;
+  return play.goal_distance < CLEAR_CHANCE_DISTANCE ||
+         (play.goal_distance < DEEP_DISTANCE && play.speed_at_goal > RUN_AT_GOAL);
+}
+
+tHoldCall Hold::judge(const tHoldPlay& play, float u) {
+  tHoldCall call;
+  call.seven_meter = is_clear_chance(play);
+  const float serious = call.seven_meter                     ? SERIOUS_CLEAR_CHANCE
+                        : play.goal_distance < DEEP_DISTANCE ? SERIOUS_DEEP
+                                                             : SERIOUS_AT_LINE;
+  call.variant = u < serious ? 2 : 0;
+  return call;
+}
+
+tHoldPlay Hold::read_play(const PlayerModel& owner, PlayerModel& held) {
+  tHoldPlay play;
+  play.has_ball = held.holds_ball();
+  const Goal* goal = attacked_goal(held);
+  if (!goal) return play;
+  const Ogre::Vector2 at = held.get_position_2d();
+  const Ogre::Vector2 way = goal->get_position_2d() - at;
+  play.goal_distance = way.length();
+  play.way_free = true;
+  const TeamModel* team = owner.get_team();
+  if (!team || play.goal_distance <= 0.0f) return play;
+  const Ogre::Vector2 along_way = way / play.goal_distance;
+  play.speed_at_goal = held.get_motion().get_floor_velocity().dotProduct(along_way);
+  for (PlayerModel* mate : team->get_field_players()) {
+    if (mate == &owner) continue;
+    const Ogre::Vector2 d = mate->get_position_2d() - at;
+    const float along = d.dotProduct(along_way);
+    if (along <= 0.0f || along >= play.goal_distance) continue;
+    const float across = std::fabs(d.crossProduct(along_way));
+    if (across < BODY_RADIUS + GOAL_HALF_WIDTH * along / play.goal_distance) {
+      play.way_free = false;
+      break;
+    }
+  }
+  return play;
 }
 
 void Hold::start() {
@@ -98,14 +156,10 @@ void Hold::update(float dt) {
 
 void Hold::begin_hold() {
   PlayerModel& owner = *get_owner();
-  const float u = unit_draw(owner);
-  const Goal* goal = attacked_goal(*held_);
-  if (goal && is_close_to_goal(*goal, held_->get_position_2d())) {
-    foul_ = u < 0.07f;
-    variant_ = u < 0.3f ? 2 : 0;
-  } else {
-    variant_ = u < 0.45f ? 2 : 0;
-  }
+  const tHoldPlay play = read_play(owner, *held_);
+  const tHoldCall call = judge(play, unit_draw(owner));
+  foul_ = call.seven_meter;
+  variant_ = call.variant;
   const movement::tMovementParametrics* data = motion_data(owner);
   if (!data || !data->holding) {
     stop(true);

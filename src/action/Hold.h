@@ -6,9 +6,11 @@
 // the held body into place at the holder's "OpponentMover" bone. When the
 // held player's action ends the match judges the foul.
 //
-// "Close to goal" (which makes fouls and the second variant likelier) is
-// measured to the goal the held player attacks, the same way on both sides:
-// within 13 m of the goal's centre and nearer than 9 m to its goal line.
+// "Close to goal" is measured to the goal the held player attacks, the same
+// way on both sides: within 13 m of the goal's centre and nearer than 9 m to
+// its goal line. What the hold costs is judged from the play it stops: a hold
+// that destroys a clear chance gives a seven-metre throw, and the punishable
+// variant is likelier the more dangerous the attack was.
 
 #include "action/ActionRequests.h"
 #include "player/Action.h"
@@ -27,6 +29,21 @@ class HoldMotionSpace;
 
 namespace action {
 
+// The play a hold stops, as the referee sees it.
+struct tHoldPlay {
+  bool has_ball = false;       // the held player holds the ball
+  float goal_distance = 0.0f;  // metres from him to the centre of the goal he attacks
+  float speed_at_goal = 0.0f;  // his speed towards that goal, m/s
+  bool way_free = false;       // no other field defender between him and the goal
+};
+
+// What a hold costs: a seven-metre throw instead of a free throw, and the
+// variant (2 is the punishable one).
+struct tHoldCall {
+  bool seven_meter = false;
+  std::int32_t variant = 0;
+};
+
 class Hold : public Action {
   QAPF_TYPE_RECORD(Hold, Action)
  public:
@@ -36,6 +53,16 @@ class Hold : public Action {
 
   // Whether a held player at `position` is close to the goal he attacks.
   static bool is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position);
+  // Whether the holder stops a clear chance: the held player has the ball
+  // and no other field defender in his way, within 8.2 m of the goal's
+  // centre or within 8.5 m running at the goal.
+  static bool is_clear_chance(const tHoldPlay& play);
+  // The referee's call on a hold for the play it stops, `u` a uniform draw
+  // in [0, 1).
+  static tHoldCall judge(const tHoldPlay& play, float u);
+  // The play the owner stops by holding `held`: positions, the ball, speed
+  // and the owner's team-mates between the held player and his goal.
+  static tHoldPlay read_play(const PlayerModel& owner, PlayerModel& held);
 
   // Takes the executor's hold order.
   void start() override;

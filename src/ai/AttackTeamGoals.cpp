@@ -6,6 +6,7 @@
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
 
+#include "action/ActionRequests.h"
 #include "ai/AgentOrders.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/ShortSort.h"
@@ -15,6 +16,7 @@
 #include "common/Exceptions.h"
 #include "engine/Goal.h"
 #include "match/MatchModel.h"
+#include "player/ActionParameters.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalTeam.h"
 #include "player/TeamMatch.h"
@@ -48,6 +50,28 @@ bool is_wing(std::int32_t position) {
 }
 
 }  // namespace
+
+bool shoot_before_passive_whistle(TeamModel& team) {
+  const MatchModel* match = orders::match_model(team);
+  if (!match || !match->get_setup().passive_play || match->get_current_state_id() != MS_PLAYING ||
+      match->get_status().passive_time_left > LAST_SHOT_SECONDS)
+    return false;
+  PlayerModel* holder = orders::ball_holder(team);
+  const ov::Goal* goal = team.get_enemy_goal();
+  if (!holder || !goal || holder->get_team() != &team || holder->is_keeper() ||
+      holder->is_human_controlled() || holder->get_current_action_id() != action::AT_NONE ||
+      holder->get_next_action_id() != action::AT_NONE)
+    return false;
+  if (orders::distance_2d_squared(holder->get_position_2d(), goal->get_position_2d()) >
+      LAST_SHOT_RANGE * LAST_SHOT_RANGE)
+    return false;
+  tThrowParameter shot;
+  shot.choose_target = true;
+  shot.kind = tThrowParameter::KIND_JUMP;
+  shot.player = holder;
+  action::start_throw(*holder, shot);
+  return true;
+}
 
 // --- PrepareAttackGoal ---
 
@@ -192,6 +216,7 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
 
   if (PlayerModel* keeper = team_->get_keeper())
     if (orders::next_goal(*keeper) == AG_NONE) orders::give(*keeper, AG_KEEPER);
+  shoot_before_passive_whistle(*team_);
   return GOAL_RUNNING;
 }
 
@@ -240,7 +265,9 @@ void ExecuteMoveGoal::terminate() {
 
 std::int32_t ExecuteMoveGoal::update(float dt) {
   try {
-    return run(dt);
+    const std::int32_t result = run(dt);
+    if (result == GOAL_RUNNING) shoot_before_passive_whistle(*team_);
+    return result;
   } catch (const std::exception& e) {
     ++errors_;
     g_log << "Tactical move of " << team_->get_name() << " failed: " << e.what()

@@ -17,6 +17,17 @@ namespace ov::ai {
 
 class SituationInterpreter;
 
+// Seconds of the passive-play countdown in which the attack stops building
+// up: the computer's ball holder within reach of the goal shoots at once.
+constexpr float LAST_SHOT_SECONDS = 3.0f;
+// Metres from the enemy goal's centre from which that last shot is taken.
+constexpr float LAST_SHOT_RANGE = 12.0f;
+
+// Orders the last shot before the passive-play whistle when the countdown
+// is in its last seconds and the team's holder, not led by a human, stands
+// within range and is not busy with an action; returns whether it did.
+bool shoot_before_passive_whistle(TeamModel& team);
+
 class PrepareAttackGoal : public TeamGoal {
   QAPF_TYPE_RECORD(PrepareAttackGoal, TeamGoal)
 

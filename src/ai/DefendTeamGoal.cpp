@@ -45,13 +45,13 @@ DefendTeamGoal::DefendTeamGoal(TeamModel* team) : TeamGoal(team) {
 float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
   switch (difficulty) {
     case 0:
-      return human_controlled ? 9.0f : 8.0f;
-    case 1:
       return human_controlled ? 9.0f : 8.5f;
+    case 1:
+      return human_controlled ? 9.0f : 8.75f;
     case 3:
-      return human_controlled ? 8.5f : 9.75f;
+      return human_controlled ? 8.5f : 9.25f;
     case 4:
-      return human_controlled ? 8.0f : 11.0f;
+      return human_controlled ? 8.0f : 9.5f;
     default:
       return 9.0f;
   }

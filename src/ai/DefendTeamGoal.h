@@ -27,7 +27,10 @@ class DefendTeamGoal : public TeamGoal {
   void remove_striked_player(PlayerModel* player);
   bool is_striked_player(PlayerModel* player) const;
 
-  // Metres from the own goal within which a ball carrier is held.
+  // Metres from the own goal within which a ball carrier is held. A computer
+  // defence steps out a little further the higher the difficulty, always
+  // near the free-throw line: a wider radius only holds standing back-court
+  // players and turns their attacks into rows of free throws.
   static float defence_radius(int difficulty, bool human_controlled);
   float get_defence_radius() const;
   void update_ball_line_value();

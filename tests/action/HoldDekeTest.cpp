@@ -246,3 +246,141 @@ TEST(Hold, AHeldPlayersSpeedIsHisRealOne) {
   }
   EXPECT_GE(held.get_stamina(), stamina) << "a held player standing is not charged as running";
 }
+
+namespace {
+
+// The held player (home) stands `from_goal` metres straight in front of the
+// goal he attacks; returns that goal's centre and the unit way to it.
+struct tWay {
+  Ogre::Vector2 goal;
+  Ogre::Vector2 along;  // from the held player to the goal
+  Ogre::Vector2 at(float from_goal, float across = 0.0f) const {
+    return goal - along * from_goal + Ogre::Vector2(along.y, -along.x) * across;
+  }
+};
+
+tWay way_of(PlayerModel& held) {
+  const Ogre::Vector2 goal = held.get_enemy_goal()->get_position_2d();
+  return {goal, Ogre::Vector2(0.0f, goal.y > 0.0f ? 1.0f : -1.0f)};
+}
+
+float heading_along(const Ogre::Vector2& along) {
+  return Ogre::Math::ATan2(along.y, along.x).valueDegrees();
+}
+
+// Every visitor field player but the holder far off in the other half.
+void clear_defence(ActionScene& s, const tWay& way) {
+  for (int i = 0; i < 6; ++i) {
+    const Ogre::Vector2 away = way.at(30.0f, -10.0f + 4.0f * static_cast<float>(i));
+    s.place(s.visitor(i), away.x, away.y, 0.0f);
+  }
+}
+
+}  // namespace
+
+// The referee reads from the court how far the held player is from the goal
+// he attacks, whether he has the ball and whether a defender other than the
+// holder stands in his way: the way widens from his body to the posts.
+TEST(Hold, ReadsTheWayToTheGoal) {
+  const struct {
+    const char* what;
+    float along, across;  // the other defender, metres from the held player
+    bool free;
+  } cases[] = {
+      {"straight in the way", 3.0f, 0.0f, false},
+      {"near the goal, within the widening way", 6.0f, 1.5f, false},
+      {"beside him, outside the narrow start", 1.0f, 1.0f, true},
+      {"near the goal, wide of the post", 6.0f, 2.4f, true},
+      {"behind him", -1.0f, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& other = s.visitor(2);
+    PlayerModel& held = s.home(1);
+    const tWay way = way_of(held);
+    clear_defence(s, way);
+    const Ogre::Vector2 at = way.at(7.5f);
+    const Ogre::Vector2 front = way.at(6.7f);
+    s.place(held, at.x, at.y, heading_along(way.along));
+    s.place(holder, front.x, front.y, heading_along(-way.along));
+    const Ogre::Vector2 o = way.at(7.5f - c.along, c.across);
+    s.place(other, o.x, o.y, 0.0f);
+    s.give_ball(held);
+    s.run(1);
+    const ov::action::tHoldPlay play = Hold::read_play(holder, held);
+    EXPECT_NEAR(play.goal_distance, 7.5f, 0.15f) << c.what;  // the body settles
+    EXPECT_TRUE(play.has_ball) << c.what;
+    EXPECT_EQ(play.way_free, c.free) << c.what;
+  }
+}
+
+// The referee's call for the play a hold stops: a ball holder held at the
+// free-throw line is given a free throw and is seldom punishable; one who
+// broke into the zone is stopped dangerously; with the ball, a free way and
+// close to the goal (or running at it) he loses a clear chance: a
+// seven-metre throw.
+TEST(Hold, TheCallFollowsThePlayItStops) {
+  const struct {
+    const char* what;
+    bool ball;
+    float distance, speed_at_goal;
+    bool free;
+    float u;
+    bool seven_meter;
+    int variant;
+  } cases[] = {
+      {"standing at the line", true, 9.2f, 0.0f, true, 0.1f, false, 0},
+      {"at the line, the rare punishable hold", true, 9.2f, 0.0f, true, 0.01f, false, 2},
+      {"broke in, way blocked", true, 8.3f, 0.0f, false, 0.3f, false, 2},
+      {"broke in, way blocked, lucky", true, 8.3f, 0.0f, false, 0.8f, false, 0},
+      {"broke in standing, way free", true, 8.3f, 0.0f, true, 0.8f, false, 0},
+      {"broke in running at the goal", true, 8.3f, 3.0f, true, 0.85f, true, 2},
+      {"running at the goal from the line", true, 9.2f, 3.0f, true, 0.1f, false, 0},
+      {"close with a free way", true, 7.5f, 0.0f, true, 0.95f, true, 0},
+      {"close with a free way, punishable", true, 7.5f, 0.0f, true, 0.5f, true, 2},
+      {"close, way blocked", true, 7.5f, 0.0f, false, 0.8f, false, 0},
+      {"close without the ball", false, 7.5f, 3.0f, true, 0.3f, false, 2},
+  };
+  for (const auto& c : cases) {
+    ov::action::tHoldPlay play;
+    play.has_ball = c.ball;
+    play.goal_distance = c.distance;
+    play.speed_at_goal = c.speed_at_goal;
+    play.way_free = c.free;
+    const ov::action::tHoldCall call = Hold::judge(play, c.u);
+    EXPECT_EQ(call.seven_meter, c.seven_meter) << c.what;
+    EXPECT_EQ(call.variant, c.variant) << c.what;
+    EXPECT_EQ(Hold::is_clear_chance(play), c.seven_meter) << c.what;
+  }
+}
+
+// Through the action: a ball holder held 7.5 m before the goal with nobody
+// else in his way is given a seven-metre throw, whatever the draw; held at
+// the free-throw line he is given a free throw.
+TEST(Hold, AClearChanceStoppedGivesASevenMetreThrow) {
+  const struct {
+    float from_goal;
+    bool seven_meter;
+  } cases[] = {{7.5f, true}, {9.5f, false}};
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      ActionScene s;
+      PlayerModel& holder = s.visitor(1);
+      PlayerModel& held = s.home(1);
+      const tWay way = way_of(held);
+      clear_defence(s, way);
+      const Ogre::Vector2 at = way.at(c.from_goal);
+      const Ogre::Vector2 front = way.at(c.from_goal - 1.0f);
+      s.place(held, at.x, at.y, heading_along(way.along));
+      s.place(holder, front.x, front.y, heading_along(-way.along));
+      s.give_ball(held);
+      s.run(1 + round);  // other draws of the game's generator
+      qapf::SmartPtr<ov::GameCommand> command(
+          new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
+      s.game->raise_command(command, false);
+      ASSERT_TRUE(s.run_until([&] { return !s.match.fouls.empty(); }, 150)) << c.from_goal;
+      EXPECT_EQ(s.match.fouls[0].seven_meter, c.seven_meter) << c.from_goal << " " << round;
+    }
+  }
+}

@@ -3,6 +3,8 @@
 
 #include "MatchRulesSupport.h"
 
+#include "ai/AttackTeamGoals.h"
+#include "engine/Goal.h"
 #include "match/MatchClock.h"
 #include "match/TimePenaltyList.h"
 
@@ -405,4 +407,43 @@ TEST(Fouls, PassiveCountdownRestartsWhenTheTeamsSwap) {
   EXPECT_NEAR(f.match.get_status().passive_time_left, 23.0f, 0.1f);
   f.director.give_ball(f.visitor, Ogre::Vector2(0.0f, 6.0f));
   EXPECT_FLOAT_EQ(f.match.get_status().passive_time_left, 25.0f);
+}
+
+// In the last seconds of the passive-play countdown the computer's ball
+// holder within reach of the goal shoots at once rather than let the whistle
+// take the ball; with time left, further out, led by a human or without the
+// rule he is left to his tactical move.
+TEST(Fouls, TheLastSecondsBeforeThePassiveWhistleBringAShot) {
+  const struct {
+    const char* what;
+    float time_left, from_goal;
+    bool human, passive_play, shoots;
+  } rows[] = {
+      {"last seconds, in range", 2.0f, 10.0f, false, true, true},
+      {"last seconds, at the edge of range", 2.0f, 11.8f, false, true, true},
+      {"time enough to build up", 6.0f, 10.0f, false, true, false},
+      {"out of range", 2.0f, 14.0f, false, true, false},
+      {"led by a human", 2.0f, 10.0f, true, true, false},
+      {"passive play switched off", 2.0f, 10.0f, false, false, false},
+  };
+  for (const auto& row : rows) {
+    scene::tMatchGameSetup setup;
+    setup.passive_play = row.passive_play;
+    tRefereeFixture r(setup);
+    tMatchFixture& f = r.f;
+    const Ogre::Vector2 goal = f.home.get_enemy_goal()->get_position_2d();
+    const Ogre::Vector2 at(0.0f, goal.y - (goal.y > 0.0f ? 1.0f : -1.0f) * row.from_goal);
+    PlayerModel* holder = f.director.give_ball(f.home, at);
+    ASSERT_NE(holder, nullptr) << row.what;
+    f.raw_tick();
+    ASSERT_EQ(holder->get_current_action_id(), ov::action::AT_NONE) << row.what;
+    holder->set_human_controlled(row.human);
+    ov::tMatchStatus status = f.match.get_status();
+    status.passive_time_left = row.time_left;
+    f.match.set_status(status);
+    EXPECT_EQ(ov::ai::shoot_before_passive_whistle(f.home), row.shoots) << row.what;
+    const bool throwing = holder->get_next_action_id() == ov::action::AT_THROW ||
+                          holder->get_current_action_id() == ov::action::AT_THROW;
+    EXPECT_EQ(throwing, row.shoots) << row.what;
+  }
 }
