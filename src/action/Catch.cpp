@@ -90,8 +90,15 @@ bool Catch::search(float limit, int mask) {
   const movement::tMovementParametrics* data = motion_data(owner);
   BallModel* ball = owner.get_ball();
   if (!data || !data->catching || !ball) return false;
-  return find_candidates(*data->catching, body_transform(owner), ball->get_trajectory(), limit,
-                         mask, candidates_) > 0;
+  // The catcher's own run goes on into the clip: a runner takes the ball
+  // with a clip at his pace.
+  Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
+  if (const movement::MotionController* controller = motion_controller(owner)) {
+    const Ogre::Vector2& v = controller->get_mover().get_velocity();
+    velocity = Ogre::Vector3(v.x, 0.0f, v.y);
+  }
+  return find_catch_candidates(*data->catching, body_transform(owner), velocity,
+                               ball->get_trajectory(), limit, mask, candidates_) > 0;
 }
 
 bool Catch::start_motion() {

@@ -391,8 +391,11 @@ void MatchModel::on_goal(BallModel* ball, Goal* goal) {
     // The throw action counted its throw as held when it left the hand; a
     // seven-metre throw is no throw action (its keeper's counts are the
     // seven-metre ones), so its goal leaves the hold count alone.
+    // A goal no shot at this keeper sent (a pass that flew on into the net,
+    // a keeper changed while the ball flew) has no hold to take back.
     PlayerModel* keeper = conceding ? conceding->get_keeper() : nullptr;
-    if (keeper && status_.state != MS_7MTHROW) keeper->get_statistics().hold -= 1;
+    if (keeper && status_.state != MS_7MTHROW && keeper->get_statistics().hold > 0)
+      keeper->get_statistics().hold -= 1;
   }
   goal_cooldown_ = GOAL_COOLDOWN;
   if (crowd_) crowd_->goal_timer = CROWD_GOAL_TIMER;

@@ -54,9 +54,13 @@ MatchState7M::MatchState7M(MatchModel* match)
   MatchServices& services = match->get_services();
   seven_meter_ =
       std::make_unique<SevenMeter>(services.agents(), services.motion(), services.controllers());
+  // A seven-metre throw is a shot for the thrower and his team alike: its
+  // goal counts for both.
   seven_meter_->set_thrown_callback([this] {
-    if (PlayerModel* thrower = seven_meter_->get_setup().thrower)
+    if (PlayerModel* thrower = seven_meter_->get_setup().thrower) {
       thrower->get_statistics().throws += 1;
+      if (const TeamModel* team = thrower->get_team()) match_->count_for_team(*team, TC_THROWS);
+    }
   });
   seven_meter_->set_finished_callback([this] { match_->request_state(MS_PLAYING); });
 }

@@ -72,10 +72,10 @@ bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionS
   return true;
 }
 
-template <class Points>
+template <class Points, class Accept>
 void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::Quaternion& q,
                                             const Points& points, int count, float max_distance,
-                                            int class_mask,
+                                            int class_mask, const Accept& accept,
                                             std::vector<tMotionCandidate>& out) const {
   const Ogre::Quaternion inverse = q.Inverse();
   for (int k = 0; k + 1 < count; ++k) {
@@ -88,7 +88,8 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
     const tTrajectoryDependantMotionSpaceLeafNode* best_leaf = nullptr;
     Ogre::Vector3 best_offset = Ogre::Vector3::ZERO;
     for (const auto& leaf : leaves_) {
-      if ((leaf->class_mask & class_mask) == 0 || t < leaf->begin_time || t > leaf->end_time)
+      if ((leaf->class_mask & class_mask) == 0 || t < leaf->begin_time || t > leaf->end_time ||
+          !accept(*leaf))
         continue;
       Ogre::Vector3 offset;
       if (test_leaf(*leaf, a, b, best, offset)) {
@@ -113,7 +114,8 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
                                                   float max_distance, int class_mask,
                                                   std::vector<tMotionCandidate>& out) const {
   search(
-      p, q, [points](int i) { return points[i]; }, count, max_distance, class_mask, out);
+      p, q, [points](int i) { return points[i]; }, count, max_distance, class_mask,
+      [](const tTrajectoryDependantMotionSpaceLeafNode&) { return true; }, out);
 }
 
 void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
@@ -122,7 +124,25 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
                                                   std::vector<tMotionCandidate>& out) const {
   search(
       p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
-      max_distance, class_mask, out);
+      max_distance, class_mask, [](const tTrajectoryDependantMotionSpaceLeafNode&) { return true; },
+      out);
+}
+
+void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
+                                                  const Ogre::Vector3& velocity, float tolerance,
+                                                  const tBallTrajectory& trajectory,
+                                                  float max_distance, int class_mask,
+                                                  std::vector<tMotionCandidate>& out) const {
+  const float most = tolerance * tolerance;
+  search(
+      p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
+      max_distance, class_mask,
+      [&](const tTrajectoryDependantMotionSpaceLeafNode& leaf) {
+        Ogre::Vector3 d = q * leaf.initial_velocity - velocity;
+        d.y = 0.0f;
+        return d.squaredLength() <= most;
+      },
+      out);
 }
 
 void TrajectoryDependantMotionSpace::sort_candidates(std::vector<tMotionCandidate>& candidates) {

@@ -74,6 +74,14 @@ class TrajectoryDependantMotionSpace {
   void find_motions(const Ogre::Vector3& catcher_position,
                     const Ogre::Quaternion& catcher_orientation, const tBallTrajectory& trajectory,
                     float max_distance, int class_mask, std::vector<tMotionCandidate>& out) const;
+  // The same along a ball's path for a catcher moving at `velocity` (world,
+  // m/s): only the leaves whose clip starts at a pace within `tolerance` of
+  // his (their initial velocity turned by his orientation), so that a runner
+  // catches on the run and a standing player standing.
+  void find_motions(const Ogre::Vector3& catcher_position,
+                    const Ogre::Quaternion& catcher_orientation, const Ogre::Vector3& velocity,
+                    float tolerance, const tBallTrajectory& trajectory, float max_distance,
+                    int class_mask, std::vector<tMotionCandidate>& out) const;
   // Ascending distance.
   static void sort_candidates(std::vector<tMotionCandidate>& candidates);
 
@@ -86,9 +94,10 @@ class TrajectoryDependantMotionSpace {
   std::vector<std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode>> leaves_;
   std::vector<std::pair<float, float>> windows_;
 
-  template <class Points>
+  template <class Points, class Accept>
   void search(const Ogre::Vector3& p, const Ogre::Quaternion& q, const Points& points, int count,
-              float max_distance, int class_mask, std::vector<tMotionCandidate>& out) const;
+              float max_distance, int class_mask, const Accept& accept,
+              std::vector<tMotionCandidate>& out) const;
 };
 
 }  // namespace movement

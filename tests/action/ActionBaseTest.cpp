@@ -409,10 +409,14 @@ TEST(PathSearch, TheTimeLimitLimitsFlightTime) {
   // The prediction falls under gravity; the box is tall enough for it here.
   std::vector<ov::movement::tMotionCandidate> found;
   found.reserve(64);
-  EXPECT_EQ(
-      ov::action::find_candidates(space, body, path, at - 0.1f, Catch::MASK_PASS_CATCH, found), 0u);
-  EXPECT_GT(
-      ov::action::find_candidates(space, body, path, at + 0.2f, Catch::MASK_PASS_CATCH, found), 0u);
+  // A standing catcher's search (the running catches' boxes lie further on).
+  const Ogre::Vector3 still = Ogre::Vector3::ZERO;
+  EXPECT_EQ(ov::action::find_catch_candidates(space, body, still, path, at - 0.1f,
+                                              Catch::MASK_PASS_CATCH, found),
+            0u);
+  EXPECT_GT(ov::action::find_catch_candidates(space, body, still, path, at + 0.2f,
+                                              Catch::MASK_PASS_CATCH, found),
+            0u);
   // On time for a clip started now; none for a clip that would have to meet
   // the ball 0.2 s sooner (every ball comes later: the search waits).
   EXPECT_NE(ov::action::pick_on_time(found, 0.0f, body.position), nullptr);

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -111,6 +113,58 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
       // its flight into them.
       EXPECT_LT(before.distance(receiver.get_ball_hand_position()), 1.2f) << c.name;
     }
+}
+
+// A receiver running across the passer's line, with the players' bodies on,
+// takes every pass on the run: the catch search finds a clip at his pace
+// (one whose root starts running), its hands meet the ball, and he never
+// stops to let the ball hit his body.
+TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
+  const struct {
+    float distance;  // from the passer to the receiver's line of run
+    float run;       // +1 runs towards +x, -1 towards -x
+    const char* name;
+  } cases[] = {{6, 1, "6 m, to +x"},    {6, -1, "6 m, to -x"},  {10, 1, "10 m, to +x"},
+               {10, -1, "10 m, to -x"}, {14, 1, "14 m, to +x"}, {14, -1, "14 m, to -x"}};
+  float widest = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{true, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    const float z = 8.0f - c.distance;
+    s.place(receiver, -6.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
+    s.place(passer, 0.0f, 8.0f, -90.0f);
+    s.give_ball(passer);
+    receiver.get_motion().move_to(
+        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
+        ov::movement::MLT_RUN, false);
+    const auto& mover = receiver.get_motion_controller()->get_mover();
+    ASSERT_TRUE(s.run_until([&] { return mover.get_velocity().length() > 3.0f; }, 60));
+    pass_to(passer, receiver);
+    auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
+    // The gap between the ball and the running hand the tick before he
+    // holds it: about two ticks of the ball's flight.
+    float gap = 0.0f;
+    const bool caught = s.run_until(
+        [&] {
+          if (receiver.holds_ball()) return true;
+          gap = s.ball().get_position().distance(receiver.get_ball_hand_position());
+          return false;
+        },
+        150);
+    ASSERT_TRUE(caught) << Catch::outcome_name(catch_action->get_outcome());
+    s.run(1);
+    EXPECT_EQ(catch_action->get_outcome(), Catch::CO_CAUGHT);
+    ASSERT_TRUE(catch_action->is_motion_started()) << "caught with a clip";
+    EXPECT_GT(catch_action->get_chosen().leaf->initial_velocity.length(), 2.0f)
+        << catch_action->get_chosen().leaf->resource->track->name << " runs on";
+    EXPECT_LT(gap, 1.2f);
+    widest = std::max(widest, gap);
+  }
+  std::cout << "running receivers: the ball at most " << widest
+            << " m from the hand the tick before the catch\n";
 }
 
 // A ball thrown high, low, or bounced in front of a standing receiver is

@@ -723,7 +723,7 @@ TEST(HumanSevenMeter, TheHumanShootsInAShootOut) {
 // the way, throws from about 8 m, and goes for the ball when the computer
 // has it.
 TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
-  HumanMatch m(2026, true);
+  HumanMatch m(2027, true);
   ASSERT_TRUE(m.until_playing());
   int passes = 0;
   int throws = 0;

@@ -151,6 +151,8 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
       f.ball.set_last_toucher(who(row.toucher));
       PlayerModel* credited = who(row.credited);
       const int credited_goals = credited ? credited->get_statistics().goals : 0;
+      // The hold a throw action counts against the keeper as the shot leaves.
+      ++conceding.get_keeper()->get_statistics().hold;
       const int keeper_hold = conceding.get_keeper()->get_statistics().hold;
       const ov::tMatchStatus before = f.match.get_status();
 
@@ -199,6 +201,8 @@ TEST(MatchModel, ASevenMetreGoalLeavesTheKeepersHoldAlone) {
     f.director.release(Ogre::Vector3(0.0f, 1.0f, 0.0f), 10.0f);
     f.ball.set_last_toucher(thrower);
     const int goals = thrower->get_statistics().goals;
+    // The keeper held shots before (a hold to take back in open play).
+    f.visitor.get_keeper()->get_statistics().hold += 2;
     const int hold = f.visitor.get_keeper()->get_statistics().hold;
 
     f.match.on_goal(&f.ball, f.home.get_enemy_goal());
@@ -207,6 +211,24 @@ TEST(MatchModel, ASevenMetreGoalLeavesTheKeepersHoldAlone) {
     EXPECT_EQ(f.visitor.get_keeper()->get_statistics().hold,
               hold - (state == ov::MS_PLAYING ? 1 : 0));
   }
+}
+
+// A goal that no counted shot sent at the keeper (a pass flying on into the
+// net) finds no hold to take back: the keeper's hold never goes below zero,
+// which no saved tournament could hold.
+TEST(MatchModel, AGoalWithoutACountedShotLeavesTheHoldAtZero) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  PlayerModel* passer = model_field_player(f.home, 0);
+  f.ball.set_ball_holder(passer);
+  f.director.release(Ogre::Vector3(0.0f, 1.0f, 0.0f), 10.0f);
+  f.ball.set_last_toucher(passer);
+  ASSERT_EQ(f.visitor.get_keeper()->get_statistics().hold, 0);
+
+  f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+
+  EXPECT_EQ(passer->get_statistics().goals, 1);
+  EXPECT_EQ(f.visitor.get_keeper()->get_statistics().hold, 0);
 }
 
 TEST(MatchModel, TwoReportsOfOneGoalCountOnce) {

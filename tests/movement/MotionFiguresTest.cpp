@@ -12,6 +12,8 @@
 #include "movement/Heading.h"
 #include "movement/MovementEnums.h"
 #include "movement/PhysicalMover.h"
+#include "movement/ThrowingMotionSpace.h"
+#include "movement/TrajectoryDependantMotionSpace.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "sandbox/HeadlessOgre.h"
@@ -368,6 +370,150 @@ TEST(MotionFigures, ThrowsWhipTheBallOutAtTheGamesSpeed) {
   }
   std::cout << "throws: the hand's release speed at most " << worst * 100.0f
             << " % off the ball's (" << worst_clip << ")\n";
+}
+
+// Jump throws come out of a run as well as from a stand: a runner's jump
+// throw (the parametrics' movement at 1 m/s or more; four or more of them,
+// to the left and to the right of the movement as well) reaches the jump at
+// running pace, takes off moving forward and flies on, instead of braking
+// into a hop in place. The root's speed over the first 0.2 s is 3 m/s or
+// more, and over the flight (the last foot's lift-off to the landing)
+// 1.5 m/s or more.
+TEST(MotionFigures, JumpThrowsCarryTheRunUp) {
+  int runs = 0;
+  float slowest_run = 100.0f, slowest_flight = 100.0f, leftmost = 0.0f, rightmost = 0.0f;
+  for (const auto& s : vtest::staged_parametrics().throwing->samples()) {
+    if (!s->jump || s->move_direction.length() < 1.0f) continue;
+    ++runs;
+    const float angle = degrees_of_direction(s->direction);
+    leftmost = std::min(leftmost, angle);
+    rightmost = std::max(rightmost, angle);
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    const qomgal::tAnnotation* land = first_of(t, LAND_ON_FEET);
+    ASSERT_NE(land, nullptr) << t.name;
+    auto speed = [&](float a, float b) {
+      qomgal::tTransform r0, r1;
+      t.sample_root(a, r0);
+      t.sample_root(b, r1);
+      const Ogre::Vector3 d = r1.position - r0.position;
+      return Ogre::Vector2(d.x, d.z).length() / (b - a);
+    };
+    const float take_off = std::max(lift_off(t, LEFT_ANKLE_BONE, s->throw_time),
+                                    lift_off(t, RIGHT_ANKLE_BONE, s->throw_time));
+    ASSERT_GT(take_off, 0.0f) << t.name;
+    const float run = speed(0.0f, 0.2f), flight = speed(take_off, land->start);
+    EXPECT_GE(run, 3.0f) << t.name << " reaches the jump at running pace";
+    EXPECT_GE(flight, 1.5f) << t.name << " flies on forward";
+    slowest_run = std::min(slowest_run, run);
+    slowest_flight = std::min(slowest_flight, flight);
+    std::cout << t.name << ": run-up " << run << " m/s, flight " << flight << " m/s\n";
+  }
+  EXPECT_GE(runs, 4) << "jump throws out of a run";
+  EXPECT_LT(leftmost, -20.0f) << "a runner's jump throw to his left";
+  EXPECT_GT(rightmost, 20.0f) << "a runner's jump throw to his right";
+  std::cout << "jump throws out of a run: " << runs << ", run-up at least " << slowest_run
+            << " m/s, flight at least " << slowest_flight << " m/s\n";
+}
+
+// The parametrics describe each throw as its clip makes it: the direction of
+// the hand at the release (over the frame interval that holds THROW_BALL, in
+// the court's sense: towards the body's right positive), counted from the
+// movement the root makes over the 0.2 s before it, agrees with the sample's
+// direction within 5 degrees, and so does the movement's own direction; a
+// catch that passes on at once names the direction its pass leaves in.
+TEST(MotionFigures, ThrowDirectionsAgreeWithTheirClips) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  auto court_angle = [](const Ogre::Vector3& v) { return degrees(std::atan2(-v.x, v.z)); };
+  auto hand_travel = [](const qomgal::AnimationTrack& t, float release) {
+    const std::size_t k = std::min(static_cast<std::size_t>(release * 30.0f), t.frame_count() - 2);
+    return vtest::scaled_point(t.poses[k + 1], BALL) - vtest::scaled_point(t.poses[k], BALL);
+  };
+  float worst = 0.0f;
+  std::string worst_clip;
+  auto see = [&](float off, const std::string& name) {
+    EXPECT_LE(off, 5.0f) << name;
+    if (off > worst) {
+      worst = off;
+      worst_clip = name;
+    }
+  };
+  int throws = 0, passes_on = 0;
+  for (const auto& s : p.throwing->samples()) {
+    ++throws;
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    qomgal::tTransform r0, r1;
+    t.sample_root(std::max(0.0f, s->throw_time - 0.2f), r0);
+    t.sample_root(s->throw_time, r1);
+    const Ogre::Vector3 moved = r1.position - r0.position;
+    const float speed = Ogre::Vector2(moved.x, moved.z).length() / std::min(0.2f, s->throw_time);
+    const float move = speed > 0.1f ? court_angle(moved) : 0.0f;
+    const float hand = court_angle(hand_travel(t, s->throw_time));
+    see(std::fabs(wrap_degrees(hand - move - degrees_of_direction(s->direction))), t.name);
+    if (speed > 0.1f)
+      see(std::fabs(wrap_degrees(move - degrees_of_direction(s->move_direction))),
+          t.name + " (movement)");
+  }
+  for (const auto& l : p.catching->leaves()) {
+    const auto* pass =
+        dynamic_cast<const tTrajectoryDependantMotionSpaceLeafNodeExtensionDataPass*>(
+            l->extension.get());
+    if (!pass) continue;
+    ++passes_on;
+    const qomgal::AnimationTrack& t = *l->resource->track;
+    const qomgal::tAnnotation* release = first_of(t, THROW_BALL);
+    ASSERT_NE(release, nullptr) << t.name;
+    const float hand = court_angle(hand_travel(t, release->start));
+    see(std::fabs(wrap_degrees(hand - degrees_of_direction(pass->pass_direction))), t.name);
+  }
+  EXPECT_GE(throws, 12);
+  EXPECT_GE(passes_on, 2);
+  std::cout << "throw directions: at most " << worst << " deg off their clips (" << worst_clip
+            << ")\n";
+}
+
+// Both palms lie on the ball (within 2 cm of its surface, the ball's centre
+// at the ball bone) while a player holds it in both hands: in every catch
+// from the moment the hands close on it (passes and free balls to the end of
+// the clip; catches thrown or passed on at once at that moment), and in the
+// ready hold every throw and free throw starts from.
+TEST(MotionFigures, BothPalmsHoldTheBall) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE, BALL_RADIUS = 0.095f;
+  const Ogre::Vector3 palm = Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG;  // in the hand bone
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  float worst = 0.0f;
+  std::string worst_clip;
+  int holds = 0;
+  auto check = [&](const qomgal::AnimationTrack& t, float from, float to) {
+    ++holds;
+    for (std::size_t f = 0; f < t.frame_count(); ++f) {
+      const float time = static_cast<float>(f) / 30.0f;
+      // From the first frame at or after `from` to the first after `to`.
+      if (time < from - 1e-4f || time > to + 1.0f / 30.0f - 1e-4f) continue;
+      const Ogre::Vector3 ball = vtest::scaled_point(t.poses[f], BALL);
+      for (int hand : {LEFT_HAND, RIGHT_HAND}) {
+        const float off =
+            std::fabs(vtest::scaled_point(t.poses[f], hand, palm).distance(ball) - BALL_RADIUS);
+        EXPECT_LE(off, 0.02f) << t.name << " frame " << f << " hand " << hand;
+        if (off > worst) {
+          worst = off;
+          worst_clip = t.name;
+        }
+      }
+    }
+  };
+  for (const auto& l : p.catching->leaves()) {
+    const qomgal::AnimationTrack& t = *l->resource->track;
+    const qomgal::tAnnotation* caught = first_of(t, CATCH_BALL);
+    ASSERT_NE(caught, nullptr) << t.name;
+    const bool on_at_once = (l->class_mask & (4 | 8)) != 0;
+    check(t, caught->start, on_at_once ? caught->start : t.length);
+  }
+  for (const auto& s : p.throwing->samples()) check(*s->resource->track, 0.0f, 0.0f);
+  for (const auto& s : p.free_kick->samples())
+    if (s->has_throw_annotation()) check(*s->resource->track, 0.0f, 0.0f);
+  EXPECT_GE(holds, 30);
+  std::cout << "palms: at most " << worst * 100.0f << " cm off the ball's surface (" << worst_clip
+            << ")\n";
 }
 
 // The dribbled ball is seen on the floor once a cycle (its centre no higher

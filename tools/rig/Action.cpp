@@ -234,15 +234,32 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     }
     (void)ls;
     (void)hs;
+    auto on_ball = [](const tActionKey* k) { return k->values.count("lball") ? 1.0f : 0.0f; };
+    // The palms' spacing on the ball: the nearest key's that holds it.
+    Ogre::Vector3 spacing = Ogre::Vector3::ZERO;
+    for (const tActionKey* k : {kb, ka})
+      if (k && k->values.count("lball")) spacing = v3(padded(k->values.at("lball"), "lball"));
     if (!ka && !kb) {
       b.hands[LEFT].palm = v3(defaults().at("lhand"));
     } else if (!kb) {
       b.hands[LEFT].palm = left_at(ka);
+      b.two_hands = on_ball(ka);
     } else if (!ka) {
       b.hands[LEFT].palm = left_at(kb);
+      b.two_hands = on_ball(kb);
     } else {
       const float u = eased(*kb, (t - ka->time) / (kb->time - ka->time));
       b.hands[LEFT].palm = left_at(ka) + (left_at(kb) - left_at(ka)) * u;
+      b.two_hands = on_ball(ka) + (on_ball(kb) - on_ball(ka)) * u;
+    }
+    // Held in both hands, the ball's centre stays where the keys put it and
+    // the palms lie on either side of it: the right one moves away from the
+    // left by half their spacing, the left one towards it.
+    if (b.two_hands > 0.0f) {
+      const Ogre::Vector3 half = spacing * (0.5f * b.two_hands);
+      b.hands[RIGHT].palm -= half;
+      b.hands[LEFT].palm -= half;
+      b.ball_from_palm = half;
     }
     if (r.hands_ride) {
       b.hands[RIGHT].palm.y += lift;
@@ -289,6 +306,28 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
     land.type = 7;  // LAND_ON_FEET
     land.start = land.end = std::min(half_tick(r.land), clip.length() - 0.5f / 30.0f);
     clip.events.push_back(land);
+  }
+  return clip;
+}
+
+tMotionClip build_action_on_legs(const Body& body, const tActionRecipe& r, const tMotionClip& gait,
+                                 const Ogre::Vector2& velocity) {
+  tMotionClip clip = build_action(body, r);
+  const std::size_t cycle = gait.frames.size();
+  const Ogre::Vector3 v(velocity.x, 0.0f, velocity.y);
+  for (std::size_t f = 0; f < clip.frames.size(); ++f) {
+    tBodyTargets& b = clip.frames[f];
+    const tBodyTargets& g = gait.frames[f % cycle];
+    b.root = v * (static_cast<float>(f) / 30.0f);
+    b.root_yaw = 0.0f;
+    b.feet[LEFT] = g.feet[LEFT];
+    b.feet[RIGHT] = g.feet[RIGHT];
+    b.pelvis = g.pelvis;
+    b.pelvis_yaw = g.pelvis_yaw;
+    b.pelvis_pitch = g.pelvis_pitch;
+    b.pelvis_roll = g.pelvis_roll;
+    b.twist += g.twist;
+    b.lean += g.lean;
   }
   return clip;
 }

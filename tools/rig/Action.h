@@ -18,6 +18,9 @@
 //   lfoot, rfoot  x z [lift [pitch [yaw]]]  foot on the floor (clip-start frame)
 //   opponent x z             the OpponentMover point (root frame)
 //   grip    w                pairs: weight of the holder's hands on the held body
+// An action with legs="<gait>" runs on that gait's legs: the gait gives the
+// root (travelling at its velocity), the pelvis and the feet, the keys the
+// rest; its spine adds to the gait's lean and twist.
 
 #include "Motion.h"
 
@@ -46,6 +49,9 @@ struct tActionRecipe {
   float takeoff = 0.0f, land = 0.0f;
   bool hands_ride = false;  // in a jump the hand targets rise with the body
   float contact = -1.0f;    // block clips
+  // A moving gait whose legs, pelvis and root the clip takes over (the root
+  // travels at the gait's velocity): the keys then set the upper body only.
+  std::string legs;
 };
 
 struct tPairRecipe {
@@ -62,6 +68,10 @@ tActionRecipe mirror_recipe(const tActionRecipe& source, const std::string& name
                             bool swap_hands = false);
 
 tMotionClip build_action(const Body& body, const tActionRecipe& recipe);
+// The clip of an action on a gait's legs (recipe.legs): legs, pelvis and root
+// from the gait's clip, the root travelling at its velocity from phase 0.
+tMotionClip build_action_on_legs(const Body& body, const tActionRecipe& recipe,
+                                 const tMotionClip& gait, const Ogre::Vector2& velocity);
 
 // Both clips of a pair, the holder's first; the holder's meta carries the
 // held clip's name and the reach.

@@ -260,7 +260,16 @@ void Generator::run(const std::string& stage, std::ostream& log) {
   const tRecipeSet& set = impl_->recipes;
   std::vector<tMotionClip> clips;
   for (const tGaitRecipe& g : set.gaits) clips.push_back(build_gait(*impl_->body, g));
-  for (const tActionRecipe& a : set.actions) clips.push_back(build_action(*impl_->body, a));
+  for (const tActionRecipe& a : set.actions) {
+    if (a.legs.empty()) {
+      clips.push_back(build_action(*impl_->body, a));
+      continue;
+    }
+    const tGaitRecipe& g = *std::find_if(set.gaits.begin(), set.gaits.end(),
+                                         [&a](const tGaitRecipe& x) { return x.name == a.legs; });
+    clips.push_back(
+        build_action_on_legs(*impl_->body, a, build_gait(*impl_->body, g), g.meta.velocity));
+  }
   for (const tPairRecipe& p : set.pairs)
     for (tMotionClip& c : build_pair(*impl_->body, p)) clips.push_back(std::move(c));
   results_.clear();

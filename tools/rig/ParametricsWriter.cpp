@@ -3,6 +3,7 @@
 
 #include "Generator.h"
 
+#include <qomgal/AnimationTrack.h>
 #include <tinyxml.h>
 
 #include <iomanip>
@@ -44,7 +45,15 @@ void trajectory_leaf(TiXmlElement* section, const char* element, const tClipResu
   e->SetAttribute("end_time", num(r.end));
   e->SetAttribute("class", r.clip.meta.catch_class);
   e->SetAttribute("mover_position", "0 0 0");
-  e->SetAttribute("initial_velocity", "0 0 0");
+  // The root's velocity as the clip starts (a catch on the run keeps the
+  // receiver's pace): the search prefers clips at the catcher's own.
+  qomgal::tTransform a, b;
+  r.track->sample_root(0.0f, a);
+  r.track->sample_root(0.1f, b);
+  Ogre::Vector3 velocity = (b.position - a.position) / 0.1f;
+  velocity.y = 0.0f;
+  if (velocity.length() < 0.05f) velocity = Ogre::Vector3::ZERO;
+  e->SetAttribute("initial_velocity", vec(velocity));
   TiXmlElement* box = add(e, "volume");
   box->SetAttribute("min", vec(r.box_centre - r.clip.meta.reach));
   box->SetAttribute("max", vec(r.box_centre + r.clip.meta.reach));

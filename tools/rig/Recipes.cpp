@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -207,6 +208,14 @@ struct tReader {
     }
     a.hands_ride = flag(e, "hands_ride", false);
     a.contact = number(e, "contact", -1.0f);
+    a.legs = text(e, "legs", "");
+    if (!a.legs.empty()) {
+      auto gait = std::find_if(set.gaits.begin(), set.gaits.end(),
+                               [&a](const tGaitRecipe& g) { return g.name == a.legs; });
+      if (gait == set.gaits.end() || gait->meta.velocity.length() < 1e-3f)
+        fail(e, "legs must name a moving gait defined before it");
+      if (a.jump) fail(e, "a jump cannot run on a gait's legs");
+    }
     if (keys) read_keys(e, a);
     return a;
   }

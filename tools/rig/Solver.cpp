@@ -213,6 +213,11 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     body.forward(pose, f);
     const Ogre::Vector3 attached = f.position[B_BALL] - f.orientation[B_RIGHT_HAND] * t.ball_offset;
     pose.offset[B_BALL] = f.orientation[B_RIGHT_HAND].Inverse() * (t.ball_position - attached);
+  } else if (t.two_hands > 0.0f) {
+    // Where the hands reach their targets the ball lies where the keys put
+    // it; where they fall short it stays with the right palm.
+    body.forward(pose, f);
+    pose.offset[B_BALL] += f.orientation[B_RIGHT_HAND].Inverse() * t.ball_from_palm;
   }
   return pose;
 }

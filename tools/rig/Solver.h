@@ -36,6 +36,11 @@ struct tBodyTargets {
   Ogre::Vector3 ball_offset = Ogre::Vector3::ZERO;  // ball bone, hand frame
   bool ball_free = false;  // the ball bone is moved to ball_position (root frame)
   Ogre::Vector3 ball_position = Ogre::Vector3::ZERO;
+  // Share (0..1) of a two-handed hold, and where the ball's centre lies from
+  // the right palm (root frame): towards the left palm, so that each palm
+  // lies on its surface instead of inside it.
+  float two_hands = 0.0f;
+  Ogre::Vector3 ball_from_palm = Ogre::Vector3::ZERO;
   Ogre::Vector3 opponent = Ogre::Vector3(0.0f, 0.0f, 0.7f);
 };
 
