@@ -7,6 +7,8 @@
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 #include "match/SevenMeter.h"
+#include "movement/LocomotionConfiguration.h"
+#include "movement/MotionController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
@@ -71,6 +73,12 @@ void face_opponent(PlayerModel& player, PlayerModel* opponent, float dt, float& 
   if (look.is_aligned() || on_spot_time >= SEVEN_METER_READY_WAIT) ready = true;
 }
 
+// The locomotion set the keeper's body plays (a locked body keeps its own).
+void request_set(PlayerModel& player, int set) {
+  if (movement::MotionController* body = player.get_motion_controller())
+    if (!body->is_mover_locked()) body->set_locomotion_request(set);
+}
+
 void release_look(PlayerModel& player) {
   LookatInterestManager& look = player.get_look_at();
   if (look.get_lock() == SEVEN_METER_LOOK_LOCK) look.unlock(SEVEN_METER_LOOK_LOCK);
@@ -121,6 +129,11 @@ float KeeperGoal::rate_pass_receiver(const PlayerModel& candidate) {
   return 64.0f - std::sqrt(d2 - 225.0f);
 }
 
+void KeeperGoal::terminate() {
+  if (owner_) request_set(*owner_, movement::LS_RUNNING);
+  AgentGoal::terminate();
+}
+
 std::int32_t KeeperGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
   PlayerModel& keeper = *owner_;
@@ -128,7 +141,10 @@ std::int32_t KeeperGoal::update(float dt) {
   const Ogre::Vector2 goal = support::own_goal_position(keeper);
   const Ogre::Vector2 formation = support::formation_position(keeper);
   const Ogre::Vector2 at = keeper.get_position_2d();
-  if (at.squaredDistance(formation) > RETURN_DISTANCE * RETURN_DISTANCE) {
+  const bool returning = at.squaredDistance(formation) > RETURN_DISTANCE * RETURN_DISTANCE;
+  // Back to his goal he runs; on his arc he steps in his own stance.
+  request_set(keeper, returning ? movement::LS_RUNNING : movement::LS_KEEPER);
+  if (returning) {
     support::move_to(keeper, formation, movement::MLT_RUN, true);
     support::face_movement(keeper);
   } else if (ball && !pass_.is_leaving_goal_mouth()) {

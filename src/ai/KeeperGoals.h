@@ -36,6 +36,8 @@ class KeeperGoal : public AgentGoal {
   explicit KeeperGoal(PlayerModel* owner);
   // Never completes.
   std::int32_t update(float dt) override;
+  // Hands the body back to the running set.
+  void terminate() override;
   void set_owner(PlayerModel* owner) override;
 
   // The table for the goal at z = +20 (plus) or z = -20.

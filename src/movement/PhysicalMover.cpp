@@ -20,6 +20,28 @@ namespace {
 constexpr float FADE_RATE = 2.25f;      // raw weight per second: a clip fades in over 0.44 s
 constexpr float SAMPLED_WEIGHT = 0.0f;  // clips of this weight or less are not sampled
 constexpr float IDLE_BLEND = 0.3f;      // seconds an idle variation takes to fade in and out
+constexpr float MAX_CADENCE = 3.0f;     // step cycles per second at most
+constexpr float SAME_RAY = 0.01f;       // radians: clips this close in direction share a ray
+constexpr float FAST_RAY = 1.6f;        // a ray whose slowest clip is this many times faster
+
+// The travel of one step cycle in the body frame (none standing).
+Ogre::Vector2 travel(const tLocomotionSample& s) {
+  return s.direction.isZeroLength() ? Ogre::Vector2::ZERO : s.direction.normalisedCopy() * s.speed;
+}
+
+float direction_angle(const Ogre::Vector2& v) {
+  return std::atan2(v.x, v.y);
+}
+
+float wrapped(float a) {
+  while (a > Ogre::Math::PI) a -= Ogre::Math::TWO_PI;
+  while (a <= -Ogre::Math::PI) a += Ogre::Math::TWO_PI;
+  return a;
+}
+
+float cross(const Ogre::Vector2& a, const Ogre::Vector2& b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 bool valid_set(int set) {
   return set >= 0 && set < LOCOMOTION_SET_COUNT;
@@ -34,9 +56,24 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
     limits_[set] = usable_speed_limits(configuration.speed_limits[set]);
   slots_.resize(configuration.samples.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].sample = &configuration.samples[i];
+  ray_slowest_.assign(slots_.size(), 0.0f);
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    ray_slowest_[i] = s.direction.length();
+    for (const tBlendSlot& other : slots_) {
+      const tLocomotionSample& o = *other.sample;
+      if (o.locomotion_set != s.locomotion_set || o.direction.isZeroLength() ||
+          s.direction.isZeroLength())
+        continue;
+      if (std::fabs(wrapped(direction_angle(o.direction) - direction_angle(s.direction))) <=
+          SAME_RAY)
+        ray_slowest_[i] = std::min(ray_slowest_[i], o.direction.length());
+    }
+  }
   idle_countdown_ = draw_countdown();
   // The nearest running clip starts at full weight.
   choose_nearest_sample();
+  aim_shares();
   weigh(10.0f);
 }
 
@@ -66,13 +103,12 @@ void PhysicalMover::update(float dt) {
   turn(dt);
   limit_velocity();
   update_idle(dt);
-  const float speed = blended_speed();
 
   const float previous_phase = phase_;
   if (velocity_.squaredLength() < MIN_SPEED_SQUARED) {
     phase_ += dt;
   } else {
-    phase_ += speed != 0.0f ? velocity_.length() * dt / speed : dt;
+    phase_ += cadence() * dt;
     const Ogre::Vector2 before = position_;
     position_ += velocity_ * dt;
     if (!is_finite(position_)) {
@@ -87,6 +123,7 @@ void PhysicalMover::update(float dt) {
   }
 
   choose_nearest_sample();
+  aim_shares();
   find_foot_events(previous_phase);
   weigh(dt);
 }
@@ -151,10 +188,115 @@ void PhysicalMover::start_idle_variation() {
   }
 }
 
-float PhysicalMover::blended_speed() const {
-  float speed = 0.0f;
-  for (const tBlendSlot& slot : slots_) speed += slot.weight * slot.sample->speed;
-  return speed;
+float PhysicalMover::cadence() const {
+  Ogre::Vector2 step = Ogre::Vector2::ZERO;
+  for (const tBlendSlot& slot : slots_) step += travel(*slot.sample) * slot.weight;
+  // Only the share along the velocity carries the body.
+  const float along = step.dotProduct(local_velocity_.normalisedCopy());
+  const float speed = local_velocity_.length();
+  return along * MAX_CADENCE > speed ? speed / along : MAX_CADENCE;
+}
+
+// The clips of the set lie on rays from standing (their directions). The
+// velocity lies between two neighbouring rays; on each, the clips on either
+// side of its speed share it (below the slowest, the standing clip with the
+// slowest); the two rays are mixed so that the blended travel points along
+// the velocity. A clip whose velocity is the actual one takes it alone.
+void PhysicalMover::aim_shares() {
+  for (tBlendSlot& slot : slots_) slot.target = 0.0f;
+  if (nearest_ < 0) return;
+  int standing = -1;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    if (s.locomotion_set == locomotion_set_ && s.direction.isZeroLength()) {
+      standing = static_cast<int>(i);
+      break;
+    }
+  }
+  const float speed = local_velocity_.length();
+  if (local_velocity_.isZeroLength()) {
+    slots_[static_cast<std::size_t>(standing >= 0 ? standing : nearest_)].target = 1.0f;
+    return;
+  }
+  const float angle = direction_angle(local_velocity_);
+  // The nearest ray at or clockwise of the velocity (below) and at or
+  // counter-clockwise of it (above), as offsets from its angle.
+  float below = -Ogre::Math::TWO_PI, above = Ogre::Math::TWO_PI;
+  // Rays whose slowest clip is far faster than the body are left out while
+  // slower rays are near: a sprint's stride at walking speed would
+  // shuffle its feet.
+  bool slow_rays = false;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    if (s.locomotion_set == locomotion_set_ && !s.direction.isZeroLength() &&
+        ray_slowest_[i] <= FAST_RAY * speed)
+      slow_rays = true;
+  }
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    if (s.locomotion_set != locomotion_set_ || s.direction.isZeroLength()) continue;
+    if (slow_rays && ray_slowest_[i] > FAST_RAY * speed) continue;
+    const float d = wrapped(direction_angle(s.direction) - angle);
+    if (d <= SAME_RAY && d > below) below = d;
+    if (d >= -SAME_RAY && d < above) above = d;
+  }
+  if (below < -Ogre::Math::PI && above > Ogre::Math::PI) {  // no moving clip
+    slots_[static_cast<std::size_t>(nearest_)].target = 1.0f;
+    return;
+  }
+  if (below < -Ogre::Math::PI) below = above - Ogre::Math::TWO_PI;
+  if (above > Ogre::Math::PI) above = below + Ogre::Math::TWO_PI;
+
+  // On one ray: the clips below and above the speed and the upper one's share.
+  struct tOnRay {
+    int lower = -1, upper = -1;
+    float share = 1.0f;  // of the upper clip (or of the lower one alone)
+    Ogre::Vector2 step = Ogre::Vector2::ZERO;
+  };
+  auto on_ray = [&](float offset) {
+    tOnRay r;
+    float lower_speed = 0.0f, upper_speed = 0.0f;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const tLocomotionSample& s = *slots_[i].sample;
+      if (s.locomotion_set != locomotion_set_ || s.direction.isZeroLength()) continue;
+      if (std::fabs(wrapped(direction_angle(s.direction) - angle - offset)) > SAME_RAY) continue;
+      const float v = s.direction.length();
+      if (v <= speed && (r.lower < 0 || v > lower_speed)) {
+        r.lower = static_cast<int>(i);
+        lower_speed = v;
+      }
+      if (v > speed && (r.upper < 0 || v < upper_speed)) {
+        r.upper = static_cast<int>(i);
+        upper_speed = v;
+      }
+    }
+    if (r.lower < 0) {
+      r.lower = standing;
+      lower_speed = 0.0f;
+    }
+    if (r.upper < 0) {
+      r.upper = r.lower;
+      r.lower = -1;
+    } else if (r.lower >= 0) {
+      r.share = (speed - lower_speed) / (upper_speed - lower_speed);
+    }
+    r.step = travel(*slots_[static_cast<std::size_t>(r.upper)].sample) * r.share;
+    if (r.lower >= 0)
+      r.step += travel(*slots_[static_cast<std::size_t>(r.lower)].sample) * (1.0f - r.share);
+    return r;
+  };
+  const tOnRay a = on_ray(below), b = on_ray(above);
+  // The share of ray a that turns the blended step onto the velocity.
+  const float ca = cross(a.step, local_velocity_), cb = cross(b.step, local_velocity_);
+  float alpha = 1.0f;
+  if (std::fabs(below - above) > SAME_RAY)
+    alpha = std::fabs(cb - ca) > 1e-6f ? std::clamp(cb / (cb - ca), 0.0f, 1.0f) : 0.5f;
+  auto give = [&](const tOnRay& r, float w) {
+    slots_[static_cast<std::size_t>(r.upper)].target += w * r.share;
+    if (r.lower >= 0) slots_[static_cast<std::size_t>(r.lower)].target += w * (1.0f - r.share);
+  };
+  give(a, alpha);
+  give(b, 1.0f - alpha);
 }
 
 void PhysicalMover::choose_nearest_sample() {
@@ -193,7 +335,8 @@ void PhysicalMover::weigh(float dt) {
   float sum = 0.0f;
   for (tBlendSlot& slot : slots_) {
     const float step = FADE_RATE * dt;
-    slot.raw_weight = std::clamp(slot.raw_weight + (slot.active ? step : -step), 0.0f, 1.0f);
+    slot.raw_weight = slot.raw_weight < slot.target ? std::min(slot.raw_weight + step, slot.target)
+                                                    : std::max(slot.raw_weight - step, slot.target);
     sum += slot.raw_weight;
   }
   if (sum != 0.0f)
@@ -389,6 +532,7 @@ void PhysicalMover::read_state(qapf::tArchive& a) {
   idle_index_ = idle;
   idle_remaining_ = remaining;
   idle_countdown_ = countdown;
+  aim_shares();
 }
 
 }  // namespace movement

@@ -4,8 +4,11 @@
 // face (look vector) in the court's (x, z) plane; it turns the body at the
 // locomotion set's turn rate, limits the velocity in the body frame, moves
 // the body itself and poses it by blending the locomotion clips of the
-// current set: the clip nearest the actual velocity fades in, all advance by
-// one shared step phase that follows the actual speed. The clips' own root
+// current set: each clip fades towards its share of the actual velocity (the
+// clips on either side of its direction, at the speeds on either side of
+// it, mixed so that the blended step goes where the body goes), and all
+// advance by one shared step phase at which the blended stance foot keeps
+// pace with the floor. The clips' own root
 // motion is discarded. Standing players play idle variations now and then.
 // Angles in degrees; see movement/Heading.h for the convention.
 
@@ -25,7 +28,8 @@ namespace movement {
 
 struct tBlendSlot {
   const tLocomotionSample* sample = nullptr;
-  bool active = false;
+  bool active = false;  // the nearest clip (its foot events are heard)
+  float target = 0.0f;  // its share of the actual velocity
   float raw_weight = 0.0f;
   float weight = 0.0f;  // normalised over all slots
 };
@@ -112,8 +116,13 @@ class PhysicalMover : public MotionControllerModule {
   void turn(float dt);
   void limit_velocity();
   void update_idle(float dt);
-  float blended_speed() const;
+  // Step cycles per second at which the blended stance foot moves back at
+  // the body's speed (at most MAX_CADENCE).
+  float cadence() const;
   void choose_nearest_sample();
+  // Each slot's target: its share of the actual velocity.
+  void aim_shares();
+
   void find_foot_events(float previous_phase);
   void weigh(float dt);
   float draw_countdown();
@@ -125,6 +134,7 @@ class PhysicalMover : public MotionControllerModule {
 
   float speed_factor_ = 1.0f;
   std::vector<tBlendSlot> slots_;
+  std::vector<float> ray_slowest_;  // per slot: the slowest clip of its set in its direction
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   float heading_ = 0.0f;

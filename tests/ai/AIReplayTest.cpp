@@ -23,6 +23,7 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -85,51 +86,65 @@ struct tPick {
 };
 
 TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
-  const matchsim::tMatchOptions options = short_ai_match();
-  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(options);
-  ov::MatchModel& match = *live->get_match_model();
-  qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
-  live->set_recording(recording);
-
-  std::vector<tPick> picks = {
-      {"a set piece", true,
-       [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }},
-      {"a team winning the ball", true,
-       [](ov::MatchModel& m) {
-         return team_goal_runs(m.get_home_team(), ov::ai::TG_GETBALL) ||
-                team_goal_runs(m.get_visitor_team(), ov::ai::TG_GETBALL);
-       }},
-      {"a build-up", true,
-       [](ov::MatchModel& m) {
-         return team_goal_runs(m.get_home_team(), ov::ai::TG_PREPARE_ATTACK) ||
-                team_goal_runs(m.get_visitor_team(), ov::ai::TG_PREPARE_ATTACK);
-       }},
-      {"a player going for the ball", true,
-       [](ov::MatchModel& m) { return agent_goal_runs(m, ov::ai::AG_GETBALL); }},
-      {"a tactical move", true,
-       [](ov::MatchModel& m) {
-         return tactical_move_runs(m.get_home_team()) || tactical_move_runs(m.get_visitor_team());
-       }},
-  };
-  // A second pick of a set piece far into one (the match's set pieces
-  // last 29 and 32 ticks).
-  picks.push_back({"deep in a set piece", true,
-                   [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 25});
-
+  // The first seed from the short match's on whose first minute has every
+  // required pick, so that a change of play needs no new seed.
+  matchsim::tMatchOptions options = short_ai_match();
+  qapf::SmartPtr<ov::sb::SandboxGame> live;
+  qapf::SmartPtr<ov::StoredReplay> recording;
+  std::vector<tPick> picks;
   std::map<std::uint32_t, std::string> live_states;
-  const float dt = live->get_seconds_per_tick();
-  for (int i = 0; i < 30 * 60 && match.get_status().phase != ov::MP_OVER; ++i) {
-    live->update(dt);
-    for (tPick& pick : picks) {
-      pick.run = pick.holds(match) ? pick.run + 1 : 0;
-      // Off the snapshot ticks, so that a seek replays ticks to get there.
-      if (pick.tick == 0 && pick.run >= pick.into && !recording->get_snapshot(live->get_tick())) {
-        pick.tick = live->get_tick();
-        live_states[pick.tick] = live->write_state();
+  const unsigned first_seed = options.seed;
+  for (unsigned seed = first_seed; seed < first_seed + 20; ++seed) {
+    options.seed = seed;
+    live = matchsim::build_game(options);
+    ov::MatchModel& match = *live->get_match_model();
+    recording = new ov::StoredReplay();
+    live->set_recording(recording);
+
+    picks = {
+        {"a set piece", true,
+         [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }},
+        {"a team winning the ball", true,
+         [](ov::MatchModel& m) {
+           return team_goal_runs(m.get_home_team(), ov::ai::TG_GETBALL) ||
+                  team_goal_runs(m.get_visitor_team(), ov::ai::TG_GETBALL);
+         }},
+        {"a build-up", true,
+         [](ov::MatchModel& m) {
+           return team_goal_runs(m.get_home_team(), ov::ai::TG_PREPARE_ATTACK) ||
+                  team_goal_runs(m.get_visitor_team(), ov::ai::TG_PREPARE_ATTACK);
+         }},
+        {"a player going for the ball", true,
+         [](ov::MatchModel& m) { return agent_goal_runs(m, ov::ai::AG_GETBALL); }},
+        {"a tactical move", true,
+         [](ov::MatchModel& m) {
+           return tactical_move_runs(m.get_home_team()) || tactical_move_runs(m.get_visitor_team());
+         }},
+    };
+    // A second pick of a set piece far into one (the match's set pieces
+    // last 29 and 32 ticks).
+    picks.push_back({"deep in a set piece", true,
+                     [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 25});
+
+    live_states.clear();
+    const float dt = live->get_seconds_per_tick();
+    for (int i = 0; i < 30 * 60 && match.get_status().phase != ov::MP_OVER; ++i) {
+      live->update(dt);
+      for (tPick& pick : picks) {
+        pick.run = pick.holds(match) ? pick.run + 1 : 0;
+        // Off the snapshot ticks, so that a seek replays ticks to get there.
+        if (pick.tick == 0 && pick.run >= pick.into && !recording->get_snapshot(live->get_tick())) {
+          pick.tick = live->get_tick();
+          live_states[pick.tick] = live->write_state();
+        }
       }
     }
+    live->set_recording(nullptr);
+    if (std::all_of(picks.begin(), picks.end(),
+                    [](const tPick& p) { return !p.required || p.tick != 0; }))
+      break;
   }
-  live->set_recording(nullptr);
+  const float dt = live->get_seconds_per_tick();
 
   for (const tPick& pick : picks) {
     if (pick.required)

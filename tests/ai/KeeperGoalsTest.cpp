@@ -3,9 +3,12 @@
 // seven-metre goals are tested with the match (MatchAgentsAITest).
 
 #include "AgentTestSupport.h"
+#include "GoalScene.h"
 
 #include "action/Pass.h"
+#include "ai/DefenceSupport.h"
 #include "ai/KeeperGoals.h"
+#include "movement/MotionController.h"
 
 #include <OgreMath.h>
 
@@ -97,6 +100,39 @@ TEST(KeeperGoal, KeeperWalksToTheArcPointAndRunsBackWhenFarFromHisPlace) {
   EXPECT_GT(covered, 10.0f / 30.0f *
                          ov::KinematicMotion::get_locomotion_speed(ov::movement::MLT_WALK) *
                          keeper.get_motion().get_speed_factor());
+}
+
+// On his arc the keeper steps in the keeper set; far from his place he runs
+// back in the running set, and he runs again once his goal ends.
+TEST(KeeperGoal, KeeperStepsInHisOwnSetOnHisArcAndRunsBackInTheRunningSet) {
+  vtest::GoalScene scene(true);
+  PlayerModel& keeper = *scene.home().get_keeper();
+  const ov::movement::PhysicalMover& mover = keeper.get_motion_controller()->get_mover();
+  const Ogre::Vector2 place = ov::ai::support::formation_position(keeper);
+  // The ball in an attacker's hands far out, so that nobody goes for it.
+  PlayerModel& attacker = *scene.visitor().get_field_players()[0];
+  scene.give_ball(attacker);
+  KeeperGoal goal(&keeper);
+  goal.activate();
+  struct tStep {
+    const char* where;
+    float off;  // metres from his place along the line
+    int set;
+  };
+  for (const tStep& step : {tStep{"on his arc", 0.0f, ov::movement::LS_KEEPER},
+                            tStep{"far from his place", 8.0f, ov::movement::LS_RUNNING},
+                            tStep{"back on his arc", 0.5f, ov::movement::LS_KEEPER}}) {
+    // Ticks enough for the set to change at the end of a step cycle.
+    for (int i = 0; i < 60; ++i) {
+      scene.place(keeper, place.x + step.off, place.y);
+      scene.place(attacker, 0.0f, 0.0f);
+      scene.step(goal);
+    }
+    EXPECT_EQ(mover.get_requested_set(), step.set) << step.where;
+    EXPECT_EQ(mover.get_locomotion_set(), step.set) << step.where;
+  }
+  goal.terminate();
+  EXPECT_EQ(mover.get_requested_set(), ov::movement::LS_RUNNING) << "after the goal";
 }
 
 TEST(KeeperGoal, KeeperHoldingTheBallThrowsItToTheBestPlacedMate) {

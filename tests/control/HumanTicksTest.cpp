@@ -442,14 +442,16 @@ class ClaimingHuman : HumanKeys {
 // (and state, with_state) differs from the live one, or -1.
 int claim_replay_divergence(bool throws, bool with_state, int min_passes, int min_throws) {
   constexpr int ticks = 40 * 30;
-  // A seed whose play has the human's pass and throw claims fire (seed
-  // 2026 still drifts 180 ticks in: an open cause after the bounce fix).
-  constexpr unsigned SEED = 56;
+  // The first seed from 57 on whose play has the human's pass and throw
+  // claims fire, so that a change of play needs no new seed (seed 2026
+  // still drifts 180 ticks in: an open cause after the bounce fix).
+  unsigned SEED = 0;
   std::string bytes;
   std::vector<std::size_t> digests;
   std::uint32_t first = 0;
-  {
-    HumanMatch live(SEED, true);
+  for (unsigned seed = 57; seed < 77 && SEED == 0; ++seed) {
+    digests.clear();
+    HumanMatch live(seed, true);
     EXPECT_TRUE(live.until_playing());
     qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
     live.game->set_recording(recording);
@@ -463,10 +465,13 @@ int claim_replay_divergence(bool throws, bool with_state, int min_passes, int mi
       digests.push_back(claim_digest(*live.game, with_state));
     }
     human.let_go();
-    EXPECT_GE(human.fired[0], min_passes) << "pass claims fired";
-    EXPECT_GE(human.fired[1], min_throws) << "throw claims fired";
+    if (human.fired[0] < min_passes || human.fired[1] < min_throws) continue;
+    SEED = seed;
     bytes = recording->write_bytes();
   }
+  EXPECT_NE(SEED, 0u) << "no seed from 57 to 76 had " << min_passes << " pass and " << min_throws
+                      << " throw claims fire";
+  if (SEED == 0) return -2;
   qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
   replay->read_bytes(bytes);
 

@@ -76,12 +76,17 @@ class Tally : public ov::MatchListener {
     last_state_ = state;
     // The clock ran this tick: the owner after the tick (the ball and the
     // players move before the referee counts) had the ball for its game time.
-    if (period_left_ - match_.get_status().period_time_left > 0.5f * dt) {
-      const float g = match_.get_clock().time_factor * dt;
-      const ov::IBallTeam* owner = match_.get_ball()->get_ball_owner();
+    const bool running = period_left_ - match_.get_status().period_time_left > 0.5f * dt;
+    const ov::IBallTeam* owner = match_.get_ball()->get_ball_owner();
+    const float g = match_.get_clock().time_factor * dt;
+    if (running) {
       if (owner == match_.get_home_team()) home_possession += g;
       if (owner == match_.get_visitor_team()) visitor_possession += g;
     }
+    // A tick of the running clock in which the ball changed hands may count
+    // for either side.
+    if (running && owner != last_owner_) uncertain += g;
+    last_owner_ = owner;
   }
 
   struct tCounts {
@@ -90,12 +95,14 @@ class Tally : public ov::MatchListener {
   std::map<const ov::TeamModel*, tCounts> counts;
   float home_possession = 0.0f;
   float visitor_possession = 0.0f;
+  float uncertain = 0.0f;  // game seconds of ticks that may count for either side
 
  private:
   tCounts& side(ov::PlayerModel* p) { return counts[p->get_team()]; }
   ov::MatchModel& match_;
   float period_left_ = 0.0f;
   std::int32_t last_state_ = ov::MS_NONE;
+  const ov::IBallTeam* last_owner_ = nullptr;
 };
 
 void expect_side(const ov::tSideStatistics& s, const ov::TeamModel& team,
@@ -157,10 +164,11 @@ void expect_figures_of_a_match(std::uint32_t seed, bool& telling) {
     expect_side(stats.visitor, visitor, status.visitor, tally.counts[&visitor]);
   }
 
-  // Possession as tallied from outside, within 25 ticks of game time (the
-  // tally cannot see each tick the clock starts or stops in).
-  EXPECT_NEAR(stats.home.possession_seconds, tally.home_possession, 10.0f);
-  EXPECT_NEAR(stats.visitor.possession_seconds, tally.visitor_possession, 10.0f);
+  // Possession as tallied from outside, but for the ticks of the running
+  // clock in which the ball changed hands (the tally sees the owner after
+  // the tick, the match while it counts).
+  EXPECT_NEAR(stats.home.possession_seconds, tally.home_possession, tally.uncertain);
+  EXPECT_NEAR(stats.visitor.possession_seconds, tally.visitor_possession, tally.uncertain);
   const int share = static_cast<int>(tally.home_possession /
                                      (tally.home_possession + tally.visitor_possession) * 100.0f);
   const int shown = std::stoi(stats.home.possession);

@@ -92,6 +92,12 @@ float segment_distance(const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogr
   return best;
 }
 
+// Angle between two directions, degrees.
+float degrees_between(const Ogre::Vector2& a, const Ogre::Vector2& b) {
+  const float c = a.dotProduct(b) / std::max(a.length() * b.length(), 1e-9f);
+  return degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
+}
+
 struct tWorst {
   float value = 0.0f;
   std::string clip;
@@ -195,6 +201,113 @@ TEST(MotionFigures, LimbsNeverFlickBetweenFrames) {
   EXPECT_GE(seams, 30) << "locomotion clips' seams measured";
   std::cout << "limbs between frames: swing at most " << swing.value << " deg (" << swing.clip
             << "), twist at most " << twist.value << " deg (" << twist.clip << ")\n";
+}
+
+// The running set has a clip for every direction (every 45 degrees) at
+// walking, jogging and running pace, and forward and 45 degrees either side
+// at sprinting pace: for each such wish, the velocity the mover reaches under
+// the set's limits lies within 15 % of some clip's own velocity.
+TEST(MotionFigures, RunningSetCoversEveryDirectionAndPace) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  struct tPace {
+    const char* name;
+    float speed;
+    int widest;  // directions up to this many 45 degree steps off forward
+  };
+  const tPace paces[] = {
+      {"walk", 1.5f, 4}, {"jog", 3.0f, 4}, {"run", 6.0f, 4}, {"sprint", 7.5f, 1}};
+  float worst = 0.0f;
+  std::string worst_case;
+  int cases = 0;
+  for (const tPace& pace : paces)
+    for (int step = -3; step <= 4; ++step) {
+      if (std::abs(step) > pace.widest) continue;
+      const float angle = Ogre::Degree(45.0f * static_cast<float>(step)).valueRadians();
+      const Ogre::Vector2 wish(std::sin(angle) * pace.speed, std::cos(angle) * pace.speed);
+      qapf::RandomNumberGenerator random;
+      PhysicalMover mover(*p.locomotion_configuration, random);
+      mover.set_look_direction(direction_of_degrees(0.0f));
+      mover.set_move_vector(from_body_frame(wish, 0.0f));
+      mover.update(1.0f / 30.0f);
+      const Ogre::Vector2 reached = mover.get_local_velocity();
+      ASSERT_GT(reached.length(), 1.0f) << pace.name << " " << 45 * step;
+      float miss = std::numeric_limits<float>::max();
+      for (const auto& s : p.locomotion_configuration->samples)
+        if (s.locomotion_set == LS_RUNNING)
+          miss = std::min(miss, s.direction.distance(reached) / reached.length());
+      EXPECT_LE(miss, 0.15f) << pace.name << " at " << 45 * step << " deg reaches (" << reached.x
+                             << ", " << reached.y << ") m/s";
+      ++cases;
+      if (miss > worst) {
+        worst = miss;
+        worst_case = std::string(pace.name) + " at " + std::to_string(45 * step) + " deg";
+      }
+    }
+  EXPECT_EQ(cases, 27);
+  std::cout << "running set: " << cases << " directions and paces, the nearest clip at most "
+            << worst * 100.0f << " % off the reached velocity (" << worst_case << ")\n";
+}
+
+// Through the game's mover at a steady velocity between the clips'
+// directions and speeds (every 15 degrees the running set's limits leave as
+// asked, at walking, jogging and running speeds): the blended clips step
+// where the body goes. Their travel per cycle, weighted as the mover weighs
+// them, points within 2 degrees of the velocity; the slide of a sole point
+// on the floor is printed.
+TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  const tBoneSelection& all = tBoneSelection::all();
+  float worst = 0.0f, worst_slide = 0.0f;
+  std::string worst_case, slide_case;
+  int cases = 0;
+  for (float speed : {1.0f, 2.2f, 4.0f, 5.5f})
+    for (int degrees = -165; degrees <= 180; degrees += 15) {
+      const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
+      const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);
+      qapf::RandomNumberGenerator random;
+      PhysicalMover mover(*p.locomotion_configuration, random);
+      mover.set_look_direction(direction_of_degrees(0.0f));
+      mover.set_move_vector(from_body_frame(wish, 0.0f));
+      for (int i = 0; i < 60; ++i) mover.update(1.0f / 30.0f);
+      const Ogre::Vector2 v = mover.get_local_velocity();
+      if (v.distance(wish) > 0.01f) continue;  // the limits hold it back
+      ++cases;
+      const std::string what =
+          std::to_string(speed) + " m/s at " + std::to_string(degrees) + " deg";
+      Ogre::Vector2 step = Ogre::Vector2::ZERO;
+      for (const tBlendSlot& slot : mover.get_blend_slots())
+        if (!slot.sample->direction.isZeroLength())
+          step += slot.sample->direction.normalisedCopy() * slot.sample->speed * slot.weight;
+      const float off = degrees_between(step, v);
+      EXPECT_LE(off, 2.0f) << what;
+      if (off > worst) {
+        worst = off;
+        worst_case = what;
+      }
+      std::array<bool, 6> down{};
+      std::array<Ogre::Vector3, 6> start{};
+      qomgal::tPose pose;
+      for (int tick = 0; tick < 60; ++tick) {
+        mover.update(1.0f / 30.0f);
+        mover.get_bones(pose, all, 1.0f);
+        for (std::size_t i = 0; i < 6; ++i) {
+          const Ogre::Vector3 at =
+              vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+          const bool on = at.y < 0.01f;
+          if (on && !down[i]) start[i] = at;
+          const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+          if (on && down[i] && slide > worst_slide) {
+            worst_slide = slide;
+            slide_case = what;
+          }
+          down[i] = on;
+        }
+      }
+    }
+  EXPECT_GE(cases, 60);
+  std::cout << "steady velocities: " << cases << " cases, the blended step at most " << worst
+            << " deg off the velocity (" << worst_case << "); a sole point slides at most "
+            << worst_slide * 100.0f << " cm per contact (" << slide_case << ")\n";
 }
 
 // A standing player's hands stay where they are (the dribbling hand aside):
@@ -733,69 +846,73 @@ float percentile(std::vector<float> v, float p) {
 
 }  // namespace
 
-// Through the game's mover in a seeded computer match: while the players on
-// court move on their locomotion clips, a foot on the floor stays put. Per
+// Through the game's mover in four seeded computer matches (40 s each): while
+// the players on court move on their locomotion clips, a foot on the floor
+// stays put. Per
 // ground contact of a sole point (heel, toe pad, toe tip; at the player's
 // own scale) the slide from where it touched down: median at most 2 cm, 95th
-// percentile at most 5 cm. Left out of the test command while a body goes
-// from standing to full speed in one tick: the standing clip, fading out
-// over 0.44 s, keeps its feet planted meanwhile (most of the slide). Run it
+// percentile at most 5 cm. Left out of the test command while a body turns
+// about its root with a foot planted (the pose turns the foot with it) and
+// changes speed in one tick (the clips' weights follow over 0.44 s). Run it
 // with --gtest_also_run_disabled_tests; it prints the slide of all contacts
-// and of those on one clip alone.
+// and of those played at steady clip weights.
 TEST(MotionFigures, DISABLED_FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
   ov::register_model_classes();
   static const ov::sb::MatchBuilder builder;
-  ov::sb::tMatchPlan plan;
-  plan.seed = 2026;
-  plan.half_time_length = 60;
-  plan.overtime_mode = ov::OM_NONE;
-  qapf::SmartPtr<ov::sb::SandboxGame> game = builder.build(plan);
-  ov::MatchModel& match = *game->get_match_model();
-  std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
-  std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
   std::vector<float> slides, steady_slides;
-  for (int tick = 0; tick < 30 * 40; ++tick) {
-    game->update(game->get_seconds_per_tick());
-    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
-      for (ov::PlayerModel* p : team->get_players()) {
-        ov::movement::MotionController* body = p->get_motion_controller();
-        if (!body || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
-        const qomgal::tPose& pose = p->get_pose();
-        // A body placed by the game (a restart's positions) jumps: no step.
-        const auto last = roots.find(p);
-        const bool placed = last != roots.end() && last->second.distance(pose.root_position) > 0.4f;
-        roots[p] = pose.root_position;
-        bool steady = true;
-        for (const auto& slot : body->get_mover().get_blend_slots())
-          if (std::fabs(slot.weight - (slot.active ? 1.0f : 0.0f)) > 0.02f) steady = false;
-        const bool locomotion =
-            body->get_current() == &body->get_mover() && body->get_previous() == nullptr && !placed;
-        const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
-        for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
-          const std::array<Ogre::Vector3, 3> sole = vtest::sole_points(pose, ankle);
-          for (int k = 0; k < 3; ++k) {
-            const Ogre::Vector3 at = pose.root_position + (sole[k] - pose.root_position) * scale;
-            tContact& c = contacts[{p, ankle * 3 + k}];
-            const bool down = at.y < 0.01f;
-            if (down && !c.down) {
-              c = tContact{true, locomotion, steady, at, 0.0f};
-            } else if (down) {
-              c.locomotion = c.locomotion && locomotion;
-              c.steady = c.steady && steady;
-              c.slide =
-                  std::max(c.slide, Ogre::Vector2(at.x - c.start.x, at.z - c.start.z).length());
-            } else if (c.down) {
-              c.down = false;
-              if (c.locomotion) slides.push_back(c.slide);
-              if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
+  for (unsigned seed : {2026u, 1u, 2u, 3u}) {
+    ov::sb::tMatchPlan plan;
+    plan.seed = seed;
+    plan.half_time_length = 60;
+    plan.overtime_mode = ov::OM_NONE;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder.build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
+    std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
+    for (int tick = 0; tick < 30 * 40; ++tick) {
+      game->update(game->get_seconds_per_tick());
+      for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+        for (ov::PlayerModel* p : team->get_players()) {
+          ov::movement::MotionController* body = p->get_motion_controller();
+          if (!body || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
+          const qomgal::tPose& pose = p->get_pose();
+          // A body placed by the game (a restart's positions) jumps: no step.
+          const auto last = roots.find(p);
+          const bool placed =
+              last != roots.end() && last->second.distance(pose.root_position) > 0.4f;
+          roots[p] = pose.root_position;
+          bool steady = true;
+          for (const auto& slot : body->get_mover().get_blend_slots())
+            if (std::fabs(slot.weight - slot.target) > 0.02f) steady = false;
+          const bool locomotion = body->get_current() == &body->get_mover() &&
+                                  body->get_previous() == nullptr && !placed;
+          const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
+          for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
+            const std::array<Ogre::Vector3, 3> sole = vtest::sole_points(pose, ankle);
+            for (int k = 0; k < 3; ++k) {
+              const Ogre::Vector3 at = pose.root_position + (sole[k] - pose.root_position) * scale;
+              tContact& c = contacts[{p, ankle * 3 + k}];
+              const bool down = at.y < 0.01f;
+              if (down && !c.down) {
+                c = tContact{true, locomotion, steady, at, 0.0f};
+              } else if (down) {
+                c.locomotion = c.locomotion && locomotion;
+                c.steady = c.steady && steady;
+                c.slide =
+                    std::max(c.slide, Ogre::Vector2(at.x - c.start.x, at.z - c.start.z).length());
+              } else if (c.down) {
+                c.down = false;
+                if (c.locomotion) slides.push_back(c.slide);
+                if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
+              }
             }
           }
         }
-      }
+    }
   }
-  ASSERT_GE(slides.size(), 1000u);
+  ASSERT_GE(slides.size(), 4000u);
   const float median = percentile(slides, 0.5f), high = percentile(slides, 0.95f);
   EXPECT_LE(median, 0.02f);
   EXPECT_LE(high, 0.05f);

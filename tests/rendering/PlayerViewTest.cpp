@@ -233,6 +233,18 @@ TEST(PlayerView, EveryPlayerIsDrawnInHisKit) {
   DrawnMatch match(3);
   for (int i = 0; i < 30; ++i) match.tick();
   const std::vector<Ogre3DPlayerView*> views = match.player_views();
+  // A view shows the presence of the tick before: on until a tick in which
+  // nobody came on or went off.
+  auto presences = [&] {
+    std::vector<int> out;
+    for (Ogre3DPlayerView* view : views) out.push_back(view->get_player()->get_presence());
+    return out;
+  };
+  for (int i = 0; i < 90; ++i) {
+    const std::vector<int> before = presences();
+    match.tick();
+    if (presences() == before) break;
+  }
   ASSERT_GE(views.size(), 28u) << "two squads";
   int keepers = 0, on_court = 0, padded = 0;
   for (Ogre3DPlayerView* view : views) {

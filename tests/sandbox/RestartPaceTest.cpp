@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -122,13 +123,26 @@ TEST(RestartPace, AFreeThrowsLooseBallIsFetchedPastAPlayerOnHisWayOff) {
   const float attack = -tPaceMatch::own(*m.team);
   const std::vector<PlayerModel*> players = m.field(*m.team);
   ASSERT_GE(players.size(), 3u);
-  PlayerModel& leaving = *players[0];
-  PlayerModel* in = m.team->get_formation_position(leaving, TeamModel::FK_ATTACK).second;
+  // The first player whose place has a substitute on the bench (the line-up
+  // may name a player his own second).
+  PlayerModel* out = nullptr;
+  PlayerModel* in = nullptr;
+  for (PlayerModel* p : players) {
+    PlayerModel* second = m.team->get_formation_position(*p, TeamModel::FK_ATTACK).second;
+    const auto& field = m.team->get_field_players();
+    if (second && std::find(field.begin(), field.end(), second) == field.end()) {
+      out = p;
+      in = second;
+      break;
+    }
+  }
   ASSERT_NE(in, nullptr);
+  PlayerModel& leaving = *out;
   m.loose_ball(-4.0f, 3.0f * attack);
   tPaceMatch::place(leaving, -3.0f, 3.0f * attack);
-  for (std::size_t i = 1; i < players.size(); ++i)
-    tPaceMatch::place(*players[i], 8.0f, (-6.0f + 3.0f * static_cast<float>(i)) * attack);
+  for (std::size_t i = 0; i < players.size(); ++i)
+    if (players[i] != out)
+      tPaceMatch::place(*players[i], 8.0f, (-6.0f + 3.0f * static_cast<float>(i)) * attack);
   m.opponents_at_their_goal();
   ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(leaving);
   agent.get_interchange_goal()->set_player_to_change(in);

@@ -10,6 +10,9 @@ namespace qapf {
 template <class L>
 class GenericListenerRegistrar {
  public:
+  // Room for a walk's worth of listeners up front, so that the first ones to
+  // register during play (a catcher on the ball) allocate nothing.
+  GenericListenerRegistrar() { listeners_.reserve(LOCAL_WALK); }
   virtual ~GenericListenerRegistrar() { listeners_.clear(); }
 
   // Raises std::logic_error when the listener is already registered.
