@@ -45,6 +45,10 @@ class PrepareAttackGoal : public TeamGoal {
  private:
   // The holder passes to his nearest team-mate.
   void keeper_pass(PlayerModel& keeper);
+  // Early in a possession: a holder past all but one defender runs in and
+  // shoots; otherwise a team-mate who is, with a free way to him, gets the
+  // ball. Whether the holder is on a fast break.
+  bool fast_break(PlayerModel& holder);
 
   std::vector<PlayerModel*> line_;
   float move_probability_ = 0.0f;
