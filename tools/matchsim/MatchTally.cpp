@@ -545,8 +545,34 @@ void MatchTally::watch_moves() {
     ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
     auto* goal = ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE))
                     : nullptr;
-    if (goal && goal->get_interpreter()) running = goal->get_interpreter()->get_running_move();
-    if (running && running != running_moves_[k]) ++teams_[k].tactical_moves;
+    const ov::ai::TacticalMove* move =
+        goal && goal->get_interpreter() ? goal->get_interpreter()->get_running_move() : nullptr;
+    running = move;
+    if (running && running != running_moves_[k]) {
+      ++teams_[k].tactical_moves;
+      if (events_) {
+        // Where the team's players stand, in the frame of the attacked goal
+        // at z = +20 (the ball holder first).
+        ov::BallModel* ball = match_.get_ball();
+        auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
+        ov::Goal* goal_at = team->get_enemy_goal();
+        const float flip = goal_at && goal_at->get_position_2d().y < 0.0f ? -1.0f : 1.0f;
+        std::fprintf(events_, "move t%7.1f %s \"%s.%s\"", static_cast<double>(time_),
+                     team->get_country_code().c_str(), move->get_situation().get_name().c_str(),
+                     move->get_name().c_str());
+        if (holder) {
+          const Ogre::Vector2 h = holder->get_position_2d() * flip;
+          std::fprintf(events_, " holder %.1f %.1f", static_cast<double>(h.x),
+                       static_cast<double>(h.y));
+        }
+        std::fprintf(events_, " players");
+        for (ov::PlayerModel* p : team->get_field_players()) {
+          const Ogre::Vector2 at = p->get_position_2d() * flip;
+          std::fprintf(events_, " %.1f,%.1f", static_cast<double>(at.x), static_cast<double>(at.y));
+        }
+        std::fprintf(events_, "\n");
+      }
+    }
     running_moves_[k++] = running;
   }
 }
