@@ -444,7 +444,7 @@ int claim_replay_divergence(bool throws, bool with_state, int min_passes, int mi
   constexpr int ticks = 40 * 30;
   // A seed whose play has the human's pass and throw claims fire (seed
   // 2026 still drifts 180 ticks in: an open cause after the bounce fix).
-  constexpr unsigned SEED = 57;
+  constexpr unsigned SEED = 19;
   std::string bytes;
   std::vector<std::size_t> digests;
   std::uint32_t first = 0;
