@@ -176,7 +176,10 @@ bool PrepareAttackGoal::fast_break(PlayerModel& h) {
     return false;
   const Ogre::Vector2 g = goal->get_position_2d();
   const Ogre::Vector2 at = h.get_position_2d();
-  if (orders::has(h, AG_PASS)) return false;
+  // A pass under way is left to go.
+  if (orders::has(h, AG_PASS) || orders::current_goal(h) == AG_PASS ||
+      h.get_current_action_id() == action::AT_PASS)
+    return true;
   if (!h.is_keeper() && is_through(h, *enemy, g)) {
     const std::int32_t action = h.get_current_action_id();
     if (action == action::AT_THROW || action == action::AT_PASS ||
