@@ -134,9 +134,22 @@ void MatchTally::observe(float dt) {
       if (events_) {
         ov::BallModel* ball = match_.get_ball();
         const Ogre::Vector3 b = ball ? ball->get_position() : Ogre::Vector3::ZERO;
-        std::fprintf(events_, "stuck t%7.1f state %d ball %.2f %.2f %.2f\n",
+        std::fprintf(events_, "stuck t%7.1f state %d ball %.2f %.2f %.2f",
                      static_cast<double>(time_), state, static_cast<double>(b.x),
                      static_cast<double>(b.y), static_cast<double>(b.z));
+        // Who holds the ball and what he does: a pass still turning to its
+        // receiver shows "turning".
+        if (auto* holder =
+                ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr) {
+          auto* pass = holder->get_current_action_id() == ov::action::AT_PASS
+                           ? dynamic_cast<ov::action::Pass*>(holder->get_current_action())
+                           : nullptr;
+          std::fprintf(events_, " holder %s action %d%s",
+                       holder->get_entry().get_short_name().c_str(),
+                       static_cast<int>(holder->get_current_action_id()),
+                       pass && !pass->is_oriented() ? " turning" : "");
+        }
+        std::fprintf(events_, "\n");
       }
     }
   }
