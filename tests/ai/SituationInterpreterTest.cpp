@@ -394,7 +394,8 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
   std::map<std::string, std::set<std::string>> moves_seen;
   for (const bool mirrored : {false, true}) {
     for (const auto& s : load.data.situations()) {
-      for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+      // Enough seeds that a move of a few percent comes up too.
+      for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(s.name() + (mirrored ? " mirrored" : "") + " seed " + std::to_string(seed));
         team_.players.clear();
         team_.mirrored = mirrored;
