@@ -144,8 +144,11 @@ void MatchTally::observe(float dt) {
           auto* pass = holder->get_current_action_id() == ov::action::AT_PASS
                            ? dynamic_cast<ov::action::Pass*>(holder->get_current_action())
                            : nullptr;
-          std::fprintf(events_, " holder %s action %d%s",
+          auto* agent = ov::ai::agent_of(*holder);
+          std::fprintf(events_, " holder %s goal %d next %d action %d%s",
                        holder->get_entry().get_short_name().c_str(),
+                       agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                       agent ? static_cast<int>(agent->get_next_goal_id()) : -1,
                        static_cast<int>(holder->get_current_action_id()),
                        pass && !pass->is_oriented() ? " turning" : "");
         }
