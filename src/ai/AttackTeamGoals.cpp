@@ -53,7 +53,7 @@ bool is_wing(std::int32_t position) {
 // this many opponents (not the keeper) nearer the goal, in the enemy half;
 // he shoots this near the goal; a team-mate gets the ball when he is this
 // much nearer the goal than the holder.
-constexpr float FAST_BREAK_WINDOW = 6.0f;
+constexpr float FAST_BREAK_WINDOW = 8.0f;
 constexpr int FAST_BREAK_DEFENDERS = 1;
 constexpr float FAST_BREAK_HALF = 20.0f;
 constexpr float FAST_BREAK_SHOT = 8.0f;
