@@ -104,6 +104,8 @@ void MatchTally::observe(float dt) {
                  status.visitor.goals);
   teams_[0].goals = status.home.goals;
   teams_[1].goals = status.visitor.goals;
+  if (ov::SevenMeterGame* shootout = running_shootout())
+    shootout_goals_ = {{shootout->get_home_goals(), shootout->get_visitor_goals()}};
   watch_state();
   if (events_) watch_restart_phase();
   watch_aim();
@@ -275,15 +277,26 @@ void MatchTally::watch_throws() {
     }
   }
 
-  // A seven-metre throw leaves the hand without a throw action.
+  // A seven-metre throw of the match counts once it is thrown (the whistle
+  // may take the ball from a fouled shooter before: no throw).
   if (!ball) return;
   const int state = match_.get_current_state_id();
+  if (state == ov::MS_7MTHROW) {
+    auto* seven = dynamic_cast<ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
+    const int taker = index_of(match_.get_standard_team());
+    if (seven && seven->is_running() && seven->get_seven_meter().is_thrown() && taker >= 0 &&
+        !seven_counted_) {
+      count_shot(taker, SZ_SEVEN_METRES);
+      start_aim_watch();
+      seven_counted_ = true;
+    }
+  }
+  // The shoot-out's throws leave the hand without a throw action; its
+  // attempts all run in one state: each release counts.
   if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
-      (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
+      state == ov::MS_7MDECISION) {
     count_shot(last_holder_team_, SZ_SEVEN_METRES);
     start_aim_watch();
-    // The shoot-out's attempts all run in one state: each release counts.
-    seven_counted_ = state == ov::MS_7MTHROW;
   }
   last_held_ = holder != nullptr;
   last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
@@ -379,7 +392,10 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
   ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
   if (i < 0 || !goal) return;
   const int state = match_.get_current_state_id();
-  if (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION) {
+  // The seven-metre throw of a match counts when it is thrown (watch_throws);
+  // a shooter fouled in his throw loses the ball to the whistle.
+  if (state == ov::MS_7MTHROW) return;
+  if (state == ov::MS_7MDECISION) {
     if (!seven_counted_) count_shot(i, SZ_SEVEN_METRES);
     seven_counted_ = state == ov::MS_7MTHROW;
     return;
@@ -594,7 +610,18 @@ void MatchTally::watch_moves() {
 }
 
 void MatchTally::count_shot(int team, int zone) {
+  // A shot follows the last one before its end was seen (a quick rebound,
+  // the shoot-out's next throw): the last one ends first.
+  if (pending_.team >= 0) resolve_pending();
   ++teams_[static_cast<std::size_t>(team)].shots[static_cast<std::size_t>(zone)];
+  if (events_ && zone == SZ_SEVEN_METRES) {
+    const ov::TeamModel* thrower = team == 0 ? match_.get_home_team() : match_.get_visitor_team();
+    std::fprintf(events_, "seven t%7.1f %s\n", static_cast<double>(time_),
+                 thrower ? thrower->get_country_code().c_str() : "-");
+  }
+  pending_.zone = zone;
+  pending_.shootout_goals_before =
+      running_shootout() ? shootout_goals_[static_cast<std::size_t>(team)] : -1;
   pending_.team = team;
   pending_.age = 0.0f;
   pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
@@ -604,27 +631,60 @@ void MatchTally::count_shot(int team, int zone) {
 void MatchTally::watch_pending(float dt) {
   if (pending_.team < 0) return;
   pending_.age += dt;
-  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
   ov::TeamModel* keeping = pending_.team == 0 ? match_.get_visitor_team() : match_.get_home_team();
   ov::PlayerModel* keeper = keeping ? keeping->get_keeper() : nullptr;
   ov::BallModel* ball = match_.get_ball();
+  // The shoot-out has its own keepers.
+  if (ov::SevenMeterGame* shootout = running_shootout()) {
+    keeper = pending_.team == 0 ? shootout->get_visitor_keeper() : shootout->get_home_keeper();
+    ball = shootout->get_ball();
+  }
   if (keeper && ball)
     pending_.keeper_touched = pending_.keeper_touched || ball->get_ball_holder() == keeper ||
                               ball->get_last_toucher() == keeper;
   // A shot the keeper touched that still goes in is a goal; one he touched
   // or caught that does not is a save; the rest (post, block, wide) missed.
-  const bool scored = teams_[shooter].goals > pending_.goals_before;
+  const bool scored = pending_scored();
   const bool caught = keeper && ball && ball->get_ball_holder() == keeper;
   if (!scored && !caught && pending_.age <= SHOT_SECONDS) return;
-  if (scored) {
+  resolve_pending();
+}
+
+ov::SevenMeterGame* MatchTally::running_shootout() const {
+  if (match_.get_current_state_id() != ov::MS_7MDECISION) return nullptr;
+  const auto* decision =
+      dynamic_cast<const ov::MatchState7MDecision*>(match_.get_state(ov::MS_7MDECISION));
+  return decision ? decision->get_shootout() : nullptr;
+}
+
+bool MatchTally::pending_scored() const {
+  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
+  if (pending_.shootout_goals_before >= 0)
+    return shootout_goals_[shooter] > pending_.shootout_goals_before;
+  return teams_[shooter].goals > pending_.goals_before;
+}
+
+void MatchTally::resolve_pending() {
+  if (pending_.team < 0) return;
+  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
+  tTeamTally& team = teams_[shooter];
+  const bool seven = pending_.zone == SZ_SEVEN_METRES;
+  if (pending_scored()) {
     log_outcome("goal");
+    if (seven) ++team.seven_metre_goals;
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
+    if (seven) ++team.seven_metre_saves;
   } else {
     log_outcome("miss");
+    if (seven) ++team.seven_metre_misses;
   }
   pending_.team = -1;
+}
+
+void MatchTally::finish() {
+  resolve_pending();
 }
 
 }  // namespace matchsim
