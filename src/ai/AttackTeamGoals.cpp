@@ -148,7 +148,7 @@ void PrepareAttackGoal::assign_position_goals() {
 void PrepareAttackGoal::assign_attackers() {
   PlayerModel* holder = orders::ball_holder(*team_);
   for (PlayerModel* p : line_) {
-    if (orders::has(*p, AG_PASS)) continue;
+    if (orders::has(*p, AG_PASS) || (p != holder && is_runner(*p))) continue;
     if (p == holder)
       orders::give(*p, AG_NONE);
     else if (!orders::has(*p, AG_ATTACKER) && !orders::has(*p, AG_PIVOT) &&
@@ -167,13 +167,42 @@ void PrepareAttackGoal::keeper_pass(PlayerModel& keeper) {
   orders::give(keeper, AG_PASS);
 }
 
+bool PrepareAttackGoal::in_break_window() const {
+  const ITeamMatch* match = team_->get_match();
+  return match &&
+         match->get_passive_time_left() >= match->get_passive_play_time() - FAST_BREAK_WINDOW;
+}
+
+bool PrepareAttackGoal::is_runner(PlayerModel& p) const {
+  return in_break_window() && is_wing(position_of(*team_, p)) &&
+         (orders::has(p, AG_MOVETO) || orders::current_goal(p) == AG_MOVETO);
+}
+
+void PrepareAttackGoal::send_runners(PlayerModel& h) {
+  const ov::Goal* goal = team_->get_enemy_goal();
+  if (!goal || !in_break_window()) return;
+  const Ogre::Vector2 g = goal->get_position_2d();
+  if (h.get_position_2d().distance(g) <= FAST_BREAK_HALF) return;
+  for (PlayerModel* p : team_->get_field_players()) {
+    if (p == &h || p->is_keeper() || p->is_human_controlled() ||
+        p->get_presence() != PlayerModel::PRESENCE_ON_COURT || !is_wing(position_of(*team_, *p)) ||
+        is_runner(*p) || orders::has(*p, AG_PASS))
+      continue;
+    const Ogre::Vector2 at = p->get_position_2d();
+    if (at.distance(g) < FAST_BREAK_SHOT + 1.0f) continue;
+    // Down his side to about 8.5 m before the goal: through, a pass finds him.
+    const float side = at.x < 0.0f ? -1.0f : 1.0f;
+    const Ogre::Vector2 spot(side * 6.0f, g.y - std::copysign(6.0f, g.y));
+    agent_goal_setup().move_to(*p, Ogre::Vector3(spot.x, 0.0f, spot.y));
+    orders::give(*p, AG_MOVETO);
+  }
+}
+
 bool PrepareAttackGoal::fast_break(PlayerModel& h) {
   const ITeamMatch* match = team_->get_match();
   const TeamModel* enemy = team_->get_enemy_team();
   const ov::Goal* goal = team_->get_enemy_goal();
-  if (!match || !enemy || !goal || h.is_human_controlled() ||
-      match->get_passive_time_left() < match->get_passive_play_time() - FAST_BREAK_WINDOW)
-    return false;
+  if (!match || !enemy || !goal || h.is_human_controlled() || !in_break_window()) return false;
   const Ogre::Vector2 g = goal->get_position_2d();
   const Ogre::Vector2 at = h.get_position_2d();
   // A pass under way is left to go.
@@ -225,10 +254,11 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
   update_line();
   assign_position_goals();
   PlayerModel* holder = orders::ball_holder(*team_);
+  if (holder && !holder->is_human_controlled()) send_runners(*holder);
   if (holder && fast_break(*holder)) {
     for (PlayerModel* p : line_)
-      if (p != holder && !orders::has(*p, AG_ATTACKER) && !orders::has(*p, AG_PIVOT) &&
-          !orders::has(*p, AG_SIDEPLAYER))
+      if (p != holder && !is_runner(*p) && !orders::has(*p, AG_ATTACKER) &&
+          !orders::has(*p, AG_PIVOT) && !orders::has(*p, AG_SIDEPLAYER))
         orders::give(*p, AG_ATTACKER);
     if (PlayerModel* keeper = team_->get_keeper())
       if (keeper != holder && orders::next_goal(*keeper) == AG_NONE)

@@ -49,6 +49,13 @@ class PrepareAttackGoal : public TeamGoal {
   // shoots; otherwise a team-mate who is, with a free way to him, gets the
   // ball. Whether the holder is on a fast break.
   bool fast_break(PlayerModel& holder);
+  // Whether the possession is in its first FAST_BREAK_WINDOW seconds.
+  bool in_break_window() const;
+  // In that window, with the holder in his own half, the wings run ahead
+  // towards the enemy goal for a long ball.
+  void send_runners(PlayerModel& holder);
+  // A wing on such a run, left to it.
+  bool is_runner(PlayerModel& player) const;
 
   std::vector<PlayerModel*> line_;
   float move_probability_ = 0.0f;

@@ -145,6 +145,48 @@ TEST_F(PrepareAttackGoalTest, TheKeeperPassesToTheNearestFieldPlayer) {
   EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &near);
 }
 
+TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall) {
+  const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
+  const float ahead = goal.y < 0.0f ? -1.0f : 1.0f;  // towards the enemy goal
+  ov::PlayerModel& keeper = *home().get_keeper();
+  ov::PlayerModel* left = find(proto::LA);
+  ov::PlayerModel* right = find(proto::RA);
+  ov::PlayerModel* back = find(proto::RL);
+  ASSERT_TRUE(left && right && back);
+  scene_.park(home());
+  scene_.park(scene_.visitor());
+  vtest::tTeamGoalScene::place(keeper, 0.0f, -18.0f * ahead);
+  PrepareAttackGoal goal_ai(&home());
+  goal_ai.activate();
+  give_ball(keeper);
+  struct tCase {
+    float passive_left;  // of the 25 s count: 25 is a ball just won
+    bool run;
+  };
+  for (const tCase& c : {tCase{15.0f, false}, tCase{25.0f, true}}) {
+    SCOPED_TRACE(c.passive_left);
+    scene_.match.passive_left = c.passive_left;
+    scene_.setup.move.clear();
+    goal_ai.update(0.01f);
+    for (ov::PlayerModel* wing : {left, right}) {
+      EXPECT_EQ(next_goal(*wing) == AG_MOVETO, c.run);
+      if (!c.run) continue;
+      ASSERT_TRUE(scene_.setup.move.count(wing));
+      const Ogre::Vector3 to = scene_.setup.move[wing];
+      EXPECT_LT(Ogre::Vector2(to.x, to.z).distance(goal), 9.0f) << "down to the enemy goal";
+    }
+    EXPECT_NE(next_goal(*back), AG_MOVETO) << "only the wings run";
+  }
+  // A wing who is through gets the keeper's long ball.
+  const float side = left->get_position_2d().x < 0.0f ? -1.0f : 1.0f;
+  vtest::tTeamGoalScene::place(*left, 6.0f * side, goal.y - 7.0f * ahead);
+  for (ov::PlayerModel* p : scene_.visitor().get_field_players())
+    vtest::tTeamGoalScene::place(*p, -9.5f * side, p->get_position().z * 0.1f);
+  goal_ai.update(0.01f);
+  EXPECT_EQ(next_goal(keeper), AG_PASS);
+  EXPECT_EQ(scene_.setup.passes[&keeper].receiver, left);
+}
+
 TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   PrepareAttackGoal goal(&home());
   goal.activate();
