@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Per-team figures of the matches a soak run left in its output folder:
 # mean, sd and range per team per match of goals, shots (by kind),
-# possessions, passive-play calls, suspensions, seven-metre awards and the
-# keeper's save rate; per field player the metres covered per full match on
-# court, the mean speed and the share of the distance run over 5 m/s; how
+# possessions, passive-play calls, suspensions, seven-metre awards, the
+# seven-metre throws converted and the keeper's save rate; per field player
+# the metres covered per full match on court, the mean speed and the share
+# of the distance run over 5 m/s; how
 # often the stronger team by rating won the decided matches. Grouped by
 # difficulty, then over all.
 #
@@ -38,6 +39,9 @@ awk '
         both("shots pivot", v[i, t, "pivot"]); both("shots fast break", v[i, t, "fast_break"])
         both("shots seven metres", v[i, t, "seven_metres"])
         if (v[i, o, "shots"] > 0) both("save rate %", 100 * v[i, t, "saves"] / v[i, o, "shots"])
+        sm = v[i, t, "seven_metre_goals"] + v[i, t, "seven_metre_saves"] + v[i, t, "seven_metre_misses"]
+        if (sm > 0) { both("seven-metre conversion %", 100 * v[i, t, "seven_metre_goals"] / sm)
+          sg[d] += v[i, t, "seven_metre_goals"]; st7[d] += sm; sg["all"] += v[i, t, "seven_metre_goals"]; st7["all"] += sm }
         cs = v[i, t, "court_s"]
         if (cs > 0) {
           both("km per full match", v[i, t, "distance_m"] / cs * 2 * half[i] / 1000)
@@ -57,10 +61,11 @@ awk '
       if (gs != gw) { dec[d]++; dec["all"]++; if (gs > gw) { won[d]++; won["all"]++ } }
     }
     groups["all"] = 1
-    split("goals shots possessions passive-play_calls suspensions seven-metre_awards shots_back_court shots_wing shots_pivot shots_fast_break shots_seven_metres save_rate_% km_per_full_match mean_speed_m/s over_5_m/s_%_of_distance steps_over_0.4_m_in_a_tick passes_released passes_over_25_deg_off_% worst_pass_angle_deg", keys, " ")
+    split("goals shots possessions passive-play_calls suspensions seven-metre_awards shots_back_court shots_wing shots_pivot shots_fast_break shots_seven_metres seven-metre_conversion_% save_rate_% km_per_full_match mean_speed_m/s over_5_m/s_%_of_distance steps_over_0.4_m_in_a_tick passes_released passes_over_25_deg_off_% worst_pass_angle_deg", keys, " ")
     for (g in groups) {
       print g ":"
       for (k = 1; k in keys; k++) { key = keys[k]; gsub("_", " ", key); show(g, key, 1) }
+      if (st7[g]) printf "  seven-metre throws %d, converted %d (%.1f %%)\n", st7[g], sg[g], 100 * sg[g] / st7[g]
       if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
     }
   }' "${files[@]}"

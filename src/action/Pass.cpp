@@ -25,6 +25,15 @@
 namespace ov {
 namespace action {
 
+namespace {
+
+// Degrees the body may still be off the receiver when the pass clip starts:
+// the clip's own turn and the receiver's run during the wind-up stay within
+// 25 degrees at the release.
+constexpr float FACING_TOLERANCE = 12.0f;
+
+}  // namespace
+
 Pass::Pass(PlayerModel* owner) : OrientedAction(AT_PASS, owner) {}
 
 void Pass::set_params(const tPassParameter& parameters) {
@@ -55,7 +64,7 @@ void Pass::start() {
     stop(true);
     return;
   }
-  orient(Ogre::Degree(params_.quick ? 20.0f : 60.0f).valueRadians());
+  orient(Ogre::Degree(FACING_TOLERANCE).valueRadians());
   if (!owner.holds_ball()) {
     stop(true);
     return;
@@ -139,12 +148,14 @@ void Pass::on_oriented() {
   BallModel* ball = owner.get_ball();
   const Ogre::Vector3 from = ball ? ball->get_position() : owner.get_position();
   const Ogre::Vector2 wanted(request_.target.x - from.x, request_.target.z - from.z);
-  const Ogre::Vector2 motion = params_.first ? Ogre::Vector2::ZERO : mover.get_velocity();
+  // The clip plays in the body's frame: its throw is rated against the
+  // facing, which the turn has brought onto the receiver, at the body's speed.
+  const Ogre::Vector2 facing = movement::direction_of_degrees(mover.get_heading());
+  const Ogre::Vector2 motion =
+      params_.first ? Ogre::Vector2::ZERO : facing * mover.get_velocity().length();
   const movement::ThrowingMotionSpace::AnimationSample* sample = find_throwing_clip(
-      *data->throwing,
-      movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
-          movement::ThrowingMotionSpace::make_wish(
-              movement::direction_of_degrees(mover.get_heading()), wanted, motion)});
+      *data->throwing, movement::DefaultAnimationEvaluators::SimplePassingAnimationEvaluator{
+                           movement::ThrowingMotionSpace::make_wish(facing, wanted, motion)});
   if (!sample || !play_clip(owner, sample->resource.get())) {
     stop(true);
     return;

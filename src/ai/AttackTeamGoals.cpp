@@ -49,6 +49,32 @@ bool is_wing(std::int32_t position) {
   return position == proto::RA || position == proto::LA;
 }
 
+// A fast break: the first seconds of a possession, a runner with at most
+// this many opponents (not the keeper) nearer the goal, in the enemy half;
+// he shoots this near the goal; a team-mate gets the ball when he is this
+// much nearer the goal than the holder.
+constexpr float FAST_BREAK_WINDOW = 8.0f;
+constexpr int FAST_BREAK_DEFENDERS = 1;
+constexpr float FAST_BREAK_HALF = 20.0f;
+constexpr float FAST_BREAK_SHOT = 8.0f;
+constexpr float FAST_BREAK_LEAD = 3.0f;
+// Seconds before the passive-play whistle from which the tactical data's
+// shooting situations are valid: from then on the team plays moves.
+constexpr float SHOOTING_TIME = 8.0f;
+
+// Whether the player has at most FAST_BREAK_DEFENDERS opponents on the court
+// nearer the goal than he is, in the half of that goal.
+bool is_through(PlayerModel& player, const TeamModel& enemy, const Ogre::Vector2& goal) {
+  const float d = player.get_position_2d().distance(goal);
+  if (d > FAST_BREAK_HALF) return false;
+  int ahead = 0;
+  for (PlayerModel* p : enemy.get_field_players())
+    if (p->get_presence() == PlayerModel::PRESENCE_ON_COURT && !p->is_keeper() &&
+        p->get_position_2d().distance(goal) < d && ++ahead > FAST_BREAK_DEFENDERS)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool shoot_before_passive_whistle(TeamModel& team) {
@@ -144,7 +170,7 @@ void PrepareAttackGoal::assign_position_goals() {
 void PrepareAttackGoal::assign_attackers() {
   PlayerModel* holder = orders::ball_holder(*team_);
   for (PlayerModel* p : line_) {
-    if (orders::has(*p, AG_PASS)) continue;
+    if (orders::has(*p, AG_PASS) || (p != holder && is_runner(*p))) continue;
     if (p == holder)
       orders::give(*p, AG_NONE);
     else if (!orders::has(*p, AG_ATTACKER) && !orders::has(*p, AG_PIVOT) &&
@@ -163,10 +189,117 @@ void PrepareAttackGoal::keeper_pass(PlayerModel& keeper) {
   orders::give(keeper, AG_PASS);
 }
 
+bool PrepareAttackGoal::in_break_window() const {
+  const ITeamMatch* match = team_->get_match();
+  return match &&
+         match->get_passive_time_left() >= match->get_passive_play_time() - FAST_BREAK_WINDOW;
+}
+
+bool PrepareAttackGoal::is_runner(PlayerModel& p) const {
+  return in_break_window() && is_wing(position_of(*team_, p)) &&
+         (orders::has(p, AG_MOVETO) || orders::current_goal(p) == AG_MOVETO);
+}
+
+void PrepareAttackGoal::send_runners(PlayerModel& h) {
+  const ov::Goal* goal = team_->get_enemy_goal();
+  if (!goal || !in_break_window()) return;
+  const Ogre::Vector2 g = goal->get_position_2d();
+  if (h.get_position_2d().distance(g) <= FAST_BREAK_HALF) return;
+  for (PlayerModel* p : team_->get_field_players()) {
+    if (p == &h || p->is_keeper() || p->is_human_controlled() ||
+        p->get_presence() != PlayerModel::PRESENCE_ON_COURT || !is_wing(position_of(*team_, *p)) ||
+        is_runner(*p) || orders::has(*p, AG_PASS))
+      continue;
+    const Ogre::Vector2 at = p->get_position_2d();
+    if (at.distance(g) < FAST_BREAK_SHOT + 1.0f) continue;
+    // Down his side to about 8.5 m before the goal: through, a pass finds him.
+    const float side = at.x < 0.0f ? -1.0f : 1.0f;
+    const Ogre::Vector2 spot(side * 6.0f, g.y - std::copysign(6.0f, g.y));
+    agent_goal_setup().move_to(*p, Ogre::Vector3(spot.x, 0.0f, spot.y));
+    orders::give(*p, AG_MOVETO);
+  }
+}
+
+bool PrepareAttackGoal::fast_break(PlayerModel& h) {
+  const ITeamMatch* match = team_->get_match();
+  const TeamModel* enemy = team_->get_enemy_team();
+  const ov::Goal* goal = team_->get_enemy_goal();
+  if (!match || !enemy || !goal || h.is_human_controlled() || !in_break_window()) return false;
+  const Ogre::Vector2 g = goal->get_position_2d();
+  const Ogre::Vector2 at = h.get_position_2d();
+  // A pass under way is left to go.
+  if (orders::has(h, AG_PASS) || orders::current_goal(h) == AG_PASS ||
+      h.get_current_action_id() == action::AT_PASS)
+    return true;
+  if (!h.is_keeper() && is_through(h, *enemy, g)) {
+    const std::int32_t action = h.get_current_action_id();
+    if (action == action::AT_THROW || action == action::AT_PASS ||
+        h.get_next_action_id() == action::AT_THROW)
+      return true;
+    if (at.distance(g) < FAST_BREAK_SHOT) {
+      tThrowParameter shot;
+      shot.choose_target = true;
+      shot.kind = tThrowParameter::KIND_JUMP;
+      shot.player = &h;
+      shot.point = Ogre::Vector3::ZERO;
+      action::start_throw(h, shot);
+    } else if (!orders::has(h, AG_MOVETO) && orders::current_goal(h) != AG_MOVETO) {
+      // In towards the goal, to the edge of its area on his side.
+      Ogre::Vector2 to = at - g;
+      to.normalise();
+      const Ogre::Vector2 spot = g + to * (FAST_BREAK_SHOT - 1.5f);
+      agent_goal_setup().move_to(h, Ogre::Vector3(spot.x, 0.0f, spot.y));
+      orders::give(h, AG_MOVETO);
+    }
+    return true;
+  }
+  // The team-mate through and nearest the goal, with a free way to him.
+  PlayerModel* runner = nullptr;
+  float nearest = at.distance(g) - FAST_BREAK_LEAD;
+  for (PlayerModel* p : team_->get_field_players()) {
+    if (p == &h || p->is_keeper() || p->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
+    const float d = p->get_position_2d().distance(g);
+    if (d < nearest && is_through(*p, *enemy, g) && team_->is_pass_lane_open(h, *p)) {
+      nearest = d;
+      runner = p;
+    }
+  }
+  if (!runner) return false;
+  tPassOrder order;
+  order.receiver = runner;
+  agent_goal_setup().pass(h, order);
+  orders::give(h, AG_PASS);
+  return true;
+}
+
 std::int32_t PrepareAttackGoal::update(float /*dt*/) {
   update_line();
   assign_position_goals();
+  PlayerModel* holder = orders::ball_holder(*team_);
+  if (holder && !holder->is_human_controlled()) send_runners(*holder);
+  if (holder && fast_break(*holder)) {
+    for (PlayerModel* p : line_)
+      if (p != holder && !is_runner(*p) && !orders::has(*p, AG_ATTACKER) &&
+          !orders::has(*p, AG_PIVOT) && !orders::has(*p, AG_SIDEPLAYER))
+        orders::give(*p, AG_ATTACKER);
+    if (PlayerModel* keeper = team_->get_keeper())
+      if (keeper != holder && orders::next_goal(*keeper) == AG_NONE)
+        orders::give(*keeper, AG_KEEPER);
+    return GOAL_RUNNING;
+  }
   assign_attackers();
+
+  // Late in the attack the team plays its moves, with whoever holds the ball.
+  const ITeamMatch* match = team_->get_match();
+  if (holder && match && !holder->is_keeper() && !orders::has(*holder, AG_PASS) &&
+      holder->get_current_action_id() != action::AT_PASS &&
+      match->get_passive_time_left() <= SHOOTING_TIME) {
+    if (TeamAI* ai = team_ai_of(*team_)) {
+      if (ai->get_current_goal_id() != TG_EXECUTE_MOVE) ai->reset_agents();
+      ai->set_next_goal_id(TG_EXECUTE_MOVE);
+    }
+    return GOAL_COMPLETED;
+  }
 
   if (PlayerModel* h = orders::ball_holder(*team_)) {
     const ov::Goal* enemy_goal = team_->get_enemy_goal();
@@ -189,6 +322,22 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
         receiver = *(at + 1);
       else if (at != line_.begin())
         receiver = *(at - 1);
+      // An opponent in the way: the ball goes the other way along the line
+      // if that is free.
+      if (receiver && receiver != h && !team_->is_pass_lane_open(*h, *receiver)) {
+        PlayerModel* other = nullptr;
+        if (at != line_.end() && receiver == *(at + 1) && at != line_.begin())
+          other = *(at - 1);
+        else if (at != line_.end() && at + 1 != line_.end())
+          other = *(at + 1);
+        if (!other || other == h || !team_->is_pass_lane_open(*h, *other))
+          other = team_->get_best_pass_partner(false);
+        // The ball is now played towards him.
+        if (other && other != h && team_->is_pass_lane_open(*h, *other)) {
+          receiver = other;
+          pass_target_ = other;
+        }
+      }
       if (receiver && receiver != h) {
         tPassOrder order;
         order.receiver = receiver;

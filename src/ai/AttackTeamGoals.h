@@ -56,6 +56,17 @@ class PrepareAttackGoal : public TeamGoal {
  private:
   // The holder passes to his nearest team-mate.
   void keeper_pass(PlayerModel& keeper);
+  // Early in a possession: a holder past all but one defender runs in and
+  // shoots; otherwise a team-mate who is, with a free way to him, gets the
+  // ball. Whether the holder is on a fast break.
+  bool fast_break(PlayerModel& holder);
+  // Whether the possession is in its first FAST_BREAK_WINDOW seconds.
+  bool in_break_window() const;
+  // In that window, with the holder in his own half, the wings run ahead
+  // towards the enemy goal for a long ball.
+  void send_runners(PlayerModel& holder);
+  // A wing on such a run, left to it.
+  bool is_runner(PlayerModel& player) const;
 
   std::vector<PlayerModel*> line_;
   float move_probability_ = 0.0f;

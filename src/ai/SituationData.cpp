@@ -6,6 +6,7 @@
 #include "bind/ParamText.h"
 #include "engine/CourtZones.h"
 #include "engine/Field.h"
+#include "player/ActionParameters.h"
 
 #include <qapf/LogStream.h>
 
@@ -35,8 +36,11 @@ const Ogre::Vector2 ATTACKED_GOAL(0.0f, 20.0f);
 // Throws from the long-throw limit of the top level or farther always fail.
 const float LONG_THROW_LIMIT = action::Throw::long_throw_limit(4);
 // A run ends near its target: a shooter's last run must end this much
-// nearer to the goal than the limit.
+// nearer to the goal than the limit. A jump throw carries him towards the
+// goal before the release, so a back-court jump shot may start from the
+// run's end just inside the limit (a shot over the block from 9-11 m).
 constexpr float RUN_MARGIN = 1.5f;
+constexpr float JUMP_RUN_MARGIN = 0.5f;
 
 class Checker {
  public:
@@ -264,8 +268,8 @@ float farthest_place_point(const proto::nSituation::nBoundRole& role, const Cour
 }
 
 // Every throw is taken inside the long-throw limit: after a run to a point
-// well inside it, or, without a run before it, from a place whose every
-// point lies inside it.
+// well inside it (a jump throw: just inside it), or, without a run before
+// it, from a place whose every point lies inside it.
 void check_shooting_range(const proto::nSituation::nTacticalMove::OrderChain& chain,
                           const proto::nSituation::nBoundRole& role, const CourtZones& court,
                           const std::string& at, std::vector<std::string>& out) {
@@ -278,7 +282,12 @@ void check_shooting_range(const proto::nSituation::nTacticalMove::OrderChain& ch
     if (run) {
       float x = 0.0f, z = 0.0f;
       bind::parse_point(run->parameters(0), x, z);
-      if (Ogre::Vector2(x, z).distance(ATTACKED_GOAL) >= LONG_THROW_LIMIT - RUN_MARGIN)
+      long kind = 0;
+      const bool jump = order.parameters_size() > 0 &&
+                        bind::parse_whole(order.parameters(0), kind) &&
+                        kind == tThrowParameter::KIND_JUMP;
+      const float margin = jump ? JUMP_RUN_MARGIN : RUN_MARGIN;
+      if (Ogre::Vector2(x, z).distance(ATTACKED_GOAL) >= LONG_THROW_LIMIT - margin)
         out.push_back(where + ": the run before it ends at " + run->parameters(0) +
                       ", too far from the goal for a throw");
     } else if (farthest_place_point(role, court) >= LONG_THROW_LIMIT) {

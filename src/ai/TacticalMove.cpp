@@ -165,6 +165,16 @@ void TacticalMove::update(float dt, bind::Context& context, bool verbose) {
     cancel(verbose);
     return;
   }
+  // The ball with a team-mate the move gives no orders (a pass that went to
+  // another player): nobody would play it on, so the move ends too.
+  if (bind::ITacticalPlayer* holder = context.match ? context.match->get_ball_holder() : nullptr)
+    if (holder->get_team() == context.team &&
+        std::none_of(chains_.begin(), chains_.end(), [holder](const auto& c) {
+          return c->get_role().get_player() == holder && !c->is_done();
+        })) {
+      cancel(verbose);
+      return;
+    }
   if (std::all_of(chains_.begin(), chains_.end(), [](const auto& c) { return c->is_done(); }))
     state_ = MS_STOPPED;
 }

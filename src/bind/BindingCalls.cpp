@@ -124,9 +124,17 @@ tBindingValue move_to(Context& c, const tParams& p) {
 tBindingValue pass_ball(Context& c, const tParams& p) {
   if (!c.agent || !c.match || c.match->get_ball_holder() != c.agent) return yes(true);
   ITacticalPlayer* receiver = c.situation ? c.situation->find_bound_player(p.key) : nullptr;
+  ITacticalTeam* team = c.agent->get_team();
   if (!receiver || receiver == c.agent) {
-    ITacticalTeam* team = c.agent->get_team();
     receiver = team ? team->get_best_pass_partner(true) : nullptr;
+  } else if (team && !team->is_pass_lane_open(*c.agent, *receiver)) {
+    // An opponent stands in the way: a team-mate with a free way gets it
+    // (the move, without orders for him, then ends); with nobody free the
+    // pass is not played, its order fails and the move ends with the ball
+    // in the hand.
+    ITacticalPlayer* free = team->get_best_pass_partner(false);
+    if (!free || free == c.agent || !team->is_pass_lane_open(*c.agent, *free)) return yes(true);
+    receiver = free;
   }
   if (receiver && receiver != c.agent) c.agent->start_pass(receiver);
   return yes(true);

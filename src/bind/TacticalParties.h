@@ -73,6 +73,8 @@ class ITacticalTeam {
   virtual ITacticalPlayer* get_keeper() const = 0;
   // The best-rated team-mate of the ball holder, or null.
   virtual ITacticalPlayer* get_best_pass_partner(bool force) const = 0;
+  // Whether no opponent stands in the way of a pass between the two.
+  virtual bool is_pass_lane_open(const ITacticalPlayer& from, const ITacticalPlayer& to) const = 0;
   // True while the team's data frame is mirrored (it attacks towards z = -20).
   virtual bool get_play_direction() const = 0;
   virtual bool nearest_to_enemy_goal(const ITacticalPlayer& player) const = 0;

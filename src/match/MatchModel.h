@@ -145,6 +145,8 @@ class MatchModel : public Model,
 
   // --- Passive play ---
   void reset_passive_timer(TeamModel& team) override;
+  float get_passive_time_left() const override { return status_.passive_time_left; }
+  float get_passive_play_time() const override { return setup_.passive_play_time; }
   // passive_time_left := the set-up's passive-play time.
   void reset_passive_timer();
 

@@ -32,6 +32,13 @@ bind::ITacticalPlayer* TacticalTeam::get_best_pass_partner(bool force) const {
   return tactical_of(owner_.get_best_pass_partner(force));
 }
 
+bool TacticalTeam::is_pass_lane_open(const bind::ITacticalPlayer& from,
+                                     const bind::ITacticalPlayer& to) const {
+  PlayerModel* a = model_of(const_cast<bind::ITacticalPlayer*>(&from));
+  PlayerModel* b = model_of(const_cast<bind::ITacticalPlayer*>(&to));
+  return !a || !b || owner_.is_pass_lane_open(*a, *b);
+}
+
 bool TacticalTeam::get_play_direction() const {
   return owner_.get_play_direction();
 }

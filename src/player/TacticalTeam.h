@@ -19,6 +19,8 @@ class TacticalTeam : public bind::ITacticalTeam {
   const std::vector<bind::ITacticalPlayer*>& get_field_players() const override;
   bind::ITacticalPlayer* get_keeper() const override;
   bind::ITacticalPlayer* get_best_pass_partner(bool force) const override;
+  bool is_pass_lane_open(const bind::ITacticalPlayer& from,
+                         const bind::ITacticalPlayer& to) const override;
   bool get_play_direction() const override;
   // With no tolerance; false for a face of no player model.
   bool nearest_to_enemy_goal(const bind::ITacticalPlayer& player) const override;

@@ -26,6 +26,9 @@ class ITeamMatch : public IBallMatch {
   virtual void on_defense_tactic_changed(TeamModel& team) = 0;
   // The team's state changed: the passive-play timer starts again.
   virtual void reset_passive_timer(TeamModel& team) = 0;
+  // Seconds left on the passive-play count, and its full length.
+  virtual float get_passive_time_left() const = 0;
+  virtual float get_passive_play_time() const = 0;
   // Sets up the next free throw: its spot and whether it is awarded for
   // passive play.
   virtual void set_free_throw(const Ogre::Vector2& spot, bool passive_award) = 0;

@@ -512,6 +512,28 @@ PlayerModel* TeamModel::get_best_pass_partner(bool accept_negative) {
   return field_players_[static_cast<std::size_t>(index)];
 }
 
+bool TeamModel::is_pass_lane_open(PlayerModel& holder, PlayerModel& receiver) const {
+  // Metres either side of the ball's way. Only opponents between the two
+  // count: not one behind the holder, nor the one marking the receiver in
+  // the last metres before him, over whose reach the ball is caught.
+  constexpr float LANE_CLEARANCE = 1.0f;
+  constexpr float RECEIVER_ROOM = 1.5f;
+  if (!enemy_) return true;
+  const Ogre::Vector2 from = holder.get_position_2d();
+  const Ogre::Vector2 span = receiver.get_position_2d() - from;
+  const float length = span.length();
+  if (length <= RECEIVER_ROOM) return true;
+  const Ogre::Vector2 along = span / length;
+  for (PlayerModel* p : enemy_->get_field_players()) {
+    if (p->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
+    const Ogre::Vector2 at = p->get_position_2d() - from;
+    const float s = at.dotProduct(along);
+    if (s < 0.0f || s > length - RECEIVER_ROOM) continue;
+    if ((at - along * s).squaredLength() < LANE_CLEARANCE * LANE_CLEARANCE) return false;
+  }
+  return true;
+}
+
 bool TeamModel::nearest_to_enemy_goal(const PlayerModel* player, float tolerance) {
   if (!player)
     player = ball_ ? dynamic_cast<const PlayerModel*>(ball_->get_ball_holder()) : nullptr;

@@ -197,6 +197,10 @@ class TeamModel : public Model, public IBallTeam {
   // The best-rated field player other than the ball holder; null when the
   // best rating is negative (unless accepted) or nobody holds the ball.
   PlayerModel* get_best_pass_partner(bool accept_negative);
+  // Whether no opponent on the court stands within a metre of the straight
+  // way of a pass from the holder to the receiver, where he would touch it
+  // (the last 1.5 m before the receiver left out).
+  bool is_pass_lane_open(PlayerModel& holder, PlayerModel& receiver) const;
   // Whether the player (null: the ball holder) is the nearest field player
   // to the enemy goal, within the tolerance in metres.
   bool nearest_to_enemy_goal(const PlayerModel* player, float tolerance);

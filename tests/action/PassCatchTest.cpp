@@ -85,17 +85,13 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
       auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
       ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << c.name;
 
-      // At the release the passer has turned to his receiver: within his 60
-      // degrees; a quick pass within 25, its clip throwing at him.
-      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), c.quick ? 25.0f : 60.0f)
-          << c.name;
+      // At the release the passer has turned to his receiver, within 25
+      // degrees, and his clip throws at him.
+      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), 25.0f) << c.name;
       ASSERT_NE(pass_action->get_clip(), nullptr) << c.name;
-      if (c.quick) {
-        EXPECT_LT(
-            throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
-            25.0f)
-            << c.name;
-      }
+      EXPECT_LT(throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
+                25.0f)
+          << c.name;
 
       Ogre::Vector3 before = s.ball().get_position();
       const bool caught = s.run_until(
@@ -165,6 +161,45 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
   }
   std::cout << "running receivers: the ball at most " << widest
             << " m from the hand the tick before the catch\n";
+// A passer on the run turns to his receiver before his clip starts: at the
+// release he faces him and the clip throws at him, whichever way he ran.
+TEST(PassCatch, RunningPassersFaceTheirReceiverAtTheRelease) {
+  const struct {
+    float run;  // degrees from the direction to the receiver to the passer's run
+    const char* name;
+  } cases[] = {{0, "running at him"},
+               {60, "running 60 degrees to his left"},
+               {-60, "running 60 degrees to his right"},
+               {100, "running across to his left"},
+               {-100, "running across to his right"},
+               {150, "running away"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{false, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    s.place(receiver, 0.0f, 6.0f, -90.0f);
+    // The receiver is at court angle 90 from the passer.
+    const float a = Ogre::Degree(90.0f + c.run).valueRadians();
+    s.place(passer, 0.0f, -3.0f, 90.0f + c.run);
+    s.give_ball(passer);
+    passer.get_motion().move_to(
+        qomgal::tTransform(Ogre::Vector3(8.0f * std::cos(a), 0.0f, -3.0f + 8.0f * std::sin(a)),
+                           Ogre::Quaternion::IDENTITY),
+        ov::movement::MLT_RUN, false);
+    s.run(12);
+    ASSERT_GT(passer.get_motion_controller()->get_mover().get_velocity().length(), 1.0f);
+    ov::tPassParameter pass;
+    pass.giver = &passer;
+    pass.receiver = &receiver;
+    ASSERT_TRUE(ov::action::start_pass(passer, pass));
+    auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 150));
+    EXPECT_LT(facing_error(passer, receiver.get_position_2d()), 25.0f);
+    ASSERT_NE(pass_action->get_clip(), nullptr);
+    EXPECT_LT(throw_direction_error(passer, *pass_action->get_clip(), receiver.get_position_2d()),
+              25.0f);
+  }
 }
 
 // A ball thrown high, low, or bounced in front of a standing receiver is

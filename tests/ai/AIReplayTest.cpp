@@ -37,7 +37,7 @@ matchsim::tMatchOptions short_ai_match() {
   matchsim::tMatchOptions options;
   options.home = "GER";
   options.visitor = "DEN";
-  options.seed = 1;  // a match with a loose ball in its first minute
+  options.seed = 5;  // a match with a loose ball in its first minute
   options.difficulty = 2;
   options.half_time_length = 15;
   options.overtime_mode = ov::OM_NONE;

@@ -12,6 +12,7 @@
 #include "ball/BallModel.h"
 #include "bind/BindingManager.h"
 #include "engine/Field.h"
+#include "player/Action.h"
 #include "player/PlayerModel.h"
 
 #include "protofileformats.pb.h"
@@ -144,6 +145,48 @@ TEST_F(PrepareAttackGoalTest, TheKeeperPassesToTheNearestFieldPlayer) {
   EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &near);
 }
 
+TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall) {
+  const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
+  const float ahead = goal.y < 0.0f ? -1.0f : 1.0f;  // towards the enemy goal
+  ov::PlayerModel& keeper = *home().get_keeper();
+  ov::PlayerModel* left = find(proto::LA);
+  ov::PlayerModel* right = find(proto::RA);
+  ov::PlayerModel* back = find(proto::RL);
+  ASSERT_TRUE(left && right && back);
+  scene_.park(home());
+  scene_.park(scene_.visitor());
+  vtest::tTeamGoalScene::place(keeper, 0.0f, -18.0f * ahead);
+  PrepareAttackGoal goal_ai(&home());
+  goal_ai.activate();
+  give_ball(keeper);
+  struct tCase {
+    float passive_left;  // of the 25 s count: 25 is a ball just won
+    bool run;
+  };
+  for (const tCase& c : {tCase{15.0f, false}, tCase{25.0f, true}}) {
+    SCOPED_TRACE(c.passive_left);
+    scene_.match.passive_left = c.passive_left;
+    scene_.setup.move.clear();
+    goal_ai.update(0.01f);
+    for (ov::PlayerModel* wing : {left, right}) {
+      EXPECT_EQ(next_goal(*wing) == AG_MOVETO, c.run);
+      if (!c.run) continue;
+      ASSERT_TRUE(scene_.setup.move.count(wing));
+      const Ogre::Vector3 to = scene_.setup.move[wing];
+      EXPECT_LT(Ogre::Vector2(to.x, to.z).distance(goal), 9.0f) << "down to the enemy goal";
+    }
+    EXPECT_NE(next_goal(*back), AG_MOVETO) << "only the wings run";
+  }
+  // A wing who is through gets the keeper's long ball.
+  const float side = left->get_position_2d().x < 0.0f ? -1.0f : 1.0f;
+  vtest::tTeamGoalScene::place(*left, 6.0f * side, goal.y - 7.0f * ahead);
+  for (ov::PlayerModel* p : scene_.visitor().get_field_players())
+    vtest::tTeamGoalScene::place(*p, -9.5f * side, p->get_position().z * 0.1f);
+  goal_ai.update(0.01f);
+  EXPECT_EQ(next_goal(keeper), AG_PASS);
+  EXPECT_EQ(scene_.setup.passes[&keeper].receiver, left);
+}
+
 TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   PrepareAttackGoal goal(&home());
   goal.activate();
@@ -183,6 +226,133 @@ TEST_F(PrepareAttackGoalTest, AHolderWhoHasLeftTheCourtGetsNoRole) {
   EXPECT_EQ(goal.update(0.01f), GOAL_RUNNING);
   EXPECT_EQ(std::find(goal.get_line().begin(), goal.get_line().end(), &h), goal.get_line().end());
   EXPECT_EQ(next_goal(h), AG_ATTACKER);
+}
+
+TEST_F(PrepareAttackGoalTest, APassWithAnOpponentInItsWayGoesTheOtherWayAlongTheLine) {
+  // Home attacks the goal at z = -20; the line across the court at z = -8,
+  // the target at its right end; the visitors parked at the side line.
+  PrepareAttackGoal goal(&home());
+  goal.activate();
+  goal.update(0.01f);
+  std::vector<ov::PlayerModel*> line = goal.get_line();
+  ASSERT_EQ(line.size(), 5u);
+  for (std::size_t i = 0; i < line.size(); ++i)
+    vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
+  scene_.park(scene_.visitor());
+  goal.update(0.01f);
+  while (goal.get_pass_target() != line.back()) goal.choose_target();
+  // A defender between the holder and the next player towards the target.
+  vtest::tTeamGoalScene::place(*scene_.visitor().get_field_players()[0], -2.0f, -8.3f);
+  ov::PlayerModel& h = *line[1];
+  give_ball(h);
+  goal.update(0.01f);
+  EXPECT_EQ(next_goal(h), AG_PASS);
+  EXPECT_EQ(scene_.setup.passes[&h].receiver, line[0]);
+  EXPECT_EQ(goal.get_pass_target(), line[0]);
+}
+
+TEST_F(PrepareAttackGoalTest, PassLanesAreBlockedByOpponentsInTheBallsWay) {
+  // The holder at (0, 0) passes to (0, -10); one visitor placed, the rest
+  // parked at the side line.
+  const struct {
+    float x, z;
+    bool open;
+    const char* name;
+  } cases[] = {{0.0f, -5.0f, false, "half-way on the line"},
+               {0.8f, -2.0f, false, "0.8 m beside it"},
+               {1.2f, -5.0f, true, "1.2 m beside it"},
+               {0.0f, -9.0f, true, "marking the receiver, a metre before him"},
+               {0.3f, -0.8f, false, "pressing the holder in front"},
+               {0.0f, 2.0f, true, "behind the holder"},
+               {0.3f, -11.0f, true, "behind the receiver"}};
+  ov::PlayerModel& h = *home().get_field_players()[1];
+  ov::PlayerModel& r = *home().get_field_players()[2];
+  vtest::tTeamGoalScene::place(h, 0.0f, 0.0f);
+  vtest::tTeamGoalScene::place(r, 0.0f, -10.0f);
+  ov::PlayerModel& d = *scene_.visitor().get_field_players()[0];
+  for (const auto& c : cases) {
+    scene_.park(scene_.visitor());
+    vtest::tTeamGoalScene::place(d, c.x, c.z);
+    EXPECT_EQ(home().is_pass_lane_open(h, r), c.open) << c.name;
+  }
+}
+
+TEST_F(PrepareAttackGoalTest, LateInTheAttackTheHolderPlaysAMove) {
+  // Seconds left on the passive-play count: early the ball goes along the
+  // line, in the last seconds whoever has it starts a tactical move.
+  for (const float left : {15.0f, 5.0f}) {
+    SCOPED_TRACE(left);
+    scene_.match.passive_left = left;
+    scene_.setup.passes.clear();
+    TeamAI* ai = team_ai_of(home());
+    ASSERT_NE(ai, nullptr);
+    ai->set_next_goal_id(TG_NONE);
+    PrepareAttackGoal goal(&home());
+    goal.activate();
+    goal.update(0.01f);
+    std::vector<ov::PlayerModel*> line = goal.get_line();
+    ASSERT_EQ(line.size(), 5u);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
+    scene_.park(scene_.visitor());
+    goal.update(0.01f);
+    while (goal.get_pass_target() != line.back()) goal.choose_target();
+    ov::PlayerModel& h = *line[1];
+    give_ball(h);
+    vtest::agent(h).set_next_goal_id(AG_NONE);
+    const bool late = left < 8.0f;
+    EXPECT_EQ(goal.update(0.01f), late ? GOAL_COMPLETED : GOAL_RUNNING);
+    EXPECT_EQ(ai->get_next_goal_id(), late ? TG_EXECUTE_MOVE : TG_NONE);
+    EXPECT_EQ(scene_.setup.passes.count(&h), late ? 0u : 1u);
+  }
+}
+
+TEST_F(PrepareAttackGoalTest, EarlyInAPossessionARunnerPastTheDefenceGetsTheBallAndShoots) {
+  // Home attacks the goal at z = -20. Its players are back in their own
+  // half but one runner; one visitor is between him and the goal, the rest
+  // are behind him.
+  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
+                                            home().get_field_players().end());
+  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
+                                                scene_.visitor().get_field_players().end());
+  ASSERT_GE(mates.size(), 3u);
+  ASSERT_GE(defenders.size(), 3u);
+  ov::PlayerModel& holder = *mates[0];
+  ov::PlayerModel& runner = *mates[1];
+  for (const bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "a fresh possession" : "half-way through the count");
+    scene_.match.passive_left = fresh ? 24.0f : 15.0f;
+    scene_.setup.passes.clear();
+    scene_.setup.move.clear();
+    for (std::size_t i = 0; i < mates.size(); ++i)
+      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
+    for (std::size_t i = 0; i < defenders.size(); ++i)
+      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 4.0f);
+    vtest::tTeamGoalScene::place(holder, 0.0f, 10.0f);
+    vtest::tTeamGoalScene::place(runner, 2.0f, -11.0f);
+    vtest::tTeamGoalScene::place(*defenders[0], -3.0f, -16.0f);
+    PrepareAttackGoal goal(&home());
+    goal.activate();
+    give_ball(holder);
+    goal.update(0.01f);
+    ASSERT_EQ(scene_.setup.passes.count(&holder), fresh ? 1u : 0u);
+    if (!fresh) continue;
+    EXPECT_EQ(next_goal(holder), AG_PASS);
+    EXPECT_EQ(scene_.setup.passes[&holder].receiver, &runner);
+
+    // With the ball he runs in towards the goal, and near it shoots.
+    give_ball(runner);
+    vtest::agent(runner).set_next_goal_id(AG_NONE);
+    goal.update(0.01f);
+    EXPECT_EQ(next_goal(runner), AG_MOVETO);
+    ASSERT_EQ(scene_.setup.move.count(&runner), 1u);
+    const Ogre::Vector3 spot = scene_.setup.move[&runner];
+    EXPECT_LT(Ogre::Vector2(spot.x, spot.z).distance(Ogre::Vector2(0.0f, -20.0f)), 8.0f);
+    vtest::tTeamGoalScene::place(runner, 1.0f, -14.0f);
+    goal.update(0.01f);
+    EXPECT_TRUE(runner.get_current_action_id() == ov::action::AT_THROW ||
+                runner.get_next_action_id() == ov::action::AT_THROW);
+  }
 }
 
 // --- The tactical-move goal ---

@@ -177,6 +177,12 @@ TEST(MatchSim, ADrawnMatchIsDecidedByTheShootOut) {
                 result.visitor.shots[matchsim::SZ_SEVEN_METRES],
             6)
       << "at least three throws each";
+  // Every throw is tied to how it ended; the goals are all the shoot-out's.
+  for (const matchsim::tTeamTally* team : {&result.home, &result.visitor}) {
+    EXPECT_EQ(team->seven_metre_goals + team->seven_metre_saves + team->seven_metre_misses,
+              team->shots[matchsim::SZ_SEVEN_METRES]);
+    EXPECT_EQ(team->seven_metre_goals, team->goals);
+  }
 
   // The shoot-out's attempts go on: no stuck state, however long it lasts.
   EXPECT_EQ(result.stuck, 0);

@@ -222,9 +222,20 @@ TEST_F(SituationDataTest, ShotsFromBeyondTheLongThrowLimitAreFound) {
   const std::string back_court = R"(position { type: T_ZONE zone_ids: "17" zone_ids: "24" })";
   const std::string shot = R"(orders { name: "ThrowBall" parameters: "2" })";
   const tCase cases[] = {
-      // A run to 9.5 m first, or a run that ends at 10.5 m, 1 m from the limit.
+      // A jump throw carries the shooter in: its run may end just inside the
+      // limit (9.5 m, 10.5 m, 10.9 m), not at 11 m or beyond; a standing
+      // throw keeps the wide margin (its run ends inside 10 m).
       {back_court, R"(orders { name: "MoveTo" parameters: "0 10.5" })" + shot, false},
-      {back_court, R"(orders { name: "MoveTo" parameters: "0 9.5" })" + shot, true},
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 9.5" })" + shot, false},
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 9.1" })" + shot, false},
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 9" })" + shot, true},
+      {back_court, R"(orders { name: "MoveTo" parameters: "0 8.9" })" + shot, true},
+      {back_court,
+       R"(orders { name: "MoveTo" parameters: "0 9.1" } orders { name: "ThrowBall" parameters: "0" })",
+       true},
+      {back_court,
+       R"(orders { name: "MoveTo" parameters: "0 10.5" } orders { name: "ThrowBall" parameters: "0" })",
+       false},
       // The last run counts, not the first.
       {near_zones,
        R"(orders { name: "MoveTo" parameters: "0 12" } orders { name: "MoveTo" parameters: "0 5" })" +

@@ -115,6 +115,36 @@ TEST_F(SituationInterpreterTest, ChainRunsMoveThenPassThenShot) {
   EXPECT_EQ(catalogue_.get_context().situation, nullptr);
 }
 
+// An opponent in the way of the pass the move orders: the ball goes to a
+// free team-mate, and the move, which has no orders for him, ends; with
+// nobody free the pass is not played and the move ends with the ball in
+// the holder's hand. Either way the team chooses again at once.
+TEST_F(SituationInterpreterTest, APassIntoABlockedWayIsNotPlayed) {
+  for (const bool someone_free : {true, false}) {
+    SCOPED_TRACE(someone_free ? "a free team-mate" : "nobody free");
+    team_.players.clear();
+    build(pass_and_shoot(R"(orders { name: "PassBall" parameters: "Mitspieler : M" })",
+                         R"(orders { name: "ThrowBall" parameters: "2" })"));
+    FakePlayer& w = add("W", 0.0f, 8.0f);
+    FakePlayer& m = add("M", 5.0f, 8.0f);
+    FakePlayer& x = add("X", -6.0f, 4.0f);
+    give_ball(w);
+    team_.blocked = {&m};
+    team_.partner = someone_free ? &x : nullptr;
+    interpreter_->tick(DT);  // chooses and starts
+    ASSERT_EQ(interpreter_->get_state(), SituationInterpreter::IS_RUNNING);
+    tick();  // PassBall called
+    EXPECT_NE(w.receiver, &m);
+    EXPECT_EQ(w.receiver, someone_free ? &x : nullptr);
+    tick();  // the pass arrives, or the order has failed
+    tick();
+    EXPECT_EQ(interpreter_->get_state(), SituationInterpreter::IS_IDLE);
+    EXPECT_EQ(match_.holder, someone_free ? &x : &w);
+    EXPECT_EQ(m.throws, 0);
+    EXPECT_EQ(m.next_goal, ov::bind::GOAL_NONE);
+  }
+}
+
 TEST_F(SituationInterpreterTest, EndOfMatchClearsTheContext) {
   build(pass_and_shoot(R"(orders { name: "MoveTo" parameters: "1 12" })", ""));
   FakePlayer& w = add("W", 0.0f, 8.0f);
@@ -364,7 +394,8 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
   std::map<std::string, std::set<std::string>> moves_seen;
   for (const bool mirrored : {false, true}) {
     for (const auto& s : load.data.situations()) {
-      for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+      // Enough seeds that a move of a few percent comes up too.
+      for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(s.name() + (mirrored ? " mirrored" : "") + " seed " + std::to_string(seed));
         team_.players.clear();
         team_.mirrored = mirrored;

@@ -170,7 +170,8 @@ TEST(SquadChanges, ADisqualifiedPlayerIsReplacedFromTheBenchAfterTwoMinutes) {
   // He stays out for the rest of the match, also after the change of ends.
   m.check = [&] { EXPECT_FALSE(on_court(*player)); };
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 200.0f));
-  EXPECT_EQ(playing(home), 6);
+  // The team is complete but for anyone serving a later time penalty.
+  EXPECT_EQ(playing(home), 6 - m.match->count_time_penalties(home));
 }
 
 // A player on his way to an interchange may get the ball at a set piece,

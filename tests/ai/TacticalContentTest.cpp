@@ -159,7 +159,10 @@ TEST_F(TacticalContentTest, EveryShooterIsInsideTheLongThrowLimitFirst) {
             std::istringstream in(last_move->parameters(0));
             Ogre::Vector2 target;
             in >> target.x >> target.y;
-            EXPECT_LT(ATTACKED_GOAL.distance(target), 10.0f) << last_move->parameters(0);
+            // The jump carries the shooter in; a standing throw needs more room.
+            const bool jump = order.parameters_size() > 0 && order.parameters(0) == "2";
+            EXPECT_LT(ATTACKED_GOAL.distance(target), LONG_THROW_LIMIT - (jump ? 0.5f : 1.5f))
+                << last_move->parameters(0);
           } else {
             // Shooting from where he was bound: all of his zones are close.
             for (int id : zone_ids(*roles.at(chain.bound_role_name())))
@@ -170,6 +173,32 @@ TEST_F(TacticalContentTest, EveryShooterIsInsideTheLongThrowLimitFirst) {
     }
   }
   EXPECT_GE(shots, 10);
+}
+
+TEST_F(TacticalContentTest, BackCourtPlayersAlsoShootFromDistance) {
+  // Runs before a jump shot that end beyond 10 m from the goal, by a
+  // player bound in the back court, on the left, in the middle and on the right.
+  std::set<int> sides;
+  for (const auto& s : data_.situations()) {
+    std::map<std::string, const tBoundRole*> roles;
+    for (const auto& role : s.roles()) roles[role.meta_role_name() + " : " + role.name()] = &role;
+    for (const auto& move : s.moves()) {
+      for (const tChain& chain : move.agent_orders()) {
+        const proto::ConcreteEngineBinding* last_move = nullptr;
+        for (const auto& order : chain.orders()) {
+          if (order.name() == "MoveTo") last_move = &order;
+          if (order.name() != "ThrowBall" || !last_move) continue;
+          std::istringstream in(last_move->parameters(0));
+          Ogre::Vector2 target;
+          in >> target.x >> target.y;
+          if (ATTACKED_GOAL.distance(target) <= 10.0f) continue;
+          for (int id : zone_ids(*roles.at(chain.bound_role_name())))
+            if (id >= 23 && id <= 25) sides.insert(id);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(sides, (std::set<int>{23, 24, 25}));
 }
 
 TEST_F(TacticalContentTest, PassesLeadToShotsOfEveryKind) {

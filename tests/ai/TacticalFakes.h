@@ -6,6 +6,7 @@
 #include "bind/TacticalParties.h"
 #include "engine/CourtZones.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,10 @@ class FakeTeam : public ov::bind::ITacticalTeam {
   bool get_play_direction() const override { return mirrored; }
   bool nearest_to_enemy_goal(const ov::bind::ITacticalPlayer&) const override { return false; }
   bool has_human_players() const override { return false; }
+  bool is_pass_lane_open(const ov::bind::ITacticalPlayer&,
+                         const ov::bind::ITacticalPlayer& to) const override {
+    return std::find(blocked.begin(), blocked.end(), &to) == blocked.end();
+  }
 
   FakePlayer& add(FakeMatch& match, const std::string& name, Ogre::Vector2 at) {
     players.push_back(std::make_unique<FakePlayer>(match, *this, name, at));
@@ -91,6 +96,8 @@ class FakeTeam : public ov::bind::ITacticalTeam {
   bool mirrored = false;
   ov::bind::ITacticalTeam* enemy = nullptr;
   ov::bind::ITacticalPlayer* partner = nullptr;
+  // Team-mates an opponent stands in the way to.
+  std::vector<const ov::bind::ITacticalPlayer*> blocked;
   std::vector<std::unique_ptr<FakePlayer>> players;
 };
 

@@ -193,11 +193,11 @@ void expect_figures_of_a_match(std::uint32_t seed, bool& telling) {
 // is checked), so that a change of play needs no new seed.
 TEST(MatchStatistics, FiguresOfASeededMatchAreTheMatchsOwnCounts) {
   bool telling = false;
-  for (std::uint32_t seed = 30; seed < 50 && !telling && !HasFailure(); ++seed) {
+  for (std::uint32_t seed = 30; seed < 110 && !telling && !HasFailure(); ++seed) {
     SCOPED_TRACE(seed);
     expect_figures_of_a_match(seed, telling);
   }
-  EXPECT_TRUE(telling) << "no seed from 30 to 49 gave goals, a seven-metre throw, warnings "
+  EXPECT_TRUE(telling) << "no seed from 30 to 109 gave goals, a seven-metre throw, warnings "
                           "and a possession gap";
 }
 

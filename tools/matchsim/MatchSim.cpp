@@ -178,6 +178,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   // Errors the AI caught inside its ticks (logged where they happened).
   if (const std::uint64_t caught = ov::ai::ai_error_count() - ai_errors)
     result.errors.push_back("AI errors caught: " + std::to_string(caught));
+  tally.finish();
   result.home = tally.home();
   result.visitor = tally.visitor();
   result.stuck = tally.get_stuck_count();

@@ -104,6 +104,8 @@ void MatchTally::observe(float dt) {
                  status.visitor.goals);
   teams_[0].goals = status.home.goals;
   teams_[1].goals = status.visitor.goals;
+  if (ov::SevenMeterGame* shootout = running_shootout())
+    shootout_goals_ = {{shootout->get_home_goals(), shootout->get_visitor_goals()}};
   watch_state();
   if (events_) watch_restart_phase();
   watch_aim();
@@ -134,9 +136,25 @@ void MatchTally::observe(float dt) {
       if (events_) {
         ov::BallModel* ball = match_.get_ball();
         const Ogre::Vector3 b = ball ? ball->get_position() : Ogre::Vector3::ZERO;
-        std::fprintf(events_, "stuck t%7.1f state %d ball %.2f %.2f %.2f\n",
+        std::fprintf(events_, "stuck t%7.1f state %d ball %.2f %.2f %.2f",
                      static_cast<double>(time_), state, static_cast<double>(b.x),
                      static_cast<double>(b.y), static_cast<double>(b.z));
+        // Who holds the ball and what he does: a pass still turning to its
+        // receiver shows "turning".
+        if (auto* holder =
+                ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr) {
+          auto* pass = holder->get_current_action_id() == ov::action::AT_PASS
+                           ? dynamic_cast<ov::action::Pass*>(holder->get_current_action())
+                           : nullptr;
+          auto* agent = ov::ai::agent_of(*holder);
+          std::fprintf(events_, " holder %s goal %d next %d action %d%s",
+                       holder->get_entry().get_short_name().c_str(),
+                       agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                       agent ? static_cast<int>(agent->get_next_goal_id()) : -1,
+                       static_cast<int>(holder->get_current_action_id()),
+                       pass && !pass->is_oriented() ? " turning" : "");
+        }
+        std::fprintf(events_, "\n");
       }
     }
   }
@@ -259,15 +277,26 @@ void MatchTally::watch_throws() {
     }
   }
 
-  // A seven-metre throw leaves the hand without a throw action.
+  // A seven-metre throw of the match counts once it is thrown (the whistle
+  // may take the ball from a fouled shooter before: no throw).
   if (!ball) return;
   const int state = match_.get_current_state_id();
+  if (state == ov::MS_7MTHROW) {
+    auto* seven = dynamic_cast<ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
+    const int taker = index_of(match_.get_standard_team());
+    if (seven && seven->is_running() && seven->get_seven_meter().is_thrown() && taker >= 0 &&
+        !seven_counted_) {
+      count_shot(taker, SZ_SEVEN_METRES);
+      start_aim_watch();
+      seven_counted_ = true;
+    }
+  }
+  // The shoot-out's throws leave the hand without a throw action; its
+  // attempts all run in one state: each release counts.
   if (!holder && last_held_ && last_holder_team_ >= 0 && !seven_counted_ &&
-      (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION)) {
+      state == ov::MS_7MDECISION) {
     count_shot(last_holder_team_, SZ_SEVEN_METRES);
     start_aim_watch();
-    // The shoot-out's attempts all run in one state: each release counts.
-    seven_counted_ = state == ov::MS_7MTHROW;
   }
   last_held_ = holder != nullptr;
   last_holder_team_ = holder ? index_of(holder->get_team()) : -1;
@@ -363,7 +392,10 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
   ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
   if (i < 0 || !goal) return;
   const int state = match_.get_current_state_id();
-  if (state == ov::MS_7MTHROW || state == ov::MS_7MDECISION) {
+  // The seven-metre throw of a match counts when it is thrown (watch_throws);
+  // a shooter fouled in his throw loses the ball to the whistle.
+  if (state == ov::MS_7MTHROW) return;
+  if (state == ov::MS_7MDECISION) {
     if (!seven_counted_) count_shot(i, SZ_SEVEN_METRES);
     seven_counted_ = state == ov::MS_7MTHROW;
     return;
@@ -545,14 +577,51 @@ void MatchTally::watch_moves() {
     ov::ai::TeamAI* ai = team ? ov::ai::team_ai_of(*team) : nullptr;
     auto* goal = ai ? dynamic_cast<ov::ai::ExecuteMoveGoal*>(ai->get_goal(ov::ai::TG_EXECUTE_MOVE))
                     : nullptr;
-    if (goal && goal->get_interpreter()) running = goal->get_interpreter()->get_running_move();
-    if (running && running != running_moves_[k]) ++teams_[k].tactical_moves;
+    const ov::ai::TacticalMove* move =
+        goal && goal->get_interpreter() ? goal->get_interpreter()->get_running_move() : nullptr;
+    running = move;
+    if (running && running != running_moves_[k]) {
+      ++teams_[k].tactical_moves;
+      if (events_) {
+        // Where the team's players stand, in the frame of the attacked goal
+        // at z = +20 (the ball holder first).
+        ov::BallModel* ball = match_.get_ball();
+        auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
+        ov::Goal* goal_at = team->get_enemy_goal();
+        const float flip = goal_at && goal_at->get_position_2d().y < 0.0f ? -1.0f : 1.0f;
+        std::fprintf(events_, "move t%7.1f %s \"%s.%s\"", static_cast<double>(time_),
+                     team->get_country_code().c_str(), move->get_situation().get_name().c_str(),
+                     move->get_name().c_str());
+        if (holder) {
+          const Ogre::Vector2 h = holder->get_position_2d() * flip;
+          std::fprintf(events_, " holder %.1f %.1f", static_cast<double>(h.x),
+                       static_cast<double>(h.y));
+        }
+        std::fprintf(events_, " players");
+        for (ov::PlayerModel* p : team->get_field_players()) {
+          const Ogre::Vector2 at = p->get_position_2d() * flip;
+          std::fprintf(events_, " %.1f,%.1f", static_cast<double>(at.x), static_cast<double>(at.y));
+        }
+        std::fprintf(events_, "\n");
+      }
+    }
     running_moves_[k++] = running;
   }
 }
 
 void MatchTally::count_shot(int team, int zone) {
+  // A shot follows the last one before its end was seen (a quick rebound,
+  // the shoot-out's next throw): the last one ends first.
+  if (pending_.team >= 0) resolve_pending();
   ++teams_[static_cast<std::size_t>(team)].shots[static_cast<std::size_t>(zone)];
+  if (events_ && zone == SZ_SEVEN_METRES) {
+    const ov::TeamModel* thrower = team == 0 ? match_.get_home_team() : match_.get_visitor_team();
+    std::fprintf(events_, "seven t%7.1f %s\n", static_cast<double>(time_),
+                 thrower ? thrower->get_country_code().c_str() : "-");
+  }
+  pending_.zone = zone;
+  pending_.shootout_goals_before =
+      running_shootout() ? shootout_goals_[static_cast<std::size_t>(team)] : -1;
   pending_.team = team;
   pending_.age = 0.0f;
   pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
@@ -562,27 +631,60 @@ void MatchTally::count_shot(int team, int zone) {
 void MatchTally::watch_pending(float dt) {
   if (pending_.team < 0) return;
   pending_.age += dt;
-  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
   ov::TeamModel* keeping = pending_.team == 0 ? match_.get_visitor_team() : match_.get_home_team();
   ov::PlayerModel* keeper = keeping ? keeping->get_keeper() : nullptr;
   ov::BallModel* ball = match_.get_ball();
+  // The shoot-out has its own keepers.
+  if (ov::SevenMeterGame* shootout = running_shootout()) {
+    keeper = pending_.team == 0 ? shootout->get_visitor_keeper() : shootout->get_home_keeper();
+    ball = shootout->get_ball();
+  }
   if (keeper && ball)
     pending_.keeper_touched = pending_.keeper_touched || ball->get_ball_holder() == keeper ||
                               ball->get_last_toucher() == keeper;
   // A shot the keeper touched that still goes in is a goal; one he touched
   // or caught that does not is a save; the rest (post, block, wide) missed.
-  const bool scored = teams_[shooter].goals > pending_.goals_before;
+  const bool scored = pending_scored();
   const bool caught = keeper && ball && ball->get_ball_holder() == keeper;
   if (!scored && !caught && pending_.age <= SHOT_SECONDS) return;
-  if (scored) {
+  resolve_pending();
+}
+
+ov::SevenMeterGame* MatchTally::running_shootout() const {
+  if (match_.get_current_state_id() != ov::MS_7MDECISION) return nullptr;
+  const auto* decision =
+      dynamic_cast<const ov::MatchState7MDecision*>(match_.get_state(ov::MS_7MDECISION));
+  return decision ? decision->get_shootout() : nullptr;
+}
+
+bool MatchTally::pending_scored() const {
+  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
+  if (pending_.shootout_goals_before >= 0)
+    return shootout_goals_[shooter] > pending_.shootout_goals_before;
+  return teams_[shooter].goals > pending_.goals_before;
+}
+
+void MatchTally::resolve_pending() {
+  if (pending_.team < 0) return;
+  const std::size_t shooter = static_cast<std::size_t>(pending_.team);
+  tTeamTally& team = teams_[shooter];
+  const bool seven = pending_.zone == SZ_SEVEN_METRES;
+  if (pending_scored()) {
     log_outcome("goal");
+    if (seven) ++team.seven_metre_goals;
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
+    if (seven) ++team.seven_metre_saves;
   } else {
     log_outcome("miss");
+    if (seven) ++team.seven_metre_misses;
   }
   pending_.team = -1;
+}
+
+void MatchTally::finish() {
+  resolve_pending();
 }
 
 }  // namespace matchsim

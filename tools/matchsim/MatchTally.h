@@ -17,6 +17,7 @@ namespace ov {
 class BallCollector;
 class MatchModel;
 class PlayerModel;
+class SevenMeterGame;
 class TeamModel;
 }  // namespace ov
 
@@ -41,6 +42,10 @@ struct tTeamTally {
   std::int32_t fouls = 0;         // committed by this team
   std::int32_t passive_play = 0;  // whistled against this team
   std::int32_t seven_metres = 0;  // awarded to this team
+  // This team's seven-metre throws (shoot-out ones too) by how each ended.
+  std::int32_t seven_metre_goals = 0;
+  std::int32_t seven_metre_saves = 0;
+  std::int32_t seven_metre_misses = 0;
   std::int32_t suspensions = 0;
   std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
   std::int32_t possessions = 0;     // times the team won the ball in open play
@@ -89,6 +94,8 @@ class MatchTally : public ov::MatchListener {
 
   // After each tick of the game.
   void observe(float dt);
+  // After the last tick: the shot still in flight ends as it stands.
+  void finish();
 
   void on_time_penalty(ov::PlayerModel* player) override;
 
@@ -110,7 +117,9 @@ class MatchTally : public ov::MatchListener {
     int team = -1;  // 0 home, 1 visitor, -1 none
     float age = 0.0f;
     std::int32_t goals_before = 0;
-    bool keeper_touched = false;  // the defending keeper touched or held the ball
+    bool keeper_touched = false;              // the defending keeper touched or held the ball
+    int zone = -1;                            // its eShotZone
+    std::int32_t shootout_goals_before = -1;  // the thrower's shoot-out goals, -1 outside it
   };
 
   // With MATCHSIM_EVENTS naming a file, a line there per shot (when, who,
@@ -131,6 +140,13 @@ class MatchTally : public ov::MatchListener {
   void start_aim_watch();
   void watch_aim();
   void watch_pending(float dt);
+  // Ends the pending shot as goal, save or miss by what happened so far.
+  void resolve_pending();
+  // The running shoot-out, or null.
+  ov::SevenMeterGame* running_shootout() const;
+  // Whether the pending shot went in: a shoot-out throw by the shoot-out's
+  // own count (the match adds its goals only at its end).
+  bool pending_scored() const;
   void watch_players(float dt);
   void watch_moves();
   void watch_possession();
@@ -166,6 +182,8 @@ class MatchTally : public ov::MatchListener {
   int stuck_ = 0;
   int frozen_ = 0;
   bool seven_counted_ = false;  // the current seven-metre throw was counted
+  // Each team's shoot-out goals as last seen, -1 before a shoot-out.
+  std::array<std::int32_t, 2> shootout_goals_{{-1, -1}};
   tPendingShot pending_;
   struct tAimWatch {
     bool active = false;

@@ -66,6 +66,8 @@ class FakeTeamMatch : public ov::ITeamMatch {
   }
   void on_defense_tactic_changed(ov::TeamModel& team) override { tactic_changes.push_back(&team); }
   void reset_passive_timer(ov::TeamModel& team) override { passive_resets.push_back(&team); }
+  float get_passive_time_left() const override { return passive_left; }
+  float get_passive_play_time() const override { return passive_full; }
   void set_free_throw(const Ogre::Vector2& spot, bool passive) override {
     free_throw_spot = spot;
     passive_award = passive;
@@ -77,6 +79,9 @@ class FakeTeamMatch : public ov::ITeamMatch {
   Ogre::Vector2 throwin_spot = Ogre::Vector2::ZERO;
   Ogre::Vector2 free_throw_spot = Ogre::Vector2::ZERO;
   bool passive_award = false;
+  // Half-way through the passive-play count: no fast break, no late attack.
+  float passive_left = 15.0f;
+  float passive_full = 25.0f;
   ov::Field* field = nullptr;
   ov::TeamModel* home = nullptr;
   ov::TeamModel* visitor = nullptr;
