@@ -22,6 +22,9 @@ namespace action {
 
 namespace {
 
+// A held body is pulled into place as by a walking step (m/s).
+constexpr float PULL_STEP_SPEED = 1.5f;
+
 bool is_playing(const PlayerModel& player) {
   const ITeamMatch* match = player.get_match();
   return !match || match->get_current_state_id() == MS_PLAYING;
@@ -275,8 +278,14 @@ void BeHold::update(float dt) {
     wanted.orientation = body_transform(holder).orientation *
                          Ogre::Quaternion(Ogre::Radian(Ogre::Math::PI), Ogre::Vector3::UNIT_Y);
     const float t = 1.0f - pull_weight_;
+    // The pull is a step: from where the body stands it goes towards the
+    // grip no faster than a walking step carries it.
+    const Ogre::Vector3 here = body_transform(owner).position;
+    Ogre::Vector3 step = wanted.position - here;
+    const float most = PULL_STEP_SPEED * dt;
+    if (step.squaredLength() > most * most) step *= most / step.length();
     qomgal::tTransform placed;
-    placed.position = start_.position * (1.0f - t) + wanted.position * t;
+    placed.position = here + step;
     placed.orientation = Ogre::Quaternion::nlerp(t, start_.orientation, wanted.orientation, true);
     if (movement::MotionController* controller = motion_controller(owner))
       controller->set_transform(placed);

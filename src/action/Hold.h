@@ -3,7 +3,8 @@
 // Once both bodies are free the holder picks a pair of clips from the hold
 // motion space for where the opponent stands, plays his own and starts the
 // be-held action on the opponent, which plays the other clip while pulling
-// the held body into place at the holder's "OpponentMover" bone. When the
+// the held body into place at the holder's "OpponentMover" bone, as a step:
+// no faster than 1.5 m/s, turning to face him over 0.2 s. When the
 // held player's action ends the match judges the foul.
 //
 // "Close to goal" is measured to the goal the held player attacks, the same

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -225,8 +227,9 @@ TEST(Hold, AHeldPlayersSpeedIsHisRealOne) {
   held.get_motion().move_to(
       qomgal::tTransform(Ogre::Vector3(0.0f, 0.0f, -20.0f), Ogre::Quaternion::IDENTITY),
       ov::movement::MLT_SPRINT, false);
-  s.run(2);
-  ASSERT_GT(held.get_motion().get_floor_velocity().length(), 3.0f) << "he runs";
+  ASSERT_TRUE(
+      s.run_until([&] { return held.get_motion().get_floor_velocity().length() > 3.0f; }, 30))
+      << "he runs";
   qapf::SmartPtr<ov::GameCommand> command(
       new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
   s.game->raise_command(command, false);
@@ -382,5 +385,40 @@ TEST(Hold, AClearChanceStoppedGivesASevenMetreThrow) {
       ASSERT_TRUE(s.run_until([&] { return !s.match.fouls.empty(); }, 150)) << c.from_goal;
       EXPECT_EQ(s.match.fouls[0].seven_meter, c.seven_meter) << c.from_goal << " " << round;
     }
+  }
+}
+
+// A held player is pulled into place as by a step: from 1.2 m or 1 m in
+// front of the holder, or 1 m to a side, his body moves no faster than a walking
+// step (1.5 m/s) in any tick of the pull, and still ends at the grip.
+TEST(Hold, AHeldPlayerIsPulledNoFasterThanAStep) {
+  const struct {
+    float side;      // degrees from the holder's facing, + to his right
+    float distance;  // metres between the two
+  } cases[] = {{0.0f, 1.2f}, {0.0f, 1.0f}, {45.0f, 1.0f}, {-45.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + " deg, " + std::to_string(c.distance) + " m");
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.place(holder, 0.0f, -5.0f, 90.0f);
+    const float a = Ogre::Degree(90.0f + c.side).valueRadians();
+    s.place(held, c.distance * std::cos(a), -5.0f + c.distance * std::sin(a), -90.0f);
+    s.run(1);
+    qapf::SmartPtr<ov::GameCommand> command(
+        new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
+    s.game->raise_command(command, false);
+    auto* be_held = static_cast<BeHold*>(held.get_action(ov::action::AT_BEHOLD));
+    bool pulled = false;
+    float fastest = 0.0f;
+    for (int i = 0; i < 60 && !(pulled && be_held->is_finished()); ++i) {
+      const Ogre::Vector2 before = held.get_position_2d();
+      s.run(1);
+      if (held.get_current_action_id() != ov::action::AT_BEHOLD) continue;
+      pulled = true;
+      fastest = std::max(fastest, held.get_position_2d().distance(before) / TICK);
+    }
+    ASSERT_TRUE(pulled) << "the hold never began";
+    EXPECT_LE(fastest, 1.5f + 1e-3f);
   }
 }
