@@ -438,52 +438,53 @@ class ClaimingHuman : HumanKeys {
 
 // A match in which the human's claims fire by themselves, recorded from
 // the kick-off, written out, read back and played on a fresh game of the
-// same seed. The first tick after the recording's start whose claim record
-// (and state, with_state) differs from the live one, or -1.
+// same seed. Seeds are tried from 1 until one has the human's pass and
+// throw claims fire (which seed does moves with play). The first tick after
+// the recording's start whose claim record (and state, with_state) differs
+// from the live one, or -1; -2 when no seed of the range fired its claims.
 int claim_replay_divergence(bool throws, bool with_state, int min_passes, int min_throws) {
   constexpr int ticks = 40 * 30;
-  // The first seed from 57 on whose play has the human's pass and throw
-  // claims fire, so that a change of play needs no new seed (seed 2026
-  // still drifts 180 ticks in: an open cause after the bounce fix).
-  unsigned SEED = 0;
-  std::string bytes;
-  std::vector<std::size_t> digests;
-  std::uint32_t first = 0;
-  for (unsigned seed = 57; seed < 77 && SEED == 0; ++seed) {
-    digests.clear();
-    HumanMatch live(seed, true);
-    EXPECT_TRUE(live.until_playing());
-    qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
-    live.game->set_recording(recording);
-    first = live.game->get_tick();
-    digests.push_back(claim_digest(*live.game, with_state));
-    ClaimingHuman human(live, throws);
-    for (int t = 0; t < ticks; ++t) {
-      human.before(t);
-      live.tick();
-      human.after();
+  constexpr unsigned LAST_SEED = 60;
+  for (unsigned seed = 1; seed <= LAST_SEED; ++seed) {
+    std::string bytes;
+    std::vector<std::size_t> digests;
+    std::uint32_t first = 0;
+    {
+      HumanMatch live(seed, true);
+      if (!live.until_playing()) {
+        ADD_FAILURE() << "seed " << seed << " never reached play";
+        continue;
+      }
+      qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+      live.game->set_recording(recording);
+      first = live.game->get_tick();
       digests.push_back(claim_digest(*live.game, with_state));
+      ClaimingHuman human(live, throws);
+      for (int t = 0; t < ticks; ++t) {
+        human.before(t);
+        live.tick();
+        human.after();
+        digests.push_back(claim_digest(*live.game, with_state));
+      }
+      human.let_go();
+      if (human.fired[0] < min_passes || human.fired[1] < min_throws) continue;
+      bytes = recording->write_bytes();
     }
-    human.let_go();
-    if (human.fired[0] < min_passes || human.fired[1] < min_throws) continue;
-    SEED = seed;
-    bytes = recording->write_bytes();
-  }
-  EXPECT_NE(SEED, 0u) << "no seed from 57 to 76 had " << min_passes << " pass and " << min_throws
-                      << " throw claims fire";
-  if (SEED == 0) return -2;
-  qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
-  replay->read_bytes(bytes);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+    replay->read_bytes(bytes);
 
-  vtest::LogCapture log;
-  const int divergence = playback_divergence(
-      SEED, replay, first, digests,
-      [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
-  // The playback's own snapshot checks.
-  if (with_state) {
-    EXPECT_FALSE(logged_an_error(log));
+    vtest::LogCapture log;
+    const int divergence = playback_divergence(
+        seed, replay, first, digests,
+        [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
+    // The playback's own snapshot checks.
+    if (with_state) {
+      EXPECT_FALSE(logged_an_error(log));
+    }
+    return divergence;
   }
-  return divergence;
+  return -2;
 }
 
 // Pass claims taken while a team-mate holds the ball and throw claims,
@@ -491,7 +492,7 @@ int claim_replay_divergence(bool throws, bool with_state, int min_passes, int mi
 // the live one tick for tick (before, the playback's record stayed empty).
 TEST(HumanReplay, TheClaimRecordReplaysTickForTick) {
   EXPECT_EQ(claim_replay_divergence(true, false, 2, 4), -1)
-      << "ticks after the start of the recording";
+      << "ticks after the start of the recording (-2: no seed fired its claims)";
 }
 
 // The same with the game's state: the throws, thrown near the goal, may
@@ -500,7 +501,7 @@ TEST(HumanReplay, TheClaimRecordReplaysTickForTick) {
 // the tick after such a throw).
 TEST(HumanReplay, AMatchWithClaimsReplaysTickForTick) {
   EXPECT_EQ(claim_replay_divergence(true, true, 2, 4), -1)
-      << "ticks after the start of the recording";
+      << "ticks after the start of the recording (-2: no seed fired its claims)";
 }
 
 int count_seven_meter_commands(const ov::StoredReplay& replay) {
