@@ -161,6 +161,8 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
   }
   std::cout << "running receivers: the ball at most " << widest
             << " m from the hand the tick before the catch\n";
+}
+
 // A passer on the run turns to his receiver before his clip starts: at the
 // release he faces him and the clip throws at him, whichever way he ran.
 TEST(PassCatch, RunningPassersFaceTheirReceiverAtTheRelease) {
