@@ -57,7 +57,7 @@ constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
 
 // Chances that a hold is the punishable variant, by the play it stops.
 constexpr float SERIOUS_CLEAR_CHANCE = 0.9f;
-constexpr float SERIOUS_DEEP = 0.75f;
+constexpr float SERIOUS_DEEP = 0.55f;
 constexpr float SERIOUS_AT_LINE = 0.03f;
 
 }  // namespace
