@@ -46,6 +46,20 @@ class PrepareAttackGoalTest : public ::testing::Test {
     scene_.ball().set_ball_holder(&p);
     scene_.ball().set_ball_owner(&home());
   }
+  // The goal's line (home attacks the goal at z = -20) put across the court
+  // at z = -8, 4 m apart, with the pass target at its right end; the
+  // visitors parked at the side line when asked.
+  std::vector<ov::PlayerModel*> line_across(PrepareAttackGoal& goal, bool park_visitors) {
+    goal.update(0.01f);
+    std::vector<ov::PlayerModel*> line = goal.get_line();
+    if (line.size() != 5u) return {};
+    for (std::size_t i = 0; i < line.size(); ++i)
+      vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
+    if (park_visitors) scene_.park(scene_.visitor());
+    goal.update(0.01f);
+    while (goal.get_pass_target() != line.back()) goal.choose_target();
+    return line;
+  }
 
   vtest::tTeamGoalScene scene_;
 };
@@ -77,14 +91,9 @@ TEST_F(PrepareAttackGoalTest, AFarHolderRunsOnANearOnePassesOneStepTowardsTheTar
   // Home attacks the goal at z = -20.
   PrepareAttackGoal goal(&home());
   goal.activate();
-  goal.update(0.01f);
-  std::vector<ov::PlayerModel*> line = goal.get_line();
+  // The line across the court at z = -8 (within 15 m).
+  const std::vector<ov::PlayerModel*> line = line_across(goal, false);
   ASSERT_EQ(line.size(), 5u);
-  // Put the line across the court at z = -8 (within 15 m), target at the right end.
-  for (std::size_t i = 0; i < line.size(); ++i)
-    vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
-  goal.update(0.01f);
-  while (goal.get_pass_target() != line.back()) goal.choose_target();
 
   ov::PlayerModel& h = *line[1];
   give_ball(h);
@@ -233,14 +242,8 @@ TEST_F(PrepareAttackGoalTest, APassWithAnOpponentInItsWayGoesTheOtherWayAlongThe
   // the target at its right end; the visitors parked at the side line.
   PrepareAttackGoal goal(&home());
   goal.activate();
-  goal.update(0.01f);
-  std::vector<ov::PlayerModel*> line = goal.get_line();
+  const std::vector<ov::PlayerModel*> line = line_across(goal, true);
   ASSERT_EQ(line.size(), 5u);
-  for (std::size_t i = 0; i < line.size(); ++i)
-    vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
-  scene_.park(scene_.visitor());
-  goal.update(0.01f);
-  while (goal.get_pass_target() != line.back()) goal.choose_target();
   // A defender between the holder and the next player towards the target.
   vtest::tTeamGoalScene::place(*scene_.visitor().get_field_players()[0], -2.0f, -8.3f);
   ov::PlayerModel& h = *line[1];
@@ -289,14 +292,8 @@ TEST_F(PrepareAttackGoalTest, LateInTheAttackTheHolderPlaysAMove) {
     ai->set_next_goal_id(TG_NONE);
     PrepareAttackGoal goal(&home());
     goal.activate();
-    goal.update(0.01f);
-    std::vector<ov::PlayerModel*> line = goal.get_line();
+    const std::vector<ov::PlayerModel*> line = line_across(goal, true);
     ASSERT_EQ(line.size(), 5u);
-    for (std::size_t i = 0; i < line.size(); ++i)
-      vtest::tTeamGoalScene::place(*line[i], -8.0f + 4.0f * static_cast<float>(i), -8.0f);
-    scene_.park(scene_.visitor());
-    goal.update(0.01f);
-    while (goal.get_pass_target() != line.back()) goal.choose_target();
     ov::PlayerModel& h = *line[1];
     give_ball(h);
     vtest::agent(h).set_next_goal_id(AG_NONE);
