@@ -23,6 +23,8 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
 #include <map>
@@ -36,7 +38,7 @@ matchsim::tMatchOptions short_ai_match() {
   matchsim::tMatchOptions options;
   options.home = "GER";
   options.visitor = "DEN";
-  options.seed = 1;  // a match with a loose ball in its first minute
+  options.seed = 1;
   options.difficulty = 2;
   options.half_time_length = 15;
   options.overtime_mode = ov::OM_NONE;
@@ -84,13 +86,8 @@ struct tPick {
   std::uint32_t tick = 0;
 };
 
-TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
-  const matchsim::tMatchOptions options = short_ai_match();
-  qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(options);
-  ov::MatchModel& match = *live->get_match_model();
-  qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
-  live->set_recording(recording);
-
+// The picks of a live match, each at its first tick (0 when it never came).
+std::vector<tPick> match_picks() {
   std::vector<tPick> picks = {
       {"a set piece", true,
        [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }},
@@ -115,21 +112,41 @@ TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
   // last 29 and 32 ticks).
   picks.push_back({"deep in a set piece", true,
                    [](ov::MatchModel& m) { return is_set_piece(m.get_current_state_id()); }, 25});
+  return picks;
+}
 
+TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
+  // The first seed whose short match has every required pick.
+  matchsim::tMatchOptions options = short_ai_match();
+  std::vector<tPick> picks;
   std::map<std::uint32_t, std::string> live_states;
-  const float dt = live->get_seconds_per_tick();
-  for (int i = 0; i < 30 * 60 && match.get_status().phase != ov::MP_OVER; ++i) {
-    live->update(dt);
-    for (tPick& pick : picks) {
-      pick.run = pick.holds(match) ? pick.run + 1 : 0;
-      // Off the snapshot ticks, so that a seek replays ticks to get there.
-      if (pick.tick == 0 && pick.run >= pick.into && !recording->get_snapshot(live->get_tick())) {
-        pick.tick = live->get_tick();
-        live_states[pick.tick] = live->write_state();
+  qapf::SmartPtr<ov::StoredReplay> recording;
+  float dt = 0.0f;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    options.seed = seed;
+    qapf::SmartPtr<ov::sb::SandboxGame> live = matchsim::build_game(options);
+    ov::MatchModel& match = *live->get_match_model();
+    recording = new ov::StoredReplay();
+    live->set_recording(recording);
+    picks = match_picks();
+    live_states.clear();
+    dt = live->get_seconds_per_tick();
+    for (int i = 0; i < 30 * 60 && match.get_status().phase != ov::MP_OVER; ++i) {
+      live->update(dt);
+      for (tPick& pick : picks) {
+        pick.run = pick.holds(match) ? pick.run + 1 : 0;
+        // Off the snapshot ticks, so that a seek replays ticks to get there.
+        if (pick.tick == 0 && pick.run >= pick.into && !recording->get_snapshot(live->get_tick())) {
+          pick.tick = live->get_tick();
+          live_states[pick.tick] = live->write_state();
+        }
       }
     }
+    live->set_recording(nullptr);
+    if (std::all_of(picks.begin(), picks.end(),
+                    [](const tPick& p) { return !p.required || p.tick != 0; }))
+      break;
   }
-  live->set_recording(nullptr);
 
   for (const tPick& pick : picks) {
     if (pick.required)

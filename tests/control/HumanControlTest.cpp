@@ -532,7 +532,8 @@ TEST(TeamPasses, RefusalsAndTwoHandOversBeforeOneTick) {
 }
 
 TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
-  HumanMatch m(5489, true);
+  // A seed whose pass lane is free (on 5489 a defender now reads it).
+  HumanMatch m(1, true);
   ov::PlayerModel& giver = give_ball(m);
   m.press(KEY_UP);
   m.press(KEY_PASS);
