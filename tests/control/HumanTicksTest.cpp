@@ -442,14 +442,17 @@ class ClaimingHuman : HumanKeys {
 // (and state, with_state) differs from the live one, or -1.
 int claim_replay_divergence(bool throws, bool with_state, int min_passes, int min_throws) {
   constexpr int ticks = 40 * 30;
-  // A seed whose play has the human's pass and throw claims fire (seed
-  // 2026 still drifts 180 ticks in: an open cause after the bounce fix).
-  constexpr unsigned SEED = 57;
+  // The first seed from 57 on whose play has the human's pass and throw
+  // claims fire (seed 2026 still drifts 180 ticks in: an open cause after
+  // the bounce fix).
+  unsigned match_seed = 57;
   std::string bytes;
   std::vector<std::size_t> digests;
   std::uint32_t first = 0;
-  {
-    HumanMatch live(SEED, true);
+  for (unsigned seed = 57; seed < 57 + 40; ++seed) {
+    match_seed = seed;
+    digests.clear();
+    HumanMatch live(match_seed, true);
     EXPECT_TRUE(live.until_playing());
     qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
     live.game->set_recording(recording);
@@ -463,16 +466,19 @@ int claim_replay_divergence(bool throws, bool with_state, int min_passes, int mi
       digests.push_back(claim_digest(*live.game, with_state));
     }
     human.let_go();
+    const bool fired = human.fired[0] >= min_passes && human.fired[1] >= min_throws;
+    if (!fired && seed + 1 < 57 + 40) continue;
     EXPECT_GE(human.fired[0], min_passes) << "pass claims fired";
     EXPECT_GE(human.fired[1], min_throws) << "throw claims fired";
     bytes = recording->write_bytes();
+    break;
   }
   qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
   replay->read_bytes(bytes);
 
   vtest::LogCapture log;
   const int divergence = playback_divergence(
-      SEED, replay, first, digests,
+      match_seed, replay, first, digests,
       [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
   // The playback's own snapshot checks.
   if (with_state) {

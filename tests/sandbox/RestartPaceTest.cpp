@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,8 +121,18 @@ TEST(RestartPace, AFreeThrowsLooseBallIsFetchedPastAPlayerOnHisWayOff) {
   tPaceMatch m;
   ASSERT_TRUE(m.start());
   const float attack = -tPaceMatch::own(*m.team);
-  const std::vector<PlayerModel*> players = m.field(*m.team);
+  std::vector<PlayerModel*> players = m.field(*m.team);
   ASSERT_GE(players.size(), 3u);
+  // The first field player whose partner waits on the bench goes off.
+  std::size_t off = 0;
+  while (off < players.size()) {
+    const PlayerModel* partner =
+        m.team->get_formation_position(*players[off], TeamModel::FK_ATTACK).second;
+    if (partner && partner->get_presence() != PlayerModel::PRESENCE_ON_COURT) break;
+    ++off;
+  }
+  ASSERT_LT(off, players.size()) << "no field player has his partner on the bench";
+  std::swap(players[0], players[off]);
   PlayerModel& leaving = *players[0];
   PlayerModel* in = m.team->get_formation_position(leaving, TeamModel::FK_ATTACK).second;
   ASSERT_NE(in, nullptr);
