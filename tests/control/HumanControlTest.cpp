@@ -532,8 +532,9 @@ TEST(TeamPasses, RefusalsAndTwoHandOversBeforeOneTick) {
 }
 
 TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
-  // A seed whose pass lane is free (on 5489 a defender now reads it).
-  HumanMatch m(1, true);
+  // A seed whose pass lane is free (on 5489, and on 1 since the advanced
+  // defenders keep their depth, a defender reads it).
+  HumanMatch m(3, true);
   ov::PlayerModel& giver = give_ball(m);
   m.press(KEY_UP);
   m.press(KEY_PASS);
