@@ -137,9 +137,14 @@ Ogre::Vector2 DefendGoal::place_for_value(float value) const {
   const bool near_plus = support::side_sign(*owner_) > 0.0f;
   const Ogre::Vector2 p = court::goal_area_line_point(
       court::goal_area_line_length() * v, near_plus ? court::PA_LEFT_GOAL : court::PA_RIGHT_GOAL);
-  const std::int32_t id = support::formation_identifier(*owner_);
-  const float k = id == proto::AL || id == proto::AR ? 1.5f : 1.0f;
-  return Ogre::Vector2(p.x, p.y < 0.0f ? p.y + k : p.y - k);
+  // The line runs 6 m around the goal's posts: he stands just outside it,
+  // straight out from the nearest point between the posts.
+  const Ogre::Vector2 post(
+      std::clamp(p.x, -court::GOAL_AREA_ARC_CENTRE_X, court::GOAL_AREA_ARC_CENTRE_X),
+      p.y < 0.0f ? -court::GOAL_LINE_Z : court::GOAL_LINE_Z);
+  Ogre::Vector2 out = p - post;
+  if (out.squaredLength() > 0.0f) out.normalise();
+  return p + out * LINE_MARGIN;
 }
 
 void DefendGoal::place() {
@@ -282,7 +287,14 @@ void InterceptionGoal::cover_enemy(float dt) {
   Ogre::Vector2 v = player.get_ball()->get_position_2d() - enemy;
   const float k = std::min(v.length(), 1.5f);
   if (v.squaredLength() > 0.0f) v.normalise();
-  const Ogre::Vector2 target = enemy + v * k;
+  Ogre::Vector2 target = enemy + v * k;
+  // He keeps the depth of his place in the system (less a step), leaving a
+  // runner who goes deeper to the line behind him.
+  const Ogre::Vector2 goal = support::own_goal_position(player);
+  const float depth = position_.distance(goal) - DEPTH_GIVE;
+  const Ogre::Vector2 out = target - goal;
+  if (out.squaredLength() > 0.0f && out.length() < depth)
+    target = goal + out.normalisedCopy() * depth;
   const float t2 = player.get_position_2d().squaredDistance(target);
   if (t2 > 0.5625f) {
     move_.set_target(target);

@@ -43,7 +43,10 @@ class DefendGoal : public AgentGoal {
   std::int32_t get_mode() const { return mode_; }
   float get_last_value() const { return last_value_; }
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
-  // The place on the line for a script value (clamped to 0..1).
+  // How far outside the goal-area line a line defender stands.
+  static constexpr float LINE_MARGIN = 0.5f;
+  // The place on the line for a script value (clamped to 0..1): just
+  // outside the goal-area line.
   Ogre::Vector2 place_for_value(float value) const;
 
   void write_replay_state(qapf::tArchive& archive) const override;
@@ -107,7 +110,10 @@ class InterceptionGoal : public AgentGoal {
   // The opponent nearest the middle between ball and own position who is
   // neither on the ball nor attacked by a team-mate.
   void choose_enemy();
-  // Stands between the enemy and the ball, at most 1.5 m from him.
+  // How much nearer the goal than his place in the system he covers.
+  static constexpr float DEPTH_GIVE = 1.0f;
+  // Stands between the enemy and the ball, at most 1.5 m from him, and no
+  // nearer the own goal than his place less DEPTH_GIVE.
   void cover_enemy(float dt);
   void set_position(const Ogre::Vector2& position) { position_ = position; }
   const Ogre::Vector2& get_position() const { return position_; }

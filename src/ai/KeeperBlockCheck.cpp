@@ -1,5 +1,6 @@
 #include "ai/KeeperBlockCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +60,18 @@ std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre
   direction.normalise();
   if (distance) *distance = keeper.distance(hit);
   return direction;
+}
+
+float keeper_reaction_time(int reaction_skill) {
+  const float unit = static_cast<float>(std::clamp(reaction_skill, 0, 100)) / 100.0f;
+  return SLOWEST_REACTION + (FASTEST_REACTION - SLOWEST_REACTION) * unit;
+}
+
+float seconds_since_release(const Ogre::Vector3& ball, const Ogre::Vector3& velocity,
+                            const Ogre::Vector3& thrower) {
+  const float speed = Ogre::Vector2(velocity.x, velocity.z).length();
+  if (!(speed > 0.1f)) return std::numeric_limits<float>::max();
+  return Ogre::Vector2(ball.x - thrower.x, ball.z - thrower.z).length() / speed;
 }
 
 }  // namespace ov::ai

@@ -36,4 +36,16 @@ std::optional<float> time_to_goal_line(const tShotOnGoal& shot);
 std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
                                              const Ogre::Vector3& facing, float* distance);
 
+// Seconds the keeper needs from the shot's release until his save starts:
+// a keeper of reaction 0 takes SLOWEST_REACTION, one of 100 FASTEST_REACTION.
+constexpr float SLOWEST_REACTION = 0.38f;
+constexpr float FASTEST_REACTION = 0.23f;
+float keeper_reaction_time(int reaction_skill);
+
+// Seconds since the ball left the thrower standing at `thrower`, from the
+// way it has flown across the floor at its speed across the floor; a large
+// number when the ball does not move across the floor.
+float seconds_since_release(const Ogre::Vector3& ball, const Ogre::Vector3& velocity,
+                            const Ogre::Vector3& thrower);
+
 }  // namespace ov::ai

@@ -206,6 +206,13 @@ void PlayerAgentAI::check_keeper_block() {
   shot.velocity = ball->get_velocity();
   shot.goal = own_goal->get_position();
   if (!time_to_goal_line(shot)) return;
+  // He moves once he has seen the ball leave the thrower's hand for his
+  // reaction time: a shot from close range may beat him before his hands
+  // get there.
+  if (BallCollector* thrower = ball->get_last_thrower()) {
+    const float seen = seconds_since_release(shot.ball, shot.velocity, thrower->get_position());
+    if (seen < keeper_reaction_time(owner_.get_entry().get_status_values().reaction())) return;
+  }
 
   const Ogre::Vector2 heading =
       movement::direction_of_degrees(owner_.get_motion().get_heading_angle());

@@ -548,6 +548,15 @@ HumanPlayer7MController::HumanPlayer7MController(qapf::SmartPtr<qapf::GenericMod
   for (int i = 0; i < 2; ++i) keep(qapf::SmartPtr<GameCommand>(new SevenMeterCommando()));
 }
 
+void HumanPlayer7MController::set_model(qapf::SmartPtr<qapf::GenericModel> model, bool quiet) {
+  if (model.get() == get_model()) return;
+  if (get_player() && !model) {
+    PlayerController::set_model(std::move(model), quiet);
+    return;
+  }
+  HumanPlayerController::set_model(std::move(model), quiet);
+}
+
 void HumanPlayer7MController::handle(const tQueuedEvent& event) {
   if (event.kind == EV_KEY_DOWN || event.kind == EV_KEY_UP) {
     HumanPlayerController::handle(event);

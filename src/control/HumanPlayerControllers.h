@@ -207,6 +207,11 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
   // as in open play ("Human throw: NAME", "Human goal: NAME").
   void update(float dt) override;
   SevenMeter& get_steered_throw() override { return throw_; }
+  // Leaving its player gives no marker or halt order: the throw's end
+  // marks him (SevenMeter::detach_controller) the same in a playback,
+  // which makes no steering controller, and the match's controller steers
+  // him on.
+  void set_model(qapf::SmartPtr<qapf::GenericModel> model, bool quiet) override;
 
  protected:
   void handle(const tQueuedEvent& event) override;

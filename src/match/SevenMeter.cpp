@@ -114,6 +114,11 @@ qapf::SmartPtr<IGameController> SevenMeter::attach_controller(
 
 void SevenMeter::detach_controller(PlayerModel* player,
                                    qapf::SmartPtr<IGameController>& controller) {
+  // The marker follows the human's control, set here and not by the
+  // steering controller: a playback makes none, and both must agree.
+  if (player && !player->is_human_controlled() &&
+      player->get_state() != PlayerModel::STATE_HOLDS_BALL)
+    player->set_state(0);
   if (!controller) return;
   qapf::SmartPtr<qapf::GenericController> held(controller.get());
   if (player) player->remove_controller(held, false);

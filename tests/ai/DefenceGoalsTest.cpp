@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 using ov::PlayerModel;
@@ -167,14 +168,14 @@ TEST(DefendGoal, ScriptValuePlacesTheDefenderInFrontOfTheGoalAreaLine) {
     proto::ePosition position;
     float value;
     float clamped;
-    float in_front;
   };
   const tRow rows[] = {
-      {"above 1: the far end", proto::HL, 1.7f, 1.0f, 1.0f},
-      {"below 0: the near end", proto::HL, -0.3f, 0.0f, 1.0f},
-      {"a quarter along", proto::HR, 0.25f, 0.25f, 1.0f},
-      {"an outside defender stands farther out", proto::AL, 0.6f, 0.6f, 1.5f},
-      {"the other outside defender", proto::AR, 0.1f, 0.1f, 1.5f},
+      {"above 1: the far end", proto::HL, 1.7f, 1.0f},
+      {"below 0: the near end", proto::HL, -0.3f, 0.0f},
+      {"a quarter along", proto::HR, 0.25f, 0.25f},
+      {"in front of the goal", proto::HML, 0.5f, 0.5f},
+      {"an outside defender on the line as well", proto::AL, 0.6f, 0.6f},
+      {"the other outside defender", proto::AR, 0.1f, 0.1f},
   };
   for (const tRow& r : rows) {
     SCOPED_TRACE(r.what);
@@ -187,8 +188,13 @@ TEST(DefendGoal, ScriptValuePlacesTheDefenderInFrontOfTheGoalAreaLine) {
     EXPECT_FLOAT_EQ(goal.get_last_value(), r.value) << "kept before clamping";
     const Ogre::Vector2 line = ov::court::goal_area_line_point(
         ov::court::goal_area_line_length() * r.clamped, ov::court::PA_RIGHT_GOAL);
-    EXPECT_NEAR(goal.get_target().x, line.x, 1e-4f);
-    EXPECT_NEAR(goal.get_target().y, line.y + r.in_front, 1e-4f);
+    // Straight out from the line point, just outside the line: the margin
+    // from the point and 6 m plus the margin from the nearest point between
+    // the posts.
+    const Ogre::Vector2 target = goal.get_target();
+    const Ogre::Vector2 between(std::clamp(target.x, -1.5f, 1.5f), -20.0f);
+    EXPECT_NEAR(target.distance(line), DefendGoal::LINE_MARGIN, 1e-4f);
+    EXPECT_NEAR(target.distance(between), 6.0f + DefendGoal::LINE_MARGIN, 1e-4f);
     goal.terminate();
   }
 }
@@ -428,6 +434,82 @@ TEST(InterceptionGoal, CoveringInterceptorGoesForAFreeBallNearHim) {
     EXPECT_EQ(goal.get_enemy(), &enemy);
     EXPECT_EQ(interceptor.get_next_action_id() == ov::action::AT_GRAB, r.grabs);
     goal.terminate();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Distance of a point in front of the goal at z = -20 from its goal area,
+// whose edge is the 6 m line around the posts.
+float outside_goal_area(const Ogre::Vector2& p) {
+  const Ogre::Vector2 between(std::clamp(p.x, -1.5f, 1.5f), -20.0f);
+  return p.distance(between) - 6.0f;
+}
+
+// Each defence system against a set attack pressing the 9 m line: the
+// visitor defends the goal at z = -20 with its team AI while the home
+// attack stands still, the centre back on the ball; after the defenders
+// have settled, the line stands just outside the goal area and the
+// advanced defenders at the depths of their system.
+TEST(DefenceSystems, DefendersStandWhereTheirSystemPutsThem) {
+  struct tRange {
+    float from;
+    float to;
+  };
+  struct tCase {
+    ov::eDefenseTactic tactic;
+    std::map<proto::ePosition, tRange> advanced;  // metres from the goal centre
+  };
+  const tCase cases[] = {
+      {ov::DT_6_0, {}},
+      {ov::DT_5_1, {{proto::HML, {9.0f, 11.0f}}}},
+      {ov::DT_3_2_1,
+       {{proto::HL, {8.5f, 10.5f}}, {proto::HR, {8.5f, 10.5f}}, {proto::HML, {9.5f, 11.5f}}}},
+  };
+  // The attack: back court 8 m out, wings in their corners, the pivot on
+  // the line (home attacks the goal at z = -20).
+  const std::map<proto::ePosition, Ogre::Vector2> attack{
+      {proto::LA, {-9.0f, -17.5f}}, {proto::RL, {-5.5f, -13.0f}}, {proto::RM, {0.0f, -12.0f}},
+      {proto::RR, {5.5f, -13.0f}},  {proto::RA, {9.0f, -17.5f}},  {proto::KM, {0.5f, -13.4f}}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(ov::get_defense_tactic_name(c.tactic));
+    AgentScene s(true);
+    s.visitor().set_defense_tactic(c.tactic);
+    for (const auto& [id, at] : attack) {
+      PlayerModel& p = s.at(s.home(), id);
+      AgentScene::place(p, at.x, at.y);
+      p.set_agent_enabled(false);
+    }
+    s.ball().set_ball_holder(&s.at(s.home(), proto::RM));
+    // The defence starts from its system's places.
+    for (PlayerModel* p : s.visitor().get_field_players()) {
+      const Ogre::Vector2 place =
+          s.visitor().get_formation_position(*p, TeamModel::FK_DEFENCE).position_2d;
+      AgentScene::place(*p, place.x, place.y);
+    }
+    s.run(static_cast<int>(4.0f / DT));
+
+    int holding = 0;
+    for (PlayerModel* p : s.visitor().get_field_players()) {
+      const auto id = static_cast<proto::ePosition>(
+          s.visitor().get_formation_position(*p, TeamModel::FK_DEFENCE).identifier);
+      const Ogre::Vector2 at = p->get_position_2d();
+      const auto advanced = c.advanced.find(id);
+      if (AgentScene::agent(*p).get_current_goal_id() == ov::ai::AG_HOLDENEMY) {
+        // The one who steps out to the ball carrier leaves his place.
+        ++holding;
+      } else if (advanced == c.advanced.end()) {
+        EXPECT_GE(outside_goal_area(at), 0.25f) << id << " at " << at.x << " " << at.y;
+        EXPECT_LE(outside_goal_area(at), 0.75f) << id << " at " << at.x << " " << at.y;
+      } else {
+        const float depth = at.distance(Ogre::Vector2(0.0f, -20.0f));
+        EXPECT_GE(depth, advanced->second.from) << id << " at " << at.x << " " << at.y;
+        EXPECT_LE(depth, advanced->second.to) << id << " at " << at.x << " " << at.y;
+      }
+    }
+    EXPECT_LE(holding, 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vtest;
 using namespace ov::ai;
@@ -83,17 +84,58 @@ TEST(KeeperBlockCheck, DirectionInTheKeepersPlane) {
   EXPECT_FALSE(block_direction(shot, keeper, Ogre::Vector3(1.0f, 0.0f, 0.0f), nullptr));
 }
 
+TEST(KeeperBlockCheck, ReactionTimeAndTimeSinceTheRelease) {
+  const struct {
+    int skill;
+    float seconds;
+  } reactions[] = {{0, SLOWEST_REACTION},
+                   {100, FASTEST_REACTION},
+                   {50, 0.5f * (SLOWEST_REACTION + FASTEST_REACTION)},
+                   {-20, SLOWEST_REACTION},
+                   {140, FASTEST_REACTION}};
+  for (const auto& r : reactions)
+    EXPECT_NEAR(keeper_reaction_time(r.skill), r.seconds, 1e-6f) << r.skill;
+  EXPECT_GT(SLOWEST_REACTION, FASTEST_REACTION);
+
+  const struct {
+    const char* what;
+    Ogre::Vector3 ball;
+    Ogre::Vector3 velocity;
+    Ogre::Vector3 thrower;
+    float seconds;
+  } flights[] = {
+      {"4 m at 20 m/s", {0.0f, 1.5f, 14.0f}, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 10.0f}, 0.2f},
+      {"across the floor only",
+       {3.0f, 2.5f, 4.0f},
+       {12.0f, 5.0f, 16.0f},
+       {0.0f, 0.0f, 0.0f},
+       0.25f},
+      {"straight down",
+       {0.0f, 1.0f, 0.0f},
+       {0.0f, -9.0f, 0.0f},
+       {0.0f, 0.0f, 0.0f},
+       std::numeric_limits<float>::max()},
+  };
+  for (const auto& f : flights)
+    EXPECT_NEAR(seconds_since_release(f.ball, f.velocity, f.thrower), f.seconds, 1e-5f) << f.what;
+}
+
 // The keeper's agent orders the save for a shot in the window, on the
 // animated body whose block clips decide how early he must start.
 TEST(KeeperBlockCheck, KeepersAgentOrdersTheSave) {
-  enum eKind { SHOT, LATE, HIGH, HELD, STOPPED, FIELD_PLAYER };
+  enum eKind { SHOT, LATE, HIGH, HELD, STOPPED, FIELD_PLAYER, JUST_THROWN, THROWN_EARLIER };
   const struct {
     const char* name;
     eKind kind;
     bool saves;
-  } cases[] = {{"shot at goal", SHOT, true},     {"0.8 s away", LATE, false},
-               {"over the bar", HIGH, false},    {"somebody holds the ball", HELD, false},
-               {"play stopped", STOPPED, false}, {"a field player", FIELD_PLAYER, false}};
+  } cases[] = {{"shot at goal", SHOT, true},
+               {"0.8 s away", LATE, false},
+               {"over the bar", HIGH, false},
+               {"somebody holds the ball", HELD, false},
+               {"play stopped", STOPPED, false},
+               {"a field player", FIELD_PLAYER, false},
+               {"0.1 s after the release: before his reaction", JUST_THROWN, false},
+               {"0.45 s after the release", THROWN_EARLIER, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeTeamMatch match;
@@ -122,6 +164,13 @@ TEST(KeeperBlockCheck, KeepersAgentOrdersTheSave) {
     ov::tThrowToParameter flight;
     flight.target = shot.target;
     flight.velocity = 20.0f;
+    if (c.kind == JUST_THROWN || c.kind == THROWN_EARLIER) {
+      // The thrower stands where the ball left his hand, back along its way.
+      ov::PlayerModel& thrower = *game->visitor->get_field_players().at(0);
+      const float flown = (c.kind == JUST_THROWN ? 0.1f : 0.45f) * 20.0f;
+      thrower.set_position(Ogre::Vector3(shot.ball.x, 0.0f, shot.ball.z - side * flown));
+      flight.thrower = &thrower;
+    }
     if (c.kind != HELD) {
       ball.throw_to(flight, true);
       ball.set_velocity(shot.velocity);

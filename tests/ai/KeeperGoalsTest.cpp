@@ -32,14 +32,14 @@ struct tArcCase {
 
 TEST(KeeperGoal, ArcPointFollowsTheBallsAngle) {
   const tArcCase cases[] = {
-      {"45 degrees, goal at -20", -20.0f, {5.0f, -15.0f}, {0.75f, -19.3f}},
-      {"straight in front, goal at -20", -20.0f, {0.0f, -10.0f}, {0.0f, -19.0f}},
-      {"135 degrees, goal at +20: the side of the ball", 20.0f, {5.0f, 15.0f}, {0.75f, 19.3f}},
-      {"straight in front, goal at +20", 20.0f, {0.0f, 10.0f}, {0.0f, 19.0f}},
-      {"far left wing, goal at -20", -20.0f, {-9.0f, -19.0f}, {-1.35f, -19.5f}},
-      {"far wing, goal at +20", 20.0f, {9.0f, 19.5f}, {1.35f, 19.5f}},
-      {"behind the goal line: entry 1", -20.0f, {3.0f, -21.0f}, {0.75f, -19.3f}},
-      {"behind the goal line at +20: entry 1", 20.0f, {-3.0f, 21.0f}, {-0.75f, 19.3f}},
+      {"45 degrees, goal at -20", -20.0f, {5.0f, -15.0f}, {0.75f, -19.6f}},
+      {"straight in front, goal at -20", -20.0f, {0.0f, -10.0f}, {0.0f, -19.5f}},
+      {"135 degrees, goal at +20: the side of the ball", 20.0f, {5.0f, 15.0f}, {0.75f, 19.6f}},
+      {"straight in front, goal at +20", 20.0f, {0.0f, 10.0f}, {0.0f, 19.5f}},
+      {"far left wing, goal at -20", -20.0f, {-9.0f, -19.0f}, {-1.35f, -19.7f}},
+      {"far wing, goal at +20", 20.0f, {9.0f, 19.5f}, {1.35f, 19.7f}},
+      {"behind the goal line: entry 1", -20.0f, {3.0f, -21.0f}, {0.75f, -19.6f}},
+      {"behind the goal line at +20: entry 1", 20.0f, {-3.0f, 21.0f}, {-0.75f, 19.6f}},
   };
   for (const tArcCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -51,8 +51,8 @@ TEST(KeeperGoal, ArcPointFollowsTheBallsAngle) {
   }
   // A boundary angle belongs to the lower entry.
   const float deg30 = Ogre::Degree(30.0f).valueRadians();
-  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, false), Ogre::Vector2(1.35f, -19.5f));
-  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, true), Ogre::Vector2(-1.35f, 19.5f));
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, false), Ogre::Vector2(1.35f, -19.7f));
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, true), Ogre::Vector2(-1.35f, 19.7f));
 }
 
 TEST(KeeperGoal, ThrowOutRatingsFavourPlayersAwayFromTheGoal) {
@@ -85,13 +85,13 @@ TEST(KeeperGoal, KeeperWalksToTheArcPointAndRunsBackWhenFarFromHisPlace) {
   s.place_ball(5.0f, -15.0f);
   s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
   ASSERT_TRUE(s.run_until(
-      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.75f, -19.3f)) < 0.1f; }, 60));
+      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.75f, -19.6f)) < 0.1f; }, 60));
   EXPECT_EQ(s.agent(keeper).get_current_goal_id(), ov::ai::AG_KEEPER);
 
   // The ball in front: the middle of the arc.
   s.place_ball(0.0f, -10.0f);
   EXPECT_TRUE(s.run_until(
-      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.0f, -19.0f)) < 0.1f; }, 60));
+      [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.0f, -19.5f)) < 0.1f; }, 60));
 
   // 6 m from his place he runs (faster than the keeper's walk) back first.
   AgentScene::place(keeper, 6.0f, -19.0f);

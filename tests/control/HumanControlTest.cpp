@@ -532,7 +532,9 @@ TEST(TeamPasses, RefusalsAndTwoHandOversBeforeOneTick) {
 }
 
 TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
-  HumanMatch m(5489, true);
+  // A seed whose pass lane is free (on 5489, and on 1 since the advanced
+  // defenders keep their depth, a defender reads it).
+  HumanMatch m(3, true);
   ov::PlayerModel& giver = give_ball(m);
   m.press(KEY_UP);
   m.press(KEY_PASS);
@@ -720,8 +722,8 @@ TEST(HumanSevenMeter, TheHumanShootsInAShootOut) {
 }
 
 // A scripted human: runs at the enemy goal with the ball, passes once on
-// the way, throws from about 8 m, and goes for the ball when the computer
-// has it.
+// the way, throws from about 8 m at a top corner (a keeper saves what
+// comes at him), and goes for the ball when the computer has it.
 TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
   HumanMatch m(2027, true);
   ASSERT_TRUE(m.until_playing());
@@ -749,6 +751,7 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
         passed_this_attack = true;
         if (running(*p, ov::action::AT_PASS)) ++passes;
       } else if (distance < 9.0f && !m.human().is_throw_aiming()) {
+        m.press(KEY_RIGHT);
         m.press(KEY_THROW);
         m.tick();
         m.release(KEY_THROW);
@@ -756,7 +759,10 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
         if (running(*p, ov::action::AT_THROW)) {
           ++throws;
           throwers.insert(p);
+          // Aimed until the ball leaves his hand.
+          for (int i = 0; i < 60 && p->holds_ball(); ++i) m.tick();
         }
+        m.release(KEY_RIGHT);
       }
     } else if (up_held) {
       m.release(KEY_UP);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -149,6 +150,53 @@ TEST_F(GeneratedData, TeamsDifferInStrength) {
   const auto [low, high] = std::minmax_element(ratings.begin(), ratings.end());
   EXPECT_GE(*high - *low, 10);
   EXPECT_GE(std::set<std::int32_t>(ratings.begin(), ratings.end()).size(), 8u);
+}
+
+// A player's rating on the 0..100 scale the team screens show: keepers over
+// their nine skills, field players over their fourteen.
+float rating(const ov::db::PlayerEntry& player) {
+  return static_cast<float>(player.get_overall_rating()) / (player.is_keeper() ? 9.0f : 14.0f);
+}
+
+TEST_F(GeneratedData, KeepersRateWithinTenOfTheirNationsFieldPlayers) {
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    float field_sum = 0.0f;
+    int field_count = 0;
+    for (const ov::db::PlayerEntry* player : team->get_players()) {
+      if (!player->is_keeper()) {
+        field_sum += rating(*player);
+        ++field_count;
+      }
+    }
+    ASSERT_GT(field_count, 0) << team->get_country_code();
+    const float field_mean = field_sum / static_cast<float>(field_count);
+    for (const ov::db::PlayerEntry* keeper : team->get_keepers()) {
+      EXPECT_NEAR(rating(*keeper), field_mean, 10.0f)
+          << team->get_country_code() << " " << keeper->get_definition().last_name();
+    }
+  }
+}
+
+TEST_F(GeneratedData, AtMostTwoPercentOfPlayersSitAtTheCapInAnySkill) {
+  const auto* status = proto::TeamDefinition_PlayerDefinition::StatusValues::descriptor();
+  int players = 0;
+  std::map<std::string, int> at_cap;
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    for (const ov::db::PlayerEntry* player : team->get_players()) {
+      ++players;
+      const auto& values = player->get_definition().status_values();
+      for (int i = 0; i < status->field_count(); ++i) {
+        const auto value = values.GetReflection()->GetInt32(values, status->field(i));
+        EXPECT_LE(value, 99) << status->field(i)->name();
+        if (value >= 99) ++at_cap[status->field(i)->name()];
+      }
+    }
+  }
+  ASSERT_GT(players, 0);
+  for (const auto& [skill, count] : at_cap) {
+    EXPECT_LE(static_cast<float>(count) / static_cast<float>(players), 0.02f)
+        << count << " of " << players << " players at 99 in " << skill;
+  }
 }
 
 TEST_F(GeneratedData, EveryTeamGeneratesAValidLineUpInEveryDefence) {

@@ -15,11 +15,24 @@ using Status = proto::TeamDefinition_PlayerDefinition_StatusValues;
 // Skill values stay within 5..99: never zero, so nothing divides by them.
 constexpr int SKILL_MIN = 5;
 constexpr int SKILL_MAX = 99;
-constexpr int KEEPER_SKILL_BONUS = -66;
+// Above the knee a draw bends towards the cap instead of piling up on it:
+// a world-class passer reads 95-97, and 99 stays out of reach of a draw.
+constexpr int SKILL_KNEE = 90;
 // Passing lies above a field player's overall level: at the top level few
 // passes go astray (a pass skill of 99 misplaces none, one of 72 about one
 // in seven).
 constexpr int PASS_SKILL_BONUS = 15;
+
+// The drawn value on the scale: clamped below, bent towards the cap above
+// the knee (the slope is one at the knee and falls as the value climbs).
+int on_scale(int v) {
+  if (v > SKILL_KNEE) {
+    const int over = v - SKILL_KNEE;
+    const int span = SKILL_MAX - SKILL_KNEE;
+    v = SKILL_KNEE + (span * over + (over + span) / 2) / (over + span);
+  }
+  return std::min(SKILL_MAX, std::max(SKILL_MIN, v));
+}
 
 [[noreturn]] void fail(const tPlayerSource& source, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(source.line) + ": " + what);
@@ -129,12 +142,12 @@ void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerato
     int v = 0;
     if (keeper) {
       if (keeper_skill[k]) {
-        // A keeper's corner skills are his chance to go the right way
-        // (they lie well below his overall level): a keeper in his place
-        // saves about 30 % of the shots.
-        v = s.quality + KEEPER_SKILL_BONUS + uniform(random, -5, 5);
+        // A keeper's corner skills and reaction are his level: his chance
+        // to go the right way. How many shots he saves comes from where he
+        // stands and how far he reaches.
+        v = s.quality + uniform(random, -5, 5);
       } else if (athletic[k]) {
-        v = s.quality - 8 + uniform(random, -6, 6);
+        v = s.quality - 4 + uniform(random, -6, 6);
       } else if (k == PASS || k == APASS) {
         // His throw-outs start the team's attacks.
         v = s.quality + uniform(random, -6, 6);
@@ -148,7 +161,7 @@ void draw_skills(const tPlayerSource& s, bool keeper, qapf::RandomNumberGenerato
     } else {
       v = s.quality + profile.offset[k] + uniform(random, -6, 6);
     }
-    value[k] = std::min(SKILL_MAX, std::max(SKILL_MIN, v));
+    value[k] = on_scale(v);
   }
   status.set_acceleration(value[ACC]);
   status.set_attack_pass(value[APASS]);
