@@ -436,6 +436,22 @@ class ClaimingHuman : HumanKeys {
   bool was_held_ = false;
 };
 
+// Whether the human's pass and throw claims fire by themselves often
+// enough in the first 40 s of play of a match of this seed.
+constexpr int CLAIM_TICKS_OF_PLAY = 40 * 30;
+bool claims_fire(unsigned seed, bool throws, int min_passes, int min_throws) {
+  HumanMatch live(seed, true);
+  if (!live.until_playing()) return false;
+  ClaimingHuman human(live, throws);
+  for (int t = 0; t < CLAIM_TICKS_OF_PLAY; ++t) {
+    human.before(t);
+    live.tick();
+    human.after();
+  }
+  human.let_go();
+  return human.fired[0] >= min_passes && human.fired[1] >= min_throws;
+}
+
 // A match in which the human's claims fire by themselves, recorded from
 // the kick-off, written out, read back and played on a fresh game of the
 // same seed. Seeds are tried from 1 until one has the human's pass and
@@ -443,48 +459,45 @@ class ClaimingHuman : HumanKeys {
 // the recording's start whose claim record (and state, with_state) differs
 // from the live one, or -1; -2 when no seed of the range fired its claims.
 int claim_replay_divergence(bool throws, bool with_state, int min_passes, int min_throws) {
-  constexpr int ticks = 40 * 30;
-  constexpr unsigned LAST_SEED = 60;
-  for (unsigned seed = 1; seed <= LAST_SEED; ++seed) {
-    std::string bytes;
-    std::vector<std::size_t> digests;
-    std::uint32_t first = 0;
-    {
-      HumanMatch live(seed, true);
-      if (!live.until_playing()) {
-        ADD_FAILURE() << "seed " << seed << " never reached play";
-        continue;
-      }
-      qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
-      live.game->set_recording(recording);
-      first = live.game->get_tick();
+  constexpr unsigned LAST_SEED = 200;
+  unsigned seed = 1;
+  while (seed <= LAST_SEED && !claims_fire(seed, throws, min_passes, min_throws)) ++seed;
+  if (seed > LAST_SEED) return -2;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::string bytes;
+  std::vector<std::size_t> digests;
+  std::uint32_t first = 0;
+  {
+    HumanMatch live(seed, true);
+    EXPECT_TRUE(live.until_playing());
+    qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
+    live.game->set_recording(recording);
+    first = live.game->get_tick();
+    digests.push_back(claim_digest(*live.game, with_state));
+    ClaimingHuman human(live, throws);
+    for (int t = 0; t < CLAIM_TICKS_OF_PLAY; ++t) {
+      human.before(t);
+      live.tick();
+      human.after();
       digests.push_back(claim_digest(*live.game, with_state));
-      ClaimingHuman human(live, throws);
-      for (int t = 0; t < ticks; ++t) {
-        human.before(t);
-        live.tick();
-        human.after();
-        digests.push_back(claim_digest(*live.game, with_state));
-      }
-      human.let_go();
-      if (human.fired[0] < min_passes || human.fired[1] < min_throws) continue;
-      bytes = recording->write_bytes();
     }
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
-    replay->read_bytes(bytes);
-
-    vtest::LogCapture log;
-    const int divergence = playback_divergence(
-        seed, replay, first, digests,
-        [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
-    // The playback's own snapshot checks.
-    if (with_state) {
-      EXPECT_FALSE(logged_an_error(log));
-    }
-    return divergence;
+    human.let_go();
+    EXPECT_GE(human.fired[0], min_passes) << "pass claims fired";
+    EXPECT_GE(human.fired[1], min_throws) << "throw claims fired";
+    bytes = recording->write_bytes();
   }
-  return -2;
+  qapf::SmartPtr<ov::StoredReplay> replay(new ov::StoredReplay());
+  replay->read_bytes(bytes);
+
+  vtest::LogCapture log;
+  const int divergence = playback_divergence(
+      seed, replay, first, digests,
+      [with_state](ov::sb::SandboxGame& game) { return claim_digest(game, with_state); });
+  // The playback's own snapshot checks.
+  if (with_state) {
+    EXPECT_FALSE(logged_an_error(log));
+  }
+  return divergence;
 }
 
 // Pass claims taken while a team-mate holds the ball and throw claims,
