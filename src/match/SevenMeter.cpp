@@ -6,9 +6,12 @@
 #include "engine/ReplayRecord.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchAgents.h"
+#include "match/MatchModel.h"
 #include "match/MatchPresentation.h"
+#include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeterMotion.h"
 #include "player/PlayerModel.h"
+#include "player/TeamModel.h"
 
 #include <qapf/LogStream.h>
 
@@ -199,8 +202,13 @@ void SevenMeter::update(float dt) {
   }
 }
 
+bool SevenMeter::is_steered(const PlayerModel& player,
+                            const qapf::SmartPtr<IGameController>& controller) const {
+  return controller || player.is_human_controlled();
+}
+
 void SevenMeter::react_keeper() {
-  if (!keeper_controller_) {
+  if (!is_steered(*keeper_, keeper_controller_)) {
     // Across first, then up: two draws in this order.
     const float x = keeper_->random_range(-1.0f, 1.0f);
     const float y = keeper_->random_range(-1.0f, 1.0f);
@@ -335,7 +343,7 @@ void SevenMeter::enter(std::int32_t state) {
 
 void SevenMeter::start_next_clip() {
   if (preparation_count_ < 4) preparation_count_ += 1;
-  if (!thrower_controller_) decide();
+  if (!is_steered(*thrower_, thrower_controller_)) decide();
   play_next_clip();
 }
 
@@ -584,6 +592,23 @@ SevenMeterCommando::SevenMeterCommando(PlayerModel* player, std::int32_t what,
                                        const Ogre::Vector2& value, float delay)
     : GameCommand(player, delay), what(what), value(value) {}
 
+namespace {
+
+// The match's running throw the player takes part in. A playback makes no
+// steering controllers, so its recorded decisions go to the throw itself.
+SevenMeter* match_throw_of(PlayerModel& player) {
+  TeamModel* team = player.get_team();
+  auto* match = dynamic_cast<MatchModel*>(team ? team->get_match() : nullptr);
+  auto* state = dynamic_cast<MatchState7M*>(match ? match->get_state(MS_7MTHROW) : nullptr);
+  if (!state) return nullptr;
+  SevenMeter& sequence = state->get_seven_meter();
+  const tSevenMeterThrowSetup& setup = sequence.get_setup();
+  const bool takes_part = setup.thrower == &player || setup.keeper == &player;
+  return sequence.is_active() && takes_part ? &sequence : nullptr;
+}
+
+}  // namespace
+
 void SevenMeterCommando::Dispatch(Model* model) {
   auto* player = dynamic_cast<PlayerModel*>(model);
   SevenMeter* sequence = nullptr;
@@ -593,6 +618,7 @@ void SevenMeterCommando::Dispatch(Model* model) {
         sequence = &steering->get_steered_throw();
         break;
       }
+  if (!sequence && player) sequence = match_throw_of(*player);
   if (!sequence) {
     ov::g_log << "SevenMeterCommando for model " << (model ? model->get_instance_id() : -1)
               << " was dropped: no seven-metre throw is steered" << qapf::logging::warn;

@@ -154,6 +154,10 @@ class SevenMeter : public BallListener {
   void clear_run_state();
   void decide();
   void react_keeper();
+  // Whether a human steers the player's part of the throw: his steering
+  // controller, or in a playback (which makes none) his human control.
+  bool is_steered(const PlayerModel& player,
+                  const qapf::SmartPtr<IGameController>& controller) const;
   void update_preparing(float dt);
   void update_throwing(float dt);
   bool is_outcome_known();

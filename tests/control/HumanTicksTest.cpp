@@ -537,10 +537,11 @@ Ogre::Vector2 expected_aim(const ov::SevenMeter& throw_) {
 // or, for the other side's throw, the keeper (his guess follows the same
 // keys). Written out, read back and played on a fresh game, every tick's
 // state equals the live one, and the throw took the human's decisions.
-TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
+// Recorded from the call, or from the moment the human steers the throw
+// (a playback's controllers make no steering of their own).
+void expect_seven_metre_replay(bool human_throws, bool from_the_call) {
   constexpr unsigned SEED = 5489;
-  for (const bool human_throws : {true, false}) {
-    SCOPED_TRACE(human_throws ? "thrower" : "keeper");
+  {
     std::string bytes;
     std::vector<std::size_t> digests;
     std::uint32_t first = 0;
@@ -548,12 +549,18 @@ TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
       HumanMatch live(SEED, true);
       ASSERT_TRUE(live.until_playing());
       qapf::SmartPtr<ov::StoredReplay> recording(new ov::StoredReplay());
-      live.game->set_recording(recording);
+      bool recording_on = false;
+      auto start_recording = [&] {
+        live.game->set_recording(recording);
+        first = live.game->get_tick();
+        digests.push_back(state_digest(*live.game));
+        recording_on = true;
+      };
+      if (from_the_call) live.game->set_recording(recording);
       ov::MatchModel& match = live.match();
       match.set_standard_situation_team(human_throws ? &live.home() : live.home().get_enemy_team());
       match.request_state(ov::MS_7MTHROW);
-      first = live.game->get_tick();
-      digests.push_back(state_digest(*live.game));
+      if (from_the_call) start_recording();
       bool keys_down = false;
       bool thrown = false;
       bool entered = false;
@@ -565,6 +572,7 @@ TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
         const ov::SevenMeter* throw_ = state ? &state->get_seven_meter() : nullptr;
         const bool steered = throw_ && (human_throws ? throw_->get_thrower_7m_controller()
                                                      : throw_->get_keeper_7m_controller());
+        if (steered && !recording_on) start_recording();
         if (steered && !keys_down) {
           live.press(KEY_UP);
           live.press(KEY_RIGHT);
@@ -574,7 +582,7 @@ TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
           thrown = true;
         }
         live.tick();
-        digests.push_back(state_digest(*live.game));
+        if (recording_on) digests.push_back(state_digest(*live.game));
         // Up and right reach the throw within the tick.
         if (steered && throw_->is_active() && human_throws) {
           EXPECT_EQ(throw_->get_aim(), expected_aim(*throw_));
@@ -602,7 +610,18 @@ TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
     EXPECT_EQ(playback_divergence(SEED, replay, first, digests, state_digest), -1)
         << "ticks after the start of the recording";
     EXPECT_FALSE(logged_an_error(log));
+    EXPECT_FALSE(log.has_warning("no seven-metre throw is steered"));
   }
+}
+
+TEST(HumanReplay, ASevenMetreThrowWithAHumanReplaysTickForTick) {
+  for (const bool human_throws : {true, false})
+    for (const bool from_the_call : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << (human_throws ? "thrower" : "keeper")
+                   << (from_the_call ? ", from the call" : ", from the steering"));
+      expect_seven_metre_replay(human_throws, from_the_call);
+    }
 }
 
 // The set pieces where the human's pass key calls for the ball.
