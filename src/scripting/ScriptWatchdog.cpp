@@ -8,22 +8,32 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace ov {
 namespace bind {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Odd while a guarded run is in progress; each start and end adds one.
 std::atomic<std::uint64_t> g_run{0};
-std::atomic<std::int64_t> g_run_start{0};  // Clock ticks
+// The guarded thread's processor time: a call held up by a loaded machine
+// (its thread not running) is not taken for a stuck script.
+std::atomic<clockid_t> g_clock{CLOCK_MONOTONIC};
+std::atomic<std::int64_t> g_run_start{0};  // nanoseconds of g_clock
 std::atomic<std::int64_t> g_limit_ms{ScriptWatchdog::DEFAULT_LIMIT.count()};
 std::uint64_t g_warned_run = 0;  // the run that had its TimeoutError (main thread only)
 int g_depth = 0;                 // main thread only
 
-std::int64_t now_ticks() {
-  return Clock::now().time_since_epoch().count();
+std::int64_t now_ns() {
+  timespec now{};
+  clock_gettime(g_clock.load(), &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::chrono::nanoseconds elapsed() {
+  return std::chrono::nanoseconds(now_ns() - g_run_start.load());
 }
 
 // Runs on the main thread inside the interpreter.
@@ -34,12 +44,11 @@ std::int64_t now_ticks() {
 int raise_timeout(void* run) {
   const std::uint64_t id = reinterpret_cast<std::uintptr_t>(run);
   if (g_run.load() != id) return 0;
-  const auto elapsed = Clock::duration(now_ticks() - g_run_start.load());
   const long long limit = static_cast<long long>(g_limit_ms.load());
   if (g_warned_run != id) {
     g_warned_run = id;
     PyErr_Format(PyExc_TimeoutError, "script call ran longer than %lld ms", limit);
-  } else if (elapsed >= std::chrono::milliseconds(2 * limit)) {
+  } else if (elapsed() >= std::chrono::milliseconds(2 * limit)) {
     PyErr_Format(PyExc_SystemExit, "script call stopped after running longer than %lld ms",
                  2 * limit);
   } else {
@@ -60,8 +69,7 @@ class Watcher {
       wake_.wait_for(lock, poll);
       const std::uint64_t run = g_run.load();
       if ((run & 1u) == 0) continue;
-      const auto elapsed = Clock::duration(now_ticks() - g_run_start.load());
-      if (elapsed < std::chrono::milliseconds(g_limit_ms.load())) continue;
+      if (elapsed() < std::chrono::milliseconds(g_limit_ms.load())) continue;
       lock.unlock();
       interrupt(run);
       lock.lock();
@@ -104,7 +112,10 @@ std::chrono::milliseconds ScriptWatchdog::get_limit() {
 ScriptWatchdog::Guard::Guard() : outermost_(g_depth++ == 0) {
   if (!outermost_) return;
   ensure_watcher();
-  g_run_start.store(now_ticks());
+  clockid_t clock = CLOCK_MONOTONIC;
+  if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_MONOTONIC;
+  g_clock.store(clock);
+  g_run_start.store(now_ns());
   g_run.fetch_add(1);
 }
 

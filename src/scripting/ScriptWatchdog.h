@@ -1,7 +1,8 @@
 #pragma once
 // Ends script code that runs too long. While a guard lives, a background
-// thread watches the clock; once the guarded run has taken longer than the
-// limit, a TimeoutError is raised inside the script at its next bytecode
+// thread watches the processor time of the guarded thread (a call held up
+// by a loaded machine or a sleep does not count); once the guarded run has
+// taken longer than the limit, a TimeoutError is raised inside the script at its next bytecode
 // (again at every check while the script swallows it), so a script stuck
 // in a loop gives its caller the default instead of hanging the match.
 // Long loops inside one built-in call (sum(range(10**12))) are not

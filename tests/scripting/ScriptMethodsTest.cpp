@@ -269,7 +269,7 @@ TEST(ScriptMethods, AScriptThatLoopsIsStoppedAndTheMatchGoesOn) {
 }
 
 // The watcher's call waits for the script to run Python again: a script
-// that was asleep past twice the limit still gets the catchable error first.
+// that loops after a sleep still gets the catchable error first.
 TEST(ScriptMethods, AScriptPastTwiceTheLimitIsWarnedBeforeItIsStopped) {
   tScripted scripts(
       "import time\n"
@@ -283,6 +283,25 @@ TEST(ScriptMethods, AScriptPastTwiceTheLimitIsWarnedBeforeItIsStopped) {
   ov::bind::ScriptWatchdog::set_limit(std::chrono::milliseconds(30));
   EXPECT_EQ(scripts.methods().calc_defense_value_generic(0, 1, 0.5f), 2.0f);
   ov::bind::ScriptWatchdog::set_limit(ov::bind::ScriptWatchdog::DEFAULT_LIMIT);
+}
+
+// The limit counts the script's own running: a call held up past the
+// limit (here by a sleep, as by a loaded machine that runs other work) is
+// no stuck script, and its result stands, so that a replay made on a busy
+// machine decides the same.
+TEST(ScriptMethods, ACallHeldUpWithoutRunningIsNotStopped) {
+  tScripted scripts(
+      "import time\n"
+      "def calc_defense_value_generic(i, n, v):\n"
+      "    time.sleep(0.1)\n"
+      "    return 0.75\n");
+  const auto before = read_script_log().size();
+  ov::bind::ScriptWatchdog::set_limit(std::chrono::milliseconds(30));
+  EXPECT_EQ(scripts.methods().calc_defense_value_generic(0, 1, 0.5f), 0.75f);
+  ov::bind::ScriptWatchdog::set_limit(ov::bind::ScriptWatchdog::DEFAULT_LIMIT);
+  const auto all = read_script_log();
+  const std::vector<std::string> log(all.begin() + static_cast<long>(before), all.end());
+  EXPECT_LT(find_line(log, "TimeoutError"), 0) << join_lines(log);
 }
 
 TEST(ScriptMethods, ScriptsInThePerUserFolderAreNeverRun) {
