@@ -28,14 +28,12 @@ constexpr float GOAL_LINE_Z = 20.0f;
 // window.
 std::optional<float> time_to_goal_line(const tShotOnGoal& shot);
 
-// The frame his save clips are chosen in: sectors 1 m across and 0.67 m up
-// around the point 1 m above the feet of a body of the reference scale. The
-// clips are measured at that scale; a body of another scale plays them
-// grown or shrunk about his feet, and so is his frame.
+// The frame his save clips are chosen in: metres of a body of the
+// reference scale, around the point 1 m above his feet. The clips are
+// measured at that scale; a body of another scale plays them grown or
+// shrunk about his feet, and so is his frame.
 constexpr float SAVE_REFERENCE_SCALE = 0.85f;
-constexpr float SAVE_CENTRE_HEIGHT = 1.0f;   // metres
-constexpr float SAVE_SECTOR_WIDTH = 1.0f;    // metres
-constexpr float SAVE_SECTOR_HEIGHT = 0.67f;  // metres
+constexpr float SAVE_CENTRE_HEIGHT = 1.0f;  // metres
 
 // A point of the keeper's plane, `across` metres to his left and `up` metres
 // above his feet, in the save frame of a body of scale `scale`.

@@ -133,17 +133,20 @@ tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight,
 
 // Keepers taller and smaller than the rig's reference body save shots at
 // their sides within their reach: points of their own save frame, so that
-// each lies as far out for his body as for the reference one. The save is
-// aimed in his own frame; aimed in the reference body's, a tall keeper goes
-// for the side instead of down and a small one low instead of up.
+// each lies as far out for his body as for the reference one. Aimed in the
+// reference body's frame, a tall keeper takes a low ball at his side for one
+// at his hip and plays the side save over it.
 TEST(KeeperSave, KeepersOfEverySizeSaveAtTheirSides) {
   const struct {
     float x, y;  // metres across to his left and up, for the reference body
     const char* where;
-  } points[] = {{1.0f, 1.0f, "side at hip height"},     {-1.0f, 1.0f, "other side"},
-                {0.7f, 0.8f, "side below the hip"},     {1.1f, 0.6f, "low side"},
-                {-1.1f, 0.6f, "low on the other side"}, {1.2f, 1.6f, "high side"},
-                {-1.2f, 1.6f, "high on the other side"}};
+  } points[] = {{0.9f, 0.6f, "low side"},
+                {-0.9f, 0.6f, "low on the other side"},
+                {1.2f, 1.0f, "side"},
+                {-1.2f, 1.0f, "other side"},
+                {0.6f, 0.8f, "near side"},
+                {0.9f, 1.6f, "high side"},
+                {-0.9f, 1.6f, "high on the other side"}};
   for (float size : {0.95f, 1.0f, 1.1f}) {
     const tSquadOfScale squad(ov::ai::SAVE_REFERENCE_SCALE * size, true);
     for (const auto& p : points) {

@@ -69,14 +69,14 @@ TEST(KeeperBlockCheck, DirectionInTheKeepersPlane) {
   const tShotOnGoal shot = straight_shot(1.8f, 2.0f, 0.5f);
   const Ogre::Vector3 keeper(0.0f, 0.0f, 19.0f);
   // Facing into the court (-z): his left is -x, the ball comes to his right,
-  // 1.8 m across and 2 m up. His save frame grows with his body: sectors of
-  // 1 m by 0.67 m around 1 m above his feet at the reference scale.
+  // 1.8 m across and 2 m up. His save frame grows with his body: metres of
+  // the reference body around 1 m above its feet.
   const struct {
     float scale;
     Ogre::Vector2 frame;  // the hit point in his save frame
-  } bodies[] = {{0.85f, {-1.8f, 1.0f / 0.67f}},
-                {0.85f * 1.1f, {-1.8f / 1.1f, (2.0f / 1.1f - 1.0f) / 0.67f}},
-                {0.85f * 0.95f, {-1.8f / 0.95f, (2.0f / 0.95f - 1.0f) / 0.67f}}};
+  } bodies[] = {{0.85f, {-1.8f, 1.0f}},
+                {0.85f * 1.1f, {-1.8f / 1.1f, 2.0f / 1.1f - 1.0f}},
+                {0.85f * 0.95f, {-1.8f / 0.95f, 2.0f / 0.95f - 1.0f}}};
   for (const auto& b : bodies) {
     SCOPED_TRACE(b.scale);
     float distance = 0.0f;
