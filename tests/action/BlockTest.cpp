@@ -62,11 +62,6 @@ bool predicted_crossing(const ov::BallModel& ball, float z, Ogre::Vector3& at, f
   return false;
 }
 
-// The visitors' keeper stands at (keeper_x, -19.4) facing the court; a shot
-// from 9 m passes his plane at (x, y) after about `flight` seconds (the
-// shot's target is corrected along its predicted flight). The keeper is
-// told where the ball passes him (in his frame) and starts his save so that
-// its block moment meets the ball, as his agent would.
 // The visitors' squad with every keeper, or every field player, at one body
 // scale.
 struct tSquadOfScale {
@@ -81,6 +76,12 @@ struct tSquadOfScale {
   std::unique_ptr<ov::db::TeamEntry> entry;
 };
 
+// The visitors' keeper stands at (keeper_x, -19.4) facing the court; a shot
+// from 9 m passes his plane at (x, y) after about `flight` seconds (the
+// shot's target is corrected along its predicted flight). The keeper is
+// told where the ball passes him (in his frame) and starts his save so that
+// its block moment meets the ball, as his agent would. `squad` is the
+// visitors' squad when not the database's.
 tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight,
             const ov::db::TeamEntry* squad = nullptr) {
   tActionSceneSetup setup{true, seed};
