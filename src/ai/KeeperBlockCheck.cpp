@@ -43,8 +43,14 @@ std::optional<float> time_to_goal_line(const tShotOnGoal& shot) {
   return *t / speed;
 }
 
+Ogre::Vector2 save_frame_point(float across, float up, float scale) {
+  const float size = scale / SAVE_REFERENCE_SCALE;
+  return Ogre::Vector2(across / size, up / size - SAVE_CENTRE_HEIGHT);
+}
+
 std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
-                                             const Ogre::Vector3& facing, float* distance) {
+                                             const Ogre::Vector3& facing, float scale,
+                                             float* distance) {
   const std::optional<Ogre::Vector3> d = flight_direction(shot);
   if (!d) return std::nullopt;
   Ogre::Vector3 normal(facing.x, 0.0f, facing.z);
@@ -53,9 +59,10 @@ std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre
   const std::optional<float> t = ray_to_plane(shot.ball, *d, keeper, normal);
   if (!t) return std::nullopt;
   const Ogre::Vector3 hit = shot.ball + *d * *t;
-  const Ogre::Vector3 offset = hit - (keeper + Ogre::Vector3(0.0f, 1.0f, 0.0f));
+  const Ogre::Vector3 offset = hit - keeper;
   const Ogre::Vector3 left = Ogre::Vector3::UNIT_Y.crossProduct(normal);
-  Ogre::Vector2 direction(offset.dotProduct(left), offset.y);
+  Ogre::Vector2 direction = save_frame_point(offset.dotProduct(left), offset.y, scale);
+  if (!std::isfinite(direction.x) || !std::isfinite(direction.y)) return std::nullopt;
   if (direction.squaredLength() <= 0.0f) return std::nullopt;
   direction.normalise();
   if (distance) *distance = keeper.distance(hit);

@@ -28,13 +28,25 @@ constexpr float GOAL_LINE_Z = 20.0f;
 // window.
 std::optional<float> time_to_goal_line(const tShotOnGoal& shot);
 
+// The frame his save clips are chosen in: metres of a body of the
+// reference scale, around the point 1 m above his feet. The clips are
+// measured at that scale; a body of another scale plays them grown or
+// shrunk about his feet, and so is his frame.
+constexpr float SAVE_REFERENCE_SCALE = 0.85f;
+constexpr float SAVE_CENTRE_HEIGHT = 1.0f;  // metres
+
+// A point of the keeper's plane, `across` metres to his left and `up` metres
+// above his feet, in the save frame of a body of scale `scale`.
+Ogre::Vector2 save_frame_point(float across, float up, float scale);
+
 // Where the flight line meets the plane through the keeper facing `facing`
-// (horizontal), as a unit direction from the point 1 m above his feet: x
-// towards his left, y up. None when the line runs parallel to the plane
-// or the hit point is that very point. `distance` gets the way from his
+// (horizontal), as a unit direction in the save frame of his body scale:
+// x towards his left, y up. None when the line runs parallel to the plane
+// or the hit point is the frame's centre. `distance` gets the way from his
 // feet to the hit point.
 std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
-                                             const Ogre::Vector3& facing, float* distance);
+                                             const Ogre::Vector3& facing, float scale,
+                                             float* distance);
 
 // Seconds the keeper needs from the shot's release until his save starts:
 // a keeper of reaction 0 takes SLOWEST_REACTION, one of 100 FASTEST_REACTION.

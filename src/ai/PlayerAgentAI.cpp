@@ -219,7 +219,7 @@ void PlayerAgentAI::check_keeper_block() {
   const Ogre::Vector3 facing(heading.x, 0.0f, heading.y);
   float distance = 0.0f;
   const std::optional<Ogre::Vector2> direction =
-      block_direction(shot, owner_.get_position(), facing, &distance);
+      block_direction(shot, owner_.get_position(), facing, owner_.get_scale(), &distance);
   if (!direction) return;
 
   const movement::tMovementParametrics* motion = owner_.get_motion_parameters();

@@ -17,6 +17,7 @@ scene::tTeamGameSetup game_setup(const tActionSceneSetup& setup) {
   scene::tTeamGameSetup s;
   s.bodies = setup.bodies;
   s.seed = setup.seed;
+  s.visitor_entry = setup.visitor_entry;
   s.motion = &generated_parametrics();
   return s;
 }

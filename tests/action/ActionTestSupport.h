@@ -51,6 +51,8 @@ struct tActionSceneSetup {
   // The players' bodies deflect the free ball.
   bool bodies = false;
   unsigned seed = 5489;
+  // The visitors' squad, when not the database's.
+  const ov::db::TeamEntry* visitor_entry = nullptr;
 };
 
 // Both teams with animated bodies, every player on the bench until a test

@@ -8,6 +8,7 @@
 #include "action/Block.h"
 #include "action/KeeperBlock.h"
 #include "action/Throw.h"
+#include "ai/KeeperBlockCheck.h"
 #include "ball/BallModel.h"
 #include "engine/BallTrajectory.h"
 #include "movement/DefaultAnimationEvaluators.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 using namespace vtest;
@@ -60,13 +62,31 @@ bool predicted_crossing(const ov::BallModel& ball, float z, Ogre::Vector3& at, f
   return false;
 }
 
+// The visitors' squad with every keeper, or every field player, at one body
+// scale.
+struct tSquadOfScale {
+  tSquadOfScale(float scale, bool keepers)
+      : definition(scene::squads().database.get_team("FRA")->get_definition()) {
+    for (auto& p : *definition.mutable_players())
+      if ((p.standard_task() == proto::TeamDefinition_PlayerDefinition::PT_KEEPER) == keepers)
+        p.mutable_visual_definition()->set_body_scale(scale);
+    entry = std::make_unique<ov::db::TeamEntry>(definition);
+  }
+  proto::TeamDefinition definition;
+  std::unique_ptr<ov::db::TeamEntry> entry;
+};
+
 // The visitors' keeper stands at (keeper_x, -19.4) facing the court; a shot
 // from 9 m passes his plane at (x, y) after about `flight` seconds (the
 // shot's target is corrected along its predicted flight). The keeper is
 // told where the ball passes him (in his frame) and starts his save so that
-// its block moment meets the ball, as his agent would.
-tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight) {
-  ActionScene s(tActionSceneSetup{true, seed});
+// its block moment meets the ball, as his agent would. `squad` is the
+// visitors' squad when not the database's.
+tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight,
+            const ov::db::TeamEntry* squad = nullptr) {
+  tActionSceneSetup setup{true, seed};
+  setup.visitor_entry = squad;
+  ActionScene s(setup);
   PlayerModel& keeper = s.visitor_keeper();
   s.place(keeper, keeper_x, -19.4f, 90.0f);
   s.run(2);
@@ -84,8 +104,9 @@ tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight) {
     if (!predicted_crossing(s.ball(), -19.4f, at, arrival)) return result;
     shot.target += Ogre::Vector3(x - at.x, y - at.y, 0.0f);
   }
-  // The keeper's frame: x towards his left (+x, he faces +z), y up from 1 m.
-  const Ogre::Vector2 target((at.x - keeper_x) / 1.0f, (at.y - 1.0f) / 0.67f);
+  // The keeper's save frame at his body's scale: x towards his left (+x, he
+  // faces +z), y up.
+  const Ogre::Vector2 target = ov::ai::save_frame_point(at.x - keeper_x, at.y, keeper.get_scale());
   const float block_time =
       save_for(target.length() < KeeperBlock::CENTRE ? Ogre::Vector2::ZERO : target).block_time;
 
@@ -110,6 +131,39 @@ tSave shoot(unsigned seed, float keeper_x, float x, float y, float flight) {
 }
 
 }  // namespace
+
+// Keepers taller and smaller than the rig's reference body save shots at
+// their sides within their reach: points of their own save frame, so that
+// each lies as far out for his body as for the reference one. Aimed in the
+// reference body's frame, a tall keeper takes a low ball at his side for one
+// at his hip and plays the side save over it.
+TEST(KeeperSave, KeepersOfEverySizeSaveAtTheirSides) {
+  const struct {
+    float x, y;  // metres across to his left and up, for the reference body
+    const char* where;
+  } points[] = {{0.9f, 0.6f, "low side"},
+                {-0.9f, 0.6f, "low on the other side"},
+                {1.2f, 1.0f, "side"},
+                {-1.2f, 1.0f, "other side"},
+                {0.6f, 0.8f, "near side"},
+                {0.9f, 1.6f, "high side"},
+                {-0.9f, 1.6f, "high on the other side"}};
+  for (float size : {0.95f, 1.0f, 1.1f}) {
+    const tSquadOfScale squad(ov::ai::SAVE_REFERENCE_SCALE * size, true);
+    for (const auto& p : points) {
+      SCOPED_TRACE(std::string(p.where) + " of a keeper of size " + std::to_string(size));
+      bool tried = false;
+      for (unsigned seed = 1; seed <= 8 && !tried; ++seed) {
+        const tSave save = shoot(seed, 0.0f, p.x * size, p.y * size, 0.85f, squad.entry.get());
+        if (!save.read_right) continue;
+        tried = true;
+        EXPECT_TRUE(save.touched) << save.clip;
+        EXPECT_FALSE(save.scored) << save.clip;
+      }
+      EXPECT_TRUE(tried) << "the keeper never read the shot";
+    }
+  }
+}
 
 // A slow shot at each of the goal's nine sectors is saved by the save made
 // for that sector (a keeper whose rating sends him the wrong way on a seed
@@ -157,9 +211,13 @@ TEST(KeeperSave, ShotOutOfReachIsConceded) {
 // throw is announced; a shot on target comes off his body, does not score,
 // and the block counts for him and his team.
 TEST(DefenderBlock, StopsAThrowFromStraightAhead) {
+  // A defender of the reference body; the squad's heights vary by role.
+  const tSquadOfScale squad(0.85f, false);
   int stopped = 0, on_target = 0;
   for (unsigned seed = 1; seed <= 8; ++seed) {
-    ActionScene s(tActionSceneSetup{true, seed});
+    tActionSceneSetup setup{true, seed};
+    setup.visitor_entry = squad.entry.get();
+    ActionScene s(setup);
     PlayerModel& thrower = s.home(2);
     PlayerModel& defender = s.visitor(2);
     s.place(thrower, 0.0f, -12.0f, -90.0f);

@@ -68,20 +68,48 @@ TEST(KeeperBlockCheck, AcceptanceWindowOfAShot) {
 TEST(KeeperBlockCheck, DirectionInTheKeepersPlane) {
   const tShotOnGoal shot = straight_shot(1.8f, 2.0f, 0.5f);
   const Ogre::Vector3 keeper(0.0f, 0.0f, 19.0f);
-  float distance = 0.0f;
-  // Facing into the court (-z): his left is -x, the ball comes to his right.
-  const auto d = block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, -1.0f), &distance);
-  ASSERT_TRUE(d);
-  const Ogre::Vector2 expected = Ogre::Vector2(-1.8f, 1.0f).normalisedCopy();
-  EXPECT_NEAR(d->x, expected.x, 1e-5f);
-  EXPECT_NEAR(d->y, expected.y, 1e-5f);
-  EXPECT_NEAR(distance, std::sqrt(1.8f * 1.8f + 2.0f * 2.0f), 1e-4f);
-  // Turned round, left and right swap.
-  const auto back = block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, 1.0f), nullptr);
-  ASSERT_TRUE(back);
-  EXPECT_NEAR(back->x, -expected.x, 1e-5f);
-  // A flight along his plane never meets it.
-  EXPECT_FALSE(block_direction(shot, keeper, Ogre::Vector3(1.0f, 0.0f, 0.0f), nullptr));
+  // Facing into the court (-z): his left is -x, the ball comes to his right,
+  // 1.8 m across and 2 m up. His save frame grows with his body: metres of
+  // the reference body around 1 m above its feet.
+  const struct {
+    float scale;
+    Ogre::Vector2 frame;  // the hit point in his save frame
+  } bodies[] = {{0.85f, {-1.8f, 1.0f}},
+                {0.85f * 1.1f, {-1.8f / 1.1f, 2.0f / 1.1f - 1.0f}},
+                {0.85f * 0.95f, {-1.8f / 0.95f, 2.0f / 0.95f - 1.0f}}};
+  for (const auto& b : bodies) {
+    SCOPED_TRACE(b.scale);
+    float distance = 0.0f;
+    const auto d =
+        block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, -1.0f), b.scale, &distance);
+    ASSERT_TRUE(d);
+    const Ogre::Vector2 expected = b.frame.normalisedCopy();
+    EXPECT_NEAR(d->x, expected.x, 1e-5f);
+    EXPECT_NEAR(d->y, expected.y, 1e-5f);
+    EXPECT_NEAR(distance, std::sqrt(1.8f * 1.8f + 2.0f * 2.0f), 1e-4f);
+    const Ogre::Vector2 point = save_frame_point(-1.8f, 2.0f, b.scale);
+    EXPECT_NEAR(point.x, b.frame.x, 1e-5f);
+    EXPECT_NEAR(point.y, b.frame.y, 1e-5f);
+    // Turned round, left and right swap.
+    const auto back =
+        block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, 1.0f), b.scale, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, -expected.x, 1e-5f);
+    EXPECT_NEAR(back->y, expected.y, 1e-5f);
+    // A flight along his plane never meets it.
+    EXPECT_FALSE(block_direction(shot, keeper, Ogre::Vector3(1.0f, 0.0f, 0.0f), b.scale, nullptr));
+  }
+  // A ball at his own centre height goes straight to his side, whatever his size.
+  for (float scale : {0.8f, 0.85f, 0.9f}) {
+    const float centre = SAVE_CENTRE_HEIGHT * scale / SAVE_REFERENCE_SCALE;
+    const auto side = block_direction(straight_shot(-1.0f, centre, 0.4f), keeper,
+                                      Ogre::Vector3(0.0f, 0.0f, -1.0f), scale, nullptr);
+    ASSERT_TRUE(side) << scale;
+    EXPECT_NEAR(side->x, 1.0f, 1e-5f) << scale;
+    EXPECT_NEAR(side->y, 0.0f, 1e-4f) << scale;
+  }
+  EXPECT_FALSE(block_direction(shot, keeper, Ogre::Vector3(0.0f, 0.0f, -1.0f), 0.0f, nullptr))
+      << "a body without size";
 }
 
 TEST(KeeperBlockCheck, ReactionTimeAndTimeSinceTheRelease) {

@@ -149,4 +149,35 @@ TEST(DataGen, SkillDrawsAreReproducibleAndStayOnTheScale) {
   }
 }
 
+// Heights by role: over many draws each role's mean sits at its own
+// height, wings the smallest, and no draw strays beyond three spreads.
+TEST(DataGen, BodySizeFollowsTheRole) {
+  const struct {
+    const char* task;
+    const char* attack;
+    const char* defence;
+    float mean_cm;
+  } roles[] = {{"field", "LA", "AL", 181.0f},  {"field", "RA", "AR", 181.0f},
+               {"field", "RM", "HMR", 186.0f}, {"field", "RL", "HL", 191.0f},
+               {"field", "RR", "HR", 191.0f},  {"field", "KM", "HML", 193.0f},
+               {"keeper", "-", "-", 191.0f}};
+  EXPECT_FLOAT_EQ(datagen::body_scale_of_height(192.0f), 0.85f) << "the rig's reference body";
+  for (const auto& r : roles) {
+    SCOPED_TRACE(r.attack);
+    qapf::RandomNumberGenerator random;
+    random.seed(3);
+    double sum = 0.0;
+    constexpr int DRAWS = 400;
+    for (int i = 0; i < DRAWS; ++i) {
+      Definition player;
+      datagen::make_player(player_source(r.task, r.attack, r.defence, 70), random, player);
+      const float cm = player.visual_definition().body_scale() * 192.0f / 0.85f;
+      EXPECT_GE(cm, r.mean_cm - 15.5f);
+      EXPECT_LE(cm, r.mean_cm + 15.5f);
+      sum += cm;
+    }
+    EXPECT_NEAR(sum / DRAWS, r.mean_cm, 1.0);
+  }
+}
+
 }  // namespace

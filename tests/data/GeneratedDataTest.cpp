@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -197,6 +199,87 @@ TEST_F(GeneratedData, AtMostTwoPercentOfPlayersSitAtTheCapInAnySkill) {
     EXPECT_LE(static_cast<float>(count) / static_cast<float>(players), 0.02f)
         << count << " of " << players << " players at 99 in " << skill;
   }
+}
+
+// A body of the rig's reference scale 0.85 stands 1.92 m tall; the scale
+// sizes the whole body.
+float height_cm(const ov::db::PlayerEntry& player) {
+  return player.get_definition().visual_definition().body_scale() * 192.0f / 0.85f;
+}
+
+struct tHeights {
+  int count = 0;
+  double sum = 0.0, squares = 0.0;
+  float low = 1e9f, high = 0.0f;
+  void add(float h) {
+    ++count;
+    low = std::min(low, h);
+    high = std::max(high, h);
+    sum += h;
+    squares += static_cast<double>(h) * h;
+  }
+  double mean() const { return sum / count; }
+  double sd() const { return std::sqrt(std::max(0.0, squares / count - mean() * mean())); }
+};
+
+// Elite men stand 187 +- 7 cm; wings are the smallest, back-court players,
+// pivots and keepers the tallest.
+TEST_F(GeneratedData, HeightsFollowThePlayersRoles) {
+  std::map<std::string, tHeights> by_role;
+  tHeights all;
+  for (const ov::db::TeamEntry* team : teams->get_teams()) {
+    for (const ov::db::PlayerEntry* player : team->get_players()) {
+      const float h = height_cm(*player);
+      EXPECT_GE(h, 165.0f) << player->get_definition().last_name();
+      EXPECT_LE(h, 210.0f) << player->get_definition().last_name();
+      std::string role;
+      switch (player->get_definition().default_attack_pos()) {
+        case proto::TeamDefinition_PlayerDefinition::AP_LA:
+        case proto::TeamDefinition_PlayerDefinition::AP_RA:
+          role = "wing";
+          break;
+        case proto::TeamDefinition_PlayerDefinition::AP_RL:
+        case proto::TeamDefinition_PlayerDefinition::AP_RR:
+          role = "back";
+          break;
+        case proto::TeamDefinition_PlayerDefinition::AP_RM:
+          role = "centre";
+          break;
+        case proto::TeamDefinition_PlayerDefinition::AP_KM:
+          role = "pivot";
+          break;
+        default:
+          role = player->is_keeper() ? "keeper" : "other";
+      }
+      by_role[role].add(h);
+      all.add(h);
+    }
+  }
+  ASSERT_GT(all.count, 200);
+  EXPECT_NEAR(all.mean(), 187.0, 2.0);
+  EXPECT_NEAR(all.sd(), 7.0, 1.5);
+  const struct {
+    const char* role;
+    double low, high;  // the role's mean height, cm
+  } roles[] = {{"wing", 179.0, 184.0},
+               {"centre", 184.0, 191.0},
+               {"back", 190.0, 195.0},
+               {"pivot", 190.0, 197.0},
+               {"keeper", 189.0, 195.0}};
+  for (const auto& r : roles) {
+    const tHeights& h = by_role[r.role];
+    ASSERT_GE(h.count, 16) << r.role;
+    EXPECT_GE(h.mean(), r.low) << r.role;
+    EXPECT_LE(h.mean(), r.high) << r.role;
+    // Players of one role still differ.
+    EXPECT_GE(h.sd(), 3.0) << r.role;
+    EXPECT_LE(h.sd(), 7.0) << r.role;
+  }
+  EXPECT_EQ(by_role.count("other"), 0u);
+  std::cout << "heights: all " << all.mean() << " +- " << all.sd() << " cm (" << all.low << " to "
+            << all.high << ")";
+  for (const auto& [role, h] : by_role) std::cout << ", " << role << " " << h.mean();
+  std::cout << "\n";
 }
 
 TEST_F(GeneratedData, EveryTeamGeneratesAValidLineUpInEveryDefence) {

@@ -1,6 +1,7 @@
 #include "SkillDraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -236,16 +237,48 @@ void describe_look(const tPlayerSource& source, Definition::VisualDefinition& lo
   look.set_identity_scroll(std::to_string(cell % 4) + " " + std::to_string(cell / 4));
 }
 
-void draw_look(bool keeper, qapf::RandomNumberGenerator& random,
+// Mean and spread of a player's height by his role, in centimetres: elite
+// men stand 187 +- 7 cm over all, wings are the smallest, back-court
+// players, pivots and keepers the tallest. The pivot's extra weight has no
+// field of its own: the body scale sizes height and build alike.
+struct tStature {
+  int mean;
+  int spread;
+};
+
+tStature stature_of(const tPlayerSource& s, bool keeper) {
+  if (keeper) return {191, 5};
+  if (s.attack == "LA" || s.attack == "RA") return {181, 5};
+  if (s.attack == "RM") return {186, 5};
+  if (s.attack == "KM") return {193, 5};
+  return {191, 5};
+}
+
+// A height drawn from one draw of the generator (so the draws after it stay
+// as they were): the sum of its three 10-bit fields is close to a normal
+// draw of standard deviation 512 and ends at three of them either side.
+float draw_height(const tStature& stature, std::int32_t draw) {
+  const auto d = static_cast<std::uint32_t>(draw);
+  const int sum = static_cast<int>((d & 1023u) + ((d >> 10) & 1023u) + ((d >> 20) & 1023u));
+  const float z = (static_cast<float>(sum) - 1534.5f) / 512.0f;
+  return static_cast<float>(stature.mean) + static_cast<float>(stature.spread) * z;
+}
+
+void draw_look(const tPlayerSource& source, bool keeper, qapf::RandomNumberGenerator& random,
                Definition::VisualDefinition& look) {
   look.set_eye_color(static_cast<Definition::eEyeColor>(uniform(random, 1, 4)));
   look.set_beard(static_cast<Definition::eBeardKind>(uniform(random, 0, 4)));
-  look.set_body_scale(0.82f + 0.01f * static_cast<float>(uniform(random, 0, 6)));
+  const float height = draw_height(stature_of(source, keeper), random.draw());
+  look.set_body_scale(body_scale_of_height(std::round(height)));
   look.set_left_knee_schoner(keeper);
   look.set_right_knee_schoner(keeper);
 }
 
 }  // namespace
+
+float body_scale_of_height(float centimetres) {
+  return REFERENCE_SCALE * centimetres / REFERENCE_HEIGHT;
+}
 
 void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& random,
                  Definition& player) {
@@ -260,7 +293,7 @@ void make_player(const tPlayerSource& source, qapf::RandomNumberGenerator& rando
     fail(source, "a keeper has no defence position and a field player needs one");
   }
   draw_skills(source, keeper, random, *player.mutable_status_values());
-  draw_look(keeper, random, *player.mutable_visual_definition());
+  draw_look(source, keeper, random, *player.mutable_visual_definition());
   describe_look(source, *player.mutable_visual_definition());
 }
 

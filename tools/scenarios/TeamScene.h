@@ -123,6 +123,8 @@ struct tTeamGameSetup {
   std::string visitor = "FRA";
   std::string home_defence = "6:0";
   std::string visitor_defence = "6:0";
+  // A squad of the test's own for the visitors instead of the database's.
+  const ov::db::TeamEntry* visitor_entry = nullptr;
   // The players' bodies deflect the free ball.
   bool bodies = false;
   unsigned seed = 5489;
@@ -143,7 +145,7 @@ class TeamGame : public ov::BasicGame {
     home = make_team(match, setup.home, setup.home_defence, ov::FS_LEFT, true, setup.agents,
                      setup.motion);
     visitor = make_team(match, setup.visitor, setup.visitor_defence, ov::FS_RIGHT, false,
-                        setup.agents, setup.motion);
+                        setup.agents, setup.motion, setup.visitor_entry);
     home->set_enemy_team(visitor.get());
     visitor->set_enemy_team(home.get());
     match.home = home.get();
@@ -179,8 +181,9 @@ class TeamGame : public ov::BasicGame {
   qapf::SmartPtr<ov::TeamModel> make_team(FakeTeamMatch& match, const std::string& code,
                                           const std::string& defence, ov::eFieldSide side,
                                           bool is_home, ov::IAgentFactory* agents,
-                                          const ov::movement::tMovementParametrics* motion) {
-    const ov::db::TeamEntry* entry = squads().database.get_team(code);
+                                          const ov::movement::tMovementParametrics* motion,
+                                          const ov::db::TeamEntry* own = nullptr) {
+    const ov::db::TeamEntry* entry = own ? own : squads().database.get_team(code);
     if (!entry) throw std::runtime_error("no team " + code + " in data/teams.db");
     ov::tTeamModelSetup setup;
     setup.formation_list = &squads().formations;
