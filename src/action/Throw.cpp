@@ -170,9 +170,14 @@ void Throw::on_oriented() {
   // A body without clips releases on the THROW_BALL event alone.
   if (!data || !data->throwing) return;
   const movement::PhysicalMover& mover = motion_controller(owner)->get_mover();
-  const movement::tThrowingWish wish =
-      movement::ThrowingMotionSpace::make_wish(movement::direction_of_degrees(mover.get_heading()),
-                                               get_target_direction(), mover.get_velocity());
+  // No run-up where its take-off would come down on the goal area with the
+  // ball: the jump is taken from a stand there.
+  const Ogre::Vector2 velocity =
+      order_.kind == tThrowParameter::KIND_JUMP && !room_to_run(RUN_UP_TAKE_OFF)
+          ? Ogre::Vector2::ZERO
+          : mover.get_velocity();
+  const movement::tThrowingWish wish = movement::ThrowingMotionSpace::make_wish(
+      movement::direction_of_degrees(mover.get_heading()), get_target_direction(), velocity);
   const movement::ThrowingMotionSpace::AnimationSample* sample =
       order_.kind == tThrowParameter::KIND_JUMP
           ? find_throwing_clip(

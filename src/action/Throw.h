@@ -37,8 +37,11 @@ class Throw : public OrientedAction {
   // It keeps it only while his run leaves him this far (m) outside the goal
   // area RUN_UP_AHEAD seconds on (RUN_UP_STOP once he runs).
   static constexpr float RUN_UP_MARGIN = 0.5f;
-  static constexpr float RUN_UP_AHEAD = 0.6f;
-  static constexpr float RUN_UP_STOP = 0.4f;
+  static constexpr float RUN_UP_AHEAD = 0.45f;
+  static constexpr float RUN_UP_STOP = 0.3f;
+  // A run-up clip is chosen only where the run leaves him clear of the area
+  // for this long (s): the clip plants its take-off foot about there.
+  static constexpr float RUN_UP_TAKE_OFF = 0.3f;
 
   void start() override;
   void update(float dt) override;

@@ -475,3 +475,56 @@ TEST(Throw, ARunnerJumpThrowsOutOfHisRun) {
   }
   std::cout << "runners' jump throws: at least " << slowest << " m/s into the jump\n";
 }
+
+// Near the goal area a runner's jump throw takes off from a stand rather
+// than from a run-up whose take-off would come down on the area, even when
+// his movement order still drives him on: the body never enters the goal
+// area (6 m around the posts) while he holds the ball. Further out he keeps
+// his run-up.
+TEST(Throw, ARunnerAtTheGoalAreaJumpsWithoutARunUp) {
+  const struct {
+    float out;    // metres from the goal line, running straight at the goal
+    bool driven;  // the run is held on (a movement order going on)
+    bool run_up;
+  } cases[] = {{12.0f, false, true},
+               {9.0f, false, true},
+               {7.5f, false, false},
+               {7.5f, true, false},
+               {6.8f, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.out << " m out" << (c.driven ? ", driven" : ""));
+    ActionScene s(tActionSceneSetup{false, 78});
+    PlayerModel& thrower = s.home(2);
+    // Up to speed before he gets there: the run starts 4 m further out.
+    s.place(thrower, 0.0f, -20.0f + c.out + 4.0f, -90.0f);
+    s.give_ball(thrower);
+    s.ball().set_in_play(true);
+    ov::movement::MotionController& body = *thrower.get_motion_controller();
+    body.set_mover_locked(true);
+    body.get_mover().set_move_vector(Ogre::Vector2(0.0f, -5.0f));
+    ASSERT_TRUE(s.run_until([&] { return thrower.get_position().z <= -20.0f + c.out; }, 90));
+    ASSERT_GT(body.get_mover().get_velocity().length(), 4.0f);
+    ov::tThrowParameter order;
+    order.kind = ov::tThrowParameter::KIND_JUMP;
+    order.choose_target = true;
+    order.player = &thrower;
+    ov::action::start_throw(thrower, order);
+    if (!c.driven) body.set_mover_locked(false);
+    auto* shot = static_cast<Throw*>(thrower.get_action(ov::action::AT_THROW));
+    float nearest = 100.0f;  // the body's least distance from the posts' line with the ball
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          if (thrower.holds_ball()) {
+            const Ogre::Vector3 p = thrower.get_position();
+            const float across = std::max(0.0f, std::fabs(p.x) - 1.5f);
+            nearest = std::min(nearest, std::hypot(across, p.z + 20.0f));
+          }
+          return !s.ball().get_ball_holder();
+        },
+        120));
+    ASSERT_NE(shot->get_clip(), nullptr);
+    EXPECT_EQ(shot->get_clip()->move_direction.length() >= 1.0f, c.run_up)
+        << shot->get_clip()->resource->track->name;
+    EXPECT_GE(nearest, 6.0f) << shot->get_clip()->resource->track->name;
+  }
+}
