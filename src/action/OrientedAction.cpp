@@ -27,8 +27,15 @@ void OrientedAction::orient(float tolerance) {
   target_direction_ = normalised(get_target_direction());
   owner.set_agent_enabled(false);
   if (!is_mover_locked(owner))
-    if (movement::MotionController* controller = motion_controller(owner))
-      controller->get_mover().set_move_vector(Ogre::Vector2::ZERO);
+    if (movement::MotionController* controller = motion_controller(owner)) {
+      movement::PhysicalMover& mover = controller->get_mover();
+      if (keeps_run()) {
+        mover.set_move_vector(mover.get_velocity());
+        controller->set_mover_locked(true);
+      } else {
+        mover.set_move_vector(Ogre::Vector2::ZERO);
+      }
+    }
   turn_to_target();
   set_finished(false);
   set_busy(false);

@@ -19,8 +19,12 @@ class OrientedAction : public Action {
 
   // Starts turning: not oriented, the tolerance (radians), the target
   // direction; the player's agent pauses, the mover stops (unless an action
-  // holds it), the look-at locks on the target; not finished, not busy.
+  // holds it) or, when the action keeps the run, runs on at its velocity
+  // under the action's hold; the look-at locks on the target; not finished,
+  // not busy.
   virtual void orient(float tolerance);
+  // Whether the player runs on while he turns (orient asks once).
+  virtual bool keeps_run() const { return false; }
   // Court (x, z) direction from the owner towards what it turns to.
   virtual Ogre::Vector2 get_target_direction() = 0;
   // Called once when the body faces the target.

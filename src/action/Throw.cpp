@@ -5,6 +5,7 @@
 #include "action/ActionSupport.h"
 #include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
+#include "engine/CourtGeometry.h"
 #include "engine/Goal.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "movement/Heading.h"
@@ -124,6 +125,39 @@ void Throw::choose_aim_point() {
   aim_ = goal->to_throw_offset(Ogre::Vector2(h, s), low);
 }
 
+bool Throw::room_to_run(float seconds) const {
+  PlayerModel& owner = *get_owner();
+  const Goal* goal = owner.get_enemy_goal();
+  const movement::MotionController* controller = motion_controller(owner);
+  if (!goal || !controller) return false;
+  // Where the run takes him, against the attacked goal area (arcs of 6 m
+  // around the posts joined by a straight part): clear of it by a margin.
+  const Ogre::Vector2 at =
+      owner.get_position_2d() + controller->get_mover().get_velocity() * seconds;
+  const Ogre::Vector2 g = goal->get_position_2d();
+  const float across = std::max(0.0f, std::fabs(at.x - g.x) - court::GOAL_AREA_ARC_CENTRE_X);
+  return std::hypot(across, at.y - g.y) >= court::GOAL_AREA_RADIUS + RUN_UP_MARGIN;
+}
+
+bool Throw::keeps_run() const {
+  if (order_.kind != tThrowParameter::KIND_JUMP || immediate_) return false;
+  const movement::MotionController* controller = motion_controller(*get_owner());
+  return controller &&
+         controller->get_mover().get_velocity().squaredLength() >= RUN_UP_SPEED * RUN_UP_SPEED &&
+         room_to_run(RUN_UP_AHEAD);
+}
+
+void Throw::end_kept_run() {
+  // Only a jump throw keeps a run (and holds the mover for it); no other
+  // action holds it while a throw runs.
+  if (order_.kind != tThrowParameter::KIND_JUMP) return;
+  PlayerModel& owner = *get_owner();
+  movement::MotionController* controller = motion_controller(owner);
+  if (!controller || !controller->is_mover_locked()) return;
+  controller->get_mover().set_move_vector(Ogre::Vector2::ZERO);
+  controller->set_mover_locked(false);
+}
+
 Ogre::Vector2 Throw::get_target_direction() {
   const Ogre::Vector3 d = aim_ - get_owner()->get_position();
   return Ogre::Vector2(d.x, d.z);
@@ -136,9 +170,14 @@ void Throw::on_oriented() {
   // A body without clips releases on the THROW_BALL event alone.
   if (!data || !data->throwing) return;
   const movement::PhysicalMover& mover = motion_controller(owner)->get_mover();
-  const movement::tThrowingWish wish =
-      movement::ThrowingMotionSpace::make_wish(movement::direction_of_degrees(mover.get_heading()),
-                                               get_target_direction(), mover.get_velocity());
+  // No run-up where its take-off would come down on the goal area with the
+  // ball: the jump is taken from a stand there.
+  const Ogre::Vector2 velocity =
+      order_.kind == tThrowParameter::KIND_JUMP && !room_to_run(RUN_UP_TAKE_OFF)
+          ? Ogre::Vector2::ZERO
+          : mover.get_velocity();
+  const movement::tThrowingWish wish = movement::ThrowingMotionSpace::make_wish(
+      movement::direction_of_degrees(mover.get_heading()), get_target_direction(), velocity);
   const movement::ThrowingMotionSpace::AnimationSample* sample =
       order_.kind == tThrowParameter::KIND_JUMP
           ? find_throwing_clip(
@@ -147,10 +186,15 @@ void Throw::on_oriented() {
           : find_throwing_clip(*data->throwing,
                                DefaultAnimationEvaluators::SimpleThrowingAnimationEvaluator{wish});
   clip_ = sample;
+  // The clip carries the body from here on.
+  end_kept_run();
   if (!sample || !play_clip(owner, sample->resource.get())) stop(true);
 }
 
 void Throw::update(float dt) {
+  // A run kept while turning stops short of the goal area: a foot on it
+  // with the ball would give the ball away.
+  if (!oriented_ && !room_to_run(RUN_UP_STOP)) end_kept_run();
   update_orientation(dt);
   if (is_finished()) return;
   if (released_) {
@@ -257,6 +301,7 @@ void Throw::on_interrupt(int reason) {
 }
 
 void Throw::on_finished() {
+  end_kept_run();
   PlayerModel& owner = *get_owner();
   owner.set_agent_enabled(true);
   LookatInterestManager& look_at = owner.get_look_at();

@@ -31,6 +31,17 @@ class Throw : public OrientedAction {
   void set_immediate(bool immediate) { immediate_ = immediate; }
   // Seconds a throw may take from its start to the release.
   static constexpr float RELEASE_WAIT = 4.0f;
+  // From this speed (m/s) a jump thrower keeps his run while he turns to
+  // his aim, so that the clip is chosen for a run-up.
+  static constexpr float RUN_UP_SPEED = 3.0f;
+  // It keeps it only while his run leaves him this far (m) outside the goal
+  // area RUN_UP_AHEAD seconds on (RUN_UP_STOP once he runs).
+  static constexpr float RUN_UP_MARGIN = 0.5f;
+  static constexpr float RUN_UP_AHEAD = 0.45f;
+  static constexpr float RUN_UP_STOP = 0.3f;
+  // A run-up clip is chosen only where the run leaves him clear of the area
+  // for this long (s): the clip plants its take-off foot about there.
+  static constexpr float RUN_UP_TAKE_OFF = 0.3f;
 
   void start() override;
   void update(float dt) override;
@@ -42,6 +53,7 @@ class Throw : public OrientedAction {
   void on_finished() override;
   Ogre::Vector2 get_target_direction() override;
   void on_oriented() override;
+  bool keeps_run() const override;
 
   // The distance from the enemy goal from which every shot fails, by the
   // match's level option (0 to 4; any other value 14 m).
@@ -67,6 +79,11 @@ class Throw : public OrientedAction {
  private:
   void choose_aim_point();
   void release();
+  // Ends a run kept while turning: the mover stops and is free again.
+  void end_kept_run();
+  // Whether the body, moving on at its velocity for that long, stays clear
+  // of the attacked goal area.
+  bool room_to_run(float seconds) const;
   // The aim of a failed shot of that kind.
   void fail(int failure, const Ogre::Vector3& goal);
 

@@ -163,6 +163,91 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
             << " m from the hand the tick before the catch\n";
 }
 
+// A runner takes the ball on the run whatever he does with it next: a pass he
+// throws on at once, a pass he passes on at once, a loose ball flying at his
+// hips. The catch search finds a clip of that kind at his pace (its root
+// starts running), he holds the ball, and a ball taken to throw or pass on
+// leaves his hands again.
+TEST(PassCatch, RunnersCatchOnTheRunForEveryFollowUp) {
+  enum eNext { THROW_ON, PASS_ON, LOOSE };
+  const struct {
+    eNext next;
+    float distance;  // from the passer to the receiver's line of run
+    float run;       // +1 runs towards +x, -1 towards -x
+    int mask;        // the clip's kind
+    const char* name;
+  } cases[] = {{THROW_ON, 7, 1, Catch::MASK_CATCH_THROW, "thrown on, to +x"},
+               {THROW_ON, 10, -1, Catch::MASK_CATCH_THROW, "thrown on, to -x"},
+               {PASS_ON, 7, 1, Catch::MASK_CATCH_PASS, "passed on, to +x"},
+               {PASS_ON, 10, -1, Catch::MASK_CATCH_PASS, "passed on, to -x"},
+               {LOOSE, 7, 1, Catch::MASK_FREE_BALL, "loose ball, to +x"},
+               {LOOSE, 10, -1, Catch::MASK_FREE_BALL, "loose ball, to -x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{true, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    PlayerModel& mate = s.home(2);
+    const float z = 8.0f - c.distance;
+    s.place(receiver, -6.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
+    s.place(passer, 0.0f, 8.0f, -90.0f);
+    s.place(mate, 8.0f * c.run, z - 6.0f, 90.0f);
+    s.give_ball(passer);
+    receiver.get_motion().move_to(
+        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
+        ov::movement::MLT_RUN, false);
+    const auto& mover = receiver.get_motion_controller()->get_mover();
+    ASSERT_TRUE(s.run_until([&] { return mover.get_velocity().length() > 3.0f; }, 60));
+    Catch* taking = nullptr;
+    if (c.next == LOOSE) {
+      // Thrown to meet him 0.8 s on, at his hips half a metre before him.
+      const Ogre::Vector2 v = mover.get_velocity();
+      const Ogre::Vector3 run(v.x, 0.0f, v.y);
+      ov::tThrowToParameter shot;
+      shot.target = receiver.get_position() + run * 0.8f + run.normalisedCopy() * 0.5f +
+                    Ogre::Vector3(0.0f, 0.95f, 0.0f);
+      shot.time = 0.8f;
+      shot.thrower = &passer;
+      s.ball().throw_to(shot, false);
+      // He goes for it as it comes within reach of his clips' catch times.
+      s.run(12);
+      ASSERT_EQ(s.ball().get_ball_holder(), nullptr);
+      ASSERT_NE(receiver.request_action(ov::action::AT_GRAB), nullptr);
+      taking = static_cast<Catch*>(receiver.get_action(ov::action::AT_GRAB));
+    } else {
+      ov::tPassParameter pass;
+      pass.giver = &passer;
+      pass.receiver = &receiver;
+      pass.first = true;
+      ASSERT_TRUE(ov::action::start_pass(passer, pass));
+      ov::tCatchBallParameter catching;
+      catching.passer = &passer;
+      if (c.next == THROW_ON) catching.follow_up = ov::tCatchBallParameter::FOLLOW_THROW;
+      ASSERT_TRUE(ov::action::start_catch(receiver, catching));
+      s.run(1);  // the catch runs: the pass on comes next
+      if (c.next == PASS_ON) {
+        ov::tPassParameter on;
+        on.giver = &receiver;
+        on.receiver = &mate;
+        ASSERT_TRUE(ov::action::start_pass(receiver, on));
+      }
+      taking = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+      ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
+    }
+    const bool caught = s.run_until([&] { return receiver.holds_ball(); }, 150);
+    ASSERT_TRUE(caught) << Catch::outcome_name(taking->get_outcome());
+    ASSERT_TRUE(taking->is_motion_started()) << "caught with a clip";
+    const auto& leaf = *taking->get_chosen().leaf;
+    EXPECT_EQ(leaf.class_mask & c.mask, c.mask) << leaf.resource->track->name;
+    EXPECT_GT(leaf.initial_velocity.length(), 2.0f) << leaf.resource->track->name << " runs on";
+    if (c.next != LOOSE) {
+      EXPECT_TRUE(s.run_until([&] { return !receiver.holds_ball(); }, 60))
+          << leaf.resource->track->name << " lets the ball go on";
+    }
+    std::cout << c.name << ": " << leaf.resource->track->name << "\n";
+  }
+}
+
 // A passer on the run turns to his receiver before his clip starts: at the
 // release he faces him and the clip throws at him, whichever way he ran.
 TEST(PassCatch, RunningPassersFaceTheirReceiverAtTheRelease) {

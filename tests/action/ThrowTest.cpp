@@ -9,6 +9,7 @@
 #include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
 #include "engine/Goal.h"
+#include "movement/MotionController.h"
 
 #include <qapf/TweakVariable.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -402,4 +404,127 @@ TEST(Throw, ShotsCrossTheGoalLineAtTheirAim) {
   EXPECT_LT(share_below(errors, 0.95f), 0.08f);
   RecordProperty("aim_median_mm", static_cast<int>(1000.0f * share_below(errors, 0.5f)));
   RecordProperty("aim_p95_mm", static_cast<int>(1000.0f * share_below(errors, 0.95f)));
+}
+
+// A runner told to jump-throw keeps his run while he turns to his aim: the
+// clip chosen is a run-up jump throw, and the
+// body carries on at 3 m/s or more over the clip's first 0.2 s and still
+// moves on at 1.5 m/s or more from then to the release.
+TEST(Throw, ARunnerJumpThrowsOutOfHisRun) {
+  const struct {
+    float speed;  // m/s wished
+    float run;    // degrees off the line to the goal (the placing heading's sense)
+    const char* name;
+  } cases[] = {{4.0f, 0.0f, "4 m/s at the goal"},
+               {5.0f, 0.0f, "5 m/s at the goal"},
+               {6.0f, 0.0f, "6 m/s at the goal"},
+               {5.0f, 30.0f, "5 m/s, 30 degrees off the goal"},
+               {5.0f, -30.0f, "5 m/s, -30 degrees off the goal"},
+               {6.0f, -45.0f, "6 m/s, -45 degrees off the goal"}};
+  float slowest = 100.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{false, 77});
+    PlayerModel& thrower = s.home(2);
+    // The goal is at z = -20: heading -90 faces it.
+    s.place(thrower, 0.0f, -8.0f, -90.0f + c.run);
+    s.give_ball(thrower);
+    s.ball().set_in_play(true);
+    ov::movement::MotionController& body = *thrower.get_motion_controller();
+    // The run, held against the idle movement machine until the throw
+    // starts; then the machine would stop him.
+    const float a = Ogre::Degree(-90.0f + c.run).valueRadians();
+    body.set_mover_locked(true);
+    body.get_mover().set_move_vector(Ogre::Vector2(std::cos(a), std::sin(a)) * c.speed);
+    // The player's speed rating takes a little off the wish.
+    ASSERT_TRUE(
+        s.run_until([&] { return body.get_mover().get_velocity().length() > 0.9f * c.speed; }, 90));
+    ov::tThrowParameter order;
+    order.kind = ov::tThrowParameter::KIND_JUMP;
+    order.choose_target = true;
+    order.player = &thrower;
+    ov::action::start_throw(thrower, order);
+    body.set_mover_locked(false);
+    auto* shot = static_cast<Throw*>(thrower.get_action(ov::action::AT_THROW));
+    ASSERT_TRUE(s.run_until([&] { return shot->get_clip() != nullptr; }, 60));
+    const auto& clip = *shot->get_clip();
+    EXPECT_TRUE(clip.jump);
+    // A run-up clip: its movement at 1 m/s or more (as the parametrics
+    // measure it, over the 0.2 s before the release).
+    EXPECT_GE(clip.move_direction.length(), 1.0f)
+        << clip.resource->track->name << " is not a run-up jump throw";
+    const Ogre::Vector3 start = thrower.get_position();
+    s.run(6);
+    const Ogre::Vector3 early = thrower.get_position();
+    const float run_up = Ogre::Vector2(early.x - start.x, early.z - start.z).length() / 0.2f;
+    EXPECT_GE(run_up, 3.0f) << clip.resource->track->name;
+    int ticks = 0;
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          ++ticks;
+          return !s.ball().get_ball_holder();
+        },
+        90));
+    const Ogre::Vector3 at_release = thrower.get_position();
+    const float on = Ogre::Vector2(at_release.x - early.x, at_release.z - early.z).length() /
+                     (static_cast<float>(ticks) / 30.0f);
+    EXPECT_GE(on, 1.5f) << clip.resource->track->name;
+    slowest = std::min(slowest, run_up);
+    std::cout << c.name << ": " << clip.resource->track->name << ", " << run_up
+              << " m/s into the jump, " << on << " m/s on to the release\n";
+  }
+  std::cout << "runners' jump throws: at least " << slowest << " m/s into the jump\n";
+}
+
+// Near the goal area a runner's jump throw takes off from a stand rather
+// than from a run-up whose take-off would come down on the area, even when
+// his movement order still drives him on: the body never enters the goal
+// area (6 m around the posts) while he holds the ball. Further out he keeps
+// his run-up.
+TEST(Throw, ARunnerAtTheGoalAreaJumpsWithoutARunUp) {
+  const struct {
+    float out;    // metres from the goal line, running straight at the goal
+    bool driven;  // the run is held on (a movement order going on)
+    bool run_up;
+  } cases[] = {{12.0f, false, true},
+               {9.0f, false, true},
+               {7.5f, false, false},
+               {7.5f, true, false},
+               {6.8f, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.out << " m out" << (c.driven ? ", driven" : ""));
+    ActionScene s(tActionSceneSetup{false, 78});
+    PlayerModel& thrower = s.home(2);
+    // Up to speed before he gets there: the run starts 4 m further out.
+    s.place(thrower, 0.0f, -20.0f + c.out + 4.0f, -90.0f);
+    s.give_ball(thrower);
+    s.ball().set_in_play(true);
+    ov::movement::MotionController& body = *thrower.get_motion_controller();
+    body.set_mover_locked(true);
+    body.get_mover().set_move_vector(Ogre::Vector2(0.0f, -5.0f));
+    ASSERT_TRUE(s.run_until([&] { return thrower.get_position().z <= -20.0f + c.out; }, 90));
+    ASSERT_GT(body.get_mover().get_velocity().length(), 4.0f);
+    ov::tThrowParameter order;
+    order.kind = ov::tThrowParameter::KIND_JUMP;
+    order.choose_target = true;
+    order.player = &thrower;
+    ov::action::start_throw(thrower, order);
+    if (!c.driven) body.set_mover_locked(false);
+    auto* shot = static_cast<Throw*>(thrower.get_action(ov::action::AT_THROW));
+    float nearest = 100.0f;  // the body's least distance from the posts' line with the ball
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          if (thrower.holds_ball()) {
+            const Ogre::Vector3 p = thrower.get_position();
+            const float across = std::max(0.0f, std::fabs(p.x) - 1.5f);
+            nearest = std::min(nearest, std::hypot(across, p.z + 20.0f));
+          }
+          return !s.ball().get_ball_holder();
+        },
+        120));
+    ASSERT_NE(shot->get_clip(), nullptr);
+    EXPECT_EQ(shot->get_clip()->move_direction.length() >= 1.0f, c.run_up)
+        << shot->get_clip()->resource->track->name;
+    EXPECT_GE(nearest, 6.0f) << shot->get_clip()->resource->track->name;
+  }
 }

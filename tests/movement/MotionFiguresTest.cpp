@@ -203,49 +203,68 @@ TEST(MotionFigures, LimbsNeverFlickBetweenFrames) {
             << "), twist at most " << twist.value << " deg (" << twist.clip << ")\n";
 }
 
-// The running set has a clip for every direction (every 45 degrees) at
-// walking, jogging and running pace, and forward and 45 degrees either side
-// at sprinting pace: for each such wish, the velocity the mover reaches under
-// the set's limits lies within 15 % of some clip's own velocity.
-TEST(MotionFigures, RunningSetCoversEveryDirectionAndPace) {
+// The running and the dribbling set each have a clip for every direction
+// (every 45 degrees) at walking, jogging and running pace, and forward and 45
+// degrees either side at sprinting pace (for the dribbling set its forward
+// limit): for each such wish, the velocity the mover reaches under the set's
+// limits lies within 15 % of some clip's own velocity in that set.
+TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   struct tPace {
     const char* name;
     float speed;
     int widest;  // directions up to this many 45 degree steps off forward
   };
-  const tPace paces[] = {
-      {"walk", 1.5f, 4}, {"jog", 3.0f, 4}, {"run", 6.0f, 4}, {"sprint", 7.5f, 1}};
-  float worst = 0.0f;
-  std::string worst_case;
-  int cases = 0;
-  for (const tPace& pace : paces)
-    for (int step = -3; step <= 4; ++step) {
-      if (std::abs(step) > pace.widest) continue;
-      const float angle = Ogre::Degree(45.0f * static_cast<float>(step)).valueRadians();
-      const Ogre::Vector2 wish(std::sin(angle) * pace.speed, std::cos(angle) * pace.speed);
-      qapf::RandomNumberGenerator random;
-      PhysicalMover mover(*p.locomotion_configuration, random);
-      mover.set_look_direction(direction_of_degrees(0.0f));
-      mover.set_move_vector(from_body_frame(wish, 0.0f));
-      mover.update(1.0f / 30.0f);
-      const Ogre::Vector2 reached = mover.get_local_velocity();
-      ASSERT_GT(reached.length(), 1.0f) << pace.name << " " << 45 * step;
-      float miss = std::numeric_limits<float>::max();
-      for (const auto& s : p.locomotion_configuration->samples)
-        if (s.locomotion_set == LS_RUNNING)
-          miss = std::min(miss, s.direction.distance(reached) / reached.length());
-      EXPECT_LE(miss, 0.15f) << pace.name << " at " << 45 * step << " deg reaches (" << reached.x
-                             << ", " << reached.y << ") m/s";
-      ++cases;
-      if (miss > worst) {
-        worst = miss;
-        worst_case = std::string(pace.name) + " at " + std::to_string(45 * step) + " deg";
+  struct tSetPaces {
+    const char* name;
+    int set;
+    std::array<tPace, 4> paces;
+    int cases;  // wishes checked
+  };
+  const tSetPaces sets[] = {
+      {"running",
+       LS_RUNNING,
+       {{{"walk", 1.5f, 4}, {"jog", 3.0f, 4}, {"run", 6.0f, 4}, {"sprint", 7.5f, 1}}},
+       27},
+      {"dribbling",
+       LS_DRIBBLING,
+       {{{"walk", 1.5f, 4}, {"jog", 3.0f, 4}, {"run", 5.0f, 4}, {"sprint", 5.5f, 1}}},
+       27}};
+  for (const tSetPaces& set : sets) {
+    float worst = 0.0f;
+    std::string worst_case;
+    int cases = 0;
+    for (const tPace& pace : set.paces)
+      for (int step = -3; step <= 4; ++step) {
+        if (std::abs(step) > pace.widest) continue;
+        const std::string what =
+            std::string(set.name) + " " + pace.name + " at " + std::to_string(45 * step) + " deg";
+        const float angle = Ogre::Degree(45.0f * static_cast<float>(step)).valueRadians();
+        const Ogre::Vector2 wish(std::sin(angle) * pace.speed, std::cos(angle) * pace.speed);
+        qapf::RandomNumberGenerator random;
+        PhysicalMover mover(*p.locomotion_configuration, random);
+        mover.set_locomotion_set(set.set);
+        mover.set_look_direction(direction_of_degrees(0.0f));
+        mover.set_move_vector(from_body_frame(wish, 0.0f));
+        mover.update(1.0f / 30.0f);
+        ASSERT_EQ(mover.get_locomotion_set(), set.set) << what;
+        const Ogre::Vector2 reached = mover.get_local_velocity();
+        ASSERT_GT(reached.length(), 1.0f) << what;
+        float miss = std::numeric_limits<float>::max();
+        for (const auto& s : p.locomotion_configuration->samples)
+          if (s.locomotion_set == set.set)
+            miss = std::min(miss, s.direction.distance(reached) / reached.length());
+        EXPECT_LE(miss, 0.15f) << what << " reaches (" << reached.x << ", " << reached.y << ") m/s";
+        ++cases;
+        if (miss > worst) {
+          worst = miss;
+          worst_case = what;
+        }
       }
-    }
-  EXPECT_EQ(cases, 27);
-  std::cout << "running set: " << cases << " directions and paces, the nearest clip at most "
-            << worst * 100.0f << " % off the reached velocity (" << worst_case << ")\n";
+    EXPECT_EQ(cases, set.cases) << set.name;
+    std::cout << set.name << " set: " << cases << " directions and paces, the nearest clip at most "
+              << worst * 100.0f << " % off the reached velocity (" << worst_case << ")\n";
+  }
 }
 
 // Through the game's mover at a steady velocity between the clips'
