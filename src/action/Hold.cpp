@@ -50,11 +50,11 @@ Goal* attacked_goal(const PlayerModel& player) {
 // dangerous. With the ball and no other defender in his way the hold
 // destroys a clear chance when the holder could no longer stop him fairly:
 // he got past the holder within the free-throw line, or he broke into the
-// zone running at the goal faster than a defender before him can stand his
-// ground.
+// zone and still goes at the goal faster than a walk: the defender before
+// him did not stand his ground.
 constexpr float DEEP_DISTANCE = 8.5f;          // metres to the goal's centre
 constexpr float CLEAR_CHANCE_DISTANCE = 9.0f;  // metres to the goal's centre
-constexpr float BREAKTHROUGH_SPEED = 2.0f;     // m/s towards the goal
+constexpr float BREAKTHROUGH_SPEED = 1.5f;     // m/s towards the goal
 constexpr float BODY_RADIUS = 0.5f;            // a defender's body across the way, m
 constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
 

@@ -66,8 +66,8 @@ class Hold : public Action {
   static bool is_past_holder(const tHoldPlay& play);
   // Whether the holder stops a clear chance: the held player has the ball
   // and no other field defender in his way, and either got past the holder
-  // within 9 m of the goal's centre or, within 8.5 m, breaks through running
-  // at the goal faster than 2 m/s.
+  // within 9 m of the goal's centre or, within 8.5 m, breaks through, still
+  // going at the goal faster than 1.5 m/s.
   static bool is_clear_chance(const tHoldPlay& play);
   // The referee's call on a hold for the play it stops, `u` a uniform draw
   // in [0, 1).

@@ -365,10 +365,11 @@ TEST(Hold, ReadsWhetherTheAttackerGotPast) {
 
 // The referee's call for the play a hold stops. Face to face a ball holder
 // is given a free throw: at the free-throw line seldom punishable, deep in
-// the zone now and then, unless he broke into the zone at a run with nobody
-// else in his way. One who got past the holder is punished often, and with
-// the ball and a free way within the free-throw line he lost a clear
-// chance: a seven-metre throw, nearly always punished.
+// the zone now and then, unless he broke into the zone and still goes at the
+// goal faster than a walk with nobody else in his way. One who got past the
+// holder is punished often, and with the ball and a free way within the
+// free-throw line he lost a clear chance: a seven-metre throw, nearly always
+// punished.
 TEST(Hold, TheCallFollowsThePlayItStops) {
   struct tStand {
     float ahead, aside;  // the holder on the held player's way, metres
@@ -388,8 +389,8 @@ TEST(Hold, TheCallFollowsThePlayItStops) {
       {"at the line, the rare punishable hold", true, 9.2f, 0.0f, true, front, 0.01f, false, 2},
       {"broke in, held face to face", true, 8.3f, 0.0f, true, front, 0.4f, false, 0},
       {"broke in, held face to face, punishable", true, 8.3f, 0.0f, true, front, 0.1f, false, 2},
-      {"walking at the goal, face to face", true, 8.0f, 1.5f, true, front, 0.5f, false, 0},
-      {"breaking through at a run", true, 8.3f, 4.0f, true, front, 0.95f, true, 0},
+      {"walking at the goal, face to face", true, 8.0f, 1.2f, true, front, 0.5f, false, 0},
+      {"breaking through at a jog", true, 8.3f, 2.0f, true, front, 0.95f, true, 0},
       {"breaking through at a run, punishable", true, 8.3f, 4.0f, true, front, 0.5f, true, 2},
       {"running at him inside the line, not yet in the zone", true, 8.8f, 3.0f, true, front, 0.5f,
        false, 0},
