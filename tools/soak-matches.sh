@@ -11,8 +11,9 @@
 #                         [--build build] [--out DIR] [--keep] [--events]
 #                         [--no-scripts]
 # --difficulty all plays each match at its seed mod 5, so every level comes
-# up equally often. --events writes each match's shots, goals and stuck
-# states to DIR/match-N.events. The game's scripts run, as in the game, unless
+# up equally often. --events writes each match's shots, goals, stuck
+# states, holds with the referee's call, whistles and punishments to
+# DIR/match-N.events. The game's scripts run, as in the game, unless
 # --no-scripts turns them off for a comparison.
 set -uo pipefail
 
@@ -30,7 +31,7 @@ events=0
 scripts=--scripts
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 number() {  # name value

@@ -47,17 +47,23 @@ Goal* attacked_goal(const PlayerModel& player) {
 
 // A held player this near the goal he attacks has broken into the
 // free-throw zone, past the defenders at the line: stopping him there is
-// dangerous. Closer still, or running at the goal, with the ball and no other
-// defender in his way, the hold destroys a clear chance.
+// dangerous. With the ball and no other defender in his way the hold
+// destroys a clear chance when the holder could no longer stop him fairly:
+// he got past the holder within the free-throw line, or he broke into the
+// zone and still goes at the goal faster than a walk: the defender before
+// him did not stand his ground.
 constexpr float DEEP_DISTANCE = 8.5f;          // metres to the goal's centre
-constexpr float CLEAR_CHANCE_DISTANCE = 8.2f;  // metres to the goal's centre
-constexpr float RUN_AT_GOAL = 2.0f;            // m/s towards the goal
+constexpr float CLEAR_CHANCE_DISTANCE = 9.0f;  // metres to the goal's centre
+constexpr float BREAKTHROUGH_SPEED = 1.5f;     // m/s towards the goal
 constexpr float BODY_RADIUS = 0.5f;            // a defender's body across the way, m
 constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
 
-// Chances that a hold is the punishable variant, by the play it stops.
+// Chances that a hold is the punishable variant, by the play it stops: a
+// clear chance, an attacker held after he got past the holder, one held
+// face to face deep in the zone or at the free-throw line.
 constexpr float SERIOUS_CLEAR_CHANCE = 0.9f;
-constexpr float SERIOUS_DEEP = 0.55f;
+constexpr float SERIOUS_GOT_PAST = 0.5f;
+constexpr float SERIOUS_DEEP = 0.3f;
 constexpr float SERIOUS_AT_LINE = 0.03f;
 
 }  // namespace
@@ -69,23 +75,39 @@ bool Hold::is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position)
   return position.squaredDistance(goal) < 169.0f && std::fabs(position.y - goal.y) < 9.0f;
 }
 
+namespace {
+
+// Whether a defender `along` metres before a player `distance` metres from
+// the goal's centre and `across` metres off his line to it stands in his way.
+bool stands_in_way(float along, float across, float distance) {
+  if (along <= 0.0f || along >= distance) return false;
+  return std::fabs(across) < BODY_RADIUS + GOAL_HALF_WIDTH * along / distance;
+}
+
+}  // namespace
+
+bool Hold::is_past_holder(const tHoldPlay& play) {
+  return !stands_in_way(play.holder_ahead, play.holder_aside, play.goal_distance);
+}
+
 bool Hold::is_clear_chance(const tHoldPlay& play) {
   if (!play.has_ball || !play.way_free) return false;
-  return play.goal_distance < CLEAR_CHANCE_DISTANCE ||
-         (play.goal_distance < DEEP_DISTANCE && play.speed_at_goal > RUN_AT_GOAL);
+  if (is_past_holder(play)) return play.goal_distance < CLEAR_CHANCE_DISTANCE;
+  return play.goal_distance < DEEP_DISTANCE && play.speed_at_goal > BREAKTHROUGH_SPEED;
 }
 
 tHoldCall Hold::judge(const tHoldPlay& play, float u) {
   tHoldCall call;
   call.seven_meter = is_clear_chance(play);
   const float serious = call.seven_meter                     ? SERIOUS_CLEAR_CHANCE
+                        : is_past_holder(play)               ? SERIOUS_GOT_PAST
                         : play.goal_distance < DEEP_DISTANCE ? SERIOUS_DEEP
                                                              : SERIOUS_AT_LINE;
   call.variant = u < serious ? 2 : 0;
   return call;
 }
 
-tHoldPlay Hold::read_play(const PlayerModel& owner, PlayerModel& held) {
+tHoldPlay Hold::read_play(PlayerModel& owner, PlayerModel& held) {
   tHoldPlay play;
   play.has_ball = held.holds_ball();
   const Goal* goal = attacked_goal(held);
@@ -94,17 +116,18 @@ tHoldPlay Hold::read_play(const PlayerModel& owner, PlayerModel& held) {
   const Ogre::Vector2 way = goal->get_position_2d() - at;
   play.goal_distance = way.length();
   play.way_free = true;
-  const TeamModel* team = owner.get_team();
-  if (!team || play.goal_distance <= 0.0f) return play;
+  if (play.goal_distance <= 0.0f) return play;
   const Ogre::Vector2 along_way = way / play.goal_distance;
   play.speed_at_goal = held.get_motion().get_floor_velocity().dotProduct(along_way);
+  const Ogre::Vector2 to_holder = owner.get_position_2d() - at;
+  play.holder_ahead = to_holder.dotProduct(along_way);
+  play.holder_aside = std::fabs(to_holder.crossProduct(along_way));
+  const TeamModel* team = owner.get_team();
+  if (!team) return play;
   for (PlayerModel* mate : team->get_field_players()) {
     if (mate == &owner) continue;
     const Ogre::Vector2 d = mate->get_position_2d() - at;
-    const float along = d.dotProduct(along_way);
-    if (along <= 0.0f || along >= play.goal_distance) continue;
-    const float across = std::fabs(d.crossProduct(along_way));
-    if (across < BODY_RADIUS + GOAL_HALF_WIDTH * along / play.goal_distance) {
+    if (stands_in_way(d.dotProduct(along_way), d.crossProduct(along_way), play.goal_distance)) {
       play.way_free = false;
       break;
     }

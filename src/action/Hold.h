@@ -11,7 +11,9 @@
 // way on both sides: within 13 m of the goal's centre and nearer than 9 m to
 // its goal line. What the hold costs is judged from the play it stops: a hold
 // that destroys a clear chance gives a seven-metre throw, and the punishable
-// variant is likelier the more dangerous the attack was.
+// variant is likelier the more dangerous the attack was and the more the
+// holder had been beaten: a face-to-face hold is mostly a free throw, a hold
+// from beside or behind is often punished.
 
 #include "action/ActionRequests.h"
 #include "player/Action.h"
@@ -36,6 +38,10 @@ struct tHoldPlay {
   float goal_distance = 0.0f;  // metres from him to the centre of the goal he attacks
   float speed_at_goal = 0.0f;  // his speed towards that goal, m/s
   bool way_free = false;       // no other field defender between him and the goal
+  // Where the holder stands against his way to that goal, metres: before
+  // him along it (negative: behind him) and off it to a side.
+  float holder_ahead = 0.0f;
+  float holder_aside = 0.0f;
 };
 
 // What a hold costs: a seven-metre throw instead of a free throw, and the
@@ -54,16 +60,21 @@ class Hold : public Action {
 
   // Whether a held player at `position` is close to the goal he attacks.
   static bool is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position);
+  // Whether the held player got past the holder: the holder no longer
+  // stands in his way to the goal (the way widens from his body to the
+  // posts), but beside it or behind him.
+  static bool is_past_holder(const tHoldPlay& play);
   // Whether the holder stops a clear chance: the held player has the ball
-  // and no other field defender in his way, within 8.2 m of the goal's
-  // centre or within 8.5 m running at the goal.
+  // and no other field defender in his way, and either got past the holder
+  // within 9 m of the goal's centre or, within 8.5 m, breaks through, still
+  // going at the goal faster than 1.5 m/s.
   static bool is_clear_chance(const tHoldPlay& play);
   // The referee's call on a hold for the play it stops, `u` a uniform draw
   // in [0, 1).
   static tHoldCall judge(const tHoldPlay& play, float u);
   // The play the owner stops by holding `held`: positions, the ball, speed
   // and the owner's team-mates between the held player and his goal.
-  static tHoldPlay read_play(const PlayerModel& owner, PlayerModel& held);
+  static tHoldPlay read_play(PlayerModel& owner, PlayerModel& held);
 
   // Takes the executor's hold order.
   void start() override;

@@ -282,8 +282,9 @@ void clear_defence(ActionScene& s, const tWay& way) {
 }  // namespace
 
 // The referee reads from the court how far the held player is from the goal
-// he attacks, whether he has the ball and whether a defender other than the
-// holder stands in his way: the way widens from his body to the posts.
+// he attacks, whether he has the ball, whether a defender other than the
+// holder stands in his way (the way widens from his body to the posts) and
+// where the holder stands on that way: before him, beside or behind.
 TEST(Hold, ReadsTheWayToTheGoal) {
   const struct {
     const char* what;
@@ -315,35 +316,93 @@ TEST(Hold, ReadsTheWayToTheGoal) {
     EXPECT_NEAR(play.goal_distance, 7.5f, 0.15f) << c.what;  // the body settles
     EXPECT_TRUE(play.has_ball) << c.what;
     EXPECT_EQ(play.way_free, c.free) << c.what;
+    // Face to face, a body's reach before him (the bodies keep apart).
+    EXPECT_GT(play.holder_ahead, 0.6f) << c.what;
+    EXPECT_LT(play.holder_ahead, 1.2f) << c.what;
+    EXPECT_LT(play.holder_aside, 0.1f) << c.what;
+    EXPECT_FALSE(Hold::is_past_holder(play)) << c.what;
   }
 }
 
-// The referee's call for the play a hold stops: a ball holder held at the
-// free-throw line is given a free throw and is seldom punishable; one who
-// broke into the zone is stopped dangerously; with the ball, a free way and
-// close to the goal (or running at it) he loses a clear chance: a
-// seven-metre throw.
+// Where the holder stands on the held player's way to goal: square before
+// him he is in his way; to a side of the widening way, level or behind him
+// the attacker got past him.
+TEST(Hold, ReadsWhetherTheAttackerGotPast) {
+  const struct {
+    const char* what;
+    float along, across;  // the holder, metres from the held player
+    bool past;
+  } cases[] = {
+      {"face to face", 1.0f, 0.0f, false},
+      {"before him, a little aside", 0.9f, 0.5f, false},
+      {"going by him on a side", 0.85f, 0.85f, true},
+      {"level beside him", 0.0f, 1.0f, true},
+      {"half a step behind, to a side", -0.4f, -0.9f, true},
+      {"straight behind", -1.0f, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    const tWay way = way_of(held);
+    clear_defence(s, way);
+    const Ogre::Vector2 at = way.at(7.5f);
+    const Ogre::Vector2 h = way.at(7.5f - c.along, c.across);
+    s.place(held, at.x, at.y, heading_along(way.along));
+    s.place(holder, h.x, h.y, heading_along(at - h));
+    s.give_ball(held);
+    s.run(1);
+    const ov::action::tHoldPlay play = Hold::read_play(holder, held);
+    EXPECT_NEAR(play.holder_ahead, c.along, 0.15f) << c.what;
+    EXPECT_NEAR(play.holder_aside, std::fabs(c.across), 0.15f) << c.what;
+    EXPECT_EQ(Hold::is_past_holder(play), c.past) << c.what;
+    EXPECT_TRUE(play.way_free) << c.what;
+    // Standing, with the ball and a free way 7.5 m out: a clear chance once
+    // he got past.
+    EXPECT_EQ(Hold::is_clear_chance(play), c.past) << c.what;
+  }
+}
+
+// The referee's call for the play a hold stops. Face to face a ball holder
+// is given a free throw: at the free-throw line seldom punishable, deep in
+// the zone now and then, unless he broke into the zone and still goes at the
+// goal faster than a walk with nobody else in his way. One who got past the
+// holder is punished often, and with the ball and a free way within the
+// free-throw line he lost a clear chance: a seven-metre throw, nearly always
+// punished.
 TEST(Hold, TheCallFollowsThePlayItStops) {
+  struct tStand {
+    float ahead, aside;  // the holder on the held player's way, metres
+  };
+  const tStand front{0.9f, 0.0f}, side{0.85f, 0.85f}, behind{-0.8f, 0.0f};
   const struct {
     const char* what;
     bool ball;
     float distance, speed_at_goal;
     bool free;
+    tStand holder;
     float u;
     bool seven_meter;
     int variant;
   } cases[] = {
-      {"standing at the line", true, 9.2f, 0.0f, true, 0.1f, false, 0},
-      {"at the line, the rare punishable hold", true, 9.2f, 0.0f, true, 0.01f, false, 2},
-      {"broke in, way blocked", true, 8.3f, 0.0f, false, 0.3f, false, 2},
-      {"broke in, way blocked, lucky", true, 8.3f, 0.0f, false, 0.8f, false, 0},
-      {"broke in standing, way free", true, 8.3f, 0.0f, true, 0.8f, false, 0},
-      {"broke in running at the goal", true, 8.3f, 3.0f, true, 0.85f, true, 2},
-      {"running at the goal from the line", true, 9.2f, 3.0f, true, 0.1f, false, 0},
-      {"close with a free way", true, 7.5f, 0.0f, true, 0.95f, true, 0},
-      {"close with a free way, punishable", true, 7.5f, 0.0f, true, 0.5f, true, 2},
-      {"close, way blocked", true, 7.5f, 0.0f, false, 0.8f, false, 0},
-      {"close without the ball", false, 7.5f, 3.0f, true, 0.3f, false, 2},
+      {"standing at the line", true, 9.2f, 0.0f, true, front, 0.1f, false, 0},
+      {"at the line, the rare punishable hold", true, 9.2f, 0.0f, true, front, 0.01f, false, 2},
+      {"broke in, held face to face", true, 8.3f, 0.0f, true, front, 0.4f, false, 0},
+      {"broke in, held face to face, punishable", true, 8.3f, 0.0f, true, front, 0.1f, false, 2},
+      {"walking at the goal, face to face", true, 8.0f, 1.2f, true, front, 0.5f, false, 0},
+      {"breaking through at a jog", true, 8.3f, 2.0f, true, front, 0.95f, true, 0},
+      {"breaking through at a run, punishable", true, 8.3f, 4.0f, true, front, 0.5f, true, 2},
+      {"running at him inside the line, not yet in the zone", true, 8.8f, 3.0f, true, front, 0.5f,
+       false, 0},
+      {"breaking through, way blocked", true, 8.3f, 4.0f, false, front, 0.5f, false, 0},
+      {"running from the line", true, 9.2f, 4.0f, true, front, 0.1f, false, 0},
+      {"got past on a side, close", true, 7.5f, 0.0f, true, side, 0.95f, true, 0},
+      {"got past, held from behind", true, 7.5f, 0.0f, true, behind, 0.5f, true, 2},
+      {"got past, way blocked", true, 7.5f, 0.0f, false, side, 0.4f, false, 2},
+      {"got past, way blocked, lucky", true, 7.5f, 0.0f, false, side, 0.6f, false, 0},
+      {"got past inside the line", true, 8.8f, 0.0f, true, side, 0.95f, true, 0},
+      {"got past beyond the line", true, 9.2f, 0.0f, true, side, 0.4f, false, 2},
+      {"got past, without the ball", false, 7.5f, 3.0f, true, behind, 0.3f, false, 2},
   };
   for (const auto& c : cases) {
     ov::action::tHoldPlay play;
@@ -351,6 +410,8 @@ TEST(Hold, TheCallFollowsThePlayItStops) {
     play.goal_distance = c.distance;
     play.speed_at_goal = c.speed_at_goal;
     play.way_free = c.free;
+    play.holder_ahead = c.holder.ahead;
+    play.holder_aside = c.holder.aside;
     const ov::action::tHoldCall call = Hold::judge(play, c.u);
     EXPECT_EQ(call.seven_meter, c.seven_meter) << c.what;
     EXPECT_EQ(call.variant, c.variant) << c.what;
@@ -358,32 +419,39 @@ TEST(Hold, TheCallFollowsThePlayItStops) {
   }
 }
 
-// Through the action: a ball holder held 7.5 m before the goal with nobody
-// else in his way is given a seven-metre throw, whatever the draw; held at
-// the free-throw line he is given a free throw.
+// Through the action: a ball holder 7.5 m before the goal with nobody else
+// in his way, grabbed by a defender he is going by on a side, is given a
+// seven-metre throw, whatever the draw; held square in front there, or at
+// the free-throw line, he is given a free throw.
 TEST(Hold, AClearChanceStoppedGivesASevenMetreThrow) {
   const struct {
     float from_goal;
+    float along, across;  // the holder, metres from the held player
     bool seven_meter;
-  } cases[] = {{7.5f, true}, {9.5f, false}};
+  } cases[] = {{7.5f, 0.8f, 0.8f, true}, {7.5f, 1.0f, 0.0f, false}, {9.5f, 1.0f, 0.0f, false}};
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::to_string(c.from_goal) + " m, holder " + std::to_string(c.along) +
+                   " m before him, " + std::to_string(c.across) + " m aside, round " +
+                   std::to_string(round));
       ActionScene s;
       PlayerModel& holder = s.visitor(1);
       PlayerModel& held = s.home(1);
       const tWay way = way_of(held);
       clear_defence(s, way);
       const Ogre::Vector2 at = way.at(c.from_goal);
-      const Ogre::Vector2 front = way.at(c.from_goal - 1.0f);
+      const Ogre::Vector2 h = way.at(c.from_goal - c.along, c.across);
       s.place(held, at.x, at.y, heading_along(way.along));
-      s.place(holder, front.x, front.y, heading_along(-way.along));
+      // He faces up the court: the attacker going by him on a side stands
+      // where his side hold reaches.
+      s.place(holder, h.x, h.y, heading_along(-way.along));
       s.give_ball(held);
       s.run(1 + round);  // other draws of the game's generator
       qapf::SmartPtr<ov::GameCommand> command(
           new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
       s.game->raise_command(command, false);
-      ASSERT_TRUE(s.run_until([&] { return !s.match.fouls.empty(); }, 150)) << c.from_goal;
-      EXPECT_EQ(s.match.fouls[0].seven_meter, c.seven_meter) << c.from_goal << " " << round;
+      ASSERT_TRUE(s.run_until([&] { return !s.match.fouls.empty(); }, 150));
+      EXPECT_EQ(s.match.fouls[0].seven_meter, c.seven_meter);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "MatchTally.h"
 
 #include "action/Catch.h"
+#include "action/Hold.h"
 #include "action/Pass.h"
 #include "ai/AttackTeamGoals.h"
 #include "ai/PlayerAgentAI.h"
@@ -91,9 +92,82 @@ int MatchTally::index_of(const ov::TeamModel* team) const {
   return team == match_.get_visitor_team() ? 1 : -1;
 }
 
+void MatchTally::on_warning(ov::PlayerModel* player) {
+  log_punishment("warning", player);
+}
+
 void MatchTally::on_time_penalty(ov::PlayerModel* player) {
   const int i = player ? index_of(player->get_team()) : -1;
   if (i >= 0) ++teams_[static_cast<std::size_t>(i)].suspensions;
+  log_punishment("suspension", player);
+}
+
+void MatchTally::on_disqualification(ov::PlayerModel* player) {
+  log_punishment("disqualification", player);
+}
+
+void MatchTally::log_punishment(const char* what, ov::PlayerModel* player) {
+  if (!events_ || !player || !player->get_team()) return;
+  std::fprintf(events_, "punish t%7.1f %s %s %s\n", static_cast<double>(time_),
+               player->get_team()->get_country_code().c_str(),
+               player->get_entry().get_short_name().c_str(), what);
+}
+
+void MatchTally::watch_holds() {
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    if (!team) continue;
+    for (ov::PlayerModel* p : team->get_players()) {
+      if (k == players_.size()) return;
+      tPlayerWatch& w = players_[k++];
+      const auto* hold =
+          p->get_current_action_id() == ov::action::AT_HOLD
+              ? dynamic_cast<const ov::action::Hold*>(p->get_action(ov::action::AT_HOLD))
+              : nullptr;
+      const bool holding =
+          hold && hold->get_phase() == ov::action::Hold::PHASE_HOLDING && hold->get_held();
+      if (holding && !w.holding) {
+        // The play as the referee saw it when the hold took hold: the tick
+        // before, while it waited (the held body is pulled after).
+        ov::action::tHoldPlay play = ov::action::Hold::read_play(*p, *hold->get_held());
+        if (w.hold_waiting) {
+          play.has_ball = w.play_ball;
+          play.goal_distance = w.play_distance;
+          play.speed_at_goal = w.play_speed;
+          play.way_free = w.play_free;
+          play.holder_ahead = w.play_ahead;
+          play.holder_aside = w.play_aside;
+        }
+        const float ahead = play.holder_ahead;
+        auto* agent = ov::ai::agent_of(*p);
+        const bool human = team->is_human_controlled();
+        std::fprintf(events_,
+                     "hold t%7.1f %s %s %s level %d goal %d ball %d dist %.2f speed %.2f "
+                     "free %d ahead %.2f aside %.2f past %d variant %d seven %d\n",
+                     static_cast<double>(time_), team->get_country_code().c_str(),
+                     p->get_entry().get_short_name().c_str(), human ? "human" : "computer",
+                     match_.get_setup().difficulty,
+                     agent ? static_cast<int>(agent->get_current_goal_id()) : -1,
+                     play.has_ball ? 1 : 0, static_cast<double>(play.goal_distance),
+                     static_cast<double>(play.speed_at_goal), play.way_free ? 1 : 0,
+                     static_cast<double>(ahead), static_cast<double>(play.holder_aside),
+                     ov::action::Hold::is_past_holder(play) ? 1 : 0, hold->get_variant(),
+                     hold->is_foul() ? 1 : 0);
+      }
+      w.holding = holding;
+      w.hold_waiting =
+          hold && hold->get_phase() == ov::action::Hold::PHASE_WAITING && hold->get_held();
+      if (w.hold_waiting) {
+        const ov::action::tHoldPlay play = ov::action::Hold::read_play(*p, *hold->get_held());
+        w.play_ball = play.has_ball;
+        w.play_distance = play.goal_distance;
+        w.play_speed = play.speed_at_goal;
+        w.play_free = play.way_free;
+        w.play_ahead = play.holder_ahead;
+        w.play_aside = play.holder_aside;
+      }
+    }
+  }
 }
 
 void MatchTally::observe(float dt) {
@@ -112,6 +186,7 @@ void MatchTally::observe(float dt) {
   watch_throws();
   watch_pending(dt);
   watch_players(dt);
+  if (events_) watch_holds();
   watch_moves();
   watch_possession();
 
@@ -173,6 +248,9 @@ void MatchTally::watch_state() {
   const int awarded = index_of(match_.get_standard_team());
   if (awarded >= 0 && last_state_ == ov::MS_PLAYING) {
     tTeamTally& against = teams_[static_cast<std::size_t>(1 - awarded)];
+    if (events_ && (state == ov::MS_7MTHROW || state == ov::MS_FREETHROW))
+      std::fprintf(events_, "whistle t%7.1f %s for %d\n", static_cast<double>(time_),
+                   state == ov::MS_7MTHROW ? "seven" : "free", awarded);
     if (state == ov::MS_7MTHROW) {
       ++teams_[static_cast<std::size_t>(awarded)].seven_metres;
       ++against.fouls;

@@ -97,7 +97,9 @@ class MatchTally : public ov::MatchListener {
   // After the last tick: the shot still in flight ends as it stands.
   void finish();
 
+  void on_warning(ov::PlayerModel* player) override;
   void on_time_penalty(ov::PlayerModel* player) override;
+  void on_disqualification(ov::PlayerModel* player) override;
 
   const tTeamTally& home() const { return teams_[0]; }
   const tTeamTally& visitor() const { return teams_[1]; }
@@ -124,7 +126,8 @@ class MatchTally : public ov::MatchListener {
 
   // With MATCHSIM_EVENTS naming a file, a line there per shot (when, who,
   // from where, under which goal, how long into the possession, how it
-  // ended), per goal and per stuck state.
+  // ended), per goal and per stuck state; per hold, whistle and punishment
+  // (watch_holds, watch_state, log_punishment).
   void log_shot(ov::PlayerModel& shooter, int zone, float distance, float across, int nearer,
                 bool tactical);
   void log_outcome(const char* outcome);
@@ -148,6 +151,11 @@ class MatchTally : public ov::MatchListener {
   // own count (the match adds its goals only at its end).
   bool pending_scored() const;
   void watch_players(float dt);
+  // With an events file, a line per hold as it takes hold: who holds whom,
+  // where, the play it stops and the referee's call.
+  void watch_holds();
+  // With an events file, a line per punishment.
+  void log_punishment(const char* what, ov::PlayerModel* player);
   void watch_moves();
   void watch_possession();
   void count_shot(int team, int zone);
@@ -171,6 +179,12 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 last = Ogre::Vector2::ZERO;  // where he stood last tick
     bool on_court = false;                     // a field player on court last tick
     bool open_play = false;                    // ... in open play
+    bool holding = false;                      // held an opponent last tick
+    // While his hold waits to take hold: the play as it stood last tick.
+    bool hold_waiting = false;
+    bool play_ball = false;
+    float play_distance = 0.0f, play_speed = 0.0f, play_ahead = 0.0f, play_aside = 0.0f;
+    bool play_free = false;
   };
   std::vector<tPlayerWatch> players_;  // in team order
   int last_state_ = 0;
