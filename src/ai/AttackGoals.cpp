@@ -103,6 +103,11 @@ void PivotGoal::shoot_or_look() {
   if (!caught_in_range_) {
     pass_back();
   } else if (d2 < SHOOTING_RANGE_SQ) {
+    // With his defender in the way the ball goes back out, if somebody is
+    // free for it.
+    const bool throwing = owner_->get_current_action_id() == action::AT_THROW ||
+                          owner_->get_next_action_id() == action::AT_THROW;
+    if (!throwing && !team->is_shot_on(*owner_) && pass_back()) return;
     tThrowParameter shot;
     shot.choose_target = true;
     shot.kind = tThrowParameter::KIND_JUMP;
@@ -112,17 +117,17 @@ void PivotGoal::shoot_or_look() {
   }
 }
 
-void PivotGoal::pass_back() {
+bool PivotGoal::pass_back() {
   if (owner_->get_current_action_id() == action::AT_PASS ||
       owner_->get_next_action_id() == action::AT_PASS)
-    return;
+    return true;
   TeamModel* team = owner_->get_team();
   PlayerModel* mate = team ? team->get_best_pass_partner(false) : nullptr;
-  if (!mate || mate == owner_) return;
+  if (!mate || mate == owner_) return false;
   tPassParameter pass;
   pass.receiver = mate;
   pass.giver = owner_;
-  action::start_pass(*owner_, pass);
+  return action::start_pass(*owner_, pass);
 }
 
 std::int32_t PivotGoal::update(float dt) {

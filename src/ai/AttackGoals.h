@@ -43,7 +43,8 @@ class PivotGoal : public AgentGoal {
  private:
   void place(float dt);
   void shoot_or_look();
-  void pass_back();
+  // Whether a pass back out is under way (or has just been asked for).
+  bool pass_back();
 
   MoveToGoal move_;
   float timer_ = 0.0f;            // seconds until the next placement

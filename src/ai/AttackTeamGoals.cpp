@@ -53,14 +53,14 @@ bool is_wing(std::int32_t position) {
 // this many opponents (not the keeper) nearer the goal, in the enemy half;
 // he shoots this near the goal; a team-mate gets the ball when he is this
 // much nearer the goal than the holder.
-constexpr float FAST_BREAK_WINDOW = 8.0f;
-constexpr int FAST_BREAK_DEFENDERS = 1;
+constexpr float FAST_BREAK_WINDOW = 9.5f;
+constexpr int FAST_BREAK_DEFENDERS = 2;
 constexpr float FAST_BREAK_HALF = 20.0f;
 constexpr float FAST_BREAK_SHOT = 8.0f;
 constexpr float FAST_BREAK_LEAD = 3.0f;
 // Seconds before the passive-play whistle from which the tactical data's
 // shooting situations are valid: from then on the team plays moves.
-constexpr float SHOOTING_TIME = 8.0f;
+constexpr float SHOOTING_TIME = 6.0f;
 
 // Whether the player has at most FAST_BREAK_DEFENDERS opponents on the court
 // nearer the goal than he is, in the half of that goal.

@@ -5,11 +5,16 @@
 #include "player/Action.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalTeam.h"
+#include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
 namespace ov {
 
 namespace {
+
+// Seconds before the passive-play whistle from which a shot is taken as it
+// comes.
+constexpr float LAST_CHANCE_SECONDS = 3.0f;
 
 int locomotion_of(int movement_kind) {
   switch (movement_kind) {
@@ -101,6 +106,21 @@ void TacticalPlayer::start_pass(bind::ITacticalPlayer* receiver) {
 }
 
 void TacticalPlayer::start_throw(int throw_kind) {
+  // From close in without an angle or a free way, the ball goes back out
+  // to the best-placed team-mate, unless the passive-play whistle is near.
+  TeamModel* team = owner_.get_team();
+  const ITeamMatch* match = owner_.get_match();
+  if (team && match && match->get_passive_time_left() > LAST_CHANCE_SECONDS &&
+      !team->is_shot_on(owner_)) {
+    PlayerModel* mate = team->get_best_pass_partner(false);
+    if (mate && mate != &owner_ && team->is_pass_lane_open(owner_, *mate)) {
+      tPassParameter pass;
+      pass.receiver = mate;
+      pass.giver = &owner_;
+      action::start_pass(owner_, pass);
+      return;
+    }
+  }
   tThrowParameter order;
   order.kind = throw_kind;
   order.player = &owner_;

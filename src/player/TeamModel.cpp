@@ -12,12 +12,14 @@
 #include "player/PlayerModel.h"
 #include "player/PlayerScripts.h"
 #include "player/PlayerSort.h"
+#include "player/ShotChoice.h"
 #include "player/TeamMatch.h"
 
 #include <qapf/ClassRegistry.h>
 #include <qapf/Environment.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <sstream>
@@ -532,6 +534,19 @@ bool TeamModel::is_pass_lane_open(PlayerModel& holder, PlayerModel& receiver) co
     if ((at - along * s).squaredLength() < LANE_CLEARANCE * LANE_CLEARANCE) return false;
   }
   return true;
+}
+
+bool TeamModel::is_shot_on(PlayerModel& shooter) const {
+  const Goal* goal = get_enemy_goal();
+  if (!enemy_ || !goal) return true;
+  std::array<Ogre::Vector2, 16> defenders;
+  std::size_t count = 0;
+  for (PlayerModel* p : enemy_->get_field_players())
+    if (count < defenders.size() && p->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
+        !p->is_keeper())
+      defenders[count++] = p->get_position_2d();
+  return ov::is_shot_on(
+      view_shot(shooter.get_position_2d(), goal->get_position_2d(), defenders.data(), count));
 }
 
 bool TeamModel::nearest_to_enemy_goal(const PlayerModel* player, float tolerance) {

@@ -201,6 +201,10 @@ class TeamModel : public Model, public IBallTeam {
   // way of a pass from the holder to the receiver, where he would touch it
   // (the last 1.5 m before the receiver left out).
   bool is_pass_lane_open(PlayerModel& holder, PlayerModel& receiver) const;
+  // Whether a shot of the player at the enemy goal from where he stands has
+  // a chance (ShotChoice.h): from close in, an angle and a free way past
+  // the opponents on the court.
+  bool is_shot_on(PlayerModel& shooter) const;
   // Whether the player (null: the ball holder) is the nearest field player
   // to the enemy goal, within the tolerance in metres.
   bool nearest_to_enemy_goal(const PlayerModel* player, float tolerance);

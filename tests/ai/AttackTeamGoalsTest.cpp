@@ -352,6 +352,48 @@ TEST_F(PrepareAttackGoalTest, EarlyInAPossessionARunnerPastTheDefenceGetsTheBall
   }
 }
 
+TEST_F(PrepareAttackGoalTest, ARunnerWithTwoDefendersBackStillGetsTheLongBall) {
+  // A fast break is on while the defence is not back: with up to two
+  // opponents nearer the goal than the runner the holder plays him; a third
+  // one back makes it a set attack. Home attacks the goal at z = -20.
+  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
+                                            home().get_field_players().end());
+  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
+                                                scene_.visitor().get_field_players().end());
+  ASSERT_GE(mates.size(), 3u);
+  ASSERT_GE(defenders.size(), 4u);
+  ov::PlayerModel& holder = *mates[0];
+  ov::PlayerModel& runner = *mates[1];
+  // Between the runner and the goal, off the ball's way to him.
+  const Ogre::Vector2 back[] = {Ogre::Vector2(-3.0f, -16.0f), Ogre::Vector2(4.5f, -16.0f),
+                                Ogre::Vector2(-5.5f, -14.5f)};
+  struct tCase {
+    int back;
+    bool played;
+  };
+  for (const tCase c : {tCase{0, true}, tCase{1, true}, tCase{2, true}, tCase{3, false}}) {
+    SCOPED_TRACE(c.back);
+    scene_.match.passive_left = 24.0f;
+    scene_.setup.passes.clear();
+    scene_.setup.move.clear();
+    for (std::size_t i = 0; i < mates.size(); ++i)
+      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
+    for (std::size_t i = 0; i < defenders.size(); ++i)
+      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 4.0f);
+    vtest::tTeamGoalScene::place(holder, 0.0f, 10.0f);
+    vtest::tTeamGoalScene::place(runner, 2.0f, -11.0f);
+    for (int i = 0; i < c.back; ++i)
+      vtest::tTeamGoalScene::place(*defenders[static_cast<std::size_t>(i)], back[i].x, back[i].y);
+    PrepareAttackGoal goal(&home());
+    goal.activate();
+    give_ball(holder);
+    goal.update(0.01f);
+    const bool played =
+        scene_.setup.passes.count(&holder) && scene_.setup.passes[&holder].receiver == &runner;
+    EXPECT_EQ(played, c.played);
+  }
+}
+
 // --- The tactical-move goal ---
 
 const char* const ONE_SITUATION = R"(

@@ -74,17 +74,36 @@ TEST(MatchSimTally, ShotsCountByWhereTheyAreTaken) {
   struct tRow {
     float distance, across;
     int defenders;
+    float seconds;  // since the shooter's team won the ball
     int zone;
   };
   const tRow rows[] = {
-      {11.0f, 0.0f, 6, matchsim::SZ_BACK_COURT}, {9.0f, -3.0f, 5, matchsim::SZ_BACK_COURT},
-      {7.0f, 6.5f, 4, matchsim::SZ_WING},        {6.5f, -7.0f, 3, matchsim::SZ_WING},
-      {6.5f, 0.5f, 5, matchsim::SZ_PIVOT},       {7.5f, -4.0f, 2, matchsim::SZ_PIVOT},
-      {7.0f, 0.0f, 1, matchsim::SZ_FAST_BREAK},  {14.0f, 3.0f, 0, matchsim::SZ_FAST_BREAK},
+      {11.0f, 0.0f, 6, 20.0f, matchsim::SZ_BACK_COURT},
+      {9.0f, -3.0f, 5, 15.0f, matchsim::SZ_BACK_COURT},
+      {7.0f, 6.5f, 4, 20.0f, matchsim::SZ_WING},
+      {6.5f, -7.0f, 3, 18.0f, matchsim::SZ_WING},
+      {6.5f, 0.5f, 5, 22.0f, matchsim::SZ_PIVOT},
+      {7.5f, -4.0f, 2, 21.0f, matchsim::SZ_PIVOT},
+      // Late in a set attack the line stands at 6 m: a shooter at 7 m may
+      // have one defender or none nearer and is no fast break.
+      {7.0f, 0.0f, 1, 24.0f, matchsim::SZ_PIVOT},
+      {7.5f, 6.0f, 0, 19.0f, matchsim::SZ_WING},
+      {10.0f, 1.0f, 1, 12.0f, matchsim::SZ_BACK_COURT},
+      // Soon after winning the ball, the defence not yet back.
+      {7.0f, 0.0f, 1, 6.0f, matchsim::SZ_FAST_BREAK},
+      {14.0f, 3.0f, 0, 4.0f, matchsim::SZ_FAST_BREAK},
+      {7.5f, -6.5f, 2, 9.5f, matchsim::SZ_FAST_BREAK},
+      {8.0f, 6.0f, 2, 10.0f, matchsim::SZ_FAST_BREAK},
+      // Soon, but against a defence already back.
+      {7.0f, 0.0f, 3, 5.0f, matchsim::SZ_PIVOT},
+      {9.5f, 2.0f, 5, 3.0f, matchsim::SZ_BACK_COURT},
+      {7.0f, 6.5f, 4, 8.0f, matchsim::SZ_WING},
+      // Through, but too long after winning the ball.
+      {7.0f, -6.5f, 0, 10.5f, matchsim::SZ_WING},
   };
   for (const tRow& r : rows)
-    EXPECT_EQ(matchsim::classify_shot(r.distance, r.across, r.defenders), r.zone)
-        << r.distance << " " << r.across << " " << r.defenders;
+    EXPECT_EQ(matchsim::classify_shot(r.distance, r.across, r.defenders, r.seconds), r.zone)
+        << r.distance << " " << r.across << " " << r.defenders << " " << r.seconds;
 }
 
 matchsim::tMatchOptions short_match(unsigned seed) {

@@ -35,6 +35,10 @@ namespace {
 // close shot comes from the wing.
 constexpr float WING_ACROSS = 5.0f;
 constexpr float BACK_COURT_DISTANCE = 9.0f;
+// A fast break: a shot this soon after winning the ball, with at most this
+// many outfield defenders nearer the goal.
+constexpr float FAST_BREAK_SECONDS = 10.0f;
+constexpr int FAST_BREAK_DEFENDERS = 2;
 // A shot is settled (goal, save or miss) within these seconds.
 constexpr float SHOT_SECONDS = 3.0f;
 
@@ -68,8 +72,10 @@ std::int32_t tTeamTally::total_shots() const {
   return n;
 }
 
-int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal) {
-  if (defenders_nearer_goal <= 1) return SZ_FAST_BREAK;
+int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal,
+                  float seconds_since_won) {
+  if (seconds_since_won <= FAST_BREAK_SECONDS && defenders_nearer_goal <= FAST_BREAK_DEFENDERS)
+    return SZ_FAST_BREAK;
   if (distance_to_goal >= BACK_COURT_DISTANCE) return SZ_BACK_COURT;
   return std::fabs(across) > WING_ACROSS ? SZ_WING : SZ_PIVOT;
 }
@@ -489,7 +495,7 @@ void MatchTally::shot_by(ov::PlayerModel& shooter) {
       if (d->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT && !d->is_keeper() &&
           d->get_position_2d().distance(target) < distance)
         ++nearer;
-  const int zone = classify_shot(distance, at.x, nearer);
+  const int zone = classify_shot(distance, at.x, nearer, time_ - possession_start_);
   count_shot(i, zone);
   const bool tactical = in_tactical_move(*team, shooter);
   if (tactical)

@@ -73,9 +73,13 @@ struct tTeamTally {
 
 // Where a shot from the point at the goal was taken, in open play: from 9 m
 // out or further the back court; nearer, wide of the goal area's straight
-// part the wing, in front of it the pivot's circle. A shot with at most one
-// outfield defender nearer to the goal than the shooter is a fast break.
-int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal);
+// part the wing, in front of it the pivot's circle. A fast break is a shot
+// before the defence is back: within a few seconds of winning the ball, with
+// at most two outfield defenders nearer to the goal than the shooter. A set
+// defence stands on its 6 m line, so a late shot from 7 m can have only one
+// defender nearer and still be a set attack.
+int classify_shot(float distance_to_goal, float across, int defenders_nearer_goal,
+                  float seconds_since_won);
 
 class MatchTally : public ov::MatchListener {
  public:
