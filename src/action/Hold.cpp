@@ -64,11 +64,6 @@ constexpr float SERIOUS_AT_LINE = 0.03f;
 
 // --- Hold ------------------------------------------------------------------------
 
-bool Hold::is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position) {
-  const Ogre::Vector2 goal = attacked.get_position_2d();
-  return position.squaredDistance(goal) < 169.0f && std::fabs(position.y - goal.y) < 9.0f;
-}
-
 bool Hold::is_clear_chance(const tHoldPlay& play) {
   if (!play.has_ball || !play.way_free) return false;
   return play.goal_distance < CLEAR_CHANCE_DISTANCE ||

@@ -52,8 +52,6 @@ class Hold : public Action {
 
   explicit Hold(PlayerModel* owner) : Action(AT_HOLD, owner) {}
 
-  // Whether a held player at `position` is close to the goal he attacks.
-  static bool is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position);
   // Whether the holder stops a clear chance: the held player has the ball
   // and no other field defender in his way, within 8.2 m of the goal's
   // centre or within 8.5 m running at the goal.

@@ -45,9 +45,6 @@ BallModel::BallModel(qapf::Environment* game, IBallMatch* ball_match)
 BallModel::~BallModel() = default;
 
 void BallModel::construct() {
-  // Both teams' players may listen at once (blockers, catchers, their
-  // goals): room for them all up front, so that a tick allocates nothing.
-  reserve_listeners(LOCAL_WALK);
   shape_ = std::make_unique<btSphereShape>(court::BALL_RADIUS);
   shape_->setMargin(0.01f);
   collision_object_ = std::make_unique<btCollisionObject>();
