@@ -141,6 +141,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
     return part && part == resting_part_;
   }
   void release_resting_part();
+  // Whether the ball's move leads away from the goal part it touches, or
+  // along it (false when its centre lies inside the part).
+  bool moves_away_from(const btCollisionObject* part) const;
   // The resting part as the index of its collidable in the game's collision
   // manager times RESTING_PART_STRIDE plus its index in that collidable;
   // -1 for none or a part the manager does not know.
