@@ -70,11 +70,6 @@ constexpr float SERIOUS_AT_LINE = 0.03f;
 
 // --- Hold ------------------------------------------------------------------------
 
-bool Hold::is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position) {
-  const Ogre::Vector2 goal = attacked.get_position_2d();
-  return position.squaredDistance(goal) < 169.0f && std::fabs(position.y - goal.y) < 9.0f;
-}
-
 namespace {
 
 // Whether a defender `along` metres before a player `distance` metres from

@@ -58,8 +58,6 @@ class Hold : public Action {
 
   explicit Hold(PlayerModel* owner) : Action(AT_HOLD, owner) {}
 
-  // Whether a held player at `position` is close to the goal he attacks.
-  static bool is_close_to_goal(const Goal& attacked, const Ogre::Vector2& position);
   // Whether the held player got past the holder: the holder no longer
   // stands in his way to the goal (the way widens from his body to the
   // posts), but beside it or behind him.

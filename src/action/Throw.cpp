@@ -258,6 +258,7 @@ void Throw::release() {
     return;
   }
   ball->throw_to(request, false);
+  ball->set_counted_keeper(keeper);
   owner.consume_stamina(2.0f);
   released_ = true;
   release_timer_ = 0.2f;

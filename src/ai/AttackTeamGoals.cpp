@@ -8,6 +8,7 @@
 
 #include "action/ActionRequests.h"
 #include "ai/AgentOrders.h"
+#include "ai/MoveGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/ShortSort.h"
 #include "ai/SituationInterpreter.h"
@@ -73,6 +74,16 @@ bool is_through(PlayerModel& player, const TeamModel& enemy, const Ogre::Vector2
         p->get_position_2d().distance(goal) < d && ++ahead > FAST_BREAK_DEFENDERS)
       return false;
   return true;
+}
+
+// Whether the player's walk (his next goal) already leads to the spot.
+bool walks_to(PlayerModel& player, const Ogre::Vector2& spot) {
+  constexpr float SAME_SPOT = 1.0f;  // metres
+  PlayerAgentAI* agent = agent_of(player);
+  if (!agent || !orders::has(player, AG_MOVETO) || agent->get_current_goal_id() != AG_MOVETO)
+    return false;
+  const auto* walk = dynamic_cast<const MoveToGoal*>(agent->get_goal(AG_MOVETO));
+  return walk && walk->get_target().squaredDistance(spot) < SAME_SPOT * SAME_SPOT;
 }
 
 }  // namespace
@@ -243,13 +254,17 @@ bool PrepareAttackGoal::fast_break(PlayerModel& h) {
       shot.player = &h;
       shot.point = Ogre::Vector3::ZERO;
       action::start_throw(h, shot);
-    } else if (!orders::has(h, AG_MOVETO) && orders::current_goal(h) != AG_MOVETO) {
-      // In towards the goal, to the edge of its area on his side.
+    } else {
+      // In towards the goal, to the edge of its area on his side. A walk
+      // of his own still under way (to his place on the line at a kick-off)
+      // is turned there: kept, it left him standing with the ball.
       Ogre::Vector2 to = at - g;
       to.normalise();
       const Ogre::Vector2 spot = g + to * (FAST_BREAK_SHOT - 1.5f);
-      agent_goal_setup().move_to(h, Ogre::Vector3(spot.x, 0.0f, spot.y));
-      orders::give(h, AG_MOVETO);
+      if (!walks_to(h, spot)) {
+        agent_goal_setup().move_to(h, Ogre::Vector3(spot.x, 0.0f, spot.y));
+        if (!orders::has(h, AG_MOVETO)) orders::give(h, AG_MOVETO);
+      }
     }
     return true;
   }

@@ -94,6 +94,18 @@ void BallModel::release_resting_part() {
   if (beyond.length() > court::BALL_RADIUS + RESTING_GAP) resting_part_ = nullptr;
 }
 
+bool BallModel::moves_away_from(const btCollisionObject* part) const {
+  if (!part) return false;
+  btVector3 lo, hi;
+  part->getCollisionShape()->getAabb(part->getWorldTransform(), lo, hi);
+  const Ogre::Vector3 c = collision_object_position();
+  const Ogre::Vector3 nearest(std::clamp(c.x, lo.x(), hi.x()), std::clamp(c.y, lo.y(), hi.y()),
+                              std::clamp(c.z, lo.z(), hi.z()));
+  const Ogre::Vector3 out = c - nearest;
+  if (out.squaredLength() < 1e-8f) return false;
+  return velocity_.dotProduct(out) >= 0.0f;
+}
+
 namespace {
 constexpr std::int32_t RESTING_PART_STRIDE = 64;
 }  // namespace
@@ -163,6 +175,15 @@ void BallModel::moved_by_goal() {
 
 void BallModel::on_collision(const collision::tContact& contact) {
   if (holder_ || collided_this_tick_ || velocity_.squaredLength() < BALL_ZERO_SQUARED) return;
+  // A ball leaving a net or the frame it touches (one under the top net or
+  // the bar, falling away from it) goes on: reflected, its fall would send
+  // it back up against the part every tick and it would hang there.
+  if ((contact.other_group == collision::CG_NET || contact.other_group == collision::CG_POLE) &&
+      moves_away_from(contact.other_object)) {
+    collision_object_->getWorldTransform().setOrigin(
+        btVector3(position_.x, position_.y, position_.z));
+    return;
+  }
   const bool goal_inside = contact.other_group == collision::CG_GOALAREA;
   if (!goal_inside) collided_this_tick_ = true;
   // A solid contact with the part the ball already lies at is answered

@@ -45,9 +45,6 @@ BallModel::BallModel(qapf::Environment* game, IBallMatch* ball_match)
 BallModel::~BallModel() = default;
 
 void BallModel::construct() {
-  // Both teams' players may listen at once (blockers, catchers, their
-  // goals): room for them all up front, so that a tick allocates nothing.
-  reserve_listeners(LOCAL_WALK);
   shape_ = std::make_unique<btSphereShape>(court::BALL_RADIUS);
   shape_->setMargin(0.01f);
   collision_object_ = std::make_unique<btCollisionObject>();
@@ -90,6 +87,7 @@ void BallModel::set_ball_holder(BallCollector* collector) {
   if (collector == old) return;
   set_velocity(Ogre::Vector3::ZERO);
   last_toucher_ = collector;
+  counted_keeper_ = nullptr;
   spin_ = Ogre::Quaternion::IDENTITY;
   if (match_)
     match_->on_get_ball(collector);
@@ -152,6 +150,7 @@ void BallModel::throw_to(const tThrowToParameter& p, bool force) {
   flight_time_left_ = T;
   target_ = p.target;
   last_thrower_ = p.thrower;
+  counted_keeper_ = nullptr;
   position_ += velocity_ * BALL_TICK;
 
   set_spin();
@@ -356,6 +355,7 @@ void BallModel::serialize_replay_state(qapf::tArchive& archive) {
   if (!archive.out) return;
   archive.write<std::uint8_t>(in_play_ ? 1 : 0);
   archive.write<std::uint8_t>(walls_enabled_ ? 1 : 0);
+  write_id(archive, counted_keeper_, counted_keeper_);
   archive.write<float>(still_timer_);
   for (float cooldown : {touch_cooldown_, bounce_cooldown_, net_cooldown_, post_cooldown_})
     archive.write<float>(cooldown);
@@ -379,6 +379,11 @@ void BallModel::deserialize_replay_state(qapf::tArchive& archive) {
   if (!archive.in) return;
   in_play_ = archive.read<std::uint8_t>() != 0;
   walls_enabled_ = archive.read<std::uint8_t>() != 0;
+  {
+    const std::int32_t id = archive.read<std::int32_t>();
+    qapf::Environment* game = get_environment();
+    counted_keeper_ = id >= 0 && game ? dynamic_cast<BallCollector*>(game->get_model(id)) : nullptr;
+  }
   still_timer_ = archive.read<float>();
   for (float* cooldown : {&touch_cooldown_, &bounce_cooldown_, &net_cooldown_, &post_cooldown_})
     *cooldown = archive.read<float>();

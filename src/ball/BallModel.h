@@ -51,9 +51,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
 
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
-  // What a replay needs beyond serialize: the play and wall flags, the still
-  // timer, the sound cooldowns, the tick's marks and start position and the
-  // predicted flight as it stands.
+  // What a replay needs beyond serialize: the play and wall flags, the
+  // counted keeper, the still timer, the sound cooldowns, the tick's marks and start position and
+  // the predicted flight as it stands.
   void serialize_replay_state(qapf::tArchive& archive) override;
   void deserialize_replay_state(qapf::tArchive& archive) override;
   void update(float dt) override;
@@ -74,6 +74,11 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // A player's body touched the free ball.
   void set_last_toucher(BallCollector* collector) { last_toucher_ = collector; }
   BallCollector* get_last_thrower() const { return last_thrower_; }
+  // The keeper the flying shot was counted against (his hold rose as it left
+  // the hand), so that its goal takes back only that; every throw clears it
+  // and so does the next holder.
+  BallCollector* get_counted_keeper() const { return counted_keeper_; }
+  void set_counted_keeper(BallCollector* keeper) { counted_keeper_ = keeper; }
   // Raises InvalidStateException while a player of another team holds the ball.
   void set_ball_owner(IBallTeam* team);
   IBallTeam* get_ball_owner() const { return owner_; }
@@ -136,6 +141,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
     return part && part == resting_part_;
   }
   void release_resting_part();
+  // Whether the ball's move leads away from the goal part it touches, or
+  // along it (false when its centre lies inside the part).
+  bool moves_away_from(const btCollisionObject* part) const;
   // The resting part as the index of its collidable in the game's collision
   // manager times RESTING_PART_STRIDE plus its index in that collidable;
   // -1 for none or a part the manager does not know.
@@ -167,6 +175,7 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   bool spare_flag_ = false;
   bool walls_enabled_ = true;
   BallCollector* last_thrower_ = nullptr;
+  BallCollector* counted_keeper_ = nullptr;
   float still_timer_ = STILL_TIMER_OFF;  // seconds left before a lying ball loses its owner
   float touch_cooldown_ = 0.0f;          // seconds before the next sound of each kind
   float bounce_cooldown_ = 0.0f;

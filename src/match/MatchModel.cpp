@@ -388,15 +388,17 @@ void MatchModel::on_goal(BallModel* ball, Goal* goal) {
   last_scorer_ = scorer;
   if (scorer) {
     scorer->get_statistics().goals += 1;
-    // The throw action counted its throw as held when it left the hand; a
-    // seven-metre throw is no throw action (its keeper's counts are the
-    // seven-metre ones), so its goal leaves the hold count alone.
-    // A goal no shot at this keeper sent (a pass that flew on into the net,
-    // a keeper changed while the ball flew) has no hold to take back.
-    PlayerModel* keeper = conceding ? conceding->get_keeper() : nullptr;
-    if (keeper && status_.state != MS_7MTHROW && keeper->get_statistics().hold > 0)
+    // The throw action counted its throw as held by the keeper it flew at
+    // when it left the hand, and the ball keeps that keeper until someone
+    // takes it: the goal takes back that hold and no other. A goal no
+    // counted shot sent (a pass that flew on into the net, a seven-metre
+    // throw, whose keeper's counts are the seven-metre ones) has none.
+    PlayerModel* keeper = dynamic_cast<PlayerModel*>(ball->get_counted_keeper());
+    if (keeper && keeper->get_team() == conceding && status_.state != MS_7MTHROW &&
+        keeper->get_statistics().hold > 0)
       keeper->get_statistics().hold -= 1;
   }
+  ball->set_counted_keeper(nullptr);
   goal_cooldown_ = GOAL_COOLDOWN;
   if (crowd_) crowd_->goal_timer = CROWD_GOAL_TIMER;
   (scoring == home_.get() ? status_.home : status_.visitor).goals += 1;

@@ -93,26 +93,6 @@ TEST(Hold, APairStandsFaceToFaceAtTheClipsDistance) {
   }
 }
 
-// "Close to goal" is measured to the goal the held player attacks, the same
-// way for both goals: within 13 m of its centre and 9 m of its goal line.
-TEST(Hold, CloseToGoalIsTheSameOnBothSides) {
-  ActionScene s;
-  ov::Goal& far = *s.game->field->get_second_goal();  // z = -20
-  ov::Goal& near = *s.game->field->get_first_goal();  // z = +20
-  const struct {
-    float x, from_line;  // metres across and from the goal line, into the court
-    bool close;
-  } cases[] = {{0.0f, 6.0f, true},  {0.0f, 8.9f, true},   {0.0f, 9.1f, false},
-               {8.0f, 8.0f, true},  {9.0f, 8.0f, true},   {10.0f, 8.5f, false},
-               {11.0f, 3.0f, true}, {0.0f, 12.0f, false}, {0.0f, 20.0f, false}};
-  for (const auto& c : cases) {
-    const Ogre::Vector2 at_far(c.x, -20.0f + c.from_line);
-    const Ogre::Vector2 at_near(-c.x, 20.0f - c.from_line);
-    EXPECT_EQ(Hold::is_close_to_goal(far, at_far), c.close) << c.x << " " << c.from_line;
-    EXPECT_EQ(Hold::is_close_to_goal(near, at_near), c.close) << c.x << " " << c.from_line;
-  }
-}
-
 // Holds refused or given up: outside Playing, against a held player busy
 // with an action for more than 1 s, and against the ball holder who loses
 // the ball before the hold starts.

@@ -268,6 +268,8 @@ TEST(Throw, ReleaseCountsTheShot) {
   EXPECT_EQ(shot.scene.match.count(*shot.scene.game->home, ov::TC_THROWS), 1);
   EXPECT_EQ(shot.scene.visitor_keeper().get_statistics().hold, 1);
   EXPECT_EQ(shot.scene.visitor_keeper().get_statistics().keeper_throws, 1);
+  // The ball remembers whom the shot was counted against, for its goal.
+  EXPECT_EQ(shot.scene.ball().get_counted_keeper(), &shot.scene.visitor_keeper());
   EXPECT_EQ(shot.scene.match.passive_resets.size(), 1u);
   // It stays unfinished for 0.2 s after the release, then ends.
   EXPECT_FALSE(shot.action->is_finished());

@@ -394,6 +394,54 @@ TEST_F(PrepareAttackGoalTest, ARunnerWithTwoDefendersBackStillGetsTheLongBall) {
   }
 }
 
+// A runner through the defence who gets the ball while a walk of his own is
+// still under way (his place on the line at a kick-off, a run down the wing)
+// is turned towards the goal; he does not stand with the ball on his old
+// walk's errand while the break claims him from the build-up.
+TEST_F(PrepareAttackGoalTest, AThroughHolderOnAnotherWalkIsTurnedTowardsTheGoal) {
+  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
+                                            home().get_field_players().end());
+  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
+                                                scene_.visitor().get_field_players().end());
+  ASSERT_GE(mates.size(), 2u);
+  ov::PlayerModel& runner = *mates[1];
+  const struct {
+    const char* what;
+    Ogre::Vector2 at;  // where he holds the ball (home attacks the goal at z = -20)
+  } cases[] = {
+      {"just over the centre line", {0.5f, -0.3f}},
+      {"in the enemy half", {-3.0f, -7.0f}},
+      {"on the wing", {7.0f, -9.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene_.match.passive_left = 24.0f;  // a fresh possession
+    scene_.setup.passes.clear();
+    scene_.setup.move.clear();
+    for (std::size_t i = 0; i < mates.size(); ++i)
+      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
+    // The defence is caught behind the ball but one.
+    for (std::size_t i = 0; i < defenders.size(); ++i)
+      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 6.0f);
+    vtest::tTeamGoalScene::place(*defenders[0], -3.0f, -16.0f);
+    vtest::tTeamGoalScene::place(runner, c.at.x, c.at.y);
+    PrepareAttackGoal goal(&home());
+    goal.activate();
+    give_ball(runner);
+    // On his way back to his own half when the ball came.
+    vtest::agent(runner).set_next_goal_id(AG_MOVETO);
+    vtest::agent(runner).update(0.01f);
+    ASSERT_EQ(vtest::agent(runner).get_current_goal_id(), AG_MOVETO);
+    goal.update(0.01f);
+    EXPECT_EQ(next_goal(runner), AG_MOVETO);
+    ASSERT_EQ(scene_.setup.move.count(&runner), 1u) << "no new walk: he keeps his old one";
+    const Ogre::Vector3 spot = scene_.setup.move[&runner];
+    const Ogre::Vector2 to(spot.x, spot.z);
+    EXPECT_LT(to.distance(Ogre::Vector2(0.0f, -20.0f)), 8.0f);
+    EXPECT_LT(to.distance(Ogre::Vector2(0.0f, -20.0f)), c.at.distance(Ogre::Vector2(0.0f, -20.0f)));
+  }
+}
+
 // --- The tactical-move goal ---
 
 const char* const ONE_SITUATION = R"(

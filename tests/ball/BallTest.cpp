@@ -236,6 +236,45 @@ TEST_F(BallFixture, ABallOnTheTopNetRollsOffBehindTheGoal) {
   }
 }
 
+// A ball that rises slowly against the underside of a goal's top net or bar
+// and touches it falls away from it: it does not hang there out of
+// everybody's reach, sent back up against the part every tick.
+TEST_F(BallFixture, ABallUnderTheTopNetOrTheBarFallsToTheFloor) {
+  match.state = ov::MS_NONE;
+  // The underside of the top net and the bar is 1.95 m up.
+  const float touching = 1.95f - 0.12f;
+  const struct {
+    const char* what;
+    float x, behind;  // metres across and behind the goal line
+  } places[] = {
+      {"under the top net", 0.5f, 0.6f},
+      {"under the top net, by a side net", -1.33f, 0.3f},
+      {"under the top net, at the back", 1.0f, 0.98f},
+      {"under the bar", 0.5f, 0.0f},
+      {"under the bar, by a post", 1.33f, 0.05f},
+  };
+  for (const float side : {1.0f, -1.0f})
+    for (const auto& place : places)
+      for (const float rising : {0.05f, 0.1f, 0.2f}) {
+        SCOPED_TRACE(std::string(place.what) + " side " + std::to_string(side) + " rising " +
+                     std::to_string(rising));
+        const Ogre::Vector3 from(place.x, touching, (20.0f + place.behind) * side);
+        // Held there for two ticks, so that its last move ends there too.
+        defender->set_position(from);
+        ball->set_ball_holder(defender.get());
+        game->run(2);
+        ball->set_ball_holder(nullptr);
+        ASSERT_EQ(ball->get_position(), from);
+        ball->set_velocity({0.0f, rising, 0.0f});
+        game->run(90);  // three seconds
+        const Ogre::Vector3 at = ball->get_position();
+        EXPECT_FLOAT_EQ(at.y, 0.12f);
+        // Straight down, inside the goal or on its line.
+        EXPECT_NEAR(at.x, from.x, 0.05f);
+        EXPECT_NEAR(at.z, from.z, 0.05f);
+      }
+}
+
 TEST_F(BallFixture, GoalsCountOnlyBetweenPostsUnderTheBarWhileInPlay) {
   match.state = ov::MS_NONE;
   struct tCase {
@@ -666,6 +705,7 @@ TEST_F(BallFixture, ASnapshotKeepsThePartTheBallLiesAt) {
   contact.other_group = ov::collision::CG_NET;
   contact.normal = {0, 1, 0};
   auto touch = [&] {
+    ball->set_position({0, 2.27f, 20.6f});  // falling onto the top net
     ball->set_substep_position(1, 1);
     ball->set_velocity({0, -1, 0});
     ball->on_collision(contact);
@@ -676,7 +716,6 @@ TEST_F(BallFixture, ASnapshotKeepsThePartTheBallLiesAt) {
     ball->set_velocity(Ogre::Vector3::ZERO);
     ball->update(DT);
   };
-  ball->set_position({0, 2.27f, 20.6f});
   ASSERT_EQ(touch(), 1);
   ball->set_velocity(Ogre::Vector3::ZERO);
   ball->update(DT);

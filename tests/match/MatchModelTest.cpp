@@ -114,14 +114,16 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
     eWho thrower;  // who threw the ball last
     eWho toucher;  // who touched it last
     eWho credited;
+    bool counted;  // the throw was a shot counted against the keeper
   };
   const tRow rows[] = {
-      {"a shot", ATTACKER, ATTACKER, ATTACKER},
-      {"a shot deflected by a defender", ATTACKER, DEFENDER, ATTACKER},
-      {"a shot the keeper parries in", ATTACKER, KEEPER, ATTACKER},
-      {"a pass turned in by a team-mate", ATTACKER, TEAM_MATE, TEAM_MATE},
-      {"an own goal", DEFENDER, DEFENDER, NOBODY},
-      {"an own goal off the keeper", DEFENDER, KEEPER, NOBODY},
+      {"a shot", ATTACKER, ATTACKER, ATTACKER, true},
+      {"a shot deflected by a defender", ATTACKER, DEFENDER, ATTACKER, true},
+      {"a shot the keeper parries in", ATTACKER, KEEPER, ATTACKER, true},
+      {"a shot turned in by a team-mate", ATTACKER, TEAM_MATE, TEAM_MATE, true},
+      {"a pass turned in by a team-mate", ATTACKER, TEAM_MATE, TEAM_MATE, false},
+      {"an own goal", DEFENDER, DEFENDER, NOBODY, false},
+      {"an own goal off the keeper", DEFENDER, KEEPER, NOBODY, false},
   };
   for (bool home_scores : {true, false}) {
     for (const tRow& row : rows) {
@@ -151,8 +153,13 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
       f.ball.set_last_toucher(who(row.toucher));
       PlayerModel* credited = who(row.credited);
       const int credited_goals = credited ? credited->get_statistics().goals : 0;
-      // The hold a throw action counts against the keeper as the shot leaves.
-      ++conceding.get_keeper()->get_statistics().hold;
+      // Saves before, and the hold a throw action counts against the keeper
+      // (marking the ball with him) as a shot leaves.
+      conceding.get_keeper()->get_statistics().hold += 2;
+      if (row.counted) {
+        ++conceding.get_keeper()->get_statistics().hold;
+        f.ball.set_counted_keeper(conceding.get_keeper());
+      }
       const int keeper_hold = conceding.get_keeper()->get_statistics().hold;
       const ov::tMatchStatus before = f.match.get_status();
 
@@ -165,7 +172,8 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
       if (credited) {
         EXPECT_EQ(credited->get_statistics().goals, credited_goals + 1);
       }
-      EXPECT_EQ(conceding.get_keeper()->get_statistics().hold, keeper_hold - (credited ? 1 : 0));
+      EXPECT_EQ(conceding.get_keeper()->get_statistics().hold, keeper_hold - (row.counted ? 1 : 0));
+      EXPECT_EQ(f.ball.get_counted_keeper(), nullptr) << "a goal uses up the counted shot";
       for (PlayerModel* p : conceding.get_players())
         EXPECT_EQ(p->get_statistics().goals, 0) << "no goal for a player of the conceding team";
       EXPECT_EQ(f.match.get_requested_state_id(), ov::MS_KICKOFF);
@@ -186,6 +194,69 @@ TEST(MatchModel, GoalCountsForTheTeamWhoseGoalItWasAndTheConcedingTeamKicksOff) 
   }
 }
 
+// A goal takes back from the keeper only the hold its own shot was counted
+// as: a shot the keeper held, or one caught on the rebound, is done with once
+// somebody has the ball, and a later pass into the net takes back nothing.
+TEST(MatchModel, AGoalTakesBackOnlyTheHoldItsShotGave) {
+  enum eStep { SHOT, PASS, KEEPER_HOLDS, ATTACKER_TAKES, TEAM_MATE_TAKES };
+  const struct {
+    const char* what;
+    std::vector<eStep> steps;  // from the attacker holding the ball; the last throw scores
+    int taken_back;
+  } rows[] = {
+      {"a shot", {SHOT}, 1},
+      {"a pass", {PASS}, 0},
+      {"a pass, then a team-mate's shot", {PASS, TEAM_MATE_TAKES, SHOT}, 1},
+      {"a shot the keeper held, won back and passed in",
+       {SHOT, KEEPER_HOLDS, ATTACKER_TAKES, PASS},
+       0},
+      {"a shot caught on the rebound and passed in", {SHOT, TEAM_MATE_TAKES, PASS}, 0},
+      {"two shots, the second scoring", {SHOT, TEAM_MATE_TAKES, SHOT}, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    tMatchFixture f;
+    f.play_until_open_play();
+    PlayerModel* keeper = f.visitor.get_keeper();
+    PlayerModel* attacker = model_field_player(f.home, 0);
+    PlayerModel* team_mate = model_field_player(f.home, 1);
+    keeper->get_statistics().hold = 2;  // saves earlier in the match
+    f.ball.set_ball_holder(attacker);
+    int shots = 0;
+    for (eStep step : row.steps) {
+      switch (step) {
+        case SHOT:
+          // As the throw action counts a shot when it leaves the hand.
+          f.director.release(Ogre::Vector3(0.5f, 1.0f, -20.0f), 20.0f);
+          ++keeper->get_statistics().hold;
+          f.ball.set_counted_keeper(keeper);
+          ++shots;
+          break;
+        case PASS:
+          f.director.release(Ogre::Vector3(0.5f, 1.0f, -20.0f), 12.0f);
+          break;
+        case KEEPER_HOLDS:
+          f.ball.set_ball_holder(keeper);
+          break;
+        case ATTACKER_TAKES:
+          f.ball.set_ball_holder(attacker);
+          break;
+        case TEAM_MATE_TAKES:
+          f.ball.set_ball_holder(team_mate);
+          break;
+      }
+    }
+    const int hold = keeper->get_statistics().hold;
+    ASSERT_EQ(hold, 2 + shots);
+    const int goals = f.match.get_status().home.goals;
+
+    f.match.on_goal(&f.ball, f.home.get_enemy_goal());
+
+    EXPECT_EQ(f.match.get_status().home.goals, goals + 1);
+    EXPECT_EQ(keeper->get_statistics().hold, hold - row.taken_back);
+  }
+}
+
 // A seven-metre throw is no throw action: nothing counted it in the keeper's
 // hold, so its goal takes nothing back from it (the keeper's seven-metre
 // counts are kept apart), while an open-play goal does.
@@ -201,8 +272,10 @@ TEST(MatchModel, ASevenMetreGoalLeavesTheKeepersHoldAlone) {
     f.director.release(Ogre::Vector3(0.0f, 1.0f, 0.0f), 10.0f);
     f.ball.set_last_toucher(thrower);
     const int goals = thrower->get_statistics().goals;
-    // The keeper held shots before (a hold to take back in open play).
+    // The keeper held shots before and this one was counted against him
+    // (in open play a hold to take back).
     f.visitor.get_keeper()->get_statistics().hold += 2;
+    f.ball.set_counted_keeper(f.visitor.get_keeper());
     const int hold = f.visitor.get_keeper()->get_statistics().hold;
 
     f.match.on_goal(&f.ball, f.home.get_enemy_goal());

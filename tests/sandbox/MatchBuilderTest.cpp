@@ -5,6 +5,7 @@
 #include "Digests.h"
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
+#include "data/PlayerEntry.h"
 #include "engine/Digest.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
@@ -436,4 +437,68 @@ TEST(MatchBuilder, RefusesWhatTheDataLacks) {
   plan.visitor = "FRA";
   plan.defence = "7:0";
   EXPECT_THROW(builder().build(plan), std::runtime_error);
+}
+
+// The game's quick match (its default nations and seed, 60 s halves, the
+// game's scripts) and a few more seeds: after every kick-off the team-mate
+// who takes the kick-off pass plays the ball on within a few seconds of
+// open play, instead of standing with it on the centre line until the
+// passive-play warning runs out.
+TEST(WholeMatch, TheKickOffPassIsPlayedOnAtOnce) {
+  constexpr int PLAYED_ON_TICKS = 6 * 30;
+  const struct {
+    const char* home;
+    const char* visitor;
+    std::uint32_t seed;
+    std::int32_t difficulty;
+  } matches[] = {
+      {"GER", "FRA", 5489, 0}, {"GER", "FRA", 5489, 2}, {"ISL", "AUT", 5, 0}, {"DEN", "ESP", 3, 4}};
+  for (const auto& m : matches) {
+    SCOPED_TRACE(std::string(m.home) + "-" + m.visitor + " seed " + std::to_string(m.seed));
+    ov::sb::tMatchPlan plan = whole_match_plan();
+    plan.home = m.home;
+    plan.visitor = m.visitor;
+    plan.seed = m.seed;
+    plan.difficulty = m.difficulty;
+    plan.half_time_length = 60;
+    plan.overtime_mode = ov::OM_7M;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    auto* kickoff = static_cast<ov::MatchStateKickoff*>(match.get_state(ov::MS_KICKOFF));
+    ASSERT_NE(kickoff, nullptr);
+    int last_phase = -1;
+    int kickoffs = 0;
+    bool watching = false;
+    ov::PlayerModel* receiver = nullptr;
+    int held = 0;
+    for (int t = 0; t < TICK_LIMIT && !over(*game); ++t) {
+      game->update(game->get_seconds_per_tick());
+      if (!in_regular_time(match)) continue;
+      const int phase = match.get_current_state_id() == ov::MS_KICKOFF ? kickoff->get_phase() : -1;
+      if (phase == 3 && last_phase == 2) {
+        ++kickoffs;
+        watching = true;
+        receiver = nullptr;
+        held = 0;
+      }
+      last_phase = phase;
+      if (!watching) continue;
+      auto* holder = dynamic_cast<ov::PlayerModel*>(match.get_ball()->get_ball_holder());
+      if (!receiver) receiver = holder;
+      // Watched until the ball leaves him or open play stops.
+      if (!receiver) continue;
+      if (holder != receiver || (phase < 0 && match.get_current_state_id() != ov::MS_PLAYING)) {
+        watching = false;
+        continue;
+      }
+      ++held;
+      if (held > PLAYED_ON_TICKS) {
+        ADD_FAILURE() << t << ": " << receiver->get_entry().get_short_name()
+                      << " held the kick-off pass " << held / 30.0f << " s at "
+                      << receiver->get_position_2d().x << " " << receiver->get_position_2d().y;
+        watching = false;
+      }
+    }
+    EXPECT_GE(kickoffs, 2);
+  }
 }

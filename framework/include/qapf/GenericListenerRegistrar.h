@@ -26,8 +26,6 @@ class GenericListenerRegistrar {
     if (it != listeners_.end()) listeners_.erase(it);
   }
   const std::vector<L*>& get_listeners() const { return listeners_; }
-  // Room for that many listeners, so that adding them allocates nothing.
-  void reserve_listeners(std::size_t count) { listeners_.reserve(count); }
 
   // Calls f(listener) in registration order over a copy of the list, so a
   // listener may add or remove listeners while it is called; one removed
