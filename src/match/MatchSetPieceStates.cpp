@@ -5,6 +5,7 @@
 #include "engine/ReplayRecord.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
+#include "movement/MotionController.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -73,6 +74,10 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   if (moving.x * moving.x + moving.z * moving.z > STANDING_SPEED * STANDING_SPEED &&
       at.squaredLength() > MOVING_REACH * MOVING_REACH)
     return false;
+  // A body still in a clip (a catch) stands while the clip holds it, but
+  // blends into the pass from the run it had: ready once on its legs again.
+  if (const movement::MotionController* body = holder.get_motion_controller())
+    if (body->get_current() != &body->get_mover() || body->get_previous() != nullptr) return false;
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())
       if (p != &holder && p->is_beyond_center_line()) return false;

@@ -6,7 +6,11 @@
 #include "action/FoulParams.h"
 #include "data/PlayerEntry.h"
 #include "match/MatchBreakStates.h"
+#include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
+#include "movement/MovementParametrics.h"
+#include "movement/SpecialAnimationRequest.h"
+#include "movement/ThrowingMotionSpace.h"
 #include "player/Action.h"
 #include "player/ActionParameters.h"
 #include "player/FansModel.h"
@@ -160,6 +164,50 @@ TEST(MatchStates, KickoffTakerRunningThroughTheCentreIsReadyOnlyOnceHeStands) {
   ASSERT_TRUE(stands_by_the_centre());
   f.raw_tick(2);
   EXPECT_EQ(kickoff->get_phase(), 2);
+}
+
+// A taker whose body still plays a clip (a catch by the centre) stands while
+// the clip holds him, but the pass blends in from the run he had: he is
+// ready only once he is back on his legs, so that the ball leaves by the
+// centre (it left 1.8 m off it).
+TEST(MatchStates, KickoffTakerInAClipIsReadyOnlyOnceBackOnHisLegs) {
+  tMatchFixture f(with_bodies());
+  ASSERT_TRUE(f.director.run_until_state(ov::MS_KICKOFF, 30 * 15));
+  auto* kickoff = static_cast<ov::MatchStateKickoff*>(f.match.get_current_state());
+  TeamModel& team = *f.match.get_standard_team();
+  const float own = team.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+  PlayerModel* taker = f.director.give_ball(team, Ogre::Vector2(0.2f, 0.0f));
+  for (PlayerModel* p : team.get_field_players())
+    if (p != taker)
+      states_place(p, p->get_position_2d().x,
+                   std::max(std::fabs(p->get_position_2d().y), 2.0f) * own);
+  f.raw_tick(2);
+  ASSERT_EQ(kickoff->get_phase(), 2) << "standing by the centre";
+
+  ov::movement::MotionController& body = *taker->get_motion_controller();
+  const ov::movement::tMovementParametrics* parametrics = taker->get_motion_parameters();
+  ASSERT_TRUE(parametrics && parametrics->throwing && !parametrics->throwing->samples().empty());
+  // A standing pass: it ends where it began.
+  auto* clip = parametrics->throwing->samples().front()->resource.get();
+  body.request_special_animation(
+      ov::movement::tSpecialAnimationRequest(qomgal::tTransform(), 0.2f, clip));
+  int in_clip = 0;
+  for (int t = 0; t < 30 * 10 && (in_clip == 0 || body.get_current() != &body.get_mover()); ++t) {
+    f.raw_tick();
+    if (body.get_current() != &body.get_mover()) {
+      ++in_clip;
+      EXPECT_EQ(kickoff->get_phase(), 1) << "ready in the clip, tick " << t;
+    }
+  }
+  ASSERT_GT(in_clip, 0) << "the clip never played";
+  const auto settled = [&] {
+    return body.get_current() == &body.get_mover() && body.get_previous() == nullptr;
+  };
+  for (int t = 0; t < 30 * 5 && !settled(); ++t) f.raw_tick();
+  ASSERT_TRUE(settled());
+  states_place(taker, 0.2f, 0.0f);
+  f.raw_tick(2);
+  EXPECT_EQ(kickoff->get_phase(), 2) << "back on his legs by the centre";
 }
 
 TEST(MatchStates, BallOverALineGivesTheSetPieceOfTheTable) {
