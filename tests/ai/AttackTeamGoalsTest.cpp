@@ -42,6 +42,9 @@ class PrepareAttackGoalTest : public ::testing::Test {
       if (position(*p) == at) return p;
     return nullptr;
   }
+  static std::vector<ov::PlayerModel*> field_players(ov::TeamModel& team) {
+    return {team.get_field_players().begin(), team.get_field_players().end()};
+  }
   void give_ball(ov::PlayerModel& p) {
     scene_.ball().set_ball_holder(&p);
     scene_.ball().set_ball_owner(&home());
@@ -308,10 +311,8 @@ TEST_F(PrepareAttackGoalTest, EarlyInAPossessionARunnerPastTheDefenceGetsTheBall
   // Home attacks the goal at z = -20. Its players are back in their own
   // half but one runner; one visitor is between him and the goal, the rest
   // are behind him.
-  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
-                                            home().get_field_players().end());
-  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
-                                                scene_.visitor().get_field_players().end());
+  const std::vector<ov::PlayerModel*> mates = field_players(home());
+  const std::vector<ov::PlayerModel*> defenders = field_players(scene_.visitor());
   ASSERT_GE(mates.size(), 3u);
   ASSERT_GE(defenders.size(), 3u);
   ov::PlayerModel& holder = *mates[0];
@@ -356,10 +357,8 @@ TEST_F(PrepareAttackGoalTest, ARunnerWithTwoDefendersBackStillGetsTheLongBall) {
   // A fast break is on while the defence is not back: with up to two
   // opponents nearer the goal than the runner the holder plays him; a third
   // one back makes it a set attack. Home attacks the goal at z = -20.
-  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
-                                            home().get_field_players().end());
-  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
-                                                scene_.visitor().get_field_players().end());
+  const std::vector<ov::PlayerModel*> mates = field_players(home());
+  const std::vector<ov::PlayerModel*> defenders = field_players(scene_.visitor());
   ASSERT_GE(mates.size(), 3u);
   ASSERT_GE(defenders.size(), 4u);
   ov::PlayerModel& holder = *mates[0];
@@ -399,10 +398,8 @@ TEST_F(PrepareAttackGoalTest, ARunnerWithTwoDefendersBackStillGetsTheLongBall) {
 // is turned towards the goal; he does not stand with the ball on his old
 // walk's errand while the break claims him from the build-up.
 TEST_F(PrepareAttackGoalTest, AThroughHolderOnAnotherWalkIsTurnedTowardsTheGoal) {
-  const std::vector<ov::PlayerModel*> mates(home().get_field_players().begin(),
-                                            home().get_field_players().end());
-  const std::vector<ov::PlayerModel*> defenders(scene_.visitor().get_field_players().begin(),
-                                                scene_.visitor().get_field_players().end());
+  const std::vector<ov::PlayerModel*> mates = field_players(home());
+  const std::vector<ov::PlayerModel*> defenders = field_players(scene_.visitor());
   ASSERT_GE(mates.size(), 2u);
   ov::PlayerModel& runner = *mates[1];
   const struct {
