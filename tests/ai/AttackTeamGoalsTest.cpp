@@ -45,6 +45,20 @@ class PrepareAttackGoalTest : public ::testing::Test {
   static std::vector<ov::PlayerModel*> field_players(ov::TeamModel& team) {
     return {team.get_field_players().begin(), team.get_field_players().end()};
   }
+  // A fresh look at the build-up: no orders given yet, the passive count
+  // at `passive_left`, the home players in a row at z = 12 (home attacks the
+  // goal at z = -20) and the visitors in a row at `defence_z`.
+  void reset_rows(const std::vector<ov::PlayerModel*>& mates,
+                  const std::vector<ov::PlayerModel*>& defenders, float defence_z,
+                  float passive_left) {
+    scene_.match.passive_left = passive_left;
+    scene_.setup.passes.clear();
+    scene_.setup.move.clear();
+    for (std::size_t i = 0; i < mates.size(); ++i)
+      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
+    for (std::size_t i = 0; i < defenders.size(); ++i)
+      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), defence_z);
+  }
   void give_ball(ov::PlayerModel& p) {
     scene_.ball().set_ball_holder(&p);
     scene_.ball().set_ball_owner(&home());
@@ -319,13 +333,7 @@ TEST_F(PrepareAttackGoalTest, EarlyInAPossessionARunnerPastTheDefenceGetsTheBall
   ov::PlayerModel& runner = *mates[1];
   for (const bool fresh : {false, true}) {
     SCOPED_TRACE(fresh ? "a fresh possession" : "half-way through the count");
-    scene_.match.passive_left = fresh ? 24.0f : 15.0f;
-    scene_.setup.passes.clear();
-    scene_.setup.move.clear();
-    for (std::size_t i = 0; i < mates.size(); ++i)
-      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
-    for (std::size_t i = 0; i < defenders.size(); ++i)
-      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 4.0f);
+    reset_rows(mates, defenders, 4.0f, fresh ? 24.0f : 15.0f);
     vtest::tTeamGoalScene::place(holder, 0.0f, 10.0f);
     vtest::tTeamGoalScene::place(runner, 2.0f, -11.0f);
     vtest::tTeamGoalScene::place(*defenders[0], -3.0f, -16.0f);
@@ -372,13 +380,7 @@ TEST_F(PrepareAttackGoalTest, ARunnerWithTwoDefendersBackStillGetsTheLongBall) {
   };
   for (const tCase c : {tCase{0, true}, tCase{1, true}, tCase{2, true}, tCase{3, false}}) {
     SCOPED_TRACE(c.back);
-    scene_.match.passive_left = 24.0f;
-    scene_.setup.passes.clear();
-    scene_.setup.move.clear();
-    for (std::size_t i = 0; i < mates.size(); ++i)
-      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
-    for (std::size_t i = 0; i < defenders.size(); ++i)
-      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 4.0f);
+    reset_rows(mates, defenders, 4.0f, 24.0f);
     vtest::tTeamGoalScene::place(holder, 0.0f, 10.0f);
     vtest::tTeamGoalScene::place(runner, 2.0f, -11.0f);
     for (int i = 0; i < c.back; ++i)
@@ -412,14 +414,8 @@ TEST_F(PrepareAttackGoalTest, AThroughHolderOnAnotherWalkIsTurnedTowardsTheGoal)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    scene_.match.passive_left = 24.0f;  // a fresh possession
-    scene_.setup.passes.clear();
-    scene_.setup.move.clear();
-    for (std::size_t i = 0; i < mates.size(); ++i)
-      vtest::tTeamGoalScene::place(*mates[i], -8.0f + 3.0f * static_cast<float>(i), 12.0f);
-    // The defence is caught behind the ball but one.
-    for (std::size_t i = 0; i < defenders.size(); ++i)
-      vtest::tTeamGoalScene::place(*defenders[i], -9.0f + 3.6f * static_cast<float>(i), 6.0f);
+    // A fresh possession; the defence is caught behind the ball but one.
+    reset_rows(mates, defenders, 6.0f, 24.0f);
     vtest::tTeamGoalScene::place(*defenders[0], -3.0f, -16.0f);
     vtest::tTeamGoalScene::place(runner, c.at.x, c.at.y);
     PrepareAttackGoal goal(&home());
