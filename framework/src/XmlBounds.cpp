@@ -67,11 +67,25 @@ std::size_t scan_xml_depth(const std::string& text, std::size_t stop_above) {
   return deepest;
 }
 
+std::size_t find_cut_character(const std::string& text) {
+  const std::size_t end = std::min(text.find('\0'), text.size());
+  // Only the last three bytes can start a character that runs past the end.
+  for (std::size_t i = end > 3 ? end - 3 : 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c >= 0xf8 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    if (i + length > end) return i;
+  }
+  return std::string::npos;
+}
+
 std::string check_xml_bounds(const std::string& text, const tXmlBounds& bounds) {
   if (text.size() > bounds.max_bytes)
     return "larger than " + std::to_string(bounds.max_bytes) + " bytes";
   if (scan_xml_depth(text, bounds.max_depth) > bounds.max_depth)
     return "elements nested deeper than " + std::to_string(bounds.max_depth) + " levels";
+  const std::size_t cut = find_cut_character(text);
+  if (cut != std::string::npos)
+    return "the text ends inside a character (byte " + std::to_string(cut) + ")";
   return std::string();
 }
 

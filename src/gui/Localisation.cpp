@@ -8,6 +8,7 @@
 #include <qapf/LogStream.h>
 #include <qapf/StringUtils.h>
 #include <qapf/Utf.h>
+#include <qapf/XmlBounds.h>
 #include <tinyxml.h>
 
 #include <cctype>
@@ -38,11 +39,15 @@ void LocalisationManager::load_language_text(const std::string& bytes, const std
   table_.clear();
   code_.clear();
   name_.clear();
+  // Too large, too deep or cut inside a character: refused before the parser.
+  const std::string refused = qapf::check_xml_bounds(bytes);
   TiXmlDocument doc;
-  doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) {
+  if (refused.empty()) doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (!refused.empty() || doc.Error()) {
     const std::string description = path + " is no valid xml language file, parser description: " +
-                                    (doc.ErrorDesc() ? doc.ErrorDesc() : "");
+                                    (!refused.empty()  ? refused
+                                     : doc.ErrorDesc() ? doc.ErrorDesc()
+                                                       : "");
     g_log << description << error;
     raise_invalid_parameters(__LINE__, __FILE__, description,
                              "LocalisationManager::load_language_file");

@@ -319,6 +319,23 @@ TEST(XmlBounds, ChecksAndBoundedReading) {
   EXPECT_EQ(qapf::check_xml_bounds("<a><b></b></a>", bounds), "");
   EXPECT_EQ(qapf::check_xml_bounds("<a><b><c/></b></a>", bounds), "larger than 16 bytes");
   EXPECT_EQ(qapf::check_xml_bounds("<a><b><c>", bounds), "elements nested deeper than 2 levels");
+  // A lead byte whose character the end of the text (or a NUL) cuts off;
+  // whole characters and lone bytes of other kinds pass.
+  struct tCut {
+    std::string text;
+    std::size_t at;
+  };
+  const tCut cuts[] = {{"<a/>\xd1", 4},
+                       {"<a/>\xe2\x82", 4},
+                       {"<a/>\xf0\x9f\x98", 4},
+                       {"<a/>\xd1\xd1\xd1", 6},
+                       {std::string("<a/>\xe2\0\x82\xac", 8), 4},
+                       {"<a/>\xe2\x82\xac", std::string::npos},
+                       {"<a/>\xff\x80", std::string::npos},
+                       {"", std::string::npos}};
+  for (const tCut& c : cuts) EXPECT_EQ(qapf::find_cut_character(c.text), c.at) << c.text.size();
+  EXPECT_EQ(qapf::check_xml_bounds("<a/>\xd1", bounds),
+            "the text ends inside a character (byte 4)");
 
   const fs::path dir = fs::path(testing::TempDir()) / "xml_bounds_test";
   fs::create_directories(dir);

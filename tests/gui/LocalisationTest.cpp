@@ -77,6 +77,22 @@ TEST(Localisation, BadFilesRaiseAndLeaveNoTexts) {
   EXPECT_THROW(m.load_language_text("<?xml version=\"1.0\"?><other/>", "other.xml"),
                Ogre::InvalidStateException);
   EXPECT_THROW(m.load_language_file("/nonexistent/en.xml"), Ogre::InvalidParametersException);
+  // A file that ends inside a character or nests without end never reaches
+  // the parser (it would read past the text or run out of stack).
+  std::string deep;
+  for (int i = 0; i < 1000; ++i) deep += "<a>";
+  const std::pair<std::string, const char*> refused[] = {
+      {"<language><translation id=\"\xd1\xd1\xd1", "ends inside a character (byte 29)"},
+      {"<language>" + deep, "nested deeper than 128 levels"}};
+  for (const auto& [text, reason] : refused) {
+    try {
+      m.load_language_text(text, "cut.xml");
+      ADD_FAILURE() << "no exception for " << reason;
+    } catch (const Ogre::InvalidParametersException& e) {
+      EXPECT_NE(e.getDescription().find(reason), std::string::npos) << e.getDescription();
+    }
+    EXPECT_TRUE(m.get_table().empty());
+  }
   // A bad byte sequence in one text skips that text only.
   m.load_language_text(
       "<language name=\"n\" code=\"c\"><translation id=\"BAD\"><text>\xff\xfe</text></translation>"

@@ -151,7 +151,7 @@ TEST(TournamentXmlTest, DamagedFilesGiveAReasonAndADefaultRecord) {
       {replace(replace(xml, "<ko_phase>", "<ko_stage>"), "</ko_phase>", "</ko_stage>"),
        "element \"ko_phase\" is missing"},
       {std::string(100, '<'), "no root element"},
-      {xml + "\xc3", "not UTF-8"},  // a cut-off character at the very end
+      {xml + "\xc3", "ends inside a character"},  // a cut-off character at the very end
       {replace(xml, "Winter Cup", "Winter \xe2\x82 Cup"), "not UTF-8"},
       {replace(xml, "Winter Cup", "Winter \xc0\xaf Cup"), "not UTF-8"},
   };

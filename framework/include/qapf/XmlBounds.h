@@ -1,8 +1,9 @@
 #pragma once
 // Bounds that every XML text read by the framework is checked against before
 // it reaches the parser: the parser descends recursively, one call per level
-// of element nesting, so a deep enough file would overflow the stack, and a
-// huge one would be read into memory whole.
+// of element nesting, so a deep enough file would overflow the stack, a huge
+// one would be read into memory whole, and one that ends inside a character
+// would be read past its end.
 #include <cstddef>
 #include <string>
 
@@ -20,7 +21,13 @@ struct tXmlBounds {
 // `stop_above` is exceeded.
 std::size_t scan_xml_depth(const std::string& text, std::size_t stop_above);
 
-// Empty when the text keeps within the bounds, else the reason it does not.
+// Where a multi-byte UTF-8 lead byte is cut off by the end of the text (or
+// by a NUL byte, where the parser stops), npos when none is. The parser takes
+// a lead byte's length on trust and would step over the terminator.
+std::size_t find_cut_character(const std::string& text);
+
+// Empty when the text keeps within the bounds and ends on a whole character,
+// else the reason it does not.
 std::string check_xml_bounds(const std::string& text, const tXmlBounds& bounds = tXmlBounds());
 
 enum eXmlFileRead {
