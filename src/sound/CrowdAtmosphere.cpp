@@ -12,12 +12,18 @@ constexpr float DISTANCE = 20.0f;
 constexpr int SMALL_SIDE_BLOCKS[] = {4, 7, 8, 11};
 constexpr int END_BLOCKS[] = {0, 1, 2, 3};
 constexpr int BIG_SIDE_BLOCKS[] = {5, 6, 9, 10};
+// Every row update() may start.
+constexpr int CROWD_ROWS[] = {SR_CROWD_AMBIENCE,  SR_CROWD_CLAPPING,     SR_CROWD_ANGRY,
+                              SR_CROWD_WHISTLING, SR_CROWD_DISAPPOINTED, SR_CROWD_DRUMS,
+                              SR_CROWD_HORNS,     SR_CROWD_SHORT_CHEER,  SR_CROWD_LONG_CHEER};
 
 }  // namespace
 
 CrowdAtmosphere::CrowdAtmosphere(Sound& sound, const std::array<Ogre::Vector3, BLOCK_COUNT>& blocks)
     : sound_(sound), blocks_(blocks) {
   sound_.add_listener(this);
+  // Decoded before the match, so that no frame waits on a file.
+  for (int row : CROWD_ROWS) sound_.preload_group(row);
 }
 
 CrowdAtmosphere::~CrowdAtmosphere() {

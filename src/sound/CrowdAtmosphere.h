@@ -23,7 +23,8 @@ class CrowdAtmosphere : public SoundListener {
   static constexpr int BLOCK_COUNT = 12;
   enum eCategory { CC_BACKGROUND, CC_REFEREE, CC_FAILURE_ATTACK, CC_CHEER, CC_GOAL, CC_COUNT };
 
-  // Listens to the manager from construction to destruction.
+  // Listens to the manager from construction to destruction. Loads every
+  // crowd sound it may start, so that a first start reads no file.
   CrowdAtmosphere(Sound& sound, const std::array<Ogre::Vector3, BLOCK_COUNT>& blocks);
   ~CrowdAtmosphere() override;
   CrowdAtmosphere(const CrowdAtmosphere&) = delete;

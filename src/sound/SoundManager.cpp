@@ -246,6 +246,14 @@ void Sound::fade_out(const std::string& tag) {
     if (entry.tag == tag) entry.fading = true;
 }
 
+void Sound::preload_group(int row) {
+  if (row < 0 || row >= static_cast<int>(table_.rows.size())) return;
+  const tSoundRow& entry = table_.rows[row];
+  for (int id : entry.ids)
+    if (auto file = table_.files.find(id); file != table_.files.end())
+      find_source(file->second, entry.resource_group);
+}
+
 void Sound::preload_sounds() {
   auto& groups = Ogre::ResourceGroupManager::getSingleton();
   for (int index = 0; index < SRG_COUNT; ++index) {

@@ -88,6 +88,9 @@ class Sound : public Ogre::Singleton<Sound> {
   // Loads (and decodes, unless streamed) every .wav and .ogg file of the
   // four resource groups, so that later plays read no file.
   void preload_sounds();
+  // Loads (and decodes, unless streamed) every variant of the row, so that
+  // its first play reads no file; an unknown row loads nothing.
+  void preload_group(int row);
 
   // Listeners may add and remove listeners while they are told of a stop:
   // one removed then is not told of it (nor of any later stop), one added

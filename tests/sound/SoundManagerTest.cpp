@@ -1,13 +1,16 @@
 // The sound manager: variants, tags and fading, stop events, volumes,
-// failures that are logged and skipped, and preloading.
+// failures that are logged and skipped, and preloading (also the crowd's
+// sounds before a match).
 
 #include "SoundTestSupport.h"
+#include "sound/CrowdAtmosphere.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundTags.h"
 #include "sound/audio/ISoundEffectControl.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -510,6 +513,43 @@ TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
   EXPECT_EQ(engine_->files_read, read) << "no file is read after preloading";
   EXPECT_EQ(sound_->get_active_sound_count(), 27);
   EXPECT_TRUE(listener_.events.empty());
+}
+
+TEST_F(SoundManagerTest, TheCrowdsSoundsAreDecodedBeforeTheirFirstStart) {
+  std::array<Ogre::Vector3, CrowdAtmosphere::BLOCK_COUNT> blocks;
+  for (int i = 0; i < CrowdAtmosphere::BLOCK_COUNT; ++i)
+    blocks[static_cast<std::size_t>(i)] = Ogre::Vector3(static_cast<float>(i), 3.0f, -2.0f * i);
+  CrowdAtmosphere crowd(*sound_, blocks);
+
+  std::set<std::string> crowd_files;
+  for (int row :
+       {SR_CROWD_AMBIENCE, SR_CROWD_DISAPPOINTED, SR_CROWD_ANGRY, SR_CROWD_SHORT_CHEER,
+        SR_CROWD_LONG_CHEER, SR_CROWD_CLAPPING, SR_CROWD_WHISTLING, SR_CROWD_DRUMS, SR_CROWD_HORNS})
+    for (int id : sound_->get_table().rows[static_cast<std::size_t>(row)].ids) {
+      const std::string path =
+          (vtest::staged_sfx() / "game" / sound_->get_table().files.at(id)).string();
+      audio::ISoundSource* source = engine_->get_sound_source(path);
+      ASSERT_NE(source, nullptr) << path << " is not loaded before the match";
+      EXPECT_EQ(source->get_stream_mode(), audio::SM_PRELOADED) << path;
+      crowd_files.insert(path);
+    }
+
+  // Every reaction at once over many frames, each frame's sounds stopped so
+  // that the blocks start again, with variant draws spread over each row.
+  const int read = engine_->files_read;
+  for (int k = 0; k < 4000; ++k)
+    draws_.push_back(k % 9 * (qapf::RandomNumberGenerator::max_draw / 9));
+  crowd.set_reactions(true, true, true, true);
+  for (int frame = 0; frame < 40; ++frame) {
+    crowd.update();
+    stop_all_and_report();
+  }
+  EXPECT_EQ(engine_->files_read, read) << "a crowd sound read its file while the match ran";
+  std::set<std::string> played;
+  for (const audio::SoundPtr& s : engine_->played)
+    if (s->get_sound_source()) played.insert(s->get_sound_source()->get_name());
+  for (const std::string& file : crowd_files)
+    EXPECT_EQ(played.count(file), 1u) << file << " never started in the frames";
 }
 
 }  // namespace
