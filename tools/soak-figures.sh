@@ -2,7 +2,7 @@
 # Per-team figures of the matches a soak run left in its output folder:
 # mean, sd and range per team per match of goals, shots (by kind),
 # possessions, passive-play calls, suspensions, seven-metre awards, the
-# seven-metre throws converted and the keeper's save rate; per field player
+# shots of each kind converted and the keeper's save rate; per field player
 # the metres covered per full match on court, the mean speed and the share
 # of the distance run over 5 m/s; how
 # often the stronger team by rating won the decided matches. Grouped by
@@ -28,6 +28,7 @@ awk '
   $1 == "team" { t++; for (i = 3; i < NF; i += 2) { v[m, t, $i] = $(i + 1); keyed[m, t] = keyed[m, t] " " $i } }
   $1 == "ratings" { r[m, 1] = $3; r[m, 2] = $5 }
   END {
+    split("back_court wing pivot fast_break", kinds, " ")
     for (i = 1; i <= m; i++) {
       d = dif[i]; if (d == "") continue
       for (t = 1; t <= 2; t++) {
@@ -39,6 +40,8 @@ awk '
         both("shots pivot", v[i, t, "pivot"]); both("shots fast break", v[i, t, "fast_break"])
         both("shots seven metres", v[i, t, "seven_metres"])
         if (v[i, o, "shots"] > 0) both("save rate %", 100 * v[i, t, "saves"] / v[i, o, "shots"])
+        for (z = 1; z <= 4; z++) { kg[d, z] += v[i, t, "goals_" kinds[z]]; ks[d, z] += v[i, t, kinds[z]]
+          kg["all", z] += v[i, t, "goals_" kinds[z]]; ks["all", z] += v[i, t, kinds[z]] }
         sm = v[i, t, "seven_metre_goals"] + v[i, t, "seven_metre_saves"] + v[i, t, "seven_metre_misses"]
         if (sm > 0) { both("seven-metre conversion %", 100 * v[i, t, "seven_metre_goals"] / sm)
           sg[d] += v[i, t, "seven_metre_goals"]; st7[d] += sm; sg["all"] += v[i, t, "seven_metre_goals"]; st7["all"] += sm }
@@ -65,6 +68,8 @@ awk '
     for (g in groups) {
       print g ":"
       for (k = 1; k in keys; k++) { key = keys[k]; gsub("_", " ", key); show(g, key, 1) }
+      for (z = 1; z <= 4; z++) if (ks[g, z]) { kind = kinds[z]; gsub("_", " ", kind)
+        printf "  %s shots %d, scored %d (%.1f %%)\n", kind, ks[g, z], kg[g, z], 100 * kg[g, z] / ks[g, z] }
       if (st7[g]) printf "  seven-metre throws %d, converted %d (%.1f %%)\n", st7[g], sg[g], 100 * sg[g] / st7[g]
       if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
     }

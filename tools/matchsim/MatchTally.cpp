@@ -3,6 +3,7 @@
 #include "action/Catch.h"
 #include "action/Hold.h"
 #include "action/Pass.h"
+#include "action/Throw.h"
 #include "ai/AttackTeamGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/Situation.h"
@@ -346,7 +347,7 @@ void MatchTally::watch_throws() {
         if (match_.get_current_state_id() == ov::MS_PLAYING) {
           last_release_ = 2;
           if (now == ov::action::AT_PASS || w.action == ov::action::AT_PASS)
-            measure_pass(*p, teams_[static_cast<std::size_t>(index_of(team))]);
+            measure_pass(*p, teams_[static_cast<std::size_t>(index_of(team))], w);
           if (events_) note_pass(*p);
         }
         if (throwing) {
@@ -356,6 +357,15 @@ void MatchTally::watch_throws() {
       }
       if (events_ && w.action == ov::action::AT_CATCH && now != ov::action::AT_CATCH)
         log_failed_catch(*p);
+      if (now == ov::action::AT_PASS) {
+        if (w.action != ov::action::AT_PASS) {
+          w.pass_ticks = 0;
+          w.pass_start_off = pass_off_angle(*p);
+        }
+        ++w.pass_ticks;
+        if (auto* pass = dynamic_cast<ov::action::Pass*>(p->get_action(ov::action::AT_PASS)))
+          w.pass_immediate = pass->is_immediate();
+      }
       w.action = now;
       w.held = holder == p;
     }
@@ -437,18 +447,45 @@ void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {
   std::fprintf(events_, "\n");
 }
 
-void MatchTally::measure_pass(ov::PlayerModel& giver, tTeamTally& tally) {
+float MatchTally::pass_off_angle(ov::PlayerModel& giver) {
   auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
   ov::PlayerModel* receiver = pass ? pass->get_params().receiver : nullptr;
   const ov::movement::MotionController* body = giver.get_motion_controller();
-  if (!receiver || !body) return;
+  if (!receiver || !body) return -1.0f;
   const Ogre::Vector2 to = receiver->get_position_2d() - giver.get_position_2d();
-  if (to.squaredLength() < 1e-6f) return;
+  if (to.squaredLength() < 1e-6f) return -1.0f;
   const float facing = ov::movement::heading_of_orientation(body->get_root_transform().orientation);
-  const float off =
-      std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) - facing));
+  return std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) - facing));
+}
+
+void MatchTally::measure_pass(ov::PlayerModel& giver, tTeamTally& tally,
+                              const tPlayerWatch& watch) {
+  const float off = pass_off_angle(giver);
+  if (off < 0.0f) return;
   ++tally.passes;
-  if (off > 25.0f) ++tally.passes_off;
+  if (off > 25.0f) {
+    ++tally.passes_off;
+    if (events_) {
+      auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
+      ov::PlayerModel* receiver = pass->get_params().receiver;
+      const ov::movement::MotionController* body = giver.get_motion_controller();
+      const ov::movement::MotionController* other = receiver->get_motion_controller();
+      const auto* clip = pass->get_clip();
+      std::fprintf(
+          events_,
+          "pass_off t%7.1f %s %s %.0f deg at start %.0f after %d ticks immediate %d "
+          "first %d quick %d clip %.0f/%.0f speed %.1f receiver %.1f m at %.1f m/s\n",
+          static_cast<double>(time_), giver.get_team()->get_country_code().c_str(),
+          giver.get_entry().get_short_name().c_str(), static_cast<double>(off),
+          static_cast<double>(watch.pass_start_off), watch.pass_ticks, watch.pass_immediate ? 1 : 0,
+          pass->get_params().first ? 1 : 0, pass->get_params().quick ? 1 : 0,
+          static_cast<double>(clip ? clip->direction_angle : -1.0f),
+          static_cast<double>(clip ? clip->move_angle : -1.0f),
+          static_cast<double>(body ? body->get_mover().get_velocity().length() : 0.0f),
+          static_cast<double>(receiver->get_position_2d().distance(giver.get_position_2d())),
+          static_cast<double>(other ? other->get_mover().get_velocity().length() : 0.0f));
+    }
+  }
   tally.worst_pass_angle = std::max(tally.worst_pass_angle, off);
 }
 
@@ -530,6 +567,15 @@ void MatchTally::log_shot(ov::PlayerModel& shooter, int zone, float distance, fl
                  static_cast<double>(k.y), static_cast<double>(keeper->get_stamina()),
                  static_cast<double>(shooter.get_stamina()));
   }
+  // Where the ball is sent (across the goal, height) and the throw's drawn
+  // failure (-1 on target, else woodwork 0, keeper 1, wide 2).
+  if (ov::BallModel* ball = match_.get_ball()) {
+    const Ogre::Vector3 aim = ball->get_target();
+    auto* shot = dynamic_cast<ov::action::Throw*>(shooter.get_action(ov::action::AT_THROW));
+    std::fprintf(events_, " aim %.2f %.2f fail %d speed %.1f", static_cast<double>(aim.x),
+                 static_cast<double>(aim.y), shot ? shot->get_last_failure() : -9,
+                 static_cast<double>(ball->get_velocity().length()));
+  }
   std::fprintf(events_, "\n");
 }
 
@@ -597,6 +643,17 @@ void MatchTally::watch_players(float dt) {
         tally.court_seconds += static_cast<double>(dt);
         const float step = at.distance(w.last);
         // A step faster than any runner is a placement, not running.
+        // A step beyond a sprint (9 m/s) is written out with what moved him.
+        if (events_ && w.on_court && w.open_play && open_play && step > 9.0f * dt)
+          if (const ov::movement::MotionController* body = p->get_motion_controller())
+            std::fprintf(events_,
+                         "step t%7.1f %s %s %.2f m action %d %s blend %.2f mover %.1f m/s\n",
+                         static_cast<double>(time_), team->get_country_code().c_str(),
+                         p->get_entry().get_short_name().c_str(), static_cast<double>(step),
+                         static_cast<int>(p->get_current_action_id()),
+                         body->get_current() == &body->get_mover() ? "mover" : "clip",
+                         static_cast<double>(body->get_blend_weight()),
+                         static_cast<double>(body->get_mover().get_velocity().length()));
         if (w.on_court && step < 12.0f * dt) {
           tally.distance += static_cast<double>(step);
           if (step > 5.0f * dt) tally.fast_distance += static_cast<double>(step);
@@ -710,6 +767,7 @@ void MatchTally::count_shot(int team, int zone) {
   pending_.age = 0.0f;
   pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
   pending_.keeper_touched = false;
+  pending_.blocked = false;
 }
 
 void MatchTally::watch_pending(float dt) {
@@ -726,6 +784,9 @@ void MatchTally::watch_pending(float dt) {
   if (keeper && ball)
     pending_.keeper_touched = pending_.keeper_touched || ball->get_ball_holder() == keeper ||
                               ball->get_last_toucher() == keeper;
+  if (ball && !pending_.keeper_touched && keeping)
+    if (auto* toucher = dynamic_cast<ov::PlayerModel*>(ball->get_last_toucher()))
+      pending_.blocked = pending_.blocked || (toucher != keeper && keeping->has_player(toucher));
   // A shot the keeper touched that still goes in is a goal; one he touched
   // or caught that does not is a save; the rest (post, block, wide) missed.
   const bool scored = pending_scored();
@@ -755,13 +816,14 @@ void MatchTally::resolve_pending() {
   const bool seven = pending_.zone == SZ_SEVEN_METRES;
   if (pending_scored()) {
     log_outcome("goal");
+    ++team.shot_goals[static_cast<std::size_t>(pending_.zone)];
     if (seven) ++team.seven_metre_goals;
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
     if (seven) ++team.seven_metre_saves;
   } else {
-    log_outcome("miss");
+    log_outcome(pending_.blocked ? "block" : "miss");
     if (seven) ++team.seven_metre_misses;
   }
   pending_.team = -1;

@@ -38,10 +38,11 @@ const char* get_zone_name(int zone);
 struct tTeamTally {
   std::int32_t goals = 0;
   std::array<std::int32_t, SZ_COUNT> shots{};
-  std::int32_t saves = 0;         // by this team's keeper
-  std::int32_t fouls = 0;         // committed by this team
-  std::int32_t passive_play = 0;  // whistled against this team
-  std::int32_t seven_metres = 0;  // awarded to this team
+  std::array<std::int32_t, SZ_COUNT> shot_goals{};  // shots by kind that went in
+  std::int32_t saves = 0;                           // by this team's keeper
+  std::int32_t fouls = 0;                           // committed by this team
+  std::int32_t passive_play = 0;                    // whistled against this team
+  std::int32_t seven_metres = 0;                    // awarded to this team
   // This team's seven-metre throws (shoot-out ones too) by how each ended.
   std::int32_t seven_metre_goals = 0;
   std::int32_t seven_metre_saves = 0;
@@ -123,15 +124,17 @@ class MatchTally : public ov::MatchListener {
     int team = -1;  // 0 home, 1 visitor, -1 none
     float age = 0.0f;
     std::int32_t goals_before = 0;
-    bool keeper_touched = false;              // the defending keeper touched or held the ball
-    int zone = -1;                            // its eShotZone
+    bool keeper_touched = false;  // the defending keeper touched or held the ball
+    bool blocked = false;         // a defending field player touched it before the keeper
+    int zone = -1;                // its eShotZone
     std::int32_t shootout_goals_before = -1;  // the thrower's shoot-out goals, -1 outside it
   };
 
   // With MATCHSIM_EVENTS naming a file, a line there per shot (when, who,
-  // from where, under which goal, how long into the possession, how it
-  // ended), per goal and per stuck state; per hold, whistle and punishment
-  // (watch_holds, watch_state, log_punishment).
+  // from where, under which goal, how long into the possession, where the
+  // ball was sent and whether the throw's accuracy failed, how it ended:
+  // goal, save, block by a defender or miss), per goal and per stuck state; per hold, whistle and
+  // punishment (watch_holds, watch_state, log_punishment).
   void log_shot(ov::PlayerModel& shooter, int zone, float distance, float across, int nearer,
                 bool tactical);
   void log_outcome(const char* outcome);
@@ -167,7 +170,6 @@ class MatchTally : public ov::MatchListener {
   // The pass just released, for the events file.
   void note_pass(ov::PlayerModel& giver);
   // The passer's facing at the release against the line to his receiver.
-  void measure_pass(ov::PlayerModel& giver, tTeamTally& tally);
   // A catch that ended without the ball, for the events file.
   void log_failed_catch(ov::PlayerModel& catcher);
 
@@ -189,8 +191,17 @@ class MatchTally : public ov::MatchListener {
     bool play_ball = false;
     float play_distance = 0.0f, play_speed = 0.0f, play_ahead = 0.0f, play_aside = 0.0f;
     bool play_free = false;
+    // While he passes: ticks so far, whether the catch clip carries the
+    // pass, and how far off the receiver he faced when the pass began.
+    int pass_ticks = 0;
+    bool pass_immediate = false;
+    float pass_start_off = 0.0f;
   };
   std::vector<tPlayerWatch> players_;  // in team order
+  void measure_pass(ov::PlayerModel& giver, tTeamTally& tally, const tPlayerWatch& watch);
+  // Degrees between the giver's facing and the line to his pass's receiver
+  // (negative without a pass or a body).
+  static float pass_off_angle(ov::PlayerModel& giver);
   int last_state_ = 0;
   float last_passive_ = 0.0f;
   bool last_held_ = false;

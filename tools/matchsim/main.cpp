@@ -45,6 +45,8 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
                                                        "seven_metres", "fast_break"};
   for (int z = 0; z < matchsim::SZ_COUNT; ++z)
     std::printf(" %s %d", keys[z], t.shots[static_cast<std::size_t>(z)]);
+  for (int z = 0; z < matchsim::SZ_COUNT; ++z)
+    std::printf(" goals_%s %d", keys[z], t.shot_goals[static_cast<std::size_t>(z)]);
   std::printf(" saves %d fouls %d passive %d seven_metre_awards %d suspensions %d", t.saves,
               t.fouls, t.passive_play, t.seven_metres, t.suspensions);
   std::printf(" tactical_moves %d", t.tactical_moves);
