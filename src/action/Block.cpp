@@ -22,9 +22,9 @@ namespace action {
 
 namespace {
 
-// The slide to the block eases in and out, its fastest 1.5 times its mean
-// speed: the way is cut so that the body never moves faster than `speed`
-// (a slide of no time moves nothing).
+// The way to the block is cut to two thirds of what `speed` covers in the
+// slide's time; the slide goes at an even pace, so the body stays below
+// `speed` (a slide of no time moves nothing).
 void keep_slide_to_speed(movement::tSpecialAnimationRequest& request, float speed) {
   if (!request.has_target) return;
   Ogre::Vector3 way = request.target.position - request.start.position;

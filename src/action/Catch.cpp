@@ -7,6 +7,7 @@
 #include "ball/BallModel.h"
 #include "engine/BallTrajectory.h"
 #include "engine/Goal.h"
+#include "movement/MotionController.h"
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
 
@@ -20,6 +21,18 @@ namespace {
 
 // Longest path the search looks along (the ball's prediction).
 constexpr std::size_t MAX_CANDIDATES = 64;
+
+// The largest share k (0 to 1) of the gap g for which |e + k g| stays within
+// reach r: 0 when e alone is beyond it.
+float within_reach(const Ogre::Vector3& e, const Ogre::Vector3& g, float r) {
+  if ((e + g).squaredLength() <= r * r) return 1.0f;
+  const float a = g.squaredLength();
+  const float b = 2.0f * e.dotProduct(g);
+  const float c = e.squaredLength() - r * r;
+  if (c >= 0.0f || a <= 0.0f) return 0.0f;
+  // c < 0: the larger root of a k^2 + b k + c lies in (0, 1).
+  return std::clamp((-b + std::sqrt(b * b - 4.0f * a * c)) / (2.0f * a), 0.0f, 1.0f);
+}
 
 const char* const OUTCOME_NAMES[] = {
     "No miss at all    ", "Flew Past         ", "Hands distance    ",
@@ -110,19 +123,47 @@ bool Catch::start_motion() {
   if (!on_time) return false;  // the ball is still too far for every clip
   chosen_ = *on_time;
   const qomgal::tTransform body = body_transform(owner);
+  // Where a running clip would start for the body's own run to carry on: a
+  // clip at another pace than his starts that much behind or ahead, so that
+  // its root keeps to his run (a runner at 4.4 m/s takes a clip made at 6).
+  // A standing clip stops him where he is, as ever.
+  Ogre::Vector3 own_run = Ogre::Vector3::ZERO;
+  const Ogre::Vector3& clip_pace = chosen_.leaf->initial_velocity;
+  const bool runs =
+      clip_pace.x * clip_pace.x + clip_pace.z * clip_pace.z > RUNNING_CLIP * RUNNING_CLIP;
+  if (const movement::MotionController* controller = runs ? motion_controller(owner) : nullptr) {
+    const Ogre::Vector2& v = controller->get_mover().get_velocity();
+    Ogre::Vector3 pace_gap =
+        Ogre::Vector3(v.x, 0.0f, v.y) - body.orientation * chosen_.leaf->initial_velocity;
+    pace_gap.y = 0.0f;
+    own_run = pace_gap * chosen_.time;
+  }
   // The clip's start frame where its hands meet the ball, at most MAX_SLIDE
-  // away from where the body stands.
-  Ogre::Vector3 slide = chosen_.position - body.position;
+  // off that start.
+  Ogre::Vector3 slide = chosen_.position - (body.position + own_run);
   slide.y = 0.0f;
   if (slide.length() > MAX_SLIDE) slide *= MAX_SLIDE / slide.length();
   qomgal::AnimationPlaybackResource* clip = chosen_.leaf->resource.get();
   // The slide ends when the ball arrives, where the clip's own root is then.
-  slide_target_ = clip_root_at(
-      *clip, qomgal::tTransform(body.position + slide, chosen_.orientation), chosen_.time);
+  slide_target_ =
+      clip_root_at(*clip, qomgal::tTransform(body.position + own_run + slide, chosen_.orientation),
+                   chosen_.time);
   slide_target_.position.y = 0.0f;
-  if (movement::MotionController* controller = motion_controller(owner))
-    controller->request_special_animation(movement::tSpecialAnimationRequest(
-        controller->get_root_transform(), slide_target_, chosen_.time, clip));
+  if (movement::MotionController* controller = motion_controller(owner)) {
+    const qomgal::tTransform start = controller->get_root_transform();
+    // The body slides to the target at an even pace: the part of the way
+    // beyond the clip's own run is cut so that he gets there no faster than
+    // his top speed.
+    Ogre::Vector3 end = clip_root_at(*clip, start, chosen_.time).position - start.position;
+    end.y = 0.0f;
+    Ogre::Vector3 gap = slide_target_.position - start.position - end;
+    gap.y = 0.0f;
+    const float reach =
+        controller->get_mover().get_speed_limits(movement::LS_RUNNING).forward * chosen_.time;
+    slide_target_.position = start.position + end + gap * within_reach(end, gap, reach);
+    controller->request_special_animation(
+        movement::tSpecialAnimationRequest(start, slide_target_, chosen_.time, clip));
+  }
   motion_started_ = true;
   return true;
 }

@@ -55,6 +55,8 @@ class Catch : public Action, public BallListener {
   static constexpr float PICK_UP_REACH = 1.2f;
   // Furthest the body slides towards the ball, metres.
   static constexpr float MAX_SLIDE = 0.5f;
+  // A clip whose root starts faster than this (m/s) is a running one.
+  static constexpr float RUNNING_CLIP = 1.0f;
 
   // The catch (id 4) or the grab (id 6).
   Catch(PlayerModel* owner, eActionType id = AT_CATCH);

@@ -24,6 +24,10 @@ namespace {
 
 // A held body is pulled into place as by a walking step (m/s).
 constexpr float PULL_STEP_SPEED = 1.5f;
+// A holder reaches a step further than a clip's own distance: the clip is
+// chosen for where the held player stands after that step (metres), and
+// the pull brings him in.
+constexpr float HOLD_STEP = 0.4f;
 
 bool is_playing(const PlayerModel& player) {
   const ITeamMatch* match = player.get_match();
@@ -62,9 +66,9 @@ constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
 // clear chance, an attacker held after he got past the holder, one held
 // face to face deep in the zone or at the free-throw line.
 constexpr float SERIOUS_CLEAR_CHANCE = 0.9f;
-constexpr float SERIOUS_GOT_PAST = 0.5f;
-constexpr float SERIOUS_DEEP = 0.3f;
-constexpr float SERIOUS_AT_LINE = 0.03f;
+constexpr float SERIOUS_GOT_PAST = 0.55f;
+constexpr float SERIOUS_DEEP = 0.55f;
+constexpr float SERIOUS_AT_LINE = 0.1f;
 
 }  // namespace
 
@@ -189,10 +193,13 @@ void Hold::begin_hold() {
   const qomgal::tTransform self = body_transform(owner);
   const qomgal::tTransform other = body_transform(*held_);
   const Ogre::Vector3 relative = self.orientation.Inverse() * (other.position - self.position);
+  Ogre::Vector2 reached(relative.x, relative.z);
+  const float apart = reached.length();
+  if (apart > HOLD_STEP) reached *= (apart - HOLD_STEP) / apart;
   const movement::DefaultAnimationEvaluators::FindHoldMotion evaluator{
       movement::HoldMotionSpace::make_wish(
-          angle_difference(yaw_of(self.orientation), yaw_of(other.orientation)),
-          Ogre::Vector2(relative.x, relative.z), variant_)};
+          angle_difference(yaw_of(self.orientation), yaw_of(other.orientation)), reached,
+          variant_)};
   // By reference: the evaluator is too large for the function's own storage.
   const movement::HoldMotionSpace::AnimationSample* sample =
       data->holding->find_best_sample(std::cref(evaluator));

@@ -12,8 +12,9 @@
 // its goal line. What the hold costs is judged from the play it stops: a hold
 // that destroys a clear chance gives a seven-metre throw, and the punishable
 // variant is likelier the more dangerous the attack was and the more the
-// holder had been beaten: a face-to-face hold is mostly a free throw, a hold
-// from beside or behind is often punished.
+// holder had been beaten: a face-to-face hold at the free-throw line is
+// mostly a free throw, one deep in the zone or from beside or behind is
+// often punished. The holder reaches a step beyond a clip's distance.
 
 #include "action/ActionRequests.h"
 #include "player/Action.h"

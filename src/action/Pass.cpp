@@ -10,6 +10,7 @@
 #include "movement/Heading.h"
 #include "movement/MovementMachine.h"
 #include "movement/MovementTasks.h"
+#include "movement/PhysicalMover.h"
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
@@ -31,6 +32,18 @@ namespace {
 // the clip's own turn and the receiver's run during the wind-up stay within
 // 25 degrees at the release.
 constexpr float FACING_TOLERANCE = 12.0f;
+
+// How far a body moves in t seconds from velocity v towards the wanted
+// velocity w, changing it at the mover's rate (speeding up or slowing).
+Ogre::Vector3 run_after(const Ogre::Vector3& v, const Ogre::Vector3& w, float t) {
+  const float rate = w.squaredLength() > v.squaredLength()
+                         ? movement::PhysicalMover::MAX_ACCELERATION
+                         : movement::PhysicalMover::MAX_BRAKING;
+  const float change = (w - v).length();
+  const float reached = change / rate;  // seconds until he moves at w
+  if (t <= reached) return v * t + (w - v) * (0.5f * t * t / reached);
+  return (v + w) * (0.5f * reached) + w * (t - reached);
+}
 
 }  // namespace
 
@@ -88,25 +101,31 @@ void Pass::start() {
 Ogre::Vector3 Pass::predict_target() {
   PlayerModel& receiver = *params_.receiver;
   const Ogre::Vector3 r = receiver.get_position();
+  // His run: the velocity he has and the one he is getting to (one
+  // speeding up runs farther, one stopping slides only a little on).
   Ogre::Vector3 v = Ogre::Vector3::ZERO;
+  Ogre::Vector3 w = Ogre::Vector3::ZERO;
   if (const movement::MotionController* controller = motion_controller(receiver)) {
     const Ogre::Vector2 floor = controller->get_mover().get_velocity();
     v = Ogre::Vector3(floor.x, 0.0f, floor.y);
+    const Ogre::Vector2 wanted =
+        controller->is_mover_locked() ? floor : controller->get_mover().get_move_vector();
+    w = Ogre::Vector3(wanted.x, 0.0f, wanted.y);
   }
   BallModel* ball = get_owner()->get_ball();
   const Ogre::Vector3 b = ball ? ball->get_position() : get_owner()->get_position();
   float d = (r + v - b).length();
   float t = 0.5f * std::sqrt(d / 7.0f + 1.0f);
-  const float speed = v.length();
+  const float speed = std::max(v.length(), w.length());
   if (speed == 0.0f) {
     request_.time = t;
     return r + Ogre::Vector3(0.0f, 1.6f, 0.0f);
   }
   for (int i = 0; i < 20; ++i) {
     t = 0.5f * std::sqrt(d / 7.0f + 1.0f);
-    d = (r + v * t - b).length();
+    d = (r + run_after(v, w, t) - b).length();
   }
-  Ogre::Vector3 p = r + v * t;
+  Ogre::Vector3 p = r + run_after(v, w, t);
   const float time_to_p = (r - p).length() / speed;
   // A receiver who reaches his move target sooner waits there.
   if (MovementMachine* machine = receiver.get_movement_machine()) {
@@ -132,7 +151,19 @@ Ogre::Vector3 Pass::predict_target() {
 
 Ogre::Vector2 Pass::get_target_direction() {
   if (!params_.receiver) return Ogre::Vector2::ZERO;
-  return params_.receiver->get_position_2d() - get_owner()->get_position_2d();
+  PlayerModel& owner = *get_owner();
+  Ogre::Vector2 to = params_.receiver->get_position_2d() - owner.get_position_2d();
+  // The body turns to where the receiver will be when the ball leaves the
+  // hand: he runs on during the clip's wind-up, and a receiver close by
+  // crosses a wide angle meanwhile.
+  if (const movement::MotionController* controller = motion_controller(*params_.receiver))
+    to += controller->get_mover().get_velocity() * wind_up(owner);
+  return to;
+}
+
+float Pass::wind_up(const PlayerModel& owner) {
+  const movement::tMovementParametrics* data = motion_data(owner);
+  return data && data->throwing ? data->throwing->get_mean_pass_release() : 0.0f;
 }
 
 void Pass::on_oriented() {

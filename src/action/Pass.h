@@ -1,7 +1,9 @@
 #pragma once
-// A pass to a team-mate: turns towards the receiver, plays a pass clip from
-// the throwing motion space, predicts where the receiver will be when the
-// ball arrives and releases the ball on the clip's THROW_BALL event.
+// A pass to a team-mate: turns towards where the receiver will be when the
+// clip releases the ball (his run over the clips' mean wind-up), plays a
+// pass clip from the throwing motion space, predicts where the receiver will
+// be when the ball arrives and releases the ball on the clip's THROW_BALL
+// event.
 
 #include "action/OrientedAction.h"
 #include "ball/ThrowToParameter.h"
@@ -41,6 +43,10 @@ class Pass : public OrientedAction, public MovementListener {
   // there (into the throw request); sets the receiver catch's early flag
   // when he reaches his move target before the ball.
   Ogre::Vector3 predict_target();
+
+  // Mean seconds from the start of a pass clip to its release; 0 without
+  // pass clips.
+  static float wind_up(const PlayerModel& owner);
 
   const tThrowToParameter& get_request() const { return request_; }
   // The pass clip of this run; none before it is chosen (or without clips).

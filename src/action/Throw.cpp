@@ -13,6 +13,7 @@
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerTweaks.h"
+#include "player/ShotChoice.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
@@ -21,6 +22,7 @@
 #include <OgreMath.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ov {
@@ -38,6 +40,16 @@ float angle_from_goal(const Goal& goal, const Ogre::Vector2& point, bool mirrore
   if (d.squaredLength() > 0.0f) d.normalise();
   const float a = Ogre::Radian(std::atan2(d.y, d.x)).valueDegrees();
   return mirrored ? a + 180.0f : a;
+}
+
+// The share of the shooter's accuracy a defender at him leaves (ShotChoice).
+float contact_accuracy_of(PlayerModel& shooter, const TeamModel* opponents, const Goal& goal) {
+  if (!opponents) return 1.0f;
+  std::array<Ogre::Vector2, 16> defenders;
+  const std::size_t count =
+      opponents->get_court_field_positions(defenders.data(), defenders.size());
+  return shot_accuracy_left(shooter.get_position_2d(), goal.get_position_2d(), defenders.data(),
+                            count);
 }
 
 }  // namespace
@@ -101,7 +113,10 @@ void Throw::choose_aim_point() {
   if (!goal) return;
   // The first goal (side 1, z = +20) sees the court turned by 180 degrees.
   const bool mirrored = goal->get_side() == 1;
-  const float h = 2.0f * unit_draw(owner) - 1.0f;
+  // The better he throws, the nearer the corners he places the ball.
+  const tShotPlacement placement =
+      shot_placement(owner.get_entry().get_status_values().throw_accuracy());
+  const float h = placed_height(placement, 2.0f * unit_draw(owner) - 1.0f);
   const float thrower = angle_from_goal(*goal, owner.get_position_2d(), mirrored);
   // Without a keeper in the goal the shot goes to either side at random.
   const TeamModel* team = owner.get_team();
@@ -111,16 +126,23 @@ void Throw::choose_aim_point() {
       keeper ? angle_from_goal(*goal, keeper->get_position_2d(), mirrored) : 90.0f;
   float s = 0.0f;
   bool low = false;
+  if (keeper && is_wing_shot(owner.get_position_2d(), goal->get_position_2d())) {
+    // A wing's shot goes past the keeper at his near post (ShotChoice).
+    const Ogre::Vector2 aim = wing_shot_aim(owner.get_position_2d(), goal->get_position_2d(),
+                                            0.5f * (h + 1.0f), unit_draw(owner));
+    aim_ = goal->to_throw_offset(aim, thrower <= 25.0f || thrower >= 155.0f);
+    return;
+  }
   if (keeper_angle >= 120.0f) {
-    s = mirrored ? 0.8f : -0.8f;
+    s = mirrored ? placement.far_side : -placement.far_side;
     low = thrower >= 155.0f;
   } else if (keeper_angle <= 60.0f) {
-    s = mirrored ? -0.8f : 0.8f;
+    s = mirrored ? -placement.far_side : placement.far_side;
     low = thrower <= 25.0f;
   } else if (unit_draw(owner) < 0.5f) {
-    s = owner.random_range(-0.9f, -0.5f);
+    s = -owner.random_range(placement.side_min, placement.side_max);
   } else {
-    s = owner.random_range(0.5f, 0.9f);
+    s = owner.random_range(placement.side_min, placement.side_max);
   }
   aim_ = goal->to_throw_offset(Ogre::Vector2(h, s), low);
 }
@@ -171,11 +193,13 @@ void Throw::on_oriented() {
   if (!data || !data->throwing) return;
   const movement::PhysicalMover& mover = motion_controller(owner)->get_mover();
   // No run-up where its take-off would come down on the goal area with the
-  // ball: the jump is taken from a stand there.
+  // ball: the jump is taken from a stand there. Otherwise the clip is for the
+  // run the body is in or slowing to (its wanted velocity: a body stopping to
+  // throw may still be sliding out of its run).
   const Ogre::Vector2 velocity =
       order_.kind == tThrowParameter::KIND_JUMP && !room_to_run(RUN_UP_TAKE_OFF)
           ? Ogre::Vector2::ZERO
-          : mover.get_velocity();
+          : mover.get_move_vector();
   const movement::tThrowingWish wish = movement::ThrowingMotionSpace::make_wish(
       movement::direction_of_degrees(mover.get_heading()), get_target_direction(), velocity);
   const movement::ThrowingMotionSpace::AnimationSample* sample =
@@ -229,9 +253,11 @@ void Throw::release() {
     ++keeper->get_statistics().keeper_throws;
   }
 
-  const float accuracy = owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position()));
-  const float r1 = unit_draw(owner);
   Goal* goal = owner.get_enemy_goal();
+  // A shot thrown with a defender at the shooter is hurried and misses more.
+  const float accuracy = owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position())) *
+                         (goal ? contact_accuracy_of(owner, opponents, *goal) : 1.0f);
+  const float r1 = unit_draw(owner);
   const float limit = long_throw_limit(match_level(owner));
   const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
   last_failure_ = -1;

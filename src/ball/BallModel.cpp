@@ -71,6 +71,14 @@ void BallModel::set_position(const Ogre::Vector3& p) {
   trajectory_dirty_ = true;
 }
 
+void BallModel::place_at_rest(const Ogre::Vector3& p) {
+  set_velocity(Ogre::Vector3::ZERO);
+  set_position(p);
+  previous_position_ = p;
+  if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+    collision_object_->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+}
+
 void BallModel::set_velocity(const Ogre::Vector3& v) {
   velocity_ = v;
   trajectory_dirty_ = true;

@@ -62,6 +62,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 get_velocity() override;
   void set_position(const Ogre::Vector3& p) override;
   void set_velocity(const Ogre::Vector3& v) override;
+  // Puts the ball there at rest, as if it had lain there since the tick
+  // began: bodies and goals test no way from where it was.
+  void place_at_rest(const Ogre::Vector3& p);
 
   // Collidable part: sub-steps of at most 0.12 m over the last tick's way.
   void set_substep_position(int step, int steps) override;

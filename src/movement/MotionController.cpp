@@ -77,10 +77,37 @@ void MotionController::update(float dt) {
   if (blend_weight_ < 1.0f && previous_) {
     previous_->update(dt);
     apply_pose();
+    update_feet(dt);
     return;
   }
   if (previous_ && previous_ != mover_.get()) release_previous();
   apply_pose();
+  update_feet(dt);
+}
+
+bool MotionController::hold_feet(const qomgal::tBoneTable& table) {
+  const bool held = feet_.attach(table);
+  sampled_.fill(false);
+  ++pose_revision_;
+  return held;
+}
+
+void MotionController::update_feet(float dt) {
+  if (!feet_.is_attached()) return;
+  // Held while the body moves on its locomotion clips alone.
+  const bool locomotion =
+      current_ == mover_.get() && (previous_ == nullptr || blend_weight_ >= 1.0f);
+  const PhysicalMover* mover = locomotion ? mover_.get() : nullptr;
+  if (feet_.needs_legs(mover, root_)) {
+    tBoneSelection missing;
+    for (std::uint8_t k : feet_.get_legs())
+      if (!sampled_[k]) missing.elements[missing.count++] = k;
+    sample_modules(missing);
+    for (std::uint8_t k : missing) sampled_[k] = true;
+  }
+  pose_.root_position = root_.position;
+  pose_.root_orientation = root_.orientation;
+  feet_.update(mover, pose_, body_scale_, dt);
 }
 
 void MotionController::request_special_animation(const tSpecialAnimationRequest& request) {
@@ -131,6 +158,22 @@ void MotionController::sample(const tBoneSelection& bones) {
   for (std::uint8_t k : bones)
     if (!sampled_[k]) missing.elements[missing.count++] = k;
   if (missing.count == 0) return;
+  bool legs = false;
+  if (feet_.is_attached()) {
+    for (std::uint8_t k : missing) legs = legs || FootHold::moves(k);
+    if (legs)
+      for (std::uint8_t k : feet_.get_legs())
+        if (!sampled_[k]) missing.add(k);
+  }
+  sample_modules(missing);
+  for (std::uint8_t k : missing) sampled_[k] = true;
+  if (legs) feet_.apply(pose_);
+}
+
+void MotionController::sample_modules(const tBoneSelection& missing) {
+  pose_.root_position = root_.position;
+  pose_.root_orientation = root_.orientation;
+  if (missing.count == 0) return;
   if (blend_weight_ < 1.0f && previous_) {
     previous_->get_bones(from_, missing, 1.0f);
     current_->get_bones(to_, missing, 1.0f);
@@ -138,7 +181,6 @@ void MotionController::sample(const tBoneSelection& bones) {
   } else {
     current_->get_bones(pose_, missing, 1.0f);
   }
-  for (std::uint8_t k : missing) sampled_[k] = true;
 }
 
 const qomgal::tPose& MotionController::get_pose() {
@@ -184,6 +226,8 @@ void MotionController::write_state(qapf::tArchive& a) const {
   a.write<float>(blend_speed_);
   a.write<bool>(mover_locked_);
   write_transform(a, root_);
+  a.write<float>(body_scale_);
+  feet_.write_state(a);
   a.write<bool>(request_.has_value());
   if (!request_) return;
   a.write<bool>(request_->resource != nullptr);
@@ -204,6 +248,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   const float speed = a.read<float>();
   const bool locked = a.read<bool>();
   const qomgal::tTransform root = read_transform(a);
+  const float body_scale = a.read<float>();
+  feet_.read_state(a);
   std::optional<tSpecialAnimationRequest> request;
   std::unique_ptr<qomgal::AnimationPlaybackResource> resource;
   if (a.read<bool>()) {
@@ -225,7 +271,7 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   MotionControllerModule* previous_module = previous == MC_NONE ? nullptr : module_of(previous);
   if (!current_module || (previous != MC_NONE && !previous_module) ||
       current_module == previous_module || !std::isfinite(weight) || !std::isfinite(speed) ||
-      !is_finite(root.position) || !is_finite(root.orientation))
+      !is_finite(root.position) || !is_finite(root.orientation) || !std::isfinite(body_scale))
     throw qapf::ArchiveException("motion controller: the stream's modules are damaged");
   current_ = current_module;
   previous_ = previous_module;
@@ -233,6 +279,7 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   blend_speed_ = speed;
   mover_locked_ = locked;
   root_ = root;
+  body_scale_ = body_scale;
   request_ = request;
   request_resource_ = std::move(resource);
   sampled_.fill(false);

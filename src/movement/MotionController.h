@@ -13,7 +13,12 @@
 // a few bones, get_pose for the whole body), each at most once per change,
 // so the legs' chains share their hips. Special-animation modules come from a pool of two, so a
 // tick allocates nothing.
+//
+// A body given its bone table (hold_feet) keeps its planted feet on the
+// floor (movement/FootHold.h): each update moves the hold on, and the legs
+// the controller gives out are the held ones.
 
+#include "movement/FootHold.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionControllerModule.h"
 #include "movement/MovementEnums.h"
@@ -84,6 +89,14 @@ class MotionController {
   void set_mover_locked(bool locked) { mover_locked_ = locked; }
   const tLocomotionConfiguration& get_configuration() const { return configuration_; }
 
+  // Holds planted feet from now on, with the body's bone table (which must
+  // outlive the controller); false, and no hold, for a table without the
+  // rig's legs.
+  bool hold_feet(const qomgal::tBoneTable& table);
+  // The body's scale about the root (where the soles meet the floor).
+  void set_body_scale(float scale) { body_scale_ = scale; }
+  const FootHold& get_foot_hold() const { return feet_; }
+
   // The controller's whole state: mover, modules, cross-fade, lock and
   // pending request, so that a stream read back goes on with the same motion.
   void write_state(qapf::tArchive& archive) const;
@@ -91,8 +104,13 @@ class MotionController {
   void read_state(qapf::tArchive& archive, const qomgal::tPlaybackReadContext* context);
 
  private:
-  // Samples the listed elements into pose_ unless they are sampled already.
+  // Samples the listed elements into pose_ unless they are sampled already
+  // (both legs together, held).
   void sample(const tBoneSelection& bones);
+  // The modules' blend of the listed elements into pose_.
+  void sample_modules(const tBoneSelection& bones);
+  // Moves the feet's hold on by dt.
+  void update_feet(float dt);
   SpecialAnimationController* free_special();
   // Makes `module` current with the old current module as previous.
   void switch_to(MotionControllerModule* module);
@@ -119,6 +137,8 @@ class MotionController {
   std::uint32_t pose_revision_ = 0;
   qomgal::tPose from_;  // scratch: previous module's pose during a cross-fade
   qomgal::tPose to_;    // scratch: current module's pose during a cross-fade
+  FootHold feet_;
+  float body_scale_ = 1.0f;
   NanReporter nan_;
 };
 

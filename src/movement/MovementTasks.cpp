@@ -9,6 +9,8 @@
 #include <OgreMath.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace ov {
@@ -16,13 +18,28 @@ namespace movement {
 
 namespace {
 
-constexpr float WALK_SPEED = 2.5f;
-constexpr float RUN_SPEED = 6.0f;
+constexpr float WALK_SPEED = 1.4f;
+constexpr float RUN_SPEED = 4.4f;
 constexpr float DRIBBLE_RUN_SPEED = 5.0f;
 constexpr float SPRINT_SPEED = 7.5f;
 constexpr float GUARD_WALK_SPEED = 3.0f;
 constexpr float ARRIVED_SQUARED = 0.04f;  // 0.2 m
 constexpr float GUARD_WALK_ARRIVED_SQUARED = 0.1f;
+// The slowing a task plans for on its way in (m/s²), below the mover's
+// braking, so that the body stops at the target rather than past it.
+constexpr float APPROACH_BRAKING = 4.0f;
+
+// The slowest approach (m/s on the floor), which the mover still takes for
+// moving, not standing.
+constexpr float APPROACH_FLOOR = 1.5f;
+
+// The wanted speed, before the mover's speed factor, capped by the floor
+// speed from which the body can still stop within the distance.
+float approach_speed(float speed, float distance, float factor) {
+  if (!(factor > 0.0f)) return speed;
+  const float floor_speed = std::max(std::sqrt(2.0f * APPROACH_BRAKING * distance), APPROACH_FLOOR);
+  return std::min(speed, floor_speed / factor);
+}
 
 [[noreturn]] void unsupported(std::int32_t locomotion, const char* place) {
   raise_invalid_state(__LINE__, __FILE__,
@@ -92,7 +109,9 @@ void MTMoveTo::advance(float) {
     finished_ = true;
     return;
   }
-  set_move_vector(v.normalisedCopy() * speed);
+  const float distance = v.length();
+  const float factor = motion_controller_->get_mover().get_speed_factor();
+  set_move_vector(v * (approach_speed(speed, distance, factor) / distance));
 }
 
 void MTMoveTo::serialize(qapf::tArchive& archive) {
@@ -141,7 +160,9 @@ void MTGuardWalk::advance(float) {
     finished_ = true;
     return;
   }
-  set_move_vector(v.normalisedCopy() * GUARD_WALK_SPEED);
+  const float distance = v.length();
+  const float factor = motion_controller_->get_mover().get_speed_factor();
+  set_move_vector(v * (approach_speed(GUARD_WALK_SPEED, distance, factor) / distance));
 }
 
 void MTGuardWalk::serialize(qapf::tArchive& archive) {

@@ -46,8 +46,10 @@ class MovementTask {
 };
 
 // Runs (walks, sprints) to a point: 2.5 m/s walking, 6 m/s running (5 while
-// dribbling), 7.5 m/s sprinting, within 0.2 m of the target it stops and
-// finishes. MLT_IDLE stops and finishes at once. Other locomotion types
+// dribbling), 7.5 m/s sprinting, slower near the target so that the body
+// can stop there (on the floor, after the mover's speed factor, at most the
+// speed from which 6 m/s² stops it, and at least 1.5 m/s); within 0.2 m of
+// the target it stops and finishes. MLT_IDLE stops and finishes at once. Other locomotion types
 // raise InvalidStateException when advanced.
 class MTMoveTo : public MovementTask {
   QAPF_TYPE_RECORD(MTMoveTo, MovementTask)
@@ -68,9 +70,9 @@ class MTMoveTo : public MovementTask {
   bool flag_ = false;
 };
 
-// Side-steps towards a point in the defensive guard walk at 3 m/s and
-// finishes within about 0.32 m (squared distance below 0.1). MLT_IDLE stops
-// and finishes at once; other types raise InvalidStateException.
+// Side-steps towards a point in the defensive guard walk at 3 m/s (slower
+// near it, as a move-to) and finishes within about 0.32 m (squared distance below 0.1). MLT_IDLE
+// stops and finishes at once; other types raise InvalidStateException.
 class MTGuardWalk : public MovementTask {
   QAPF_TYPE_RECORD(MTGuardWalk, MovementTask)
  public:

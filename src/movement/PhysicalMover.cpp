@@ -101,14 +101,18 @@ float PhysicalMover::draw_countdown() {
 
 void PhysicalMover::update(float dt) {
   turn(dt);
-  limit_velocity();
+  limit_velocity(dt);
   update_idle(dt);
 
   const float previous_phase = phase_;
-  if (velocity_.squaredLength() < MIN_SPEED_SQUARED) {
+  // Below walking pace the step cycle runs on the clock; the body still
+  // moves by whatever velocity it has (speeding up from or slowing to a
+  // stand).
+  if (velocity_.squaredLength() < MIN_SPEED_SQUARED)
     phase_ += dt;
-  } else {
+  else
     phase_ += cadence() * dt;
+  if (velocity_ != Ogre::Vector2::ZERO) {
     const Ogre::Vector2 before = position_;
     position_ += velocity_ * dt;
     if (!is_finite(position_)) {
@@ -135,7 +139,7 @@ void PhysicalMover::turn(float dt) {
   heading_ = wrap_degrees(heading_ + step * Ogre::Math::fRad2Deg);
 }
 
-void PhysicalMover::limit_velocity() {
+void PhysicalMover::limit_velocity(float dt) {
   Ogre::Vector2 local = to_body_frame(move_vector_, heading_);
   const tSpeedLimits& limits = get_speed_limits(locomotion_set_);
   const Ogre::Vector2 n = local.normalisedCopy();
@@ -145,8 +149,20 @@ void PhysicalMover::limit_velocity() {
   local.x = std::clamp(local.x, -side, side);
   local.y = std::clamp(local.y, -backward, forward);
   if (local.squaredLength() < MIN_SPEED_SQUARED) local = Ogre::Vector2::ZERO;
-  local_velocity_ = local;
-  velocity_ = from_body_frame(local, heading_);
+  // The body gets there no faster than its legs allow: speeding up (or
+  // turning at speed) by at most MAX_ACCELERATION, slowing by MAX_BRAKING.
+  const Ogre::Vector2 wanted = from_body_frame(local, heading_);
+  Ogre::Vector2 change = wanted - velocity_;
+  const float most =
+      (wanted.squaredLength() > velocity_.squaredLength() ? MAX_ACCELERATION : MAX_BRAKING) *
+      std::max(dt, 0.0f);
+  if (change.squaredLength() > most * most) {
+    velocity_ += change * (most / change.length());
+    local_velocity_ = to_body_frame(velocity_, heading_);
+  } else {
+    velocity_ = wanted;
+    local_velocity_ = local;
+  }
 }
 
 void PhysicalMover::update_idle(float dt) {

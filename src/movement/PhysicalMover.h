@@ -2,7 +2,8 @@
 // The motion-controller module that walks, runs, dribbles and turns a
 // player. Callers give it a wanted velocity (move vector) and a direction to
 // face (look vector) in the court's (x, z) plane; it turns the body at the
-// locomotion set's turn rate, limits the velocity in the body frame, moves
+// locomotion set's turn rate, limits the wanted velocity in the body frame,
+// brings the velocity towards it within the body's acceleration, moves
 // the body itself and poses it by blending the locomotion clips of the
 // current set: each clip fades towards its share of the actual velocity (the
 // clips on either side of its direction, at the speeds on either side of
@@ -42,8 +43,13 @@ struct tMoverParameters {
 
 class PhysicalMover : public MotionControllerModule {
  public:
-  // Velocities below this squared length (0.75 m/s) count as standing.
+  // Wanted velocities below this squared length (0.75 m/s) count as
+  // standing.
   static constexpr float MIN_SPEED_SQUARED = 0.5625f;
+  // How fast the velocity may change (m/s²): speeding up or turning at
+  // speed, and slowing down.
+  static constexpr float MAX_ACCELERATION = 4.0f;
+  static constexpr float MAX_BRAKING = 6.0f;
 
   // The configuration and the generator must outlive the mover. Draws the
   // first idle countdown from the generator.
@@ -114,7 +120,7 @@ class PhysicalMover : public MotionControllerModule {
 
  private:
   void turn(float dt);
-  void limit_velocity();
+  void limit_velocity(float dt);
   void update_idle(float dt);
   // Step cycles per second at which the blended stance foot moves back at
   // the body's speed (at most MAX_CADENCE).

@@ -18,13 +18,16 @@ inline Ogre::Quaternion multiply(const Ogre::Quaternion& p, const Ogre::Quaterni
       p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
 }
 
+// OGRE's q * v (uv = axis x v, uuv = axis x uv, v + 2w uv + 2 uuv), written
+// out per component: the same operations in the same order, so the same
+// results, without the vector template's loops.
 inline Ogre::Vector3 rotate(const Ogre::Quaternion& q, const Ogre::Vector3& v) {
-  const Ogre::Vector3 axis(q.x, q.y, q.z);
-  Ogre::Vector3 uv = axis.crossProduct(v);
-  Ogre::Vector3 uuv = axis.crossProduct(uv);
-  uv *= 2.0f * q.w;
-  uuv *= 2.0f;
-  return v + uv + uuv;
+  const float uvx = q.y * v.z - q.z * v.y, uvy = q.z * v.x - q.x * v.z, uvz = q.x * v.y - q.y * v.x;
+  const float uuvx = q.y * uvz - q.z * uvy, uuvy = q.z * uvx - q.x * uvz,
+              uuvz = q.x * uvy - q.y * uvx;
+  const float w2 = 2.0f * q.w;
+  return Ogre::Vector3((v.x + uvx * w2) + uuvx * 2.0f, (v.y + uvy * w2) + uuvy * 2.0f,
+                       (v.z + uvz * w2) + uuvz * 2.0f);
 }
 
 // From p towards q by t along the shorter arc, normalised.

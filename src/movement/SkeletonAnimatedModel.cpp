@@ -41,7 +41,10 @@ SkeletonAnimatedModel::SkeletonAnimatedModel(qapf::Environment* game,
   motion_controller_ =
       std::make_unique<movement::MotionController>(*body.configuration, get_random_generator());
   movement_machine_ = std::make_unique<MovementMachine>(*motion_controller_);
-  if (skeleton_) qomgal::build_bone_table(*skeleton_, *bone_table_);
+  if (skeleton_) {
+    qomgal::build_bone_table(*skeleton_, *bone_table_);
+    motion_controller_->hold_feet(*bone_table_);
+  }
   position_ = motion_controller_->get_root_transform().position;
   previous_position_ = position_;
 }
@@ -71,6 +74,7 @@ void SkeletonAnimatedModel::update(float dt) {
   PhysicalModel::update(dt);
   if (!has_body()) return;
   movement_machine_->update(dt);
+  motion_controller_->set_body_scale(get_scale());
   motion_controller_->update(dt);
   const qomgal::tTransform& root = motion_controller_->get_root_transform();
   if (movement::is_finite(root.position)) {

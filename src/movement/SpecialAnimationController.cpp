@@ -78,7 +78,16 @@ void SpecialAnimationController::get_bones(qomgal::tPose& pose, const tBoneSelec
 }
 
 qomgal::tTransform SpecialAnimationController::get_root_transform() const {
-  return slide_ ? slide_->get_ground_transform() : qomgal::tTransform();
+  if (!slide_) return qomgal::tTransform();
+  const qomgal::SlideController& slide = *slide_;
+  qomgal::tTransform root = slide.get_ground_transform();
+  if (slide.finished || !(slide.duration > 0.0f)) return root;
+  // The body slides to the target at an even pace: easing in and out would
+  // stop a runner dead at the start and rush him through the middle at one
+  // and a half times the slide's mean speed.
+  const float s = std::min(slide.elapsed / slide.duration, 1.0f);
+  root.position = slide.slide_start.position * (1.0f - s) + slide.slide_target.position * s;
+  return root;
 }
 
 bool SpecialAnimationController::is_interruptible() const {

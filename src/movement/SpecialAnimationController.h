@@ -2,7 +2,8 @@
 // The motion-controller module that plays one special animation (a throw,
 // pass, catch, block, keeper save, hold, feint or fall) from the body's
 // current placement with the clip's own root motion; with a target, the root
-// slides there over the slide time. It reports the clip's annotated events
+// slides there over the slide time at an even pace (the clip's own root
+// motion takes over when the slide ends). It reports the clip's annotated events
 // and becomes interruptible one blend time before the clip ends, so the
 // cross-fade back to locomotion ends with the clip.
 //
@@ -32,7 +33,8 @@ class SpecialAnimationController : public MotionControllerModule {
   void update(float dt) override;
   // The clip's pose at its time; past the last frame the clip holds it.
   void get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) override;
-  // The slid ground placement of the clip's root.
+  // The slid ground placement of the clip's root: during the slide the
+  // position goes evenly from the start to the target.
   qomgal::tTransform get_root_transform() const override;
   bool is_interruptible() const override;
   // Takes a tSpecialAnimationRequest and starts its clip; false (and no

@@ -27,6 +27,10 @@ void ThrowingMotionSpace::add_sample(qomgal::AnimationTrack* track, Ogre::Node* 
   s->move_angle = std::atan2(move_direction.y, move_direction.x);
   s->resource = std::make_unique<qomgal::AnimationPlaybackResource>(track, root);
   s->throw_time = release->start;
+  if (pass) {
+    pass_release_sum_ += s->throw_time;
+    ++pass_count_;
+  }
   samples_.push_back(std::move(s));
 }
 

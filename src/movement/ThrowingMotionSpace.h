@@ -60,9 +60,16 @@ class ThrowingMotionSpace {
   const AnimationSample* find_best_sample(const Evaluator& evaluator) const;
 
   const std::vector<std::unique_ptr<AnimationSample>>& samples() const { return samples_; }
+  // Mean seconds from the start of a pass clip to its release; 0 without
+  // pass clips.
+  float get_mean_pass_release() const {
+    return pass_count_ > 0 ? pass_release_sum_ / static_cast<float>(pass_count_) : 0.0f;
+  }
 
  private:
   std::vector<std::unique_ptr<AnimationSample>> samples_;
+  float pass_release_sum_ = 0.0f;
+  int pass_count_ = 0;
 };
 
 }  // namespace movement

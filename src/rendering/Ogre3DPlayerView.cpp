@@ -5,6 +5,7 @@
 #include "engine/Field.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
+#include "movement/FootHold.h"
 #include "movement/MovementMachine.h"
 #include "movement/MovementTasks.h"
 #include "player/PlayerModel.h"
@@ -61,6 +62,10 @@ float stamina_rating(const PlayerModel& player) {
 void Ogre3DPlayerView::tViewState::interpolate(tViewState& out, const tViewState& a,
                                                const tViewState& b, float t) {
   qomgal::interpolate_poses(out.pose, a.pose, b.pose, t);
+  out.bones = a.bones ? a.bones : b.bones;
+  out.scale = a.bones ? a.scale : b.scale;
+  if (out.bones)
+    movement::FootHold::keep_feet_between(*out.bones, out.pose, a.pose, b.pose, t, out.scale);
   out.condition = (1.0f - t) * a.condition + t * b.condition;
   out.on_field = a.on_field;
   out.marker = a.marker;
@@ -390,6 +395,8 @@ void Ogre3DPlayerView::destroy_resources() {
 Ogre3DPlayerView::tViewState& Ogre3DPlayerView::take_state(tViewState& state) {
   const IPlayerMotion& motion = player_->get_motion();
   state.pose.assign(motion.get_pose());
+  state.bones = player_->has_body() ? &player_->get_bone_table() : nullptr;
+  state.scale = player_->get_scale();
   if (!player_->has_body()) {
     // A body without clips glides: its pose stays the binding pose, placed
     // where the model stands and turned to its heading.

@@ -9,6 +9,7 @@
 #include "rendering/Ogre3DBaseViewTimeline.h"
 
 #include <qapf/Archive.h>
+#include <qomgal/BoneTable.h>
 #include <qomgal/Pose.h>
 
 #include <OgreQuaternion.h>
@@ -42,8 +43,13 @@ class Ogre3DPlayerView : public Ogre3DBaseView {
     qomgal::tPose pose;
     float condition = 0.0f;   // stamina / stamina rating
     std::int32_t marker = 0;  // 0: no marker
+    // The body's bones, for feet kept in place between ticks (not streamed:
+    // a state read back blends its legs plainly).
+    const qomgal::tBoneTable* bones = nullptr;
+    float scale = 1.0f;  // the body's scale about the root
 
     // Pose and condition blended from a towards b by t; the flags are a's.
+    // A foot that stays in place from a to b stays there in between.
     static tViewState interpolate(const tViewState& a, const tViewState& b, float t);
     static void interpolate(tViewState& out, const tViewState& a, const tViewState& b, float t);
     void serialize(qapf::tArchive& archive);

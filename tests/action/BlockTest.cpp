@@ -165,6 +165,40 @@ TEST(KeeperSave, KeepersOfEverySizeSaveAtTheirSides) {
   }
 }
 
+// The save the keeper's check picks for a ball is the one made for the
+// goal sector the ball passes him in: his direction and the clips' are both
+// in sector units (1 m across, 0.667 m up). Taken in plain metres, a ball
+// 0.42 m above his centre (the upper row) got the save to his side, and one
+// 0.35 m beside him high up (the middle column) the one to the corner.
+TEST(KeeperSave, TheSaveForABallIsItsSectorsSave) {
+  const struct {
+    float x, y;  // metres across to his left and up, for the reference body
+    const char* clip;
+  } balls[] = {{1.2f, 1.42f, "keeper_block_tl"}, {-1.2f, 1.42f, "keeper_block_tr"},
+               {1.2f, 0.58f, "keeper_block_bl"}, {-1.2f, 0.58f, "keeper_block_br"},
+               {0.35f, 1.64f, "keeper_block_t"}, {-0.35f, 1.64f, "keeper_block_t"},
+               {1.2f, 1.1f, "keeper_block_l"},   {-1.2f, 0.9f, "keeper_block_r"},
+               {0.9f, 1.9f, "keeper_block_tl"},  {0.1f, 0.2f, "keeper_block_b"}};
+  // He stands on the line facing the court (-z): his left is -x.
+  const Ogre::Vector3 keeper(0.0f, 0.0f, 19.5f);
+  const Ogre::Vector3 facing(0.0f, 0.0f, -1.0f);
+  for (float size : {1.0f, 1.1f}) {
+    for (const auto& b : balls) {
+      SCOPED_TRACE(std::string(b.clip) + " at " + std::to_string(b.x) + ", " + std::to_string(b.y) +
+                   ", size " + std::to_string(size));
+      ov::ai::tShotOnGoal shot;
+      shot.goal = Ogre::Vector3(0.0f, 0.0f, 20.0f);
+      shot.ball = Ogre::Vector3(0.0f, 1.0f, 10.0f);
+      shot.target = Ogre::Vector3(-b.x * size, b.y * size, 19.5f);
+      shot.velocity = (shot.target - shot.ball).normalisedCopy() * 20.0f;
+      const auto direction = ov::ai::block_direction(shot, keeper, facing,
+                                                     ov::ai::SAVE_REFERENCE_SCALE * size, nullptr);
+      ASSERT_TRUE(direction);
+      EXPECT_EQ(save_for(*direction).resource->track->name, b.clip);
+    }
+  }
+}
+
 // A slow shot at each of the goal's nine sectors is saved by the save made
 // for that sector (a keeper whose rating sends him the wrong way on a seed
 // is tried on the next one).

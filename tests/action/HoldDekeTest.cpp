@@ -365,21 +365,22 @@ TEST(Hold, TheCallFollowsThePlayItStops) {
     bool seven_meter;
     int variant;
   } cases[] = {
-      {"standing at the line", true, 9.2f, 0.0f, true, front, 0.1f, false, 0},
+      {"standing at the line", true, 9.2f, 0.0f, true, front, 0.3f, false, 0},
       {"at the line, the rare punishable hold", true, 9.2f, 0.0f, true, front, 0.01f, false, 2},
-      {"broke in, held face to face", true, 8.3f, 0.0f, true, front, 0.4f, false, 0},
-      {"broke in, held face to face, punishable", true, 8.3f, 0.0f, true, front, 0.1f, false, 2},
-      {"walking at the goal, face to face", true, 8.0f, 1.2f, true, front, 0.5f, false, 0},
+      {"broke in, held face to face", true, 8.3f, 0.0f, true, front, 0.7f, false, 0},
+      {"broke in, held face to face, punishable", true, 8.3f, 0.0f, true, front, 0.4f, false, 2},
+      {"walking at the goal, face to face", true, 8.0f, 1.2f, true, front, 0.7f, false, 0},
       {"breaking through at a jog", true, 8.3f, 2.0f, true, front, 0.95f, true, 0},
       {"breaking through at a run, punishable", true, 8.3f, 4.0f, true, front, 0.5f, true, 2},
       {"running at him inside the line, not yet in the zone", true, 8.8f, 3.0f, true, front, 0.5f,
        false, 0},
-      {"breaking through, way blocked", true, 8.3f, 4.0f, false, front, 0.5f, false, 0},
-      {"running from the line", true, 9.2f, 4.0f, true, front, 0.1f, false, 0},
+      {"breaking through, way blocked", true, 8.3f, 4.0f, false, front, 0.7f, false, 0},
+      {"running from the line", true, 9.2f, 4.0f, true, front, 0.3f, false, 0},
+      {"running from the line, punishable", true, 9.2f, 4.0f, true, front, 0.05f, false, 2},
       {"got past on a side, close", true, 7.5f, 0.0f, true, side, 0.95f, true, 0},
       {"got past, held from behind", true, 7.5f, 0.0f, true, behind, 0.5f, true, 2},
-      {"got past, way blocked", true, 7.5f, 0.0f, false, side, 0.4f, false, 2},
-      {"got past, way blocked, lucky", true, 7.5f, 0.0f, false, side, 0.6f, false, 0},
+      {"got past, way blocked", true, 7.5f, 0.0f, false, side, 0.5f, false, 2},
+      {"got past, way blocked, lucky", true, 7.5f, 0.0f, false, side, 0.7f, false, 0},
       {"got past inside the line", true, 8.8f, 0.0f, true, side, 0.95f, true, 0},
       {"got past beyond the line", true, 9.2f, 0.0f, true, side, 0.4f, false, 2},
       {"got past, without the ball", false, 7.5f, 3.0f, true, behind, 0.3f, false, 2},
@@ -436,26 +437,38 @@ TEST(Hold, AClearChanceStoppedGivesASevenMetreThrow) {
   }
 }
 
+namespace {
+
+// The holder at (0, -5) facing the court's +y, the player he holds
+// `distance` metres off his facing by `side` degrees (+ to his right); the
+// hold is ordered.
+void raise_hold_at(ActionScene& s, PlayerModel& holder, PlayerModel& held, float side,
+                   float distance) {
+  s.place(holder, 0.0f, -5.0f, 90.0f);
+  const float a = Ogre::Degree(90.0f + side).valueRadians();
+  s.place(held, distance * std::cos(a), -5.0f + distance * std::sin(a), -90.0f);
+  s.run(1);
+  qapf::SmartPtr<ov::GameCommand> command(
+      new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
+  s.game->raise_command(command, false);
+}
+
+}  // namespace
+
 // A held player is pulled into place as by a step: from 1.2 m or 1 m in
-// front of the holder, or 1 m to a side, his body moves no faster than a walking
-// step (1.5 m/s) in any tick of the pull, and still ends at the grip.
+// front of the holder, 1 m to a side, or a step beyond the clips' 1.2 m, his
+// body moves no faster than a walking step (1.5 m/s) in any tick of the pull.
 TEST(Hold, AHeldPlayerIsPulledNoFasterThanAStep) {
   const struct {
     float side;      // degrees from the holder's facing, + to his right
     float distance;  // metres between the two
-  } cases[] = {{0.0f, 1.2f}, {0.0f, 1.0f}, {45.0f, 1.0f}, {-45.0f, 1.0f}};
+  } cases[] = {{0.0f, 1.2f}, {0.0f, 1.0f}, {45.0f, 1.0f}, {-45.0f, 1.0f}, {0.0f, 1.45f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.side) + " deg, " + std::to_string(c.distance) + " m");
     ActionScene s;
     PlayerModel& holder = s.visitor(1);
     PlayerModel& held = s.home(1);
-    s.place(holder, 0.0f, -5.0f, 90.0f);
-    const float a = Ogre::Degree(90.0f + c.side).valueRadians();
-    s.place(held, c.distance * std::cos(a), -5.0f + c.distance * std::sin(a), -90.0f);
-    s.run(1);
-    qapf::SmartPtr<ov::GameCommand> command(
-        new PlayerModel::HoldCommando(&holder, ov::tHoldParameter{"hold", &held}));
-    s.game->raise_command(command, false);
+    raise_hold_at(s, holder, held, c.side, c.distance);
     auto* be_held = static_cast<BeHold*>(held.get_action(ov::action::AT_BEHOLD));
     bool pulled = false;
     float fastest = 0.0f;
@@ -468,5 +481,29 @@ TEST(Hold, AHeldPlayerIsPulledNoFasterThanAStep) {
     }
     ASSERT_TRUE(pulled) << "the hold never began";
     EXPECT_LE(fastest, 1.5f + 1e-3f);
+  }
+}
+
+// Out of reach (more than a step beyond the clips' 1.2 m, in front or to a
+// side) the hold is given up without pulling anyone.
+TEST(Hold, NoHoldBeyondAStep) {
+  const struct {
+    float side;      // degrees from the holder's facing, + to his right
+    float distance;  // metres between the two
+  } cases[] = {{0.0f, 1.7f}, {45.0f, 1.7f}, {0.0f, 2.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + " deg, " + std::to_string(c.distance) + " m");
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    raise_hold_at(s, holder, held, c.side, c.distance);
+    bool held_once = false;
+    for (int i = 0; i < 30; ++i) {
+      s.run(1);
+      held_once = held_once || held.get_current_action_id() == ov::action::AT_BEHOLD;
+    }
+    EXPECT_FALSE(held_once);
+    EXPECT_EQ(holder.get_current_action_id(), ov::action::AT_NONE);
+    EXPECT_TRUE(s.match.fouls.empty());
   }
 }

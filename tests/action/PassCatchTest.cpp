@@ -4,10 +4,12 @@
 // ball, and takes it on CATCH_BALL; where a pass is aimed.
 
 #include "ActionTestSupport.h"
+#include "SimTick.h"
 
 #include "action/Catch.h"
 #include "action/Pass.h"
 #include "ball/BallModel.h"
+#include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
 #include "player/PlayerMotion.h"
@@ -114,7 +116,8 @@ TEST(PassCatch, StandingPassesAreCaughtFromEverySide) {
 // A receiver running across the passer's line, with the players' bodies on,
 // takes every pass on the run: the catch search finds a clip at his pace
 // (one whose root starts running), its hands meet the ball, and he never
-// stops to let the ball hit his body.
+// stops to let the ball hit his body; no tick of his catch carries him
+// faster than his top speed.
 TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
   const struct {
     float distance;  // from the passer to the receiver's line of run
@@ -136,15 +139,26 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
         qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
         ov::movement::MLT_RUN, false);
     const auto& mover = receiver.get_motion_controller()->get_mover();
-    ASSERT_TRUE(s.run_until([&] { return mover.get_velocity().length() > 3.0f; }, 60));
+    // Passed once he runs at his pace (no longer speeding up).
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          return mover.get_velocity().length() > 3.0f &&
+                 mover.get_velocity().distance(mover.get_move_vector()) < 0.05f;
+        },
+        60));
     pass_to(passer, receiver);
     auto* catch_action = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
     ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
     // The gap between the ball and the running hand the tick before he
     // holds it: about two ticks of the ball's flight.
     float gap = 0.0f;
+    const float top = mover.get_speed_limits(ov::movement::LS_RUNNING).forward * DT;
+    Ogre::Vector2 last = receiver.get_position_2d();
+    float step = 0.0f;
     const bool caught = s.run_until(
         [&] {
+          step = std::max(step, receiver.get_position_2d().distance(last));
+          last = receiver.get_position_2d();
           if (receiver.holds_ball()) return true;
           gap = s.ball().get_position().distance(receiver.get_ball_hand_position());
           return false;
@@ -157,6 +171,7 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
     EXPECT_GT(catch_action->get_chosen().leaf->initial_velocity.length(), 2.0f)
         << catch_action->get_chosen().leaf->resource->track->name << " runs on";
     EXPECT_LT(gap, 1.2f);
+    EXPECT_LE(step, top + 1e-3f) << "the longest step of the catch";
     widest = std::max(widest, gap);
   }
   std::cout << "running receivers: the ball at most " << widest
@@ -289,6 +304,42 @@ TEST(PassCatch, RunningPassersFaceTheirReceiverAtTheRelease) {
   }
 }
 
+// A standing passer gives the ball to a receiver running across in front of
+// him, near or far: the receiver runs on during the clip's wind-up, and at
+// the release the passer faces him within 25 degrees all the same.
+TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
+  const struct {
+    float distance;  // from the passer to the receiver's line of run
+    float run;       // +1 runs towards +x, -1 towards -x
+    const char* name;
+  } cases[] = {{1.5f, 1, "1.5 m, to +x"}, {1.5f, -1, "1.5 m, to -x"}, {3, 1, "3 m, to +x"},
+               {3, -1, "3 m, to -x"},     {7, 1, "7 m, to +x"},       {7, -1, "7 m, to -x"}};
+  float worst = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{false, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    const float z = 8.0f - c.distance;
+    s.place(receiver, -9.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
+    s.place(passer, 0.0f, 8.0f, -90.0f);
+    s.give_ball(passer);
+    receiver.get_motion().move_to(
+        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
+        ov::movement::MLT_RUN, false);
+    // Passed as he comes up in front of the passer, at his pace.
+    ASSERT_TRUE(s.run_until([&] { return receiver.get_position_2d().x * c.run > -1.5f; }, 150));
+    ASSERT_GT(receiver.get_motion_controller()->get_mover().get_velocity().length(), 3.0f);
+    pass_to(passer, receiver);
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 150));
+    const float error = facing_error(passer, receiver.get_position_2d());
+    EXPECT_LT(error, 25.0f);
+    worst = std::max(worst, error);
+  }
+  std::cout << "receivers running across: the passer at most " << worst
+            << " degrees off him at the release\n";
+}
+
 // A ball thrown high, low, or bounced in front of a standing receiver is
 // caught with the clip made for it.
 TEST(PassCatch, HighLowAndBouncingBallsAreCaught) {
@@ -395,7 +446,7 @@ TEST(PassCatch, PassTargetLeadsARunnerAndStaysInsideTheCourt) {
       receiver.get_motion().move_to(
           qomgal::tTransform(Ogre::Vector3(c.run.x, 0.0f, c.run.y), Ogre::Quaternion::IDENTITY),
           ov::movement::MLT_RUN, false);
-    s.run(runs ? 8 : 2);
+    s.run(runs ? 20 : 2);  // a runner gets up to speed
     const Ogre::Vector3 r = receiver.get_position();
     const Ogre::Vector2 v = receiver.get_motion_controller()->get_mover().get_velocity();
     ASSERT_EQ(v.isZeroLength(), !runs) << "velocity " << v;

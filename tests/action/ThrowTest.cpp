@@ -10,6 +10,7 @@
 #include "data/PlayerEntry.h"
 #include "engine/Goal.h"
 #include "movement/MotionController.h"
+#include "player/ShotChoice.h"
 
 #include <qapf/TweakVariable.h>
 
@@ -102,8 +103,16 @@ struct tThrowShot {
     order.player = thrower;
     ov::action::start_throw(*thrower, order);
     action = static_cast<Throw*>(thrower->get_action(ov::action::AT_THROW));
-    released = scene.run_until([&] { return !scene.ball().get_ball_holder(); }, 120);
-    const Ogre::Vector3 aim = action->get_aim_point();
+    // The aim he turns to, as it stands before the release: a failed shot
+    // gets its new aim only when the ball leaves his hand.
+    Ogre::Vector3 aim = action->get_aim_point();
+    released = scene.run_until(
+        [&] {
+          if (!scene.ball().get_ball_holder()) return true;
+          aim = action->get_aim_point();
+          return false;
+        },
+        120);
     facing_at_release = facing_error(*thrower, Ogre::Vector2(aim.x, aim.z));
   }
 };
@@ -193,6 +202,47 @@ TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
       }
     }
   }
+}
+
+// A defender against the shooter at the release hurries the throw: over the
+// same seeds (the same draws) every shot that fails with the defender behind
+// him fails with the defender in front of him too, and more fail, about as
+// many as his accuracy with the contact's error says.
+TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
+  const int shots = 40;
+  const float z = -12.0f;  // 8 m out
+  int failed_behind = 0, failed_in_front = 0;
+  float accuracy = 0.0f;
+  for (int i = 0; i < shots; ++i) {
+    const unsigned seed = 2000u + static_cast<unsigned>(i);
+    bool failed[2] = {false, false};
+    for (const bool in_front : {false, true}) {
+      ScopedTweak always("player.stats.always_fail_goals", "0");
+      ScopedTweak type("player.stats.goal_fail_type", "0");
+      ov::tThrowParameter order;
+      order.kind = ov::tThrowParameter::KIND_STANDING;
+      order.point = Ogre::Vector3(0.8f, 1.0f, -20.0f);
+      tThrowShot shot(seed, 0.0f, z, 0.0f, order, [&](ActionScene& s) {
+        // Against his body on the goal's side, or as near behind him.
+        const float along = in_front ? -ov::CONTACT_TOUCH : ov::CONTACT_TOUCH;
+        s.place(s.visitor(2), 0.0f, z + along, 90.0f);
+        s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
+      });
+      const std::string name = "#" + std::to_string(i) + (in_front ? " in front" : " behind");
+      ASSERT_TRUE(shot.released) << name;
+      failed[in_front ? 1 : 0] = shot.action->get_last_failure() != -1;
+      accuracy = shot.thrower->get_entry().get_throw_accuracy(
+          shot.action->get_aim_point().distance(shot.thrower->get_position()));
+    }
+    if (failed[0]) {
+      EXPECT_TRUE(failed[1]) << "#" << i << " failed only with the defender behind";
+    }
+    failed_behind += failed[0] ? 1 : 0;
+    failed_in_front += failed[1] ? 1 : 0;
+  }
+  EXPECT_GT(failed_in_front, failed_behind);
+  EXPECT_NEAR(static_cast<float>(failed_in_front) / shots,
+              1.0f - std::min(1.0f, accuracy) * (1.0f - ov::CONTACT_ERROR), 0.2f);
 }
 
 // The tweak variable forces each kind of failure.
@@ -428,8 +478,10 @@ TEST(Throw, ARunnerJumpThrowsOutOfHisRun) {
     SCOPED_TRACE(c.name);
     ActionScene s(tActionSceneSetup{false, 77});
     PlayerModel& thrower = s.home(2);
-    // The goal is at z = -20: heading -90 faces it.
-    s.place(thrower, 0.0f, -8.0f, -90.0f + c.run);
+    // The goal is at z = -20: heading -90 faces it. He starts far enough
+    // out to get up to pace (up to 4 m at 4 m/s²) and still have room for
+    // his run-up.
+    s.place(thrower, 0.0f, -4.0f, -90.0f + c.run);
     s.give_ball(thrower);
     s.ball().set_in_play(true);
     ov::movement::MotionController& body = *thrower.get_motion_controller();

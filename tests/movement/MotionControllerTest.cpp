@@ -437,6 +437,42 @@ TEST_F(SpecialFixture, SlideReachesTheTargetAndIgnoresPlacementMeanwhile) {
   EXPECT_TRUE(module.get_root_transform().position.positionEquals({-7, 0, -7}, 1e-4f));
 }
 
+// A slide takes the body from its start to the target at an even pace,
+// whatever the clip's own pace: never stopping dead at its start nor
+// rushing through its middle.
+TEST_F(SpecialFixture, ASlideGoesAtAnEvenPaceOnTopOfTheClip) {
+  struct tCase {
+    float pace;         // the clip's root speed, m/s
+    Ogre::Vector3 gap;  // target minus where the clip alone would be
+    float time;         // slide seconds
+  };
+  const tCase cases[] = {{6.0f, {0.0f, 0.0f, 0.3f}, 0.4f},
+                         {6.0f, {-0.25f, 0.0f, 0.0f}, 0.3f},
+                         {4.0f, {0.2f, 0.0f, -0.2f}, 0.5f},
+                         {0.0f, {0.4f, 0.0f, 0.3f}, 0.3f}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.pace);
+    SCOPED_TRACE(c.time);
+    const qomgal::tTransform start(Ogre::Vector3(1, 0, 2), orientation_of_heading(0.0f));
+    const Ogre::Vector3 run_end = start.position + Ogre::Vector3(c.pace * c.time, 0, 0);
+    const qomgal::tTransform target(run_end + c.gap, start.orientation);
+    SpecialAnimationController module;
+    tSpecialAnimationRequest r(start, target, c.time, clip(2.0f, c.pace, {}));
+    ASSERT_TRUE(module.set_parameters(&r));
+    const float even = target.position.distance(start.position) * DT / c.time;
+    Ogre::Vector3 last = module.get_root_transform().position;
+    const int ticks = static_cast<int>(std::lround(c.time / DT));
+    for (int i = 0; i < ticks; ++i) {
+      module.update(DT);
+      const Ogre::Vector3 now = module.get_root_transform().position;
+      EXPECT_NEAR(now.distance(last), even, 2e-3f) << "tick " << i;
+      last = now;
+    }
+    module.update(0.001f);
+    EXPECT_TRUE(module.get_root_transform().position.positionEquals(target.position, 0.01f));
+  }
+}
+
 TEST_F(SpecialFixture, InterruptibleOneBlendTimeBeforeTheEnd) {
   struct {
     float length, blend, interruptible_after;

@@ -207,7 +207,8 @@ TEST(MotionFigures, LimbsNeverFlickBetweenFrames) {
 // (every 45 degrees) at walking, jogging and running pace, and forward and 45
 // degrees either side at sprinting pace (for the dribbling set its forward
 // limit): for each such wish, the velocity the mover reaches under the set's
-// limits lies within 15 % of some clip's own velocity in that set.
+// limits, once up to pace, lies within 15 % of some clip's own velocity in
+// that set.
 TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   struct tPace {
@@ -244,9 +245,11 @@ TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
         qapf::RandomNumberGenerator random;
         PhysicalMover mover(*p.locomotion_configuration, random);
         mover.set_locomotion_set(set.set);
+        mover.set_requested_set(set.set);
         mover.set_look_direction(direction_of_degrees(0.0f));
         mover.set_move_vector(from_body_frame(wish, 0.0f));
-        mover.update(1.0f / 30.0f);
+        // Long enough for the acceleration limit to bring it up to pace.
+        for (int i = 0; i < 90; ++i) mover.update(1.0f / 30.0f);
         ASSERT_EQ(mover.get_locomotion_set(), set.set) << what;
         const Ogre::Vector2 reached = mover.get_local_velocity();
         ASSERT_GT(reached.length(), 1.0f) << what;
@@ -716,7 +719,7 @@ TEST(MotionFigures, BlendsBetweenLocomotionClipsMoveNoFootAbruptly) {
       mover.set_requested_set(samples[a].locomotion_set);
       mover.set_look_direction(direction_of_degrees(0.0f));
       mover.set_move_vector(from_body_frame(samples[a].direction, 0.0f));
-      for (int i = 0; i < 40; ++i) mover.update(1.0f / 30.0f);
+      for (int i = 0; i < 90; ++i) mover.update(1.0f / 30.0f);
       mover.set_move_vector(from_body_frame(samples[b].direction, 0.0f));
       qomgal::tPose before, now;
       mover.get_bones(before, all, 1.0f);
@@ -867,15 +870,12 @@ float percentile(std::vector<float> v, float p) {
 
 // Through the game's mover in four seeded computer matches (40 s each): while
 // the players on court move on their locomotion clips, a foot on the floor
-// stays put. Per
+// stays put, also while the body turns about its root or changes pace. Per
 // ground contact of a sole point (heel, toe pad, toe tip; at the player's
 // own scale) the slide from where it touched down: median at most 2 cm, 95th
-// percentile at most 5 cm. Left out of the test command while a body turns
-// about its root with a foot planted (the pose turns the foot with it) and
-// changes speed in one tick (the clips' weights follow over 0.44 s). Run it
-// with --gtest_also_run_disabled_tests; it prints the slide of all contacts
-// and of those played at steady clip weights.
-TEST(MotionFigures, DISABLED_FeetHoldTheFloorInASeededMatch) {
+// percentile at most 5 cm. It prints the slide of all contacts and of those
+// played at steady clip weights.
+TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
   ov::register_model_classes();

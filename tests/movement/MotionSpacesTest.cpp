@@ -76,6 +76,13 @@ TEST(ThrowingMotionSpace, EvaluatorsKeepToTheirCategory) {
       space.find_best_sample(DefaultAnimationEvaluators::SimpleJumpThrowingAnimationEvaluator{w});
   EXPECT_EQ(best, space.samples()[1].get());
   EXPECT_THROW(space.find_best_sample(ThrowingMotionSpace::Evaluator()), std::bad_function_call);
+  // The pass clips' mean release: none yet, then only the passes count.
+  EXPECT_FLOAT_EQ(space.get_mean_pass_release(), 0.0f);
+  space.add_sample(clips.add("pass_a", {{THROW_BALL, 0.2f}}), nullptr, true, false,
+                   Ogre::Vector2(5, 0), Ogre::Vector2::ZERO);
+  space.add_sample(clips.add("pass_b", {{THROW_BALL, 0.3f}}), nullptr, true, false,
+                   Ogre::Vector2(0, 5), Ogre::Vector2::ZERO);
+  EXPECT_FLOAT_EQ(space.get_mean_pass_release(), 0.25f);
 }
 
 TEST(KeeperBlockSpace, DirectionRatingAndChoice) {

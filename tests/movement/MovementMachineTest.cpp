@@ -119,8 +119,8 @@ TEST_F(MachineFixture, OrdersAskForTheirSpeedsWithinTheLimits) {
     float forward_limit;
     float asked, reached;  // m/s
   } cases[] = {
-      {MLT_WALK, LS_RUNNING, 7.5f, 2.5f, 2.5f},          {MLT_RUN, LS_RUNNING, 7.5f, 6.0f, 6.0f},
-      {MLT_RUN, LS_DRIBBLING, 6.0f, 5.0f, 5.0f},  // a dribbler runs slower
+      {MLT_WALK, LS_RUNNING, 7.5f, 1.4f, 1.4f},          {MLT_RUN, LS_RUNNING, 7.5f, 4.4f, 4.4f},
+      {MLT_RUN, LS_DRIBBLING, 6.0f, 5.0f, 5.0f},         {MLT_RUN, LS_DRIBBLING, 4.5f, 5.0f, 4.5f},
       {MLT_SPRINT, LS_RUNNING, 7.5f, 7.5f, 7.5f},        {MLT_SPRINT, LS_RUNNING, 6.5f, 7.5f, 6.5f},
       {MLT_GUARD_WALK, LS_GUARD_WALK, 3.0f, 3.0f, 3.0f},
   };
@@ -138,7 +138,7 @@ TEST_F(MachineFixture, OrdersAskForTheirSpeedsWithinTheLimits) {
       m.guard_walk(at(0, 40), c.locomotion);
     else
       m.move_to(at(0, 40), c.locomotion, false);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 75; ++i) {  // up to speed
       m.update(DT);
       mc.update(DT);
     }

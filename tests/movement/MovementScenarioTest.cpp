@@ -85,8 +85,12 @@ TEST_F(ScenarioFixture, OrderedBodiesArriveAndStopWithoutOvershooting) {
       machine.move_to(scenario_at(c.to), c.locomotion, false);
     const float distance = c.from.distance(c.to);
     const Ogre::Vector2 route = (c.to - c.from).normalisedCopy();
-    // Turning up to half a turn, the run at the asked speed, a few ticks more.
-    const int bound = static_cast<int>((distance / c.speed + 0.6f) / DT) + 10;
+    // Turning up to half a turn, getting up to speed and slowing down, the
+    // run at the asked speed, a few ticks more.
+    const int bound =
+        static_cast<int>(
+            (distance / c.speed + 2.0f * c.speed / PhysicalMover::MAX_ACCELERATION + 0.6f) / DT) +
+        10;
     int ticks = 0;
     float furthest = 0.0f;
     PhysicalMover& mover = model->get_motion_controller()->get_mover();
@@ -103,6 +107,13 @@ TEST_F(ScenarioFixture, OrderedBodiesArriveAndStopWithoutOvershooting) {
     EXPECT_EQ(heard.finished, 1) << c.order;
     const float reach = c.locomotion == MLT_GUARD_WALK ? std::sqrt(0.1f) : 0.2f;
     EXPECT_LT(model->get_position_2d().distance(c.to), reach) << c.order;
+    // The body slows to a stop within a few ticks (from at most the slowest
+    // approach, 1 m/s on the floor: 0.1 m at 6 m/s²).
+    for (int i = 0; i < 10; ++i) {
+      game_->update(DT);
+      furthest = std::max(furthest, (model->get_position_2d() - c.from).dotProduct(route));
+    }
+    EXPECT_LT(model->get_position_2d().distance(c.to), reach + 0.1f) << c.order;
     EXPECT_LT(furthest, distance + reach) << c.order << " overshot";
     const Ogre::Vector3 stop = model->get_position();
     for (int i = 0; i < 30; ++i) game_->update(DT);
@@ -147,7 +158,11 @@ TEST_F(ScenarioFixture, TurnsAndRunsWithinEachSetsLimits) {
       EXPECT_LE(largest.y, limits.forward + 1e-4f) << what;
       EXPECT_LE(back, limits.backward + 1e-4f) << what;
       if (running) {
-        EXPECT_GT(largest.y, 0.9f * limits.forward) << what;
+        // A steady wish straight ahead: the body gets up to the limit.
+        mover.set_look_direction(direction_of_degrees(mover.get_heading()));
+        mover.set_move_vector(direction_of_degrees(mover.get_heading()) * 20.0f);
+        for (int i = 0; i < 90; ++i) game_->update(DT);
+        EXPECT_NEAR(mover.get_local_velocity().y, limits.forward, 1e-4f) << what;
       }
       game_->remove_model(model.get());
     }
@@ -257,7 +272,10 @@ TEST_F(ScenarioFixture, EachFootFiresOncePerCycleAtEveryGeneratedSpeed) {
     PhysicalMover& mover = model->get_motion_controller()->get_mover();
     model->get_motion_controller()->set_mover_locked(true);  // the test drives the mover
     mover.set_move_vector(from_body_frame(sample.direction, 90.0f));
-    for (int i = 0; i < 15; ++i) game_->update(DT);
+    // Up to the clip's speed, then its weight fades in.
+    const int ramp =
+        static_cast<int>(sample.direction.length() / PhysicalMover::MAX_ACCELERATION / DT) + 1;
+    for (int i = 0; i < ramp + 15; ++i) game_->update(DT);
     const std::string what = sample.resource->track->name;
     ASSERT_TRUE(mover.get_blend_slots()[s].active) << what << " is the clip of its own speed";
     // Ticks per step cycle at this speed (the phase moves evenly now).

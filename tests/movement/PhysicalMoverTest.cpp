@@ -72,7 +72,7 @@ TEST_F(MoverFixture, VelocityIsLimitedPerComponentInTheBodyFrame) {
     use_set(mover, c.set);
     face(mover, c.heading);
     mover.set_move_vector(c.move);
-    mover.update(DT);
+    run(mover, 90);  // the body gets up to speed
     const Ogre::Vector2 v = mover.get_local_velocity();
     EXPECT_NEAR(v.x, c.local.x, 1e-4f) << c.set << " " << c.move;
     EXPECT_NEAR(v.y, c.local.y, 1e-4f) << c.set << " " << c.move;
@@ -154,7 +154,7 @@ TEST_F(MoverFixture, PhaseFollowsTheSpeedAndNewSetsWaitForTheCycleEnd) {
   // Running at 6 m/s on the run clip alone (4.2 m per cycle), once the
   // standing clip has faded out.
   mover.set_move_vector({0, 6});
-  run(mover, 20);
+  run(mover, 65);  // up to speed (1.5 s), then the standing clip fades out
   const float before = mover.get_phase();
   mover.update(DT);
   EXPECT_NEAR(std::fmod(mover.get_phase() - before + 1.0f, 1.0f), 6.0f * DT / 4.2f, 1e-4f);
@@ -360,7 +360,7 @@ TEST_F(MoverFixture, UnusableLimitsGetDefaultsAndAWarning) {
     EXPECT_EQ(mover.get_speed_limits(LS_RUNNING).side, 4.0f) << "usable limits stay";
     face(mover, 90.0f);
     mover.set_move_vector({0, 20});
-    mover.update(DT);
+    run(mover, 90);
     EXPECT_NEAR(mover.get_local_velocity().y, defaults.forward, 1e-5f);
     use_set(mover, LS_KEEPER);
     face(mover, -90.0f);  // turns at the default rate
@@ -404,4 +404,50 @@ TEST_F(MoverFixture, StateRoundTripsAndGoesOnTheSame) {
   qapf::tArchive other_in(static_cast<std::istream&>(other));
   EXPECT_THROW(copy.read_state(other_in), qapf::ArchiveException);
   EXPECT_EQ(copy.get_position(), original.get_position());
+}
+
+// The body's velocity changes no faster than legs allow: it speeds up (or
+// turns at speed) by at most 4 m/s² and slows by at most 6 m/s², from a
+// standing start, on the run, to a stop and back the other way, and gets to
+// the wanted velocity in the end.
+TEST_F(MoverFixture, SpeedsUpAndSlowsDownWithinTheBodysAcceleration) {
+  struct {
+    const char* what;
+    Ogre::Vector2 from, to;  // wanted velocity before and after, court (x, z)
+  } cases[] = {
+      {"standing start to a run", {0, 0}, {0, 6}},
+      {"standing start to a sprint", {0, 0}, {0, 7.5f}},
+      {"run to a stop", {0, 6}, {0, 0}},
+      {"run to a walk", {0, 6}, {0, 2.5f}},
+      {"run to a run the other way", {0, 6}, {0, -3}},
+      {"run to a run to the side", {0, 6}, {4, 0}},
+      {"walk to a sprint", {0, 2.5f}, {0, 7.5f}},
+  };
+  for (const auto& c : cases) {
+    PhysicalMover mover(data_->configuration(), random_);
+    face(mover, 90.0f);  // the runs go ahead and do not need to turn
+    mover.set_move_vector(c.from);
+    run(mover, 90);
+    ASSERT_TRUE(mover.get_velocity().positionEquals(c.from, 1e-4f)) << c.what;
+    mover.set_move_vector(c.to);
+    bool reached = false;
+    for (int i = 0; i < 120 && !reached; ++i) {
+      const Ogre::Vector2 before = mover.get_velocity();
+      const Ogre::Vector2 at = mover.get_position();
+      mover.update(DT);
+      const Ogre::Vector2 after = mover.get_velocity();
+      const float change = (after - before).length() / DT;
+      const float faster = (after.length() - before.length()) / DT;
+      EXPECT_LE(change, PhysicalMover::MAX_BRAKING + 1e-3f) << c.what << " tick " << i;
+      EXPECT_LE(faster, PhysicalMover::MAX_ACCELERATION + 1e-3f) << c.what << " tick " << i;
+      // Slowing down is braking; speeding up or turning is acceleration.
+      if (after.squaredLength() > before.squaredLength()) {
+        EXPECT_LE(change, PhysicalMover::MAX_ACCELERATION + 1e-3f) << c.what << " tick " << i;
+      }
+      // The body moves by the velocity it has, even below walking pace.
+      EXPECT_TRUE((mover.get_position() - at).positionEquals(after * DT, 1e-5f)) << c.what;
+      reached = after.positionEquals(c.to, 1e-4f);
+    }
+    EXPECT_TRUE(reached) << c.what;
+  }
 }

@@ -55,7 +55,7 @@ TEST_F(ModelFixture, PositionFollowsTheBodyAndPlacementIsImmediate) {
   EXPECT_EQ(model_->get_motion_controller()->get_root_transform().position,
             Ogre::Vector3(3, 0, -2));
   model_->get_movement_machine()->move_to(model_at(3, 4), MLT_RUN, false);
-  run(60);
+  run(120);
   EXPECT_TRUE(model_->get_movement_machine()->is_idle());
   EXPECT_LT(model_->get_position_2d().distance({3, 4}), 0.2f);
   EXPECT_EQ(model_->get_position(), model_->get_motion_controller()->get_root_transform().position);
@@ -66,10 +66,10 @@ TEST_F(ModelFixture, VelocityIsMeasuredOverTheTick) {
   model_->set_heading(Ogre::Degree(90));
   run(30);
   model_->get_movement_machine()->move_to(model_at(0, 30), MLT_RUN, false);
-  run(30);
+  run(60);  // up to speed
   const Ogre::Vector2 v = model_->get_motion_controller()->get_mover().get_velocity();
   EXPECT_TRUE(model_->get_velocity().positionEquals(Ogre::Vector3(v.x, 0, v.y), 1e-3f));
-  EXPECT_NEAR(model_->get_velocity().length(), 6.0f, 1e-3f);
+  EXPECT_NEAR(model_->get_velocity().length(), 4.4f, 1e-3f);  // running pace
 }
 
 TEST_F(ModelFixture, HeadingTurnsTheBodyAtItsRate) {

@@ -91,7 +91,7 @@ TEST_F(AnimatedPlayers, StaminaFallsWhileRunningAndRecoversStanding) {
 
   // Sprinting (above 5.5 m/s): 0.9 a second.
   order(ov::movement::MLT_SPRINT, -8.0f, 15.0f);
-  game_->run(30);
+  game_->run(90);  // turned round and up to speed
   auto [sprint, sprint_slow, sprint_fast] = measure(45);
   ASSERT_GT(sprint_slow, 5.5f);
   EXPECT_NEAR(sprint, -0.9f * 1.5f, 0.01f);
@@ -113,8 +113,9 @@ TEST_F(AnimatedPlayers, LookDirectionTurnsTheBodyAndFeetStep) {
 
   const int steps = player_->get_step_count();
   order(ov::movement::MLT_RUN, 0.0f, 5.0f);
-  game_->run(60);
-  // Two seconds of running: a step every stride of one foot, a few a second.
+  game_->run(90);
+  // Three seconds from a standing start (1.5 s to get up to speed): a step
+  // every stride of one foot, a few a second.
   EXPECT_GT(player_->get_step_count(), steps + 4);
   EXPECT_LT(player_->get_step_count(), steps + 20);
 }

@@ -1,0 +1,546 @@
+#include "movement/FootHold.h"
+
+#include "movement/PhysicalMover.h"
+#include "movement/PoseMath.h"
+#include "movement/StreamFields.h"
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ov {
+namespace movement {
+
+namespace {
+
+// The rig's leg handles per side: thigh, knee (shin), ankle (foot), toe.
+constexpr std::array<std::array<std::uint16_t, 4>, 2> LEGS = {{{3, 4, 5, 6}, {8, 9, 10, 11}}};
+// The clips are made for a body of scale 0.85; sole lengths in rig units.
+constexpr float RIG_PER_METRE = 1.0f / 0.85f;
+// A root that moves further in one tick was placed, not walked.
+constexpr float MAX_ROOT_STEP = 0.5f;
+constexpr float MIN_SHIFT = 1e-4f, MIN_TURN = 1e-4f;
+// A held foot the leg misses by more than this (metres) steps.
+constexpr float MIN_REACH = 2e-3f;
+
+float wrap(float a) {
+  while (a > Ogre::Math::PI) a -= Ogre::Math::TWO_PI;
+  while (a < -Ogre::Math::PI) a += Ogre::Math::TWO_PI;
+  return a;
+}
+
+// Yaw of a foot (its +Z about +Y, 0 along +Z); `fallback` when it points
+// (nearly) straight down or up.
+float yaw_of(const Ogre::Quaternion& q, float fallback) {
+  const Ogre::Vector3 f = rotate(q, Ogre::Vector3::UNIT_Z);
+  if (f.x * f.x + f.z * f.z < 0.04f) return fallback;
+  return std::atan2(f.x, f.z);
+}
+
+Ogre::Quaternion turn_about_y(float radians) {
+  return Ogre::Quaternion(std::cos(0.5f * radians), 0.0f, std::sin(0.5f * radians), 0.0f);
+}
+
+Ogre::Quaternion unit_inverse(const Ogre::Quaternion& q) {
+  return Ogre::Quaternion(q.w, -q.x, -q.y, -q.z);
+}
+
+Ogre::Quaternion normalised(const Ogre::Quaternion& q) {
+  const float f = 1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  return Ogre::Quaternion(q.w * f, q.x * f, q.y * f, q.z * f);
+}
+
+// Rotation by `angle` radians about the unit `axis`.
+Ogre::Quaternion about(const Ogre::Vector3& axis, float angle) {
+  const float s = std::sin(0.5f * angle);
+  return Ogre::Quaternion(std::cos(0.5f * angle), axis.x * s, axis.y * s, axis.z * s);
+}
+
+// Shortest arc from direction a to direction b (neither zero).
+Ogre::Quaternion arc(const Ogre::Vector3& a, const Ogre::Vector3& b) {
+  const Ogre::Vector3 u = a.normalisedCopy(), v = b.normalisedCopy();
+  const float d = u.dotProduct(v);
+  if (d > 0.999999f) return Ogre::Quaternion::IDENTITY;
+  if (d < -0.999999f) return about(u.perpendicular(), Ogre::Math::PI);
+  const Ogre::Vector3 c = u.crossProduct(v);
+  return normalised(Ogre::Quaternion(1.0f + d, c.x, c.y, c.z));
+}
+
+qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
+                         const qomgal::tPose& pose, std::uint16_t handle) {
+  const Ogre::Quaternion q = multiply(binding.orientation, pose.bone_orientations[handle - 1u]);
+  const Ogre::Vector3 v = binding.position + pose.bone_positions[handle - 1u];
+  return qomgal::tTransform(parent.position + rotate(parent.orientation, v),
+                            multiply(parent.orientation, q));
+}
+
+}  // namespace
+
+bool FootHold::moves(std::uint32_t element) {
+  for (const auto& leg : LEGS)
+    for (std::uint16_t h : leg)
+      if (element + 1u == h) return true;
+  return false;
+}
+
+bool FootHold::attach(const qomgal::tBoneTable& table) {
+  table_ = nullptr;
+  reset();
+  for (const auto& leg : LEGS)
+    for (std::size_t k = 1; k < leg.size(); ++k)
+      if (table.parents[leg[k]] != leg[k - 1]) return false;
+  if (table.parents[LEGS[0][0]] != table.parents[LEGS[1][0]]) return false;
+  legs_ = tBoneSelection();
+  for (const auto& leg : LEGS)
+    for (std::uint8_t e : select_chain(table, leg[3])) legs_.add(e);
+  // The ankle's height above the floor in the binding pose.
+  float height = 0.0f;
+  for (std::uint16_t h = LEGS[0][2];; h = table.parents[h]) {
+    height += table.bindings[h].position.y;
+    if (h == 0) break;
+  }
+  const float toe = table.bindings[LEGS[0][3]].position.y;
+  heel_ = Ogre::Vector3(0.0f, -height, -0.06f * RIG_PER_METRE);
+  toe_pad_ = Ogre::Vector3(0.0f, -height - toe, 0.0f);
+  toe_tip_ = Ogre::Vector3(0.0f, -height - toe, 0.07f * RIG_PER_METRE);
+  table_ = &table;
+  return true;
+}
+
+void FootHold::reset() {
+  feet_ = {};
+  placed_ = false;
+}
+
+Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
+  return Ogre::Vector3(root_.x + (model.x - root_.x) * scale_,
+                       root_.y + (model.y - root_.y) * scale_,
+                       root_.z + (model.z - root_.z) * scale_);
+}
+
+qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
+  // The thighs' parent, placed from the root down.
+  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
+  std::size_t length = 0;
+  for (std::uint16_t h = table_->parents[LEGS[0][0]];; h = table_->parents[h]) {
+    path[length++] = h;
+    if (h == 0) break;
+  }
+  const qomgal::tTransform& root = table_->bindings[0];
+  qomgal::tTransform t(root.position + pose.root_position,
+                       multiply(root.orientation, pose.root_orientation));
+  for (std::size_t i = length - 1; i-- > 0;) t = child(t, table_->bindings[path[i]], pose, path[i]);
+  return t;
+}
+
+void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTransform& parent,
+                         tLeg& leg) const {
+  const auto& handles = LEGS[static_cast<std::size_t>(side)];
+  leg.parent = parent;
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+  place_toe(pose, side, leg);
+}
+
+void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
+                                  const qomgal::tTransform& parent, tLeg& leg) const {
+  const auto& handles = LEGS[static_cast<std::size_t>(side)];
+  leg.parent = parent;
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+}
+
+void FootHold::place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const {
+  const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
+  leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe);
+}
+
+float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
+  // Every sole point lies within this distance of the ankle: the heel
+  // directly, the toe points through the toe joint.
+  const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
+  const float joint = (table_->bindings[toe].position + pose.bone_positions[toe - 1u]).length();
+  return std::max(heel_.length(), joint + std::max(toe_pad_.length(), toe_tip_.length()));
+}
+
+std::array<Ogre::Vector3, 3> FootHold::soles_of(const tLeg& leg) const {
+  return {leg.ankle.position + rotate(leg.ankle.orientation, heel_),
+          leg.toe.position + rotate(leg.toe.orientation, toe_pad_),
+          leg.toe.position + rotate(leg.toe.orientation, toe_tip_)};
+}
+
+FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, const tFoot& foot,
+                               bool toe) const {
+  if (!corrects(foot)) return leg;
+  const auto& handles = LEGS[static_cast<std::size_t>(side)];
+  const Ogre::Vector3 hip = leg.thigh.position, knee = leg.knee.position,
+                      ankle = leg.ankle.position;
+  const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
+  const Ogre::Vector3 target =
+      ankle + Ogre::Vector3(foot.shift.x, lift, foot.shift.y) * (1.0f / scale_);
+  const Ogre::Vector3 upper = knee - hip, lower = ankle - knee;
+  const float l1 = upper.length(), l2 = lower.length();
+  // The knee bends in the plane of the leg, to the hip-ankle distance asked.
+  Ogre::Vector3 hinge = upper.crossProduct(lower);
+  if (hinge.squaredLength() < 1e-10f) hinge = rotate(leg.knee.orientation, Ogre::Vector3::UNIT_X);
+  hinge.normalise();
+  const float reach = (target - hip).length();
+  const float span = std::clamp(reach, std::fabs(l1 - l2) + 1e-3f, (l1 + l2) * 0.999f);
+  auto bend = [&](float d) {
+    return std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2.0f * l1 * l2), -1.0f, 1.0f));
+  };
+  const Ogre::Quaternion knee_turn = about(hinge, bend((ankle - hip).length()) - bend(span));
+  const Ogre::Vector3 bent = knee + rotate(knee_turn, lower);
+  // Then the whole leg swings about the hip onto the target.
+  const Ogre::Quaternion swing =
+      reach > 1e-4f ? arc(bent - hip, target - hip) : Ogre::Quaternion::IDENTITY;
+  tLeg out = leg;
+  out.thigh.orientation = normalised(multiply(swing, leg.thigh.orientation));
+  out.knee.position = hip + rotate(swing, upper);
+  out.knee.orientation = normalised(multiply(swing, multiply(knee_turn, leg.knee.orientation)));
+  out.ankle.position = hip + rotate(swing, bent - hip);
+  const Ogre::Quaternion turn = turn_about_y(foot.turn);
+  out.ankle.orientation = normalised(multiply(turn, leg.ankle.orientation));
+  if (toe) {
+    out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
+    out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
+  }
+  // The local rotations that give those placements.
+  auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
+                   const Ogre::Quaternion& placed) {
+    const Ogre::Quaternion above = multiply(parent, table_->bindings[handle].orientation);
+    pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
+  };
+  local(leg.parent.orientation, handles[0], out.thigh.orientation);
+  local(out.thigh.orientation, handles[1], out.knee.orientation);
+  local(out.knee.orientation, handles[2], out.ankle.orientation);
+  return out;
+}
+
+bool FootHold::corrects(const tFoot& foot) {
+  return foot.step > 0.0f || foot.shift.squaredLength() >= MIN_SHIFT * MIN_SHIFT ||
+         std::fabs(foot.turn) >= MIN_TURN;
+}
+
+bool FootHold::corrected() const {
+  return corrects(feet_[0]) || corrects(feet_[1]);
+}
+
+void FootHold::advance_step(tFoot& foot, float dt) {
+  const float was = foot.step;
+  foot.step = std::min(1.0f, was + dt / STEP_TIME);
+  if (foot.step >= 1.0f) {
+    // Set down on the clip's foot: a new contact.
+    foot.step = 0.0f;
+    foot.shift = Ogre::Vector2::ZERO;
+    foot.turn = 0.0f;
+    foot.down = false;
+    return;
+  }
+  const float keep = (1.0f - foot.step) / (1.0f - was);
+  foot.shift *= keep;
+  foot.turn *= keep;
+  foot.down = false;
+}
+
+bool FootHold::needs_legs(const PhysicalMover* mover, const qomgal::tTransform& root) const {
+  if (!table_ || !mover) return false;
+  if (!(mover->get_velocity().squaredLength() == 0.0f && placed_ && root.position == root_ &&
+        root.orientation == turn_))
+    return true;
+  if (!corrected()) return false;
+  // A still body on steady clips keeps its correction as it is (its idle
+  // clips keep the feet in place); while the clips' weights still settle
+  // after a stop, they move the feet and the hold follows them.
+  for (const tBlendSlot& slot : mover->get_blend_slots())
+    if (slot.raw_weight != slot.target) return true;
+  return false;
+}
+
+void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt) {
+  if (!table_) return;
+  const Ogre::Vector3 root = pose.root_position;
+  const bool jumped = placed_ && root.distance(root_) > MAX_ROOT_STEP;
+  const bool legs = needs_legs(mover, qomgal::tTransform(root, pose.root_orientation));
+  root_ = root;
+  turn_ = pose.root_orientation;
+  scale_ = scale;
+  placed_ = true;
+  const float fade = std::exp(-dt / RELEASE_TIME);
+  const float max_turn = Ogre::Degree(MAX_TURN_DEGREES).valueRadians();
+  const float step_turn = Ogre::Degree(STEP_TURN_DEGREES).valueRadians();
+  const qomgal::tTransform above = legs ? hips(pose) : qomgal::tTransform();
+  for (int side = 0; side < 2; ++side) {
+    tFoot& foot = feet_[static_cast<std::size_t>(side)];
+    const tFoot& other = feet_[static_cast<std::size_t>(1 - side)];
+    if (jumped) foot = tFoot();
+    // A step under way goes on whatever the clips do.
+    if (foot.step > 0.0f) advance_step(foot, dt);
+    const bool stepping = foot.step > 0.0f;
+    if (!legs) {
+      // Let go: off the clips the correction fades; a body standing still
+      // starts its contacts anew when it moves.
+      foot.down = false;
+      if (!mover) {
+        foot.shift *= fade;
+        foot.turn *= fade;
+      }
+      continue;
+    }
+    tLeg leg;
+    place_leg_to_ankle(pose, side, above, leg);
+    // A foot whose ankle is further above the floor than any sole point
+    // reaches is surely lifted: its soles, turn and toe are not needed.
+    const float reach = sole_reach(pose, side) * scale_;
+    if (to_world(leg.ankle.position).y - reach > std::max(CONTACT_HEIGHT, LIFTED_HEIGHT)) {
+      if (!stepping) {
+        foot.shift *= fade;
+        foot.turn *= fade;
+      }
+      foot.down = false;
+      const tLeg held = solve(pose, side, leg, foot, false);
+      const Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
+      foot.shift = Ogre::Vector2(reached.x, reached.z);
+      continue;
+    }
+    place_toe(pose, side, leg);
+    const std::array<Ogre::Vector3, 3> clip = soles_of(leg);
+    std::array<Ogre::Vector3, 3> soles;
+    float lowest = std::numeric_limits<float>::max();
+    for (std::size_t k = 0; k < 3; ++k) {
+      soles[k] = to_world(clip[k]);
+      lowest = std::min(lowest, soles[k].y);
+    }
+    const bool down = lowest < CONTACT_HEIGHT;
+    // The clip's turn of the foot matters only from one tick on the floor
+    // to the next.
+    const float yaw = down ? yaw_of(leg.ankle.orientation, foot.clip_yaw) : foot.clip_yaw;
+    bool holding = false;
+    if (stepping) {
+      // The step sets the foot down on the clip's.
+    } else if (down && foot.down) {
+      // The foot keeps its turn on the floor ...
+      const float turn = wrap(foot.turn - wrap(yaw - foot.clip_yaw));
+      foot.turn = std::clamp(turn, -max_turn, max_turn);
+      // ... and its lowest sole point its place.
+      const Ogre::Quaternion q = turn_about_y(foot.turn);
+      const Ogre::Vector3 ankle = to_world(leg.ankle.position);
+      std::size_t pivot = 0;
+      Ogre::Vector3 at[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        at[k] = ankle + rotate(q, soles[k] - ankle);
+        if (at[k].y < at[pivot].y) pivot = k;
+      }
+      const Ogre::Vector3& was = foot.soles[pivot];
+      foot.shift = Ogre::Vector2(was.x - at[pivot].x, was.z - at[pivot].z);
+      holding = true;
+      // Turned or left behind too far: the foot steps, unless the other
+      // one is stepping and this one can still be held.
+      const bool far = std::fabs(turn) > step_turn || foot.shift.length() > STEP_SHIFT;
+      const bool lost = std::fabs(turn) > max_turn;
+      if ((far && other.step == 0.0f) || lost) {
+        advance_step(foot, dt);
+        holding = false;
+      }
+    } else if (lowest > LIFTED_HEIGHT) {
+      foot.shift *= fade;
+      foot.turn *= fade;
+    }
+    foot.down = down && foot.step == 0.0f;
+    foot.clip_yaw = yaw;
+    const bool moved = corrects(foot);
+    tLeg held = moved ? solve(pose, side, leg, foot, true) : leg;
+    // What the leg reached: a leg that cannot reach steps the foot, or lets
+    // it slide while the other one steps.
+    Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
+    if (holding && other.step == 0.0f &&
+        Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
+      advance_step(foot, dt);
+      held = solve(pose, side, leg, foot, true);
+      reached = (held.ankle.position - leg.ankle.position) * scale_;
+    }
+    foot.shift = Ogre::Vector2(reached.x, reached.z);
+    // Where the soles are is needed only while the foot is on the floor.
+    if (!foot.down) continue;
+    if (!moved) {
+      foot.soles = soles;
+      continue;
+    }
+    const std::array<Ogre::Vector3, 3> placed = soles_of(held);
+    for (std::size_t k = 0; k < 3; ++k) foot.soles[k] = to_world(placed[k]);
+  }
+}
+
+void FootHold::apply(qomgal::tPose& pose) const {
+  if (!table_ || !corrected()) return;
+  const qomgal::tTransform above = hips(pose);
+  for (int side = 0; side < 2; ++side) {
+    const tFoot& foot = feet_[static_cast<std::size_t>(side)];
+    if (!corrects(foot)) continue;
+    tLeg leg;
+    place_leg(pose, side, above, leg);
+    solve(pose, side, leg, foot);
+  }
+}
+
+namespace {
+
+// Model-space placements of the bones from the root to the thighs' parent.
+qomgal::tTransform hips_of(const qomgal::tBoneTable& table, const qomgal::tPose& pose) {
+  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
+  std::size_t length = 0;
+  for (std::uint16_t h = table.parents[LEGS[0][0]];; h = table.parents[h]) {
+    path[length++] = h;
+    if (h == 0) break;
+  }
+  const qomgal::tTransform& root = table.bindings[0];
+  qomgal::tTransform t(root.position + pose.root_position,
+                       multiply(root.orientation, pose.root_orientation));
+  for (std::size_t i = length - 1; i-- > 0;) t = child(t, table.bindings[path[i]], pose, path[i]);
+  return t;
+}
+
+struct tDrawnLeg {
+  qomgal::tTransform thigh, knee, ankle, toe;
+};
+
+tDrawnLeg drawn_leg(const qomgal::tBoneTable& table, const qomgal::tPose& pose,
+                    const qomgal::tTransform& hips, const std::array<std::uint16_t, 4>& h) {
+  tDrawnLeg leg;
+  leg.thigh = child(hips, table.bindings[h[0]], pose, h[0]);
+  leg.knee = child(leg.thigh, table.bindings[h[1]], pose, h[1]);
+  leg.ankle = child(leg.knee, table.bindings[h[2]], pose, h[2]);
+  leg.toe = child(leg.ankle, table.bindings[h[3]], pose, h[3]);
+  return leg;
+}
+
+// A foot that moves less than this between two ticks is held in full; one
+// that moves more than FREE_MOVE is drawn as blended (metres).
+constexpr float HELD_MOVE = 0.01f, FREE_MOVE = 0.04f;
+
+}  // namespace
+
+void FootHold::keep_feet_between(const qomgal::tBoneTable& table, qomgal::tPose& out,
+                                 const qomgal::tPose& a, const qomgal::tPose& b, float t,
+                                 float scale) {
+  if (!(t > 0.0f && t < 1.0f) || !(scale > 0.0f)) return;
+  // The body is drawn at its scale about the root.
+  auto world = [scale](const qomgal::tPose& pose, const Ogre::Vector3& model) {
+    return pose.root_position + (model - pose.root_position) * scale;
+  };
+  for (const auto& leg : LEGS)
+    for (std::size_t k = 1; k < leg.size(); ++k)
+      if (table.parents[leg[k]] != leg[k - 1]) return;
+  if (table.parents[LEGS[0][0]] != table.parents[LEGS[1][0]]) return;
+  const qomgal::tTransform hips_a = hips_of(table, a), hips_b = hips_of(table, b),
+                           hips = hips_of(table, out);
+  for (const auto& h : LEGS) {
+    const tDrawnLeg la = drawn_leg(table, a, hips_a, h), lb = drawn_leg(table, b, hips_b, h);
+    // The foot's point that moves least (ankle or toe) is the one held.
+    const Ogre::Vector3 ankle_a = world(a, la.ankle.position),
+                        ankle_b = world(b, lb.ankle.position), toe_a = world(a, la.toe.position),
+                        toe_b = world(b, lb.toe.position);
+    const float ankle_move = ankle_a.distance(ankle_b), toe_move = toe_a.distance(toe_b);
+    const bool by_toe = toe_move < ankle_move;
+    const float move = by_toe ? toe_move : ankle_move;
+    const float w = std::clamp((FREE_MOVE - move) / (FREE_MOVE - HELD_MOVE), 0.0f, 1.0f);
+    if (w <= 0.0f) continue;
+    const tDrawnLeg leg = drawn_leg(table, out, hips, h);
+    // The foot turned between its two turns, then the blended one's way by w.
+    const Ogre::Quaternion between =
+        Ogre::Quaternion::nlerp(t, la.ankle.orientation, lb.ankle.orientation, true);
+    const Ogre::Quaternion foot = Ogre::Quaternion::nlerp(w, leg.ankle.orientation, between, true);
+    const Ogre::Vector3 at =
+        by_toe ? toe_a * (1.0f - t) + toe_b * t : ankle_a * (1.0f - t) + ankle_b * t;
+    Ogre::Vector3 held = out.root_position + (at - out.root_position) * (1.0f / scale);
+    if (by_toe) {
+      // The toe hangs from the turned foot as blended.
+      const Ogre::Vector3 toe_from_ankle =
+          rotate(foot, table.bindings[h[3]].position + out.bone_positions[h[3] - 1u]);
+      held -= toe_from_ankle;
+    }
+    const Ogre::Vector3 target = leg.ankle.position + (held - leg.ankle.position) * w;
+    // Knee bent to the hip-target distance in the leg's plane, then the leg
+    // swung about the hip onto the target.
+    const Ogre::Vector3 hip = leg.thigh.position, knee = leg.knee.position,
+                        ankle = leg.ankle.position;
+    const Ogre::Vector3 upper = knee - hip, lower = ankle - knee;
+    const float l1 = upper.length(), l2 = lower.length();
+    Ogre::Quaternion knee_turn = Ogre::Quaternion::IDENTITY;
+    const float reach = (target - hip).length(), now = (ankle - hip).length();
+    if (std::fabs(reach - now) > 1e-6f && l1 > 1e-6f && l2 > 1e-6f) {
+      Ogre::Vector3 hinge = upper.crossProduct(lower);
+      if (hinge.squaredLength() < 1e-10f)
+        hinge = rotate(leg.knee.orientation, Ogre::Vector3::UNIT_X);
+      hinge.normalise();
+      auto bend = [&](float d) {
+        return std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2.0f * l1 * l2), -1.0f, 1.0f));
+      };
+      knee_turn = about(hinge, bend(now) - bend(reach));
+    }
+    const Ogre::Vector3 bent = knee + rotate(knee_turn, lower);
+    const Ogre::Quaternion swing = reach > 1e-4f && (bent - hip).squaredLength() > 1e-10f
+                                       ? arc(bent - hip, target - hip)
+                                       : Ogre::Quaternion::IDENTITY;
+    const Ogre::Quaternion thigh = normalised(multiply(swing, leg.thigh.orientation));
+    const Ogre::Quaternion shin =
+        normalised(multiply(swing, multiply(knee_turn, leg.knee.orientation)));
+    auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
+                     const Ogre::Quaternion& placed) {
+      const Ogre::Quaternion above = multiply(parent, table.bindings[handle].orientation);
+      out.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
+    };
+    local(hips.orientation, h[0], thigh);
+    local(thigh, h[1], shin);
+    local(shin, h[2], normalised(foot));
+  }
+}
+
+void FootHold::write_state(qapf::tArchive& a) const {
+  a.write<bool>(placed_);
+  write_vector3(a, root_);
+  a.write<float>(turn_.w);
+  a.write<float>(turn_.x);
+  a.write<float>(turn_.y);
+  a.write<float>(turn_.z);
+  a.write<float>(scale_);
+  for (const tFoot& f : feet_) {
+    a.write<bool>(f.down);
+    write_vector2(a, f.shift);
+    a.write<float>(f.turn);
+    a.write<float>(f.clip_yaw);
+    a.write<float>(f.step);
+    for (const Ogre::Vector3& p : f.soles) write_vector3(a, p);
+  }
+}
+
+void FootHold::read_state(qapf::tArchive& a) {
+  placed_ = a.read<bool>();
+  root_ = read_vector3(a);
+  const float w = a.read<float>(), x = a.read<float>(), y = a.read<float>(), z = a.read<float>();
+  turn_ = Ogre::Quaternion(w, x, y, z);
+  scale_ = a.read<float>();
+  bool finite = std::isfinite(scale_) && std::isfinite(root_.x) && std::isfinite(root_.y) &&
+                std::isfinite(root_.z) && std::isfinite(w) && std::isfinite(x) &&
+                std::isfinite(y) && std::isfinite(z);
+  for (tFoot& f : feet_) {
+    f.down = a.read<bool>();
+    f.shift = read_vector2(a);
+    f.turn = a.read<float>();
+    f.clip_yaw = a.read<float>();
+    f.step = a.read<float>();
+    for (Ogre::Vector3& p : f.soles) p = read_vector3(a);
+    finite = finite && std::isfinite(f.shift.x) && std::isfinite(f.shift.y) &&
+             std::isfinite(f.turn) && std::isfinite(f.clip_yaw) && f.step >= 0.0f && f.step < 1.0f;
+    for (const Ogre::Vector3& p : f.soles)
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  }
+  if (!finite) throw qapf::ArchiveException("foot hold: the stream's feet are no numbers");
+}
+
+}  // namespace movement
+}  // namespace ov

@@ -1,0 +1,151 @@
+#pragma once
+// Keeps a planted foot where it touched the floor while the body moves on
+// its locomotion clips. The blended clips step where the body goes, but the
+// body turns about its root and its clips' weights follow a change of pace
+// with a delay, so a sole on the floor would turn and slide with the body.
+// While a sole point is on the floor (at the body's scale), the foot keeps
+// its turn about the vertical and the lowest sole point keeps its place on
+// the floor; the leg reaches it with a two-bone solve (thigh swung about the
+// hip, knee bent in its own plane). When the clip lifts the foot, or outside
+// locomotion, the correction fades out. A held foot that the leg cannot
+// keep (it cannot reach, or the foot is turned or left behind too far)
+// takes a step: it is lifted and set down again where the clip puts it.
+//
+// The correction is state of the simulation (the pose is), kept per foot in
+// fixed fields and streamed with the motion controller. A tick samples the
+// legs only while a body moves, turns or settles on its clips: a body
+// standing still on settled clips (its idle variations shift its weight in
+// place) keeps its correction, one playing another module with its feet let
+// go fades it, without them.
+
+#include "movement/BoneSelection.h"
+
+#include <qapf/Archive.h>
+#include <qomgal/BoneTable.h>
+#include <qomgal/Pose.h>
+
+#include <array>
+
+namespace ov {
+namespace movement {
+
+class PhysicalMover;
+
+class FootHold {
+ public:
+  // Sole points below this height (metres, at the body's scale) are on the
+  // floor.
+  static constexpr float CONTACT_HEIGHT = 0.02f;
+  // The correction fades only once the lowest sole point is this high: a
+  // foot about to touch down keeps it.
+  static constexpr float LIFTED_HEIGHT = 0.02f;
+  // The most a held foot turns against its clip; beyond it the foot turns
+  // with the body.
+  static constexpr float MAX_TURN_DEGREES = 70.0f;
+  // The correction fades to a third in this time once the foot is lifted.
+  static constexpr float RELEASE_TIME = 0.08f;
+  // A held foot turned further than this against its clip, or left further
+  // behind (metres), steps; so does one the leg cannot reach.
+  static constexpr float STEP_TURN_DEGREES = 45.0f;
+  static constexpr float STEP_SHIFT = 0.15f;
+  // A step lifts the foot this high (metres) at its middle and sets it down
+  // on the clip's foot after this time.
+  static constexpr float STEP_HEIGHT = 0.06f;
+  static constexpr float STEP_TIME = 0.2f;
+
+  // Takes the rig's legs from the table (left thigh 3 to toe 6, right thigh
+  // 8 to toe 11, both thighs on one parent); false, and nothing held, for a
+  // table without them. The table must outlive the hold.
+  bool attach(const qomgal::tBoneTable& table);
+  bool is_attached() const { return table_ != nullptr; }
+  // The pose elements the hold reads: both legs' chains from the root.
+  const tBoneSelection& get_legs() const { return legs_; }
+  // Whether the hold writes the element (a bone of a leg below the hip).
+  static bool moves(std::uint32_t element);
+
+  // Whether this tick's update needs the clips' legs: with the mover (the
+  // body on its locomotion clips alone) unless it stands still and
+  // unturned, with nothing corrected or on settled clips (it keeps its
+  // correction, and any step goes on).
+  bool needs_legs(const PhysicalMover* mover, const qomgal::tTransform& root) const;
+  // One tick. With the mover, `pose` holds the clips' legs (root placed) as
+  // needs_legs asked: the correction follows the soles and is written into
+  // the legs. Without it the correction fades. `scale` is the body's scale
+  // about the root.
+  void update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt);
+  // Writes the current correction into freshly sampled legs.
+  void apply(qomgal::tPose& pose) const;
+  // Forgets every contact and correction (a body placed anew).
+  void reset();
+
+  // Horizontal offset (metres) of a foot against its clip.
+  Ogre::Vector2 get_shift(int side) const { return feet_[static_cast<std::size_t>(side)].shift; }
+  bool is_planted(int side) const { return feet_[static_cast<std::size_t>(side)].down; }
+  bool is_stepping(int side) const { return feet_[static_cast<std::size_t>(side)].step > 0.0f; }
+
+  void write_state(qapf::tArchive& archive) const;
+  void read_state(qapf::tArchive& archive);
+
+  // For drawing between two ticks: `out` is a blended from a towards b by t
+  // (qomgal::interpolate_poses). A foot that stays (nearly) in one place from
+  // a to b is kept on the straight line between its two places, turned
+  // between its two turns, by the same two-bone solve of the leg; a foot
+  // that moves keeps the blended leg. `scale` is the body's drawn scale about
+  // the root. Nothing changes for a table without the rig's legs, or at t 0
+  // and 1.
+  static void keep_feet_between(const qomgal::tBoneTable& table, qomgal::tPose& out,
+                                const qomgal::tPose& a, const qomgal::tPose& b, float t,
+                                float scale);
+
+ private:
+  struct tFoot {
+    bool down = false;
+    Ogre::Vector2 shift = Ogre::Vector2::ZERO;  // world metres
+    float turn = 0.0f;                          // radians about +Y
+    float clip_yaw = 0.0f;                      // the clip foot's yaw last tick
+    float step = 0.0f;                          // how far through a step (0: not stepping)
+    // Where the sole points were last tick.
+    std::array<Ogre::Vector3, 3> soles{Ogre::Vector3::ZERO, Ogre::Vector3::ZERO,
+                                       Ogre::Vector3::ZERO};
+  };
+  struct tLeg {
+    qomgal::tTransform parent, thigh, knee, ankle, toe;  // model space
+  };
+
+  // The thighs' parent in model space.
+  qomgal::tTransform hips(const qomgal::tPose& pose) const;
+  void place_leg(const qomgal::tPose& pose, int side, const qomgal::tTransform& parent,
+                 tLeg& leg) const;
+  void place_leg_to_ankle(const qomgal::tPose& pose, int side, const qomgal::tTransform& parent,
+                          tLeg& leg) const;
+  void place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const;
+  // The furthest any sole point of the foot lies from the ankle (rig units).
+  float sole_reach(const qomgal::tPose& pose, int side) const;
+  // The foot's sole points (heel, toe pad, toe tip) in model space.
+  std::array<Ogre::Vector3, 3> soles_of(const tLeg& leg) const;
+  // Solves the leg onto the foot's correction; returns the corrected leg.
+  // Without `toe` the toe's placement is left as it was.
+  tLeg solve(qomgal::tPose& pose, int side, const tLeg& leg, const tFoot& foot,
+             bool toe = true) const;
+  Ogre::Vector3 to_world(const Ogre::Vector3& model) const;
+
+  bool corrected() const;
+  // Whether the foot is moved off its clip at all.
+  static bool corrects(const tFoot& foot);
+  // Starts a step of the foot or takes it on by dt; the correction goes
+  // down with the step's progress and is gone when it ends.
+  static void advance_step(tFoot& foot, float dt);
+
+  const qomgal::tBoneTable* table_ = nullptr;
+  tBoneSelection legs_;
+  Ogre::Vector3 heel_ = Ogre::Vector3::ZERO, toe_pad_ = Ogre::Vector3::ZERO,
+                toe_tip_ = Ogre::Vector3::ZERO;
+  std::array<tFoot, 2> feet_{};
+  Ogre::Vector3 root_ = Ogre::Vector3::ZERO;            // the pose root of the last update
+  Ogre::Quaternion turn_ = Ogre::Quaternion::IDENTITY;  // and its orientation
+  float scale_ = 1.0f;
+  bool placed_ = false;  // root_ is known
+};
+
+}  // namespace movement
+}  // namespace ov
