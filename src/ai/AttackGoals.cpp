@@ -13,6 +13,8 @@
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
+#include <cmath>
+
 namespace ov::ai {
 
 namespace {
@@ -49,7 +51,9 @@ float pivot_line_parameter(float v) {
 
 // --- PivotGoal -------------------------------------------------------------------
 
-PivotGoal::PivotGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+PivotGoal::PivotGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void PivotGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
@@ -204,26 +208,52 @@ void AttackerGoal::look() {
 
 // --- SidePlayerGoal --------------------------------------------------------------
 
-SidePlayerGoal::SidePlayerGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+SidePlayerGoal::SidePlayerGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void SidePlayerGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
   move_.set_owner(owner);
 }
 
+void SidePlayerGoal::take_next_spot(const Ogre::Vector2& position) {
+  if (offset_ != Ogre::Vector2::ZERO) {
+    offset_ = Ogre::Vector2::ZERO;
+    return;
+  }
+  // Up the court is away from the goal he attacks, in is towards the middle.
+  const ov::Goal* goal = owner_->get_team() ? owner_->get_team()->get_enemy_goal() : nullptr;
+  const float goal_y = goal ? goal->get_position_2d().y : position.y;
+  const float up = goal_y < 0.0f ? 1.0f : -1.0f;
+  const float in = position.x < 0.0f ? 1.0f : -1.0f;
+  const float length = 1.0f + unit_draw(*owner_);
+  const float angle = 1.0472f * unit_draw(*owner_);  // 0 up the court .. 60 degrees in
+  offset_ = Ogre::Vector2(in * std::sin(angle), up * std::cos(angle)) * length;
+}
+
 std::int32_t SidePlayerGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
   if (!move_.is_active()) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
-    if (!owner_->is_near_position(f)) {
-      move_.set_target(f);
+    const Ogre::Vector2 spot = f + offset_;
+    if (!owner_->is_near_position(spot)) {
+      move_.set_target(spot);
       move_.activate();
     }
     if (!move_.is_active()) {
       owner_->get_look_at().look_at_ball();
+      if (step_after_ <= 0.0f) step_after_ = STEP_AFTER_MIN + STEP_AFTER_SPAN * unit_draw(*owner_);
+      standing_ += dt;
+      if (standing_ >= step_after_) {
+        take_next_spot(f);
+        standing_ = 0.0f;
+        step_after_ = 0.0f;
+      }
       return GOAL_RUNNING;
     }
   }
+  standing_ = 0.0f;
   move_.update(dt);
   return GOAL_RUNNING;
 }
@@ -260,11 +290,19 @@ void AttackerGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment*
 
 void SidePlayerGoal::write_replay_state(qapf::tArchive& archive) const {
   write_flags(archive, {});
+  archive.write<float>(offset_.x);
+  archive.write<float>(offset_.y);
+  archive.write<float>(standing_);
+  archive.write<float>(step_after_);
   move_.write_replay_state(archive);
 }
 
 void SidePlayerGoal::read_replay_state(qapf::tArchive& archive, qapf::Environment* game) {
   read_flags(archive, 0);
+  offset_.x = replay::read_finite(archive, "a wing's spot");
+  offset_.y = replay::read_finite(archive, "a wing's spot");
+  standing_ = replay::read_finite(archive, "a wing's standing time");
+  step_after_ = replay::read_finite(archive, "a wing's standing time");
   move_.read_replay_state(archive, game);
 }
 

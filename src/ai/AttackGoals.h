@@ -78,24 +78,42 @@ class AttackerGoal : public AgentGoal {
   float timer_ = 0.0f;  // seconds until the next offset
 };
 
-// A wing walks back to his position whenever he is 0.9 m or more away and
-// watches the ball while he stands on it. Never completes.
+// A wing walks to his spot whenever he is 0.9 m or more away and watches
+// the ball while he stands on it. His spot is his position, and after he
+// has stood there STEP_AFTER_MIN to STEP_AFTER_MIN + STEP_AFTER_SPAN
+// seconds a point 1 to 2 m out of his corner (up the court or in along the
+// line), and after as long again his position: a wing never stands rooted
+// through a long attack. The spot and the time stood are kept when the
+// goal is given again (late in an attack the team's AI may hand it out
+// anew every few ticks). Never completes.
 class SidePlayerGoal : public AgentGoal {
   QAPF_TYPE_RECORD(SidePlayerGoal, AgentGoal)
 
  public:
+  static constexpr float STEP_AFTER_MIN = 4.0f;   // seconds
+  static constexpr float STEP_AFTER_SPAN = 3.0f;  // seconds
+
   explicit SidePlayerGoal(PlayerModel* owner);
 
   std::int32_t update(float dt) override;
   void set_owner(PlayerModel* owner) override;
 
   MoveToGoal& get_move() { return move_; }
+  // His spot against his formation position (zero: on it).
+  const Ogre::Vector2& get_offset() const { return offset_; }
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
+  // The next spot: out of his corner when he stood on his position, else
+  // back on it.
+  void take_next_spot(const Ogre::Vector2& position);
+
   MoveToGoal move_;
+  Ogre::Vector2 offset_ = Ogre::Vector2::ZERO;
+  float standing_ = 0.0f;    // seconds he has stood on his spot
+  float step_after_ = 0.0f;  // seconds of standing before the next spot; 0: not drawn yet
 };
 
 // Where the line from the ball to the defending team's own goal meets that

@@ -50,6 +50,23 @@ bool is_wing(std::int32_t position) {
   return position == proto::RA || position == proto::LA;
 }
 
+// Field players a running tactical move leaves without a goal take their
+// attacking places as in the attack's preparation (wings and the pivot
+// their own goals, the others the back court's): left alone, a wing the
+// move has no role for stood rooted at his corner while it ran.
+void place_the_players_left_out(TeamModel& team) {
+  PlayerModel* holder = orders::ball_holder(team);
+  for (PlayerModel* p : team.get_field_players()) {
+    if (p == holder || p->is_human_controlled() || orders::current_goal(*p) != AG_NONE ||
+        orders::next_goal(*p) != AG_NONE)
+      continue;
+    const std::int32_t position = position_of(team, *p);
+    orders::give(*p, is_wing(position)       ? AG_SIDEPLAYER
+                     : position == proto::KM ? AG_PIVOT
+                                             : AG_ATTACKER);
+  }
+}
+
 // A fast break: the first seconds of a possession, a runner with at most
 // this many opponents (not the keeper) nearer the goal, in the enemy half;
 // he shoots this near the goal; a team-mate gets the ball when he is this
@@ -59,14 +76,20 @@ constexpr int FAST_BREAK_DEFENDERS = 2;
 constexpr float FAST_BREAK_HALF = 20.0f;
 constexpr float FAST_BREAK_SHOT = 8.0f;
 constexpr float FAST_BREAK_LEAD = 3.0f;
+// A long ball is judged where the runner will be when it arrives: his
+// velocity over the ball's flight at about this speed (m/s).
+constexpr float LONG_BALL_SPEED = 15.0f;
+// Seconds the keeper with a ball just won holds it while the wings are on
+// their way, for the long ball, before he plays the nearest team-mate.
+constexpr float KEEPER_LOOK = 3.0f;
 // Seconds before the passive-play whistle from which the tactical data's
 // shooting situations are valid: from then on the team plays moves.
 constexpr float SHOOTING_TIME = 6.0f;
 
 // Whether the player has at most FAST_BREAK_DEFENDERS opponents on the court
 // nearer the goal than he is, in the half of that goal.
-bool is_through(PlayerModel& player, const TeamModel& enemy, const Ogre::Vector2& goal) {
-  const float d = player.get_position_2d().distance(goal);
+bool is_through_at(const Ogre::Vector2& at, const TeamModel& enemy, const Ogre::Vector2& goal) {
+  const float d = at.distance(goal);
   if (d > FAST_BREAK_HALF) return false;
   int ahead = 0;
   for (PlayerModel* p : enemy.get_field_players())
@@ -74,6 +97,18 @@ bool is_through(PlayerModel& player, const TeamModel& enemy, const Ogre::Vector2
         p->get_position_2d().distance(goal) < d && ++ahead > FAST_BREAK_DEFENDERS)
       return false;
   return true;
+}
+
+bool is_through(PlayerModel& player, const TeamModel& enemy, const Ogre::Vector2& goal) {
+  return is_through_at(player.get_position_2d(), enemy, goal);
+}
+
+// Where a runner will be when a ball played from `from` reaches him.
+Ogre::Vector2 where_ball_meets(PlayerModel& runner, const Ogre::Vector2& from) {
+  const Ogre::Vector2 at = runner.get_position_2d();
+  const Ogre::Vector3 v = runner.get_velocity();
+  const float flight = at.distance(from) / LONG_BALL_SPEED;
+  return at + Ogre::Vector2(v.x, v.z) * flight;
 }
 
 // Whether the player's walk (his next goal) already leads to the spot.
@@ -206,6 +241,16 @@ bool PrepareAttackGoal::in_break_window() const {
          match->get_passive_time_left() >= match->get_passive_play_time() - FAST_BREAK_WINDOW;
 }
 
+bool PrepareAttackGoal::keeper_looks_long() const {
+  const ITeamMatch* match = team_->get_match();
+  if (!match || !in_break_window() ||
+      match->get_passive_time_left() < match->get_passive_play_time() - KEEPER_LOOK)
+    return false;
+  for (PlayerModel* p : team_->get_field_players())
+    if (p->get_presence() == PlayerModel::PRESENCE_ON_COURT && is_runner(*p)) return true;
+  return false;
+}
+
 bool PrepareAttackGoal::is_runner(PlayerModel& p) const {
   return in_break_window() && is_wing(position_of(*team_, p)) &&
          (orders::has(p, AG_MOVETO) || orders::current_goal(p) == AG_MOVETO);
@@ -268,13 +313,15 @@ bool PrepareAttackGoal::fast_break(PlayerModel& h) {
     }
     return true;
   }
-  // The team-mate through and nearest the goal, with a free way to him.
+  // The team-mate through and nearest the goal, with a free way to him;
+  // a runner counts where the ball will meet him.
   PlayerModel* runner = nullptr;
   float nearest = at.distance(g) - FAST_BREAK_LEAD;
   for (PlayerModel* p : team_->get_field_players()) {
     if (p == &h || p->is_keeper() || p->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
-    const float d = p->get_position_2d().distance(g);
-    if (d < nearest && is_through(*p, *enemy, g) && team_->is_pass_lane_open(h, *p)) {
+    const Ogre::Vector2 meets = where_ball_meets(*p, at);
+    const float d = meets.distance(g);
+    if (d < nearest && is_through_at(meets, *enemy, g) && team_->is_pass_lane_open(h, *p)) {
       nearest = d;
       runner = p;
     }
@@ -372,7 +419,7 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
       }
       choose_target();
     } else if (keeper) {
-      keeper_pass(*h);
+      if (!keeper_looks_long()) keeper_pass(*h);
     } else if (d2 >= PASS_RANGE_SQUARED) {
       orders::give(*h, is_wing(position_of(*team_, *h)) ? AG_SIDEPLAYER : AG_ATTACKER);
     }
@@ -430,7 +477,10 @@ void ExecuteMoveGoal::terminate() {
 std::int32_t ExecuteMoveGoal::update(float dt) {
   try {
     const std::int32_t result = run(dt);
-    if (result == GOAL_RUNNING) shoot_before_passive_whistle(*team_);
+    if (result == GOAL_RUNNING) {
+      place_the_players_left_out(*team_);
+      shoot_before_passive_whistle(*team_);
+    }
     return result;
   } catch (const std::exception& e) {
     ++errors_;

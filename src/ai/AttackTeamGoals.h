@@ -65,6 +65,9 @@ class PrepareAttackGoal : public TeamGoal {
   // In that window, with the holder in his own half, the wings run ahead
   // towards the enemy goal for a long ball.
   void send_runners(PlayerModel& holder);
+  // In the first seconds of a possession, with wings on such a run, the
+  // keeper holds the ball for a long one rather than the short pass.
+  bool keeper_looks_long() const;
   // A wing on such a run, left to it.
   bool is_runner(PlayerModel& player) const;
 

@@ -46,7 +46,10 @@ bool is_set_piece(eMatchStateId state) {
 // --- GetBallGoal -----------------------------------------------------------------
 
 GetBallGoal::GetBallGoal(PlayerModel* owner)
-    : AgentGoal(owner), ball_(team_ball_of(owner)), move_(owner) {}
+    : AgentGoal(owner), ball_(team_ball_of(owner)), move_(owner) {
+  // A loose ball is chased at full speed.
+  move_.set_pace(MoveToGoal::PACE_SPRINT);
+}
 
 GetBallGoal::~GetBallGoal() {
   listen(false);
@@ -252,6 +255,8 @@ std::int32_t PassGoal::update(float dt) {
     if (move_.is_active()) move_.update(dt);
     return GOAL_RUNNING;
   }
+  // Out of the goal mouth he passes on the way: the walk out ends here.
+  if (move_.is_active()) move_.terminate();
   const bool passing = owner_->get_current_action_id() == action::AT_PASS;
   const bool holds = owner_->holds_ball();
   if (!passing && holds && !owner_->is_human_controlled() &&

@@ -25,6 +25,8 @@ constexpr float RESELECT_PERIOD = 0.125f;  // seconds
 constexpr float TARGET_BONUS = 25.0f;
 constexpr float RELAY_RANGE_SQUARED = 225.0f;  // 15 m
 constexpr float NO_RELAY_SCORE = 100000.0f;
+// The share of his squared distance the chosen player is rated by.
+constexpr float CHOSEN_SHARE = 0.5f;
 
 }  // namespace
 
@@ -94,7 +96,9 @@ GetBallTeamGoal::tRating GetBallTeamGoal::rate_player(TeamModel* /*team*/, Playe
   const Ogre::Vector3 predicted = ball + ball_->get_velocity() * (a * 0.25f);
   float d2 = orders::distance_2d_squared(player->get_position_2d(),
                                          Ogre::Vector2(predicted.x, predicted.z));
-  if (player == chosen_) d2 -= 1.0f;
+  // The one on his way keeps the job unless another is clearly nearer: a
+  // new choice every few tenths of a second left nobody time to speed up.
+  if (player == chosen_) d2 = d2 * CHOSEN_SHARE - 1.0f;
   return {player, -d2};
 }
 
@@ -199,7 +203,7 @@ GetBallToPlayerGoal::GetBallToPlayerGoal(TeamModel* team) : TeamGoal(team), get_
 GetBallTeamGoal::tRating GetBallToPlayerGoal::rate_with_target_bonus(TeamModel* team,
                                                                      PlayerModel* player) {
   GetBallTeamGoal::tRating r = get_ball_.rate_player(team, player);
-  if (player == target_player_) r.second += TARGET_BONUS;
+  if (player == target_player_ && target_bonus_) r.second += TARGET_BONUS;
   return r;
 }
 
@@ -252,7 +256,7 @@ std::int32_t GetBallToPlayerGoal::update(float dt) {
   const Ogre::Vector2 to = target_player_->get_position_2d();
   const float d2 = orders::distance_2d_squared(from, to);
   PlayerModel* receiver = target_player_;
-  if (d2 >= RELAY_RANGE_SQUARED) {
+  if (d2 >= RELAY_RANGE_SQUARED && !direct_pass_) {
     PlayerModel* relay = nullptr;
     float best = NO_RELAY_SCORE;
     for (PlayerModel* p : team_->get_players()) {

@@ -85,13 +85,22 @@ class GetBallToPlayerGoal : public TeamGoal {
   void terminate() override;
   std::int32_t update(float dt) override;
 
-  // The embedded goal's rating plus 25 for the target player.
+  // The embedded goal's rating plus 25 for the target player (unless the
+  // bonus is off).
   GetBallTeamGoal::tRating rate_with_target_bonus(TeamModel* team, PlayerModel* player);
 
   void set_target_player(PlayerModel* player) { target_player_ = player; }
   PlayerModel* get_target_player() const { return target_player_; }
   void set_quick_pass(bool quick) { quick_pass_ = quick; }
   bool get_quick_pass() const { return quick_pass_; }
+  // The holder passes to the target himself, at any distance: no team-mate
+  // on the way relays it (set by the owner goal when it is made; not part
+  // of the snapshot).
+  void set_direct_pass(bool direct) { direct_pass_ = direct; }
+  // Whether the target is favoured to fetch a loose ball (by default; set
+  // by the owner goal when it is made, not part of the snapshot).
+  void set_target_bonus(bool bonus) { target_bonus_ = bonus; }
+  bool get_direct_pass() const { return direct_pass_; }
   void set_evaluator_callback(GetBallTeamGoal::Evaluator evaluator) {
     custom_evaluator_ = std::move(evaluator);
   }
@@ -102,6 +111,8 @@ class GetBallToPlayerGoal : public TeamGoal {
 
  private:
   bool quick_pass_ = false;
+  bool direct_pass_ = false;
+  bool target_bonus_ = true;
   PlayerModel* target_player_ = nullptr;
   GetBallTeamGoal get_ball_;
   GetBallTeamGoal::Evaluator custom_evaluator_;

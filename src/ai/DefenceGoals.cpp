@@ -56,7 +56,9 @@ void stop_block(PlayerModel& player) {
 
 // --- DefendGoal ----------------------------------------------------------------
 
-DefendGoal::DefendGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+DefendGoal::DefendGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void DefendGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
@@ -150,24 +152,58 @@ Ogre::Vector2 DefendGoal::place_for_value(float value) const {
 void DefendGoal::place() {
   const float v = calc_defense_value_generic(*owner_, index_, count_, ball_line_value_);
   last_value_ = v;
-  move_.set_target(place_for_value(v));
+  // The line shifts by steps: a place less than a step off the one he
+  // goes to is left, so that he does not shuffle with every move of the
+  // ball.
+  const Ogre::Vector2 wanted = place_for_value(v);
+  if (wanted.squaredDistance(move_.get_target()) > SHIFT_STEP * SHIFT_STEP)
+    move_.set_target(wanted);
   timer_ = owner_->random_range(0.05f, 0.25f);
+}
+
+void DefendGoal::choose_pace() {
+  // Beaten (the ball nearer his goal than he is) he runs back to a place
+  // a few metres off.
+  PlayerModel& player = *owner_;
+  BallModel* ball = player.get_ball();
+  const Ogre::Vector2 goal = support::own_goal_position(player);
+  const bool beaten = ball && ball->get_position_2d().squaredDistance(goal) <
+                                  player.get_position_2d().squaredDistance(goal);
+  // By the ball he steps out to block at full speed.
+  if (mode_ == MODE_BALL && !beaten) {
+    move_.set_pace(MoveToGoal::PACE_SPRINT);
+    return;
+  }
+  // On his way back (far from his goal) he runs while his place is more
+  // than a few metres off, so that a fast break meets a defence; in the
+  // set line he walks unless his place is far.
+  const float reach = beaten              ? MoveToGoal::BEATEN_REACH
+                      : mode_ == MODE_FAR ? MoveToGoal::RETREAT_REACH
+                                          : MoveToGoal::REPOSITION_REACH;
+  move_.set_pace(MoveToGoal::PACE_REPOSITION, reach);
 }
 
 std::int32_t DefendGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
   choose_mode();
+  choose_pace();
   look();
   timer_ -= dt;
   if (timer_ <= 0.0f) place();
-  if (!move_.is_active()) move_.activate();
-  move_.update(dt);
+  // Near his place he stands: a walk starts again when it is a stride away.
+  if (!move_.is_active() &&
+      owner_->get_position_2d().squaredDistance(move_.get_target()) > STAND_REACH * STAND_REACH)
+    move_.activate();
+  if (move_.is_active()) move_.update(dt);
   return GOAL_RUNNING;
 }
 
 // --- HoldEnemyGoal -------------------------------------------------------------
 
-HoldEnemyGoal::HoldEnemyGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+HoldEnemyGoal::HoldEnemyGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  // A late block: he closes on his man at full speed.
+  move_.set_pace(MoveToGoal::PACE_SPRINT);
+}
 
 void HoldEnemyGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);

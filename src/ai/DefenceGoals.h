@@ -43,8 +43,13 @@ class DefendGoal : public AgentGoal {
   std::int32_t get_mode() const { return mode_; }
   float get_last_value() const { return last_value_; }
   const Ogre::Vector2& get_target() const { return move_.get_target(); }
+  const MoveToGoal& get_move() const { return move_; }
   // How far outside the goal-area line a line defender stands.
   static constexpr float LINE_MARGIN = 0.5f;
+  // How far a new place must lie from the one he goes to before he takes
+  // it (m), and how far from his place he stands without walking (m).
+  static constexpr float SHIFT_STEP = 1.0f;
+  static constexpr float STAND_REACH = 0.5f;
   // The place on the line for a script value (clamped to 0..1): just
   // outside the goal-area line.
   Ogre::Vector2 place_for_value(float value) const;
@@ -54,6 +59,7 @@ class DefendGoal : public AgentGoal {
 
  private:
   void choose_mode();
+  void choose_pace();
   void look();
   void place();
 

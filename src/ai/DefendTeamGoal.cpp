@@ -45,9 +45,8 @@ DefendTeamGoal::DefendTeamGoal(TeamModel* team) : TeamGoal(team) {
 float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
   switch (difficulty) {
     case 0:
-      return human_controlled ? 9.0f : 8.5f;
     case 1:
-      return human_controlled ? 9.0f : 8.75f;
+      return 9.0f;
     case 3:
       return human_controlled ? 8.5f : 9.25f;
     case 4:

@@ -36,7 +36,9 @@ float drawn_band(PlayerModel& player) {
 
 // --- TimePenalityGoal ----------------------------------------------------------
 
-TimePenalityGoal::TimePenalityGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+TimePenalityGoal::TimePenalityGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void TimePenalityGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
@@ -141,7 +143,9 @@ std::int32_t TimePenalityGoal::update(float dt) {
 // --- InterchangeGoal -----------------------------------------------------------
 
 InterchangeGoal::InterchangeGoal(PlayerModel* owner)
-    : AgentGoal(owner), pass_(owner), move_(owner) {}
+    : AgentGoal(owner), pass_(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void InterchangeGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);

@@ -19,6 +19,8 @@
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 
+#include <OgreMath.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,15 +98,47 @@ void SevenMeterTeamGoal::executor_update(PlayerModel& thrower) {
       continue;
     }
     const Ogre::Vector2 f = team_->get_formation_position(*p, TeamModel::FK_ATTACK).position_2d;
-    walk_to_place(*p, spot_from_goal(g, f - g, WALL_DISTANCE));
+    walk_to_place(*p, g, spot_from_goal(g, f - g, WALL_DISTANCE));
   }
 }
 
-void SevenMeterTeamGoal::walk_to_place(PlayerModel& player, const Ogre::Vector2& spot) {
+void SevenMeterTeamGoal::walk_to_place(PlayerModel& player, const Ogre::Vector2& goal_centre,
+                                       const Ogre::Vector2& spot) {
   // One walk to the place; a player standing on it stays there without one.
-  if (player.get_position_2d().squaredDistance(spot) < PLACE_REACHED * PLACE_REACHED) return;
-  agent_goal_setup().move_to(player, Ogre::Vector3(spot.x, 0.0f, spot.y));
+  const Ogre::Vector2 at = player.get_position_2d();
+  if (at.squaredDistance(spot) < PLACE_REACHED * PLACE_REACHED) return;
+  const Ogre::Vector2 to = way_round(goal_centre, at, spot);
+  agent_goal_setup().move_to(player, Ogre::Vector3(to.x, 0.0f, to.y));
   if (!orders::has(player, AG_MOVETO)) orders::give(player, AG_MOVETO);
+}
+
+float SevenMeterTeamGoal::from_mouth(const Ogre::Vector2& goal_centre, const Ogre::Vector2& p) {
+  const float across =
+      std::max(0.0f, std::fabs(p.x - goal_centre.x) - court::GOAL_AREA_ARC_CENTRE_X);
+  return std::sqrt(across * across + (p.y - goal_centre.y) * (p.y - goal_centre.y));
+}
+
+Ogre::Vector2 SevenMeterTeamGoal::way_round(const Ogre::Vector2& goal_centre,
+                                            const Ogre::Vector2& from, const Ogre::Vector2& spot) {
+  // From inside the line the way out is the straight one.
+  if (from_mouth(goal_centre, from) < FREE_LINE) return spot;
+  bool clear = true;
+  for (int i = 1; i < WAY_SAMPLES && clear; ++i)
+    clear = from_mouth(goal_centre, from + (spot - from) * (static_cast<float>(i) / WAY_SAMPLES)) >=
+            FREE_LINE + WAY_MARGIN;
+  if (clear) return spot;
+  // A runner from the far side (a player coming on by the bench) cut
+  // through the 9 m line to his place: he goes round it, a step of at most
+  // ROUND_STEP about the goal at a time.
+  const float inwards = goal_centre.y > 0.0f ? -1.0f : 1.0f;
+  const auto angle = [&](const Ogre::Vector2& p) {
+    return std::atan2(p.x - goal_centre.x, (p.y - goal_centre.y) * inwards);
+  };
+  const float a = angle(from), b = angle(spot);
+  const float step = ROUND_STEP * Ogre::Math::fDeg2Rad;
+  const float next = a + std::clamp(b - a, -step, step);
+  return spot_from_goal(goal_centre, Ogre::Vector2(std::sin(next), std::cos(next) * inwards),
+                        ROUND_DISTANCE);
 }
 
 Ogre::Vector2 SevenMeterTeamGoal::spot_from_goal(const Ogre::Vector2& goal_centre,
@@ -139,7 +173,7 @@ void SevenMeterTeamGoal::defender_update() {
   const Ogre::Vector2 g = own ? own->get_position_2d() : Ogre::Vector2::ZERO;
   for (PlayerModel* p : team_->get_field_players()) {
     const Ogre::Vector2 f = team_->get_formation_position(*p, TeamModel::FK_DEFENCE).position_2d;
-    walk_to_place(*p, spot_from_goal(g, f - g, WALL_DISTANCE));
+    walk_to_place(*p, g, spot_from_goal(g, f - g, WALL_DISTANCE));
     LookatInterestManager& look = p->get_look_at();
     if (p->get_team() && !look.is_locked()) {
       look.set_kind(LookatInterestManager::LK_OWN_GOAL);

@@ -31,12 +31,29 @@ class SevenMeterTeamGoal : public TeamGoal {
   void defender_update();
   // A player this near his place needs no walk there (metres).
   static constexpr float PLACE_REACHED = 1.0f;
+  // The free-throw line's distance from the goal's mouth (m); a way to a
+  // place that passes within WAY_MARGIN of it (tested at WAY_SAMPLES points)
+  // goes round the goal through points ROUND_DISTANCE from its mouth, at
+  // most ROUND_STEP degrees about the goal's centre apart.
+  static constexpr float FREE_LINE = 9.0f;
+  static constexpr float WAY_MARGIN = 0.2f;
+  static constexpr int WAY_SAMPLES = 16;
+  static constexpr float ROUND_DISTANCE = 10.0f;
+  static constexpr float ROUND_STEP = 20.0f;
+  // Distance (m) from the goal's mouth: from the nearest point between its
+  // posts.
+  static float from_mouth(const Ogre::Vector2& goal_centre, const Ogre::Vector2& p);
+  // Where a player at `from` heads for his place `spot` outside the 9 m
+  // line: the place, or the next point of a way round the line.
+  static Ogre::Vector2 way_round(const Ogre::Vector2& goal_centre, const Ogre::Vector2& from,
+                                 const Ogre::Vector2& spot);
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
-  void walk_to_place(PlayerModel& player, const Ogre::Vector2& spot);
+  void walk_to_place(PlayerModel& player, const Ogre::Vector2& goal_centre,
+                     const Ogre::Vector2& spot);
 
   MatchState7M* seven_meter_state_ = nullptr;
 };

@@ -45,7 +45,8 @@ std::optional<float> time_to_goal_line(const tShotOnGoal& shot) {
 
 Ogre::Vector2 save_frame_point(float across, float up, float scale) {
   const float size = scale / SAVE_REFERENCE_SCALE;
-  return Ogre::Vector2(across / size, up / size - SAVE_CENTRE_HEIGHT);
+  return Ogre::Vector2(across / size / SAVE_SECTOR_WIDTH,
+                       (up / size - SAVE_CENTRE_HEIGHT) / SAVE_SECTOR_HEIGHT);
 }
 
 std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,

@@ -28,12 +28,15 @@ constexpr float GOAL_LINE_Z = 20.0f;
 // window.
 std::optional<float> time_to_goal_line(const tShotOnGoal& shot);
 
-// The frame his save clips are chosen in: metres of a body of the
-// reference scale, around the point 1 m above his feet. The clips are
-// measured at that scale; a body of another scale plays them grown or
-// shrunk about his feet, and so is his frame.
+// The frame his save clips are chosen in: the goal's sector units (a
+// sector is 1 m across and 0.667 m high, a third of the goal's 3 m x 2 m)
+// of a body of the reference scale, around the point 1 m above his feet.
+// The clips' directions are measured so, at that scale; a body of another
+// scale plays them grown or shrunk about his feet, and so is his frame.
 constexpr float SAVE_REFERENCE_SCALE = 0.85f;
-constexpr float SAVE_CENTRE_HEIGHT = 1.0f;  // metres
+constexpr float SAVE_CENTRE_HEIGHT = 1.0f;    // metres
+constexpr float SAVE_SECTOR_WIDTH = 1.0f;     // metres
+constexpr float SAVE_SECTOR_HEIGHT = 0.667f;  // metres
 
 // A point of the keeper's plane, `across` metres to his left and `up` metres
 // above his feet, in the save frame of a body of scale `scale`.
@@ -41,7 +44,7 @@ Ogre::Vector2 save_frame_point(float across, float up, float scale);
 
 // Where the flight line meets the plane through the keeper facing `facing`
 // (horizontal), as a unit direction in the save frame of his body scale:
-// x towards his left, y up. None when the line runs parallel to the plane
+// x towards his left, y up, in sector units. None when the line runs parallel to the plane
 // or the hit point is the frame's centre. `distance` gets the way from his
 // feet to the hit point.
 std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre::Vector3& keeper,
@@ -50,8 +53,8 @@ std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre
 
 // Seconds the keeper needs from the shot's release until his save starts:
 // a keeper of reaction 0 takes SLOWEST_REACTION, one of 100 FASTEST_REACTION.
-constexpr float SLOWEST_REACTION = 0.38f;
-constexpr float FASTEST_REACTION = 0.23f;
+constexpr float SLOWEST_REACTION = 0.50f;
+constexpr float FASTEST_REACTION = 0.20f;
 float keeper_reaction_time(int reaction_skill);
 
 // Seconds since the ball left the thrower standing at `thrower`, from the

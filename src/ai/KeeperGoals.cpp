@@ -22,11 +22,12 @@ namespace {
 
 KeeperGoal::tPositionTable make_table(bool goal_at_plus) {
   // The goal at z = +20; the other goal's table mirrors the points.
-  // Half a metre off his line in front of the centre, a step off the near
-  // post at a tight angle: nearer the line the goal's corners lie farther
-  // from his hands.
-  const float points[7][2] = {{-1.35f, 19.7f}, {-0.75f, 19.6f}, {-0.5f, 19.55f}, {0.0f, 19.5f},
-                              {0.5f, 19.55f},  {0.75f, 19.6f},  {1.35f, 19.7f}};
+  // Half a metre off his line in front of the centre, and nearly as far at the
+  // near post at a tight angle: nearer the line the goal's corners lie
+  // farther from his hands, and a wing's shot at the far corner passes him
+  // wider.
+  const float points[7][2] = {{-1.3f, 19.55f}, {-0.75f, 19.6f}, {-0.5f, 19.55f}, {0.0f, 19.5f},
+                              {0.5f, 19.55f},  {0.75f, 19.6f},  {1.3f, 19.55f}};
   const float ranges[7][2] = {{0, 30},   {30, 60},   {60, 85},  {85, 95},
                               {95, 120}, {120, 150}, {150, 180}};
   const float m = goal_at_plus ? 1.0f : -1.0f;

@@ -24,6 +24,9 @@ constexpr std::uint32_t MAX_PATH_POINTS = 256;
 
 constexpr float MOVE_RENEWAL = 0.1f;  // seconds between two move orders
 
+// How far from the centre a player crosses back into his half.
+constexpr float CENTRE_CLEARANCE = 1.5f;
+
 }  // namespace
 
 Ogre::Vector2 formation_position_of(PlayerModel& player, std::int32_t type) {
@@ -79,8 +82,52 @@ void MoveToGoal::issue_move() {
   if ((current == action::AT_CATCH || current == action::AT_GRAB) && free_ball) return;
   const qomgal::tTransform to(Ogre::Vector3(target_.x, 0.0f, target_.y),
                               Ogre::Quaternion::IDENTITY);
-  owner_->get_motion().move_to(to, movement::MLT_RUN, move_flag_);
+  const float distance = owner_->get_position_2d().distance(target_);
+  owner_->get_motion().move_to(to, locomotion_for(distance), move_flag_);
   if (active_) ordered_ = true;
+}
+
+bool MoveToGoal::in_transition(eTeamState state) const {
+  const ITeamMatch* match = owner_ ? owner_->get_match() : nullptr;
+  const TeamModel* team = owner_ ? owner_->get_team() : nullptr;
+  return match && team && match->get_current_state_id() == MS_PLAYING &&
+         team->get_actual_state() == state &&
+         match->get_passive_time_left() >= match->get_passive_play_time() - TRANSITION_SECONDS;
+}
+
+std::int32_t MoveToGoal::locomotion_for(float distance) const {
+  const ITeamMatch* match = owner_ ? owner_->get_match() : nullptr;
+  const std::int32_t state = match ? match->get_current_state_id() : MS_PLAYING;
+  switch (pace_) {
+    case PACE_SPRINT:
+      return movement::MLT_SPRINT;
+    case PACE_REPOSITION: {
+      // In a break there is time to walk to any place in his own half;
+      // from the other half (where he may stand in a restart's way) he
+      // hurries back as in play.
+      // A seven-metre throw is taken within seconds of its whistle: every
+      // player runs to his place outside the 9 m line.
+      if (state == MS_7MTHROW || state == MS_7MDECISION) return movement::MLT_RUN;
+      if (state != MS_PLAYING && !owner_->is_beyond_center_line()) return movement::MLT_WALK;
+      if (distance <= reach_) return movement::MLT_WALK;
+      // Getting back while the other team breaks is a sprint.
+      return in_transition(TS_DEFEND) ? movement::MLT_SPRINT : movement::MLT_RUN;
+    }
+    case PACE_RUN:
+    default: {
+      // A restart's taker carrying the ball to his spot hurries; so do the
+      // team lining up for a kick-off (its taker is one of them), one back
+      // from the other half and those clearing the 9 m line for a
+      // seven-metre throw; the others walk to their places in a break.
+      if (state != MS_PLAYING) {
+        if (owner_->holds_ball() || state == MS_7MTHROW) return movement::MLT_SPRINT;
+        if (state == MS_KICKOFF || owner_->is_beyond_center_line()) return movement::MLT_RUN;
+        return movement::MLT_WALK;
+      }
+      // So does a runner in his team's fast break.
+      return in_transition(TS_ATTACK) ? movement::MLT_SPRINT : movement::MLT_RUN;
+    }
+  }
 }
 
 // --- WaitGoal --------------------------------------------------------------------
@@ -96,7 +143,9 @@ std::int32_t WaitGoal::update(float) {
 
 // --- GoOnPositionGoal ------------------------------------------------------------
 
-GoOnPositionGoal::GoOnPositionGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {}
+GoOnPositionGoal::GoOnPositionGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
+  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+}
 
 void GoOnPositionGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
@@ -230,7 +279,14 @@ std::int32_t LeaveAreaGoal::update(float dt) {
     else
       move_.set_target(f);
   } else {
-    move_.set_target(Ogre::Vector2(f.x, z >= 0.0f ? 0.2f : -0.2f));
+    // Back over the line, clear of the centre where a kick-off taker
+    // stands (a walk into his body would never end), on the side he is on
+    // when his place is by the centre (not across the taker's spot).
+    const float own_x = owner_->get_position_2d().x;
+    const float x = std::fabs(f.x) >= CENTRE_CLEARANCE ? f.x
+                    : own_x >= 0.0f                    ? CENTRE_CLEARANCE
+                                                       : -CENTRE_CLEARANCE;
+    move_.set_target(Ogre::Vector2(x, z >= 0.0f ? 0.2f : -0.2f));
   }
   move_.activate();
   return GOAL_RUNNING;

@@ -5,6 +5,7 @@
 // They move the player only through his body's move orders.
 
 #include "ai/Goal.h"
+#include "engine/MatchTypes.h"
 
 #include <OgreVector.h>
 
@@ -13,12 +14,17 @@
 
 namespace ov::ai {
 
-// Runs the player to the target; the order is renewed every 0.1 s until
-// the body reports it reached the target.
+// Moves the player to the target at the pace the need calls for; the order
+// is renewed every 0.1 s until the body reports it reached the target.
 class MoveToGoal : public AgentGoal {
   QAPF_TYPE_RECORD(MoveToGoal, AgentGoal)
 
  public:
+  // How fast the player goes. A reposition (a set attack or defence
+  // shifting, a walk to a place in a break) walks, and runs only while the
+  // target is more than the reposition's reach away.
+  enum ePace : std::int32_t { PACE_RUN = 0, PACE_SPRINT = 1, PACE_REPOSITION = 2 };
+
   explicit MoveToGoal(PlayerModel* owner);
 
   // Starts again when already active.
@@ -26,11 +32,35 @@ class MoveToGoal : public AgentGoal {
   void terminate() override;
   std::int32_t update(float dt) override;
 
-  // Runs to the target, unless a catch or grab waits for the free ball.
+  // Moves to the target, unless a catch or grab waits for the free ball.
   void issue_move();
+  // The pace is the owner goal's choice, set when it is made or before
+  // every update (it is not part of the goal's snapshot).
+  void set_pace(ePace pace, float reach = REPOSITION_REACH) {
+    pace_ = pace;
+    reach_ = reach;
+  }
+  ePace get_pace() const { return pace_; }
+  // The locomotion (movement::eLocomotionType) of the pace for a target
+  // that far away (a reposition walks in every break of play while he is in
+  // his own half; a run with the ball in a break is a restart's taker on
+  // his way to the spot, who sprints).
+  std::int32_t locomotion_for(float distance) const;
+  // Metres beyond which a reposition runs: a player's in a set attack or
+  // in a break, a beaten defender's.
+  static constexpr float REPOSITION_REACH = 14.0f;
+  static constexpr float BEATEN_REACH = 3.0f;
+  // A defender's on his way back to his line once the ball is lost.
+  static constexpr float RETREAT_REACH = 8.5f;
+  // The first seconds of a possession, in which the attack breaks and the
+  // defence gets back.
+  static constexpr float TRANSITION_SECONDS = 8.0f;
+  // Whether his team is in that state (attacking or defending) in the
+  // first seconds of the possession, in open play.
+  bool in_transition(eTeamState state) const;
   void set_target(const Ogre::Vector2& target) { target_ = target; }
   // A court point (x, y, z): its x and z.
-  void set_target(const Ogre::Vector3& target) { target_ = Ogre::Vector2(target.x, target.z); }
+  void set_target(const Ogre::Vector3& target) { set_target(Ogre::Vector2(target.x, target.z)); }
   const Ogre::Vector2& get_target() const { return target_; }
   // Handed with every move order.
   void set_move_flag(bool flag) { move_flag_ = flag; }
@@ -49,6 +79,8 @@ class MoveToGoal : public AgentGoal {
   bool move_flag_ = false;
   Ogre::Vector2 target_ = Ogre::Vector2::ZERO;
   bool ordered_ = false;  // an order of this run went out
+  ePace pace_ = PACE_RUN;
+  float reach_ = REPOSITION_REACH;
 };
 
 // Stands still; never completes.

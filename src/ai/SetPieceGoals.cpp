@@ -7,6 +7,8 @@
 #include "match/MatchSevenMeterStates.h"
 
 #include "ai/AgentOrders.h"
+#include "ai/BallGoals.h"
+#include "ai/MoveGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
@@ -17,6 +19,8 @@
 #include "player/Action.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
+
+#include <OgreMath.h>
 
 #include <algorithm>
 #include <cmath>
@@ -308,6 +312,13 @@ KickoffGoal::KickoffGoal(TeamModel* team)
   get_ball.set_ignore_goal_areas(true);
   get_ball.set_rate_keeper(true);
   get_ball.set_take_human_players(true);
+  // The keeper's pass from his goal goes to the taker at the centre: a
+  // relay on his way back caught it on the run and carried it on, away
+  // from the centre.
+  get_ball_.set_direct_pass(true);
+  // Whoever is nearest fetches a loose ball: the taker, favoured for it,
+  // was also sent to the centre and went neither way.
+  get_ball_.set_target_bonus(false);
 }
 
 void KickoffGoal::activate() {
@@ -325,9 +336,13 @@ void KickoffGoal::terminate() {
   active_ = false;
 }
 
-Ogre::Vector2 KickoffGoal::line_up_spot(float x) {
-  if (x > -1.0f && x <= 0.0f) x = -1.0f;
-  if (x > 0.0f && x < 1.0f) x = 1.0f;
+Ogre::Vector2 KickoffGoal::line_up_spot(float x, float from_x) {
+  // Clear of the taker at the centre: one lined up a body's width beside
+  // him ran into him to catch the kick-off pass and pushed him off the
+  // line. A place by the centre is taken on the side he comes from, so
+  // that he does not cross the taker's spot.
+  if (x > -LINE_UP_CLEARANCE && x < LINE_UP_CLEARANCE)
+    x = from_x < 0.0f ? -LINE_UP_CLEARANCE : LINE_UP_CLEARANCE;
   return Ogre::Vector2(x, 0.0f);
 }
 
@@ -335,12 +350,49 @@ void KickoffGoal::choose_taker() {
   // A field player who has the ball takes the kick-off himself: passing it
   // on along the centre line to whoever stood nearest just then cost
   // seconds, pass after pass.
+  // Far off, he passes to the one by the centre instead: a carry of many
+  // metres costs more seconds than a pass.
+  // The taker who caught the keeper's pass on his way to the centre runs
+  // on with it from farther: his pass on to a new taker, both running,
+  // went astray and the ball lay loose for seconds.
   PlayerModel* winner = field_holder();
+  const float reach =
+      winner && winner == get_ball_.get_target_player() ? TAKER_CARRY_REACH : CARRY_REACH;
+  if (winner && winner->get_position_2d().squaredLength() > reach * reach) winner = nullptr;
+  // Once the keeper has the ball his pass goes to the taker chosen: a new
+  // choice while it is on its way left the ball with a player running to
+  // his place on the line.
+  PlayerModel* keeper = team_->get_keeper();
+  PlayerModel* chosen = get_ball_.get_target_player();
+  // He is kept also when he was last time's taker and the pass to him has
+  // yet to start, and however far off once the keeper's pass to him is
+  // ordered or on its way: a new taker went to the centre while the ball
+  // went to the old one, on his way to his place on the line.
+  const PlayerAgentAI* keeper_agent = keeper ? orders::agent(*keeper) : nullptr;
+  const auto* keeper_pass =
+      keeper_agent ? dynamic_cast<const PassGoal*>(keeper_agent->get_goal(AG_PASS)) : nullptr;
+  const BallModel* ball = team_->get_ball();
+  const bool keeper_holds = keeper && orders::ball_holder(*team_) == keeper;
+  const bool passing_to_chosen =
+      (keeper_holds && keeper_pass && orders::has(*keeper, AG_PASS) &&
+       keeper_pass->get_receiver() == chosen) ||
+      (keeper && ball && !ball->get_ball_holder() &&
+       ball->get_ball_owner() == static_cast<const IBallTeam*>(team_) &&
+       ball->get_last_thrower() == static_cast<const BallCollector*>(keeper));
+  if (!winner && chosen &&
+      (passing_to_chosen ||
+       (keeper_holds && chosen->get_position_2d().squaredLength() <= CARRY_REACH * CARRY_REACH)) &&
+      chosen->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
+      !orders::has(*chosen, AG_INTERCHANGE))
+    winner = chosen;
   // Otherwise the one nearest the centre of the court.
   float best = 1.0e7f;
   const bool left = team_->get_side() == FS_LEFT;
   if (!winner)
     for (PlayerModel* p : team_->get_field_players()) {
+      // One on his way off the court is no taker: the pass went to him by
+      // the bench and he carried it back to the centre.
+      if (orders::has(*p, AG_INTERCHANGE)) continue;
       const Ogre::Vector2 at = p->get_position_2d();
       float score = at.squaredLength();
       if (p == get_ball_.get_target_player()) score -= 25.0f;
@@ -376,6 +428,20 @@ void KickoffGoal::choose_taker() {
   }
 }
 
+Ogre::Vector3 KickoffGoal::centre_spot() const {
+  // Just inside the own half: a body coming in slides a little on when it
+  // stops, which took takers over the line.
+  const float own = team_->get_side() == FS_LEFT ? 1.0f : -1.0f;
+  return Ogre::Vector3(0.0f, 0.0f, own * CENTRE_SPOT_DEPTH);
+}
+
+bool KickoffGoal::stands_still(PlayerModel& holder) {
+  // A taker still sliding out of his run or his catch carried on with the
+  // pass clip and let the ball go off the centre.
+  const Ogre::Vector3 v = holder.get_velocity();
+  return v.x * v.x + v.z * v.z <= PASS_SPEED * PASS_SPEED;
+}
+
 PlayerModel* KickoffGoal::field_holder() const {
   PlayerModel* holder = orders::ball_holder(*team_);
   return holder && holder->get_team() == team_ && holder != team_->get_keeper() ? holder : nullptr;
@@ -397,7 +463,7 @@ void KickoffGoal::line_up(float dt) {
       if (kicker_ && (busy == AG_NONE || busy == AG_MOVETO)) {
         // To the centre of the court, where the kick-off is taken; a walk
         // he was on (to his place on the line) goes there instead.
-        agent_goal_setup().move_to(*kicker_, Ogre::Vector3(0.0f, 0.0f, 0.0f));
+        agent_goal_setup().move_to(*kicker_, centre_spot());
         if (!orders::has(*kicker_, AG_MOVETO)) orders::give(*kicker_, AG_MOVETO);
       }
     } else {
@@ -405,15 +471,90 @@ void KickoffGoal::line_up(float dt) {
     }
   }
   if (get_ball_.is_active()) get_ball_.update(dt);
+  place_players();
+}
 
+void KickoffGoal::walk_to(PlayerModel& player, const Ogre::Vector2& to) const {
+  const PlayerAgentAI* agent = orders::agent(player);
+  const auto* walk = agent ? dynamic_cast<const MoveToGoal*>(agent->get_goal(AG_MOVETO)) : nullptr;
+  if (orders::current_goal(player) == AG_MOVETO && walk &&
+      walk->get_target().squaredDistance(to) <= SAME_SPOT * SAME_SPOT)
+    return;
+  agent_goal_setup().move_to(player, Ogre::Vector3(to.x, 0.0f, to.y));
+  orders::give(player, AG_MOVETO);
+}
+
+Ogre::Vector2 KickoffGoal::way_to(const Ogre::Vector2& from, const Ogre::Vector2& spot,
+                                  const Ogre::Vector2& centre, float own) {
+  // A walk along the line through the centre ran into the taker there and
+  // pushed him off it (a substitute coming on at one side with his place
+  // on the other): such a walk goes round behind the centre, a step of at
+  // most DETOUR_STEP about it at a time. One already by the centre just
+  // leaves it.
+  if (from.squaredDistance(centre) <= CENTRE_ROOM * CENTRE_ROOM) return spot;
+  const Ogre::Vector2 along = spot - from;
+  const float length2 = along.squaredLength();
+  const float t =
+      length2 > 0.0f ? std::clamp((centre - from).dotProduct(along) / length2, 0.0f, 1.0f) : 0.0f;
+  if ((from + along * t).squaredDistance(centre) >= CENTRE_ROOM * CENTRE_ROOM) return spot;
+  // Angles about the centre from straight behind it (into the own half).
+  const auto angle = [&](const Ogre::Vector2& p) {
+    return std::atan2(p.x - centre.x, (p.y - centre.y) * own);
+  };
+  const float a = angle(from);
+  const float step = DETOUR_STEP * Ogre::Math::fDeg2Rad;
+  const float next = a + std::clamp(angle(spot) - a, -step, step);
+  return centre + Ogre::Vector2(std::sin(next), std::cos(next) * own) * DETOUR_RADIUS;
+}
+
+void KickoffGoal::place_players() {
+  PlayerModel* taker = get_ball_.is_active() ? get_ball_.get_target_player() : nullptr;
+  const Ogre::Vector3 centre3 = centre_spot();
+  const Ogre::Vector2 centre(centre3.x, centre3.z);
+  PlayerModel* holder = orders::ball_holder(*team_);
+  // The field player who brings the ball to the centre (he has it, or the
+  // keeper's pass goes to him).
+  PlayerModel* coming = field_holder() ? field_holder() : taker;
+  const float own = team_->get_side() == FS_LEFT ? 1.0f : -1.0f;
   for (PlayerModel* p : team_->get_field_players()) {
+    if (p == holder) continue;
+    const std::int32_t busy = orders::current_goal(*p);
+    const std::int32_t next = orders::next_goal(*p);
+    const bool walking_or_free =
+        (busy == AG_NONE || busy == AG_MOVETO) && (next == AG_NONE || next == AG_MOVETO);
+    if (p == taker) {
+      // The taker waits for the pass at the centre, where he takes the
+      // kick-off: a pass to his place on the line left him a carry of
+      // metres with the ball, seconds of the kick-off's ten.
+      if (walking_or_free &&
+          p->get_position_2d().squaredDistance(centre) > TAKER_REACH * TAKER_REACH)
+        walk_to(*p, centre);
+      continue;
+    }
     const Ogre::Vector2 at = team_->get_formation_position(*p, TeamModel::FK_ADOPTED).position_2d;
-    const Ogre::Vector2 spot = line_up_spot(at.x);
+    const Ogre::Vector2 from = p->get_position_2d();
+    // By the centre, one standing in the way of the player coming to it
+    // (on his side, nearer the centre) makes room on the other side: the
+    // two pressed against each other for a second and more.
+    float from_x = from.x;
+    if (coming && coming != p && std::fabs(from.x) < LINE_UP_CLEARANCE) {
+      const float x = coming->get_position_2d().x;
+      if (x * from.x > 0.0f && std::fabs(x) > std::fabs(from.x)) from_x = -from.x;
+    }
+    const Ogre::Vector2 spot = line_up_spot(at.x, from_x);
+    const Ogre::Vector2 way = way_to(from, spot, centre, own);
+    if (busy == AG_MOVETO && walking_or_free) {
+      // Every walk here is to his place on the line: one sent to the
+      // centre as the taker before another was chosen goes to his place
+      // (pressed against the new taker's body his walk never ended).
+      walk_to(*p, way);
+      continue;
+    }
     if (orders::current_goal(*p) != AG_NONE || orders::next_goal(*p) != AG_NONE) continue;
     if (p->is_near_position(spot)) continue;
     LookatInterestManager& look = p->get_look_at();
     if (!look.is_locked()) look.look_at_movement_direction();
-    agent_goal_setup().move_to(*p, Ogre::Vector3(spot.x, 0.0f, spot.y));
+    agent_goal_setup().move_to(*p, Ogre::Vector3(way.x, 0.0f, way.y));
     orders::give(*p, AG_MOVETO);
   }
 }
@@ -426,7 +567,15 @@ std::int32_t KickoffGoal::update(float dt) {
   const int phase = kickoff_state_->get_phase();
   if (phase == 0 || phase == 1) {
     line_up(dt);
-  } else if (phase == 2 && holder && !orders::has(*holder, AG_PASS)) {
+  } else if (phase == 2) {
+    place_players();
+  }
+  const bool to_pass = phase == 2 && holder && !orders::has(*holder, AG_PASS);
+  if (to_pass && !stands_still(*holder)) {
+    // Ready where he is: he stops there (a walk on to the very centre,
+    // pressed against a team-mate's body, never ended).
+    if (orders::current_goal(*holder) == AG_MOVETO) orders::give(*holder, AG_NONE);
+  } else if (to_pass) {
     // To the nearest team-mate: a long pass from a standing start picks a
     // running pass clip, which carried the taker up to 1.5 m off the line
     // before the ball left.
@@ -435,11 +584,22 @@ std::int32_t KickoffGoal::update(float dt) {
     tPassOrder order;
     order.first = true;
     order.quick = true;
+    // One a body's width off (passing by) ran into the taker to catch;
+    // the nearest who walks or stands, else the nearest.
+    PlayerModel* runner = nullptr;
     for (PlayerModel* p : near)
-      if (p != holder && !orders::has(*p, AG_INTERCHANGE)) {
+      if (p != holder && !orders::has(*p, AG_INTERCHANGE) &&
+          p->get_position_2d().squaredDistance(holder->get_position_2d()) >=
+              RECEIVER_CLEARANCE * RECEIVER_CLEARANCE) {
+        const Ogre::Vector3 v = p->get_velocity();
+        if (v.x * v.x + v.z * v.z > RECEIVER_SPEED * RECEIVER_SPEED) {
+          if (!runner) runner = p;
+          continue;
+        }
         order.receiver = p;
         break;
       }
+    if (!order.receiver) order.receiver = runner;
     agent_goal_setup().pass(*holder, order);
     orders::give(*holder, AG_PASS);
   }
@@ -493,6 +653,9 @@ std::int32_t FreeThrowGoal::update(float dt) {
   if (thrower_) orders::take_from_human(*thrower_);
 
   const Ogre::Vector2 spot = freethrow_state_->get_spot();
+  // A computer team's pause before the throw runs from the whistle: a taker
+  // who first fetched the ball and carried it to the spot throws once there.
+  if (freethrow_state_->get_phase() < 2 && !team_->is_human_controlled()) pass_timer_ -= dt;
   switch (freethrow_state_->get_phase()) {
     case 0:
       if (!get_ball_.is_active()) get_ball_.activate();

@@ -95,6 +95,33 @@ class KickoffGoal : public TeamGoal {
   // RUN_AHEAD seconds is chosen last.
   static constexpr float RUN_AHEAD = 1.0f;
   static constexpr float OTHER_HALF_MARGIN = 0.5f;
+  // How near the centre the kick-off's taker waits for the ball (m).
+  static constexpr float TAKER_REACH = 0.5f;
+  // How far inside his half the taker stops by the centre (m).
+  static constexpr float CENTRE_SPOT_DEPTH = 0.4f;
+  // How far from the centre a field player with the ball carries it there
+  // himself at most (m); from farther off he passes it to the taker.
+  static constexpr float CARRY_REACH = 8.0f;
+  // The same for the taker the ball was passed to (m).
+  static constexpr float TAKER_CARRY_REACH = 13.0f;
+  // Targets this close count as the same spot (m).
+  static constexpr float SAME_SPOT = 0.1f;
+  // How far from the centre the taker's team-mates line up at least (m).
+  static constexpr float LINE_UP_CLEARANCE = 2.0f;
+  // How far from the taker his kick-off pass's receiver stands at least (m).
+  static constexpr float RECEIVER_CLEARANCE = 1.5f;
+  // The taker's speed (m/s) at most when he passes.
+  static constexpr float PASS_SPEED = 0.5f;
+  // A walk to the line that would pass the centre spot nearer than this
+  // (m) goes round it behind, through points this far from it (m) and at
+  // most DETOUR_STEP degrees about it apart.
+  static constexpr float CENTRE_ROOM = 1.3f;
+  static constexpr float DETOUR_RADIUS = 1.8f;
+  static constexpr float DETOUR_STEP = 45.0f;
+  // The kick-off pass goes to a team-mate moving at most this fast (m/s)
+  // where there is one: a standing pass led a runner crossing the centre
+  // and his run carried both off the spot.
+  static constexpr float RECEIVER_SPEED = 2.0f;
 
   explicit KickoffGoal(TeamModel* team);
 
@@ -104,17 +131,32 @@ class KickoffGoal : public TeamGoal {
 
   PlayerModel* get_kicker() const { return kicker_; }
   GetBallToPlayerGoal& get_ball_to_player_goal() { return get_ball_; }
-  // The spot on the centre line a player with that formation x lines up on.
-  static Ogre::Vector2 line_up_spot(float formation_x);
+  // The spot on the centre line a player with that formation x, now at
+  // from_x, lines up on.
+  static Ogre::Vector2 line_up_spot(float formation_x, float from_x);
+  // Where a walk from `from` to his place on the line heads now: the place,
+  // or a point behind the taker's spot `centre` (into the half of sign
+  // `own` along z) while the straight way passes it.
+  static Ogre::Vector2 way_to(const Ogre::Vector2& from, const Ogre::Vector2& spot,
+                              const Ogre::Vector2& centre, float own);
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
   void line_up(float dt);
+  // Sends every field player but the holder to his place on the line, the
+  // taker to the centre.
+  void place_players();
+  // Walks him to that point (a walk of his elsewhere is sent there).
+  void walk_to(PlayerModel& player, const Ogre::Vector2& to) const;
+
   void choose_taker();
   // The team's field player who holds the ball, if any.
   PlayerModel* field_holder() const;
+  static bool stands_still(PlayerModel& holder);
+  // Where the taker takes the kick-off from.
+  Ogre::Vector3 centre_spot() const;
 
   PlayerModel* kicker_ = nullptr;
   GetBallToPlayerGoal get_ball_;

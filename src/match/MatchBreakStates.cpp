@@ -121,8 +121,10 @@ void MatchStateGotoField::enter() {
   ball->set_ball_holder(nullptr);
   ball->set_walls_enabled(true);
   ball->set_ball_owner(nullptr);
-  ball->set_velocity(Ogre::Vector3::ZERO);
-  ball->set_position(Ogre::Vector3::ZERO);
+  // Put on the centre spot, not thrown there: swept from the goal it was
+  // left in, it met the keeper standing in front of it and went back, tick
+  // after tick.
+  ball->place_at_rest(Ogre::Vector3::ZERO);
   time_limit_ = TIME_LIMIT;
 }
 
@@ -154,10 +156,7 @@ void MatchStateGotoField::update(float dt) {
     match_->request_state(MS_KICKOFF);
   }
   BallModel* ball = match_->get_ball();
-  if (ball->get_position_2d().squaredLength() > 1.0f) {
-    ball->set_velocity(Ogre::Vector3::ZERO);
-    ball->set_position(Ogre::Vector3::ZERO);
-  }
+  if (ball->get_position_2d().squaredLength() > 1.0f) ball->place_at_rest(Ogre::Vector3::ZERO);
   if (home->count_players_on_field() == 7 && visitor->count_players_on_field() == 7 &&
       home->count_moving_players_on_field() == 0 && visitor->count_moving_players_on_field() == 0)
     match_->request_state(MS_KICKOFF);

@@ -6,6 +6,7 @@
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
 #include "movement/MotionController.h"
+#include "movement/PhysicalMover.h"
 #include "player/FansModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -59,6 +60,11 @@ void MatchStateKickoff::whistle() {
   whistle_done_ = WHISTLE_DONE;
 }
 
+bool MatchStateKickoff::in_clip(PlayerModel& holder) {
+  const movement::MotionController* body = holder.get_motion_controller();
+  return body && (body->get_current() != &body->get_mover() || body->get_previous() != nullptr);
+}
+
 bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   // On the centre line within 1.5 m of its centre, every team-mate in his
   // own half.
@@ -74,10 +80,16 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   if (moving.x * moving.x + moving.z * moving.z > STANDING_SPEED * STANDING_SPEED &&
       at.squaredLength() > MOVING_REACH * MOVING_REACH)
     return false;
+  // A body brakes at a bounded rate: where his run stops must be on the
+  // line as well, or the pass leaves beyond it.
+  const Ogre::Vector2 run(moving.x, moving.z);
+  const Ogre::Vector2 stop =
+      at + run * (run.length() / (2.0f * movement::PhysicalMover::MAX_BRAKING));
+  if (std::fabs(stop.y) > CENTRE_LINE_REACH || std::fabs(stop.x) > CENTRE_REACH - PASS_DRIFT)
+    return false;
   // A body still in a clip (a catch) stands while the clip holds it, but
   // blends into the pass from the run it had: ready once on its legs again.
-  if (const movement::MotionController* body = holder.get_motion_controller())
-    if (body->get_current() != &body->get_mover() || body->get_previous() != nullptr) return false;
+  if (in_clip(holder)) return false;
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())
       if (p != &holder && p->is_beyond_center_line()) return false;

@@ -35,6 +35,8 @@ class MatchStateKickoff : public MatchStateStandard {
   static constexpr float STANDING_SPEED = 0.5f;
   static constexpr float MOVING_REACH = 0.5f;
   static bool is_taker_ready(PlayerModel& holder);
+  // The body plays a clip (or blends out of one).
+  static bool in_clip(PlayerModel& holder);
 
  private:
   float whistle_delay_ = 0.0f;  // seconds from the whistle to open play

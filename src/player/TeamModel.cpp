@@ -536,15 +536,19 @@ bool TeamModel::is_pass_lane_open(PlayerModel& holder, PlayerModel& receiver) co
   return true;
 }
 
+std::size_t TeamModel::get_court_field_positions(Ogre::Vector2* out, std::size_t capacity) const {
+  std::size_t count = 0;
+  for (PlayerModel* p : field_players_)
+    if (count < capacity && p->get_presence() == PlayerModel::PRESENCE_ON_COURT && !p->is_keeper())
+      out[count++] = p->get_position_2d();
+  return count;
+}
+
 bool TeamModel::is_shot_on(PlayerModel& shooter) const {
   const Goal* goal = get_enemy_goal();
   if (!enemy_ || !goal) return true;
   std::array<Ogre::Vector2, 16> defenders;
-  std::size_t count = 0;
-  for (PlayerModel* p : enemy_->get_field_players())
-    if (count < defenders.size() && p->get_presence() == PlayerModel::PRESENCE_ON_COURT &&
-        !p->is_keeper())
-      defenders[count++] = p->get_position_2d();
+  const std::size_t count = enemy_->get_court_field_positions(defenders.data(), defenders.size());
   return ov::is_shot_on(
       view_shot(shooter.get_position_2d(), goal->get_position_2d(), defenders.data(), count));
 }

@@ -164,6 +164,9 @@ class TeamModel : public Model, public IBallTeam {
   PlayerModel* get_keeper() const { return keeper_; }
   const PlayerList& get_players() const { return players_; }
   const PlayerList& get_field_players() const { return field_players_; }
+  // Court positions of the field players on court, keepers left out, at
+  // most `capacity` of them into `out`; returns how many.
+  std::size_t get_court_field_positions(Ogre::Vector2* out, std::size_t capacity) const;
   const std::string& get_name() const { return name_; }
   bool get_kit_flag() const { return kit_flag_; }
   const db::TeamEntry* get_team_entry() const { return team_entry_; }

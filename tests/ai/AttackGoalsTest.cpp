@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vtest;
@@ -205,6 +206,44 @@ TEST_F(AttackGoals, WingWalksBackOnlyWhenOffHisPosition) {
       EXPECT_LT(at.distance(start), 0.01f);
     }
     EXPECT_EQ(LookatInterestManager::LK_BALL, wing.get_look_at().get_kind()) << c.away;
+  }
+}
+
+// A wing on his place does not stand rooted through a long attack: after
+// some seconds he steps 1 to 2 m out of his corner (up the court or in
+// along the line, never wider nor nearer the goal line) and later back,
+// also when the goal is given to him anew every half second (as the team's
+// AI does late in an attack).
+TEST_F(AttackGoals, AWingOnHisPlaceStepsOutOfHisCornerAndBack) {
+  for (proto::ePosition position : {proto::LA, proto::RA}) {
+    SCOPED_TRACE(position == proto::LA ? "left wing" : "right wing");
+    GoalScene scene;
+    PlayerModel& wing = scene.home_player(position);
+    const Ogre::Vector2 f =
+        scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+    scene.place(wing, f.x, f.y);
+    SidePlayerGoal goal(&wing);
+    goal.activate();
+    float furthest = 0.0f;
+    bool back = false;
+    const int ticks = static_cast<int>(
+        4.0f * (SidePlayerGoal::STEP_AFTER_MIN + SidePlayerGoal::STEP_AFTER_SPAN) / GoalScene::DT);
+    for (int i = 0; i < ticks; ++i) {
+      if (i % 15 == 14) {
+        goal.terminate();
+        goal.activate();
+      }
+      ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+      const Ogre::Vector2 at = wing.get_position_2d();
+      const float away = at.distance(f);
+      if (furthest > 0.9f && away < 0.9f) back = true;
+      furthest = std::max(furthest, away);
+      EXPECT_LE(away, 2.2f) << i;
+      EXPECT_LE(std::fabs(at.x), std::fabs(f.x) + 0.3f) << "no wider than his place, tick " << i;
+      EXPECT_LE(std::fabs(at.y), std::fabs(f.y) + 0.3f) << "no nearer the goal line, tick " << i;
+    }
+    EXPECT_GT(furthest, 0.9f) << "he never left his place";
+    EXPECT_TRUE(back) << "he never came back to his place";
   }
 }
 

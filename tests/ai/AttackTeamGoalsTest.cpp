@@ -213,6 +213,70 @@ TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall
   EXPECT_EQ(scene_.setup.passes[&keeper].receiver, left);
 }
 
+// With the ball just won and the wings on their run, the keeper holds it
+// for the long ball for up to 3 s, then plays the nearest team-mate; a
+// wing counts as through where the ball will meet him on his run.
+TEST_F(PrepareAttackGoalTest, TheKeeperWaitsForTheWingsAndLeadsARunnerThrough) {
+  const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
+  const float ahead = goal.y < 0.0f ? -1.0f : 1.0f;  // towards the enemy goal
+  ov::PlayerModel& keeper = *home().get_keeper();
+  ov::PlayerModel* left = find(proto::LA);
+  ov::PlayerModel* right = find(proto::RA);
+  ov::PlayerModel* back = find(proto::RL);
+  ASSERT_TRUE(left && right && back);
+  const float side = left->get_position_2d().x < 0.0f ? -1.0f : 1.0f;
+  struct tCase {
+    const char* what;
+    float passive_left;  // of the 25 s count
+    float run;           // the left wing's speed towards the goal, m/s
+    ov::PlayerModel* receiver;
+  };
+  const tCase cases[] = {
+      {"just won, the wings not yet through: he holds it", 25.0f, 0.0f, nullptr},
+      {"3.5 s on: the nearest team-mate", 21.5f, 0.0f, back},
+      {"just won, a wing running through: the long ball", 25.0f, 6.0f, left},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The rest of the home team back in its own half, not through.
+    float back_z = 4.0f;
+    for (ov::PlayerModel* p : home().get_field_players()) {
+      vtest::tTeamGoalScene::place(*p, 9.5f * side, -back_z * ahead);
+      vtest::agent(*p).set_next_goal_id(AG_NONE);
+      back_z += 2.0f;
+    }
+    vtest::agent(keeper).set_next_goal_id(AG_NONE);
+    // The visitors all behind the ball, off its way.
+    float z = 2.0f;
+    for (ov::PlayerModel* p : scene_.visitor().get_field_players()) {
+      vtest::tTeamGoalScene::place(*p, -9.5f * side, goal.y - (23.0f + z) * ahead);
+      z += 1.0f;
+    }
+    vtest::tTeamGoalScene::place(keeper, 0.0f, -18.0f * ahead);
+    vtest::tTeamGoalScene::place(*back, 2.0f, -14.0f * ahead);
+    // 23 m from the goal: 6 m on over the ball's 15 m flight he is through.
+    vtest::tTeamGoalScene::place(*left, 6.0f * side, goal.y - 22.2f * ahead);
+    vtest::tTeamGoalScene::place(*right, -6.0f * side, -8.0f * ahead);
+    left->set_velocity(Ogre::Vector3(0.0f, 0.0f, c.run * ahead));
+    scene_.match.passive_left = c.passive_left;
+    scene_.setup.passes.clear();
+    PrepareAttackGoal goal_ai(&home());
+    goal_ai.activate();
+    give_ball(keeper);
+    goal_ai.update(0.01f);
+    goal_ai.update(0.01f);
+    left->set_velocity(Ogre::Vector3::ZERO);
+    if (!c.receiver) {
+      EXPECT_EQ(scene_.setup.passes.count(&keeper), 0u);
+      EXPECT_NE(next_goal(keeper), AG_PASS);
+      EXPECT_EQ(next_goal(*right), AG_MOVETO) << "the wings run";
+      continue;
+    }
+    EXPECT_EQ(next_goal(keeper), AG_PASS);
+    EXPECT_EQ(scene_.setup.passes[&keeper].receiver, c.receiver);
+  }
+}
+
 TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   PrepareAttackGoal goal(&home());
   goal.activate();
@@ -493,6 +557,40 @@ TEST_F(ExecuteMoveGoalTest, RunsTheChosenMoveToItsEndThenCompletes) {
   EXPECT_EQ(m.throws, 1);
   EXPECT_EQ(goal.get_mode(), ExecuteMoveGoal::MODE_CHOOSING);
   EXPECT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_IDLE);
+}
+
+// While a move runs, the field players it gives nothing to do take their
+// attacking places (a wing left out stood rooted at his corner); one with
+// a goal of his own keeps it, the holder is the move's.
+TEST_F(ExecuteMoveGoalTest, PlayersTheMoveLeavesOutTakeTheirAttackingPlaces) {
+  vtest::FakePlayer& w = team_.add(world_, "W", Ogre::Vector2(0.0f, 8.0f));
+  team_.add(world_, "M", Ogre::Vector2(5.0f, 8.0f));
+  world_.holder = &w;
+  ov::TeamModel& home = scene_.home();
+  const ov::TeamModel::PlayerList& field = home.get_field_players();
+  ASSERT_GE(field.size(), 3u);
+  ov::PlayerModel& holder = *field[0];
+  ov::PlayerModel& walking = *field[1];
+  scene_.ball().set_ball_holder(&holder);
+  scene_.ball().set_ball_owner(&home);
+  vtest::agent(walking).set_next_goal_id(AG_MOVETO);
+  ExecuteMoveGoal goal(&home);
+  goal.set_interpreter(interpreter(ONE_SITUATION));
+  goal.activate();
+  ASSERT_EQ(goal.update(1.0f / 30.0f), GOAL_RUNNING);
+  ASSERT_EQ(goal.get_interpreter()->get_state(), SituationInterpreter::IS_RUNNING);
+  int wings = 0;
+  for (ov::PlayerModel* p : field) {
+    const std::int32_t at = home.get_formation_position(*p, ov::TeamModel::FK_ADOPTED).identifier;
+    std::int32_t expected = at == proto::LA || at == proto::RA ? AG_SIDEPLAYER
+                            : at == proto::KM                  ? AG_PIVOT
+                                                               : AG_ATTACKER;
+    if (p == &holder) expected = AG_NONE;
+    if (p == &walking) expected = AG_MOVETO;
+    if (expected == AG_SIDEPLAYER) ++wings;
+    EXPECT_EQ(next_goal(*p), expected) << p->get_entry().get_short_name() << " at " << at;
+  }
+  EXPECT_GE(wings, 1) << "a wing among those left out";
 }
 
 TEST_F(ExecuteMoveGoalTest, TerminatingCancelsARunningMove) {

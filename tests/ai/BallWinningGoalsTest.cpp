@@ -114,12 +114,16 @@ TEST_F(BallWinningGoalsTest, TheChosenPlayerKeepsTheJobAgainstASlightlyBetterRiv
   goal.update(0.01f);
   ASSERT_EQ(goal.get_chosen_player(), &player(0));
 
-  vtest::tTeamGoalScene::place(player(1), 0.0f, 2.9f);  // 8.41 m^2: less than 1 better
-  goal.update(0.2f);
-  EXPECT_EQ(goal.get_chosen_player(), &player(0));
-  EXPECT_EQ(next_goal(player(1)), AG_NONE);
+  // The chosen one is rated by half his squared distance less 1 (3.5 m^2
+  // here): a rival takes over only when clearly nearer.
+  for (float rival : {2.9f, 2.0f, 1.9f}) {  // 8.41, 4, 3.61 m^2
+    vtest::tTeamGoalScene::place(player(1), 0.0f, rival);
+    goal.update(0.2f);
+    EXPECT_EQ(goal.get_chosen_player(), &player(0)) << rival;
+    EXPECT_EQ(next_goal(player(1)), AG_NONE) << rival;
+  }
 
-  vtest::tTeamGoalScene::place(player(1), 0.0f, 2.0f);  // 4 m^2
+  vtest::tTeamGoalScene::place(player(1), 0.0f, 1.8f);  // 3.24 m^2
   goal.update(0.2f);
   EXPECT_EQ(goal.get_chosen_player(), &player(1));
   EXPECT_EQ(next_goal(player(1)), AG_GETBALL);

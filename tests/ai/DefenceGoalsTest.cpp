@@ -238,7 +238,7 @@ TEST(DefendGoal, DefenderStandsBetweenBallCarrierAndGoalAndBlocksWhenHeComes) {
   goal.set_ball_line_value(ball_line);
   AgentScene::agent(defender).set_next_goal_id(ov::ai::AG_DEFEND);
   ASSERT_TRUE(s.run_until(
-      [&] { return defender.get_position_2d().distance(goal.get_target()) < 0.05f; }, 150));
+      [&] { return defender.get_position_2d().distance(goal.get_target()) < 0.2f; }, 300));
   const Ogre::Vector2 at = defender.get_position_2d();
   EXPECT_LT(distance_to_segment(at, carrier.get_position_2d(), own_goal), 1.0f);
   EXPECT_GT(at.distance(own_goal), 6.0f);

@@ -26,8 +26,8 @@ TEST(DefendTeamGoalRadius, ByDifficultyAndSide) {
     float human;
     float computer;
   };
-  const tCase cases[] = {{0, 9.0f, 8.5f},  {1, 9.0f, 8.75f}, {2, 9.0f, 9.0f},
-                         {3, 8.5f, 9.25f}, {4, 8.0f, 9.5f},  {7, 9.0f, 9.0f}};
+  const tCase cases[] = {{0, 9.0f, 9.0f},  {1, 9.0f, 9.0f}, {2, 9.0f, 9.0f},
+                         {3, 8.5f, 9.25f}, {4, 8.0f, 9.5f}, {7, 9.0f, 9.0f}};
   for (const tCase& c : cases) {
     EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, true), c.human) << c.difficulty;
     EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, false), c.computer)
@@ -122,13 +122,13 @@ TEST_F(DefendTeamGoalTest, PlayersOnOtherGoalsAreNeitherCountedNorNumbered) {
 }
 
 TEST_F(DefendTeamGoalTest, TheNearestDefenderHoldsACarrierInsideTheRadius) {
-  // Home defends z = +20; a computer team at difficulty 0 holds within 8 m.
+  // Home defends z = +20; a computer team at difficulty 0 holds within 9 m.
   ov::PlayerModel& near = *home().get_field_players()[1];
   for (ov::PlayerModel* p : home().get_field_players())
     vtest::tTeamGoalScene::place(*p, 8.0f, 5.0f);
   vtest::tTeamGoalScene::place(near, 1.0f, 13.0f);
   {
-    ov::PlayerModel& h = visitor_holds_at(0.0f, 11.5f);  // 8.5 m: outside
+    ov::PlayerModel& h = visitor_holds_at(0.0f, 10.5f);  // 9.5 m: outside
     DefendTeamGoal goal(&home());
     goal.activate();
     goal.update(0.01f);

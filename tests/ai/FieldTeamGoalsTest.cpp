@@ -70,6 +70,47 @@ TEST(SevenMeterSpots, OutsideTheLineFromTheMouthOnBothSides) {
   }
 }
 
+// A walk to a place outside the 9 m line, followed step by step from where
+// a player comes: from the far side (the bench) it goes round the line, not
+// through it, and still reaches the place; a way clear of the line is the
+// straight one.
+TEST(SevenMeterWays, RoundTheNineMetreLineToThePlace) {
+  struct tCase {
+    const char* name;
+    float goal_z;
+    Ogre::Vector2 from;
+    Ogre::Vector2 way;  // from the goal to the place
+    bool straight;      // the first step heads for the place itself
+  };
+  const tCase cases[] = {
+      {"bench to the far wing", -20.0f, {10.7f, -0.4f}, {-1.0f, 0.6f}, false},
+      {"bench to the far wing, other goal", 20.0f, {10.7f, 0.4f}, {-1.0f, -0.6f}, false},
+      {"wing to wing along the line", -20.0f, {9.0f, -12.0f}, {-1.0f, 0.4f}, false},
+      {"centre line to the middle", -20.0f, {0.0f, -1.0f}, {0.0f, 1.0f}, true},
+      {"same side", 20.0f, {8.0f, 5.0f}, {0.8f, -1.0f}, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ogre::Vector2 g(0.0f, c.goal_z);
+    const Ogre::Vector2 spot =
+        SevenMeterTeamGoal::spot_from_goal(g, c.way, SevenMeterTeamGoal::WALL_DISTANCE);
+    Ogre::Vector2 at = c.from;
+    const Ogre::Vector2 first = SevenMeterTeamGoal::way_round(g, at, spot);
+    EXPECT_EQ(first == spot, c.straight);
+    // Steps of 0.15 m (4.5 m/s for a tick) towards where the way heads.
+    int steps = 0;
+    for (; steps < 2000 && at.squaredDistance(spot) > 0.04f; ++steps) {
+      const Ogre::Vector2 to = SevenMeterTeamGoal::way_round(g, at, spot);
+      const Ogre::Vector2 d = to - at;
+      at += d.length() > 0.15f ? d.normalisedCopy() * 0.15f : d;
+      ASSERT_GE(from_mouth(g, at), 9.0f) << "inside the line at " << at;
+    }
+    EXPECT_LE(at.distance(spot), 0.2f) << "the place is reached";
+    // No long way round: at most half as far again as the straight way.
+    EXPECT_LE(steps * 0.15f, 1.5f * c.from.distance(spot) + 1.0f);
+  }
+}
+
 // The thrower's team-mates wait outside the 9 m line of the goal attacked,
 // ready for a rebound, rather than running back to defend.
 TEST_F(FieldTeamGoalsTest, SevenMeterThrowerAndTeamMatesReadyForARebound) {

@@ -69,14 +69,15 @@ TEST(KeeperBlockCheck, DirectionInTheKeepersPlane) {
   const tShotOnGoal shot = straight_shot(1.8f, 2.0f, 0.5f);
   const Ogre::Vector3 keeper(0.0f, 0.0f, 19.0f);
   // Facing into the court (-z): his left is -x, the ball comes to his right,
-  // 1.8 m across and 2 m up. His save frame grows with his body: metres of
-  // the reference body around 1 m above its feet.
+  // 1.8 m across and 2 m up. His save frame grows with his body: sector
+  // units (1 m across, 0.667 m up) of the reference body around 1 m above
+  // its feet.
   const struct {
     float scale;
     Ogre::Vector2 frame;  // the hit point in his save frame
-  } bodies[] = {{0.85f, {-1.8f, 1.0f}},
-                {0.85f * 1.1f, {-1.8f / 1.1f, 2.0f / 1.1f - 1.0f}},
-                {0.85f * 0.95f, {-1.8f / 0.95f, 2.0f / 0.95f - 1.0f}}};
+  } bodies[] = {{0.85f, {-1.8f, 1.0f / 0.667f}},
+                {0.85f * 1.1f, {-1.8f / 1.1f, (2.0f / 1.1f - 1.0f) / 0.667f}},
+                {0.85f * 0.95f, {-1.8f / 0.95f, (2.0f / 0.95f - 1.0f) / 0.667f}}};
   for (const auto& b : bodies) {
     SCOPED_TRACE(b.scale);
     float distance = 0.0f;
@@ -124,6 +125,9 @@ TEST(KeeperBlockCheck, ReactionTimeAndTimeSinceTheRelease) {
   for (const auto& r : reactions)
     EXPECT_NEAR(keeper_reaction_time(r.skill), r.seconds, 1e-6f) << r.skill;
   EXPECT_GT(SLOWEST_REACTION, FASTEST_REACTION);
+  // Between a weak nation's keeper and a strong one's lies a save's worth of
+  // time: the ball flies about a metre in it.
+  EXPECT_GE(keeper_reaction_time(65) - keeper_reaction_time(85), 0.05f);
 
   const struct {
     const char* what;

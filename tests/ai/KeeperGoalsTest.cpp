@@ -36,8 +36,8 @@ TEST(KeeperGoal, ArcPointFollowsTheBallsAngle) {
       {"straight in front, goal at -20", -20.0f, {0.0f, -10.0f}, {0.0f, -19.5f}},
       {"135 degrees, goal at +20: the side of the ball", 20.0f, {5.0f, 15.0f}, {0.75f, 19.6f}},
       {"straight in front, goal at +20", 20.0f, {0.0f, 10.0f}, {0.0f, 19.5f}},
-      {"far left wing, goal at -20", -20.0f, {-9.0f, -19.0f}, {-1.35f, -19.7f}},
-      {"far wing, goal at +20", 20.0f, {9.0f, 19.5f}, {1.35f, 19.7f}},
+      {"far left wing, goal at -20", -20.0f, {-9.0f, -19.0f}, {-1.3f, -19.55f}},
+      {"far wing, goal at +20", 20.0f, {9.0f, 19.5f}, {1.3f, 19.55f}},
       {"behind the goal line: entry 1", -20.0f, {3.0f, -21.0f}, {0.75f, -19.6f}},
       {"behind the goal line at +20: entry 1", 20.0f, {-3.0f, 21.0f}, {-0.75f, 19.6f}},
   };
@@ -51,8 +51,8 @@ TEST(KeeperGoal, ArcPointFollowsTheBallsAngle) {
   }
   // A boundary angle belongs to the lower entry.
   const float deg30 = Ogre::Degree(30.0f).valueRadians();
-  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, false), Ogre::Vector2(1.35f, -19.7f));
-  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, true), Ogre::Vector2(-1.35f, 19.7f));
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, false), Ogre::Vector2(1.3f, -19.55f));
+  EXPECT_EQ(KeeperGoal::position_for_angle(deg30, true), Ogre::Vector2(-1.3f, 19.55f));
 }
 
 TEST(KeeperGoal, ThrowOutRatingsFavourPlayersAwayFromTheGoal) {

@@ -5,13 +5,16 @@
 
 #include "ai/AttackGoals.h"
 #include "ai/BallGoals.h"
+#include "ai/DefenceGoals.h"
 #include "ai/MoveGoals.h"
+#include "movement/MovementEnums.h"
 #include "player/Action.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -194,7 +197,8 @@ TEST_F(MoveGoals, PositionFollowsTheAdoptedFormationWithTheOffset) {
   EXPECT_EQ(GoOnPositionGoal::FT_DEFENCE, goal.get_formation_type());
   const Ogre::Vector2 defence = defence_position(p) + offset;
   EXPECT_EQ(defence, goal.get_move().get_target());
-  EXPECT_EQ(GOAL_RUNNING, scene_.run(goal, 200).result);
+  // A reposition walks unless his place is far: time for the walk.
+  EXPECT_EQ(GOAL_RUNNING, scene_.run(goal, 450).result);
   EXPECT_LT(p.get_position_2d().distance(defence), 0.1f);
 }
 
@@ -237,7 +241,9 @@ TEST_F(MoveGoals, LeaveAreaTakesThePlayerOutOfTheEnemyHalf) {
   EXPECT_LT(p.get_position_2d().y, 0.0f);  // stops right behind the line
   const Ogre::Vector2 f =
       scene_.home().get_formation_position(p, TeamModel::FK_ADOPTED).position_2d;
-  EXPECT_EQ(Ogre::Vector2(f.x, -0.2f), goal.get_move().get_target());
+  // Just behind the line, clear of the centre where a kick-off taker stands.
+  const float x = std::fabs(f.x) >= 1.5f ? f.x : f.x >= 0.0f ? 1.5f : -1.5f;
+  EXPECT_EQ(Ogre::Vector2(x, -0.2f), goal.get_move().get_target());
   EXPECT_TRUE(p.is_controllable());
 }
 
@@ -307,3 +313,92 @@ TEST_F(MoveGoals, LeaveAreaCutShortDoesNotResumeItsOldWalk) {
 }
 
 }  // namespace
+
+// The pace of a move follows the need: a reposition walks to a place near
+// by and runs only to one far away, walks in a break in his own half and
+// runs back from the other half; a plain move runs, sprinting only for a
+// restart's taker with the ball; a chase sprints.
+TEST_F(MoveGoals, ThePaceOfAMoveFollowsTheNeed) {
+  using ov::movement::MLT_RUN;
+  using ov::movement::MLT_SPRINT;
+  using ov::movement::MLT_WALK;
+  struct {
+    MoveToGoal::ePace pace;
+    float reach;
+    ov::eMatchStateId state;
+    float z;  // where he stands; home's own half is z > 0
+    bool ball;
+    float distance;
+    std::int32_t locomotion;
+  } cases[] = {
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 3,
+       MLT_WALK},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 13.9f,
+       MLT_WALK},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 14.1f,
+       MLT_RUN},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::BEATEN_REACH, ov::MS_PLAYING, 5, false, 4, MLT_RUN},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::BEATEN_REACH, ov::MS_PLAYING, 5, false, 2,
+       MLT_WALK},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_FREETHROW, 5, false, 25,
+       MLT_WALK},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, -5, false, 25,
+       MLT_RUN},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, -5, false, 5,
+       MLT_WALK},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_7MTHROW, 5, false, 3,
+       MLT_RUN},
+      {MoveToGoal::PACE_REPOSITION, MoveToGoal::REPOSITION_REACH, ov::MS_7MDECISION, 5, false, 3,
+       MLT_RUN},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 2, MLT_RUN},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, true, 2, MLT_RUN},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 5, true, 2, MLT_SPRINT},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 5, false, 2, MLT_RUN},
+      {MoveToGoal::PACE_SPRINT, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 1,
+       MLT_SPRINT},
+  };
+  PlayerModel& p = player();
+  for (const auto& c : cases) {
+    scene_.match.state = c.state;
+    scene_.place(p, 0.0f, c.z);
+    scene_.ball().set_ball_holder(c.ball ? &p : nullptr);
+    MoveToGoal move(&p);
+    move.set_pace(c.pace, c.reach);
+    EXPECT_EQ(move.locomotion_for(c.distance), c.locomotion)
+        << c.pace << " reach " << c.reach << " state " << c.state << " z " << c.z << " ball "
+        << c.ball << " " << c.distance << " m";
+  }
+  scene_.ball().set_ball_holder(nullptr);
+  scene_.match.state = ov::MS_PLAYING;
+}
+
+// A defender beaten by the ball (it is nearer his goal than he is) runs back
+// to a place a few metres off, one on his way back (far from his goal) runs
+// while his place is more than 8.5 m off, one in the set line walks unless his
+// place is far; near his place each walks.
+TEST_F(MoveGoals, ABeatenDefenderRunsBack) {
+  struct {
+    float defender_z, ball_z;  // home defends the goal at z = +20
+    float reach;
+  } cases[] = {{5.0f, 10.0f, MoveToGoal::BEATEN_REACH},
+               {12.0f, 5.0f, MoveToGoal::REPOSITION_REACH},
+               {0.0f, -5.0f, MoveToGoal::RETREAT_REACH}};
+  for (const auto& c : cases) {
+    GoalScene scene;
+    PlayerModel& p = *scene.home().get_field_players()[0];
+    scene.place(p, 0.0f, c.defender_z);
+    scene.free_ball(0.0f, c.ball_z);
+    DefendGoal goal(&p);
+    goal.activate();
+    scene.step(goal);
+    // 1 m from his place he walks; 4 m away he runs when beaten, 11 m away
+    // also on his way back.
+    EXPECT_EQ(goal.get_move().locomotion_for(1.0f), ov::movement::MLT_WALK)
+        << c.defender_z << " " << c.ball_z;
+    for (float away : {4.0f, 11.0f}) {
+      const std::int32_t expected = c.reach < away ? ov::movement::MLT_RUN : ov::movement::MLT_WALK;
+      EXPECT_EQ(goal.get_move().locomotion_for(away), expected)
+          << c.defender_z << " " << c.ball_z << " " << away << " m";
+    }
+  }
+}

@@ -130,10 +130,55 @@ TEST_F(SetPieceGoalsTest, GoalThrowReceiverSkipsPlayersOnTheirWayToTheBench) {
 }
 
 TEST(KickoffGoalSpots, PlayersLineUpOffTheMiddle) {
-  const float cases[][2] = {{0.0f, -1.0f}, {0.5f, 1.0f},   {-0.5f, -1.0f}, {-1.0f, -1.0f},
-                            {1.0f, 1.0f},  {3.25f, 3.25f}, {-4.0f, -4.0f}};
+  // Formation x, where he comes from, the spot's x: by the centre on the
+  // side he comes from, elsewhere at his formation x.
+  const float cases[][3] = {{0.0f, -3.0f, -2.0f}, {0.0f, 3.0f, 2.0f},     {0.5f, 4.0f, 2.0f},
+                            {0.5f, -0.5f, -2.0f}, {-0.5f, 6.0f, 2.0f},    {-1.0f, -1.0f, -2.0f},
+                            {1.99f, 0.1f, 2.0f},  {-1.99f, -0.1f, -2.0f}, {2.0f, -5.0f, 2.0f},
+                            {-2.0f, 5.0f, -2.0f}, {3.25f, -8.0f, 3.25f},  {-4.0f, 4.0f, -4.0f}};
   for (const auto& c : cases) {
-    EXPECT_EQ(KickoffGoal::line_up_spot(c[0]), Ogre::Vector2(c[1], 0.0f)) << c[0];
+    EXPECT_EQ(KickoffGoal::line_up_spot(c[0], c[1]), Ogre::Vector2(c[2], 0.0f))
+        << c[0] << " from " << c[1];
+  }
+}
+
+// A walk to a place on the centre line, followed step by step: one along the
+// line through the taker's spot goes round behind it (a substitute from the
+// bench ran into the taker and pushed him off the centre), the others head
+// straight for their places, and every walk reaches its place.
+TEST(KickoffGoalSpots, WalksToTheLineGoRoundTheTaker) {
+  struct tCase {
+    const char* name;
+    float own;  // the half the team lines up in, along z
+    Ogre::Vector2 from, spot;
+    bool straight;  // the first step heads for the place itself
+  };
+  const tCase cases[] = {
+      {"bench to the far side", -1.0f, {10.8f, -1.0f}, {-6.3f, 0.0f}, false},
+      {"bench to the far side, other half", 1.0f, {10.8f, 1.0f}, {-4.0f, 0.0f}, false},
+      {"across just behind the centre", -1.0f, {-5.0f, -1.2f}, {2.0f, 0.0f}, false},
+      {"from deep in his half", -1.0f, {1.0f, -9.0f}, {-2.0f, 0.0f}, true},
+      {"on the same side", 1.0f, {6.0f, 3.0f}, {3.25f, 0.0f}, true},
+      {"already by the centre", -1.0f, {-0.3f, -0.8f}, {2.0f, 0.0f}, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ogre::Vector2 centre(0.0f, c.own * KickoffGoal::CENTRE_SPOT_DEPTH);
+    Ogre::Vector2 at = c.from;
+    EXPECT_EQ(KickoffGoal::way_to(at, c.spot, centre, c.own) == c.spot, c.straight);
+    const bool from_afar = at.distance(centre) > KickoffGoal::CENTRE_ROOM;
+    int steps = 0;
+    for (; steps < 2000 && at.squaredDistance(c.spot) > 0.04f; ++steps) {
+      const Ogre::Vector2 to = KickoffGoal::way_to(at, c.spot, centre, c.own);
+      const Ogre::Vector2 d = to - at;
+      at += d.length() > 0.15f ? d.normalisedCopy() * 0.15f : d;
+      if (from_afar) {
+        // A body's width (1 m) clear of the taker all the way.
+        ASSERT_GE(at.distance(centre), 1.0f) << at;
+      }
+    }
+    EXPECT_LE(at.distance(c.spot), 0.2f) << "the place is reached";
+    EXPECT_LE(steps * 0.15f, 1.5f * c.from.distance(c.spot) + 1.0f) << "no long way round";
   }
 }
 
@@ -261,8 +306,8 @@ TEST_F(SetPieceGoalsTest, KickoffTakerIsNearestTheCentreOrWhoeverHasTheBall) {
   for (int i = 0; i < 12; ++i) goal.update(1.0f / 30.0f);
   EXPECT_NE(next_goal(catcher), AG_PASS) << "passed on along the centre line";
   EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &catcher);
-  EXPECT_FLOAT_EQ(setup_.move[&catcher].x, 0.0f) << "on to his place on the line";
-  EXPECT_FLOAT_EQ(setup_.move[&catcher].z, 0.0f);
+  EXPECT_FLOAT_EQ(setup_.move[&catcher].x, 0.0f) << "on to the centre spot";
+  EXPECT_FLOAT_EQ(setup_.move[&catcher].z, KickoffGoal::CENTRE_SPOT_DEPTH * own);
 }
 
 // After a goal against them the team runs back from its own goal area to
@@ -328,36 +373,55 @@ TEST_F(SetPieceGoalsTest, KickoffPassGoesToTheNearestMate) {
   EXPECT_EQ(setup_.passes[&taker].receiver, &mate);
 }
 
-// A taker who got the ball beside the court (by the benches, where a player
-// on his way to an interchange stands) walks onto the court to the centre
-// line: along the bench the players standing there could hold him off it.
-TEST_F(SetPieceGoalsTest, KickoffTakerBesideTheCourtWalksOntoIt) {
-  f_.enter(ov::MS_KICKOFF, &home());
-  clear_agents(home());
-  const float own = own_sign(home());
-  const ov::TeamModel::PlayerList& field = home().get_field_players();
-  for (std::size_t i = 0; i < field.size(); ++i)
-    vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
-  ov::PlayerModel& taker = *field[1];
-  vtest::tTeamGoalScene::place(taker, 10.7f, 1.2f * own);
-  f_.ball.set_ball_holder(&taker);
-  f_.ball.set_ball_owner(&home());
+// A field player who holds the ball within the carry reach of the centre
+// takes the kick-off himself: he is busy while the team chooses him, and
+// once free walks to the centre spot, just inside his half. From farther
+// off (beside the court) he is no taker: a carry of metres costs seconds of
+// the kick-off's ten, so the one nearest the centre is chosen for his pass.
+TEST_F(SetPieceGoalsTest, KickoffHolderWalksOntoTheCentreOrPassesFromAfar) {
+  const struct {
+    float x;     // where the holder stands, by the centre line
+    bool takes;  // he is the taker
+  } cases[] = {{6.5f, true}, {7.8f, true}, {8.3f, false}, {10.7f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    f_.enter(ov::MS_KICKOFF, &home());
+    clear_agents(home());
+    setup_.move.clear();
+    const float own = own_sign(home());
+    const ov::TeamModel::PlayerList& field = home().get_field_players();
+    for (std::size_t i = 0; i < field.size(); ++i)
+      vtest::tTeamGoalScene::place(*field[i], -6.0f + 2.0f * static_cast<float>(i), 6.0f * own);
+    ov::PlayerModel& holder = *field[1];
+    ov::PlayerModel& nearest = *field[3];  // nearest the centre but the holder
+    vtest::tTeamGoalScene::place(holder, c.x, 1.2f * own);
+    f_.ball.set_ball_holder(&holder);
+    f_.ball.set_ball_owner(&home());
 
-  // He is busy while the team chooses him as taker, and free once it has.
-  ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(taker);
-  agent.set_next_goal_id(AG_WAIT);
-  agent.update(0.0f);
-  KickoffGoal goal(&home());
-  goal.activate();
-  for (int i = 0; i < 3; ++i) goal.update(1.0f / 30.0f);
-  ASSERT_EQ(goal.get_ball_to_player_goal().get_target_player(), &taker);
-  ASSERT_FALSE(goal.get_ball_to_player_goal().is_active());
-  agent.set_next_goal_id(AG_NONE);
-  agent.update(0.0f);
-  goal.update(1.0f / 30.0f);
-  ASSERT_EQ(next_goal(taker), AG_MOVETO);
-  EXPECT_FLOAT_EQ(setup_.move[&taker].z, 0.0f);
-  EXPECT_FLOAT_EQ(setup_.move[&taker].x, 0.0f) << "to the centre of the court";
+    ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(holder);
+    agent.set_next_goal_id(AG_WAIT);
+    agent.update(0.0f);
+    KickoffGoal goal(&home());
+    goal.activate();
+    for (int i = 0; i < 3; ++i) goal.update(1.0f / 30.0f);
+    if (!c.takes) {
+      EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &nearest);
+      EXPECT_TRUE(goal.get_ball_to_player_goal().is_active()) << "his pass goes to the taker";
+      goal.terminate();
+      agent.set_next_goal_id(AG_NONE);
+      agent.update(0.0f);
+      continue;
+    }
+    ASSERT_EQ(goal.get_ball_to_player_goal().get_target_player(), &holder);
+    ASSERT_FALSE(goal.get_ball_to_player_goal().is_active());
+    agent.set_next_goal_id(AG_NONE);
+    agent.update(0.0f);
+    goal.update(1.0f / 30.0f);
+    ASSERT_EQ(next_goal(holder), AG_MOVETO);
+    EXPECT_FLOAT_EQ(setup_.move[&holder].z, KickoffGoal::CENTRE_SPOT_DEPTH * own);
+    EXPECT_FLOAT_EQ(setup_.move[&holder].x, 0.0f) << "to the centre of the court";
+    goal.terminate();
+  }
 }
 
 TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces) {
@@ -401,6 +465,36 @@ TEST_F(SetPieceGoalsTest, FreeThrowPassesToTheNearestMateAndMatesTakeTheirPlaces
     if (p != thrower) {
       EXPECT_TRUE(next_goal(*p) == AG_GOONPOSITION || next_goal(*p) == AG_LEAVEAREA);
     }
+}
+
+// A computer team's pause before the free throw runs from the foul's
+// whistle: a thrower who needed longer than it to reach the spot (a ball
+// fetched from the far goal area) passes as soon as he stands there.
+TEST_F(SetPieceGoalsTest, FreeThrowAfterALongWalkIsTakenAtOnce) {
+  const Ogre::Vector2 spot(3.0f, 10.0f * own_sign(home()));
+  ov::PlayerModel* thrower = home_free_throw(spot, spot + Ogre::Vector2(6.0f, 0.0f));
+  ASSERT_NE(thrower, nullptr);
+  FreeThrowGoal goal(&home());
+  goal.activate();
+  ASSERT_LE(goal.get_pass_timer(), 2.0f);
+  auto* state = static_cast<ov::MatchStateFreeThrow*>(f_.match.get_current_state());
+  // Three seconds on his walk to the spot, then there.
+  constexpr int WALK_TICKS = 90;
+  int ticks = 0;
+  int ready_tick = -1;
+  while (ticks++ < 30 * 6 && setup_.passes.count(thrower) == 0) {
+    if (ticks == WALK_TICKS) {
+      thrower->set_position(Ogre::Vector3(spot.x, 0.0f, spot.y));
+      vtest::agent(*thrower).clear_goal();
+    }
+    f_.raw_tick();
+    if (ready_tick < 0 && state->get_phase() == 2) ready_tick = ticks;
+    if (f_.match.get_current_state_id() != ov::MS_FREETHROW) break;
+    goal.update(1.0f / 30.0f);
+  }
+  ASSERT_GE(ready_tick, WALK_TICKS) << "the walk kept him from the throw";
+  ASSERT_EQ(setup_.passes.count(thrower), 1u);
+  EXPECT_LE(ticks - ready_tick, 1) << "no second pause at the spot";
 }
 
 // A free throw by the opponents' 9 m line: a team-mate still walking to a

@@ -136,7 +136,8 @@ TEST(TeamGoalSet, WalkOnAndKickOffGiveTheOrdersTheyNeed) {
   tGoalSetMatch m;
   vtest::tMatchFixture& f = *m.f;
   bool walked_on = false;
-  for (int i = 0; i < 30 * 10 && f.match.get_current_state_id() != ov::MS_KICKOFF; ++i) {
+  // The walk-on is a walk (1.4 m/s) from the benches: about 12 s.
+  for (int i = 0; i < 30 * 15 && f.match.get_current_state_id() != ov::MS_KICKOFF; ++i) {
     f.raw_tick();
     for (PlayerModel* p : f.home.get_players())
       walked_on |= f.match.get_current_state_id() == ov::MS_GOTOFIELD &&

@@ -310,9 +310,11 @@ TEST(HumanSteering, RunsRelativeToTheViewAtTwoYaws) {
     for (int t = 0; t < 60 && m.steered()->get_current_action_id() != ov::action::AT_NONE; ++t)
       m.tick();
     ov::PlayerModel* p = m.steered();
+    // The last run has come to a stop (braking takes its time).
+    for (int t = 0; t < 60 && p->get_motion().get_floor_velocity().length() > 0.01f; ++t) m.tick();
     const Ogre::Vector2 start = p->get_position_2d();
     m.press(KEY_RIGHT);
-    m.tick(20);
+    m.tick(40);  // he gets up to speed at 4 m/s²
     EXPECT_TRUE(h.is_moving());
     const Ogre::Vector2 moved = p->get_position_2d() - start;
     const Ogre::Vector2 right = m.view.get_right();
@@ -375,13 +377,20 @@ TEST(HumanSelection, CyclesThroughFreeTeamMatesAndKeepsMarkersApart) {
     EXPECT_EQ(steered, 2);
   }
   EXPECT_GE(visited.size(), 2u);
-  // The pad's select button moves the pad's human.
-  ov::PlayerModel* pad_before = m.steered(1);
-  m.button(4, true);
-  m.button(4, false);
-  m.tick();
-  EXPECT_NE(m.steered(1), pad_before);
-  EXPECT_NE(m.steered(1), m.steered(0));
+  // The pad's select button moves the pad's human, unless his player holds
+  // the ball (then the press keeps him).
+  ov::BallModel& ball = *m.match().get_ball();
+  for (bool holds : {true, false}) {
+    SCOPED_TRACE(holds);
+    ov::PlayerModel* pad_before = m.steered(1);
+    ASSERT_NE(pad_before, nullptr);
+    ball.set_ball_holder(holds ? pad_before : m.home().get_enemy_team()->get_field_players().at(0));
+    m.button(4, true);
+    m.button(4, false);
+    m.tick();
+    EXPECT_EQ(m.steered(1) == pad_before, holds);
+    EXPECT_NE(m.steered(1), m.steered(0));
+  }
 }
 
 TEST(HumanPad, HatChangesTheTacticAndStickSteers) {
@@ -721,9 +730,12 @@ TEST(HumanSevenMeter, TheHumanShootsInAShootOut) {
   game = nullptr;
 }
 
-// A scripted human: runs at the enemy goal with the ball, passes once on
-// the way, throws from about 8 m at a top corner (a keeper saves what
-// comes at him), and goes for the ball when the computer has it.
+// A scripted human: runs at the enemy goal with the ball, steering with
+// the arrow keys towards it as the view shows it (straight on, or
+// diagonally while the goal lies well to one side: held straight up, a
+// back on the wing ran along the side line past the goal), passes once on
+// the way, throws from about 8 m at a top corner (a keeper saves what comes
+// at him), and lets the computer play while the other team has the ball.
 TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
   HumanMatch m(2027, true);
   ASSERT_TRUE(m.until_playing());
@@ -731,7 +743,14 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
   int throws = 0;
   std::set<ov::PlayerModel*> throwers;
   bool passed_this_attack = false;
-  bool up_held = false;
+  int held_along = 0;   // the key held towards the goal, or 0
+  int held_across = 0;  // the key held to its side, or 0
+  auto hold = [&m](int& held, int key) {
+    if (key == held) return;
+    if (held) m.release(held);
+    if (key) m.press(key);
+    held = key;
+  };
   const int limit = 30 * 60 * 3;
   for (int t = 0; t < limit && m.match().get_status().home.goals == 0; ++t) {
     ov::PlayerModel* p = m.steered();
@@ -739,11 +758,15 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
     if (!ours) passed_this_attack = false;
     if (p && p->holds_ball() && m.match().get_current_state_id() == ov::MS_PLAYING) {
       const Ogre::Vector3 goal = m.home().get_enemy_goal()->get_position();
-      const float distance = p->get_position_2d().distance(Ogre::Vector2(goal.x, goal.z));
-      if (!up_held) {
-        m.press(KEY_UP);
-        up_held = true;
-      } else if (!passed_this_attack && distance > 14.0f) {
+      const Ogre::Vector2 to_goal = Ogre::Vector2(goal.x, goal.z) - p->get_position_2d();
+      const float distance = to_goal.length();
+      const float along = to_goal.dotProduct(m.view.get_forward());
+      const float across = to_goal.dotProduct(m.view.get_right());
+      hold(held_along, along > 0.0f ? KEY_UP : KEY_DOWN);
+      hold(held_across, std::fabs(across) > 0.5f * std::fabs(along)
+                            ? (across > 0.0f ? KEY_RIGHT : KEY_LEFT)
+                            : 0);
+      if (!passed_this_attack && distance > 14.0f) {
         m.press(KEY_PASS);
         m.tick();
         m.release(KEY_PASS);
@@ -751,6 +774,7 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
         passed_this_attack = true;
         if (running(*p, ov::action::AT_PASS)) ++passes;
       } else if (distance < 9.0f && !m.human().is_throw_aiming()) {
+        hold(held_across, 0);
         m.press(KEY_RIGHT);
         m.press(KEY_THROW);
         m.tick();
@@ -764,9 +788,9 @@ TEST(HumanMatchPlay, AScriptedHumanPassesAndScores) {
         }
         m.release(KEY_RIGHT);
       }
-    } else if (up_held) {
-      m.release(KEY_UP);
-      up_held = false;
+    } else {
+      hold(held_along, 0);
+      hold(held_across, 0);
     }
     m.tick();
   }

@@ -67,7 +67,9 @@ class RunAround {
   }
 
  private:
-  static constexpr int STRETCH = 20;
+  // Long enough for a body to get up to running pace (4.4 m/s at 4 m/s²
+  // takes 1.1 s).
+  static constexpr int STRETCH = 40;
   static constexpr int DIRECTIONS[4] = {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT};
   HumanMatch& m_;
   std::vector<int> held_;

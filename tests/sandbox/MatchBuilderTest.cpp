@@ -121,9 +121,15 @@ class RestartWatch {
     }
     kickoff_phase_ = phase;
 
-    // No restart stalls: the ball is back in play within 40 s.
-    out_of_play_ = state == ov::MS_PLAYING ? 0 : out_of_play_ + 1;
+    // No restart stalls: the ball is back in play within 40 s. The walks
+    // off and on at half-time are no restart (the players walk them): each
+    // ends within 20 s.
+    const bool walk = state == ov::MS_LEAVEFIELD || state == ov::MS_GOTOFIELD;
+    out_of_play_ = state == ov::MS_PLAYING || walk ? 0 : out_of_play_ + 1;
     EXPECT_LE(out_of_play_, 40 * 30) << t << ": state " << state << " stalls";
+    walking_ = walk && state == walk_state_ ? walking_ + 1 : 0;
+    walk_state_ = state;
+    EXPECT_LE(walking_, 20 * 30) << t << ": the walk of state " << state << " stalls";
     // A kick-off or free throw is taken within 10 s of its whistle: the
     // ball leaves the taker (the kick-off's whistle phase, the free throw's
     // return to open play).
@@ -224,7 +230,9 @@ class RestartWatch {
   // From the whistle to the release of a kick-off or free throw, at most.
   static constexpr int SET_PIECE_TICKS = 10 * 30;
   int kickoff_phase_ = -1;
-  int out_of_play_ = 0;                // ticks
+  int out_of_play_ = 0;  // ticks
+  int walking_ = 0;      // ticks of a half-time walk
+  std::int32_t walk_state_ = ov::MS_NONE;
   std::int32_t set_piece_state_ = -1;  // the state of the last tick
   int set_piece_tick_ = 0;             // when it began
   Ogre::Vector2 kicker_at_ = Ogre::Vector2::ZERO;
@@ -331,7 +339,7 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
 // kick-offs, seven-metre throws and suspended players coming back.
 TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
   bool telling = false;
-  for (std::uint32_t seed = 11; seed <= 30 && !telling && !HasFailure(); ++seed) {
+  for (std::uint32_t seed = 11; seed <= 90 && !telling && !HasFailure(); ++seed) {
     SCOPED_TRACE(seed);
     ov::sb::tMatchPlan plan = whole_match_plan();
     plan.seed = seed;
@@ -347,34 +355,44 @@ TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
     EXPECT_GE(watch.kickoffs, 4);
     telling = watch.seven_meters >= 1 && watch.returns >= 1;
   }
-  EXPECT_TRUE(telling) << "seeds 11 to 30 give no seven-metre throw with a suspension served";
+  EXPECT_TRUE(telling) << "seeds 11 to 90 give no seven-metre throw with a suspension served";
 }
 
-// A full-length first half of a seeded match between two computer teams
+// Full-length first halves of seeded matches between two computer teams
 // with the game's scripts, at the highest difficulty (the most fouls),
-// watched for its restarts: every free throw and kick-off is taken within
-// 10 s of its whistle. This one had a free throw at 24 minutes whose taker
-// could not reach the spot for 20 s: a team-mate stood on it (bodies keep a
-// metre apart).
-TEST(WholeMatch, AFullHalfTakesEveryFreeThrowAndKickOffInTime) {
-  ov::sb::tMatchPlan plan = whole_match_plan();
-  plan.home = "SRB";
-  plan.visitor = "GER";
-  plan.seed = 7;
-  plan.difficulty = 4;
-  plan.half_time_length = 1800;
-  plan.overtime_mode = ov::OM_7M;
-  qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
-  ov::MatchModel& match = *game->get_match_model();
-  RestartWatch watch(match);
-  auto first_half = [&] { return match.get_status().phase <= ov::MP_FIRST_HALF; };
-  for (int t = 0; t < 1900 * 30 && first_half(); ++t) {
-    game->update(game->get_seconds_per_tick());
-    watch.after_tick(t);
+// watched for their restarts: every free throw and kick-off is taken within
+// 10 s of its whistle. Seeds from 7 on are played until the halves have had
+// 30 free throws and 20 kick-offs (how many fouls a half has moves with
+// play). Seed 7 had a free throw at 24 minutes whose taker could not reach
+// the spot for 20 s: a team-mate stood on it (bodies keep a metre apart).
+TEST(WholeMatch, FullHalvesTakeEveryFreeThrowAndKickOffInTime) {
+  int kickoffs = 0, free_throws = 0;
+  for (std::uint32_t seed = 7; seed < 7 + 8 && (kickoffs < 20 || free_throws < 30) && !HasFailure();
+       ++seed) {
+    SCOPED_TRACE(seed);
+    ov::sb::tMatchPlan plan = whole_match_plan();
+    plan.home = "SRB";
+    plan.visitor = "GER";
+    plan.seed = seed;
+    plan.difficulty = 4;
+    plan.half_time_length = 1800;
+    plan.overtime_mode = ov::OM_7M;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    RestartWatch watch(match);
+    auto first_half = [&] { return match.get_status().phase <= ov::MP_FIRST_HALF; };
+    // The clock stops at seven-metre throws and time-outs: a half of
+    // 1800 s runs somewhat longer than that in ticks.
+    for (int t = 0; t < 2000 * 30 && first_half(); ++t) {
+      game->update(game->get_seconds_per_tick());
+      watch.after_tick(t);
+    }
+    EXPECT_FALSE(first_half()) << "the first half never ended";
+    kickoffs += watch.kickoffs;
+    free_throws += watch.free_throws;
   }
-  EXPECT_FALSE(first_half()) << "the first half never ended";
-  EXPECT_GE(watch.kickoffs, 20);
-  EXPECT_GE(watch.free_throws, 30);
+  EXPECT_GE(kickoffs, 20);
+  EXPECT_GE(free_throws, 30);
 }
 
 // A match played alone and the same match played tick by tick beside

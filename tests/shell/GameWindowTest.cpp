@@ -593,10 +593,38 @@ struct tHumanPlay {
   std::string name;
   std::string devices;  // the option "match-home-devices"
   std::string prelude;  // before the match
-  // One round's steps: run, pass across the court, throw.
-  std::string round;
-  std::string epilogue;  // after the rounds
+  // A run across the court that goes on forward, and its end.
+  std::string run, run_over;
+  std::string pass;                 // a tap of the pass control
+  std::string throw_on, throw_off;  // the throw control pushed and let go
+  std::string epilogue;             // after the rounds
 };
+
+// One round: run, pass as soon as the home side has the ball (or ask for
+// it), and throw once the human's player holds it. The steps wait on match
+// situations or a little real time, never on frames: a round the computer
+// plays without him (it keeps the ball or loses it) goes on at `missed`
+// instead of waiting for his next ball; one in which he throws goes on at
+// `thrown`, once his throw is away and the attack is over (the ball gone
+// from him after a push is taken for his throw).
+std::string human_round(const tHumanPlay& play, const std::string& thrown,
+                        const std::string& missed) {
+  std::string r = play.run + "until home_ball 20000\n" + play.pass + "wait_ms 500\n" +
+                  play.run_over + "until human_ball|!home_ball 20000\n" + "goto_if !human_ball " +
+                  missed + "\n";
+  // He may throw a second of match time after he took the ball (half a
+  // second of real time is 1.5 s at the test's time scale); a push while
+  // he may not yet throws nothing, so it is tried again while he holds on.
+  r += "wait_ms 500\n";
+  for (int push = 0; push < 3; ++push)
+    r += play.throw_on + "wait_ms 400\n" + play.throw_off +
+         "goto_if human_throwing|!human_ball throwing_" + thrown + "\n";
+  r += "goto_if human_ball " + missed + "\n";
+  // The next round starts when the ball is away and the home side has
+  // lost it or he has it again.
+  return r + "label throwing_" + thrown + "\nuntil !human_throwing 20000\n" +
+         "until !home_ball|human_ball 20000\ngoto_if human_ball|!human_ball " + thrown + "\n";
+}
 
 struct tHumanRun {
   int status = -2;
@@ -604,13 +632,24 @@ struct tHumanRun {
   std::string match_json;  // the last dump over the match
 };
 
-tHumanRun run_human_play(const tHumanPlay& play, int rounds) {
+// Rounds until the human has thrown `throws` times, `rounds` at most.
+tHumanRun run_human_play(const tHumanPlay& play, int throws, int rounds) {
   const fs::path dir = vtest::scratch_dir(play.name);
   const fs::path user = vtest::user_dir();
   fs::remove(user / "vovuvoza_app.log");
   std::string script = play.prelude + "state AppMatchState 900\nwait 20\n";
-  for (int i = 0; i < rounds; ++i) script += play.round;
-  script += play.epilogue;
+  // Round `played` after `thrown` throws: the labels run forward with the
+  // rounds played, so a round jumps only ahead.
+  const auto round_label = [&](int played, int thrown) {
+    if (thrown == throws || played == rounds) return std::string("played");
+    return "round_" + std::to_string(played) + "_" + std::to_string(thrown);
+  };
+  for (int played = 0; played < rounds; ++played)
+    for (int thrown = 0; thrown <= played && thrown < throws; ++thrown)
+      script +=
+          "label " + round_label(played, thrown) + "\n" +
+          human_round(play, round_label(played + 1, thrown + 1), round_label(played + 1, thrown));
+  script += "label played\n" + play.epilogue;
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -651,28 +690,22 @@ int count_of(const std::string& text, const std::string& part) {
 TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   // Keyboard: arrows 203/205, pass F (33), throw V (47). Pad: left stick x
   // is axis 3, pass the south button (1), throw the east one (2). Each
-  // round passes as soon as the home side has the ball, and waits
-  // until the human's player holds it (and may throw, a second later in
-  // match time) before it throws: how long the computer keeps the ball
-  // does not decide what the run shows.
-  const std::string has_ball = "until home_ball 6000\n";
-  const std::string may_throw = "until human_ball 6000\nwait_ms 500\n";
+  // round passes as soon as the home side has the ball, and throws once
+  // the human's player holds it; a round in which the computer plays the
+  // attack without him is given up, so how long the computer keeps the
+  // ball does not decide what the run shows.
   const std::vector<tHumanPlay> plays = {
-      {"human_keys", "0", "",
-       "key_down 203\nwait_ms 300\nkey_up 203\nkey_down 200\n" + has_ball +
-           "tap 33\nwait_ms 500\nkey_up 200\n" + may_throw +
-           "key_down 47\nwait 10\nkey_up 47\nwait 15\n",
+      {"human_keys", "0", "", "key_down 203\nwait_ms 300\nkey_up 203\nkey_down 200\n",
+       "key_up 200\n", "tap 33\n", "key_down 47\n", "key_up 47\n",
        // Ctrl+T: the developer panel with the scene's lights.
        "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
       {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
-       "axis 0 3 -1\nwait_ms 300\naxis 0 3 0\naxis 0 2 -1\n" + has_ball +
-           "press 0 1\nwait_ms 500\naxis 0 2 0\n" + may_throw +
-           "button 0 2 down\nwait 10\nbutton 0 2 up\nwait 15\n",
-       ""},
+       "axis 0 3 -1\nwait_ms 300\naxis 0 3 0\naxis 0 2 -1\n", "axis 0 2 0\n", "press 0 1\n",
+       "button 0 2 down\n", "button 0 2 up\n", ""},
   };
   for (const tHumanPlay& play : plays) {
     SCOPED_TRACE(play.name);
-    const tHumanRun run = run_human_play(play, 3);
+    const tHumanRun run = run_human_play(play, 3, 5);
     EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
     EXPECT_GE(count_of(run.log, "Human pass: "), 1) << run.log;

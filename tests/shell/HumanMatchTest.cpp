@@ -2,8 +2,9 @@
 // executable with the home side on the keyboard or a virtual pad. The input
 // script plays rounds that each read the match again: a throw-off or other
 // restart the human's player holds is passed on; in open play he is steered
-// to a throwing spot on the wing of his side, about seven metres out, stops
-// there and jump-throws, steering the running throw high at the far corner.
+// towards a throwing spot on the wing of his side, about seven metres out;
+// near it, or once within ten metres of the goal, he lets go, jump-throws
+// while he brakes, and steers the running throw high at the far corner.
 // An attack that brings no goal is played again from the next ball. Every
 // wait ends at a goal of the home side and at the break, where the
 // half-time statistics are answered and the rounds go on in the second
@@ -47,9 +48,8 @@ int occurrences(const std::string& text, const std::string& part) {
 // How a device does each step of an attack, as input-script lines.
 struct tHands {
   std::string name;
-  std::string prelude;  // before the match
-  std::string pass;     // a tap of the pass control
-  std::string sprint_on, sprint_off;
+  std::string prelude;              // before the match
+  std::string pass;                 // a tap of the pass control
   std::string throw_on, throw_off;  // the jump throw
   // Each direction pushed and let go ("up", "down", "left", "right").
   std::string (*push)(const std::string& arrow, bool down);
@@ -69,15 +69,11 @@ std::string stick_push(const std::string& arrow, bool down) {
   return std::string("axis 0 ") + (vertical ? "2 " : "3 ") + value + "\n";
 }
 
-// Keyboard: pass F (33), sprint D (32), jump throw G (34). Pad: pass the
-// south button (1), sprint the right shoulder (5), jump throw the north
-// button (3), the left stick for the arrows.
-const tHands KEYS = {
-    "human_goal_keys", "",      "tap 33\n", "key_down 32\n", "key_up 32\n", "key_down 34\n",
-    "key_up 34\n",     key_push};
-const tHands PAD = {
-    "human_goal_pad",  "plug Wiring Pad\nwait 3\n", "press 0 1\n",     "button 0 5 down\n",
-    "button 0 5 up\n", "button 0 3 down\n",         "button 0 3 up\n", stick_push};
+// Keyboard: pass F (33), jump throw G (34). Pad: pass the south button
+// (1), jump throw the north button (3), the left stick for the arrows.
+const tHands KEYS = {"human_goal_keys", "", "tap 33\n", "key_down 34\n", "key_up 34\n", key_push};
+const tHands PAD = {"human_goal_pad",    "plug Wiring Pad\nwait 3\n", "press 0 1\n",
+                    "button 0 3 down\n", "button 0 3 up\n",           stick_push};
 
 // A wait for a situation that also ends at a goal of the home side and at
 // the break.
@@ -106,23 +102,28 @@ std::string attack_round(const tHands& hands) {
   // (a pass not taken yet is asked for again).
   r += hands.pass + "wait_ms 250\n";
   r += "label attack\ngoto_if !human_ball next\n";
-  r += hands.sprint_on;
-  // To the throwing spot on the wing of his side, about seven metres out:
-  // each arrow only while it leads there, the four in turn until he is near.
+  // Towards the throwing spot on the wing of his side, about seven metres
+  // out: each arrow only while it leads there, the four in turn, until he
+  // is near it or within the ten metres of a chance. He runs without
+  // sprinting: keys land once a frame, and a slow frame covers up to half
+  // a second of match time, so a sprinter (who also needs 4 m to brake)
+  // would be carried over the goal-area line before the arrows are let go.
   for (int pass = 0; pass < 3; ++pass)
     for (const char* arrow : ARROWS) {
       const std::string a = arrow;
-      r += "goto_if human_near near\ngoto_if !human_spot_" + a + " skip_" + a + "\n";
-      r += held(hands, a, until("!human_spot_" + a + "|human_near|!human_ball"));
+      r += "goto_if human_near near\ngoto_if human_chance near\n";
+      r += "goto_if !human_spot_" + a + " skip_" + a + "\n";
+      r += held(hands, a, until("!human_spot_" + a + "|human_near|human_chance|!human_ball"));
       r += "label skip_" + a + "\n";
     }
-  r += "label near\n" + hands.sprint_off + "goto_if !human_near next\n";
+  r += "label near\ngoto_if human_near throw\ngoto_if !human_chance next\nlabel throw\n";
   // The jump throw fires by itself after half a second of match time while
-  // its control is held; meanwhile, with the arrows let go, he stops (the
-  // sooner he throws, the less time the defence has to hold him). Arrows
-  // held before the throw would run him on; once he throws they steer it:
-  // up high, and the one the game names at the far corner, away from the
-  // keeper's near post.
+  // its control is held; meanwhile, with the arrows let go, he brakes (the
+  // sooner he throws, the less time the defence has to hold him, and the
+  // throw leaves before he reaches the goal area, whatever the frames
+  // take). Arrows held before the throw would run him on; once he throws
+  // they steer it: up high, and the one the game names at the far corner,
+  // away from the keeper's near post.
   r += hands.throw_on + until("human_throwing|!human_ball") + "goto_if !human_throwing thrown\n";
   r += "goto_if human_corner_right far_right\n";
   r += held(hands, "up", held(hands, "left", until("!human_ball")));
@@ -185,11 +186,11 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   std::vector<std::string> options = {
       "--screen.fullscreen=0",      "--screen.vsync=0",
       "--screen.width=640",         "--screen.height=480",
-      "--match-half-seconds=150",   "--match-overtime=2",
+      "--match-half-seconds=300",   "--match-overtime=2",
       "--match-time-scale=6",       "--input-script=" + (dir / "play.txt").string(),
       "--gui-dump=" + dump.string()};
   options.insert(options.end(), start_options.begin(), start_options.end());
-  run.status = run_velmora(options, 150.0, poll);
+  run.status = run_velmora(options, 300.0, poll);
   poll();
   run.log = vtest::read_text(user / "vovuvoza_app.log");
   return run;
