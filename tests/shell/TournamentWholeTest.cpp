@@ -172,8 +172,10 @@ void expect_table_shown(const std::string& json, const ov::Tournament& rules, bo
 // screen accepted as it is (no device on either side: the computer plays
 // both), the statistics of each period confirmed, and the award scene
 // after a won final, until the headquarters are back.
-#define WHOLE_EVERY_TAB \
-  "tap 29\nwait_ms 250\ntap 29\nwait_ms 250\ntap 29\nwait_ms 250\ntap 29\nwait_ms 250\n"
+// Each tab stays for two frames at least, so that a slow frame cannot take
+// two taps before the tab was drawn and dumped.
+#define WHOLE_TAB "tap 29\nwait 2\nwait_ms 250\n"
+#define WHOLE_EVERY_TAB WHOLE_TAB WHOLE_TAB WHOLE_TAB WHOLE_TAB
 #define WHOLE_NEXT_MATCH                                                                   \
   "state TournamentHQ 100000\nwait_ms 250\ngoto_if tournament_over over\n" WHOLE_EVERY_TAB \
   "answer TournamentHQ Return until AppControllerMapping 10000\n"                          \
@@ -288,9 +290,9 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
     EXPECT_EQ(over, k == played.size());
     EXPECT_EQ(visit.start_shown, !over);
     EXPECT_EQ(visit.end_text_shown, over);
-    ASSERT_FALSE(visit.schedule.empty()) << "no schedule shown";
+    ASSERT_FALSE(visit.schedule.empty()) << "no schedule shown: " << run.walk();
     expect_schedule_shown(visit.schedule, rules);
-    ASSERT_FALSE(visit.table.empty()) << "no table shown";
+    ASSERT_FALSE(visit.table.empty()) << "no table shown: " << run.walk();
     // Out before the final round: its table ends the tournament without it.
     expect_table_shown(visit.table, rules, !over || played.size() >= 7);
   }
