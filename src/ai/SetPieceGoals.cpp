@@ -551,7 +551,10 @@ void KickoffGoal::place_players() {
       continue;
     }
     if (orders::current_goal(*p) != AG_NONE || orders::next_goal(*p) != AG_NONE) continue;
-    if (p->is_near_position(spot)) continue;
+    // Near his place he stays, unless his body still walks on to where an
+    // earlier order sent it: pressed against a team-mate coming back over
+    // the line, the two held each other there and the kick-off never came.
+    if (p->is_near_position(spot) && p->get_motion().is_idle()) continue;
     LookatInterestManager& look = p->get_look_at();
     if (!look.is_locked()) look.look_at_movement_direction();
     agent_goal_setup().move_to(*p, Ogre::Vector3(way.x, 0.0f, way.y));

@@ -342,6 +342,58 @@ TEST_F(SetPieceGoalsTest, KickoffTakerMayBeOneRunningBackToTheLine) {
   EXPECT_EQ(goal.get_ball_to_player_goal().get_target_player(), &nearest);
 }
 
+// A player by his place on the line whose body still walks on to an old
+// target (over the line, into a team-mate coming back) is sent to his
+// place: left alone, the two pressed against each other for the rest of
+// the half and the kick-off was never taken. One standing there is left.
+TEST_F(SetPieceGoalsTest, KickoffStopsAWalkLeftOverByThePlaceOnTheLine) {
+  f_.enter(ov::MS_KICKOFF, &home());
+  clear_agents(home());
+  const float own = own_sign(home());
+  const ov::TeamModel::PlayerList& field = home().get_field_players();
+  ASSERT_GE(field.size(), 3u);
+  for (std::size_t i = 0; i < field.size(); ++i)
+    vtest::tTeamGoalScene::place(*field[i], -8.0f + 3.0f * static_cast<float>(i), 5.0f * own);
+  ov::PlayerModel& keeper = *home().get_keeper();
+  f_.ball.set_ball_holder(&keeper);
+  f_.ball.set_ball_owner(&home());
+  KickoffGoal goal(&home());
+  goal.activate();
+  goal.update(1.0f / 30.0f);
+  clear_agents(home());
+  setup_.move.clear();
+
+  // Two field players by their places on the line; one still walks on.
+  ov::PlayerModel* walker = nullptr;
+  ov::PlayerModel* standing = nullptr;
+  for (ov::PlayerModel* p : field) {
+    if (p == goal.get_ball_to_player_goal().get_target_player()) continue;
+    (walker ? standing : walker) = p;
+    if (standing) break;
+  }
+  ASSERT_TRUE(walker && standing);
+  const auto place_by_spot = [&](ov::PlayerModel& p) {
+    const float x = home().get_formation_position(p, ov::TeamModel::FK_ADOPTED).position_2d.x;
+    const Ogre::Vector2 spot = KickoffGoal::line_up_spot(x, x);
+    vtest::tTeamGoalScene::place(p, spot.x + 0.3f, 0.4f * own);
+    return spot;
+  };
+  const Ogre::Vector2 spot = place_by_spot(*walker);
+  place_by_spot(*standing);
+  walker->get_motion().move_to(
+      qomgal::tTransform(Ogre::Vector3(spot.x, 0.0f, -6.0f * own), Ogre::Quaternion::IDENTITY), 0,
+      false);
+  ASSERT_FALSE(walker->get_motion().is_idle());
+  ASSERT_TRUE(standing->get_motion().is_idle());
+
+  goal.update(1.0f / 30.0f);
+  EXPECT_EQ(next_goal(*walker), AG_MOVETO);
+  ASSERT_EQ(setup_.move.count(walker), 1u);
+  EXPECT_FLOAT_EQ(setup_.move[walker].x, spot.x);
+  EXPECT_FLOAT_EQ(setup_.move[walker].z, 0.0f);
+  EXPECT_EQ(next_goal(*standing), AG_NONE);
+}
+
 // The taker's kick-off pass goes to his nearest team-mate, not to the first
 // of the list wherever he stands: a long pass from a standing start took a
 // running pass clip, which carried the taker 1.45 m off the centre line
