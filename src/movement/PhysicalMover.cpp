@@ -81,6 +81,12 @@ const tSpeedLimits& PhysicalMover::get_speed_limits(int set) const {
   return limits_[static_cast<std::size_t>(valid_set(set) ? set : LS_RUNNING)];
 }
 
+float PhysicalMover::get_top_speed() const {
+  float top = 0.0f;
+  for (const tSpeedLimits& l : limits_) top = std::max({top, l.forward, l.backward, l.side});
+  return top;
+}
+
 const tIdleVariation* PhysicalMover::get_idle_variation() const {
   return idle_index_ >= 0 ? &configuration_.idle_variations[static_cast<std::size_t>(idle_index_)]
                           : nullptr;

@@ -106,6 +106,8 @@ class PhysicalMover : public MotionControllerModule {
   const std::vector<tBlendSlot>& get_blend_slots() const { return slots_; }
   // The limits in use for a set (defaults where the data gave none).
   const tSpeedLimits& get_speed_limits(int set) const;
+  // The fastest any set's limits let the body go (m/s).
+  float get_top_speed() const;
   // The idle variation playing, or none.
   const tIdleVariation* get_idle_variation() const;
   float get_idle_remaining() const { return idle_remaining_; }

@@ -135,6 +135,37 @@ void PlayerModel::set_highlight(bool on, float seconds) {
 
 void PlayerModel::begin_tick() {
   colliding_ = false;
+  tick_start_ = get_position();
+  separation_push_ = Ogre::Vector3::ZERO;
+}
+
+void PlayerModel::set_separation_position(const Ogre::Vector3& p) {
+  const movement::MotionController* body = get_motion_controller();
+  const Ogre::Vector3 before = body ? body->get_root_transform().position : get_position();
+  set_position(p);
+  Ogre::Vector3 taken = (body ? body->get_root_transform().position : get_position()) - before;
+  taken.y = 0.0f;
+  separation_push_ += taken;
+}
+
+void PlayerModel::limit_separation_push(float dt) {
+  const movement::MotionController* body = get_motion_controller();
+  if (!body || separation_push_ == Ogre::Vector3::ZERO || !(dt > 0.0f)) return;
+  const Ogre::Vector3 at = get_position();
+  const Ogre::Vector2 push(separation_push_.x, separation_push_.z);
+  const Ogre::Vector2 own = Ogre::Vector2(at.x - tick_start_.x, at.z - tick_start_.z) - push;
+  const float reach = std::max(body->get_mover().get_top_speed() * dt, own.length());
+  if ((own + push).length() <= reach || !std::isfinite(reach)) return;
+  // The largest share k of the push with |own + k push| <= reach; |own| is
+  // within reach, so k = 0 always is.
+  const float a = push.squaredLength();
+  const float b = 2.0f * own.dotProduct(push);
+  const float c = own.squaredLength() - reach * reach;
+  const float k =
+      std::clamp((-b + std::sqrt(std::max(b * b - 4.0f * a * c, 0.0f))) / (2.0f * a), 0.0f, 1.0f);
+  const Ogre::Vector2 kept = own + push * k;
+  separation_push_ *= k;
+  set_position(Ogre::Vector3(tick_start_.x + kept.x, at.y, tick_start_.z + kept.y));
 }
 
 void PlayerModel::on_separation_contact(Separable* partner) {
@@ -376,6 +407,7 @@ void PlayerModel::update(float dt) {
   // The body: its motion, then the physical move and the time without ball.
   motion_->advance(dt);
   BallCollector::update(dt);
+  limit_separation_push(dt);
 
   if (holds_ball()) get_ball()->set_position(get_ball_hand_position());
   check_auto_grab();

@@ -121,8 +121,14 @@ class PlayerModel : public BallCollector,
   bool is_in_separation() const override { return in_separation_; }
   bool is_separation_fixed() const override { return separation_fixed_; }
   Ogre::Vector3 get_separation_position() override { return get_position(); }
-  void set_separation_position(const Ogre::Vector3& p) override { set_position(p); }
+  // Moves the body there; what the body took of it counts as this tick's
+  // push (a clip sliding to its target takes none).
+  void set_separation_position(const Ogre::Vector3& p) override;
   void on_separation_contact(Separable* partner) override;
+  // The floor push the tick's separation has given the body so far; the
+  // body's update keeps of it only what leaves the tick's whole move within
+  // its top speed, or within its own move where that is faster.
+  const Ogre::Vector3& get_separation_push() const { return separation_push_; }
 
   // Flags to their reset values, the body at the origin, a new capsule,
   // full stamina.
@@ -156,6 +162,8 @@ class PlayerModel : public BallCollector,
   // Steps of update.
   void update_stamina(float dt);
   void update_speed_factor();
+  // Cuts the tick's separation push back as far as the body's reach asks.
+  void limit_separation_push(float dt);
   void check_auto_grab();
   // The look direction to the body, unless the catch mark holds it.
   void give_look_direction(const Ogre::Vector2& direction);
@@ -232,6 +240,9 @@ class PlayerModel : public BallCollector,
   LookatInterestManager look_at_;
   bool colliding_ = false;
   PlayerModel* collision_partner_ = nullptr;
+  // Where the tick found the body, and the push separation gave it since.
+  Ogre::Vector3 tick_start_ = Ogre::Vector3::ZERO;
+  Ogre::Vector3 separation_push_ = Ogre::Vector3::ZERO;
   bool separation_fixed_ = false;
   bool in_separation_ = false;
   int presence_ = PRESENCE_NONE;

@@ -1,8 +1,10 @@
 // Players with animated bodies (the staged motion data): the body's own
 // movement runs the stamina, the look direction turns the body, its feet
-// step, and a ball at an animated body's chest deflects.
+// step, a ball at an animated body's chest deflects, and bodies pressed
+// together are pushed apart no faster than a body may move.
 
 #include "PlayerTestSupport.h"
+#include "SimTick.h"
 
 #include "movement/MotionController.h"
 #include "movement/PhysicalMover.h"
@@ -12,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <tuple>
+#include <utility>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -141,4 +146,73 @@ TEST_F(AnimatedPlayers, BallAtAnAnimatedChestDeflects) {
   ASSERT_EQ(game_->ball->get_last_toucher(), player_);
   EXPECT_GT(game_->ball->get_velocity().x, 0.0f) << "bounced back";
   EXPECT_LT(game_->ball->get_velocity().length(), 0.41f * 22.0f);
+}
+
+// Two running bodies pressed together are pushed apart, but no tick takes
+// either further than his top speed covers in it (or his own run where that
+// is faster): the push adds to a run only what the run leaves, while a push
+// against the run goes through. Within a second bodies running alike stand
+// apart, and bodies driven into each other are held apart.
+TEST_F(AnimatedPlayers, PressedBodiesArePushedApartNoFasterThanTheyMayMove) {
+  const struct {
+    const char* name;
+    Ogre::Vector2 a_run, b_run;  // m/s wished, court x-z
+    Ogre::Vector2 b_at;          // from a when pressed together
+    float apart;                 // at least, a second later
+  } cases[] = {
+      {"a sprinter at a sprinter's back", {0, 7.5f}, {0, 7.5f}, {0, 0.5f}, 0.95f},
+      {"sprinters side by side", {0, 7.5f}, {0, 7.5f}, {0.5f, 0}, 0.95f},
+      {"a jogger at a jogger's back", {0, 3.0f}, {0, 3.0f}, {0, 0.4f}, 0.95f},
+      // Driven on into each other: held apart all the same.
+      {"sprinters head on", {0, 7.5f}, {0, -7.5f}, {0, 0.6f}, 0.5f},
+      {"a sprinter into a standing player", {0, 7.5f}, {0, 0}, {0, 0.5f}, 0.5f},
+  };
+  PlayerModel* b = game_->home->get_formation()->get_position(proto::RA).actual;
+  ASSERT_NE(b, player_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerModel* a = player_;
+    // Up to pace apart, in the half the team leaves free: a towards +z,
+    // b 6 m to the side, the other way for a head-on run.
+    a->set_position(Ogre::Vector3(-3.0f, 0.0f, 0.0f));
+    b->set_position(Ogre::Vector3(3.0f, 0.0f, c.b_run.y < 0.0f ? 16.0f : 0.0f));
+    ov::movement::MotionController& a_body = *a->get_motion_controller();
+    ov::movement::MotionController& b_body = *b->get_motion_controller();
+    for (auto [body, run] : {std::pair{&a_body, c.a_run}, std::pair{&b_body, c.b_run}}) {
+      body->set_mover_locked(true);
+      body->get_mover().set_move_vector(run);
+    }
+    game_->run(60);
+    // Pressed together, each at his pace.
+    const Ogre::Vector3 at = a->get_position();
+    b->set_position(at + Ogre::Vector3(c.b_at.x, 0.0f, c.b_at.y));
+    for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+      for (PlayerModel* other : team->get_players()) {
+        if (other == a || other == b) continue;
+        ASSERT_GT(other->get_position_2d().distance(a->get_position_2d()), 2.0f);
+      }
+    float worst = 0.0f;
+    for (int t = 0; t < 30; ++t) {
+      const Ogre::Vector2 a_from = a->get_position_2d(), b_from = b->get_position_2d();
+      const Ogre::Vector2 a_run = a_body.get_mover().get_velocity();
+      const Ogre::Vector2 b_run = b_body.get_mover().get_velocity();
+      game_->run(1);
+      for (auto [p, from, run] : {std::tuple{a, a_from, a_run}, std::tuple{b, b_from, b_run}}) {
+        const float top =
+            std::max(p->get_motion_controller()->get_mover().get_top_speed(), run.length());
+        const float step = p->get_position_2d().distance(from);
+        worst = std::max(worst, step / DT);
+        // The mover's own change of pace within the tick on top.
+        EXPECT_LE(step, (top + ov::movement::PhysicalMover::MAX_BRAKING * DT) * DT + 1e-4f)
+            << "tick " << t << (p == a ? ", a" : ", b");
+      }
+    }
+    EXPECT_GT(a->get_position_2d().distance(b->get_position_2d()), c.apart);
+    std::cout << c.name << ": fastest " << worst << " m/s\n";
+    for (auto* body : {&a_body, &b_body}) {
+      body->get_mover().set_move_vector(Ogre::Vector2::ZERO);
+      body->set_mover_locked(false);
+    }
+    game_->run(60);
+  }
 }

@@ -643,17 +643,20 @@ void MatchTally::watch_players(float dt) {
         tally.court_seconds += static_cast<double>(dt);
         const float step = at.distance(w.last);
         // A step faster than any runner is a placement, not running.
-        // A step beyond a sprint (9 m/s) is written out with what moved him.
+        // A step beyond a sprint (9 m/s) is written out with what moved him
+        // (the module carrying him, and the separation's push).
         if (events_ && w.on_court && w.open_play && open_play && step > 9.0f * dt)
           if (const ov::movement::MotionController* body = p->get_motion_controller())
             std::fprintf(events_,
-                         "step t%7.1f %s %s %.2f m action %d %s blend %.2f mover %.1f m/s\n",
+                         "step t%7.1f %s %s %.2f m action %d %s blend %.2f mover %.1f m/s "
+                         "push %.2f m\n",
                          static_cast<double>(time_), team->get_country_code().c_str(),
                          p->get_entry().get_short_name().c_str(), static_cast<double>(step),
                          static_cast<int>(p->get_current_action_id()),
                          body->get_current() == &body->get_mover() ? "mover" : "clip",
                          static_cast<double>(body->get_blend_weight()),
-                         static_cast<double>(body->get_mover().get_velocity().length()));
+                         static_cast<double>(body->get_mover().get_velocity().length()),
+                         static_cast<double>(p->get_separation_push().length()));
         if (w.on_court && step < 12.0f * dt) {
           tally.distance += static_cast<double>(step);
           if (step > 5.0f * dt) tally.fast_distance += static_cast<double>(step);
