@@ -421,6 +421,56 @@ TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
             << " degrees off him at the release\n";
 }
 
+// A receiver who is no longer where the passer turned to when the clip
+// releases (moved aside once the clip began) gets no ball then: the passer
+// turns to him again and plays another clip, and the ball leaves within 25
+// degrees of him.
+TEST(PassCatch, NoPassLeavesWhileTheReceiverIsOffTheFacing) {
+  const struct {
+    float aside;  // degrees from the passer's facing to where the receiver goes
+    const char* name;
+  } cases[] = {{40, "40 degrees to the left"},
+               {-40, "40 degrees to the right"},
+               {90, "to the left"},
+               {-90, "to the right"},
+               {180, "behind"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{false, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    // The passer at 0, 5 faces -z (court angle -90), the receiver 3 m before him.
+    s.place(passer, 0.0f, 5.0f, -90.0f);
+    s.place(receiver, 0.0f, 2.0f, 90.0f);
+    s.give_ball(passer);
+    s.run(2);
+    ov::tPassParameter pass;
+    pass.giver = &passer;
+    pass.receiver = &receiver;
+    pass.first = true;
+    ASSERT_TRUE(ov::action::start_pass(passer, pass));
+    auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
+    ASSERT_TRUE(s.run_until([&] { return pass_action->get_clip() != nullptr; }, 60));
+    const float a = Ogre::Degree(-90.0f + c.aside).valueRadians();
+    s.place(receiver, 3.0f * std::cos(a), 5.0f + 3.0f * std::sin(a), 90.0f);
+    bool held_back = false;  // the first clip ended without letting the ball go
+    const auto* first_clip = pass_action->get_clip();
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          held_back = held_back || (pass_action->get_clip() == nullptr && first_clip);
+          return !s.ball().get_ball_holder() || !pass_action->is_busy();
+        },
+        240))
+        << "the pass ends";
+    EXPECT_TRUE(held_back) << "the first clip let no ball go";
+    if (!s.ball().get_ball_holder()) {
+      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), 25.0f);
+    } else {
+      EXPECT_TRUE(passer.holds_ball()) << "a pass given up keeps the ball";
+    }
+  }
+}
+
 // A ball thrown high, low, or bounced in front of a standing receiver is
 // caught with the clip made for it.
 TEST(PassCatch, HighLowAndBouncingBallsAreCaught) {
