@@ -81,20 +81,21 @@ std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& spac
 std::size_t find_catch_candidates(const movement::TrajectoryDependantMotionSpace& space,
                                   const qomgal::tTransform& body, const Ogre::Vector3& velocity,
                                   const tBallTrajectory& path, float time_limit, int mask,
-                                  std::vector<movement::tMotionCandidate>& out) {
+                                  std::vector<movement::tMotionCandidate>& out,
+                                  const movement::tLeafFit* fit) {
   constexpr float ANY_DISTANCE = 1e30f;
   // How far a clip's pace may lie from the catcher's, and what counts as a
   // clip standing still.
   constexpr float PACE_TOLERANCE = 2.0f, STANDING = 0.1f;
   const std::size_t before = out.size();
   space.find_motions(body.position, body.orientation, velocity, PACE_TOLERANCE, path, ANY_DISTANCE,
-                     mask, out);
+                     mask, out, fit);
   auto late = [time_limit](const movement::tMotionCandidate& c) { return c.time > time_limit; };
   out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), late),
             out.end());
   if (out.size() == before && velocity.squaredLength() > PACE_TOLERANCE * PACE_TOLERANCE) {
     space.find_motions(body.position, body.orientation, Ogre::Vector3::ZERO, STANDING, path,
-                       ANY_DISTANCE, mask, out);
+                       ANY_DISTANCE, mask, out, fit);
     out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), late),
               out.end());
   }

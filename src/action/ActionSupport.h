@@ -86,11 +86,13 @@ std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& spac
 
 // The same for a catcher moving at `velocity` (world, m/s): the leaves whose
 // clips start at about his pace (within 2 m/s: a runner catches on the run),
-// and only when none of them meets the ball the standing ones.
+// and only when none of them meets the ball the standing ones; with a
+// `fit`, only the leaves it passes.
 std::size_t find_catch_candidates(const movement::TrajectoryDependantMotionSpace& space,
                                   const qomgal::tTransform& body, const Ogre::Vector3& velocity,
                                   const tBallTrajectory& path, float time_limit, int mask,
-                                  std::vector<movement::tMotionCandidate>& out);
+                                  std::vector<movement::tMotionCandidate>& out,
+                                  const movement::tLeafFit* fit = nullptr);
 
 // The moment a leaf's clip meets the ball: the middle of its window
 // (seconds from the clip's start).

@@ -11,6 +11,8 @@
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
 
+#include <OgreMath.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,33 @@ const char* const OUTCOME_NAMES[] = {
     "No miss at all    ", "Flew Past         ", "Hands distance    ",
     "Ball intercepted  ", "External Interrupt", "Got no ownage     ",
     "Has Ball          ", "Cannot snatch     ", "Ball veto         "};
+
+// A catch clip that passes on fits where its pass leaves within
+// PASS_ON_TOLERANCE of the line to the next receiver at its release, where
+// his present run takes him meanwhile.
+struct tPassOnFit : movement::tLeafFit {
+  Ogre::Vector2 receiver = Ogre::Vector2::ZERO;
+  Ogre::Vector2 run = Ogre::Vector2::ZERO;
+  float least = std::cos(Ogre::Degree(Catch::PASS_ON_TOLERANCE).valueRadians());
+
+  bool fits(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf,
+            const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+            float time) const override {
+    const auto* pass =
+        dynamic_cast<const movement::tTrajectoryDependantMotionSpaceLeafNodeExtensionDataPass*>(
+            leaf.extension.get());
+    if (!pass) return false;
+    // The clip starts so that its contact meets the ball and releases its
+    // own time later; the catcher is where its root is then.
+    const float release = std::max(0.0f, time - contact_time(leaf)) + pass->release_time;
+    const qomgal::tTransform root =
+        clip_root_at(*leaf.resource, qomgal::tTransform(position, orientation), pass->release_time);
+    const Ogre::Vector2 to =
+        receiver + run * release - Ogre::Vector2(root.position.x, root.position.z);
+    if (to.squaredLength() < 1e-6f) return false;
+    return Catch::pass_direction(leaf, orientation).dotProduct(to.normalisedCopy()) >= least;
+  }
+};
 
 }  // namespace
 
@@ -98,7 +127,7 @@ void Catch::start() {
   }
 }
 
-bool Catch::search(float limit, int mask) {
+bool Catch::search(float limit, int mask, const movement::tLeafFit* fit) {
   PlayerModel& owner = *get_owner();
   const movement::tMovementParametrics* data = motion_data(owner);
   BallModel* ball = owner.get_ball();
@@ -111,7 +140,20 @@ bool Catch::search(float limit, int mask) {
     velocity = Ogre::Vector3(v.x, 0.0f, v.y);
   }
   return find_catch_candidates(*data->catching, body_transform(owner), velocity,
-                               ball->get_trajectory(), limit, mask, candidates_) > 0;
+                               ball->get_trajectory(), limit, mask, candidates_, fit) > 0;
+}
+
+Ogre::Vector2 Catch::pass_direction(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf,
+                                    const Ogre::Quaternion& start) {
+  const auto* pass =
+      dynamic_cast<const movement::tTrajectoryDependantMotionSpaceLeafNodeExtensionDataPass*>(
+          leaf.extension.get());
+  if (!pass || pass->pass_direction.isZeroLength()) return Ogre::Vector2::ZERO;
+  // The court angle a from the clip's facing (+z) towards its right (-x) is
+  // the travel (-sin a, cos a) in the clip's frame.
+  const Ogre::Vector2 a = pass->pass_direction.normalisedCopy();
+  const Ogre::Vector3 travel = start * Ogre::Vector3(-a.y, 0.0f, a.x);
+  return Ogre::Vector2(travel.x, travel.z).normalisedCopy();
 }
 
 bool Catch::start_motion() {
@@ -211,8 +253,18 @@ void Catch::update(float dt) {
     } else {
       candidates_.clear();
       if (passer && owner.get_next_action_id() == AT_PASS) {
-        if (search(5.0f, MASK_CATCH_PASS))
-          static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(true);
+        // A clip that passes on at once only where its pass goes to the
+        // next receiver; else the catch, then the pass turns to him.
+        auto* pass_on = static_cast<Pass*>(owner.get_action(AT_PASS));
+        bool at_once = false;
+        if (PlayerModel* next = pass_on->get_params().receiver) {
+          tPassOnFit fit;
+          fit.receiver = next->get_position_2d();
+          if (const movement::MotionController* controller = motion_controller(*next))
+            fit.run = controller->get_mover().get_velocity();
+          at_once = search(5.0f, MASK_CATCH_PASS, &fit);
+        }
+        pass_on->set_immediate(at_once);
       } else if (passer && owner.get_next_action_id() == AT_THROW) {
         if (search(4.0f, MASK_CATCH_THROW))
           static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(true);

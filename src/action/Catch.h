@@ -57,6 +57,16 @@ class Catch : public Action, public BallListener {
   static constexpr float MAX_SLIDE = 0.5f;
   // A clip whose root starts faster than this (m/s) is a running one.
   static constexpr float RUNNING_CLIP = 1.0f;
+  // Degrees a catch-and-pass clip's pass may leave off the line to the next
+  // receiver where he will be at its release (on his present run): the pass
+  // stays within 25 degrees of him though his run changes meanwhile.
+  static constexpr float PASS_ON_TOLERANCE = 20.0f;
+
+  // The court direction (x, z; unit) in which the pass of a catch-and-pass
+  // leaf leaves a body whose clip started with the orientation `start` (its
+  // root does not turn with the pass); zero for a leaf that passes nothing on.
+  static Ogre::Vector2 pass_direction(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf,
+                                      const Ogre::Quaternion& start);
 
   // The catch (id 4) or the grab (id 6).
   Catch(PlayerModel* owner, eActionType id = AT_CATCH);
@@ -96,8 +106,9 @@ class Catch : public Action, public BallListener {
 
  private:
   // Searches along the ball's path; appends to candidates_ those whose ball
-  // meets the hands within `limit` seconds. True when any was found.
-  bool search(float limit, int mask);
+  // meets the hands within `limit` seconds (of the leaves `fit` passes, with
+  // one). True when any was found.
+  bool search(float limit, int mask, const movement::tLeafFit* fit = nullptr);
   // Plays the candidate whose ball meets its hands on time, slid towards
   // the ball; false while every ball still comes too late.
   bool start_motion();

@@ -32,6 +32,12 @@ namespace {
 // the clip's own turn and the receiver's run during the wind-up stay within
 // 25 degrees at the release.
 constexpr float FACING_TOLERANCE = 12.0f;
+// Degrees the body may be off the receiver when the clip releases in open
+// play; one further off (his run went elsewhere during the wind-up) gets no
+// ball: the passer turns to him again and plays another clip, at most
+// MAX_REAIMS times before he gives the pass up.
+constexpr float RELEASE_TOLERANCE = 25.0f;
+constexpr int MAX_REAIMS = 2;
 
 // How far a body moves in t seconds from velocity v towards the wanted
 // velocity w, changing it at the mover's rate (speeding up or slowing).
@@ -66,7 +72,7 @@ void Pass::set_params(const tPassParameter& parameters) {
 
 void Pass::start() {
   PlayerModel& owner = *get_owner();
-  unused_ = 0.0f;
+  reaims_ = 0;
   clip_ = nullptr;
   timeout_ = std::numeric_limits<float>::lowest();
   owner.set_action_lock(false);
@@ -161,6 +167,22 @@ Ogre::Vector2 Pass::get_target_direction() {
   return to;
 }
 
+float Pass::release_off(PlayerModel& owner) const {
+  if (!params_.receiver) return 0.0f;
+  const qomgal::tTransform body = body_transform(owner);
+  const Ogre::Vector2 to =
+      params_.receiver->get_position_2d() - Ogre::Vector2(body.position.x, body.position.z);
+  if (to.squaredLength() < 1e-6f) return 0.0f;
+  float leaves = movement::heading_of_orientation(body.orientation);
+  // A catch clip passes in its own direction from the facing it caught with.
+  const auto* taking = dynamic_cast<const Catch*>(owner.get_action(AT_CATCH));
+  if (immediate_ && taking && taking->is_motion_started()) {
+    const Ogre::Vector2 d = Catch::pass_direction(*taking->get_chosen().leaf, body.orientation);
+    if (!d.isZeroLength()) leaves = movement::degrees_of_direction(d);
+  }
+  return std::fabs(movement::wrap_degrees(movement::degrees_of_direction(to) - leaves));
+}
+
 float Pass::wind_up(const PlayerModel& owner) {
   const movement::tMovementParametrics* data = motion_data(owner);
   return data && data->throwing ? data->throwing->get_mean_pass_release() : 0.0f;
@@ -211,6 +233,19 @@ void Pass::update(float dt) {
     return;
   }
   if (!clip_event(owner, movement::THROW_BALL) || !oriented_) return;
+  // In open play; a set piece's taker passes from his spot as he stands.
+  const ITeamMatch* match = owner.get_match();
+  const bool open_play = !match || match->get_current_state_id() == MS_PLAYING;
+  if (open_play && release_off(owner) > RELEASE_TOLERANCE) {
+    // A catch clip carrying the pass cannot turn again: the pass is given up.
+    if (immediate_ || ++reaims_ > MAX_REAIMS) {
+      stop(true);
+      return;
+    }
+    oriented_ = false;
+    clip_ = nullptr;
+    return;
+  }
   request_.target = predict_target();
   if (!params_.quick) {
     const float r = unit_draw(owner);
@@ -270,7 +305,7 @@ void Pass::serialize(qapf::tArchive& archive) {
   archive.write<std::uint8_t>(oriented_ ? 1 : 0);
   params_.serialize(archive);
   request_.serialize(archive, nullptr);
-  archive.write<float>(unused_);
+  archive.write<float>(static_cast<float>(reaims_));
   movement::write_vector2(archive, target_direction_);
   archive.write<float>(tolerance_);
   archive.write<float>(timer_);
@@ -287,7 +322,7 @@ void Pass::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   oriented_ = archive.read<std::uint8_t>() != 0;
   params_.deserialize(archive, game);
   request_.serialize(archive, game);
-  unused_ = archive.read<float>();
+  reaims_ = static_cast<int>(archive.read<float>());
   target_direction_ = movement::read_vector2(archive);
   tolerance_ = archive.read<float>();
   timer_ = archive.read<float>();

@@ -3,7 +3,10 @@
 // clip releases the ball (his run over the clips' mean wind-up), plays a
 // pass clip from the throwing motion space, predicts where the receiver will
 // be when the ball arrives and releases the ball on the clip's THROW_BALL
-// event.
+// event, unless in open play the receiver is then more than 25 degrees off
+// the direction the pass would leave in: the passer turns to him again and
+// plays another clip (twice at most, then the pass is given up; a pass a
+// catch clip carries is given up at once).
 
 #include "action/OrientedAction.h"
 #include "ball/ThrowToParameter.h"
@@ -47,6 +50,10 @@ class Pass : public OrientedAction, public MovementListener {
   // Mean seconds from the start of a pass clip to its release; 0 without
   // pass clips.
   static float wind_up(const PlayerModel& owner);
+  // Degrees between the direction the pass would leave the owner in now
+  // (his facing, or a catch clip's own pass direction when that clip carries
+  // it) and the line to the receiver; 0 without a receiver.
+  float release_off(PlayerModel& owner) const;
 
   const tThrowToParameter& get_request() const { return request_; }
   // The pass clip of this run; none before it is chosen (or without clips).
@@ -57,7 +64,7 @@ class Pass : public OrientedAction, public MovementListener {
  private:
   tPassParameter params_;
   tThrowToParameter request_;
-  float unused_ = 0.0f;
+  int reaims_ = 0;        // releases held back so far: the body was off the receiver
   float timeout_ = 0.0f;  // seconds
   bool immediate_ = false;
   const movement::ThrowingMotionSpace::AnimationSample* clip_ = nullptr;

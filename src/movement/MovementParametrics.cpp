@@ -1,6 +1,7 @@
 #include "movement/MovementParametrics.h"
 
 #include "common/Exceptions.h"
+#include "movement/MovementEnums.h"
 #include "movement/PlayerAnimationRepository.h"
 #include "movement/SpeedLimits.h"
 
@@ -220,6 +221,9 @@ class tReader {
             found = true;
           }
         if (!found) fail(x, "a catch-to-pass extension needs the key pass-direction");
+        // Without a release event the pass leaves as the ball is caught.
+        const qomgal::tAnnotation* release = t->find_annotation(THROW_BALL, 0.0f, t->length);
+        pass->release_time = release ? release->start : 0.5f * (leaf->begin_time + leaf->end_time);
         leaf->extension = std::move(pass);
       }
       space.add_leaf(std::move(leaf));

@@ -76,7 +76,8 @@ template <class Points, class Accept>
 void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::Quaternion& q,
                                             const Points& points, int count, float max_distance,
                                             int class_mask, const Accept& accept,
-                                            std::vector<tMotionCandidate>& out) const {
+                                            std::vector<tMotionCandidate>& out,
+                                            const tLeafFit* fit) const {
   const Ogre::Quaternion inverse = q.Inverse();
   for (int k = 0; k + 1 < count; ++k) {
     const float t = static_cast<float>(k) * BALL_TICK;
@@ -92,10 +93,12 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
           !accept(*leaf))
         continue;
       Ogre::Vector3 offset;
-      if (test_leaf(*leaf, a, b, best, offset)) {
-        best_leaf = leaf.get();
-        best_offset = offset;
-      }
+      float nearest = best;
+      if (!test_leaf(*leaf, a, b, nearest, offset)) continue;
+      if (fit && !fit->fits(*leaf, p + q * offset, leaf->orientation * q, t)) continue;
+      best = nearest;
+      best_leaf = leaf.get();
+      best_offset = offset;
     }
     if (best_leaf && best < max_distance) {
       tMotionCandidate c;
@@ -132,7 +135,8 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
                                                   const Ogre::Vector3& velocity, float tolerance,
                                                   const tBallTrajectory& trajectory,
                                                   float max_distance, int class_mask,
-                                                  std::vector<tMotionCandidate>& out) const {
+                                                  std::vector<tMotionCandidate>& out,
+                                                  const tLeafFit* fit) const {
   const float most = tolerance * tolerance;
   search(
       p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
@@ -142,7 +146,7 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
         d.y = 0.0f;
         return d.squaredLength() <= most;
       },
-      out);
+      out, fit);
 }
 
 void TrajectoryDependantMotionSpace::sort_candidates(std::vector<tMotionCandidate>& candidates) {

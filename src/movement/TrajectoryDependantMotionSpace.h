@@ -25,10 +25,14 @@ struct tTrajectoryDependantMotionSpaceLeafNodeExtensionData {
   virtual ~tTrajectoryDependantMotionSpaceLeafNodeExtensionData() = default;
 };
 
-// "catch-to-pass": the direction the catcher passes on at once.
+// "catch-to-pass": the direction the catcher passes on at once (the ball's
+// travel at the release as a court angle from the clip's facing, towards
+// its right positive: (cos a, sin a)) and when the clip releases the ball
+// (its THROW_BALL, seconds from its start).
 struct tTrajectoryDependantMotionSpaceLeafNodeExtensionDataPass
     : tTrajectoryDependantMotionSpaceLeafNodeExtensionData {
   Ogre::Vector2 pass_direction = Ogre::Vector2::ZERO;
+  float release_time = 0.0f;
 };
 
 struct tTrajectoryDependantMotionSpaceLeafNode {
@@ -48,6 +52,15 @@ struct tMotionCandidate {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position for the catcher's root
   Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
   float time = 0.0f;  // seconds along the path
+};
+
+// A further test of a leaf where it would meet the ball: the catcher's root
+// (world) at the start of its clip and the path time.
+struct tLeafFit {
+  virtual ~tLeafFit() = default;
+  virtual bool fits(const tTrajectoryDependantMotionSpaceLeafNode& leaf,
+                    const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                    float time) const = 0;
 };
 
 class TrajectoryDependantMotionSpace {
@@ -77,11 +90,13 @@ class TrajectoryDependantMotionSpace {
   // The same along a ball's path for a catcher moving at `velocity` (world,
   // m/s): only the leaves whose clip starts at a pace within `tolerance` of
   // his (their initial velocity turned by his orientation), so that a runner
-  // catches on the run and a standing player standing.
+  // catches on the run and a standing player standing; with a `fit`, only
+  // the leaves it passes (the best of those wins each step).
   void find_motions(const Ogre::Vector3& catcher_position,
                     const Ogre::Quaternion& catcher_orientation, const Ogre::Vector3& velocity,
                     float tolerance, const tBallTrajectory& trajectory, float max_distance,
-                    int class_mask, std::vector<tMotionCandidate>& out) const;
+                    int class_mask, std::vector<tMotionCandidate>& out,
+                    const tLeafFit* fit = nullptr) const;
   // Ascending distance.
   static void sort_candidates(std::vector<tMotionCandidate>& candidates);
 
@@ -97,7 +112,7 @@ class TrajectoryDependantMotionSpace {
   template <class Points, class Accept>
   void search(const Ogre::Vector3& p, const Ogre::Quaternion& q, const Points& points, int count,
               float max_distance, int class_mask, const Accept& accept,
-              std::vector<tMotionCandidate>& out) const;
+              std::vector<tMotionCandidate>& out, const tLeafFit* fit = nullptr) const;
 };
 
 }  // namespace movement

@@ -9,6 +9,7 @@
 #include "action/Catch.h"
 #include "action/Pass.h"
 #include "ball/BallModel.h"
+#include "movement/Heading.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 using namespace vtest;
 using ov::PlayerModel;
@@ -40,6 +42,18 @@ void pass_to(PlayerModel& passer, PlayerModel& receiver, bool quick = false) {
   ov::tCatchBallParameter catching;
   catching.passer = &passer;
   ASSERT_TRUE(ov::action::start_catch(receiver, catching));
+}
+
+// Degrees between the direction a pass on leaves the giver in and the line
+// to its receiver: the catch clip's pass when that clip carried it (`at_once`),
+// else the facing the pass turned to.
+float pass_on_error(const Catch& taking, bool at_once, PlayerModel& giver, PlayerModel& next) {
+  if (!at_once) return facing_error(giver, next.get_position_2d());
+  const qomgal::tTransform& root = giver.get_motion_controller()->get_root_transform();
+  const Ogre::Vector2 leaves = Catch::pass_direction(*taking.get_chosen().leaf, root.orientation);
+  const Ogre::Vector2 to = next.get_position_2d() - giver.get_position_2d();
+  return std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) -
+                                              ov::movement::degrees_of_direction(leaves)));
 }
 
 // Counts the ball's bounces on the floor.
@@ -179,10 +193,11 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
 }
 
 // A runner takes the ball on the run whatever he does with it next: a pass he
-// throws on at once, a pass he passes on at once, a loose ball flying at his
-// hips. The catch search finds a clip of that kind at his pace (its root
-// starts running), he holds the ball, and a ball taken to throw or pass on
-// leaves his hands again.
+// throws on at once, a pass he passes on at once (to a mate ahead of him on
+// the side its clip passes to), a loose ball flying at his hips. The catch
+// search finds a clip of that kind at his pace (its root starts running), he
+// holds the ball, and a ball taken to throw or pass on leaves his hands
+// again; a pass on leaves within 25 degrees of the mate.
 TEST(PassCatch, RunnersCatchOnTheRunForEveryFollowUp) {
   enum eNext { THROW_ON, PASS_ON, LOOSE };
   const struct {
@@ -206,7 +221,7 @@ TEST(PassCatch, RunnersCatchOnTheRunForEveryFollowUp) {
     const float z = 8.0f - c.distance;
     s.place(receiver, -6.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
     s.place(passer, 0.0f, 8.0f, -90.0f);
-    s.place(mate, 8.0f * c.run, z - 6.0f, 90.0f);
+    s.place(mate, 8.0f * c.run, z - 3.0f, 90.0f);
     s.give_ball(passer);
     receiver.get_motion().move_to(
         qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
@@ -256,10 +271,76 @@ TEST(PassCatch, RunnersCatchOnTheRunForEveryFollowUp) {
     EXPECT_EQ(leaf.class_mask & c.mask, c.mask) << leaf.resource->track->name;
     EXPECT_GT(leaf.initial_velocity.length(), 2.0f) << leaf.resource->track->name << " runs on";
     if (c.next != LOOSE) {
-      EXPECT_TRUE(s.run_until([&] { return !receiver.holds_ball(); }, 60))
+      bool at_once = false;
+      auto* passing_on = static_cast<Pass*>(receiver.get_action(ov::action::AT_PASS));
+      EXPECT_TRUE(s.run_until(
+          [&] {
+            at_once = at_once || passing_on->is_immediate();
+            return !receiver.holds_ball();
+          },
+          60))
           << leaf.resource->track->name << " lets the ball go on";
+      if (c.next == PASS_ON) {
+        EXPECT_TRUE(at_once) << leaf.resource->track->name << " carries the pass on";
+        EXPECT_LT(pass_on_error(*taking, at_once, receiver, mate), 25.0f)
+            << leaf.resource->track->name;
+      }
     }
     std::cout << c.name << ": " << leaf.resource->track->name << "\n";
+  }
+}
+
+// A standing receiver who is to pass on at once: a catch clip that passes on
+// carries the pass only where its pass goes to the next receiver (one to
+// his left or right, where its pass leaves); one behind him gets the
+// catch, then a pass that turns to him. Either way the pass on leaves
+// within 25 degrees of the next receiver.
+TEST(PassCatch, APassOnAtOnceLeavesTowardsTheNextReceiver) {
+  const struct {
+    Ogre::Vector2 next;  // the next receiver; the receiver stands at 0, 0 facing +z
+    bool at_once;        // the catch clip carries the pass on
+    const char* name;
+  } cases[] = {{{0.0f, -7.0f}, false, "behind him"},
+               {{-5.0f, -5.0f}, false, "behind him to his right"},
+               {{7.0f, 0.0f}, true, "to his left"},
+               {{-7.0f, 0.0f}, true, "to his right"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{true, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    PlayerModel& next = s.home(2);
+    s.place(receiver, 0.0f, 0.0f, 90.0f);
+    s.place(passer, 0.0f, 8.0f, -90.0f);
+    s.place(next, c.next.x, c.next.y, 90.0f);
+    s.give_ball(passer);
+    s.run(2);
+    pass_to(passer, receiver);
+    s.run(1);  // the catch runs: the pass on comes next
+    ov::tPassParameter on;
+    on.giver = &receiver;
+    on.receiver = &next;
+    ASSERT_TRUE(ov::action::start_pass(receiver, on));
+    auto* taking = static_cast<Catch*>(receiver.get_action(ov::action::AT_CATCH));
+    auto* passing_on = static_cast<Pass*>(receiver.get_action(ov::action::AT_PASS));
+    ASSERT_TRUE(s.run_until([&] { return receiver.holds_ball(); }, 150))
+        << Catch::outcome_name(taking->get_outcome());
+    ASSERT_TRUE(taking->is_motion_started()) << "caught with a clip";
+    const auto& leaf = *taking->get_chosen().leaf;
+    const std::string clip = leaf.resource->track->name;
+    EXPECT_EQ((leaf.class_mask & Catch::MASK_CATCH_PASS) != 0, c.at_once) << clip;
+    bool at_once = false;
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          at_once = at_once || passing_on->is_immediate();
+          return !receiver.holds_ball();
+        },
+        150))
+        << clip << " lets the ball go on";
+    EXPECT_EQ(at_once, c.at_once) << clip;
+    const float off = pass_on_error(*taking, at_once, receiver, next);
+    EXPECT_LT(off, 25.0f) << clip;
+    std::cout << c.name << ": " << clip << ", the pass on " << off << " degrees off\n";
   }
 }
 
@@ -338,6 +419,56 @@ TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
   }
   std::cout << "receivers running across: the passer at most " << worst
             << " degrees off him at the release\n";
+}
+
+// A receiver who is no longer where the passer turned to when the clip
+// releases (moved aside once the clip began) gets no ball then: the passer
+// turns to him again and plays another clip, and the ball leaves within 25
+// degrees of him.
+TEST(PassCatch, NoPassLeavesWhileTheReceiverIsOffTheFacing) {
+  const struct {
+    float aside;  // degrees from the passer's facing to where the receiver goes
+    const char* name;
+  } cases[] = {{40, "40 degrees to the left"},
+               {-40, "40 degrees to the right"},
+               {90, "to the left"},
+               {-90, "to the right"},
+               {180, "behind"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionScene s(tActionSceneSetup{false, 5489});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    // The passer at 0, 5 faces -z (court angle -90), the receiver 3 m before him.
+    s.place(passer, 0.0f, 5.0f, -90.0f);
+    s.place(receiver, 0.0f, 2.0f, 90.0f);
+    s.give_ball(passer);
+    s.run(2);
+    ov::tPassParameter pass;
+    pass.giver = &passer;
+    pass.receiver = &receiver;
+    pass.first = true;
+    ASSERT_TRUE(ov::action::start_pass(passer, pass));
+    auto* pass_action = static_cast<Pass*>(passer.get_action(ov::action::AT_PASS));
+    ASSERT_TRUE(s.run_until([&] { return pass_action->get_clip() != nullptr; }, 60));
+    const float a = Ogre::Degree(-90.0f + c.aside).valueRadians();
+    s.place(receiver, 3.0f * std::cos(a), 5.0f + 3.0f * std::sin(a), 90.0f);
+    bool held_back = false;  // the first clip ended without letting the ball go
+    const auto* first_clip = pass_action->get_clip();
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          held_back = held_back || (pass_action->get_clip() == nullptr && first_clip);
+          return !s.ball().get_ball_holder() || !pass_action->is_busy();
+        },
+        240))
+        << "the pass ends";
+    EXPECT_TRUE(held_back) << "the first clip let no ball go";
+    if (!s.ball().get_ball_holder()) {
+      EXPECT_LT(facing_error(passer, receiver.get_position_2d()), 25.0f);
+    } else {
+      EXPECT_TRUE(passer.holds_ball()) << "a pass given up keeps the ball";
+    }
+  }
 }
 
 // A ball thrown high, low, or bounced in front of a standing receiver is

@@ -226,6 +226,56 @@ TEST(TrajectoryDependantMotionSpace, SearchesTheBallsPredictedFlight) {
   EXPECT_NEAR(found[0].time, 7.5f / 12.0f, 0.1f) << "when the ball reaches the box";
 }
 
+// A fit passes on leaves where they would meet the ball: at each step the
+// nearest leaf it passes wins, though a nearer one it refuses meets the ball
+// there; a fit that refuses all finds nothing. It is told the catcher's
+// root for the leaf and the path time.
+TEST(TrajectoryDependantMotionSpace, AFitPicksAmongTheLeavesMeetingTheBall) {
+  struct tOnly : tLeafFit {
+    const tTrajectoryDependantMotionSpaceLeafNode* only = nullptr;
+    mutable int asked = 0;
+    mutable bool sane = true;
+    bool fits(const tTrajectoryDependantMotionSpaceLeafNode& l, const Ogre::Vector3& position,
+              const Ogre::Quaternion&, float time) const override {
+      ++asked;
+      sane = sane && time >= 0.0f && position.distance(Ogre::Vector3::ZERO) < 1.5f;
+      return &l == only;
+    }
+  };
+  tClips clips;
+  TrajectoryDependantMotionSpace space;
+  // The ball flies through the first box's centre and past the second's edge.
+  space.add_leaf(leaf(clips.add("near"), 0.0f, 2.0f, 1, Ogre::Vector3(0, 1.3f, 0.5f)));
+  space.add_leaf(leaf(clips.add("edge"), 0.0f, 2.0f, 1, Ogre::Vector3(0.25f, 1.3f, 0.5f)));
+  ov::tBallTrajectory flight;
+  flight.recompute(Ogre::Vector3(0, 1.6f, 8.0f), Ogre::Vector3(0, 2.6f, -12.0f));
+  const struct {
+    int only;   // index of the leaf the fit passes, -1 none, -2 no fit
+    int found;  // index of the leaf expected, -1 none
+    const char* name;
+  } cases[] = {{-2, 0, "without a fit the nearest"},
+               {0, 0, "the nearest passes"},
+               {1, 1, "the nearest refused, the other"},
+               {-1, -1, "all refused"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tOnly fit;
+    fit.only = c.only >= 0 ? space.leaves()[static_cast<std::size_t>(c.only)].get() : nullptr;
+    std::vector<tMotionCandidate> found;
+    space.find_motions(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::ZERO, 0.1f,
+                       flight, 1.0f, 1, found, c.only == -2 ? nullptr : &fit);
+    if (c.found < 0) {
+      EXPECT_TRUE(found.empty());
+    } else {
+      ASSERT_FALSE(found.empty());
+      for (const tMotionCandidate& m : found)
+        EXPECT_EQ(m.leaf, space.leaves()[static_cast<std::size_t>(c.found)].get());
+    }
+    EXPECT_EQ(fit.asked > 0, c.only != -2);
+    EXPECT_TRUE(fit.sane);
+  }
+}
+
 TEST(FreeKickMotionSpace, StepsThroughItsNamedClips) {
   tClips clips;
   FreeKickMotionSpace space(7);

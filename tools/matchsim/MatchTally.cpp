@@ -22,6 +22,8 @@
 #include "player/TacticalPlayer.h"
 #include "player/TeamModel.h"
 
+#include <qomgal/AnimationTrack.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -358,13 +360,15 @@ void MatchTally::watch_throws() {
       if (events_ && w.action == ov::action::AT_CATCH && now != ov::action::AT_CATCH)
         log_failed_catch(*p);
       if (now == ov::action::AT_PASS) {
+        auto* pass = dynamic_cast<ov::action::Pass*>(p->get_action(ov::action::AT_PASS));
+        if (pass) w.pass_immediate = pass->is_immediate();
         if (w.action != ov::action::AT_PASS) {
           w.pass_ticks = 0;
-          w.pass_start_off = pass_off_angle(*p);
+          w.pass_start_off = pass_off_angle(*p, w.pass_immediate);
+          const auto* agent = ov::ai::agent_of(*p);
+          w.pass_goal = agent ? agent->get_current_goal_id() : -1;
         }
         ++w.pass_ticks;
-        if (auto* pass = dynamic_cast<ov::action::Pass*>(p->get_action(ov::action::AT_PASS)))
-          w.pass_immediate = pass->is_immediate();
       }
       w.action = now;
       w.held = holder == p;
@@ -447,22 +451,40 @@ void MatchTally::log_failed_catch(ov::PlayerModel& catcher) {
   std::fprintf(events_, "\n");
 }
 
-float MatchTally::pass_off_angle(ov::PlayerModel& giver) {
+namespace {
+
+// The catch clip that carries the giver's pass on; none before his catch
+// chose one.
+const ov::movement::tTrajectoryDependantMotionSpaceLeafNode* pass_on_leaf(ov::PlayerModel& giver) {
+  const auto* taking =
+      dynamic_cast<const ov::action::Catch*>(giver.get_action(ov::action::AT_CATCH));
+  return taking && taking->is_motion_started() ? taking->get_chosen().leaf : nullptr;
+}
+
+}  // namespace
+
+float MatchTally::pass_off_angle(ov::PlayerModel& giver, bool immediate) {
   auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
   ov::PlayerModel* receiver = pass ? pass->get_params().receiver : nullptr;
   const ov::movement::MotionController* body = giver.get_motion_controller();
   if (!receiver || !body) return -1.0f;
   const Ogre::Vector2 to = receiver->get_position_2d() - giver.get_position_2d();
   if (to.squaredLength() < 1e-6f) return -1.0f;
-  const float facing = ov::movement::heading_of_orientation(body->get_root_transform().orientation);
-  return std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) - facing));
+  const Ogre::Quaternion& root = body->get_root_transform().orientation;
+  float leaves = ov::movement::heading_of_orientation(root);
+  if (const auto* leaf = immediate ? pass_on_leaf(giver) : nullptr) {
+    const Ogre::Vector2 d = ov::action::Catch::pass_direction(*leaf, root);
+    if (!d.isZeroLength()) leaves = ov::movement::degrees_of_direction(d);
+  }
+  return std::fabs(ov::movement::wrap_degrees(ov::movement::degrees_of_direction(to) - leaves));
 }
 
 void MatchTally::measure_pass(ov::PlayerModel& giver, tTeamTally& tally,
                               const tPlayerWatch& watch) {
-  const float off = pass_off_angle(giver);
+  const float off = pass_off_angle(giver, watch.pass_immediate);
   if (off < 0.0f) return;
   ++tally.passes;
+  if (watch.pass_immediate) ++tally.catch_passes;
   if (off > 25.0f) {
     ++tally.passes_off;
     if (events_) {
@@ -471,14 +493,23 @@ void MatchTally::measure_pass(ov::PlayerModel& giver, tTeamTally& tally,
       const ov::movement::MotionController* body = giver.get_motion_controller();
       const ov::movement::MotionController* other = receiver->get_motion_controller();
       const auto* clip = pass->get_clip();
+      // The action that released it (the pass, or the catch clip carrying
+      // it) and its clip.
+      const auto* leaf = watch.pass_immediate ? pass_on_leaf(giver) : nullptr;
+      const char* clip_name = leaf                            ? leaf->resource->track->name.c_str()
+                              : clip && clip->resource->track ? clip->resource->track->name.c_str()
+                                                              : "-";
       std::fprintf(
           events_,
-          "pass_off t%7.1f %s %s %.0f deg at start %.0f after %d ticks immediate %d "
-          "first %d quick %d clip %.0f/%.0f speed %.1f receiver %.1f m at %.1f m/s\n",
+          "pass_off t%7.1f %s %s %.0f deg action %s clip %s goal %s at start %.0f after %d "
+          "ticks immediate %d first %d quick %d clip %.0f/%.0f speed %.1f receiver %.1f m at "
+          "%.1f m/s\n",
           static_cast<double>(time_), giver.get_team()->get_country_code().c_str(),
           giver.get_entry().get_short_name().c_str(), static_cast<double>(off),
-          static_cast<double>(watch.pass_start_off), watch.pass_ticks, watch.pass_immediate ? 1 : 0,
-          pass->get_params().first ? 1 : 0, pass->get_params().quick ? 1 : 0,
+          watch.pass_immediate ? "catch-pass" : "pass", clip_name,
+          ov::ai::get_agent_goal_name(watch.pass_goal), static_cast<double>(watch.pass_start_off),
+          watch.pass_ticks, watch.pass_immediate ? 1 : 0, pass->get_params().first ? 1 : 0,
+          pass->get_params().quick ? 1 : 0,
           static_cast<double>(clip ? clip->direction_angle : -1.0f),
           static_cast<double>(clip ? clip->move_angle : -1.0f),
           static_cast<double>(body ? body->get_mover().get_velocity().length() : 0.0f),

@@ -60,9 +60,11 @@ struct tTeamTally {
   std::int32_t jumps = 0;
   float longest_jump = 0.0f;
   // Passes released in open play, those released more than 25 degrees off
-  // the receiver (the body's facing against the line to him), the worst.
+  // the receiver (the direction the pass leaves in against the line to
+  // him), the worst; of them those a catch clip passed on at once.
   std::int32_t passes = 0;
   std::int32_t passes_off = 0;
+  std::int32_t catch_passes = 0;
   float worst_pass_angle = 0.0f;
   // Open-play shots by kind taken as the last order of a tactical move.
   std::array<std::int32_t, SZ_COUNT> tactical_shots{};
@@ -169,7 +171,6 @@ class MatchTally : public ov::MatchListener {
   void shot_by(ov::PlayerModel& shooter);
   // The pass just released, for the events file.
   void note_pass(ov::PlayerModel& giver);
-  // The passer's facing at the release against the line to his receiver.
   // A catch that ended without the ball, for the events file.
   void log_failed_catch(ov::PlayerModel& catcher);
 
@@ -192,16 +193,20 @@ class MatchTally : public ov::MatchListener {
     float play_distance = 0.0f, play_speed = 0.0f, play_ahead = 0.0f, play_aside = 0.0f;
     bool play_free = false;
     // While he passes: ticks so far, whether the catch clip carries the
-    // pass, and how far off the receiver he faced when the pass began.
+    // pass, how far off the receiver he faced when the pass began, and his
+    // agent's goal then.
     int pass_ticks = 0;
     bool pass_immediate = false;
     float pass_start_off = 0.0f;
+    std::int32_t pass_goal = -1;
   };
   std::vector<tPlayerWatch> players_;  // in team order
   void measure_pass(ov::PlayerModel& giver, tTeamTally& tally, const tPlayerWatch& watch);
-  // Degrees between the giver's facing and the line to his pass's receiver
-  // (negative without a pass or a body).
-  static float pass_off_angle(ov::PlayerModel& giver);
+  // Degrees between the direction the giver's pass leaves in and the line
+  // to his receiver (negative without a pass or a body): his facing, or
+  // for a pass his catch clip carries (`immediate`), his facing turned by
+  // that clip's pass direction (its root does not turn with the pass).
+  static float pass_off_angle(ov::PlayerModel& giver, bool immediate);
   int last_state_ = 0;
   float last_passive_ = 0.0f;
   bool last_held_ = false;

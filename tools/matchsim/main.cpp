@@ -56,8 +56,9 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   std::printf(" possessions %d distance_m %.0f fast_m %.0f court_s %.0f jumps %d longest_jump %.2f",
               t.possessions, t.distance, t.fast_distance, t.court_seconds, t.jumps,
               static_cast<double>(t.longest_jump));
-  std::printf(" passes %d passes_off_25 %d worst_pass_angle %.0f idle_holds %d", t.passes,
-              t.passes_off, static_cast<double>(t.worst_pass_angle), t.idle_holds);
+  std::printf(" passes %d passes_off_25 %d worst_pass_angle %.0f catch_passes %d idle_holds %d",
+              t.passes, t.passes_off, static_cast<double>(t.worst_pass_angle), t.catch_passes,
+              t.idle_holds);
   std::printf(" seven_metre_goals %d seven_metre_saves %d seven_metre_misses %d\n",
               t.seven_metre_goals, t.seven_metre_saves, t.seven_metre_misses);
 }
