@@ -90,9 +90,13 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   // A body still in a clip (a catch) stands while the clip holds it, but
   // blends into the pass from the run it had: ready once on its legs again.
   if (in_clip(holder)) return false;
+  // Team-mates on the court only: one off it, walking to or from the bench,
+  // may be held up by the substitutes standing there.
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())
-      if (p != &holder && p->is_beyond_center_line()) return false;
+      if (p != &holder && std::fabs(p->get_position_2d().x) <= court::SIDE_LINE_X &&
+          p->is_beyond_center_line())
+        return false;
   return true;
 }
 

@@ -118,6 +118,23 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
     f.raw_tick(2);
     EXPECT_EQ(kickoff->get_phase(), row.phase);
   }
+  // A team-mate over the line off the court (on his way to or from the
+  // bench, in a crowd of substitutes there) does not hold it up: one such
+  // stood pressed among the other bench for a whole half.
+  const struct {
+    float mate_x;
+    int phase;
+  } off_court[] = {{11.0f, 2}, {-10.8f, 2}, {9.5f, 1}, {-9.9f, 1}};
+  for (const auto& row : off_court) {
+    SCOPED_TRACE(testing::Message() << "mate at " << row.mate_x);
+    states_place(taker, 100.0f, 100.0f);
+    f.raw_tick();
+    ASSERT_EQ(kickoff->get_phase(), 1);
+    states_place(mate, row.mate_x, -1.7f * own);
+    states_place(taker, 0.0f, 0.0f);
+    f.raw_tick(2);
+    EXPECT_EQ(kickoff->get_phase(), row.phase);
+  }
 }
 
 // A taker who runs through the centre is not ready a step off it, only
