@@ -98,17 +98,23 @@ awk -v count="$count" '
   FNR == 1 { match_no++ }
   $1 == "result" { over[match_no] = ($7 == "over") }
   $1 == "team" {
+    # Fields come as name value pairs after the nation.
+    split("", f)
+    for (i = 3; i < NF; i += 2) f[$i] = $(i + 1)
     t = (seen[match_no]++ == 0) ? "h" : "v"
-    goals[match_no, t] = $4; shots[match_no, t] = $6
-    kinds["back_court"] += $8; kinds["wing"] += $10; kinds["pivot"] += $12
-    kinds["seven_metres"] += $14; kinds["fast_break"] += $16
-    if ($8 > 0) has[t, "back"]++
-    saves += $18; fouls += $20; passive += $22; sevens += $24; suspensions += $26
-    moves += $28; tactical["back_court"] += $30; tactical["wing"] += $32; tactical["pivot"] += $34
-    tactical["fast_break"] += $36
-    if ($4 < gmin || gmin == "") gmin = $4; if ($4 > gmax) gmax = $4
-    if ($6 < smin || smin == "") smin = $6; if ($6 > smax) smax = $6
-    if ($4 == 0) blank++
+    goals[match_no, t] = f["goals"] + 0; shots[match_no, t] = f["shots"] + 0
+    kinds["back_court"] += f["back_court"]; kinds["wing"] += f["wing"]; kinds["pivot"] += f["pivot"]
+    kinds["seven_metres"] += f["seven_metres"]; kinds["fast_break"] += f["fast_break"]
+    if (f["back_court"] > 0) has[t, "back"]++
+    saves += f["saves"]; fouls += f["fouls"]; passive += f["passive"]
+    sevens += f["seven_metre_awards"]; suspensions += f["suspensions"]
+    moves += f["tactical_moves"]; tactical["back_court"] += f["tactical_back_court"]
+    tactical["wing"] += f["tactical_wing"]; tactical["pivot"] += f["tactical_pivot"]
+    tactical["fast_break"] += f["tactical_fast_break"]
+    g = f["goals"] + 0; sh = f["shots"] + 0
+    if (g < gmin || gmin == "") gmin = g; if (g > gmax) gmax = g
+    if (sh < smin || smin == "") smin = sh; if (sh > smax) smax = sh
+    if (g == 0) blank++
   }
   $1 == "ratings" { hr[match_no] = $3; vr[match_no] = $5 }
   $1 == "ticks" { ticks += $2; secs += $4 }
