@@ -56,6 +56,22 @@ float pass_on_error(const Catch& taking, bool at_once, PlayerModel& giver, Playe
                                               ov::movement::degrees_of_direction(leaves)));
 }
 
+// A passer with the ball at (0, 8) facing -z and a receiver crossing his
+// line `distance` in front of him: the receiver starts `from` metres to the
+// side he comes from and runs towards x = 9 * run (run +1: to +x). Returns
+// the z of the receiver's line.
+float run_across(ActionScene& s, PlayerModel& passer, PlayerModel& receiver, float distance,
+                 float run, float from) {
+  const float z = 8.0f - distance;
+  s.place(receiver, -from * run, z, run > 0.0f ? 0.0f : 180.0f);
+  s.place(passer, 0.0f, 8.0f, -90.0f);
+  s.give_ball(passer);
+  receiver.get_motion().move_to(
+      qomgal::tTransform(Ogre::Vector3(9.0f * run, 0.0f, z), Ogre::Quaternion::IDENTITY),
+      ov::movement::MLT_RUN, false);
+  return z;
+}
+
 // Counts the ball's bounces on the floor.
 struct FloorBounces : ov::BallListener {
   void on_ball_event(std::int32_t kind, ov::BallCollector*) override {
@@ -145,13 +161,7 @@ TEST(PassCatch, AReceiverRunningAcrossCatchesOnTheRun) {
     ActionScene s(tActionSceneSetup{true, 5489});
     PlayerModel& receiver = s.home(0);
     PlayerModel& passer = s.home(1);
-    const float z = 8.0f - c.distance;
-    s.place(receiver, -6.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
-    s.place(passer, 0.0f, 8.0f, -90.0f);
-    s.give_ball(passer);
-    receiver.get_motion().move_to(
-        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
-        ov::movement::MLT_RUN, false);
+    run_across(s, passer, receiver, c.distance, c.run, 6.0f);
     const auto& mover = receiver.get_motion_controller()->get_mover();
     // Passed once he runs at his pace (no longer speeding up).
     ASSERT_TRUE(s.run_until(
@@ -218,14 +228,8 @@ TEST(PassCatch, RunnersCatchOnTheRunForEveryFollowUp) {
     PlayerModel& receiver = s.home(0);
     PlayerModel& passer = s.home(1);
     PlayerModel& mate = s.home(2);
-    const float z = 8.0f - c.distance;
-    s.place(receiver, -6.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
-    s.place(passer, 0.0f, 8.0f, -90.0f);
+    const float z = run_across(s, passer, receiver, c.distance, c.run, 6.0f);
     s.place(mate, 8.0f * c.run, z - 3.0f, 90.0f);
-    s.give_ball(passer);
-    receiver.get_motion().move_to(
-        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
-        ov::movement::MLT_RUN, false);
     const auto& mover = receiver.get_motion_controller()->get_mover();
     ASSERT_TRUE(s.run_until([&] { return mover.get_velocity().length() > 3.0f; }, 60));
     Catch* taking = nullptr;
@@ -401,13 +405,7 @@ TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
     ActionScene s(tActionSceneSetup{false, 5489});
     PlayerModel& receiver = s.home(0);
     PlayerModel& passer = s.home(1);
-    const float z = 8.0f - c.distance;
-    s.place(receiver, -9.0f * c.run, z, c.run > 0.0f ? 0.0f : 180.0f);
-    s.place(passer, 0.0f, 8.0f, -90.0f);
-    s.give_ball(passer);
-    receiver.get_motion().move_to(
-        qomgal::tTransform(Ogre::Vector3(9.0f * c.run, 0.0f, z), Ogre::Quaternion::IDENTITY),
-        ov::movement::MLT_RUN, false);
+    run_across(s, passer, receiver, c.distance, c.run, 9.0f);
     // Passed as he comes up in front of the passer, at his pace.
     ASSERT_TRUE(s.run_until([&] { return receiver.get_position_2d().x * c.run > -1.5f; }, 150));
     ASSERT_GT(receiver.get_motion_controller()->get_mover().get_velocity().length(), 3.0f);

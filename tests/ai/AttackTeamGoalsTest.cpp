@@ -42,6 +42,25 @@ class PrepareAttackGoalTest : public ::testing::Test {
       if (position(*p) == at) return p;
     return nullptr;
   }
+  // Who a break out of the own half is about: the enemy goal, the sign along
+  // z towards it, the keeper, both wings and a back.
+  struct tBreak {
+    Ogre::Vector2 goal;
+    float ahead;
+    ov::PlayerModel* keeper;
+    ov::PlayerModel* left;
+    ov::PlayerModel* right;
+    ov::PlayerModel* back;
+  };
+  tBreak break_players() {
+    const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
+    return {goal,
+            goal.y < 0.0f ? -1.0f : 1.0f,
+            home().get_keeper(),
+            find(proto::LA),
+            find(proto::RA),
+            find(proto::RL)};
+  }
   static std::vector<ov::PlayerModel*> field_players(ov::TeamModel& team) {
     return {team.get_field_players().begin(), team.get_field_players().end()};
   }
@@ -172,13 +191,9 @@ TEST_F(PrepareAttackGoalTest, TheKeeperPassesToTheNearestFieldPlayer) {
 }
 
 TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall) {
-  const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
-  const float ahead = goal.y < 0.0f ? -1.0f : 1.0f;  // towards the enemy goal
-  ov::PlayerModel& keeper = *home().get_keeper();
-  ov::PlayerModel* left = find(proto::LA);
-  ov::PlayerModel* right = find(proto::RA);
-  ov::PlayerModel* back = find(proto::RL);
-  ASSERT_TRUE(left && right && back);
+  const auto [goal, ahead, keeper_at, left, right, back] = break_players();
+  ASSERT_TRUE(keeper_at && left && right && back);
+  ov::PlayerModel& keeper = *keeper_at;
   scene_.park(home());
   scene_.park(scene_.visitor());
   vtest::tTeamGoalScene::place(keeper, 0.0f, -18.0f * ahead);
@@ -217,13 +232,9 @@ TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall
 // for the long ball for up to 3 s, then plays the nearest team-mate; a
 // wing counts as through where the ball will meet him on his run.
 TEST_F(PrepareAttackGoalTest, TheKeeperWaitsForTheWingsAndLeadsARunnerThrough) {
-  const Ogre::Vector2 goal = home().get_enemy_goal()->get_position_2d();
-  const float ahead = goal.y < 0.0f ? -1.0f : 1.0f;  // towards the enemy goal
-  ov::PlayerModel& keeper = *home().get_keeper();
-  ov::PlayerModel* left = find(proto::LA);
-  ov::PlayerModel* right = find(proto::RA);
-  ov::PlayerModel* back = find(proto::RL);
-  ASSERT_TRUE(left && right && back);
+  const auto [goal, ahead, keeper_at, left, right, back] = break_players();
+  ASSERT_TRUE(keeper_at && left && right && back);
+  ov::PlayerModel& keeper = *keeper_at;
   const float side = left->get_position_2d().x < 0.0f ? -1.0f : 1.0f;
   struct tCase {
     const char* what;
