@@ -2,6 +2,7 @@
 
 #include "ball/BallModel.h"
 #include "engine/CourtGeometry.h"
+#include "engine/CourtZones.h"
 #include "engine/ReplayRecord.h"
 #include "engine/SoundGroupNotify.h"
 #include "match/MatchModel.h"
@@ -94,8 +95,7 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   // may be held up by the substitutes standing there.
   if (const TeamModel* team = holder.get_team())
     for (PlayerModel* p : team->get_field_players())
-      if (p != &holder && std::fabs(p->get_position_2d().x) <= court::SIDE_LINE_X &&
-          p->is_beyond_center_line())
+      if (p != &holder && CourtZones::on_court(p->get_position_2d()) && p->is_beyond_center_line())
         return false;
   return true;
 }
