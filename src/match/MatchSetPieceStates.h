@@ -26,9 +26,10 @@ class MatchStateKickoff : public MatchStateStandard {
   const char* get_log_name() const override { return "ms_kickoff"; }
   std::int32_t get_phase() const { return phase_; }
   float get_whistle_delay() const { return whistle_delay_; }
-  // How far the taker may stand from the centre line and from its centre
-  // when the ball leaves him.
-  static constexpr float CENTRE_LINE_REACH = 0.9f;
+  // How far the taker may stand from the centre line when his pass starts
+  // (its clip may carry him 0.6 m on, across the line too) and from its
+  // centre when the ball leaves him.
+  static constexpr float CENTRE_LINE_REACH = 0.8f;
   static constexpr float CENTRE_REACH = 1.5f;
   // Below this speed (m/s) the taker stands; moving faster, he is ready
   // only this near the centre (m).

@@ -394,8 +394,12 @@ TEST_F(SituationInterpreterTest, TacticalDataRunsEverySituationToAShot) {
   std::map<std::string, std::set<std::string>> moves_seen;
   for (const bool mirrored : {false, true}) {
     for (const auto& s : load.data.situations()) {
-      // Enough seeds that a move of a few percent comes up too.
-      for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+      // Sixty seeds, and more until a move of under one percent has come up
+      // too.
+      for (std::uint32_t seed = 1;
+           seed <= 60 ||
+           (seed <= 600 && moves_seen[s.name()].size() < static_cast<std::size_t>(s.moves_size()));
+           ++seed) {
         SCOPED_TRACE(s.name() + (mirrored ? " mirrored" : "") + " seed " + std::to_string(seed));
         team_.players.clear();
         team_.mirrored = mirrored;

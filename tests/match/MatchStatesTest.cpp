@@ -118,6 +118,19 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
     f.raw_tick(2);
     EXPECT_EQ(kickoff->get_phase(), row.phase);
   }
+  // Standing still, the taker is ready as far from the line as his pass
+  // clip's carry (up to 0.6 m, across the line too) leaves the ball within
+  // 1.4 m of it: one 0.89 m behind it let the ball go 1.45 m off.
+  const struct {
+    float z;  // times `own`
+    bool ready;
+  } line[] = {{0.4f, true}, {0.75f, true}, {-0.75f, true}, {0.85f, false}, {-0.85f, false}};
+  for (const auto& row : line) {
+    SCOPED_TRACE(testing::Message() << "standing " << row.z << " from the line");
+    states_place(taker, 0.0f, row.z * own);
+    taker->set_velocity(Ogre::Vector3::ZERO);
+    EXPECT_EQ(ov::MatchStateKickoff::is_taker_ready(*taker), row.ready);
+  }
   // A team-mate over the line off the court (on his way to or from the
   // bench, in a crowd of substitutes there) does not hold it up: one such
   // stood pressed among the other bench for a whole half.
