@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -161,13 +162,16 @@ TEST(StringWriter, WritesTheBytesOfAStreamArchive) {
     std::size_t reserved;  // room the target has before the writer
     std::size_t longest;   // the longest write
     bool through_stream;   // every third write through `out`
+    bool repeats;          // every fourth write repeats earlier bytes
   };
   const Case cases[] = {
-      {"small writes in the first window", 0, 8, false},
-      {"writes that outgrow the window", 0, 300, false},
-      {"one write larger than twice the window", 0, 2000, false},
-      {"within reserved room", 1 << 16, 64, false},
-      {"mixed with stream writes", 0, 300, true},
+      {"small writes in the first window", 0, 8, false, false},
+      {"writes that outgrow the window", 0, 300, false, false},
+      {"one write larger than twice the window", 0, 2000, false, false},
+      {"within reserved room", 1 << 16, 64, false, false},
+      {"mixed with stream writes", 0, 300, true, false},
+      {"small repeats", 0, 8, false, true},
+      {"repeats that outgrow the window", 0, 3000, true, true},
   };
   for (const Case& c : cases) {
     std::ostringstream expected_stream;
@@ -184,11 +188,21 @@ TEST(StringWriter, WritesTheBytesOfAStreamArchive) {
         const std::size_t length = 1 + random() % c.longest;
         std::string bytes(length, '\0');
         for (char& b : bytes) b = static_cast<char>(random());
-        if (c.through_stream && k % 3 == 0)
+        if (c.repeats && k % 4 == 3) {
+          // Written again from anywhere before, the string's head included.
+          const std::string so_far = expected_stream.str();
+          ASSERT_EQ(archive.position(), so_far.size());
+          const std::size_t from = random() % so_far.size();
+          const std::size_t n = std::min<std::size_t>(length * 2, so_far.size() - from);
+          archive.repeat(from, n);
+          expected.put(so_far.data() + from, n);
+        } else if (c.through_stream && k % 3 == 0) {
           archive.out->write(bytes.data(), static_cast<std::streamsize>(length));
-        else
+          expected.put(bytes.data(), length);
+        } else {
           archive.put(bytes.data(), length);
-        expected.put(bytes.data(), length);
+          expected.put(bytes.data(), length);
+        }
         archive.write<std::uint32_t>(static_cast<std::uint32_t>(k));
         expected.write<std::uint32_t>(static_cast<std::uint32_t>(k));
         ASSERT_EQ(writer.size(), expected_stream.str().size()) << c.what << " write " << k;
@@ -198,6 +212,9 @@ TEST(StringWriter, WritesTheBytesOfAStreamArchive) {
       archive.write<std::uint32_t>(0);
       writer.patch_u32(at, 0x01020304u);
       expected.write<std::uint32_t>(0x01020304u);
+      // Only what was written can be written again.
+      EXPECT_THROW(archive.repeat(writer.size() - 2, 3), qapf::ArchiveException) << c.what;
+      EXPECT_THROW(archive.repeat(writer.size() + 1, 0), qapf::ArchiveException) << c.what;
     }
     EXPECT_EQ(target, expected_stream.str()) << c.what;
   }

@@ -32,6 +32,10 @@ class tArchiveWindow {
   // Moves the archive's window so that at least `size` bytes fit at its
   // cursor (tArchive::set_window).
   virtual void make_room(tArchive& archive, std::size_t size) = 0;
+  // How many bytes were written before the archive's cursor.
+  virtual std::size_t position(const tArchive& archive) const = 0;
+  // Where the byte written at `position` (below position()) lies now.
+  virtual const char* written_at(std::size_t position) const = 0;
 
  protected:
   ~tArchiveWindow() = default;
@@ -103,6 +107,12 @@ struct tArchive {
   }
   // Where the next byte written to the window goes.
   char* cursor() const { return cursor_; }
+  bool has_window() const { return window_ != nullptr; }
+
+  // Only with a window: the place of the next byte written, and writing
+  // again the `size` bytes written from place `from` on.
+  std::size_t position() const { return window_->position(*this); }
+  void repeat(std::size_t from, std::size_t size);
 
  private:
   void put_beyond_window(const void* data, std::size_t size);
