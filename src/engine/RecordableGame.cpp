@@ -211,8 +211,26 @@ void RecordableGame::write_state(std::string& out) {
     archive.write<std::uint32_t>(get_tick());
     archive.write<std::uint32_t>(static_cast<std::uint32_t>(models.size()));
     get_random().serialize(archive);
+    // Most models share a class with others: each class is looked up once.
+    struct tClass {
+      const std::type_info* type;
+      int id;
+      std::string name;
+    };
+    std::vector<tClass> classes;
     for (Model* model : models) {
-      const int class_id = model ? registry.get_model_class_id(typeid(*model)) : 0;
+      const tClass* known = nullptr;
+      if (model) {
+        const std::type_info& type = typeid(*model);
+        for (const tClass& c : classes)
+          if (c.type == &type) known = &c;
+        if (!known) {
+          const int id = registry.get_model_class_id(type);
+          classes.push_back({&type, id, id != 0 ? registry.get_model_class_name(id) : ""});
+          known = &classes.back();
+        }
+      }
+      const int class_id = known ? known->id : 0;
       if (class_id == 0)
         raise_invalid_state(
             __LINE__, __FILE__,
@@ -221,7 +239,7 @@ void RecordableGame::write_state(std::string& out) {
       archive.put(snapshot::MODEL_TAG.data(), snapshot::MODEL_TAG.size());
       archive.write<std::uint32_t>(static_cast<std::uint32_t>(model->get_instance_id()));
       archive.write<std::uint32_t>(static_cast<std::uint32_t>(class_id));
-      const std::string name = registry.get_model_class_name(class_id);
+      const std::string& name = known->name;
       put_record(writer, [&] { archive.put(name.data(), name.size()); });
       put_record(writer, [&] { snapshot::write_model_data(*model, archive); });
     }
