@@ -35,12 +35,15 @@ std::size_t window_length(const std::string& target, std::size_t used, std::size
 
 }  // namespace
 
-tStringWriter::tStringWriter(std::string& target)
+tStringWriter::tStringWriter(std::string& target, std::size_t from)
     : target_(target), sink_(archive_), stream_(&sink_) {
   archive_.out = &stream_;
-  const std::size_t used = target_.size();
-  target_.resize(used + window_length(target_, used, 0));
-  archive_.set_window(this, &target_[used], &target_[0] + target_.size());
+  // Bytes the target holds already are written over without being cleared
+  // first.
+  if (from > target_.size()) from = target_.size();
+  if (target_.size() - from < MIN_WINDOW)
+    target_.resize(from + window_length(target_, from, 0));
+  archive_.set_window(this, &target_[from], &target_[0] + target_.size());
 }
 
 tStringWriter::~tStringWriter() {

@@ -40,7 +40,10 @@ class tStringSink : public std::streambuf {
 // same window, so the bytes stay in the order they were written either way.
 class tStringWriter final : public qapf::tArchiveWindow {
  public:
-  explicit tStringWriter(std::string& target);
+  explicit tStringWriter(std::string& target) : tStringWriter(target, target.size()) {}
+  // Writes over the target's bytes from `from` (at most its size) on, and
+  // on past its end; the target ends where the writing did.
+  tStringWriter(std::string& target, std::size_t from);
   ~tStringWriter();
   tStringWriter(const tStringWriter&) = delete;
   tStringWriter& operator=(const tStringWriter&) = delete;

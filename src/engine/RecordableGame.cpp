@@ -201,10 +201,9 @@ void RecordableGame::write_state(std::string& out) {
 
   // Room for a snapshot the size of the last one and a little more: the
   // writer's window, so that it is not copied as it grows.
-  out.clear();
   out.reserve(state_size_hint_ + state_size_hint_ / 8);
   {
-    tStringWriter writer(out);
+    tStringWriter writer(out, 0);
     qapf::tArchive& archive = writer.archive();
     archive.put(snapshot::STATE_TAG.data(), snapshot::STATE_TAG.size());
     archive.write<std::uint32_t>(0);

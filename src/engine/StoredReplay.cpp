@@ -172,7 +172,6 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
 std::string StoredReplay::take_spare() {
   std::string spare;
   spare.swap(spare_);
-  spare.clear();
   return spare;
 }
 

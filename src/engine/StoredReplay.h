@@ -59,8 +59,8 @@ class StoredReplay : public virtual qapf::RefCounted {
   void add_snapshot(std::string snapshot, std::uint32_t tick);
   // Appends the command to the list of its tick and widens the tick range.
   void add_command(qapf::SmartPtr<GameCommand> command);
-  // An empty string with room for a snapshot as large as one added before
-  // (its memory reused), for the next snapshot to be written into.
+  // A string with the bytes of a snapshot added before (its memory reused),
+  // for the next snapshot to be written over.
   std::string take_spare();
   // Widens the largest tick (a recording game after each tick).
   void extend_max_tick(std::uint32_t tick);

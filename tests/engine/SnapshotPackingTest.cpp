@@ -220,4 +220,24 @@ TEST(StringWriter, WritesTheBytesOfAStreamArchive) {
   }
 }
 
+// Writing over a string's bytes from a place on: what came before stays,
+// what was there after is gone, however the written length compares.
+TEST(StringWriter, WritesOverTheBytesFromAPlaceOn) {
+  std::string old(5000, '\0');
+  for (std::size_t k = 0; k < old.size(); ++k) old[k] = static_cast<char>(k * 7 + 1);
+  for (std::size_t from : {std::size_t{0}, std::size_t{1000}, std::size_t{4990}, old.size()})
+    for (std::size_t length : {0, 3, 200, 4000, 40000}) {
+      std::string written(length, '\0');
+      for (std::size_t k = 0; k < length; ++k) written[k] = static_cast<char>(k % 251 + 2);
+      std::string target = old;
+      {
+        ov::tStringWriter writer(target, from);
+        for (std::size_t k = 0; k < length; k += 100)
+          writer.archive().put(written.data() + k, std::min<std::size_t>(100, length - k));
+        EXPECT_EQ(writer.size(), from + length);
+      }
+      EXPECT_EQ(target, old.substr(0, from) + written) << from << " " << length;
+    }
+}
+
 }  // namespace
