@@ -4,7 +4,30 @@
 
 namespace qapf {
 
-void tArchive::put(const void* data, std::size_t size) {
+void tArchive::repeat(std::size_t from, std::size_t size) {
+  if (!window_ || from > position() || size > position() - from)
+    throw ArchiveException("Archive: only bytes already written can be written again");
+  if (static_cast<std::size_t>(window_end_ - cursor_) < size) {
+    window_->make_room(*this, size);
+    if (static_cast<std::size_t>(window_end_ - cursor_) < size)
+      throw ArchiveException("Archive: the window has no room for " + std::to_string(size) +
+                             " bytes");
+  }
+  // After make_room: the window may have moved the earlier bytes as well.
+  std::memcpy(cursor_, window_->written_at(from), size);
+  cursor_ += size;
+}
+
+void tArchive::put_beyond_window(const void* data, std::size_t size) {
+  if (window_) {
+    window_->make_room(*this, size);
+    if (static_cast<std::size_t>(window_end_ - cursor_) < size)
+      throw ArchiveException("Archive: the window has no room for " + std::to_string(size) +
+                             " bytes");
+    std::memcpy(cursor_, data, size);
+    cursor_ += size;
+    return;
+  }
   if (!out) return;  // a reading archive ignores writes
   out->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!*out) throw ArchiveException("Archive: the output stream failed");

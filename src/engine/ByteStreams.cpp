@@ -17,6 +17,66 @@ tStringSink::int_type tStringSink::overflow(int_type c) {
   return c;
 }
 
+namespace {
+
+// The room a string writer's window grows by at least and at most, unless a
+// single write needs more: small enough to stay in the cache from being
+// cleared to being written.
+constexpr std::size_t MIN_WINDOW = 256;
+constexpr std::size_t MAX_WINDOW = 16 * 1024;
+
+// The length of a window at `used` for a write of `size` bytes.
+std::size_t window_length(const std::string& target, std::size_t used, std::size_t size) {
+  std::size_t room = target.capacity() - used;
+  if (room > MAX_WINDOW) room = MAX_WINDOW;
+  if (room < MIN_WINDOW) room = MIN_WINDOW;
+  return room > size ? room : size;
+}
+
+}  // namespace
+
+tStringWriter::tStringWriter(std::string& target, std::size_t from)
+    : target_(target), sink_(archive_), stream_(&sink_) {
+  archive_.out = &stream_;
+  // Bytes the target holds already are written over without being cleared
+  // first.
+  if (from > target_.size()) from = target_.size();
+  if (target_.size() - from < MIN_WINDOW)
+    target_.resize(from + window_length(target_, from, 0));
+  archive_.set_window(this, &target_[from], &target_[0] + target_.size());
+}
+
+tStringWriter::~tStringWriter() {
+  target_.resize(size());
+}
+
+std::size_t tStringWriter::size() const {
+  return static_cast<std::size_t>(archive_.cursor() - target_.data());
+}
+
+void tStringWriter::patch_u32(std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i)
+    target_[at + i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+}
+
+void tStringWriter::make_room(qapf::tArchive& archive, std::size_t size) {
+  const std::size_t used = this->size();
+  target_.resize(used + window_length(target_, used, size));
+  archive.set_window(this, &target_[used], &target_[0] + target_.size());
+}
+
+std::streamsize tStringWriter::tWindowSink::xsputn(const char* s, std::streamsize n) {
+  archive_.put(s, static_cast<std::size_t>(n));
+  return n;
+}
+
+tStringWriter::tWindowSink::int_type tStringWriter::tWindowSink::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char byte = traits_type::to_char_type(c);
+  archive_.put(&byte, 1);
+  return c;
+}
+
 tByteSource::tByteSource(std::string_view bytes) {
   // The get area only reads; the cast is what std::streambuf asks for.
   char* begin = const_cast<char*>(bytes.data());

@@ -1,11 +1,15 @@
 #pragma once
 // Byte buffers behind the archives of snapshots and replays: a stream buffer
-// that appends to a string (and can note where each write began), one that
-// reads bytes held elsewhere, and a checked reader of little-endian fields
-// for outside input.
+// that appends to a string (and can note where each write began), an
+// archive that writes onto the end of a string, one buffer that reads bytes
+// held elsewhere, and a checked reader of little-endian fields for outside
+// input.
+
+#include <qapf/Archive.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -28,6 +32,52 @@ class tStringSink : public std::streambuf {
  private:
   std::string& target_;
   std::vector<std::size_t>* starts_;
+};
+
+// An archive that writes onto the end of `target` through a window into the
+// string's own memory: the string is longer than what is written while the
+// writer lives and cut to it at the end. Its `out` is a stream into the
+// same window, so the bytes stay in the order they were written either way.
+class tStringWriter final : public qapf::tArchiveWindow {
+ public:
+  explicit tStringWriter(std::string& target) : tStringWriter(target, target.size()) {}
+  // Writes over the target's bytes from `from` (at most its size) on, and
+  // on past its end; the target ends where the writing did.
+  tStringWriter(std::string& target, std::size_t from);
+  ~tStringWriter();
+  tStringWriter(const tStringWriter&) = delete;
+  tStringWriter& operator=(const tStringWriter&) = delete;
+
+  qapf::tArchive& archive() { return archive_; }
+  // The length of the target so far, counting what was written.
+  std::size_t size() const;
+  // Overwrites the four bytes at `at` (below size()) with `value`,
+  // little-endian.
+  void patch_u32(std::size_t at, std::uint32_t value);
+
+ private:
+  class tWindowSink : public std::streambuf {
+   public:
+    explicit tWindowSink(qapf::tArchive& archive) : archive_(archive) {}
+
+   protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type overflow(int_type c) override;
+
+   private:
+    qapf::tArchive& archive_;
+  };
+
+  void make_room(qapf::tArchive& archive, std::size_t size) override;
+  std::size_t position(const qapf::tArchive&) const override { return size(); }
+  const char* written_at(std::size_t position) const override {
+    return target_.data() + position;
+  }
+
+  std::string& target_;
+  qapf::tArchive archive_;
+  tWindowSink sink_;
+  std::ostream stream_;
 };
 
 // Reads the bytes of a range that outlives it.

@@ -43,22 +43,13 @@ class tDepthScope {
   int& depth_;
 };
 
-void put_u32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-}
-
-void patch_u32(std::string& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFu);
-}
-
-// A string record whose bytes `write` appends.
+// A string record whose bytes `write` puts into the writer's archive.
 template <typename Write>
-void put_record(std::string& out, Write write) {
-  const std::size_t length_at = out.size();
-  put_u32(out, 0);
+void put_record(tStringWriter& writer, Write write) {
+  const std::size_t length_at = writer.size();
+  writer.archive().write<std::uint32_t>(0);
   write();
-  patch_u32(out, length_at, static_cast<std::uint32_t>(out.size() - length_at - 4));
+  writer.patch_u32(length_at, static_cast<std::uint32_t>(writer.size() - length_at - 4));
 }
 
 float to_float(std::uint32_t bits) {
@@ -183,12 +174,21 @@ void RecordableGame::set_recording(qapf::SmartPtr<StoredReplay> recording) {
 }
 
 void RecordableGame::take_snapshot() {
-  if (recording_) recording_->add_snapshot(write_state(), get_tick());
+  if (!recording_) return;
+  std::string state = recording_->take_spare();
+  write_state(state);
+  recording_->add_snapshot(std::move(state), get_tick());
 }
 
 // --- Snapshots ----------------------------------------------------------------
 
 std::string RecordableGame::write_state() {
+  std::string out;
+  write_state(out);
+  return out;
+}
+
+void RecordableGame::write_state(std::string& out) {
   const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
   std::vector<Model*> models;
   models.reserve(get_models().size());
@@ -199,39 +199,56 @@ std::string RecordableGame::write_state() {
            static_cast<std::uint32_t>(b->get_instance_id());
   });
 
-  std::string out;
-  out.append(snapshot::STATE_TAG.data(), snapshot::STATE_TAG.size());
-  put_u32(out, 0);
-  put_u32(out, get_tick());
-  put_u32(out, static_cast<std::uint32_t>(models.size()));
+  // Room for a snapshot the size of the last one and a little more: the
+  // writer's window, so that it is not copied as it grows.
+  out.reserve(state_size_hint_ + state_size_hint_ / 8);
   {
-    tStringSink sink(out);
-    std::ostream stream(&sink);
-    qapf::tArchive archive(stream);
+    tStringWriter writer(out, 0);
+    qapf::tArchive& archive = writer.archive();
+    archive.put(snapshot::STATE_TAG.data(), snapshot::STATE_TAG.size());
+    archive.write<std::uint32_t>(0);
+    archive.write<std::uint32_t>(get_tick());
+    archive.write<std::uint32_t>(static_cast<std::uint32_t>(models.size()));
     get_random().serialize(archive);
+    // Most models share a class with others: each class is looked up once.
+    struct tClass {
+      const std::type_info* type;
+      int id;
+      std::string name;
+    };
+    std::vector<tClass> classes;
+    for (Model* model : models) {
+      const tClass* known = nullptr;
+      if (model) {
+        const std::type_info& type = typeid(*model);
+        for (const tClass& c : classes)
+          if (c.type == &type) known = &c;
+        if (!known) {
+          const int id = registry.get_model_class_id(type);
+          classes.push_back({&type, id, id != 0 ? registry.get_model_class_name(id) : ""});
+          known = &classes.back();
+        }
+      }
+      const int class_id = known ? known->id : 0;
+      if (class_id == 0)
+        raise_invalid_state(
+            __LINE__, __FILE__,
+            "A Model type cant be resolved, forgot to use the REGISTER_MODEL Macro?",
+            "Replay-System");
+      archive.put(snapshot::MODEL_TAG.data(), snapshot::MODEL_TAG.size());
+      archive.write<std::uint32_t>(static_cast<std::uint32_t>(model->get_instance_id()));
+      archive.write<std::uint32_t>(static_cast<std::uint32_t>(class_id));
+      const std::string& name = known->name;
+      put_record(writer, [&] { archive.put(name.data(), name.size()); });
+      put_record(writer, [&] { snapshot::write_model_data(*model, archive); });
+    }
+    archive.put(snapshot::GAME_TAG.data(), snapshot::GAME_TAG.size());
+    put_record(writer, [&] { write_game_record(archive); });
   }
-  for (Model* model : models) {
-    const int class_id = model ? registry.get_model_class_id(typeid(*model)) : 0;
-    if (class_id == 0)
-      raise_invalid_state(__LINE__, __FILE__,
-                          "A Model type cant be resolved, forgot to use the REGISTER_MODEL Macro?",
-                          "Replay-System");
-    out.append(snapshot::MODEL_TAG.data(), snapshot::MODEL_TAG.size());
-    put_u32(out, static_cast<std::uint32_t>(model->get_instance_id()));
-    put_u32(out, static_cast<std::uint32_t>(class_id));
-    const std::string name = registry.get_model_class_name(class_id);
-    put_record(out, [&] { out.append(name); });
-    put_record(out, [&] { snapshot::write_model_data(*model, out); });
-  }
-  out.append(snapshot::GAME_TAG.data(), snapshot::GAME_TAG.size());
-  put_record(out, [&] { write_game_record(out); });
-  return out;
+  state_size_hint_ = out.size();
 }
 
-void RecordableGame::write_game_record(std::string& out) {
-  tStringSink sink(out);
-  std::ostream stream(&sink);
-  qapf::tArchive archive(stream);
+void RecordableGame::write_game_record(qapf::tArchive& archive) {
   const std::list<helper::ScheduleManager::tEntry>& entries = get_schedule_manager().get_entries();
   archive.write<std::uint32_t>(static_cast<std::uint32_t>(entries.size()));
   for (const helper::ScheduleManager::tEntry& entry : entries) {

@@ -24,6 +24,7 @@
 #include "engine/Snapshot.h"
 #include "engine/StoredReplay.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -86,6 +87,8 @@ class RecordableGame : public BasicGame {
   // know raises InvalidStateException "A Model type cant be resolved, forgot
   // to use the REGISTER_MODEL Macro?" (place "Replay-System").
   std::string write_state();
+  // The same into `out`, which it replaces (its room is reused).
+  void write_state(std::string& out);
   // Restores the generator, every model and the scheduled calls from a
   // snapshot; the tick counter is left alone. A snapshot for another set of
   // models raises qapf::EnvironmentException ("Cannot set game state from
@@ -124,7 +127,7 @@ class RecordableGame : public BasicGame {
   // The playback's part before a tick: the check of the tick's snapshot and
   // the queueing of the next tick's commands.
   void prepare_playback_tick(bool verify);
-  void write_game_record(std::string& out);
+  void write_game_record(qapf::tArchive& archive);
   // Restores from a snapshot; the scheduled calls it held replace the
   // schedule when `restore_schedule`, the ones replaced go to `replaced`.
   // The collision world is the caller's to reset.
@@ -133,6 +136,8 @@ class RecordableGame : public BasicGame {
   void restore_live_state();
 
   bool snapshot_due_ = false;
+  // The size of the last snapshot written, the room the next one starts with.
+  std::size_t state_size_hint_ = 0;
   bool replaying_ = false;
   qapf::SmartPtr<StoredReplay> recording_;
   std::uint32_t end_tick_ = 0;

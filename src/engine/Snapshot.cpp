@@ -106,18 +106,27 @@ tSnapshotView parse_snapshot(std::string_view bytes) {
   return view;
 }
 
-void write_model_data(Model& model, std::string& out, std::vector<std::size_t>* starts) {
-  const std::size_t base = out.size();
-  std::vector<std::size_t> offsets;
-  tStringSink sink(out, starts ? &offsets : nullptr);
-  std::ostream stream(&sink);
-  qapf::tArchive archive(stream);
+void write_model_data(Model& model, qapf::tArchive& archive) {
   archive.put(DATA_BEGIN.data(), DATA_BEGIN.size());
   model.serialize(archive);
   archive.put(DATA_END.data(), DATA_END.size());
   write_replay_part(model, archive);
-  if (starts)
-    for (std::size_t offset : offsets) starts->push_back(offset - base);
+}
+
+void write_model_data(Model& model, std::string& out, std::vector<std::size_t>* starts) {
+  if (!starts) {
+    tStringWriter writer(out);
+    write_model_data(model, writer.archive());
+    return;
+  }
+  // Through a stream, which notes where each value begins.
+  const std::size_t base = out.size();
+  std::vector<std::size_t> offsets;
+  tStringSink sink(out, &offsets);
+  std::ostream stream(&sink);
+  qapf::tArchive archive(stream);
+  write_model_data(model, archive);
+  for (std::size_t offset : offsets) starts->push_back(offset - base);
 }
 
 void read_model_data(Model& model, std::string_view data, std::string_view class_name) {

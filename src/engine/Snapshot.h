@@ -21,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qapf {
+struct tArchive;
+}
+
 namespace ov {
 
 class Model;
@@ -63,6 +67,8 @@ tSnapshotView parse_snapshot(std::string_view bytes);
 // Appends the model's data (see above) to `out`. With `starts`, the offset
 // of every value written is noted (relative to the data's first byte).
 void write_model_data(Model& model, std::string& out, std::vector<std::size_t>* starts = nullptr);
+// Writes the same bytes to a writing archive.
+void write_model_data(Model& model, qapf::tArchive& archive);
 
 // Reads the model's data back into it. "mgeb" missing raises
 // InvalidStateException "Fehler bevor der Model-State geladen wurde, deutet

@@ -3,10 +3,12 @@
 #include "common/Exceptions.h"
 #include "engine/ByteStreams.h"
 #include "engine/Snapshot.h"
+#include "engine/ZeroRuns.h"
 
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <typeinfo>
@@ -25,63 +27,30 @@ constexpr std::size_t MIN_SNAPSHOT = 4 + 4;
 // most 16.
 constexpr int DELTAS_PER_KEY = 15;
 
-// Runs of two or more zero bytes become one byte 0x80 + length - 1 (up to
-// 128 a run); other bytes go in literal runs behind 0x00 + length - 1.
-void pack_zero_runs(std::string_view in, std::string& out) {
-  out.clear();
-  const std::size_t n = in.size();
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t z = i;
-    while (z < n && in[z] == 0 && z - i < 128) ++z;
-    if (z - i >= 2) {
-      out.push_back(static_cast<char>(0x80 + (z - i - 1)));
-      i = z;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < n && j - i < 128 && !(in[j] == 0 && j + 1 < n && in[j + 1] == 0)) ++j;
-    out.push_back(static_cast<char>(j - i - 1));
-    out.append(in.data() + i, j - i);
-    i = j;
-  }
-}
-
-void unpack_zero_runs(std::string_view in, std::size_t size, std::string& out) {
-  out.clear();
-  out.reserve(size);
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const auto control = static_cast<unsigned char>(in[i++]);
-    if (control & 0x80u) {
-      out.append(std::size_t(control - 0x80u) + 1, '\0');
-    } else {
-      const std::size_t length = std::size_t(control) + 1;
-      if (length > in.size() - i) break;
-      out.append(in.data() + i, length);
-      i += length;
-    }
-  }
-  if (out.size() != size)
-    raise_internal_error(__LINE__, __FILE__, "A packed snapshot does not unpack to its size",
-                         "Replay-System");
-}
-
-// XORs the data of every model in `target` with its data in `base` where
-// the model is in both with data of one length. Applied twice, it undoes
-// itself: the frame it leaves is the frame it found.
-void xor_model_data(std::string& target, std::string_view base) {
-  const snapshot::tSnapshotView ours = snapshot::parse_snapshot(target);
-  const snapshot::tSnapshotView theirs = snapshot::parse_snapshot(base);
+// Writes to `target` the snapshot `frame` (split as `ours`) with the data of
+// every model XORed with its data in the snapshot split as `theirs`, where
+// the model is in both with data of one length. `target` is the frame
+// itself or has room for its size. Applied twice, it undoes itself: the
+// frame it leaves is the frame it found.
+void xor_model_data(char* target, std::string_view frame, const snapshot::tSnapshotView& ours,
+                    const snapshot::tSnapshotView& theirs) {
+  std::size_t done = 0;
+  const auto copy_up_to = [&](std::size_t at) {
+    if (target != frame.data()) std::memcpy(target + done, frame.data() + done, at - done);
+    done = at;
+  };
   std::size_t j = 0;
   for (const snapshot::tModelRecord& model : ours.models) {
     while (j < theirs.models.size() && theirs.models[j].instance_id < model.instance_id) ++j;
     if (j == theirs.models.size()) break;
     const snapshot::tModelRecord& other = theirs.models[j];
     if (other.instance_id != model.instance_id || other.data.size() != model.data.size()) continue;
-    char* data = &target[static_cast<std::size_t>(model.data.data() - target.data())];
-    for (std::size_t k = 0; k < model.data.size(); ++k) data[k] ^= other.data[k];
+    const std::size_t at = static_cast<std::size_t>(model.data.data() - frame.data());
+    copy_up_to(at);
+    xor_bytes(target + at, frame.data() + at, other.data.data(), model.data.size());
+    done = at + model.data.size();
   }
+  copy_up_to(frame.size());
 }
 
 const StoredReplay::tCommandList& empty_list() {
@@ -156,31 +125,54 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
   snapshot_bytes_ += static_cast<std::uint32_t>(snapshot.size());
   if (snapshots_.count(tick) != 0) return;
 
+  snapshot::tSnapshotView view;
+  bool framed = true;
+  try {
+    view = snapshot::parse_snapshot(snapshot);
+  } catch (const Ogre::Exception&) {
+    framed = false;  // not a snapshot's frame: kept whole
+  }
   tPacked packed;
   packed.size = static_cast<std::uint32_t>(snapshot.size());
-  std::string coded;
-  if (deltas_since_key_ >= 0 && deltas_since_key_ < DELTAS_PER_KEY) {
-    std::string work = snapshot;
-    try {
-      xor_model_data(work, last_raw_);
-      packed.delta = true;
-      packed.base_tick = last_tick_;
-      pack_zero_runs(work, coded);
-    } catch (const Ogre::Exception&) {
-      packed.delta = false;  // not a snapshot's frame: kept whole
-    }
-  }
+  packed.delta =
+      framed && base_framed_ && deltas_since_key_ >= 0 && deltas_since_key_ < DELTAS_PER_KEY;
+  std::string_view plain = snapshot;
   if (packed.delta) {
+    packed.base_tick = last_tick_;
+    if (work_.size() < snapshot.size()) work_.resize(snapshot.size());
+    xor_model_data(work_.data(), snapshot, view, base_view_);
+    plain = std::string_view(work_.data(), snapshot.size());
     ++deltas_since_key_;
   } else {
-    pack_zero_runs(snapshot, coded);
     deltas_since_key_ = 0;
   }
-  packed.bytes.assign(coded);  // exactly its size
+  if (packing_.size() < packed_bound(plain.size())) packing_.resize(packed_bound(plain.size()));
+  packed.bytes.assign(packing_.data(), pack_zero_runs(plain, packing_.data()));
   packed_bytes_ += packed.bytes.size();
   snapshots_.emplace(tick, std::move(packed));
-  last_raw_ = std::move(snapshot);
+
+  // The snapshot is the next one's base; the base before is kept as the
+  // room the next snapshot is written into.
+  const char* parsed_at = snapshot.data();
+  spare_.swap(last_raw_);
+  last_raw_.swap(snapshot);
   last_tick_ = tick;
+  base_framed_ = framed;
+  base_view_ = snapshot::tSnapshotView();
+  if (framed) {
+    // A swap hands the bytes over where they are, and the views into them
+    // hold, unless they were few enough to live inside the string.
+    if (last_raw_.data() == parsed_at)
+      base_view_ = std::move(view);
+    else
+      base_view_ = snapshot::parse_snapshot(last_raw_);
+  }
+}
+
+std::string StoredReplay::take_spare() {
+  std::string spare;
+  spare.swap(spare_);
+  return spare;
 }
 
 const std::string& StoredReplay::unpack(std::uint32_t tick) const {
@@ -199,7 +191,9 @@ const std::string& StoredReplay::unpack(std::uint32_t tick) const {
     if (packed.delta) base.swap(cache_);
     cached_ = false;
     unpack_zero_runs(packed.bytes, packed.size, cache_);
-    if (packed.delta) xor_model_data(cache_, base);
+    if (packed.delta)
+      xor_model_data(&cache_[0], cache_, snapshot::parse_snapshot(cache_),
+                     snapshot::parse_snapshot(base));
     cache_tick_ = *it;
     cached_ = true;
   }
@@ -397,10 +391,10 @@ void StoredReplay::write_to(const std::function<void(const char*, std::size_t)>&
       GameCommand& command = *entry;
       const int class_id = registry.get_command_class_id(typeid(command));
       data.clear();
-      tStringSink sink(data);
-      std::ostream stream(&sink);
-      qapf::tArchive archive(stream);
-      command.serialize(archive);
+      {
+        tStringWriter writer(data);
+        command.serialize(writer.archive());
+      }
       out.append(COMMAND_TAG, 4);
       put_u32(out, 0);
       put_u32(out, static_cast<std::uint32_t>(class_id));
@@ -419,6 +413,8 @@ void StoredReplay::swap(StoredReplay& other) {
   snapshots_.swap(other.snapshots_);
   std::swap(packed_bytes_, other.packed_bytes_);
   last_raw_.swap(other.last_raw_);
+  std::swap(base_view_, other.base_view_);
+  std::swap(base_framed_, other.base_framed_);
   std::swap(last_tick_, other.last_tick_);
   std::swap(deltas_since_key_, other.deltas_since_key_);
   cached_ = false;

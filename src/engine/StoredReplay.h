@@ -18,6 +18,7 @@
 //   u32 command count, u32 snapshot count, u32 snapshot bytes.
 
 #include "engine/GameCommand.h"
+#include "engine/Snapshot.h"
 
 #include <qapf/RefCounted.h>
 #include <qapf/SmartPtr.h>
@@ -58,6 +59,9 @@ class StoredReplay : public virtual qapf::RefCounted {
   void add_snapshot(std::string snapshot, std::uint32_t tick);
   // Appends the command to the list of its tick and widens the tick range.
   void add_command(qapf::SmartPtr<GameCommand> command);
+  // A string with the bytes of a snapshot added before (its memory reused),
+  // for the next snapshot to be written over.
+  std::string take_spare();
   // Widens the largest tick (a recording game after each tick).
   void extend_max_tick(std::uint32_t tick);
 
@@ -118,7 +122,16 @@ class StoredReplay : public virtual qapf::RefCounted {
   std::size_t packed_bytes_ = 0;
   // The last snapshot stored, as it was added: the base of the next delta.
   std::string last_raw_;
+  // last_raw_ split, when it is a snapshot's frame.
+  snapshot::tSnapshotView base_view_;
+  bool base_framed_ = false;
   std::uint32_t last_tick_ = 0;
+  // Room reused from one snapshot to the next: the delta before packing,
+  // the packed bytes before they are stored at their size, the base before
+  // last, handed out by take_spare.
+  std::vector<char> work_;
+  std::vector<char> packing_;
+  std::string spare_;
   int deltas_since_key_ = -1;  // -1: no base
   mutable std::string cache_;
   mutable std::uint32_t cache_tick_ = 0;

@@ -442,9 +442,19 @@ void PlayerModel::set_substep_position(int step, int steps) {
 
 void PlayerModel::serialize(qapf::tArchive& archive) {
   if (!archive.out) return;
-  BallCollector::serialize(archive);
-  archive.write<std::uint8_t>(get_collidable_flag() ? 1 : 0);
-  BallCollector::serialize(archive);
+  // The body's record comes twice, around the collidable flag; nothing
+  // changes in between, so with a window the second is a copy of the first.
+  if (archive.has_window()) {
+    const std::size_t from = archive.position();
+    BallCollector::serialize(archive);
+    const std::size_t size = archive.position() - from;
+    archive.write<std::uint8_t>(get_collidable_flag() ? 1 : 0);
+    archive.repeat(from, size);
+  } else {
+    BallCollector::serialize(archive);
+    archive.write<std::uint8_t>(get_collidable_flag() ? 1 : 0);
+    BallCollector::serialize(archive);
+  }
   serialize_executor(archive);
   serialize_member(archive);
   archive.write<std::int32_t>(get_instance_id());

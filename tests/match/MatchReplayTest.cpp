@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -600,4 +601,47 @@ TEST(MatchReplay, ASnapshotWithFewerPlayersOnCourtReadsIntoAFullTeam) {
   ASSERT_NO_THROW(game->read_state(short_handed));
   EXPECT_EQ(home.get_field_players().size(), full.size() - 1);
   EXPECT_EQ(game->write_state(), short_handed);
+}
+
+TEST(MatchReplay, APlayerRecordHoldsTwoEqualBodyRecordsWrittenOrStreamed) {
+  // The snapshot writer copies the body record for its second place; the
+  // per-value stream of the snapshot comparison writes it twice.
+  ov::register_model_classes();
+  scene::tMatchGameSetup setup;
+  setup.animated = true;  // bodies with a movement machine and a motion
+  setup.bodies = true;
+  auto game = scene::make_match_game(setup);
+  for (int t = 0; t < 90; ++t) game->update(game->get_seconds_per_tick());
+  const std::string state = game->write_state();
+  const ov::snapshot::tSnapshotView view = ov::snapshot::parse_snapshot(state);
+  int players = 0;
+  for (ov::TeamModel* team :
+       {game->get_match_model()->get_home_team(), game->get_match_model()->get_visitor_team()})
+    for (ov::PlayerModel* player : team->get_field_players()) {
+      ++players;
+      std::string written;
+      ov::snapshot::write_model_data(*player, written);
+      std::string streamed;
+      std::vector<std::size_t> starts;
+      ov::snapshot::write_model_data(*player, streamed, &starts);
+      EXPECT_EQ(written, streamed) << player->get_instance_id();
+      EXPECT_GT(starts.size(), 100u);
+
+      std::ostringstream body_stream;
+      qapf::tArchive body_archive(body_stream);
+      player->ov::BallCollector::serialize(body_archive);
+      const std::string body = body_stream.str();
+      ASSERT_GT(body.size(), 100u);
+      const std::size_t first = ov::snapshot::DATA_BEGIN.size();
+      ASSERT_GT(written.size(), first + 2 * body.size() + 1);
+      EXPECT_EQ(written.substr(first, body.size()), body);
+      EXPECT_EQ(written.substr(first + body.size() + 1, body.size()), body);
+
+      bool in_snapshot = false;
+      for (const ov::snapshot::tModelRecord& record : view.models)
+        if (record.instance_id == static_cast<std::uint32_t>(player->get_instance_id()))
+          in_snapshot = record.data == written;
+      EXPECT_TRUE(in_snapshot) << player->get_instance_id();
+    }
+  EXPECT_GE(players, 2);
 }

@@ -5,6 +5,10 @@
 // string length raises ArchiveException and leaves the target unchanged.
 // Writes to an archive without output stream do nothing; reads from one
 // without input stream raise.
+//
+// A writing archive may have a window: memory that its values are copied
+// into directly, with no stream call per value, while they fit; when one
+// does not, the window's owner makes room (see tArchiveWindow).
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -18,6 +22,23 @@ namespace qapf {
 class ArchiveException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+struct tArchive;
+
+// Owns the window of a writing archive.
+class tArchiveWindow {
+ public:
+  // Moves the archive's window so that at least `size` bytes fit at its
+  // cursor (tArchive::set_window).
+  virtual void make_room(tArchive& archive, std::size_t size) = 0;
+  // How many bytes were written before the archive's cursor.
+  virtual std::size_t position(const tArchive& archive) const = 0;
+  // Where the byte written at `position` (below position()) lies now.
+  virtual const char* written_at(std::size_t position) const = 0;
+
+ protected:
+  ~tArchiveWindow() = default;
 };
 
 struct tArchive {
@@ -67,10 +88,39 @@ struct tArchive {
   std::string read_string();
 
   // Raw byte access; `get` raises when the stream ends early.
-  void put(const void* data, std::size_t size);
+  void put(const void* data, std::size_t size) {
+    if (window_ && size <= static_cast<std::size_t>(window_end_ - cursor_)) {
+      std::memcpy(cursor_, data, size);
+      cursor_ += size;
+    } else {
+      put_beyond_window(data, size);
+    }
+  }
   void get(void* data, std::size_t size);
 
+  // Writes go to [cursor, end) from now on, and `owner` makes room when they
+  // do not fit; a null owner ends the window.
+  void set_window(tArchiveWindow* owner, char* cursor, char* end) {
+    window_ = owner;
+    cursor_ = cursor;
+    window_end_ = end;
+  }
+  // Where the next byte written to the window goes.
+  char* cursor() const { return cursor_; }
+  bool has_window() const { return window_ != nullptr; }
+
+  // Only with a window: the place of the next byte written, and writing
+  // again the `size` bytes written from place `from` on.
+  std::size_t position() const { return window_->position(*this); }
+  void repeat(std::size_t from, std::size_t size);
+
  private:
+  void put_beyond_window(const void* data, std::size_t size);
+
+  tArchiveWindow* window_ = nullptr;
+  char* cursor_ = nullptr;
+  char* window_end_ = nullptr;
+
   template <class T>
   static constexpr bool is_fixed() {
     return std::is_same<T, bool>::value || std::is_same<T, float>::value ||
