@@ -41,8 +41,7 @@ tStringWriter::tStringWriter(std::string& target, std::size_t from)
   // Bytes the target holds already are written over without being cleared
   // first.
   if (from > target_.size()) from = target_.size();
-  if (target_.size() - from < MIN_WINDOW)
-    target_.resize(from + window_length(target_, from, 0));
+  if (target_.size() - from < MIN_WINDOW) target_.resize(from + window_length(target_, from, 0));
   archive_.set_window(this, &target_[from], &target_[0] + target_.size());
 }
 

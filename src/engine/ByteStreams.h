@@ -70,9 +70,7 @@ class tStringWriter final : public qapf::tArchiveWindow {
 
   void make_room(qapf::tArchive& archive, std::size_t size) override;
   std::size_t position(const qapf::tArchive&) const override { return size(); }
-  const char* written_at(std::size_t position) const override {
-    return target_.data() + position;
-  }
+  const char* written_at(std::size_t position) const override { return target_.data() + position; }
 
   std::string& target_;
   qapf::tArchive archive_;
