@@ -35,8 +35,10 @@ constexpr float FACING_TOLERANCE = 12.0f;
 // Degrees the body may be off the receiver when the clip releases in open
 // play; one further off (his run went elsewhere during the wind-up) gets no
 // ball: the passer turns to him again and plays another clip, at most
-// MAX_REAIMS times before he gives the pass up.
-constexpr float RELEASE_TOLERANCE = 25.0f;
+// MAX_REAIMS times before he gives the pass up. Three degrees under the 25
+// a pass may leave off him: the rest of the release tick (his step, the
+// passer's own turn and step) can swing the line to a mate close by that far.
+constexpr float RELEASE_TOLERANCE = 22.0f;
 constexpr int MAX_REAIMS = 2;
 
 // How far a body moves in t seconds from velocity v towards the wanted

@@ -397,8 +397,10 @@ TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
     float distance;  // from the passer to the receiver's line of run
     float run;       // +1 runs towards +x, -1 towards -x
     const char* name;
-  } cases[] = {{1.5f, 1, "1.5 m, to +x"}, {1.5f, -1, "1.5 m, to -x"}, {3, 1, "3 m, to +x"},
-               {3, -1, "3 m, to -x"},     {7, 1, "7 m, to +x"},       {7, -1, "7 m, to -x"}};
+  } cases[] = {{0.8f, 1, "0.8 m, to +x"}, {0.8f, -1, "0.8 m, to -x"}, {1.0f, 1, "1 m, to +x"},
+               {1.0f, -1, "1 m, to -x"},  {1.5f, 1, "1.5 m, to +x"},  {1.5f, -1, "1.5 m, to -x"},
+               {3, 1, "3 m, to +x"},      {3, -1, "3 m, to -x"},      {7, 1, "7 m, to +x"},
+               {7, -1, "7 m, to -x"}};
   float worst = 0.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +418,47 @@ TEST(PassCatch, PassersFaceAReceiverRunningAcrossAtTheRelease) {
     worst = std::max(worst, error);
   }
   std::cout << "receivers running across: the passer at most " << worst
+            << " degrees off him at the release\n";
+}
+
+// A mate close by walking across: the line to him turns fast, and the pass
+// leaves within 25 degrees of him wherever along his walk it was ordered,
+// measured once the tick of the release is over.
+TEST(PassCatch, PassesToAMateWalkingCloseByLeaveWithinTheFacing) {
+  float worst = 0.0f;
+  for (const float passer_walks : {0.0f, 1.0f, -1.0f})
+    for (const float run : {1.0f, -1.0f})
+      for (int step = 0; step < 16; ++step) {
+        const float ordered_at = -1.5f + 0.1f * static_cast<float>(step);
+        SCOPED_TRACE(std::to_string(run) + " from " + std::to_string(ordered_at));
+        ActionScene s(tActionSceneSetup{false, 5489});
+        PlayerModel& receiver = s.home(0);
+        PlayerModel& passer = s.home(1);
+        run_across(s, passer, receiver, 0.8f, run, 3.0f);
+        receiver.get_motion().move_to(
+            qomgal::tTransform(Ogre::Vector3(9.0f * run, 0.0f, 7.2f), Ogre::Quaternion::IDENTITY),
+            ov::movement::MLT_WALK, false);
+        if (passer_walks != 0.0f)
+          passer.get_motion().move_to(
+              qomgal::tTransform(Ogre::Vector3(9.0f * passer_walks, 0.0f, 8.0f),
+                                 Ogre::Quaternion::IDENTITY),
+              ov::movement::MLT_WALK, false);
+        ASSERT_TRUE(
+            s.run_until([&] { return receiver.get_position_2d().x * run > ordered_at; }, 300));
+        ov::tPassParameter pass;
+        pass.giver = &passer;
+        pass.receiver = &receiver;
+        pass.first = passer_walks == 0.0f;
+        ASSERT_TRUE(ov::action::start_pass(passer, pass));
+        ov::tCatchBallParameter catching;
+        catching.passer = &passer;
+        ASSERT_TRUE(ov::action::start_catch(receiver, catching));
+        if (!s.run_until([&] { return !s.ball().get_ball_holder(); }, 200)) continue;  // given up
+        const float error = facing_error(passer, receiver.get_position_2d());
+        EXPECT_LT(error, 25.0f);
+        worst = std::max(worst, error);
+      }
+  std::cout << "mates walking close by: the passer at most " << worst
             << " degrees off him at the release\n";
 }
 
