@@ -161,6 +161,7 @@ void RecordableGame::execute_commands(const StoredReplay::tCommandList& commands
 void RecordableGame::set_recording(qapf::SmartPtr<StoredReplay> recording) {
   recording_ = std::move(recording);
   if (!recording_) return;
+  recording_->pack_in_background();
   snapshot_due_ = true;
   std::vector<helper::tQueuedCommand> waiting = take_command_queue();
   std::vector<helper::tQueuedCommand> in_order = waiting;

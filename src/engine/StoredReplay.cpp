@@ -8,9 +8,14 @@
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <istream>
+#include <mutex>
 #include <ostream>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 namespace ov {
@@ -110,9 +115,71 @@ qapf::SmartPtr<GameCommand> read_command(tByteReader& in, std::uint32_t tick) {
 
 }  // namespace
 
+struct StoredReplay::tPacker {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable wake;  // a snapshot to pack, or the end
+  std::condition_variable done;  // the snapshot is stored
+  bool busy = false;
+  bool ending = false;
+  std::string snapshot;
+  std::uint32_t tick = 0;
+  std::exception_ptr fault;
+};
+
 StoredReplay::StoredReplay() = default;
 
-StoredReplay::~StoredReplay() = default;
+StoredReplay::~StoredReplay() {
+  if (!packer_) return;
+  {
+    std::lock_guard<std::mutex> lock(packer_->mutex);
+    packer_->ending = true;
+  }
+  packer_->wake.notify_one();
+  packer_->thread.join();
+}
+
+void StoredReplay::pack_in_background() {
+  if (packer_) return;
+  packer_ = std::make_unique<tPacker>();
+  try {
+    packer_->thread = std::thread([this] { pack_loop(); });
+  } catch (const std::system_error&) {
+    packer_.reset();  // no thread to be had: packed by the caller as before
+  }
+}
+
+void StoredReplay::pack_loop() {
+  tPacker& packer = *packer_;
+  std::unique_lock<std::mutex> lock(packer.mutex);
+  for (;;) {
+    packer.wake.wait(lock, [&] { return packer.busy || packer.ending; });
+    if (!packer.busy) return;  // ending, nothing handed over
+    lock.unlock();
+    std::exception_ptr fault;
+    try {
+      store(std::move(packer.snapshot), packer.tick);
+    } catch (...) {
+      fault = std::current_exception();
+    }
+    lock.lock();
+    packer.fault = fault;
+    packer.busy = false;
+    packer.done.notify_all();
+  }
+}
+
+void StoredReplay::settle() const {
+  if (!packer_) return;
+  tPacker& packer = *packer_;
+  std::unique_lock<std::mutex> lock(packer.mutex);
+  packer.done.wait(lock, [&] { return !packer.busy; });
+  if (packer.fault) {
+    std::exception_ptr fault;
+    fault.swap(packer.fault);
+    std::rethrow_exception(fault);
+  }
+}
 
 void StoredReplay::widen(std::uint32_t tick) {
   if (tick > max_tick_) max_tick_ = tick;
@@ -123,8 +190,22 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
   widen(tick);
   ++snapshot_count_;
   snapshot_bytes_ += static_cast<std::uint32_t>(snapshot.size());
+  settle();
   if (snapshots_.count(tick) != 0) return;
+  if (!packer_) {
+    store(std::move(snapshot), tick);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(packer_->mutex);
+    packer_->snapshot = std::move(snapshot);
+    packer_->tick = tick;
+    packer_->busy = true;
+  }
+  packer_->wake.notify_one();
+}
 
+void StoredReplay::store(std::string snapshot, std::uint32_t tick) {
   snapshot::tSnapshotView view;
   bool framed = true;
   try {
@@ -170,6 +251,7 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
 }
 
 std::string StoredReplay::take_spare() {
+  settle();
   std::string spare;
   spare.swap(spare_);
   return spare;
@@ -200,7 +282,18 @@ const std::string& StoredReplay::unpack(std::uint32_t tick) const {
   return cache_;
 }
 
+bool StoredReplay::has_snapshots() const {
+  settle();
+  return !snapshots_.empty();
+}
+
+std::size_t StoredReplay::get_packed_bytes() const {
+  settle();
+  return packed_bytes_;
+}
+
 std::vector<std::uint32_t> StoredReplay::get_snapshot_ticks() const {
+  settle();
   std::vector<std::uint32_t> ticks;
   ticks.reserve(snapshots_.size());
   for (const auto& entry : snapshots_) ticks.push_back(entry.first);
@@ -220,12 +313,14 @@ void StoredReplay::extend_max_tick(std::uint32_t tick) {
 }
 
 const std::string* StoredReplay::get_snapshot(std::uint32_t tick) const {
+  settle();
   auto it = snapshots_.find(tick);
   return it == snapshots_.end() ? nullptr : &unpack(tick);
 }
 
 const std::string* StoredReplay::find_snapshot(std::uint32_t tick,
                                                std::uint32_t* found_tick) const {
+  settle();
   auto it = snapshots_.upper_bound(tick);
   if (it == snapshots_.begin()) return nullptr;
   --it;
@@ -239,6 +334,7 @@ const StoredReplay::tCommandList& StoredReplay::get_commands(std::uint32_t tick)
 }
 
 std::pair<std::uint32_t, std::uint32_t> StoredReplay::get_tick_range() const {
+  settle();
   if (snapshots_.empty() || commands_.empty()) return {0, 0};
   return {min_tick_, max_tick_};
 }
@@ -356,6 +452,7 @@ std::string StoredReplay::write_bytes() const {
 }
 
 void StoredReplay::write_to(const std::function<void(const char*, std::size_t)>& write) const {
+  settle();
   const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
   for (const auto& [tick, list] : commands_)
     for (const qapf::SmartPtr<GameCommand>& entry : list) {
@@ -410,6 +507,9 @@ void StoredReplay::write_to(const std::function<void(const char*, std::size_t)>&
 }
 
 void StoredReplay::swap(StoredReplay& other) {
+  // The packing threads stay with their replays.
+  settle();
+  other.settle();
   snapshots_.swap(other.snapshots_);
   std::swap(packed_bytes_, other.packed_bytes_);
   last_raw_.swap(other.last_raw_);

@@ -7,7 +7,9 @@
 // Snapshots are kept packed: runs of zero bytes coded short, and between
 // key snapshots (every 16th) each model's data XORed with its data in the
 // snapshot before, which leaves mostly zeros. A full match's snapshots take
-// about a tenth of their size; a lookup unpacks at most 16 of them.
+// about a tenth of their size; a lookup unpacks at most 16 of them. A
+// recording packs on a thread of its own (pack_in_background): the tick
+// that adds a snapshot only hands it over.
 //
 // Replay stream (little-endian; strings are string records):
 //   "RSRS", u32 min tick, u32 max tick,
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +60,11 @@ class StoredReplay : public virtual qapf::RefCounted {
   // Widens the tick range; stores the snapshot unless one is stored under
   // the tick already (the first stays); counts it in either case.
   void add_snapshot(std::string snapshot, std::uint32_t tick);
+  // From now on add_snapshot hands each snapshot to a thread that packs it
+  // while the caller goes on; whatever reads the snapshots, the spare or the
+  // packed size waits until the packing is done. What is stored is the same
+  // either way.
+  void pack_in_background();
   // Appends the command to the list of its tick and widens the tick range.
   void add_command(qapf::SmartPtr<GameCommand> command);
   // A string with the bytes of a snapshot added before (its memory reused),
@@ -100,8 +108,8 @@ class StoredReplay : public virtual qapf::RefCounted {
   std::uint32_t get_snapshot_count() const { return snapshot_count_; }
   std::uint32_t get_snapshot_bytes() const { return snapshot_bytes_; }
   // What the stored snapshots take packed, in bytes.
-  std::size_t get_packed_bytes() const { return packed_bytes_; }
-  bool has_snapshots() const { return !snapshots_.empty(); }
+  std::size_t get_packed_bytes() const;
+  bool has_snapshots() const;
   std::vector<std::uint32_t> get_snapshot_ticks() const;
   const std::map<std::uint32_t, tCommandList>& get_command_lists() const { return commands_; }
 
@@ -113,11 +121,23 @@ class StoredReplay : public virtual qapf::RefCounted {
     std::uint32_t base_tick = 0;
   };
 
+  struct tPacker;
+
   void widen(std::uint32_t tick);
+  // Packs and stores a snapshot of a tick not stored yet.
+  void store(std::string snapshot, std::uint32_t tick);
+  // Waits until a snapshot handed to the packing thread is stored; a fault
+  // of its packing is raised here.
+  void settle() const;
+  void pack_loop();
   void swap(StoredReplay& other);
   // The snapshot of a stored tick, unpacked into the cache.
   const std::string& unpack(std::uint32_t tick) const;
 
+  // Set by pack_in_background. While a snapshot is handed over, its thread
+  // packs with the members from snapshots_ to spare_ below, and no one else
+  // touches them before settle().
+  std::unique_ptr<tPacker> packer_;
   std::map<std::uint32_t, tPacked> snapshots_;
   std::size_t packed_bytes_ = 0;
   // The last snapshot stored, as it was added: the base of the next delta.

@@ -220,6 +220,55 @@ TEST(StoredReplay, PackedSnapshotsComeBackByteForByteInAnyOrder) {
   for (std::uint32_t tick : order) EXPECT_EQ(*copy.get_snapshot(tick), added[tick]) << tick;
 }
 
+// A recording packs on a thread of its own: what it stores, and the bytes
+// each reader sees while snapshots are still being handed over, are those
+// of a replay packed by the caller; one destroyed while a snapshot is in
+// hand finishes cleanly.
+TEST(StoredReplay, PackingOnItsOwnThreadStoresWhatTheCallerWould) {
+  qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7, 4));
+  game->direct(11);
+  ov::StoredReplay plain;
+  ov::StoredReplay threaded;
+  threaded.pack_in_background();
+  threaded.pack_in_background();  // once is enough
+  for (int second = 0; second < 40; ++second) {
+    game->run(30);
+    const std::uint32_t tick = game->get_tick();
+    std::string state = threaded.take_spare();
+    game->write_state(state);
+    plain.add_snapshot(state, tick);
+    threaded.add_snapshot(state, tick);
+    if (second % 7 == 3) {
+      threaded.add_snapshot("a second snapshot of the tick", tick);  // the first stays
+      plain.add_snapshot("a second snapshot of the tick", tick);
+      ASSERT_NE(threaded.get_snapshot(tick), nullptr);
+      EXPECT_EQ(*threaded.get_snapshot(tick), state);
+    }
+    if (second % 5 == 1) {
+      EXPECT_EQ(threaded.get_packed_bytes(), plain.get_packed_bytes());
+      std::uint32_t found = 0;
+      ASSERT_NE(threaded.find_snapshot(tick + 5, &found), nullptr);
+      EXPECT_EQ(found, tick);
+    }
+  }
+  threaded.add_command(move_command(30));
+  plain.add_command(move_command(30));
+  EXPECT_EQ(threaded.get_snapshot_count(), plain.get_snapshot_count());
+  EXPECT_EQ(threaded.get_snapshot_bytes(), plain.get_snapshot_bytes());
+  EXPECT_EQ(threaded.get_snapshot_ticks(), plain.get_snapshot_ticks());
+  EXPECT_EQ(threaded.write_bytes(), plain.write_bytes());
+
+  // Read over by a stream while idle, and left with a snapshot in hand.
+  threaded.read_bytes(plain.write_bytes());
+  EXPECT_EQ(threaded.write_bytes(), plain.write_bytes());
+  {
+    ov::StoredReplay left;
+    left.pack_in_background();
+    left.add_snapshot(snapshot_at(30), 30);
+    left.add_snapshot(snapshot_at(60), 60);
+  }
+}
+
 TEST(StoredReplay, AnUnknownCommandClassFailsWithItsMessage) {
   tParts parts;
   parts.groups[0].second[0].name = ".?AVFutureCommand@ov@@";
