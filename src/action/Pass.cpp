@@ -35,9 +35,10 @@ constexpr float FACING_TOLERANCE = 12.0f;
 // Degrees the body may be off the receiver when the clip releases in open
 // play; one further off (his run went elsewhere during the wind-up) gets no
 // ball: the passer turns to him again and plays another clip, at most
-// MAX_REAIMS times before he gives the pass up. Three degrees under the 25
-// a pass may leave off him: the rest of the release tick (his step, the
-// passer's own turn and step) can swing the line to a mate close by that far.
+// MAX_REAIMS times before he gives the pass up. Measured to where he will be
+// after this tick's step, and three degrees under the 25 a pass may leave
+// off him: the rest of the release tick (the passer's own turn and step)
+// can swing the line to a mate close by further.
 constexpr float RELEASE_TOLERANCE = 22.0f;
 constexpr int MAX_REAIMS = 2;
 
@@ -169,11 +170,14 @@ Ogre::Vector2 Pass::get_target_direction() {
   return to;
 }
 
-float Pass::release_off(PlayerModel& owner) const {
+float Pass::release_off(PlayerModel& owner, float dt) const {
   if (!params_.receiver) return 0.0f;
   const qomgal::tTransform body = body_transform(owner);
-  const Ogre::Vector2 to =
-      params_.receiver->get_position_2d() - Ogre::Vector2(body.position.x, body.position.z);
+  // Where the receiver stands once this tick's step is done.
+  Ogre::Vector2 receiver = params_.receiver->get_position_2d();
+  if (const movement::MotionController* controller = motion_controller(*params_.receiver))
+    receiver += controller->get_mover().get_velocity() * dt;
+  const Ogre::Vector2 to = receiver - Ogre::Vector2(body.position.x, body.position.z);
   if (to.squaredLength() < 1e-6f) return 0.0f;
   float leaves = movement::heading_of_orientation(body.orientation);
   // A catch clip passes in its own direction from the facing it caught with.
@@ -238,7 +242,7 @@ void Pass::update(float dt) {
   // In open play; a set piece's taker passes from his spot as he stands.
   const ITeamMatch* match = owner.get_match();
   const bool open_play = !match || match->get_current_state_id() == MS_PLAYING;
-  if (open_play && release_off(owner) > RELEASE_TOLERANCE) {
+  if (open_play && release_off(owner, dt) > RELEASE_TOLERANCE) {
     // A catch clip carrying the pass cannot turn again: the pass is given up.
     if (immediate_ || ++reaims_ > MAX_REAIMS) {
       stop(true);

@@ -52,8 +52,9 @@ class Pass : public OrientedAction, public MovementListener {
   static float wind_up(const PlayerModel& owner);
   // Degrees between the direction the pass would leave the owner in now
   // (his facing, or a catch clip's own pass direction when that clip carries
-  // it) and the line to the receiver; 0 without a receiver.
-  float release_off(PlayerModel& owner) const;
+  // it) and the line to the receiver where his run takes him in `dt`
+  // seconds; 0 without a receiver.
+  float release_off(PlayerModel& owner, float dt) const;
 
   const tThrowToParameter& get_request() const { return request_; }
   // The pass clip of this run; none before it is chosen (or without clips).
