@@ -87,9 +87,10 @@ TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch)
   ASSERT_GT(f.open_frames, 8000u);
   EXPECT_GE(static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames), 0.95);
   EXPECT_LE(f.share(f.box_wide), 0.05);
-  // Turn and zoom per frame: no more than before it showed them (p99).
-  EXPECT_LE(camfig::tFigures::percentile(f.turns, 0.99), 0.76);
-  EXPECT_LE(camfig::tFigures::percentile(f.zooms, 0.99), 0.58);
+  // Turn and zoom per frame (p99): no more than with the four nearest
+  // players framed, over these three matches (0.616 and 0.559 degrees).
+  EXPECT_LE(camfig::tFigures::percentile(f.turns, 0.99), 0.62);
+  EXPECT_LE(camfig::tFigures::percentile(f.zooms, 0.99), 0.56);
   EXPECT_LE(f.max_speed, 60.0);
   EXPECT_LE(f.max_accel, 180.0);
   EXPECT_LE(f.cuts, 10u);
