@@ -32,7 +32,8 @@ void MatchAgentsAI::start_seven_meter(PlayerModel& player, eSevenMeterRole role,
   }
   // A substitution under way is called off: the throw needs him on his
   // spot (a drawn match's shoot-out may catch a player on his way off).
-  if (agent->get_current_goal_id() == AG_INTERCHANGE || agent->get_next_goal_id() == AG_INTERCHANGE) {
+  if (agent->get_current_goal_id() == AG_INTERCHANGE ||
+      agent->get_next_goal_id() == AG_INTERCHANGE) {
     agent->set_accepts_goals(true);
     agent->clear_goal();
   }

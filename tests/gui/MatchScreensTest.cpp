@@ -284,8 +284,7 @@ class MatchScreens : public ::testing::Test {
   void SetUp() override {
     mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name :
-         {"MainMenu", "AppLoading", "AppMatchReplay", "AppStatistic"})
+    for (const char* name : {"MainMenu", "AppLoading", "AppMatchReplay", "AppStatistic"})
       app_.register_state<Stand>(name);
     app_.register_state<ov::AppControllerScreen>();
     app_.get_state<ov::AppControllerScreen>()->set_gui_host(&host_);

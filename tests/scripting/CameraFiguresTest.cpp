@@ -79,11 +79,11 @@ TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch)
   EXPECT_GE(f.share(f.ball_central), 0.97);
   // The picture shows the holder's team-mates and opponents: six players
   // besides him in open play, and never so wide that the play is lost.
-  std::printf("open play %llu frames, six players in view %.4f, p99 turn %.3f zoom %.3f deg/frame\n",
-              static_cast<unsigned long long>(f.open_frames),
-              static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames),
-              camfig::tFigures::percentile(f.turns, 0.99),
-              camfig::tFigures::percentile(f.zooms, 0.99));
+  std::printf(
+      "open play %llu frames, six players in view %.4f, p99 turn %.3f zoom %.3f deg/frame\n",
+      static_cast<unsigned long long>(f.open_frames),
+      static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames),
+      camfig::tFigures::percentile(f.turns, 0.99), camfig::tFigures::percentile(f.zooms, 0.99));
   ASSERT_GT(f.open_frames, 8000u);
   EXPECT_GE(static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames), 0.95);
   EXPECT_LE(f.share(f.box_wide), 0.05);

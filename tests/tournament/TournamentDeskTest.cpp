@@ -234,7 +234,8 @@ TEST(TournamentDesk, LineUpNamesTwoDifferentPlayersOnEveryPlace) {
     SCOPED_TRACE(team->get_country_code());
     TournamentLineUp line_up;
     std::string reason;
-    ASSERT_TRUE(line_up.reset(team_database(), team->get_country_code(), formations(), reason)) << reason;
+    ASSERT_TRUE(line_up.reset(team_database(), team->get_country_code(), formations(), reason))
+        << reason;
     const MetaTeamFormation& places = line_up.get();
     for (const auto* slots : {&places.attack_slots, &places.defence_slots})
       for (const tFormationSlot& slot : *slots) {

@@ -109,8 +109,7 @@ void tFigures::add(const tFigures& o) {
   speeds.insert(speeds.end(), o.speeds.begin(), o.speeds.end());
   open_frames += o.open_frames;
   open_six_players += o.open_six_players;
-  players_in_view.insert(players_in_view.end(), o.players_in_view.begin(),
-                         o.players_in_view.end());
+  players_in_view.insert(players_in_view.end(), o.players_in_view.begin(), o.players_in_view.end());
   turns.insert(turns.end(), o.turns.begin(), o.turns.end());
   zooms.insert(zooms.end(), o.zooms.begin(), o.zooms.end());
   accels.insert(accels.end(), o.accels.begin(), o.accels.end());
