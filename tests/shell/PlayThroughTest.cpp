@@ -1,6 +1,8 @@
 // Roads a player takes first, in the real executable: the version is
-// printed without a display (ctest "shell_tests").
+// printed without a display (ctest "shell_tests"); drawn quick matches end
+// in their shoot-out (part of "shell_window").
 
+#include "ShellTestSupport.h"
 #include "rendering/OgreRootGuard.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,86 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vtest::dump_field;
+
+// The caption of the widget of that name in a GUI dump ("" when missing).
+std::string caption_in(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"name\": \"" + name + "\"");
+  if (at == std::string::npos) return "";
+  return dump_field(json.substr(at), "caption");
+}
+
+// Who plays a drawn match: the home side's devices (none: the computer)
+// and what the script does before the match.
+struct tDrawnMatch {
+  const char* name;
+  const char* home_devices;  // "" for two computer sides
+  const char* prelude;
+};
+
+struct tDrawnRun {
+  int status = -2;
+  std::string log;
+  std::string level_sheet;  // the last statistics while the match ran (full time)
+  std::string final_sheet;  // the final statistics
+};
+
+// Both halves are played out (the half-time and full-time statistics are
+// left by Return); the shoot-out that follows a draw runs to its result
+// and the final statistics show.
+tDrawnRun play_drawn_match(const tDrawnMatch& match) {
+  const fs::path dir = vtest::scratch_dir(std::string("drawn_") + match.name);
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  std::ofstream(dir / "play.txt") << match.prelude
+                                  << "state AppMatchState 3000\n"
+                                     "state AppStatistic 20000\nwait_ms 300\ntap Return\n"
+                                     "state AppMatchState 300\n"
+                                     "state AppStatistic 20000\nwait_ms 300\n"
+                                     "goto_if over final\ntap Return\nstate AppMatchState 300\n"
+                                     "until over 20000\nlabel final\n"
+                                     "state AppStatistic 20000\nwait_ms 300\n";
+  const fs::path dump = dir / "gui.json";
+  fs::remove(dump);
+  tDrawnRun run;
+  const auto poll = [&] {
+    const std::string json = vtest::read_text(dump);
+    if (dump_field(json, "top_state") != "AppStatistic") return;
+    const bool final = json.find("\"caption\": \"Full time\"") != std::string::npos;
+    (final ? run.final_sheet : run.level_sheet) = json;
+  };
+  std::vector<std::string> options = {"--screen.fullscreen=0",
+                                      "--screen.vsync=0",
+                                      "--screen.width=640",
+                                      "--screen.height=480",
+                                      "--start-state=AppLoading",
+                                      "--match-half-seconds=2",
+                                      "--match-overtime=0",
+                                      "--match-time-scale=4",
+                                      "--input-script=" + (dir / "play.txt").string(),
+                                      "--gui-dump=" + dump.string()};
+  if (*match.home_devices)
+    options.push_back(std::string("--match-home-devices=") + match.home_devices);
+  run.status = vtest::run_velmora(options, 400.0, poll);
+  poll();
+  run.log = vtest::read_text(user / "vovuvoza_app.log");
+  return run;
+}
+
+// Reads "H:V" into the two numbers; false when it is not one.
+bool read_result(const std::string& text, int& home, int& visitor) {
+  return std::sscanf(text.c_str(), "%d:%d", &home, &visitor) == 2;
+}
+
+}  // namespace
 
 // Without a display the version goes to standard output (a message box needs
 // one); the game ends at once with status 0.
@@ -26,4 +107,36 @@ TEST(ShellCommandLine, TheVersionIsPrintedWithoutADisplay) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << text;
   EXPECT_EQ(text, ov::get_version_string() + "\n");
+}
+
+// Quick matches of two-second halves end level, and the default
+// "seven-metre shoot-out" decides them: with a human at home on the
+// keyboard, on a pad, and between two computer sides. Each reaches its
+// result: the sheet level at full time, the final one with a winner, and
+// the log with the same result.
+TEST(WindowStartup, DrawnQuickMatchesEndInTheirShootout) {
+  const tDrawnMatch matches[] = {
+      {"keyboard", "0", ""},
+      {"pad", "1", "plug Wiring Pad\nwait 3\n"},
+      {"computer", "", ""},
+  };
+  for (const tDrawnMatch& match : matches) {
+    SCOPED_TRACE(match.name);
+    const tDrawnRun run = play_drawn_match(match);
+    EXPECT_EQ(run.status, 0) << run.log;
+    const std::string& level = run.level_sheet;
+    ASSERT_NE(caption_in(level, "home_score"), "") << run.log;
+    EXPECT_EQ(caption_in(level, "home_score"), caption_in(level, "outwards_score")) << level;
+    const std::string& final_sheet = run.final_sheet;
+    const std::string sheet_result =
+        caption_in(final_sheet, "home_score") + ":" + caption_in(final_sheet, "outwards_score");
+    int home = 0, visitor = 0;
+    ASSERT_TRUE(read_result(sheet_result, home, visitor)) << final_sheet;
+    EXPECT_NE(home, visitor) << sheet_result;
+    const std::string over = "The match is over: ";
+    const std::size_t at = run.log.find(over);
+    ASSERT_NE(at, std::string::npos) << run.log;
+    EXPECT_EQ(run.log.substr(at + over.size(), sheet_result.size() + 1), sheet_result + "\n");
+    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+  }
 }
