@@ -62,7 +62,8 @@ MatchCameras& MatchOnScreen::start_cameras(const BallModel& ball,
                                            const bind::tScriptMethods* methods, float aspect) {
   stop_cameras();
   // An unknown screen is taken as wide.
-  ball_view_ = std::make_unique<HeadlessBallView>(ball, aspect <= 0.0f || is_widescreen_aspect(aspect));
+  ball_view_ =
+      std::make_unique<HeadlessBallView>(ball, aspect <= 0.0f || is_widescreen_aspect(aspect));
   cameras_ = std::make_unique<MatchCameras>(*camera_manager_, methods, ball_view_.get());
   return *cameras_;
 }

@@ -87,7 +87,6 @@ class MatchOnScreen {
   void feed_steering();
 
  private:
-
   std::unique_ptr<IMatchControllerFactory> controllers_;
   std::unique_ptr<SteeringView> steering_;
   tHumanControlServices human_services_;

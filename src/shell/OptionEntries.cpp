@@ -107,8 +107,8 @@ void register_option_entries(const tOptionContext& c) {
   // Every other setting on the screen, as its row says: its value from the
   // active record, a change into the edited one (volumes are heard at once).
   for (const tSettingRow& row : settings_table()) {
-    if (row.screen == SC_NONE) continue;
-    const bool slider = row.screen == SC_SLIDER;
+    if (row.screen == SCREEN_NONE) continue;
+    const bool slider = row.screen == SCREEN_SLIDER;
     tEntry entry(row.screen_entry, screen_value(row, active), slider);
     if (!slider) {
       const std::vector<const char*> choices = row.choices;

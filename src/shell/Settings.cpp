@@ -106,7 +106,7 @@ tSettingRow row(const char* key, const char* command_line, bool tSettings::*fiel
           command_line,
           nullptr,
           nullptr,
-          SC_NONE,
+          SCREEN_NONE,
           {},
           field,
           nullptr,
@@ -118,14 +118,14 @@ tSettingRow row(const char* key, const char* command_line, bool tSettings::*fiel
 
 tSettingRow row(const char* key, const char* command_line, int tSettings::*field, int low, int high,
                 int fallback) {
-  return {key,     command_line, nullptr, nullptr,    SC_NONE,     {},
+  return {key,     command_line, nullptr, nullptr,    SCREEN_NONE, {},
           nullptr, field,        nullptr, float(low), float(high), float(fallback)};
 }
 
 tSettingRow row(const char* key, const char* command_line, float tSettings::*field, float low,
                 float high, float fallback) {
-  return {key,     command_line, nullptr, nullptr, SC_NONE, {},
-          nullptr, nullptr,      field,   low,     high,    fallback};
+  return {key,     command_line, nullptr, nullptr, SCREEN_NONE, {},
+          nullptr, nullptr,      field,   low,     high,        fallback};
 }
 
 tSettingRow on_screen(tSettingRow r, const char* entry, const char* label, eScreenKind kind,
@@ -149,20 +149,20 @@ const std::vector<tSettingRow>& settings_table() {
         row("VSync", "screen.vsync", &tSettings::vsync, true),
         row("FSAA", "screen.fsaa", &tSettings::fsaa, 0, 16, 0),
         on_screen(row("Reflection", "enable-field-mirror", &tSettings::reflection, true),
-                  "Reflection", "opt_Reflection", SC_ON_OFF, {"ON", "OFF"}),
+                  "Reflection", "opt_Reflection", SCREEN_ON_OFF, {"ON", "OFF"}),
         row("ReflectionDetail", "field-mirror-detail", &tSettings::reflection_detail, 0.25f, 1.0f,
             0.25f),
         on_screen(row("MasterVolume", nullptr, &tSettings::master_volume, 0.0f, 1.0f, 1.0f),
-                  "MasterVolume", "opt_MasterVolume", SC_SLIDER),
+                  "MasterVolume", "opt_MasterVolume", SCREEN_SLIDER),
         on_screen(row("EffectsVolume", nullptr, &tSettings::effects_volume, 0.0f, 1.0f, 1.0f),
-                  "SoundVolume", "opt_SoundVolume", SC_SLIDER),
+                  "SoundVolume", "opt_SoundVolume", SCREEN_SLIDER),
         on_screen(row("MusicVolume", nullptr, &tSettings::music_volume, 0.0f, 1.0f, 1.0f),
-                  "MusicVolume", "opt_MusicVolume", SC_SLIDER),
+                  "MusicVolume", "opt_MusicVolume", SCREEN_SLIDER),
         on_screen(row("TextureQuality", "texture-quality", &tSettings::texture_quality, 0, 2, 2),
-                  "TextureQuality", "opt_TextureQuality", SC_INDEX, {"LOW", "MIDDEL", "HIGH"}),
+                  "TextureQuality", "opt_TextureQuality", SCREEN_INDEX, {"LOW", "MIDDEL", "HIGH"}),
         on_screen(
             row("SupporterDensity", "fan-detail", &tSettings::supporter_density, 0.0f, 1.0f, 0.25f),
-            "StadionDetails", "opt_StadionDetails", SC_DETAIL_LEVEL, levels),
+            "StadionDetails", "opt_StadionDetails", SCREEN_DETAIL_LEVEL, levels),
     };
   }();
   return table;
@@ -187,20 +187,20 @@ const std::vector<float>& detail_levels() {
 
 std::string screen_value(const tSettingRow& r, const tSettings& s) {
   switch (r.screen) {
-    case SC_SLIDER:
+    case SCREEN_SLIDER:
       return screen_real_text(s.*r.real);
-    case SC_ON_OFF:
+    case SCREEN_ON_OFF:
       return s.*r.flag ? "0" : "1";
-    case SC_INDEX:
+    case SCREEN_INDEX:
       return std::to_string(s.*r.whole);
-    case SC_DETAIL_LEVEL: {
+    case SCREEN_DETAIL_LEVEL: {
       // The highest level that equals the value exactly; the first when none does.
       const std::vector<float>& levels = detail_levels();
       for (std::size_t i = levels.size(); i-- > 0;)
         if (levels[i] == s.*r.real) return std::to_string(i);
       return "0";
     }
-    case SC_NONE:
+    case SCREEN_NONE:
       break;
   }
   return std::string();
@@ -210,25 +210,25 @@ bool set_screen_value(const tSettingRow& r, const std::string& text, tSettings& 
   float real = 0.0f;
   int index = 0;
   switch (r.screen) {
-    case SC_SLIDER:
+    case SCREEN_SLIDER:
       if (!read_screen_real(text, real) || !(real >= r.low && real <= r.high)) return false;
       s.*r.real = real;
       return true;
-    case SC_ON_OFF:
+    case SCREEN_ON_OFF:
       if (text != "0" && text != "1") return false;
       s.*r.flag = text == "0";
       return true;
-    case SC_INDEX:
+    case SCREEN_INDEX:
       if (!read_screen_int(text, index) || index < r.low || index > r.high) return false;
       s.*r.whole = index;
       return true;
-    case SC_DETAIL_LEVEL:
+    case SCREEN_DETAIL_LEVEL:
       if (!read_screen_int(text, index) || index < 0 ||
           index >= static_cast<int>(detail_levels().size()))
         return false;
       s.*r.real = detail_levels()[static_cast<std::size_t>(index)];
       return true;
-    case SC_NONE:
+    case SCREEN_NONE:
       break;
   }
   return false;

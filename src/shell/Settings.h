@@ -54,7 +54,7 @@ struct tDisplayLimits {
 // one, as the width and height make the resolution), a slider over the
 // value, a list of "ON" and "OFF" (index 0: on), a list whose index is the
 // value, or a list whose index picks one of the detail levels.
-enum eScreenKind { SC_NONE, SC_SLIDER, SC_ON_OFF, SC_INDEX, SC_DETAIL_LEVEL };
+enum eScreenKind { SCREEN_NONE, SCREEN_SLIDER, SCREEN_ON_OFF, SCREEN_INDEX, SCREEN_DETAIL_LEVEL };
 
 // One setting: its key in "config.ini" (the table's order is the file's),
 // its command-line option, its options-screen entry, the text key of that

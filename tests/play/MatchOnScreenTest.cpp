@@ -31,9 +31,12 @@ TEST_F(MatchOnScreenFixture, TheBallViewIsFramedForTheScreensShape) {
     bool wide;
   };
   const tCase cases[] = {
-      {"1024x768", 1024.0f / 768.0f, false}, {"800x600", 800.0f / 600.0f, false},
-      {"1280x1024", 1280.0f / 1024.0f, false}, {"1920x1080", 1920.0f / 1080.0f, true},
-      {"1680x1050", 1680.0f / 1050.0f, true},  {"1366x768", 1366.0f / 768.0f, true},
+      {"1024x768", 1024.0f / 768.0f, false},
+      {"800x600", 800.0f / 600.0f, false},
+      {"1280x1024", 1280.0f / 1024.0f, false},
+      {"1920x1080", 1920.0f / 1080.0f, true},
+      {"1680x1050", 1680.0f / 1050.0f, true},
+      {"1366x768", 1366.0f / 768.0f, true},
       {"no window", 0.0f, true},
   };
   screen.get_camera_manager(nullptr, ov::tMatchScreenDevices());

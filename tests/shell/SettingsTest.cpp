@@ -31,7 +31,7 @@ TEST(Settings, TheTableNamesEachSettingOnce) {
     keys.push_back(row.file_key);
     if (row.command_line) options.push_back(row.command_line);
     if (row.screen_entry) entries.push_back(row.screen_entry);
-    EXPECT_EQ(row.screen_entry != nullptr, row.screen != ov::SC_NONE) << row.file_key;
+    EXPECT_EQ(row.screen_entry != nullptr, row.screen != ov::SCREEN_NONE) << row.file_key;
     EXPECT_EQ(row.screen_entry != nullptr, row.screen_label != nullptr) << row.file_key;
     EXPECT_EQ((row.flag != nullptr) + (row.whole != nullptr) + (row.real != nullptr), 1)
         << row.file_key;

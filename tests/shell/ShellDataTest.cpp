@@ -228,7 +228,7 @@ TEST_F(tOptionsFixture, TheScreenShowsWhatTheFileHolds) {
   }
   // A slider holds the number itself.
   for (const ov::tSettingRow& row : ov::settings_table()) {
-    if (row.screen != ov::SC_SLIDER) continue;
+    if (row.screen != ov::SCREEN_SLIDER) continue;
     SCOPED_TRACE(row.file_key);
     active = ov::tSettings();
     ov::parse_settings(std::string(row.file_key) + ":0.4", active);
