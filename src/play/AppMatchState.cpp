@@ -11,6 +11,7 @@
 #include "devices/DeviceMaps.h"
 #include "engine/Goal.h"
 #include "engine/ScriptHost.h"
+#include "game/SandboxGame.h"
 #include "gui/LightSetupTweaking.h"
 #include "gui/Localisation.h"
 #include "gui/MatchScreens.h"
@@ -25,7 +26,6 @@
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "sandbox/SandboxGame.h"
 
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>

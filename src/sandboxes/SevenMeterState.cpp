@@ -4,6 +4,7 @@
 #include "ai/MatchAgentsAI.h"
 #include "ball/BallModel.h"
 #include "camera/MatchCameras.h"
+#include "game/MatchBuilder.h"
 #include "gui/GuiSystem.h"
 #include "gui/ShootoutScreens.h"
 #include "match/MatchSetup.h"
@@ -11,7 +12,6 @@
 #include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "sandbox/MatchBuilder.h"
 #include "sandboxes/SevenMeterHud.h"
 #include "scripting/PythonScriptHost.h"
 
