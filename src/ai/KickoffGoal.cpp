@@ -350,7 +350,6 @@ std::int32_t KickoffGoal::update(float dt) {
   return GOAL_RUNNING;
 }
 
-
 void KickoffGoal::write_replay_state(qapf::tArchive& archive) const {
   write_flags(archive, {kickoff_state_ != nullptr});
   record::write_player(archive, kicker_);
