@@ -68,7 +68,7 @@ awk '
             if (v[i, t, "most_km"] > mk[g]) mk[g] = v[i, t, "most_km"]
             al[g] += v[i, t, "attack_looks"]; nl[g] += v[i, t, "narrow_looks"]
             if (v[i, o, "shots"] > 0) { sv[g]++; sr = 100 * v[i, t, "saves"] / v[i, o, "shots"]
-              if (sr >= 20 && sr <= 45) sin[g]++ }
+              if (sr >= 20 && sr <= 45) inb[g]++ }
             ki[g] += v[i, t, "keeper_idle_spells"]; if (t == 1) km[g]++ }
         }
         if (v[i, t, "passes"] > 0) {
@@ -93,9 +93,9 @@ awk '
       if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
       if (km[g]) printf "  keeper idle spells over 30 s: %d in %d matches (%.2f a match)\n", ki[g], km[g], ki[g] / km[g]
       if (to[g]) printf "  untouched passes out: %d of %d turnovers (%.1f %%)\n", tu[g], to[g], 100 * tu[g] / to[g]
-      if (km[g]) printf "  seven-metre goals of the matches %d, throwers' counters %d\n", s7[g], c7[g]
+      if (km[g]) printf "  seven-metre goals of the matches %d, thrower counters %d\n", s7[g], c7[g]
       if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
-      if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", sin[g], sv[g], 100 * sin[g] / sv[g]
-      if (al[g]) printf "  set-attack looks with the back court within the goal area's width: %d of %d\n", nl[g], al[g]
+      if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
+      if (al[g]) printf "  set-attack looks with the back court within the width of the goal area: %d of %d\n", nl[g], al[g]
     }
   }' "${files[@]}"
