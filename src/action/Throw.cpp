@@ -243,6 +243,17 @@ void Throw::release() {
   PlayerModel& owner = *get_owner();
   TeamModel* team = owner.get_team();
   TeamModel* opponents = team ? team->get_enemy_team() : nullptr;
+  // A field player with a foot on the floor on or inside the goal area he
+  // attacks throws no goal: the referee gives the defenders a goal throw
+  // and the ball stays in his hand.
+  ITeamMatch* match = owner.get_match();
+  if (match && opponents && match->get_current_state_id() == MS_PLAYING && !owner.is_keeper() &&
+      owner.has_foot_in_attacked_goal_area()) {
+    match->set_standard_situation_team(opponents);
+    match->request_state(MS_GOALTHROW);
+    stop(true);
+    return;
+  }
   PlayerModel* keeper = opponents ? opponents->get_keeper() : nullptr;
 
   // Statistics: the shot for the thrower and his team, against the keeper.

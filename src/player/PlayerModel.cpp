@@ -329,6 +329,22 @@ bool PlayerModel::is_in_goal_area(int side) {
   return field->is_in_zone(side == 1 ? 0 : 1, get_position_2d());
 }
 
+bool PlayerModel::has_foot_in_attacked_goal_area() {
+  const TeamModel* team = get_team();
+  ITeamMatch* match = get_match();
+  Field* field = match ? match->get_field() : nullptr;
+  if (!team || !field) return false;
+  // Zone 0 is the goal area at +z; a team playing towards -z looks at it mirrored.
+  const float sign = team->get_play_direction() ? -1.0f : 1.0f;
+  // The middle of the leg's bones stands for where the foot is down.
+  for (const Ogre::AxisAlignedBox& box : {get_left_foot_box(), get_right_foot_box()}) {
+    if (box.getMinimum().y > FOOT_ON_FLOOR) continue;
+    const Ogre::Vector3 c = box.getCenter();
+    if (field->is_in_zone(0, Ogre::Vector2(c.x, c.z) * sign)) return true;
+  }
+  return false;
+}
+
 bool PlayerModel::is_in_free_throw_zone(int which) {
   ITeamMatch* match = get_match();
   Field* field = match ? match->get_field() : nullptr;

@@ -231,9 +231,17 @@ class TeamModel : public Model, public IBallTeam {
   // position's other player from the bench (none when he cannot play).
   void replace_disqualified(PlayerModel& out);
   void remove_field_player(PlayerModel* player);
-  // The substitution at the exchange point (11, s): false while the player
-  // going out is more than 1 m away from it.
+  // The substitution by the team's own substitution area (its side line
+  // within 4.5 m of the centre line, in its own half): false while the
+  // player going out is more than 1 m from its nearest exchange point.
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
+  // The exchange point nearest to a player at `from`: just off the side
+  // line by the bench (x 11), along it within the substitution area.
+  static Ogre::Vector2 exchange_point(const Ogre::Vector2& from, float side_sign);
+  // The substitution area reaches this far along the side line from the
+  // centre line (m); an exchange point keeps EXCHANGE_MARGIN inside it.
+  static constexpr float SUBSTITUTION_REACH = 4.5f;
+  static constexpr float EXCHANGE_MARGIN = 0.5f;
 
   ITeamAI& get_team_ai() { return *team_ai_; }
   // The team as the AI's bindings see it.

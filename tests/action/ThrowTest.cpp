@@ -425,7 +425,10 @@ TEST(Throw, ShotsCrossTheGoalLineAtTheirAim) {
   int shots = 0;
   for (const std::int32_t kind :
        {ov::tThrowParameter::KIND_STANDING, ov::tThrowParameter::KIND_JUMP}) {
-    for (const float distance : {6.5f, 8.0f, 10.0f, 12.0f}) {
+    // Standing at 6.5 m the thrower's front foot comes down on the goal-area
+    // line (no goal, a goal throw): a standing throw is taken from 7 m.
+    const float nearest = kind == ov::tThrowParameter::KIND_STANDING ? 7.0f : 6.5f;
+    for (const float distance : {nearest, 8.0f, 10.0f, 12.0f}) {
       for (const float side : {-3.0f, 0.0f, 2.5f}) {
         for (const Ogre::Vector2& corner : corners) {
           ++shots;
@@ -580,5 +583,30 @@ TEST(Throw, ARunnerAtTheGoalAreaJumpsWithoutARunUp) {
     EXPECT_EQ(shot->get_clip()->move_direction.length() >= 1.0f, c.run_up)
         << shot->get_clip()->resource->track->name;
     EXPECT_GE(nearest, 6.0f) << shot->get_clip()->resource->track->name;
+  }
+}
+
+// A shot thrown with a foot on the floor on or inside the goal area's line
+// is no goal: the ball stays in the thrower's hand and the defenders get a
+// goal throw. From outside the line the shot leaves the hand as ever.
+TEST(Throw, AStandingThrowFromTheGoalAreaGivesAGoalThrow) {
+  const struct {
+    float z;  // the thrower's place straight out from the goal at z = -20
+    bool inside;
+  } cases[] = {{-16.2f, true}, {-15.0f, true}, {-13.0f, false}, {-11.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at z " << c.z);
+    ov::tThrowParameter order;
+    order.kind = ov::tThrowParameter::KIND_STANDING;
+    order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+    tThrowShot shot(31u, 0.0f, c.z, 0.0f, order);
+    EXPECT_EQ(shot.released, !c.inside);
+    EXPECT_EQ(shot.scene.match.requested, c.inside ? ov::MS_GOALTHROW : ov::MS_PLAYING);
+    if (c.inside) {
+      EXPECT_EQ(shot.scene.match.standard_team,
+                static_cast<ov::IBallTeam*>(&*shot.scene.game->visitor));
+      EXPECT_EQ(shot.scene.ball().get_ball_holder(), shot.thrower);
+      EXPECT_EQ(shot.thrower->get_statistics().throws, 0) << "no shot left his hand";
+    }
   }
 }
