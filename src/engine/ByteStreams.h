@@ -97,7 +97,8 @@ class tByteSource : public std::streambuf {
 // file is never held whole (a view taken stays valid until the next read).
 class tByteReader {
  public:
-  tByteReader(std::string_view bytes, const char* context) : bytes_(bytes), total_(bytes.size()), context_(context) {}
+  tByteReader(std::string_view bytes, const char* context)
+      : bytes_(bytes), total_(bytes.size()), context_(context) {}
   tByteReader(std::istream& source, std::size_t total, const char* context)
       : total_(total), context_(context), source_(&source) {}
 
