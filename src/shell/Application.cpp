@@ -30,6 +30,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -522,6 +523,11 @@ void VovuvozaApplication::on_frame_end(float seconds) {
       ov::g_log << frame_cpu_.take_summary(counted_top_name_) << qapf::logging::info;
     counted_top_ = top;
     counted_top_name_ = top->get_name();
+    // What the states before freed goes back to the system: a match frees
+    // its game and views when it ends, and the allocator would otherwise
+    // keep the room it spread over its arenas (about 9 MB more after each
+    // of the first matches of a long run).
+    malloc_trim(0);
     ov::g_log << resource_log_line(counted_top_name_, count_resources()) << " at "
               << now_seconds() - started_at_ << " s" << qapf::logging::info;
   }
