@@ -32,6 +32,7 @@ namespace ov {
 
 class Ogre3DRenderer;
 class OgreRootGuard;
+class Sound;
 class SdlWindow;
 }  // namespace ov
 namespace qapf {
@@ -173,6 +174,9 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   Ogre3DRenderer* get_renderer() const { return renderer_.get(); }
   MVCRendererOgre3D* get_main_renderer() const { return main_renderer_.get(); }
+  // The game's sound, handed to the renderer, the music and the states;
+  // null without a window.
+  Sound* get_sound() const { return sound_.get(); }
   // The path of the last screenshot ("" before).
   const std::string& get_last_screenshot() const { return last_screenshot_; }
   // F8: a picture of the window in the pictures folder; without the GUI
@@ -194,6 +198,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   std::unique_ptr<qapf::logging::TextOutputter> log_file_;
   std::unique_ptr<OgreRootGuard> root_guard_;
+  // Made after the root, gone before it.
+  std::unique_ptr<Sound> sound_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<Ogre3DRenderer> renderer_;
   qapf::SmartPtr<MVCRendererOgre3D> main_renderer_;
