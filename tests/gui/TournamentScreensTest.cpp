@@ -519,10 +519,10 @@ TEST_F(TournamentScreens, WithoutANextOpponentTheVisitorHalfStaysUntilTheEnd) {
                                      ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
               ov::MD_REGISTERED);
   ASSERT_EQ(rules.get_next_opponent(), "");
-  ASSERT_EQ(rules.get_phase(), ov::TP_PRELIMINARY);
+  ASSERT_EQ(rules.get_phase(), ov::TP_MAIN);
   host_.tournament = rules.get_tournament();
   app_.do_change_state("TournamentHQ");
-  ASSERT_EQ(hq_->get_rules().get_phase(), ov::TP_PRELIMINARY);
+  ASSERT_EQ(hq_->get_rules().get_phase(), ov::TP_MAIN);
   for (const char* label :
        {"hq_visitornum", "hq_visitorattacknum", "hq_visitordefensenum", "hq_visitorkeepernum"}) {
     EXPECT_EQ(caption(hq_->find_widget(label)), "bad") << label;

@@ -195,6 +195,7 @@ TEST(TournamentDayTest, WinningTheFinalIsTold) {
 }
 
 TEST(TournamentDayTest, NothingWaitingOrNotAFixtureOrNotWritten) {
+  // The own nation's first opponent is "POL"; "FRA" plays in another group.
   const struct {
     const char* name;
     tPlayedMatch result;
@@ -204,14 +205,14 @@ TEST(TournamentDayTest, NothingWaitingOrNotAFixtureOrNotWritten) {
   } cases[] = {
       {"no result waits", tPlayedMatch(), false, false, true, false, 0},
       {"no fixture of today", tPlayedMatch("GER", "FRA", 30, 20), false, false, false, true, 0},
-      {"the file cannot be written", tPlayedMatch("GER", "SWE", 30, 20), true, true, true, false,
+      {"the file cannot be written", tPlayedMatch("GER", "POL", 30, 20), true, true, true, false,
        8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Tournament rules(3);
     ASSERT_TRUE(rules.set_tournament(day_tournament()));
-    ASSERT_EQ(rules.get_next_opponent(), "SWE");
+    ASSERT_EQ(rules.get_next_opponent(), "POL");
     tFolder folder;
     folder.fail = c.fail_write;
     const tMatchDayClose day =
