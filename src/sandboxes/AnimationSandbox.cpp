@@ -24,7 +24,7 @@
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "sandbox/SandboxMarkers.h"
+#include "game/SandboxMarkers.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>

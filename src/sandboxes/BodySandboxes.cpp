@@ -13,6 +13,7 @@
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
 #include "engine/BallTrajectory.h"
+#include "game/SandboxMarkers.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MotionControllerModule.h"
@@ -26,7 +27,6 @@
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "sandbox/SandboxMarkers.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>

@@ -10,7 +10,7 @@
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "sandbox/SandboxMarkers.h"
+#include "game/SandboxMarkers.h"
 #include "sandboxes/GameSandboxes.h"
 
 #include <qapf/LogStream.h>

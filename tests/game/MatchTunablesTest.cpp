@@ -10,8 +10,8 @@
 #include "player/PlayerModel.h"
 #include "player/PlayerTweaks.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 
 #include <gtest/gtest.h>
 
