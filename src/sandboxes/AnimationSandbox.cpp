@@ -11,6 +11,7 @@
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
 #include "engine/BallTrajectory.h"
+#include "game/SandboxMarkers.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MotionControllerModule.h"
@@ -24,7 +25,6 @@
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "game/SandboxMarkers.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>

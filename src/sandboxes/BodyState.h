@@ -5,12 +5,12 @@
 #include "data/PlayerEntry.h"
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
+#include "game/SandboxMarkers.h"
 #include "movement/PlayerAnimationRepository.h"
 #include "rendering/Ogre3DBaseView.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "game/SandboxMarkers.h"
 #include "sandboxes/GameSandboxes.h"
 
 #include <qapf/LogStream.h>

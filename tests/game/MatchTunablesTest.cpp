@@ -5,13 +5,13 @@
 
 #include "engine/Digest.h"
 #include "engine/StoredReplay.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerTweaks.h"
 #include "player/TeamModel.h"
-#include "game/HeadlessOgre.h"
-#include "game/MatchBuilder.h"
 
 #include <gtest/gtest.h>
 
