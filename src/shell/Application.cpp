@@ -85,7 +85,7 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
-    sound_ = std::make_unique<Sound>();
+    if (!options_.sound) sound_ = std::make_unique<Sound>();
   }
   log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
   ov::g_log.add_outputter(log_file_.get(), false);
@@ -263,7 +263,7 @@ void VovuvozaApplication::create_renderer() {
   construction.renderer = renderer_.get();
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
   construction.settings = &settings;
-  construction.sound = sound_.get();
+  construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);
   // Every game the window shows gets the views of its arena, ball and crowd.
   tArenaSettings arena;
@@ -429,7 +429,7 @@ void VovuvozaApplication::pre_update(float dt) {
                      static_cast<float>(now_seconds() - tick_start));
   ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
-  if (Sound* sound = sound_.get()) {
+  if (Sound* sound = get_sound()) {
     sound->update(dt);
     if (main_renderer_ && main_renderer_->get_camera()) {
       const Ogre3DCamera& camera = *main_renderer_->get_camera();

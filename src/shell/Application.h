@@ -65,6 +65,9 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
     std::int64_t counter_frequency = 0;
     // When the process started (steady clock, seconds; 0: at construction).
     double process_start = 0.0;
+    // A sound manager to hand on instead of one of its own (not owned; a
+    // test's recorder); without, the application makes one with its window.
+    Sound* sound = nullptr;
   };
 
   VovuvozaApplication(const qapf::CommandlineParser& parser, tOptions options);
@@ -176,7 +179,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   MVCRendererOgre3D* get_main_renderer() const { return main_renderer_.get(); }
   // The game's sound, handed to the renderer, the music and the states;
   // null without a window.
-  Sound* get_sound() const { return sound_.get(); }
+  Sound* get_sound() const { return options_.sound ? options_.sound : sound_.get(); }
   // The path of the last screenshot ("" before).
   const std::string& get_last_screenshot() const { return last_screenshot_; }
   // F8: a picture of the window in the pictures folder; without the GUI
