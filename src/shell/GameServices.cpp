@@ -55,8 +55,7 @@ const void* top_state_token(const qapf::BasicApplication& application) {
 
 GameGuiService::GameGuiService(qapf::BasicApplication& application,
                                const std::string& language_code)
-    : application_(application),
-      language_code_(language_code.empty() ? std::string("en") : language_code) {}
+    : application_(application), language_code_(language_code) {}
 
 void GameGuiService::load_language() {
   // A missing or damaged file ends the start: without its texts every

@@ -48,8 +48,8 @@ class GameInputService;
 // application's messages over whatever state is on top.
 class GameGuiService : public IGuiService, public gui::IGuiHost {
  public:
-  // language_code: a code of data/lang/ (empty: "en"); its file is read by
-  // load_language.
+  // language_code: a code of data/lang/ (empty when language.ini names
+  // none, which no file matches); its file is read by load_language.
   GameGuiService(qapf::BasicApplication& application, const std::string& language_code);
   ~GameGuiService() override;
 

@@ -134,6 +134,27 @@ TEST(GameInput, AManagerThatCannotStartIsLoggedAndLeftOut) {
   EXPECT_TRUE(input.get_device_maps().get_maps().empty());
 }
 
+// The language's file is read as a start-up step: a code without a file
+// (also the empty one of a language.ini without the key) fails it, naming
+// the file; English reads.
+TEST(GameGui, TheLanguageFileIsReadOrTheStartFailsNamingIt) {
+  qapf::BasicApplication application;
+  for (const char* code : {"", "xx"}) {
+    ov::GameGuiService gui(application, code);
+    try {
+      gui.load_language();
+      ADD_FAILURE() << "no language file for \"" << code << "\" read";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("data/lang/" + std::string(code) + ".xml"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  ov::GameGuiService english(application, "en");
+  english.load_language();
+  EXPECT_NE(english.get_text("mm_quickmatch"), L"mm_quickmatch");
+}
+
 // A script that cannot be read is refused with its path.
 TEST(GameInput, UnreadableScriptIsRefused) {
   qapf::BasicApplication application;

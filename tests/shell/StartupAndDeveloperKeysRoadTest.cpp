@@ -93,17 +93,17 @@ TEST(WindowStartup, ScriptsRestartByCtrlRAndByTheTweakPanel) {
         json.find("Restart Interpreter") != std::string::npos)
       panel_json = json;
   };
-  EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
-                         "--input-script=" + (dir / "restart.txt").string(),
-                         "--gui-dump=" + dump.string()},
-                        90.0, poll),
+  EXPECT_EQ(run_velmora(
+                {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                 "--input-script=" + (dir / "restart.txt").string(), "--gui-dump=" + dump.string()},
+                90.0, poll),
             0);
   poll();
   EXPECT_NE(panel_json.find("\"Controlling\""), std::string::npos) << panel_json;
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
   std::size_t restarts = 0;
-  for (std::size_t at = log.find("Scripts of the running game restarted");
-       at != std::string::npos; at = log.find("Scripts of the running game restarted", at + 1))
+  for (std::size_t at = log.find("Scripts of the running game restarted"); at != std::string::npos;
+       at = log.find("Scripts of the running game restarted", at + 1))
     ++restarts;
   EXPECT_EQ(restarts, 2u) << log;
   EXPECT_EQ(log.find("Script reload:"), std::string::npos) << log;
