@@ -2,6 +2,7 @@
 
 #include "engine/BasicGame.h"
 #include "engine/ScriptHost.h"
+#include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
@@ -10,7 +11,6 @@
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/OgreRootGuard.h"
 #include "rendering/SdlWindow.h"
-#include "sandbox/MatchBuilder.h"
 #include "shell/CrashHandler.h"
 #include "shell/OptionEntries.h"
 #include "shell/Platform.h"
