@@ -57,14 +57,15 @@ constexpr int KEY_R = 19;
 
 // --- the body on its grid -----------------------------------------------------------
 
-class BodyState : public DeveloperState {
+class PlayerBodyControllingSandboxState : public DeveloperState {
  public:
-  BodyState(const std::string& name, const tDeveloperServices& s) : DeveloperState(name, s) {
+  PlayerBodyControllingSandboxState(const std::string& name, const tDeveloperServices& s)
+      : DeveloperState(name, s) {
     repository_ = &PlayerAnimationRepository::acquire();
     current_.set_identity();
     previous_.set_identity();
   }
-  ~BodyState() override {
+  ~PlayerBodyControllingSandboxState() override {
     clear_scene();
     PlayerAnimationRepository::release();
   }
@@ -217,13 +218,13 @@ class BodyState : public DeveloperState {
 
 // --- the locomotion module alone ----------------------------------------------------
 
-class PhysicalMoverSandboxState : public BodyState {
+class PhysicalMoverSandboxState : public PlayerBodyControllingSandboxState {
  public:
   explicit PhysicalMoverSandboxState(const tDeveloperServices& s)
-      : BodyState("physicalmoversb", s) {}
+      : PlayerBodyControllingSandboxState("physicalmoversb", s) {}
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     reset_mover();
     velocity_marker_ = create_box_marker("defaultRed");
     heading_marker_ = create_box_marker("defaultBlue");
@@ -238,10 +239,10 @@ class PhysicalMoverSandboxState : public BodyState {
     velocity_marker_ = heading_marker_ = look_marker_ = nullptr;
     mover_.reset();
     parametrics_.reset();
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void update(float dt) override {
-    BodyState::update(dt);
+    PlayerBodyControllingSandboxState::update(dt);
     if (!mover_) return;
     mover_->update(dt);
     update_bars();
@@ -323,23 +324,23 @@ class PhysicalMoverSandboxState : public BodyState {
 
 // --- a whole motion controller ------------------------------------------------------
 
-class MotionControllerSandboxState : public BodyState {
+class MotionControllerSandboxState : public PlayerBodyControllingSandboxState {
  public:
   explicit MotionControllerSandboxState(const tDeveloperServices& s,
                                         const std::string& name = "motioncontrollersb")
-      : BodyState(name, s) {}
+      : PlayerBodyControllingSandboxState(name, s) {}
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     reset_motion_controller();
   }
   void on_deactivate() override {
     controller_.reset();
     parametrics_.reset();
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void update(float dt) override {
-    BodyState::update(dt);
+    PlayerBodyControllingSandboxState::update(dt);
     if (controller_) controller_->update(dt);
   }
   void on_frame_end(float) override {
@@ -633,16 +634,18 @@ class ArrowTrail {
   std::vector<Ogre::SceneNode*> nodes_;
 };
 
-class AnimationSandboxState : public BodyState, public qomgal::PlaybackEventHandler {
+class AnimationSandboxState : public PlayerBodyControllingSandboxState,
+                              public qomgal::PlaybackEventHandler {
  public:
-  explicit AnimationSandboxState(const tDeveloperServices& s) : BodyState("anisandbox", s) {
+  explicit AnimationSandboxState(const tDeveloperServices& s)
+      : PlayerBodyControllingSandboxState("anisandbox", s) {
     grid_step_ = 1.0f;
     grid_scale_ = Ogre::Vector3(1.0f, 0.01f, 1.0f);
   }
   ~AnimationSandboxState() override { drop_clips(); }
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     TweakBindings& t = *get_tweaks();
     t.bind_float("animation_blend_time", blend_time_);
     t.bind_float("ani-time", clip_time_);
@@ -692,10 +695,10 @@ class AnimationSandboxState : public BodyState, public qomgal::PlaybackEventHand
     destroy_marker(continue_node_);
     arrow_node_ = continue_node_ = nullptr;
     continue_mode_ = false;
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void render(float interpolation) override {
-    BodyState::render(interpolation);
+    PlayerBodyControllingSandboxState::render(interpolation);
     if (arrow_node_) {
       arrow_node_->setPosition(root_.position + Ogre::Vector3(0.0f, 0.2f, 0.0f));
       arrow_node_->setOrientation(root_.orientation);
