@@ -544,8 +544,10 @@ void AppMatchState::on_match_over() {
     if (!next.empty()) app->change_state(next);
     return;
   }
-  g_log << "The match is over: " << hud_.home_goals << ":" << hud_.visitor_goals
-        << qapf::logging::info;
+  // The result as the statistics show it, a shoot-out's goals included.
+  if (match)
+    g_log << "The match is over: " << match->get_status().home.goals << ":"
+          << match->get_status().visitor.goals << qapf::logging::info;
   // Whoever started the match set where the final statistics go on to.
   if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))
     statistics->set_request(next.empty() ? get_request()
