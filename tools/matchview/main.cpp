@@ -225,10 +225,7 @@ int run(const tOptions& o) {
   input.add_input_listener(&keys);
   ov::BallModel& ball = *game->get_ball();
   ov::HeadlessBallView ball_view(ball);
-  const auto widescreen = [&] {
-    const float a = aspect();
-    return std::abs(a - 4.0f / 3.0f) > 0.01f && std::abs(a - 5.0f / 4.0f) > 0.01f;
-  };
+  const auto widescreen = [&] { return ov::is_widescreen_aspect(aspect()); };
   ball_view.set_widescreen(widescreen());
   const ov::bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
