@@ -81,11 +81,14 @@ play() {  # number
   # Keeps the last dump of the statistics during the match (the level one
   # at full time comes last) and that of the final statistics.
   while kill -0 "$game" 2>/dev/null; do
-    if grep -q '"top_state": "AppStatistic"' "$dir/gui.json" 2>/dev/null; then
-      if grep -q '"caption": "Full time"' "$dir/gui.json"; then
-        cp "$dir/gui.json" "$dir/final.json" 2>/dev/null
+    # A dump is taken only when whole (the game may be writing it).
+    if cp "$dir/gui.json" "$dir/seen.json" 2>/dev/null &&
+      [ "$(tail -c 4 "$dir/seen.json" | tr -d '[:space:]')" = "}" ] &&
+      grep -q '"top_state": "AppStatistic"' "$dir/seen.json"; then
+      if grep -q '"caption": "Full time"' "$dir/seen.json"; then
+        mv "$dir/seen.json" "$dir/final.json"
       else
-        cp "$dir/gui.json" "$dir/level.json" 2>/dev/null
+        mv "$dir/seen.json" "$dir/level.json"
       fi
     fi
     sleep 0.05
@@ -100,7 +103,11 @@ play() {  # number
   final="$(caption "$dir/final.json" home_score):$(caption "$dir/final.json" outwards_score)"
   [ "$status" = 0 ] || problem+=" exit status $status;"
   grep -q '"caption": "Full time"' "$dir/final.json" 2>/dev/null || problem+=" no final statistics;"
-  [ "${level%%:*}" = "${level##*:}" ] || problem+=" not level at full time;"
+  if [ "$level" = ":" ]; then
+    problem+=" full-time statistics not seen;"
+  elif [ "${level%%:*}" != "${level##*:}" ]; then
+    problem+=" not level at full time;"
+  fi
   [ "${final%%:*}" != "${final##*:}" ] || problem+=" no winner;"
   [ "$result" = "$final" ] || problem+=" the log says '$result';"
   grep -aq '\[ERROR\]' "$log" 2>/dev/null && problem+=" errors in the log;"
