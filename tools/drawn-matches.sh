@@ -83,7 +83,7 @@ play() {  # number
   while kill -0 "$game" 2>/dev/null; do
     # A dump is taken only when whole (the game may be writing it).
     if cp "$dir/gui.json" "$dir/seen.json" 2>/dev/null &&
-      [ "$(tail -c 4 "$dir/seen.json" | tr -d '[:space:]')" = "}" ] &&
+      [ "$(tail -c 4 "$dir/seen.json" | tr -d '[:space:]' | tail -c 1)" = "}" ] &&
       grep -q '"top_state": "AppStatistic"' "$dir/seen.json"; then
       if grep -q '"caption": "Full time"' "$dir/seen.json"; then
         mv "$dir/seen.json" "$dir/final.json"
