@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int count_of(const std::string& text, const std::string& part) {
+int duel_count(const std::string& text, const std::string& part) {
   int count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
@@ -94,8 +94,8 @@ TEST(WindowStartup, AHumanThrowsInTheSevenMetreDuel) {
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("Shoot-out over: "), std::string::npos) << log;
     // The home side throws every other attempt, at least five times.
-    EXPECT_GE(count_of(log, "Human throw: "), 4) << log;
-    EXPECT_GE(count_of(log, "Human goal: "), 1) << log;
+    EXPECT_GE(duel_count(log, "Human throw: "), 4) << log;
+    EXPECT_GE(duel_count(log, "Human goal: "), 1) << log;
     EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   }
 }
