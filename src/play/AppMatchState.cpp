@@ -44,7 +44,8 @@ constexpr float PASSIVE_WARNING_SECONDS = 8.0f;
 constexpr float SCORER_SECONDS = 10.0f;
 
 // The match's view of the application: the seven-metre cameras are the
-// match state's; the GUI of the seven-metre throw inside a match is none.
+// match state's; a drawn match's shoot-out shows its board and fades the
+// screen between its attempts as the seven-metre mode does.
 class StateMatchApplication : public IMatchApplication {
  public:
   explicit StateMatchApplication(AppMatchState& state) : state_(state) {}
@@ -53,11 +54,15 @@ class StateMatchApplication : public IMatchApplication {
                                   : std::map<std::string, std::string>();
   }
   ISevenMeterCameras* get_cameras() override { return state_.get_match_cameras(); }
-  std::unique_ptr<ISevenMeterHud> create_seven_meter_hud(SevenMeterGame&) override {
-    return nullptr;
+  std::unique_ptr<ISevenMeterHud> create_seven_meter_hud(SevenMeterGame& game) override {
+    const gui::IGuiHost* gui = state_.get_gui_host();
+    IPlayHost* host = state_.get_play_host();
+    return make_shootout_hud(
+        game, gui ? gui->get_localisation() : nullptr,
+        [host](const std::string& code) { return host ? host->get_flag_index(code) : -1; });
   }
   std::unique_ptr<IFadeMaterial> create_fade_material() override {
-    return std::make_unique<NullFadeMaterial>();
+    return make_shootout_fade(state_.get_match_views());
   }
 
  private:

@@ -444,8 +444,11 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   input->get_app_messages().add_listener(services->navigation.get());
   services->sandbox_host =
       std::make_shared<ShellSandboxHost>(application, &input->get_app_messages());
+  // The devices start with the window, after this: the shoot-out asks for
+  // them when it starts.
+  GameInputService* devices = input.get();
   register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps(),
-                              input->get_manager());
+                              [devices] { return devices->get_manager(); });
   {
     sb::tDeveloperServices developer;
     developer.host = services->sandbox_host.get();
