@@ -272,11 +272,12 @@ void Throw::release() {
   const float limit = long_throw_limit(match_level(owner));
   const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
   last_failure_ = -1;
-  if (goal && (r1 > accuracy || player_tweaks::always_fail_goals() || far)) {
+  const tMatchTunables& tunables = owner.get_tunables();
+  if (goal && (r1 > accuracy || tunables.always_fail_goals || far)) {
     const float r2 = unit_draw(owner);
     int failure = r2 > 0.8f ? FAIL_WOODWORK : r2 > 0.4f ? FAIL_KEEPER : FAIL_WIDE;
     if (far) failure = FAIL_WIDE;
-    const int forced = player_tweaks::goal_fail_type();
+    const int forced = tunables.goal_fail_type;
     if (forced > 0) failure = std::min(forced - 1, static_cast<int>(FAIL_WIDE));
     // Nobody in the goal to throw at: the shot goes wide.
     if (failure == FAIL_KEEPER && !keeper) failure = FAIL_WIDE;

@@ -180,6 +180,7 @@ void MatchModel::create_team(bool home) {
   team_setup.match = this;
   team_setup.home = home;
   team_setup.agents = setup_.services.agents;
+  team_setup.tunables = setup_.tunables;
   qapf::SmartPtr<TeamModel> team =
       get_environment()->create_model<TeamModel>(team_setup, setup_.services.motion_parameters);
   (home ? home_ : visitor_) = team;

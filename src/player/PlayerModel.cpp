@@ -368,18 +368,25 @@ void PlayerModel::give_look_direction(const Ogre::Vector2& direction) {
   motion_->set_look_direction(direction);
 }
 
+const tMatchTunables& PlayerModel::get_tunables() const {
+  static const tMatchTunables defaults;
+  const TeamModel* team = get_team();
+  return team ? team->get_tunables() : defaults;
+}
+
 void PlayerModel::update_stamina(float dt) {
   const db::PlayerEntry& entry = get_entry();
+  const tMatchTunables& tunables = get_tunables();
   const float regeneration = static_cast<float>(entry.get_status_values().regeneration());
   if (presence_ == PRESENCE_ON_COURT) {
     const float speed = motion_->get_floor_velocity().length();
     if (speed > 5.5f) {
-      stamina_ -= player_tweaks::stamina_deduct_sprint_per_second() * dt;
+      stamina_ -= tunables.stamina_deduct_sprint_per_second * dt;
     } else if (speed > 0.1f) {
-      stamina_ -= player_tweaks::stamina_deduct_run_per_second() * dt;
+      stamina_ -= tunables.stamina_deduct_run_per_second * dt;
     } else if (regeneration >= 50.0f) {
-      const float low = player_tweaks::idle_stamina_gain_per_second_min();
-      const float high = player_tweaks::idle_stamina_gain_per_second_max();
+      const float low = tunables.idle_stamina_gain_per_second_min;
+      const float high = tunables.idle_stamina_gain_per_second_max;
       stamina_ += (low + (high - low) * (regeneration - 50.0f) / 50.0f) * dt;
     }
     if (stamina_ < 0.0f) stamina_ = 0.0f;

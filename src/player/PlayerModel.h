@@ -115,6 +115,8 @@ class PlayerModel : public BallCollector,
 
   // What the ball asks.
   TeamModel* get_team() const override { return get_member_team(); }
+  // The tunables of the team's match; the set-up's defaults without a team.
+  const tMatchTunables& get_tunables() const;
   bool is_keeper() const override { return task_ == PT_KEEPER; }
 
   // The tick's player separation.

@@ -11,6 +11,7 @@
 #include "engine/MatchTypes.h"
 #include "engine/Model.h"
 #include "player/PlayerAgent.h"
+#include "player/PlayerTweaks.h"
 #include "player/TacticalTeam.h"
 #include "player/TeamFormation.h"
 
@@ -71,6 +72,8 @@ struct tTeamModelSetup {
   bool home = true;
   // Creates the team AI and the players' agents; null gives null agents.
   IAgentFactory* agents = nullptr;
+  // The match's tunables, which the team's players read.
+  tMatchTunables tunables;
 };
 
 // Told to the team's views: kind 0, the team's new state.
@@ -160,6 +163,9 @@ class TeamModel : public Model, public IBallTeam {
   TeamModel* get_enemy_team() const override { return enemy_; }
   void set_enemy_team(TeamModel* enemy) { enemy_ = enemy; }
   ITeamMatch* get_match() const { return match_; }
+  // The match's tunables (a replay's snapshot may bring others).
+  const tMatchTunables& get_tunables() const { return tunables_; }
+  void set_tunables(const tMatchTunables& tunables) { tunables_ = tunables; }
   BallModel* get_ball() const { return ball_; }
   PlayerModel* get_keeper() const { return keeper_; }
   const PlayerList& get_players() const { return players_; }
@@ -261,6 +267,7 @@ class TeamModel : public Model, public IBallTeam {
   bool kit_flag_ = true;
   std::string name_;
   ITeamMatch* match_ = nullptr;
+  tMatchTunables tunables_;
   TeamModel* enemy_ = nullptr;
   PlayerModel* keeper_ = nullptr;
   PlayerList field_players_;

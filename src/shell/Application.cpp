@@ -1,8 +1,10 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "engine/ScriptHost.h"
 #include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
+#include "player/PlayerTweaks.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -85,6 +87,7 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
+    if (!options_.sound) sound_ = std::make_unique<Sound>();
   }
   log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
   ov::g_log.add_outputter(log_file_.get(), false);
@@ -97,6 +100,7 @@ VovuvozaApplication::~VovuvozaApplication() {
   release_states();
   write_timing_files();
   release_services();
+  sound_.reset();
   root_guard_.reset();
   ov::g_log.remove_outputter(log_file_.get());
 }
@@ -178,6 +182,10 @@ void VovuvozaApplication::initialize() {
     std::_Exit(0);
   }
 
+  // 4. The texts of the chosen language; a missing or damaged file ends
+  // the start here.
+  gui_->load_language();
+
   // 5. Window and renderer; the settings are saved once a window opened
   // with them (a refused mode is not).
   if (options_.window) create_renderer();
@@ -197,6 +205,8 @@ void VovuvozaApplication::initialize() {
     match_setup = match_data_->make_setup(plan);
   }
   match_setup.half_time_length = 60;
+  // The tweak variables as "data/tweaking.cfg" left them (step 2).
+  match_setup.tunables = player_tweaks::current_tunables();
   if (renderer_) match_setup.services.primary_camera = renderer_->get_camera();
   // 18.
   if (parser_.has_option("disable-passive-play")) match_setup.passive_play = false;
@@ -259,6 +269,7 @@ void VovuvozaApplication::create_renderer() {
   construction.renderer = renderer_.get();
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
   construction.settings = &settings;
+  construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);
   // Every game the window shows gets the views of its arena, ball and crowd.
   tArenaSettings arena;
@@ -424,7 +435,7 @@ void VovuvozaApplication::pre_update(float dt) {
                      static_cast<float>(now_seconds() - tick_start));
   ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
-  if (Sound* sound = Sound::getSingletonPtr()) {
+  if (Sound* sound = get_sound()) {
     sound->update(dt);
     if (main_renderer_ && main_renderer_->get_camera()) {
       const Ogre3DCamera& camera = *main_renderer_->get_camera();
@@ -602,9 +613,14 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
       dispatch_app_message(AM_BACK, nullptr);
       break;
     case KEY_R:
-      if (control && game_)
-        ov::g_log << "Script reload: the game's script host has no restart yet"
-                  << qapf::logging::warn;
+      if (control && game_) {
+        ScriptHost* scripts = game_->get_script_host();
+        if (scripts && scripts->reload())
+          ov::g_log << "Scripts of the running game restarted" << qapf::logging::info;
+        else
+          ov::g_log << "Script reload: the running game has no started scripts"
+                    << qapf::logging::warn;
+      }
       break;
     case KEY_NUMPAD8:
       if (renderer_ && renderer_->get_camera()) {
@@ -636,6 +652,9 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
             game_->attach_view_space(debug_renderer_.get());
         }
         debug_attached_ = !debug_attached_;
+        // The 3D views' own debug display (the players' AI text, boxes and
+        // ball-hand spheres) goes with the collision drawing.
+        if (main_renderer_) main_renderer_->set_show_debug_views(debug_attached_);
         dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
       }
       break;
