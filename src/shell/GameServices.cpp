@@ -112,6 +112,15 @@ void GameGuiService::frame(float seconds) {
   std::string json = gui::gui_dump_json(state, &gui_.get_message_box());
   if (json == last_dump_) return;
   if (gui::write_gui_dump(dump_path_, state, &gui_.get_message_box())) ++dumps_written_;
+  if (!dump_history_.is_open()) {
+    const std::string history = gui::gui_dump_history_path(dump_path_);
+    dump_history_.open(history, std::ios::binary | std::ios::trunc);
+    if (!dump_history_)
+      ov::g_log << "The GUI dump history " << history << " cannot be written"
+                << qapf::logging::error;
+  }
+  // Whole lines at once: a reader takes a line only once it ends.
+  if (dump_history_) dump_history_ << gui::gui_dump_line(json) + "\n" << std::flush;
   last_dump_ = std::move(json);
 }
 

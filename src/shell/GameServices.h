@@ -22,6 +22,7 @@
 
 #include <qInput/InputListener.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -59,7 +60,8 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   gui::IMenuHost* get_menu_host() const { return menu_host_.get(); }
   // Keeps an object (the match screens' host) as long as the GUI lives.
   void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
-  // Writes the GUI dump to path whenever it changes (empty: never).
+  // Writes the GUI dump to path whenever it changes (empty: never), and
+  // appends each to the dump's history (gui::gui_dump_history_path).
   void set_dump_path(std::string path) { dump_path_ = std::move(path); }
 
   // IGuiService. Without a window nothing starts; messages are then logged.
@@ -101,6 +103,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   std::string dump_path_;
   std::string last_dump_;
   int dumps_written_ = 0;
+  std::ofstream dump_history_;  // opened (emptied) at the first dump
 };
 
 // Where the key maps are read: the user's copies, else the installation's.

@@ -174,15 +174,14 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   tGoalRun run;
-  const auto poll = [&] {
-    const std::string json = vtest::read_text(dump);
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     run.last_json = json;
     if (run.tops.empty() || run.tops.back() != top) run.tops.push_back(top);
     if (top == "AppMatchState" && json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
-  };
+  });
   std::vector<std::string> options = {
       "--screen.fullscreen=0",      "--screen.vsync=0",
       "--screen.width=640",         "--screen.height=480",
@@ -276,10 +275,9 @@ TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   std::string options_json;
-  const auto poll = [&] {
-    const std::string json = vtest::read_text(dump);
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     if (dump_field(json, "top_state") == "AppOptions") options_json = json;
-  };
+  });
   const int status = run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024", "--screen.height=768",
        "--match-half-seconds=600", "--match-overtime=2", "--match-time-scale=3",

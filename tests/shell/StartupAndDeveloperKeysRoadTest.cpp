@@ -85,14 +85,11 @@ TEST(WindowStartup, ScriptsRestartByCtrlRAndByTheTweakPanel) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   std::string panel_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     if (dump_field(json, "top_state") == "AppMatchState" &&
         json.find("Restart Interpreter") != std::string::npos)
       panel_json = json;
-  };
+  });
   EXPECT_EQ(run_velmora(
                 {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
                  "--input-script=" + (dir / "restart.txt").string(), "--gui-dump=" + dump.string()},
