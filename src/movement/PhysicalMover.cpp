@@ -363,10 +363,13 @@ void PhysicalMover::find_foot_events(float previous_phase) {
 
 void PhysicalMover::weigh(float dt) {
   float sum = 0.0f;
+  const float step = FADE_RATE * dt;
   for (tBlendSlot& slot : slots_) {
-    const float step = FADE_RATE * dt;
-    slot.raw_weight = slot.raw_weight < slot.target ? std::min(slot.raw_weight + step, slot.target)
-                                                    : std::max(slot.raw_weight - step, slot.target);
+    // A clip at its share stays there (most clips: at none).
+    if (slot.raw_weight != slot.target || !(step >= 0.0f))
+      slot.raw_weight = slot.raw_weight < slot.target
+                            ? std::min(slot.raw_weight + step, slot.target)
+                            : std::max(slot.raw_weight - step, slot.target);
     sum += slot.raw_weight;
   }
   if (sum != 0.0f)
