@@ -20,6 +20,9 @@ if ! command -v valgrind >/dev/null 2>&1; then
   echo "tick-instructions: valgrind is missing (tools/install-deps.sh installs it)" >&2
   exit 1
 fi
+# Python hashes strings with a seed of its own per process: a fixed one
+# keeps the count the same from run to run.
+export PYTHONHASHSEED=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
