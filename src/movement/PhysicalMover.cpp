@@ -363,26 +363,14 @@ void PhysicalMover::find_foot_events(float previous_phase) {
 
 void PhysicalMover::weigh(float dt) {
   float sum = 0.0f;
-  const float step = FADE_RATE * dt;
-  const bool forward = step >= 0.0f;
   for (tBlendSlot& slot : slots_) {
-    // A clip at its share stays there and one at none adds nothing (most
-    // clips are out of the blend).
-    if (forward && slot.raw_weight == slot.target) {
-      if (slot.raw_weight != 0.0f) sum += slot.raw_weight;
-      continue;
-    }
+    const float step = FADE_RATE * dt;
     slot.raw_weight = slot.raw_weight < slot.target ? std::min(slot.raw_weight + step, slot.target)
                                                     : std::max(slot.raw_weight - step, slot.target);
     sum += slot.raw_weight;
   }
-  if (sum == 0.0f) return;
-  // A clip at none has a weight of none (kept unless it had one).
-  const bool plain = sum > 0.0f && std::isfinite(sum);
-  for (tBlendSlot& slot : slots_) {
-    if (plain && slot.raw_weight == 0.0f && slot.weight == 0.0f) continue;
-    slot.weight = slot.raw_weight / sum;
-  }
+  if (sum != 0.0f)
+    for (tBlendSlot& slot : slots_) slot.weight = slot.raw_weight / sum;
 }
 
 void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
