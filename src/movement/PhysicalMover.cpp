@@ -313,7 +313,8 @@ void PhysicalMover::aim_shares() {
       r.share = (speed - lower_speed) / (upper_speed - lower_speed);
     }
     r.step = shapes_[static_cast<std::size_t>(r.upper)].travel * r.share;
-    if (r.lower >= 0) r.step += shapes_[static_cast<std::size_t>(r.lower)].travel * (1.0f - r.share);
+    if (r.lower >= 0)
+      r.step += shapes_[static_cast<std::size_t>(r.lower)].travel * (1.0f - r.share);
     return r;
   };
   const tOnRay a = on_ray(below), b = on_ray(above);
@@ -334,8 +335,8 @@ void PhysicalMover::choose_nearest_sample() {
   nearest_ = -1;
   float best = 0.0f;
   for (int i : set_slots_[static_cast<std::size_t>(locomotion_set_)]) {
-    const float d = slots_[static_cast<std::size_t>(i)].sample->direction.squaredDistance(
-        local_velocity_);
+    const float d =
+        slots_[static_cast<std::size_t>(i)].sample->direction.squaredDistance(local_velocity_);
     if (nearest_ < 0 || d < best) {
       nearest_ = i;
       best = d;
