@@ -55,21 +55,12 @@ const void* top_state_token(const qapf::BasicApplication& application) {
 
 GameGuiService::GameGuiService(qapf::BasicApplication& application,
                                const std::string& language_code)
-    : application_(application) {
-  const std::string code = language_code.empty() ? std::string("en") : language_code;
-  try {
-    texts_.load_language_file(language_file_path(code));
-  } catch (const std::exception& e) {
-    ov::g_log << "Language \"" << code << "\" cannot be read (" << e.what() << ")"
-              << qapf::logging::error;
-    if (code != "en") {
-      try {
-        texts_.load_language_file(language_file_path("en"));
-      } catch (const std::exception& again) {
-        ov::g_log << "English texts cannot be read: " << again.what() << qapf::logging::error;
-      }
-    }
-  }
+    : application_(application), language_code_(language_code) {}
+
+void GameGuiService::load_language() {
+  // A missing or damaged file ends the start: without its texts every
+  // screen would show bare text ids.
+  texts_.load_language_file(language_file_path(language_code_));
 }
 
 GameGuiService::~GameGuiService() {
@@ -249,8 +240,11 @@ void GameInputService::start(std::size_t /*window_handle*/, IShellInputSink* sin
   sink_ = sink;
   // The manager takes every event of the process: the game has one window.
   auto manager = std::make_unique<qInput::SdlInputManager>(nullptr);
-  if (!manager->initialize()) {
-    ov::g_log << "The input devices cannot be started" << qapf::logging::error;
+  if (!(manager_start_ ? manager_start_(*manager) : manager->initialize())) {
+    // The game goes on without input devices (a script or the window's
+    // close still ends it).
+    ov::g_log << "InputManager konnte während des Startes nicht initialisiert werden."
+              << qapf::logging::info;
     return;
   }
   manager_ = std::move(manager);

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -536,6 +538,39 @@ TEST(MatchBuilder, RefusesWhatTheDataLacks) {
   plan.visitor = "FRA";
   plan.defence = "7:0";
   EXPECT_THROW(builder().build(plan), std::runtime_error);
+}
+
+// Without "data/formations.for" (or with a damaged one) no match can be set
+// up, and the error says which file is to blame.
+TEST(MatchBuilder, AMissingOrDamagedFormationFileIsNamed) {
+  namespace fs = std::filesystem;
+  const fs::path stage = fs::current_path();
+  const fs::path folder = fs::path(::testing::TempDir()) / "no_formations";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "data");
+  fs::copy_file(stage / "data/teams.db", folder / "data/teams.db");
+  struct tCase {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    const char* says;
+  } cases[] = {{"missing", nullptr, "data/formations.for is missing"},
+               {"damaged", "\x0a\xff\xff", "data/formations.for is damaged"}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder / "data/formations.for");
+    if (c.bytes) std::ofstream(folder / "data/formations.for", std::ios::binary) << c.bytes;
+    fs::current_path(folder);
+    std::string error;
+    try {
+      const ov::sb::MatchBuilder builder;
+      builder.make_setup(ov::sb::tMatchPlan());
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    fs::current_path(stage);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  fs::remove_all(folder);
 }
 
 // The game's quick match (its default nations and seed, 60 s halves, the
