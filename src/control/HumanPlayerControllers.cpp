@@ -263,6 +263,11 @@ std::int32_t HumanPlayerMatchController::get_move_kind() const {
   return 2;
 }
 
+void HumanPlayerMatchController::set_input_mode(int mode) {
+  if (mode == IHumanMatchControl::IM_AIM && input_mode_ != mode) aim_ = Ogre::Vector2::ZERO;
+  input_mode_ = mode;
+}
+
 bool HumanPlayerMatchController::holds_ball() const {
   const PlayerModel* player = get_player();
   return player && player->holds_ball();
