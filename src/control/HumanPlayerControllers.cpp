@@ -459,6 +459,7 @@ void HumanPlayerMatchController::release_deke() {
   PlayerModel* player = get_player();
   const float angle = player->get_angle_to_point(player->get_position_2d() + aim_).valueDegrees();
   order_deke(angle > 0.0f ? 1 : 0);
+  g_log << "Human feint: " << player->get_entry().get_short_name() << qapf::logging::info;
 }
 
 void HumanPlayerMatchController::update(float dt) {
