@@ -313,6 +313,7 @@ void AppMatchState::on_activate() {
   match.set_period_callback([this] { on_period_start(); });
   match.add_listener(this);
   start_cameras();
+  add_controlling_tweaks();
   // Team codes and flags.
   for (const bool home : {true, false}) {
     TeamModel* team = home ? match.get_home_team() : match.get_visitor_team();
@@ -330,6 +331,29 @@ void AppMatchState::on_activate() {
     app->reset_timer();
   }
   refresh_hud(0.0f);
+}
+
+// The panel's window "Controlling": its button restarts the match's scripts
+// (a developer edits them while the match runs).
+void AppMatchState::add_controlling_tweaks() {
+  guitweaking::TweakUI* panel = get_tweak_ui();
+  if (!panel) return;
+  guitweaking::TweakableGroup& controlling = panel->get_group("Controlling");
+  guitweaking::ButtonTweak& restart = controlling.add_button();
+  restart.label = "Restart Interpreter";
+  restart.set_callback([this] { restart_scripts(); }).create_button();
+  controlling.place(0, 0, 200, 300);
+  controlling.update_layout();
+}
+
+bool AppMatchState::restart_scripts() {
+  ScriptHost* scripts = game_ ? game_->get_script_host() : nullptr;
+  if (!scripts || !scripts->reload()) {
+    g_log << "Script reload: the running game has no started scripts" << qapf::logging::warn;
+    return false;
+  }
+  g_log << "Scripts of the running game restarted" << qapf::logging::info;
+  return true;
 }
 
 void AppMatchState::on_deactivate() {

@@ -75,6 +75,7 @@ void SevenMeterState::apply_setup() {
     setup.stadium_parameter = match.stadium_parameter;
     setup.home = match.home;
     setup.visitor = match.visitor;
+    setup.tunables = match.tunables;
   }
   get_game()->set_setup(setup);
 }

@@ -1,8 +1,10 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "engine/ScriptHost.h"
 #include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
+#include "player/PlayerTweaks.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -30,6 +32,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +87,7 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
+    if (!options_.sound) sound_ = std::make_unique<Sound>();
   }
   log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
   ov::g_log.add_outputter(log_file_.get(), false);
@@ -96,6 +100,7 @@ VovuvozaApplication::~VovuvozaApplication() {
   release_states();
   write_timing_files();
   release_services();
+  sound_.reset();
   root_guard_.reset();
   ov::g_log.remove_outputter(log_file_.get());
 }
@@ -177,6 +182,10 @@ void VovuvozaApplication::initialize() {
     std::_Exit(0);
   }
 
+  // 4. The texts of the chosen language; a missing or damaged file ends
+  // the start here.
+  gui_->load_language();
+
   // 5. Window and renderer; the settings are saved once a window opened
   // with them (a refused mode is not).
   if (options_.window) create_renderer();
@@ -196,6 +205,8 @@ void VovuvozaApplication::initialize() {
     match_setup = match_data_->make_setup(plan);
   }
   match_setup.half_time_length = 60;
+  // The tweak variables as "data/tweaking.cfg" left them (step 2).
+  match_setup.tunables = player_tweaks::current_tunables();
   if (renderer_) match_setup.services.primary_camera = renderer_->get_camera();
   // 18.
   if (parser_.has_option("disable-passive-play")) match_setup.passive_play = false;
@@ -258,6 +269,7 @@ void VovuvozaApplication::create_renderer() {
   construction.renderer = renderer_.get();
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
   construction.settings = &settings;
+  construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);
   // Every game the window shows gets the views of its arena, ball and crowd.
   tArenaSettings arena;
@@ -423,7 +435,7 @@ void VovuvozaApplication::pre_update(float dt) {
                      static_cast<float>(now_seconds() - tick_start));
   ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
-  if (Sound* sound = Sound::getSingletonPtr()) {
+  if (Sound* sound = get_sound()) {
     sound->update(dt);
     if (main_renderer_ && main_renderer_->get_camera()) {
       const Ogre3DCamera& camera = *main_renderer_->get_camera();
@@ -522,6 +534,11 @@ void VovuvozaApplication::on_frame_end(float seconds) {
       ov::g_log << frame_cpu_.take_summary(counted_top_name_) << qapf::logging::info;
     counted_top_ = top;
     counted_top_name_ = top->get_name();
+    // What the states before freed goes back to the system: a match frees
+    // its game and views when it ends, and the allocator would otherwise
+    // keep the room it spread over its arenas (about 9 MB more after each
+    // of the first matches of a long run).
+    malloc_trim(0);
     ov::g_log << resource_log_line(counted_top_name_, count_resources()) << " at "
               << now_seconds() - started_at_ << " s" << qapf::logging::info;
   }
@@ -596,9 +613,14 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
       dispatch_app_message(AM_BACK, nullptr);
       break;
     case KEY_R:
-      if (control && game_)
-        ov::g_log << "Script reload: the game's script host has no restart yet"
-                  << qapf::logging::warn;
+      if (control && game_) {
+        ScriptHost* scripts = game_->get_script_host();
+        if (scripts && scripts->reload())
+          ov::g_log << "Scripts of the running game restarted" << qapf::logging::info;
+        else
+          ov::g_log << "Script reload: the running game has no started scripts"
+                    << qapf::logging::warn;
+      }
       break;
     case KEY_NUMPAD8:
       if (renderer_ && renderer_->get_camera()) {
@@ -630,6 +652,9 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
             game_->attach_view_space(debug_renderer_.get());
         }
         debug_attached_ = !debug_attached_;
+        // The 3D views' own debug display (the players' AI text, boxes and
+        // ball-hand spheres) goes with the collision drawing.
+        if (main_renderer_) main_renderer_->set_show_debug_views(debug_attached_);
         dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
       }
       break;

@@ -55,21 +55,12 @@ const void* top_state_token(const qapf::BasicApplication& application) {
 
 GameGuiService::GameGuiService(qapf::BasicApplication& application,
                                const std::string& language_code)
-    : application_(application) {
-  const std::string code = language_code.empty() ? std::string("en") : language_code;
-  try {
-    texts_.load_language_file(language_file_path(code));
-  } catch (const std::exception& e) {
-    ov::g_log << "Language \"" << code << "\" cannot be read (" << e.what() << ")"
-              << qapf::logging::error;
-    if (code != "en") {
-      try {
-        texts_.load_language_file(language_file_path("en"));
-      } catch (const std::exception& again) {
-        ov::g_log << "English texts cannot be read: " << again.what() << qapf::logging::error;
-      }
-    }
-  }
+    : application_(application), language_code_(language_code) {}
+
+void GameGuiService::load_language() {
+  // A missing or damaged file ends the start: without its texts every
+  // screen would show bare text ids.
+  texts_.load_language_file(language_file_path(language_code_));
 }
 
 GameGuiService::~GameGuiService() {
@@ -249,8 +240,11 @@ void GameInputService::start(std::size_t /*window_handle*/, IShellInputSink* sin
   sink_ = sink;
   // The manager takes every event of the process: the game has one window.
   auto manager = std::make_unique<qInput::SdlInputManager>(nullptr);
-  if (!manager->initialize()) {
-    ov::g_log << "The input devices cannot be started" << qapf::logging::error;
+  if (!(manager_start_ ? manager_start_(*manager) : manager->initialize())) {
+    // The game goes on without input devices (a script or the window's
+    // close still ends it).
+    ov::g_log << "InputManager konnte während des Startes nicht initialisiert werden."
+              << qapf::logging::info;
     return;
   }
   manager_ = std::move(manager);
@@ -360,7 +354,7 @@ void GameInputService::dispatch(const AppMessage& message) {
 
 // ---------------------------------------------------------------- music
 
-GameMusicService::GameMusicService() : random_(20261215u) {}
+GameMusicService::GameMusicService(Sound* sound) : sound_(sound), random_(20261215u) {}
 
 GameMusicService::~GameMusicService() {
   // The sound manager may be gone already: only the player goes.
@@ -369,7 +363,7 @@ GameMusicService::~GameMusicService() {
 }
 
 void GameMusicService::start(const tSettings& settings) {
-  Sound* sound = Sound::getSingletonPtr();
+  Sound* sound = sound_;
   if (!sound || player_) return;
   gui::MusicPlayer::start_sound(*sound, settings.master_volume, settings.effects_volume,
                                 settings.music_volume);
@@ -386,13 +380,12 @@ void GameMusicService::set_music_mode(int mode) {
 }
 
 void GameMusicService::set_volumes(float master, float effects, float music) {
-  if (Sound* sound = Sound::getSingletonPtr())
-    gui::MusicPlayer::start_sound(*sound, master, effects, music);
+  if (Sound* sound = sound_) gui::MusicPlayer::start_sound(*sound, master, effects, music);
 }
 
 void GameMusicService::shutdown() {
   if (!player_) return;
-  if (Sound* sound = Sound::getSingletonPtr()) {
+  if (Sound* sound = sound_) {
     sound->remove_listener(player_.get());
     output_->stop_all();
   }
@@ -426,7 +419,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   const std::string language = choose_language_code(&parser, "data/lang/language.ini");
   auto gui = std::make_unique<GameGuiService>(application, language);
   auto input = std::make_unique<GameInputService>(application, *gui);
-  auto music = std::make_unique<GameMusicService>();
+  auto music = std::make_unique<GameMusicService>(application.get_sound());
   gui->set_input(input.get());
 
   std::string dump = parser.get_option("gui-dump", "");
@@ -462,6 +455,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
       return application.get_match_data() ? &application.get_match_data()->get_database() : nullptr;
     };
     developer.match_setup = &application.match_setup;
+    developer.sound = application.get_sound();
     for (auto& [name, factory] : sb::developer_sandbox_factories(developer))
       application.set_state_factory(name, factory);
   }

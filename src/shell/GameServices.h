@@ -22,6 +22,7 @@
 
 #include <qInput/InputListener.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,7 +48,8 @@ class GameInputService;
 // application's messages over whatever state is on top.
 class GameGuiService : public IGuiService, public gui::IGuiHost {
  public:
-  // language_code: a code of data/lang/ ("en" when its file cannot be read).
+  // language_code: a code of data/lang/ (empty when language.ini names
+  // none, which no file matches); its file is read by load_language.
   GameGuiService(qapf::BasicApplication& application, const std::string& language_code);
   ~GameGuiService() override;
 
@@ -61,6 +63,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   void set_dump_path(std::string path) { dump_path_ = std::move(path); }
 
   // IGuiService. Without a window nothing starts; messages are then logged.
+  void load_language() override;
   void start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) override;
   void shutdown() override;
   void window_resized(unsigned width, unsigned height) override;
@@ -90,6 +93,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   std::unique_ptr<gui::IMenuHost> menu_host_;
   std::vector<std::shared_ptr<void>> kept_;
   LocalisationManager texts_;
+  std::string language_code_;
   gui::GuiSystem gui_;
   // Over a placeholder state: its name on the menu background.
   gui::PlaceholderScreen placeholder_;
@@ -127,7 +131,13 @@ class GameInputService : public IInputService,
   bool script_failed() const { return script_failed_; }
   ScriptedInput* get_script() { return script_.get(); }
 
-  // IInputService
+  // How start starts SDL's input manager (its initialize unless told
+  // otherwise; tests make it fail).
+  using tManagerStart = std::function<bool(qInput::SdlInputManager&)>;
+  void set_manager_start(tManagerStart start) { manager_start_ = std::move(start); }
+
+  // IInputService. When the manager cannot start, that is logged and the
+  // game goes on without input devices.
   void start(std::size_t window_handle, IShellInputSink* sink) override;
   void update() override;
   void shutdown() override;
@@ -158,6 +168,7 @@ class GameInputService : public IInputService,
   tFolders folders_;
   IShellInputSink* sink_ = nullptr;
   std::unique_ptr<qInput::SdlInputManager> manager_;
+  tManagerStart manager_start_;
   DeviceMaps maps_;
   AppMessageDispatcher messages_;
   std::unique_ptr<ScriptedInput> script_;
@@ -169,7 +180,8 @@ class GameInputService : public IInputService,
 // when the machine has no audio).
 class GameMusicService : public IMusicService {
  public:
-  GameMusicService();
+  // Plays through the application's sound; null: no music.
+  explicit GameMusicService(Sound* sound);
   ~GameMusicService() override;
   void start(const tSettings& settings) override;
   void set_music_mode(int mode) override;
@@ -178,6 +190,7 @@ class GameMusicService : public IMusicService {
   int get_music_mode() const;
 
  private:
+  Sound* sound_ = nullptr;
   std::unique_ptr<gui::SoundMusicOutput> output_;
   std::unique_ptr<gui::MusicPlayer> player_;
   std::minstd_rand random_;

@@ -809,6 +809,7 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   options.start_state = "AppLoading";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -903,6 +904,7 @@ TEST(WindowStartup, AShootoutRestartsThroughTheLoadingScreen) {
   options.start_state = "MainMenu";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -929,6 +931,7 @@ TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
   options.start_state = "AppLoading";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -987,6 +990,7 @@ TEST(WindowStartup, MenuHostKeepsTheTournament) {
   ov::VovuvozaApplication app(parser, options);
   app.initialize();
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::GameMenuHost host(app, input);
 
@@ -1047,6 +1051,7 @@ TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   app.initialize();
   // Input that never starts: only its device maps are asked for.
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::GameMenuHost host(app, input);
   EXPECT_EQ(host.get_first_device_map(), nullptr);
