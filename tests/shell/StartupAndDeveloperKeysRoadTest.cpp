@@ -47,7 +47,9 @@ TEST(WindowStartup, AMissingOrDamagedLanguageFileEndsTheStartNamingIt) {
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.code);
     fs::remove(user / "vovuvoza_app.log");
-    const std::set<fs::path> before = crash_folders();
+    // Crash folders are named by the second: two quick runs share one, so
+    // each case starts without any.
+    fs::remove_all(qapf::get_documents_path("screenshots"));
     EXPECT_NE(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
                            "--language=" + std::string(c.code), "--quit-after-frames=3"},
                           40.0),
@@ -59,7 +61,7 @@ TEST(WindowStartup, AMissingOrDamagedLanguageFileEndsTheStartNamingIt) {
     EXPECT_EQ(log.find("First frame after"), std::string::npos) << log;
     std::string reported;
     for (const fs::path& folder : crash_folders())
-      if (!before.count(folder)) reported += vtest::read_text(folder / "exception.txt");
+      reported += vtest::read_text(folder / "exception.txt");
     EXPECT_NE(reported.find(c.file), std::string::npos) << reported;
   }
   fs::remove(damaged);
