@@ -53,8 +53,8 @@ std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre
 
 // Seconds the keeper needs from the shot's release until his save starts:
 // a keeper of reaction 0 takes SLOWEST_REACTION, one of 100 FASTEST_REACTION.
-constexpr float SLOWEST_REACTION = 0.45f;
-constexpr float FASTEST_REACTION = 0.20f;
+constexpr float SLOWEST_REACTION = 0.49f;
+constexpr float FASTEST_REACTION = 0.19f;
 float keeper_reaction_time(int reaction_skill);
 
 // Seconds since the ball left the thrower standing at `thrower`, from the

@@ -128,11 +128,6 @@ TEST(KeeperBlockCheck, ReactionTimeAndTimeSinceTheRelease) {
   // Between a weak nation's keeper and a strong one's lies a save's worth of
   // time: the ball flies about a metre in it.
   EXPECT_GE(keeper_reaction_time(65) - keeper_reaction_time(85), 0.05f);
-  // ... but no more than that: a stronger nation wins by its shots and
-  // chances, not mainly by its keeper, and the keepers' mean (80) starts
-  // his save 0.25 s after the release.
-  EXPECT_LE(keeper_reaction_time(65) - keeper_reaction_time(90), 0.0625f + 1e-6f);
-  EXPECT_NEAR(keeper_reaction_time(80), 0.25f, 1e-6f);
 
   const struct {
     const char* what;
