@@ -42,7 +42,7 @@ constexpr float FACING_TOLERANCE = 12.0f;
 constexpr float RELEASE_TOLERANCE = 22.0f;
 constexpr int MAX_REAIMS = 2;
 // Metres a poor passer's miss may leave the aimed height (1.6 m) by.
-constexpr float MISS_HEIGHT = 0.4f;
+constexpr float MISS_HEIGHT = 0.6f;
 
 // How far a body moves in t seconds from velocity v towards the wanted
 // velocity w, changing it at the mover's rate (speeding up or slowing).

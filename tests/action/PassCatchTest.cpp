@@ -656,7 +656,7 @@ TEST(PassCatch, PassTargetLeadsARunnerAndStaysInsideTheCourt) {
 
 // A poor passer's pass misses where he aims it, along the court and across
 // by up to 1.1 m, but never over the receiver's head nor into the floor:
-// it flies at 1.2-2.0 m (the aim's 1.6 m +- 0.4 m), where his hands get it.
+// it flies at 1.0-2.2 m (the aim's 1.6 m +- 0.6 m), where his hands get it.
 TEST(PassCatch, APoorPassersMissStaysAtCatchingHeight) {
   float lowest = 10.0f, highest = 0.0f;
   for (int i = 0; i < 12; ++i) {
@@ -675,7 +675,7 @@ TEST(PassCatch, APoorPassersMissStaysAtCatchingHeight) {
     lowest = std::min(lowest, height);
     highest = std::max(highest, height);
   }
-  EXPECT_GE(lowest, 1.2f - 1e-4f);
-  EXPECT_LE(highest, 2.0f + 1e-4f);
+  EXPECT_GE(lowest, 1.0f - 1e-4f);
+  EXPECT_LE(highest, 2.2f + 1e-4f);
   EXPECT_GT(highest - lowest, 0.1f) << "the misses vary";
 }
