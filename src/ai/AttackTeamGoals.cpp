@@ -37,9 +37,6 @@ namespace {
 
 constexpr float DRAW_RANGE = 2147483647.0f;
 constexpr float PASS_RANGE_SQUARED = 225.0f;  // 15 m from the enemy goal
-// Half the goal area's width (metres): a wing nearer the middle is still
-// on his way out to his corner.
-constexpr float WING_OUT = 7.5f;
 
 // The formation position of a field player; none for anybody else (the
 // keeper, or a holder who has just left the court).
@@ -195,16 +192,9 @@ void PrepareAttackGoal::choose_target() {
 
 void PrepareAttackGoal::update_line() {
   line_.clear();
-  // A player on his way off (or on) plays no part in the line, nor does a
-  // wing still crossing the middle to his corner: passed to there at every
-  // turn of the ball he never got out wide.
-  const PlayerModel* holder = orders::ball_holder(*team_);
-  for (PlayerModel* p : team_->get_field_players()) {
-    const std::int32_t position = position_of(*team_, *p);
-    if (position == proto::KM || orders::is_changing(*p)) continue;
-    if (is_wing(position) && p != holder && std::fabs(p->get_position_2d().x) < WING_OUT) continue;
-    line_.push_back(p);
-  }
+  // A player on his way off (or on) plays no part in the line.
+  for (PlayerModel* p : team_->get_field_players())
+    if (position_of(*team_, *p) != proto::KM && !orders::is_changing(*p)) line_.push_back(p);
   stable_sort_short(line_.begin(), line_.end(), [](PlayerModel* a, PlayerModel* b) {
     return a->get_position_2d().x < b->get_position_2d().x;
   });

@@ -336,7 +336,6 @@ TEST_F(PrepareAttackGoalTest, ATeamMateOnHisWayOffGetsNoPass) {
   for (const std::int32_t leaving : {AG_INTERCHANGE, AG_TIMEPENALITY}) {
     SCOPED_TRACE(leaving);
     {
-      scene_.park(home());  // wide of the middle, as the line's players stand
       PrepareAttackGoal goal(&home());
       goal.activate();
       const std::vector<ov::PlayerModel*> line = line_across(goal, true);
@@ -378,32 +377,6 @@ TEST_F(PrepareAttackGoalTest, ATeamMateOnHisWayOffGetsNoPass) {
       vtest::agent(nearest).set_next_goal_id(AG_NONE);
     }
   }
-}
-
-// A wing still crossing the middle of the court to his corner (within the
-// goal area's width) is passed over along the line: pinned there by every
-// pass along it he never reached his corner and the attack had no width.
-TEST_F(PrepareAttackGoalTest, AWingCrossingTheMiddleIsPassedOver) {
-  PrepareAttackGoal goal(&home());
-  goal.activate();
-  const std::vector<ov::PlayerModel*> line = line_across(goal, true);
-  ASSERT_EQ(line.size(), 5u);
-  ov::PlayerModel* wing = nullptr;
-  for (ov::PlayerModel* p : line)
-    if (p != line.back() && (position(*p) == proto::LA || position(*p) == proto::RA)) wing = p;
-  ASSERT_NE(wing, nullptr);
-  ASSERT_EQ(wing, line.front());
-  // Between the holder (-4 m) and the next player towards the target (0 m).
-  vtest::tTeamGoalScene::place(*wing, -2.0f, -8.0f);
-  ov::PlayerModel& h = *line[1];
-  give_ball(h);
-  goal.update(0.01f);
-  ASSERT_EQ(next_goal(h), AG_PASS);
-  EXPECT_EQ(scene_.setup.passes[&h].receiver, line[2]);
-  // Out wide again he is in the line.
-  vtest::tTeamGoalScene::place(*wing, -8.0f, -8.0f);
-  goal.update(0.01f);
-  EXPECT_NE(std::find(goal.get_line().begin(), goal.get_line().end(), wing), goal.get_line().end());
 }
 
 TEST_F(PrepareAttackGoalTest, APassWithAnOpponentInItsWayGoesTheOtherWayAlongTheLine) {
