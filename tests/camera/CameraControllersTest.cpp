@@ -550,6 +550,45 @@ TEST_F(ScriptCameraFailures, AFailingScriptGivesTheDefaultStateAndTheCameraGoesO
   EXPECT_GE(vtest::count_lines(log, "must return an ov.tCameraState"), 1);
 }
 
+// A replay hands the picture to a camera that follows the ball as the
+// replay draws it, and back to the camera that showed the match.
+using ReplayCamera = ScriptCameraFailures;
+
+TEST_F(ReplayCamera, FollowsTheReplayedBallAndGivesThePictureBack) {
+  start(
+      "import ov\n"
+      "from ogre import Vector3\n"
+      "def init_game_cam(view):\n"
+      "    s = ov.tCameraState()\n"
+      "    p = view.get_interpolated_state().position\n"
+      "    s.move_to_look_at(Vector3(p.x - 20, 9, p.z), None)\n"
+      "    return s\n"
+      "def update_game_cam(state, dt, time, view):\n"
+      "    p = view.get_interpolated_state().position\n"
+      "    state.move_to_look_at(Vector3(p.x - 20, 9, p.z), None)\n"
+      "    return state\n");
+  for (const bool seven : {false, true}) {
+    SCOPED_TRACE(seven ? "seven-metre camera" : "match camera");
+    ov::HeadlessSceneCamera camera;
+    ov::CameraManager manager(nullptr, &camera, nullptr);
+    ov::MatchCameras cameras(manager, &binding_.get_script_methods(), nullptr);
+    cameras.start_match_camera();
+    if (seven) cameras.start_seven_meter_camera(ov::FS_LEFT, 0.0f);
+    ov::ICameraController* shown = manager.get_active_controller();
+    ov::tBallViewState ball;
+    for (float z : {-10.0f, -5.0f, 0.0f, 5.0f, 10.0f}) {
+      ball.position = Vector3(2, 1, z);
+      cameras.follow_replay(ball, 1.0f / 60.0f);
+      EXPECT_TRUE(cameras.is_replaying());
+      EXPECT_EQ(manager.get_active_controller(), cameras.get_replay_camera());
+      EXPECT_EQ(camera.get_current_state().position, Vector3(-18, 9, z));
+    }
+    cameras.end_replay_camera();
+    EXPECT_FALSE(cameras.is_replaying());
+    EXPECT_EQ(manager.get_active_controller(), shown);
+  }
+}
+
 TEST(ScriptCameras, TheSevenMetreCameraBlendsInAndBackToTheMatchCamera) {
   ov::HeadlessSceneCamera camera;
   ov::CameraManager manager(nullptr, &camera, nullptr);
