@@ -491,7 +491,10 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
     tPart& shell = mesh.part("hall_shell", "stadion_big/hall_shell");
     const float top = wall + rise * float(rows) + 8;
     const float wx = side_x + depth * float(rows), wz = end_z + depth * float(rows);
-    const float rx = std::max(wx, hall_x), rz = std::max(wz, hall_z);
+    // The walls stand a metre behind the stands' backs: a wall in the plane
+    // of a stand's back fights it for the same depth, and which one shows
+    // would change from run to run.
+    const float rx = std::max(wx, hall_x) + 1.0f, rz = std::max(wz, hall_z) + 1.0f;
     add_quad_facing(shell, {-rx, top, -rz}, {rx, top, -rz}, {rx, top, rz}, {-rx, top, rz},
                     Vector3::NEGATIVE_UNIT_Y, {0, 0}, {8, 8});
     for (int k = 0; k < 4; ++k) {
