@@ -4,11 +4,10 @@
 // applies again, and how often its throws go in. Runs in its own process (ctest "shell_shootout"):
 // the headless OgreMain it starts stays for the process.
 
-#include "ai/AgentFactory.h"
-#include "ai/MatchAgentsAI.h"
 #include "devices/DeviceMap.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "gui/ShootoutScreens.h"
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
@@ -224,12 +223,13 @@ TEST_F(SevenMeterMode, ComputerSidesConvertAboutThreeInFourThrows) {
   int wanted = 100;
   if (const char* n = std::getenv("VELMORA_SHOOTOUT_THROWS")) wanted = std::atoi(n);
   int throws = 0, goals = 0;
+  // The computer's players' minds, as a match of the builder has them.
+  static const ov::sb::MatchBuilder builder;
+  const qapf::SmartPtr<ov::sb::SandboxGame> minds = builder.build(ov::sb::tMatchPlan());
   for (unsigned seed = 1; throws < wanted; ++seed) {
-    ov::ai::AgentFactory agents;
-    ov::ai::MatchAgentsAI match_agents;
     ov::tMatchServices services;
-    services.agents = &agents;
-    services.match_agents = &match_agents;
+    services.agents = minds->match_setup.services.agents;
+    services.match_agents = minds->match_setup.services.match_agents;
     services.motion_parameters = &ov::sb::staged_motion_data();
     ov::tSevenMeterSetup setup;
     setup.stadium_parameter = match.stadium_parameter;
