@@ -8,12 +8,13 @@
 # often the stronger team by rating won the decided matches; throws from the
 # goal area, keepers' idle spells, untouched passes out of the turnovers,
 # seven-metre goals against the throwers' counters, players over 4.8 km,
-# keepers' save shares within 20-45 % and narrow set attacks. Grouped by
+# keepers' save shares within 20-45 %, narrow set attacks and player-ticks
+# beyond the bodies' acceleration limits. Grouped by
 # difficulty, then over all.
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
@@ -67,6 +68,8 @@ awk '
             lp[g] += v[i, t, "long_shift_players"]; op[g] += v[i, t, "players_over_4_8_km"]
             if (v[i, t, "most_km"] > mk[g]) mk[g] = v[i, t, "most_km"]
             al[g] += v[i, t, "attack_looks"]; nl[g] += v[i, t, "narrow_looks"]
+            at[g] += v[i, t, "accel_ticks"]; ao[g] += v[i, t, "accel_over"]
+            if (v[i, t, "accel_most"] > am[g]) am[g] = v[i, t, "accel_most"]
             if (v[i, o, "shots"] > 0) { sv[g]++; sr = 100 * v[i, t, "saves"] / v[i, o, "shots"]
               if (sr >= 20 && sr <= 45) inb[g]++ }
             ki[g] += v[i, t, "keeper_idle_spells"]; if (t == 1) km[g]++ }
@@ -96,6 +99,7 @@ awk '
       if (km[g]) printf "  seven-metre goals of the matches %d, thrower counters %d\n", s7[g], c7[g]
       if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
       if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
-      if (al[g]) printf "  set-attack looks with the back court within the width of the goal area: %d of %d\n", nl[g], al[g]
+      if (al[g]) printf "  set-attack looks with the whole attack within the width of the goal area: %d of %d\n", nl[g], al[g]
+      if (at[g]) printf "  player-ticks over 4 m/s2 speeding up or 6 m/s2 braking: %d of %d (%.3f %%), most %.1f m/s2\n", ao[g], at[g], 100 * ao[g] / at[g], am[g]
     }
   }' "${files[@]}"

@@ -290,7 +290,12 @@ void BeHold::update(float dt) {
   timer_left_ -= dt;
   owner.set_separation_fixed(true);
   if (timer_left_ <= 0.0f) {
-    owner.stop_current();  // only the next action goes: this one is busy
+    // A throw ordered while held (a human's order) starts now that he is
+    // free, unless the referee whistled meanwhile; any other next action
+    // goes (only the next one: this one is busy).
+    const bool keep_throw =
+        owner.get_next_action_id() == AT_THROW && is_playing(owner) && owner.holds_ball();
+    if (!keep_throw) owner.stop_current();
     finish();
     return;
   }
@@ -316,6 +321,13 @@ void BeHold::update(float dt) {
       controller->set_transform(placed);
   }
   first_tick_ = false;
+}
+
+void BeHold::on_interrupt(int reason) {
+  // The hold plays on through a whistle; a throw ordered during it is dropped.
+  PlayerModel& owner = *get_owner();
+  if (reason == IR_STATE_CHANGE && !is_playing(owner) && owner.get_next_action_id() == AT_THROW)
+    owner.stop_current();
 }
 
 void BeHold::on_finished() {

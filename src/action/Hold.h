@@ -118,6 +118,8 @@ class BeHold : public Action {
   void update(float dt) override;
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive, qapf::Environment* game) override;
+  // A whistle during the hold drops a throw ordered in it.
+  void on_interrupt(int reason) override;
   // Hands the match the foul judgement 0.15 s later.
   void on_finished() override;
 

@@ -41,6 +41,8 @@ constexpr float FACING_TOLERANCE = 12.0f;
 // can swing the line to a mate close by further.
 constexpr float RELEASE_TOLERANCE = 22.0f;
 constexpr int MAX_REAIMS = 2;
+// Metres a poor passer's miss may leave the aimed height (1.6 m) by.
+constexpr float MISS_HEIGHT = 0.6f;
 
 // How far a body moves in t seconds from velocity v towards the wanted
 // velocity w, changing it at the mover's rate (speeding up or slowing).
@@ -256,8 +258,10 @@ void Pass::update(float dt) {
   if (!params_.quick) {
     const float r = unit_draw(owner);
     if (r > owner.get_entry().get_pass_quality(params_.kind == 1)) {
+      // A miss goes beside or short of him, never over his head nor into
+      // the floor: it stays at a height his hands reach.
       request_.target.x += owner.random_range(-1.1f, 1.1f);
-      request_.target.y += owner.random_range(-1.1f, 1.1f);
+      request_.target.y += owner.random_range(-MISS_HEIGHT, MISS_HEIGHT);
       request_.target.z += owner.random_range(-1.1f, 1.1f);
     }
   }

@@ -56,6 +56,15 @@ void clear(PlayerModel& player) {
   if (PlayerAgentAI* a = agent(player)) a->clear_goal();
 }
 
+bool is_changing(PlayerModel& player) {
+  PlayerAgentAI* a = agent(player);
+  if (!a) return false;
+  for (std::int32_t id : {a->get_current_goal_id(), a->get_next_goal_id()})
+    if (id == AG_INTERCHANGE || id == AG_TIMEPENALITY || id == AG_LEAVEFIELD || id == AG_ENTERFIELD)
+      return true;
+  return false;
+}
+
 void take_from_human(PlayerModel& player) {
   player.set_controllable(false);
   if (player.is_human_controlled()) player.release_human_control();

@@ -32,6 +32,9 @@ bool has(PlayerModel& player, std::int32_t id);
 std::int32_t last_result(PlayerModel& player);
 bool accepts_goals(PlayerModel& player);
 void clear(PlayerModel& player);
+// Whether the player is on his way off the court or onto it (a change, a
+// time penalty, the break): no pass is played to him.
+bool is_changing(PlayerModel& player);
 
 // Human control: the set-piece player is taken out of it and handed back.
 void take_from_human(PlayerModel& player);

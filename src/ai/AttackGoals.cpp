@@ -13,6 +13,7 @@
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov::ai {
@@ -230,6 +231,10 @@ void SidePlayerGoal::take_next_spot(const Ogre::Vector2& position) {
   const float length = 1.0f + unit_draw(*owner_);
   const float angle = 1.0472f * unit_draw(*owner_);  // 0 up the court .. 60 degrees in
   offset_ = Ogre::Vector2(in * std::sin(angle), up * std::cos(angle)) * length;
+  // In along the line he stays out wide of the goal area (15 m across):
+  // the wings give the attack its width.
+  const float most_in = std::max(0.0f, std::fabs(position.x) - WING_WIDTH);
+  offset_.x = std::clamp(offset_.x, -most_in, most_in);
 }
 
 std::int32_t SidePlayerGoal::update(float dt) {

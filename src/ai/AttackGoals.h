@@ -92,6 +92,8 @@ class SidePlayerGoal : public AgentGoal {
  public:
   static constexpr float STEP_AFTER_MIN = 4.0f;   // seconds
   static constexpr float STEP_AFTER_SPAN = 3.0f;  // seconds
+  // Metres from the middle a wing's step in along the line keeps him at.
+  static constexpr float WING_WIDTH = 8.0f;
 
   explicit SidePlayerGoal(PlayerModel* owner);
 

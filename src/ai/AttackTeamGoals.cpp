@@ -192,8 +192,9 @@ void PrepareAttackGoal::choose_target() {
 
 void PrepareAttackGoal::update_line() {
   line_.clear();
+  // A player on his way off (or on) plays no part in the line.
   for (PlayerModel* p : team_->get_field_players())
-    if (position_of(*team_, *p) != proto::KM) line_.push_back(p);
+    if (position_of(*team_, *p) != proto::KM && !orders::is_changing(*p)) line_.push_back(p);
   stable_sort_short(line_.begin(), line_.end(), [](PlayerModel* a, PlayerModel* b) {
     return a->get_position_2d().x < b->get_position_2d().x;
   });
@@ -228,9 +229,11 @@ void PrepareAttackGoal::assign_attackers() {
 void PrepareAttackGoal::keeper_pass(PlayerModel& keeper) {
   const TeamModel::PlayerList& near =
       team_->get_player_list(TeamModel::PL_BY_POINT_DISTANCE, keeper.get_position_2d());
-  if (near.empty()) return;
+  const auto receiver = std::find_if(near.begin(), near.end(),
+                                     [](PlayerModel* p) { return !orders::is_changing(*p); });
+  if (receiver == near.end()) return;
   tPassOrder order;
-  order.receiver = near.front();
+  order.receiver = *receiver;
   agent_goal_setup().pass(keeper, order);
   orders::give(keeper, AG_PASS);
 }
@@ -318,7 +321,9 @@ bool PrepareAttackGoal::fast_break(PlayerModel& h) {
   PlayerModel* runner = nullptr;
   float nearest = at.distance(g) - FAST_BREAK_LEAD;
   for (PlayerModel* p : team_->get_field_players()) {
-    if (p == &h || p->is_keeper() || p->get_presence() != PlayerModel::PRESENCE_ON_COURT) continue;
+    if (p == &h || p->is_keeper() || p->get_presence() != PlayerModel::PRESENCE_ON_COURT ||
+        orders::is_changing(*p))
+      continue;
     const Ogre::Vector2 meets = where_ball_meets(*p, at);
     const float d = meets.distance(g);
     if (d < nearest && is_through_at(meets, *enemy, g) && team_->is_pass_lane_open(h, *p)) {

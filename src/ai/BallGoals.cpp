@@ -6,6 +6,7 @@
 
 #include "action/ActionMath.h"
 #include "action/ActionRequests.h"
+#include "ai/AgentOrders.h"
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
 #include "engine/Field.h"
@@ -231,7 +232,7 @@ PlayerModel* PassGoal::choose_receiver() const {
   PlayerModel* best = nullptr;
   float best_rating = std::numeric_limits<float>::lowest();
   for (PlayerModel* candidate : team->get_field_players()) {
-    if (candidate == owner_) continue;
+    if (candidate == owner_ || orders::is_changing(*candidate)) continue;
     const float rating = score_method_(candidate);
     if (rating > best_rating) {
       best_rating = rating;
@@ -239,6 +240,22 @@ PlayerModel* PassGoal::choose_receiver() const {
     }
   }
   return best;
+}
+
+PlayerModel* PassGoal::nearest_staying_mate() const {
+  const TeamModel* team = owner_->get_team();
+  if (!team) return nullptr;
+  PlayerModel* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (PlayerModel* candidate : team->get_field_players()) {
+    if (candidate == owner_ || orders::is_changing(*candidate)) continue;
+    const float d = candidate->get_position_2d().squaredDistance(owner_->get_position_2d());
+    if (d < best) {
+      best = d;
+      nearest = candidate;
+    }
+  }
+  return nearest;
 }
 
 std::int32_t PassGoal::update(float dt) {
@@ -264,6 +281,9 @@ std::int32_t PassGoal::update(float dt) {
     if (use_score_method_) {
       if (PlayerModel* best = choose_receiver()) receiver_ = best;
     }
+    // A receiver on his way off the court would leave the ball to nobody:
+    // it goes to the nearest team-mate who stays.
+    if (receiver_ && orders::is_changing(*receiver_)) receiver_ = nearest_staying_mate();
     if (receiver_ && receiver_ != owner_) {
       tPassParameter pass;
       pass.receiver = receiver_;

@@ -218,27 +218,10 @@ void BallModel::update(float dt) {
     PhysicalModel::update(dt);
     const bool airborne = position_.y > court::BALL_RADIUS;
     if (airborne) velocity_.y -= court::GRAVITY * dt;
-    // The move is checked before the floor: a post or net met on the way
-    // stops the ball there, and only a ball that still reaches the floor
-    // bounces on it.
-    resolve_contacts();
-    if (!airborne && position_.y <= court::BALL_RADIUS) {
-      position_.y = court::BALL_RADIUS;
-      // A damaged position never reaches the collision world.
-      if (std::isfinite(position_.x) && std::isfinite(position_.z))
-        collision_object_->getWorldTransform().setOrigin(
-            btVector3(position_.x, position_.y, position_.z));
-      if (velocity_.squaredLength() > 0.25f)
-        for_each_listener([&](BallListener* l) { l->on_ball_event(BE_FLOOR, nullptr); });
-      velocity_.y = -0.5f * velocity_.y;
-      velocity_.x *= 0.8f;
-      velocity_.z *= 0.8f;
-      if (std::fabs(velocity_.y) > 1.0f)
-        set_spin();
-      else
-        reset_spin();
-      if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
-    }
+    if (airborne)
+      resolve_contacts();
+    else
+      move_to_floor(dt);
     roll_off_goal_top(dt);
     push_out_of_goals();
   }
@@ -258,6 +241,56 @@ void BallModel::update(float dt) {
     trajectory_.advance();
   }
   caught_mark_ = false;
+}
+
+void BallModel::move_to_floor(float dt) {
+  const Ogre::Vector3 start = previous_position_;
+  const Ogre::Vector3 end = position_;
+  const float drop = start.y - end.y;
+  if (start.y <= court::BALL_RADIUS || drop <= 0.0f) {
+    // Rolling, or lying: the floor is under the whole move.
+    resolve_contacts();
+    if (position_.y <= court::BALL_RADIUS) bounce_on_floor();
+    return;
+  }
+  // The way down to the floor: a post or net met on it stops the ball
+  // there, above the floor, and it bounces on nothing this tick.
+  const float share = (start.y - court::BALL_RADIUS) / drop;
+  position_ = start + (end - start) * share;
+  resolve_contacts();
+  if (collided_this_tick_) return;
+  bounce_on_floor();
+  // The rest of the tick from the floor, at the bounced speed.
+  const Ogre::Vector3 floor = position_;
+  previous_position_ = floor;
+  position_ = floor + velocity_ * (dt * (1.0f - share));
+  resolve_contacts();
+  if (collided_this_tick_) return;
+  // Nothing met: the ball ends the tick where the flight's forecast has a
+  // bounce put it, on the floor below the end of its move.
+  previous_position_ = start;
+  position_ = Ogre::Vector3(end.x, court::BALL_RADIUS, end.z);
+  if (std::isfinite(position_.x) && std::isfinite(position_.z))
+    collision_object_->getWorldTransform().setOrigin(
+        btVector3(position_.x, position_.y, position_.z));
+}
+
+void BallModel::bounce_on_floor() {
+  position_.y = court::BALL_RADIUS;
+  // A damaged position never reaches the collision world.
+  if (std::isfinite(position_.x) && std::isfinite(position_.z))
+    collision_object_->getWorldTransform().setOrigin(
+        btVector3(position_.x, position_.y, position_.z));
+  if (velocity_.squaredLength() > 0.25f)
+    for_each_listener([&](BallListener* l) { l->on_ball_event(BE_FLOOR, nullptr); });
+  velocity_.y = -0.5f * velocity_.y;
+  velocity_.x *= 0.8f;
+  velocity_.z *= 0.8f;
+  if (std::fabs(velocity_.y) > 1.0f)
+    set_spin();
+  else
+    reset_spin();
+  if (std::fabs(velocity_.y) <= 0.25f) velocity_.y = 0.0f;
 }
 
 // --- Queries -----------------------------------------------------------------

@@ -138,6 +138,11 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   // Sweeps this tick's move for contacts at once, so that the position
   // the tick ends with is clear of every goal part.
   void resolve_contacts();
+  // A move that ends on or below the floor: the contacts the ball meets
+  // before the floor first, then the bounce, then those after it.
+  void move_to_floor(float dt);
+  // The bounce at the floor: the ball on it, its speed turned and damped.
+  void bounce_on_floor();
   // A solid contact with the part the ball lies on (or against) is handled
   // quietly; the part is let go once the ball is RESTING_GAP clear of it.
   bool is_resting_contact(const btCollisionObject* part) const {

@@ -507,3 +507,39 @@ TEST(Hold, NoHoldBeyondAStep) {
     EXPECT_TRUE(s.match.fouls.empty());
   }
 }
+
+// A throw ordered while the player is held (a human's order) is kept and
+// starts when the hold lets him go, unless the referee whistled meanwhile.
+TEST(Hold, AThrowOrderedWhileHeldStartsWhenTheHoldEnds) {
+  for (const bool whistled : {false, true}) {
+    SCOPED_TRACE(whistled ? "whistled during the hold" : "play goes on");
+    ActionScene s;
+    PlayerModel& holder = s.visitor(1);
+    PlayerModel& held = s.home(1);
+    s.give_ball(held);
+    raise_hold_at(s, holder, held, 0.0f, 1.0f);
+    auto* be_held = static_cast<BeHold*>(held.get_action(ov::action::AT_BEHOLD));
+    ASSERT_TRUE(
+        s.run_until([&] { return held.get_current_action_id() == ov::action::AT_BEHOLD; }, 30));
+    s.run(3);
+    ov::tThrowParameter order;
+    order.kind = 1;
+    order.player = &held;
+    ASSERT_NE(held.get_enemy_goal(), nullptr);
+    order.point = held.get_enemy_goal()->get_position() + Ogre::Vector3(0.5f, 1.0f, 0.0f);
+    qapf::SmartPtr<ov::GameCommand> command(
+        new PlayerModel::ThrowCommando(&held, order, true, false, 0.0f));
+    s.game->raise_command(command, false);
+    s.run(1);
+    ASSERT_EQ(held.get_current_action_id(), ov::action::AT_BEHOLD) << "still held";
+    if (whistled) s.match.state = ov::MS_FREETHROW;
+    ASSERT_TRUE(s.run_until([&] { return be_held->is_finished(); }, 60));
+    if (whistled) s.match.state = ov::MS_PLAYING;  // the restart, long after
+    bool threw = false;
+    for (int i = 0; i < 10 && !threw; ++i) {
+      s.run(1);
+      threw = held.get_current_action_id() == ov::action::AT_THROW;
+    }
+    EXPECT_EQ(threw, !whistled);
+  }
+}

@@ -653,3 +653,29 @@ TEST(PassCatch, PassTargetLeadsARunnerAndStaysInsideTheCourt) {
     }
   }
 }
+
+// A poor passer's pass misses where he aims it, along the court and across
+// by up to 1.1 m, but never over the receiver's head nor into the floor:
+// it flies at 1.0-2.2 m (the aim's 1.6 m +- 0.6 m), where his hands get it.
+TEST(PassCatch, APoorPassersMissStaysAtCatchingHeight) {
+  float lowest = 10.0f, highest = 0.0f;
+  for (int i = 0; i < 12; ++i) {
+    ActionScene s(tActionSceneSetup{false, 700u + static_cast<unsigned>(i)});
+    PlayerModel& receiver = s.home(0);
+    PlayerModel& passer = s.home(1);
+    // Every pass of his misses.
+    const_cast<ov::db::PlayerEntry&>(passer.get_entry()).set_factor(0.0f);
+    s.place(receiver, 0.0f, -6.0f, 90.0f);
+    s.place(passer, 0.0f, 4.0f, -90.0f);
+    s.give_ball(passer);
+    s.run(2);
+    pass_to(passer, receiver);
+    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << i;
+    const float height = s.ball().get_target().y;
+    lowest = std::min(lowest, height);
+    highest = std::max(highest, height);
+  }
+  EXPECT_GE(lowest, 1.0f - 1e-4f);
+  EXPECT_LE(highest, 2.2f + 1e-4f);
+  EXPECT_GT(highest - lowest, 0.1f) << "the misses vary";
+}

@@ -33,6 +33,7 @@ TEST(AiMatchTicks, AWarmMatchTickAllocatesNothing) {
     const Ogre::Vector3 ball_before = match.get_ball()->get_position();
     long most = 0;
     int worst_tick = -1;
+    int open_play = 0;  // ticks of the minute in open play
     // Tick by tick, so a failure names the first tick that allocated.
     for (int i = 0; i < 1800; ++i) {
       const long allocations = vtest::allocations_in([&] { game->update(dt); });
@@ -40,9 +41,14 @@ TEST(AiMatchTicks, AWarmMatchTickAllocatesNothing) {
         most = allocations;
         worst_tick = i;
       }
+      open_play += match.get_current_state_id() == ov::MS_PLAYING ? 1 : 0;
     }
     EXPECT_EQ(most, 0) << "seed " << seed << ": tick " << worst_tick << " after the warm-up";
-    EXPECT_LT(match.get_status().period_time_left, clock_before - 50.0f) << "the clock ran";
+    // The clock ran through the open play of the minute (a seven-metre
+    // throw's stop may take a quarter of it).
+    const float ran = clock_before - match.get_status().period_time_left;
+    EXPECT_GT(ran, 30.0f) << "seed " << seed << ": the clock ran";
+    EXPECT_GE(ran, static_cast<float>(open_play) * dt - 2.0f) << "seed " << seed;
     EXPECT_NE(match.get_ball()->get_position(), ball_before) << "the ball moved";
   }
 }

@@ -211,7 +211,8 @@ TEST_F(AttackGoals, WingWalksBackOnlyWhenOffHisPosition) {
 
 // A wing on his place does not stand rooted through a long attack: after
 // some seconds he steps 1 to 2 m out of his corner (up the court or in
-// along the line, never wider nor nearer the goal line) and later back,
+// along the line, never wider nor nearer the goal line, and never in
+// beyond 8 m from the middle) and later back,
 // also when the goal is given to him anew every half second (as the team's
 // AI does late in an attack).
 TEST_F(AttackGoals, AWingOnHisPlaceStepsOutOfHisCornerAndBack) {
@@ -241,6 +242,9 @@ TEST_F(AttackGoals, AWingOnHisPlaceStepsOutOfHisCornerAndBack) {
       EXPECT_LE(away, 2.2f) << i;
       EXPECT_LE(std::fabs(at.x), std::fabs(f.x) + 0.3f) << "no wider than his place, tick " << i;
       EXPECT_LE(std::fabs(at.y), std::fabs(f.y) + 0.3f) << "no nearer the goal line, tick " << i;
+      // Out wide of the goal area (15 m across), where he gives the attack its width.
+      EXPECT_GE(std::fabs(at.x), SidePlayerGoal::WING_WIDTH - 0.1f)
+          << "wide of the goal area, tick " << i;
     }
     EXPECT_GT(furthest, 0.9f) << "he never left his place";
     EXPECT_TRUE(back) << "he never came back to his place";

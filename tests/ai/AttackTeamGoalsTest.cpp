@@ -329,6 +329,56 @@ TEST_F(PrepareAttackGoalTest, AHolderWhoHasLeftTheCourtGetsNoRole) {
   EXPECT_EQ(next_goal(h), AG_ATTACKER);
 }
 
+// A team-mate on his way off the court (a change decided, or running to
+// the substitution area) is left out of the line and gets no pass: along
+// the line the ball goes to the next player, the keeper's to the next nearest.
+TEST_F(PrepareAttackGoalTest, ATeamMateOnHisWayOffGetsNoPass) {
+  for (const std::int32_t leaving : {AG_INTERCHANGE, AG_TIMEPENALITY}) {
+    SCOPED_TRACE(leaving);
+    {
+      PrepareAttackGoal goal(&home());
+      goal.activate();
+      const std::vector<ov::PlayerModel*> line = line_across(goal, true);
+      ASSERT_EQ(line.size(), 5u);
+      ov::PlayerModel& off = *line[2];
+      vtest::agent(off).set_next_goal_id(leaving);
+      vtest::agent(off).set_accepts_goals(false);
+      ov::PlayerModel& h = *line[1];
+      give_ball(h);
+      goal.update(0.01f);
+      EXPECT_EQ(std::find(goal.get_line().begin(), goal.get_line().end(), &off),
+                goal.get_line().end());
+      ASSERT_EQ(next_goal(h), AG_PASS);
+      EXPECT_NE(scene_.setup.passes[&h].receiver, &off);
+      EXPECT_NE(scene_.setup.passes[&h].receiver, nullptr);
+      vtest::agent(off).set_accepts_goals(true);
+      vtest::agent(off).set_next_goal_id(AG_NONE);
+    }
+    {
+      scene_.setup.passes.clear();
+      ov::PlayerModel& keeper = *home().get_keeper();
+      scene_.park(home());
+      vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f);
+      ov::PlayerModel& nearest = *home().get_field_players()[4];
+      ov::PlayerModel& next = *home().get_field_players()[3];
+      vtest::tTeamGoalScene::place(nearest, 2.0f, 14.0f);
+      vtest::tTeamGoalScene::place(next, -3.0f, 13.0f);
+      vtest::agent(nearest).set_next_goal_id(leaving);
+      vtest::agent(nearest).set_accepts_goals(false);
+      PrepareAttackGoal goal(&home());
+      goal.activate();
+      goal.update(0.01f);
+      goal.choose_target();
+      give_ball(keeper);
+      goal.update(0.01f);
+      EXPECT_EQ(next_goal(keeper), AG_PASS);
+      EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &next);
+      vtest::agent(nearest).set_accepts_goals(true);
+      vtest::agent(nearest).set_next_goal_id(AG_NONE);
+    }
+  }
+}
+
 TEST_F(PrepareAttackGoalTest, APassWithAnOpponentInItsWayGoesTheOtherWayAlongTheLine) {
   // Home attacks the goal at z = -20; the line across the court at z = -8,
   // the target at its right end; the visitors parked at the side line.

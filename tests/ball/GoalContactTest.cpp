@@ -247,6 +247,42 @@ TEST(GoalFrame, ALowBallAtThePostIsStoppedThereBeforeTheFloor) {
       }
 }
 
+// A low ball that reaches the floor first and the post after its bounce,
+// both in one tick: it bounces (heard before the post), then the post sends
+// the bounced ball back with 40 % to 50 % of its speed, still rising.
+TEST(GoalFrame, ABallBouncingBeforeThePostMeetsThePostAfterTheBounce) {
+  constexpr float DROP = 4.5f;         // m/s down
+  constexpr float POST_FRONT = 19.9f;  // the posts stand 0.2 m thick on the line
+  for (float s : {1.0f, -1.0f})
+    for (float speed : {10.0f, 20.0f, 30.0f})
+      for (float floor_at : {0.15f, 0.35f, 0.55f})  // share of the tick before the floor
+        for (float px : {-1.55f, 1.55f}) {
+          const float step = speed / 30.0f;
+          // After the bounce the ball keeps 80 % of its way along the
+          // court; it meets the post's front face three quarters into the tick.
+          const float way = step * (floor_at + 0.8f * (0.75f - floor_at));
+          const tShot shot{"ball bouncing before a post",
+                           {px, RADIUS + DROP / 30.0f * floor_at, s * (POST_FRONT - RADIUS - way)},
+                           {0.0f, -DROP, s * speed}};
+          GoalScene scene;
+          launch(*scene.ball, shot);
+          scene.tick();
+          const std::string what = describe(shot) + " floor at " + std::to_string(floor_at);
+          std::vector<std::int32_t> order;
+          for (const auto& heard : scene.heard.events)
+            if (heard.event == ov::BE_FLOOR || heard.event == ov::BE_POLE)
+              order.push_back(heard.event);
+          ASSERT_EQ(order, (std::vector<std::int32_t>{ov::BE_FLOOR, ov::BE_POLE})) << what;
+          const Ogre::Vector3 bounced(0.0f, 0.5f * DROP, s * 0.8f * speed);
+          const Ogre::Vector3 out = scene.ball->get_velocity();
+          EXPECT_GE(out.length(), 0.4f * bounced.length() - 1e-3f) << what;
+          EXPECT_LE(out.length(), 0.5f * bounced.length() + 1e-3f) << what;
+          EXPECT_GT(out.y, 0.0f) << what << ": " << out;
+          EXPECT_LT(s * out.z, 0.0f) << what << ": " << out;
+          EXPECT_GE(scene.ball->get_position().y, RADIUS - 1e-4f) << what;
+        }
+}
+
 TEST(GoalLine, AGoalNeedsTheWholeBallOverTheLine) {
   // Shots into the goal: a goal is given at most once, and only with the
   // ball wholly behind the line (a shot may also meet a post and stay out).

@@ -725,6 +725,36 @@ void MatchTally::watch_players(float dt) {
                          static_cast<int>(p->get_current_action_id()));
         }
       }
+      // The body's acceleration across the floor: its speed from last
+      // tick's step against the step before.
+      const bool measuring = on_court && w.on_court && w.open_play && open_play && dt > 0.0f;
+      if (measuring) {
+        const Ogre::Vector2 velocity = (at - w.last) / dt;
+        if (w.measured && velocity.length() < 12.0f && w.velocity.length() < 12.0f) {
+          const float change = (velocity - w.velocity).length() / dt;
+          const bool speeding = velocity.squaredLength() > w.velocity.squaredLength();
+          const float limit = speeding ? ACCEL_LIMIT : BRAKE_LIMIT;
+          ++tally.accel_ticks;
+          tally.accel_most = std::max(tally.accel_most, change);
+          if (change > limit + ACCEL_SLACK) {
+            ++tally.accel_over;
+            if (events_)
+              if (const ov::movement::MotionController* body = p->get_motion_controller())
+                std::fprintf(events_,
+                             "accel t%7.1f %s %s %.1f m/s2 %s action %d %s push %.2f m "
+                             "speed %.1f -> %.1f\n",
+                             static_cast<double>(time_), team->get_country_code().c_str(),
+                             p->get_entry().get_short_name().c_str(), static_cast<double>(change),
+                             speeding ? "up" : "down", static_cast<int>(p->get_current_action_id()),
+                             body->get_current() == &body->get_mover() ? "mover" : "clip",
+                             static_cast<double>(p->get_separation_push().length()),
+                             static_cast<double>(w.velocity.length()),
+                             static_cast<double>(velocity.length()));
+          }
+        }
+        w.velocity = velocity;
+      }
+      w.measured = measuring;
       w.on_court = on_court;
       w.open_play = open_play;
       w.last = at;
@@ -952,6 +982,7 @@ void MatchTally::watch_width(float dt) {
   }
   const float goal_z = goal->get_position_2d().y;
   std::array<std::pair<float, float>, 8> out{};  // (depth, across)
+  std::array<int, 8> goals{};                    // their agents' goals
   std::size_t n = 0;
   for (ov::PlayerModel* p : team->get_field_players()) {
     if (p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT || p->is_keeper()) continue;
@@ -960,7 +991,11 @@ void MatchTally::watch_width(float dt) {
       look_clock_ = 0.0f;
       return;
     }
-    if (n < out.size()) out[n++] = {std::fabs(goal_z - at.y), at.x};
+    if (n < out.size()) {
+      const auto* agent = ov::ai::agent_of(*p);
+      goals[n] = agent ? static_cast<int>(agent->get_current_goal_id()) : -1;
+      out[n++] = {std::fabs(goal_z - at.y), at.x};
+    }
   }
   look_clock_ += dt;
   if (n < 5 || look_clock_ < LOOK_SECONDS) return;
@@ -968,16 +1003,19 @@ void MatchTally::watch_width(float dt) {
   tTeamTally& tally = teams_[static_cast<std::size_t>(i)];
   ++tally.attack_looks;
   // The goal area is 15 m wide: 3 m between the posts and a 6 m arc either
-  // side. The three deepest players, one at a time.
+  // side. The backs stand within that width in every attack; the attack is
+  // narrow when nobody, wings included, stands out wide of it.
   bool narrow = true;
-  for (int k = 0; k < 3; ++k) {
-    std::size_t deepest = 0;
-    for (std::size_t j = 1; j < n; ++j)
-      if (out[j].first > out[deepest].first) deepest = j;
-    narrow = narrow && std::fabs(out[deepest].second) < 7.5f;
-    out[deepest].first = -1.0f;
-  }
-  if (narrow) ++tally.narrow_looks;
+  for (std::size_t j = 0; j < n; ++j) narrow = narrow && std::fabs(out[j].second) < 7.5f;
+  if (!narrow) return;
+  ++tally.narrow_looks;
+  if (!events_) return;
+  std::fprintf(events_, "narrow t%7.1f %s across", static_cast<double>(time_),
+               team->get_country_code().c_str());
+  for (std::size_t j = 0; j < n; ++j)
+    std::fprintf(events_, " %.1f,%.1f,%d", static_cast<double>(out[j].second),
+                 static_cast<double>(out[j].first), goals[j]);
+  std::fprintf(events_, "\n");
 }
 
 }  // namespace matchsim

@@ -92,9 +92,16 @@ struct tTeamTally {
   std::int32_t players_over_4_8_km = 0;
   float most_km = 0.0f;
   // Looks at the team's set attack (every LOOK_SECONDS of it) and those in
-  // which all its back-court players stood within the goal area's width.
+  // which the whole attack stood within the goal area's width (no field
+  // player out wide by a side line).
   std::int32_t attack_looks = 0;
   std::int32_t narrow_looks = 0;
+  // Field-player ticks of open play measured for acceleration (the change
+  // of the body's speed across the floor from one tick to the next), those
+  // beyond 4 m/s2 speeding up or 6 m/s2 braking, and the largest (m/s2).
+  std::int32_t accel_ticks = 0;
+  std::int32_t accel_over = 0;
+  float accel_most = 0.0f;
   std::int32_t total_shots() const;
 };
 
@@ -120,6 +127,10 @@ class MatchTally : public ov::MatchListener {
   // Seconds of open play a keeper on court may stand on one spot before
   // the spell counts as idle.
   static constexpr float KEEPER_IDLE_SECONDS = 30.0f;
+  // A body's limits across the floor (m/s2), and what a tick's rounding may add.
+  static constexpr float ACCEL_LIMIT = 4.0f;
+  static constexpr float BRAKE_LIMIT = 6.0f;
+  static constexpr float ACCEL_SLACK = 0.5f;
   // Seconds on court from which a player's distance counts against 4.8 km.
   static constexpr float FULL_SHIFT_SECONDS = 20.0f * 60.0f;
   // Seconds of set attack between two looks at its width.
@@ -212,12 +223,14 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 spot = Ogre::Vector2::ZERO;
     float still = 0.0f;  // seconds of open play on that spot
     bool frozen = false;
-    bool idle = false;                         // counted as an idle holder on this spot
-    bool held = false;                         // held the ball last tick
-    Ogre::Vector2 last = Ogre::Vector2::ZERO;  // where he stood last tick
-    bool on_court = false;                     // a field player on court last tick
-    bool open_play = false;                    // ... in open play
-    bool holding = false;                      // held an opponent last tick
+    bool idle = false;                             // counted as an idle holder on this spot
+    bool held = false;                             // held the ball last tick
+    Ogre::Vector2 last = Ogre::Vector2::ZERO;      // where he stood last tick
+    Ogre::Vector2 velocity = Ogre::Vector2::ZERO;  // across the floor last tick
+    bool measured = false;                         // velocity is last tick's
+    bool on_court = false;                         // a field player on court last tick
+    bool open_play = false;                        // ... in open play
+    bool holding = false;                          // held an opponent last tick
     // While his hold waits to take hold: the play as it stood last tick.
     bool hold_waiting = false;
     bool play_ball = false;
