@@ -278,8 +278,7 @@ bool SevenMeter::is_outcome_known() {
 void SevenMeter::update_throwing(float dt) {
   // Once thrown, the throw ends when its outcome is known.
   if (thrown_ && is_outcome_known()) {
-    state_ = SM_OVER;
-    idle_keeper();
+    end_throw();
     return;
   }
   // The wait goes on below 0: WHISTLE_BEFORE - wait_ bounds the time since
@@ -301,8 +300,7 @@ void SevenMeter::update_throwing(float dt) {
     animation_count_ += 1;
     if (animation_count_ == 2) direct_throw_ = true;
     if (animation_count_ >= 3) {
-      state_ = SM_OVER;
-      idle_keeper();
+      end_throw();
     } else {
       enter(SM_THROWING);
     }
@@ -457,6 +455,7 @@ void SevenMeter::clear_run_state() {
   keeper_ = nullptr;
   has_clip_ = false;
   thrown_ = false;
+  keeper_touched_ = false;
   whistled_ = false;
   direct_throw_ = false;
   keeper_animation_pending_ = false;
@@ -470,14 +469,24 @@ void SevenMeter::on_goal(BallModel*, Goal*) {
   goal_ = true;
 }
 
-void SevenMeter::on_ball_event(std::int32_t event, BallCollector*) {
+void SevenMeter::on_ball_event(std::int32_t event, BallCollector* collector) {
+  if (thrown_ && event == BE_PLAYER && keeper_ && collector == keeper_) keeper_touched_ = true;
   if (!setup_.end_on_ball_event || event == BE_FLOOR) return;
   if (state_ != SM_PREPARING && state_ != SM_THROWING) return;
   // A thrown ball off the post or a body may still go in: the throw ends
   // when its outcome is known (is_outcome_known).
   if (thrown_ && (event == BE_POLE || event == BE_PLAYER)) return;
+  end_throw();
+}
+
+void SevenMeter::end_throw() {
   state_ = SM_OVER;
   idle_keeper();
+  // A human keeper's save is logged like his throws and goals; only his
+  // steering controller, which a playback does not make, tells it.
+  const bool saved = thrown_ && !goal_ && (keeper_touched_ || ball_->get_ball_holder() == keeper_);
+  if (saved && keeper_controller_)
+    ov::g_log << "Human save: " << keeper_->get_entry().get_short_name() << qapf::logging::info;
 }
 
 // --- Replay state ------------------------------------------------------------------

@@ -162,6 +162,8 @@ class SevenMeter : public BallListener {
   void update_throwing(float dt);
   bool is_outcome_known();
   void idle_keeper();
+  // The throw is over (state 4); a human keeper's save is logged.
+  void end_throw();
   void start_next_clip();
   // Plays the thrower's clip for the current step: a feint only when the
   // throw after it still lets the ball go in time, the throw otherwise.
@@ -188,6 +190,8 @@ class SevenMeter : public BallListener {
   bool whistled_ = false;
   bool goal_ = false;
   bool thrown_ = false;
+  // The thrown ball touched the keeper (for the log of a human's save only).
+  bool keeper_touched_ = false;
   int preparation_count_ = 0;
   // Seconds before the throw clips start; it runs on below 0 while they play.
   float wait_ = 0.0f;

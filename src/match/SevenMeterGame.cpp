@@ -9,6 +9,7 @@
 #include "match/SevenMeter.h"
 #include "player/Action.h"
 #include "player/FansModel.h"
+#include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamMatch.h"
@@ -48,6 +49,7 @@ SevenMeterGame::~SevenMeterGame() {
   if (ball_ && listening_) ball_->remove_listener(this);
   ball_ = nullptr;
   crowd_ = nullptr;
+  player_contacts_ = nullptr;
   finished_callback_ = nullptr;
 }
 
@@ -148,6 +150,8 @@ void SevenMeterGame::build_environment() {
   Goal* goal = stadium_->get_field()->get_first_goal();
   home_team_->set_goal_overrides(nullptr, goal);
   visitor_team_->set_goal_overrides(nullptr, goal);
+  // The ball meets the players' bodies, the keeper's above all, as in a match.
+  player_contacts_ = create_player_ball_collision_model(this);
 }
 
 qapf::SmartPtr<TeamModel> SevenMeterGame::create_team(bool home) {

@@ -35,6 +35,7 @@ namespace ov {
 class BallModel;
 class FansModel;
 class IFadeMaterial;
+class PlayerBallCollisionModel;
 class PlayerModel;
 class SevenMeter;
 class StadiumModel;
@@ -170,6 +171,8 @@ class SevenMeterGame : public Game, public BallListener {
   qapf::SmartPtr<BallModel> ball_;
   qapf::SmartPtr<FansModel> crowd_;
   qapf::SmartPtr<StadiumModel> stadium_;
+  // The ball's contacts with the players' bodies (a match's game has its own).
+  qapf::SmartPtr<PlayerBallCollisionModel> player_contacts_;
   TeamModel* home_team_ = nullptr;
   TeamModel* visitor_team_ = nullptr;
   qapf::SmartPtr<TeamModel> own_home_;

@@ -2,6 +2,7 @@
 // whistle, the aim, the events that end it, the cameras, missing clips, and
 // the throw as the match takes it after a foul.
 
+#include "LogCapture.h"
 #include "MatchRulesSupport.h"
 
 #include "match/MatchSevenMeterStates.h"
@@ -372,6 +373,57 @@ TEST(SevenMeter, AThrownBallOffThePostOrTheKeeperIsWatchedToItsOutcome) {
       ASSERT_EQ(t.finished, 1);
       EXPECT_EQ(goal_at_end, goes_in);
     }
+}
+
+// A human keeper's save is logged ("Human save: NAME") like his throws and
+// goals: the ball off his body and not in. A ball that goes in after all, one
+// wide of him, or a computer keeper's save is no human save.
+TEST(SevenMeter, AHumanKeepersSaveIsLogged) {
+  struct tCase {
+    const char* name;
+    bool human;
+    bool touched;
+    bool goes_in;
+    bool logged;
+  };
+  const tCase cases[] = {
+      {"human saves", true, true, false, true},
+      {"off the human into the goal", true, true, true, false},
+      {"wide of the human", true, false, false, false},
+      {"computer saves", false, true, false, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tThrowFixture t;
+    if (c.human) {
+      ov::tHumanControllerSetup human;
+      human.device = 3;
+      human.marker = 6;
+      t.setup.keeper_controller =
+          qapf::SmartPtr<ov::IGameController>(new ov::StandInHumanController(human));
+    }
+    LogCapture log;
+    t.start();
+    ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
+    for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
+      t.f.raw_tick();
+      t.update();
+    }
+    ASSERT_TRUE(t.throw_sequence.is_thrown());
+    const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
+    t.f.ball.set_position(Ogre::Vector3(0.5f, 1.0f, 19.0f * s));
+    t.f.ball.set_velocity(Ogre::Vector3(0.0f, 0.5f, (c.goes_in ? 6.0f : -6.0f) * s));
+    if (c.touched) t.throw_sequence.on_ball_event(ov::BE_PLAYER, t.setup.keeper);
+    for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
+      t.f.raw_tick();
+      t.update();
+    }
+    ASSERT_EQ(t.finished, 1);
+    EXPECT_EQ(t.throw_sequence.is_goal(), c.goes_in);
+    const std::string line = "Human save: " + t.setup.keeper->get_entry().get_short_name();
+    EXPECT_EQ(log.contains(line), c.logged);
+    EXPECT_EQ(log.contains("Human save: "), c.logged);
+  }
 }
 
 TEST(SevenMeter, StartWithoutThrowerOrKeeperIsRefused) {

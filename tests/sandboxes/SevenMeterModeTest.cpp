@@ -1,13 +1,15 @@
 // The seven-metre mode without a window: a whole shoot-out of the computer's
 // players between the set-up's nations up to the menu of its end, the
-// display following it, and a pause in the middle after which the set-up
-// applies again. Runs in its own process (ctest "shell_shootout"): the
-// headless OgreMain it starts stays for the process.
+// display following it, a pause in the middle after which the set-up
+// applies again, and how often its throws go in. Runs in its own process (ctest "shell_shootout"):
+// the headless OgreMain it starts stays for the process.
 
 #include "devices/DeviceMap.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "gui/ShootoutScreens.h"
+#include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "play/SevenMeterHud.h"
 #include "player/TeamModel.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +210,52 @@ TEST_F(SevenMeterMode, AMessageBoxStopsTheClockAndNoLeaves) {
   seven->on_message_box_result(4);
   EXPECT_FLOAT_EQ(app.get_time_scale(), 1.0f);
   EXPECT_EQ(app.get_pending_request().state_name, "MainMenu");
+}
+
+// Computer sides' shoot-outs of the mode, played to their ends one after
+// another with the game's seeds 1, 2, ...: their throws go in about three
+// times in four, as real seven-metre throws (and the match's) do; a keeper
+// the ball passes through lets in more than nine in ten.
+// VELMORA_SHOOTOUT_THROWS=n plays at least n throws and prints the
+// figure (a tool run).
+TEST_F(SevenMeterMode, ComputerSidesConvertAboutThreeInFourThrows) {
+  const ov::tMatchSetup& match = mode.setup;
+  int wanted = 100;
+  if (const char* n = std::getenv("VELMORA_SHOOTOUT_THROWS")) wanted = std::atoi(n);
+  int throws = 0, goals = 0;
+  // The computer's players' minds, as a match of the builder has them.
+  static const ov::sb::MatchBuilder builder;
+  const qapf::SmartPtr<ov::sb::SandboxGame> minds = builder.build(ov::sb::tMatchPlan());
+  for (unsigned seed = 1; throws < wanted; ++seed) {
+    ov::tMatchServices services;
+    services.agents = minds->match_setup.services.agents;
+    services.match_agents = minds->match_setup.services.match_agents;
+    services.motion_parameters = &ov::sb::staged_motion_data();
+    ov::tSevenMeterSetup setup;
+    setup.stadium_parameter = match.stadium_parameter;
+    setup.home = match.home;
+    setup.visitor = match.visitor;
+    setup.tunables = match.tunables;
+    qapf::SmartPtr<ov::SevenMeterGame> game(new ov::SevenMeterGame());
+    game->set_setup(setup);
+    game->set_services(services);
+    game->initialize({{"seed", std::to_string(seed)}});
+    int attempts = 0;
+    bool over = false;
+    game->set_finished_callback([&] {
+      over = true;
+      attempts = game->get_attempts();
+      goals += game->get_home_goals() + game->get_visitor_goals();
+    });
+    for (int i = 0; i < 30 * 60 * 10 && !over; ++i) game->update(TICK);
+    ASSERT_TRUE(over) << "seed " << seed;
+    throws += attempts;
+  }
+  const double share = static_cast<double>(goals) / throws;
+  std::printf("seven-metre throws of the mode: %d of %d in (%.1f %%)\n", goals, throws,
+              100.0 * share);
+  EXPECT_GE(share, 0.65);
+  EXPECT_LE(share, 0.80);
 }
 
 }  // namespace
