@@ -7,9 +7,9 @@
 #include "AiTiming.h"
 #include "MatchSim.h"
 
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchStatus.h"
-#include "sandbox/SandboxGame.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qapf/Paths.h>

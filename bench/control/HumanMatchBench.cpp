@@ -10,11 +10,11 @@
 #include "control/HumanControllerFactory.h"
 #include "control/SteeringView.h"
 #include "devices/DeviceMap.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/MatchStatus.h"
 #include "match/ModelClasses.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 // the GUI's widgets are absent, so MyGUI's own caption work is not in it
 // (the presenter sets about one caption a second while the clock runs).
 
+#include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "gui/AppMessage.h"
 #include "match/MatchModel.h"
 #include "play/AppLoading.h"
 #include "play/AppMatchState.h"
 #include "play/PlayHost.h"
-#include "sandbox/MatchBuilder.h"
-#include "sandbox/SandboxGame.h"
 
 #include <benchmark/benchmark.h>
 #include <qapf/BasicApplication.h>

@@ -9,6 +9,7 @@
 #include "MatchShapes.h"
 #include "MatchSim.h"
 #include "engine/BasicGame.h"
+#include "game/SandboxGame.h"
 #include "player/FansModel.h"
 #include "rendering/AdvertisingBoards.h"
 #include "rendering/ArenaViews.h"
@@ -18,7 +19,6 @@
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
 #include "rendering/StadiumViews.h"
-#include "sandbox/SandboxGame.h"
 #include "sound/SoundManager.h"
 
 #include <OgreRoot.h>

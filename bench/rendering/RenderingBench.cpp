@@ -3,6 +3,7 @@
 // xvfb-run from the staged game folder).
 
 #include "MatchSim.h"
+#include "game/SandboxGame.h"
 #include "player/PlayerModel.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -11,7 +12,6 @@
 #include "rendering/Ogre3DPlayerView.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
-#include "sandbox/SandboxGame.h"
 
 #include <OgreQuaternion.h>
 #include <OgreRoot.h>

@@ -3,6 +3,9 @@
 #include "data/TeamEntry.h"
 #include "devices/DeviceMaps.h"
 #include "engine/StoredReplay.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "gui/MatchScreens.h"
 #include "gui/Music.h"
 #include "match/MatchSetup.h"
@@ -11,9 +14,6 @@
 #include "play/PlayHost.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
-#include "sandbox/SandboxGame.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qapf/Archive.h>

@@ -14,6 +14,7 @@
 #include "devices/DeviceMaps.h"
 #include "engine/Goal.h"
 #include "engine/ScriptHost.h"
+#include "game/SandboxGame.h"
 #include "gui/LightSetupTweaking.h"
 #include "gui/Localisation.h"
 #include "gui/MatchScreens.h"
@@ -28,7 +29,6 @@
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "sandbox/SandboxGame.h"
 #include "scripting/HeadlessBallView.h"
 
 #include <qapf/BasicApplication.h>

@@ -2,9 +2,9 @@
 
 #include "devices/DeviceMaps.h"
 #include "devices/InputAction.h"
+#include "game/SandboxGame.h"
 #include "gui/GuiHost.h"
 #include "rendering/MVCRendererOgre3D.h"
-#include "sandbox/SandboxGame.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>

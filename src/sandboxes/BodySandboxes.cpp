@@ -10,6 +10,7 @@
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
 #include "engine/BallTrajectory.h"
+#include "game/SandboxMarkers.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
 #include "movement/MotionControllerModule.h"
@@ -23,7 +24,6 @@
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/PlayerBody.h"
-#include "sandbox/SandboxMarkers.h"
 
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>

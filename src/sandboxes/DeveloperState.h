@@ -5,7 +5,7 @@
 // input manager of the application, and Escape ending the program (the
 // sandboxes that belong to a menu go back to it instead).
 
-#include "sandbox/TweakBindings.h"
+#include "game/TweakBindings.h"
 #include "sandboxes/DeveloperSandboxes.h"
 #include "sandboxes/SandboxPanel.h"
 #include "sandboxes/SandboxState.h"

@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
@@ -9,7 +10,6 @@
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/OgreRootGuard.h"
 #include "rendering/SdlWindow.h"
-#include "sandbox/MatchBuilder.h"
 #include "shell/CrashHandler.h"
 #include "shell/OptionEntries.h"
 #include "shell/Platform.h"

@@ -1,6 +1,7 @@
 #include "shell/GameMenuHost.h"
 
 #include "data/TeamDatabase.h"
+#include "game/MatchBuilder.h"
 #include "gui/MatchScreens.h"
 #include "gui/MenuScreens.h"
 #include "gui/Music.h"
@@ -11,7 +12,6 @@
 #include "play/AppLoading.h"
 #include "play/AppMatchState.h"
 #include "rendering/OgreRootGuard.h"
-#include "sandbox/MatchBuilder.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
 #include "shell/GameServices.h"

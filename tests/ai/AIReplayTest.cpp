@@ -13,12 +13,12 @@
 #include "ball/BallModel.h"
 #include "engine/Snapshot.h"
 #include "engine/StoredReplay.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/SandboxGame.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>

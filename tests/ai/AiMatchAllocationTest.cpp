@@ -6,9 +6,9 @@
 
 #include "ai/AgentFactory.h"
 #include "ball/BallModel.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchStatus.h"
-#include "sandbox/SandboxGame.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamFormation.h"
 #include "player/TeamModel.h"
-#include "sandbox/SandboxGame.h"
 
 #include <gtest/gtest.h>
 

@@ -11,13 +11,13 @@
 #include "control/HumanPlayerControllers.h"
 #include "control/SteeringView.h"
 #include "devices/DeviceMap.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "match/TeamController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 
 #include <memory>
 #include <vector>

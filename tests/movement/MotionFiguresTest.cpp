@@ -7,6 +7,8 @@
 #include "MovementTestSupport.h"
 #include "TestPaths.h"
 #include "ball/BallModel.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "movement/BoneSelection.h"
@@ -17,8 +19,6 @@
 #include "movement/TrajectoryDependantMotionSpace.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 
 #include <qomgal/BoneTable.h>
 

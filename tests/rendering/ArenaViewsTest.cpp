@@ -10,6 +10,7 @@
 #include "RenderingTestSupport.h"
 #include "ball/BallModel.h"
 #include "engine/Fadeable.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
 #include "player/FansModel.h"
@@ -26,7 +27,6 @@
 #include "rendering/OgreText.h"
 #include "rendering/PostEffects.h"
 #include "rendering/StadiumViews.h"
-#include "sandbox/SandboxGame.h"
 #include "sound/CrowdAtmosphere.h"
 #include "sound/SoundManager.h"
 

@@ -7,11 +7,11 @@
 #include "PictureHarness.h"
 #include "RenderingTestSupport.h"
 #include "engine/Digest.h"
+#include "game/SandboxGame.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/OgreText.h"
-#include "sandbox/SandboxGame.h"
 
 #include "rendering/RenderingPch.h"
 

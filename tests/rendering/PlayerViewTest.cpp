@@ -7,6 +7,7 @@
 #include "PictureHarness.h"
 #include "RenderingTestSupport.h"
 #include "ball/BallModel.h"
+#include "game/SandboxGame.h"
 #include "gui/ReplayControl.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
@@ -16,7 +17,6 @@
 #include "rendering/Ogre3DPlayerView.h"
 #include "rendering/PlayerBody.h"
 #include "rendering/PlayerNamecondition.h"
-#include "sandbox/SandboxGame.h"
 #include "sound/SoundListener.h"
 #include "sound/SoundManager.h"
 

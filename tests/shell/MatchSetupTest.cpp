@@ -2,8 +2,8 @@
 // and the controllers' key maps go with every copy, and the plan's new
 // fields reach the set-up.
 
+#include "game/MatchBuilder.h"
 #include "match/MatchSetup.h"
-#include "sandbox/MatchBuilder.h"
 
 #include <gtest/gtest.h>
 

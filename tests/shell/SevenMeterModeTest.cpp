@@ -5,11 +5,11 @@
 // headless OgreMain it starts stays for the process.
 
 #include "devices/DeviceMap.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "gui/ShootoutScreens.h"
 #include "match/SevenMeterGame.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 #include "sandboxes/SevenMeterHud.h"
 #include "sandboxes/SevenMeterState.h"
 

@@ -8,6 +8,8 @@
 #include "engine/Digest.h"
 #include "engine/ReplayFiles.h"
 #include "engine/StoredReplay.h"
+#include "game/HeadlessOgre.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/ModelClasses.h"
@@ -15,8 +17,6 @@
 #include "match/SevenMeterGame.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/SandboxGame.h"
 
 #include <cstdio>
 

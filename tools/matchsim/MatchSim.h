@@ -6,7 +6,7 @@
 // after seeks. Runs from the staged game folder.
 
 #include "MatchTally.h"
-#include "sandbox/MatchBuilder.h"
+#include "game/MatchBuilder.h"
 
 #include <qapf/SmartPtr.h>
 

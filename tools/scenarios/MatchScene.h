@@ -11,6 +11,8 @@
 #include "ball/BallModel.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
+#include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
@@ -19,8 +21,6 @@
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/MatchBuilder.h"
-#include "sandbox/SandboxGame.h"
 
 #include <qapf/SmartPtr.h>
 

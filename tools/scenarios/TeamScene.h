@@ -12,14 +12,14 @@
 #include "data/TeamDatabase.h"
 #include "engine/BasicGame.h"
 #include "engine/Field.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerBallCollisionModel.h"
 #include "player/PlayerModel.h"
 #include "player/StadiumModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 
 #include "protofileformats.pb.h"
 

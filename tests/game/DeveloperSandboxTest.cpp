@@ -14,13 +14,13 @@
 #include "ball/BallModel.h"
 #include "collision/CollisionManager.h"
 #include "engine/Field.h"
+#include "game/DeveloperGames.h"
+#include "game/SandboxMarkers.h"
+#include "game/TacticalMoveLoader.h"
+#include "game/TweakBindings.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/DeveloperGames.h"
-#include "sandbox/SandboxMarkers.h"
-#include "sandbox/TacticalMoveLoader.h"
-#include "sandbox/TweakBindings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sandbox/HeadlessOgre.h"
+#include "game/HeadlessOgre.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>

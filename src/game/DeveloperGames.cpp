@@ -1,4 +1,4 @@
-#include "sandbox/DeveloperGames.h"
+#include "game/DeveloperGames.h"
 
 #include "ai/BallGoals.h"
 #include "ball/BallModel.h"

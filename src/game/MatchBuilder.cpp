@@ -1,4 +1,4 @@
-#include "sandbox/MatchBuilder.h"
+#include "game/MatchBuilder.h"
 
 #include "ai/AgentFactory.h"
 #include "ai/MatchAgentsAI.h"

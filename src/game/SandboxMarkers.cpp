@@ -1,4 +1,4 @@
-#include "sandbox/SandboxMarkers.h"
+#include "game/SandboxMarkers.h"
 
 #include <cmath>
 

@@ -7,6 +7,8 @@
 #include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
 #include "engine/Digest.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
 #include "match/MatchSevenMeterStates.h"
@@ -17,8 +19,6 @@
 #include "movement/SpecialAnimationController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qomgal/AnimationTrack.h>
@@ -249,7 +249,7 @@ class RestartWatch {
 // Any change of how a match plays shows here. When the change is meant,
 // update the fixture (tests/support/Digests.h) and say why in the commit.
 TEST(WholeMatch, MatchesTheGoldenDigest) {
-  vtest::expect_golden_digest("tests/sandbox/fixtures/whole_match.golden", whole_match_digest());
+  vtest::expect_golden_digest("tests/game/fixtures/whole_match.golden", whole_match_digest());
 }
 
 VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())

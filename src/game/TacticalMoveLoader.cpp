@@ -1,4 +1,4 @@
-#include "sandbox/TacticalMoveLoader.h"
+#include "game/TacticalMoveLoader.h"
 
 #include "ai/AgentFactory.h"
 #include "ai/AttackTeamGoals.h"
@@ -7,12 +7,12 @@
 #include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
 #include "ball/BallModel.h"
+#include "game/MatchBuilder.h"
+#include "game/SandboxGame.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamFormation.h"
 #include "player/TeamModel.h"
-#include "sandbox/MatchBuilder.h"
-#include "sandbox/SandboxGame.h"
 
 #include <algorithm>
 #include <stdexcept>

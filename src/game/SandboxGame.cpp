@@ -1,4 +1,4 @@
-#include "sandbox/SandboxGame.h"
+#include "game/SandboxGame.h"
 
 #include "match/MatchAgents.h"
 #include "match/MatchModel.h"

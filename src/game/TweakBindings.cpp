@@ -1,4 +1,4 @@
-#include "sandbox/TweakBindings.h"
+#include "game/TweakBindings.h"
 
 #include <boost/lexical_cast.hpp>
 

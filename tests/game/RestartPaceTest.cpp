@@ -6,12 +6,12 @@
 #include "ai/FieldGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
 #include "match/ModelClasses.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "sandbox/HeadlessOgre.h"
-#include "sandbox/MatchBuilder.h"
 
 #include <gtest/gtest.h>
 

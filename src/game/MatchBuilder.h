@@ -7,8 +7,8 @@
 // OgreMain started and the model classes registered.
 
 #include "engine/ScriptHost.h"
+#include "game/SandboxGame.h"
 #include "match/MatchSetup.h"
-#include "sandbox/SandboxGame.h"
 
 #include <qapf/SmartPtr.h>
 
