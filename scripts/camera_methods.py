@@ -55,11 +55,11 @@ AIM_MARGIN = 1.5
 # The aim's height: a share of the ball's height over a base.
 AIM_HEIGHT = 0.5
 AIM_HEIGHT_SHARE = 0.7
-# The zoom: the box around the ball and its four nearest players takes
-# this share of the picture's width, within these horizontal fields of view
+# The zoom: the box around the ball and its seven nearest players (the
+# holder and six to play with) takes this share of the picture's width, within these horizontal fields of view
 # (degrees); without players the picture shows FRAME_WIDTH metres.
 BOX_SHARE = 0.45
-BOX_PLAYERS = 4
+BOX_PLAYERS = 7
 MIN_VIEW = 7.0
 MAX_VIEW = 80.0
 FRAME_WIDTH = 24.0
@@ -103,6 +103,8 @@ SEVEN_HEIGHT = 5.5
 # What the camera aims at: between the spot and the goal.
 SEVEN_AIM_FROM_GOAL = 3.0
 SEVEN_AIM_HEIGHT = 1.2
+# The players the seven-metre camera frames with the ball.
+SEVEN_BOX_PLAYERS = 4
 SEVEN_FOV = 30.0  # vertical, degrees
 # Per tick the picture is drawn between tick states, so the seven-metre
 # camera's changes of turn rate are kept below half the broadcast camera's.
@@ -519,7 +521,7 @@ class SevenCamera(object):
             return widest
         ball_rel = math.tan(math.radians(wrap_degrees(direction_angles(position, ball)[0] - pan)))
         low = high = ball_rel
-        for x, z in nearest_points(ball, self.positions, BOX_PLAYERS):
+        for x, z in nearest_points(ball, self.positions, SEVEN_BOX_PLAYERS):
             rel = wrap_degrees(direction_angles(position, (x, 1.0, z))[0] - pan)
             t = math.tan(math.radians(clamp(rel, -80.0, 80.0)))
             low = min(low, t)
@@ -536,7 +538,7 @@ class SevenCamera(object):
         if ball is not None:
             points.append(ball)
             spot = ball
-        for x, z in nearest_points(spot, positions, BOX_PLAYERS):
+        for x, z in nearest_points(spot, positions, SEVEN_BOX_PLAYERS):
             points.append((x, 0.2, z))
             points.append((x, 1.8, z))
         return points

@@ -7,31 +7,29 @@
 # virtual X server. Then it checks the game's log: no error line, and what
 # the process holds on the main menu after the last match (memory, OGRE's
 # scene nodes, scene objects, meshes, materials and textures, the GUI's
-# widgets, open files) where it was after the first; a count that grew in
-# the first matches and stayed flat through the second half of the run is
-# reported as a cache filled on first use, growth in the second half fails
-# (memory: more than a quarter of the slack). It also reports the
+# widgets, open files) where it was after the first: any count that grew
+# fails, and so does memory grown by more than the slack. It also reports the
 # resident memory in the matches, our own CPU time per rendered frame in
 # the matches and the time from the start to the main menu.
 #
-#   tools/longrun.sh [-n 20] [--half 20] [--scale 10] [--build build]
-#                    [--out DIR] [--rss-slack-mb 24] [--no-start]
+#   tools/longrun.sh [-n 20] [--half 0] [--scale 10] [--build build]
+#                    [--out DIR] [--rss-slack-mb 5] [--no-start]
 #                    [-- GAME OPTIONS...]
 #
-# --half is the test half length in seconds, --scale the match clock's
-# speed-up; options after "--" go to the game (for example
-# --fan-detail=0). --no-start leaves out the five timed starts. Exit
-# status 0 when every check holds. Not part of CI: 20 matches take a few
-# minutes on one core.
+# --half is a test half length in seconds (0, the default: the set-up's own
+# length, as the game ships), --scale the match clock's speed-up; options
+# after "--" go to the game (for example --fan-detail=0). --no-start leaves
+# out the five timed starts. Exit status 0 when every check holds. Not
+# part of CI: 20 matches take about half an hour.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=20
-half=20
+half=0
 scale=10
 build="$root/build"
 out=""
-slack_mb=24
+slack_mb=5
 starts=5
 extra=()
 
@@ -108,10 +106,14 @@ done
   echo "longrun: start to the main menu (s): $(tr '\n' ' ' <"$out/start-seconds.txt")(budget 3 s)"
 rm -f "$XDG_DATA_HOME/Quarnel/Velmora/vovuvoza_app.log"
 
-echo "longrun: $count matches, half $half s, clock x$scale, in $out"
+half_text="$half s"
+[ "$half" -ne 0 ] || half_text="of the set-up's length"
+echo "longrun: $count matches, half $half_text, clock x$scale, in $out"
 started=$(date +%s)
+half_option=()
+[ "$half" -eq 0 ] || half_option=(--match-half-seconds="$half")
 xvfb-run -a -s "-screen 0 1024x768x24" "$game" --screen.fullscreen=0 --screen.vsync=0 \
-  --match-half-seconds="$half" --match-overtime=2 --match-time-scale="$scale" \
+  "${half_option[@]}" --match-overtime=2 --match-time-scale="$scale" \
   --input-script="$script" --gui-dump="$out/gui.json" "${extra[@]}" \
   >"$out/stdout.txt" 2>"$out/stderr.txt"
 status=$?
@@ -164,22 +166,19 @@ if errors:
     ok = False
 
 if len(menus) >= 3:
-    # After the first match and after the last; a count that grew is a
-    # failure unless it stopped growing in the run's second half (a cache
-    # filled on first use, such as a picture first shown in a later match).
-    first, middle, last = menus[1][1], menus[(len(menus) + 1) // 2][1], menus[-1][1]
-    half = (len(menus) + 1) // 2
-    print(f"\non the main menu     after match 1   after match {half}   after match {len(menus) - 1}")
+    # After the first match (what a match fills on first use is there by
+    # then) and after the last: nothing may have grown but memory within
+    # the slack.
+    first, last = menus[1][1], menus[-1][1]
+    print(f"\non the main menu     after match 1   after match {len(menus) - 1}   change")
     for f in fields:
-        a, m, b = first.get(f, -1), middle.get(f, -1), last.get(f, -1)
+        a, b = first.get(f, -1), last.get(f, -1)
         if f == "rss":
-            good = b - m <= slack_mb * 1024 * 1024 / 4
-            note = "" if b - a <= slack_mb * 1048576 else "  (grew early, flat later)"
-            print(f"  {'resident MB':<16} {a / 1048576:>13.1f}   {m / 1048576:>13.1f}   {b / 1048576:>13.1f}{note if good else '  FAIL'}")
+            good = b - a <= slack_mb * 1024 * 1024
+            print(f"  {'resident MB':<16} {a / 1048576:>13.1f}   {b / 1048576:>13.1f}   {(b - a) / 1048576:+.1f}{'' if good else '  FAIL (slack ' + str(slack_mb) + ' MB)'}")
         else:
-            good = b == m
-            note = "" if a == b else "  (grew early, flat later)"
-            print(f"  {f:<16} {a:>13}   {m:>13}   {b:>13}{note if good else '  FAIL'}")
+            good = a == b
+            print(f"  {f:<16} {a:>13}   {b:>13}   {b - a:+d}{'' if good else '  FAIL'}")
         ok = ok and good
     print("\n  resident MB on the main menu after each match: " +
           " ".join(f"{m[1]['rss'] / 1048576:.0f}" for m in menus[1:]))

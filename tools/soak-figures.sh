@@ -5,12 +5,15 @@
 # shots of each kind converted and the keeper's save rate; per field player
 # the metres covered per full match on court, the mean speed and the share
 # of the distance run over 5 m/s; how
-# often the stronger team by rating won the decided matches. Grouped by
+# often the stronger team by rating won the decided matches; throws from the
+# goal area, keepers' idle spells, untouched passes out of the turnovers,
+# seven-metre goals against the throwers' counters, players over 4.8 km,
+# keepers' save shares within 20-45 % and narrow set attacks. Grouped by
 # difficulty, then over all.
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
@@ -52,6 +55,22 @@ awk '
           both("over 5 m/s % of distance", 100 * v[i, t, "fast_m"] / (v[i, t, "distance_m"] + 1e-9))
         }
         if (index(keyed[i, t], " jumps")) both("steps over 0.4 m in a tick", v[i, t, "jumps"])
+        if (index(keyed[i, t], " throws_from_area")) {
+          both("throws from the goal area", v[i, t, "throws_from_area"])
+          both("keeper idle spells over 30 s", v[i, t, "keeper_idle_spells"])
+          both("keeper longest still s", v[i, t, "keeper_longest_still_s"])
+          both("turnovers", v[i, t, "turnovers"])
+          both("untouched passes out", v[i, t, "untouched_passes_out"])
+          for (z = 1; z <= 2; z++) { g = z == 1 ? d : "all"
+            tu[g] += v[i, t, "untouched_passes_out"]; to[g] += v[i, t, "turnovers"]
+            s7[g] += v[i, t, "seven_metre_goals_match"]; c7[g] += v[i, t, "seven_metre_counters"]
+            lp[g] += v[i, t, "long_shift_players"]; op[g] += v[i, t, "players_over_4_8_km"]
+            if (v[i, t, "most_km"] > mk[g]) mk[g] = v[i, t, "most_km"]
+            al[g] += v[i, t, "attack_looks"]; nl[g] += v[i, t, "narrow_looks"]
+            if (v[i, o, "shots"] > 0) { sv[g]++; sr = 100 * v[i, t, "saves"] / v[i, o, "shots"]
+              if (sr >= 20 && sr <= 45) inb[g]++ }
+            ki[g] += v[i, t, "keeper_idle_spells"]; if (t == 1) km[g]++ }
+        }
         if (v[i, t, "passes"] > 0) {
           both("passes released", v[i, t, "passes"])
           both("passes over 25 deg off %", 100 * v[i, t, "passes_off_25"] / v[i, t, "passes"])
@@ -64,7 +83,7 @@ awk '
       if (gs != gw) { dec[d]++; dec["all"]++; if (gs > gw) { won[d]++; won["all"]++ } }
     }
     groups["all"] = 1
-    split("goals shots possessions passive-play_calls suspensions seven-metre_awards shots_back_court shots_wing shots_pivot shots_fast_break shots_seven_metres seven-metre_conversion_% save_rate_% km_per_full_match mean_speed_m/s over_5_m/s_%_of_distance steps_over_0.4_m_in_a_tick passes_released passes_over_25_deg_off_% worst_pass_angle_deg", keys, " ")
+    split("goals shots possessions passive-play_calls suspensions seven-metre_awards shots_back_court shots_wing shots_pivot shots_fast_break shots_seven_metres seven-metre_conversion_% save_rate_% km_per_full_match mean_speed_m/s over_5_m/s_%_of_distance steps_over_0.4_m_in_a_tick passes_released passes_over_25_deg_off_% worst_pass_angle_deg throws_from_the_goal_area keeper_idle_spells_over_30_s keeper_longest_still_s turnovers untouched_passes_out", keys, " ")
     for (g in groups) {
       print g ":"
       for (k = 1; k in keys; k++) { key = keys[k]; gsub("_", " ", key); show(g, key, 1) }
@@ -72,5 +91,11 @@ awk '
         printf "  %s shots %d, scored %d (%.1f %%)\n", kind, ks[g, z], kg[g, z], 100 * kg[g, z] / ks[g, z] }
       if (st7[g]) printf "  seven-metre throws %d, converted %d (%.1f %%)\n", st7[g], sg[g], 100 * sg[g] / st7[g]
       if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
+      if (km[g]) printf "  keeper idle spells over 30 s: %d in %d matches (%.2f a match)\n", ki[g], km[g], ki[g] / km[g]
+      if (to[g]) printf "  untouched passes out: %d of %d turnovers (%.1f %%)\n", tu[g], to[g], 100 * tu[g] / to[g]
+      if (km[g]) printf "  seven-metre goals of the matches %d, thrower counters %d\n", s7[g], c7[g]
+      if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
+      if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
+      if (al[g]) printf "  set-attack looks with the back court within the width of the goal area: %d of %d\n", nl[g], al[g]
     }
   }' "${files[@]}"

@@ -15,6 +15,11 @@ jobs=${JOBS:-$(nproc)}
 python3 "$root/tools/check-includes.py" "$root"
 "$root/tools/format.sh" --check
 
+# Building and testing write only into the build folders: the checkout must
+# look the same afterwards (compared with how it was, so work in progress
+# does not count).
+tree_before=$(git -C "$root" status --porcelain --untracked-files=all 2>/dev/null || true)
+
 generator=(-G Ninja)
 if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
 # Line tables only (DEBUG_INFO=full for a debugger): backtraces keep their
@@ -27,3 +32,9 @@ cmake --build "$build" -j "$jobs"
 FUZZ_PARALLEL=$jobs JOBS=$jobs "$root/tools/fuzz.sh" 5
 # Replays recorded by the gcc build play back in the clang one and back.
 BUILD_DIR=$build JOBS=$jobs "$root/tools/replay-crosscheck.sh"
+tree_after=$(git -C "$root" status --porcelain --untracked-files=all 2>/dev/null || true)
+if [ "$tree_before" != "$tree_after" ]; then
+  echo "test.sh: the build or the tests changed the source tree:" >&2
+  diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after") >&2 || true
+  exit 1
+fi

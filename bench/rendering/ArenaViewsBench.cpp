@@ -46,6 +46,7 @@ double resident_mb() {
 struct tArena {
   std::unique_ptr<ov::SdlWindow> window;
   std::unique_ptr<ov::Ogre3DRenderer> renderer;
+  ov::Sound* sound = nullptr;
   qapf::SmartPtr<ov::MVCRendererOgre3D> space;
   qapf::SmartPtr<ov::sb::SandboxGame> game;
   ov::Ogre3DBallView* ball = nullptr;
@@ -70,8 +71,11 @@ tArena* arena() {
   Ogre::NameValuePairList parameters;
   parameters["parentWindowHandle"] = a->window->parent_window_handle();
   a->renderer = std::make_unique<ov::Ogre3DRenderer>(parameters);
+  // Never released, like the arena: the crowd's voice plays on it.
+  a->sound = new ov::Sound();
   ov::MVCRendererOgre3D::tConstruction c;
   c.renderer = a->renderer.get();
+  c.sound = a->sound;
   a->space = qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
   matchview::register_match_shapes(*a->space);
   ov::tArenaSettings settings;

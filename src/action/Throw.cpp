@@ -243,6 +243,17 @@ void Throw::release() {
   PlayerModel& owner = *get_owner();
   TeamModel* team = owner.get_team();
   TeamModel* opponents = team ? team->get_enemy_team() : nullptr;
+  // A field player with a foot on the floor on or inside the goal area he
+  // attacks throws no goal: the referee gives the defenders a goal throw
+  // and the ball stays in his hand.
+  ITeamMatch* match = owner.get_match();
+  if (match && opponents && match->get_current_state_id() == MS_PLAYING && !owner.is_keeper() &&
+      owner.has_foot_in_attacked_goal_area()) {
+    match->set_standard_situation_team(opponents);
+    match->request_state(MS_GOALTHROW);
+    stop(true);
+    return;
+  }
   PlayerModel* keeper = opponents ? opponents->get_keeper() : nullptr;
 
   // Statistics: the shot for the thrower and his team, against the keeper.
@@ -261,11 +272,12 @@ void Throw::release() {
   const float limit = long_throw_limit(match_level(owner));
   const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
   last_failure_ = -1;
-  if (goal && (r1 > accuracy || player_tweaks::always_fail_goals() || far)) {
+  const tMatchTunables& tunables = owner.get_tunables();
+  if (goal && (r1 > accuracy || tunables.always_fail_goals || far)) {
     const float r2 = unit_draw(owner);
     int failure = r2 > 0.8f ? FAIL_WOODWORK : r2 > 0.4f ? FAIL_KEEPER : FAIL_WIDE;
     if (far) failure = FAIL_WIDE;
-    const int forced = player_tweaks::goal_fail_type();
+    const int forced = tunables.goal_fail_type;
     if (forced > 0) failure = std::min(forced - 1, static_cast<int>(FAIL_WIDE));
     // Nobody in the goal to throw at: the shot goes wide.
     if (failure == FAIL_KEEPER && !keeper) failure = FAIL_WIDE;

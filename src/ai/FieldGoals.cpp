@@ -37,7 +37,8 @@ float drawn_band(PlayerModel& player) {
 // --- TimePenalityGoal ----------------------------------------------------------
 
 TimePenalityGoal::TimePenalityGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
-  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+  // He leaves the court at once: running, not walking.
+  move_.set_pace(MoveToGoal::PACE_RUN);
 }
 
 void TimePenalityGoal::set_owner(PlayerModel* owner) {
@@ -144,17 +145,13 @@ std::int32_t TimePenalityGoal::update(float dt) {
 
 InterchangeGoal::InterchangeGoal(PlayerModel* owner)
     : AgentGoal(owner), pass_(owner), move_(owner) {
-  move_.set_pace(MoveToGoal::PACE_REPOSITION);
+  move_.set_pace(MoveToGoal::PACE_RUN);
 }
 
 void InterchangeGoal::set_owner(PlayerModel* owner) {
   AgentGoal::set_owner(owner);
   pass_.set_owner(owner);
   move_.set_owner(owner);
-}
-
-Ogre::Vector2 InterchangeGoal::exchange_point(float side_sign) {
-  return Ogre::Vector2(11.0f, side_sign);
 }
 
 void InterchangeGoal::set_player_to_change(PlayerModel* player) {
@@ -232,7 +229,10 @@ std::int32_t InterchangeGoal::update(float dt) {
     return GOAL_RUNNING;
   }
   support::face_movement(player);
-  const Ogre::Vector2 point = exchange_point(support::side_sign(player));
+  // By the shortest way to his own substitution area, running: the team is
+  // short until he is off.
+  const Ogre::Vector2 point =
+      TeamModel::exchange_point(player.get_position_2d(), support::side_sign(player));
   if (!move_.is_active()) {
     move_.set_target(point);
     move_.activate();

@@ -62,8 +62,6 @@ class InterchangeGoal : public AgentGoal {
   // Only a player off the court; one on it raises InvalidStateException.
   void set_player_to_change(PlayerModel* player);
   PlayerModel* get_player_to_change() const { return player_to_change_; }
-  // The exchange point of a team of that side.
-  static Ogre::Vector2 exchange_point(float side_sign);
 
   void write_replay_state(qapf::tArchive& archive) const override;
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;

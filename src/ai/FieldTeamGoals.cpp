@@ -104,9 +104,12 @@ void SevenMeterTeamGoal::executor_update(PlayerModel& thrower) {
 
 void SevenMeterTeamGoal::walk_to_place(PlayerModel& player, const Ogre::Vector2& goal_centre,
                                        const Ogre::Vector2& spot) {
-  // One walk to the place; a player standing on it stays there without one.
+  // One walk to the place; a player standing by it outside the 9 m line
+  // stays there without one.
   const Ogre::Vector2 at = player.get_position_2d();
-  if (at.squaredDistance(spot) < PLACE_REACHED * PLACE_REACHED) return;
+  if (at.squaredDistance(spot) < PLACE_REACHED * PLACE_REACHED &&
+      from_mouth(goal_centre, at) >= FREE_LINE + WAY_MARGIN)
+    return;
   const Ogre::Vector2 to = way_round(goal_centre, at, spot);
   agent_goal_setup().move_to(player, Ogre::Vector3(to.x, 0.0f, to.y));
   if (!orders::has(player, AG_MOVETO)) orders::give(player, AG_MOVETO);

@@ -6,6 +6,7 @@
 #include "ai/DefenceSupport.h"
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
+#include "engine/CourtGeometry.h"
 #include "match/SevenMeter.h"
 #include "movement/LocomotionConfiguration.h"
 #include "movement/MotionController.h"
@@ -14,6 +15,7 @@
 
 #include <OgreMath.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov::ai {
@@ -121,6 +123,35 @@ Ogre::Vector2 KeeperGoal::position_for_angle(float angle, bool goal_at_plus) {
   return table[1].point;
 }
 
+Ogre::Vector2 KeeperGoal::spot_for_ball(const PlayerModel& keeper, BallModel& ball,
+                                        const Ogre::Vector2& goal) {
+  const Ogre::Vector2 b = ball.get_position_2d();
+  const bool goal_at_plus = goal.y > 0.0f;
+  const float inwards = goal_at_plus ? -1.0f : 1.0f;
+  const Ogre::Vector2 arc = position_for_angle(ball_angle(b, goal), goal_at_plus);
+  const auto* holder = dynamic_cast<const PlayerModel*>(ball.get_ball_holder());
+  if (!holder) {
+    const Ogre::Vector3 v3 = ball.get_velocity();
+    const Ogre::Vector2 v(v3.x, v3.z);
+    const float speed = v.length();
+    const float to_line = goal.y - b.y;
+    if (speed > 1.0f && speed < ROLLING_SPEED && v.y * to_line > 0.0f) {
+      const float t = to_line / v.y;
+      const float cross = b.x + v.x * t - goal.x;
+      if (t <= ROLLING_AHEAD && std::fabs(cross) < 2.0f * court::GOAL_AREA_ARC_CENTRE_X)
+        return Ogre::Vector2(goal.x + std::clamp(cross, -1.3f, 1.3f), arc.y);
+    }
+    return arc;
+  }
+  if (holder->get_team() != keeper.get_team() || b.y * goal.y > 0.0f) return arc;
+  const float depth = std::fabs(b.y - goal.y);
+  const float share =
+      std::clamp((depth - court::GOAL_LINE_Z) / (OUT_FAR_DEPTH - court::GOAL_LINE_Z), 0.0f, 1.0f);
+  const float out = OUT_NEAR + (OUT_FAR - OUT_NEAR) * share;
+  return Ogre::Vector2(goal.x + std::clamp(b.x * OUT_ACROSS, -OUT_ACROSS_MOST, OUT_ACROSS_MOST),
+                       goal.y + inwards * out);
+}
+
 float KeeperGoal::rate_pass_receiver(const PlayerModel& candidate) {
   PlayerModel& c = const_cast<PlayerModel&>(candidate);
   const TeamModel* team = c.get_team();
@@ -155,8 +186,7 @@ std::int32_t KeeperGoal::update(float dt) {
     // While he steps out of the goal mouth to throw the ball out, that step moves him;
     // a walk back to the arc would hold him in the mouth.
     keeper.get_look_at().look_at_ball();
-    const Ogre::Vector2 target =
-        position_for_angle(ball_angle(ball->get_position_2d(), goal), goal.y > 0.0f);
+    const Ogre::Vector2 target = spot_for_ball(keeper, *ball, goal);
     if (at.squaredDistance(target) >= 0.01f)
       support::move_to(keeper, target, movement::MLT_WALK, false);
   }

@@ -46,6 +46,25 @@ class KeeperGoal : public AgentGoal {
   static float ball_angle(const Ogre::Vector2& ball, const Ogre::Vector2& goal);
   // The arc point for that angle; entry 1's when no range holds it.
   static Ogre::Vector2 position_for_angle(float angle, bool goal_at_plus);
+  // Where the keeper stands for the ball: in line with where a free ball
+  // coming at his goal will cross its line; with his own team on the ball
+  // in the other half out towards the front of his area, following the
+  // ball across (further out the further off it is); else his arc point.
+  static Ogre::Vector2 spot_for_ball(const PlayerModel& keeper, BallModel& ball,
+                                     const Ogre::Vector2& goal);
+  // A free ball slower than this (m/s) coming at the goal draws him in line
+  // with it (a shot is left to his save); within this many seconds of the line.
+  static constexpr float ROLLING_SPEED = 12.0f;
+  static constexpr float ROLLING_AHEAD = 4.0f;
+  // Out from his line with his team on the ball in the other half: OUT_NEAR
+  // metres with the ball at the centre line, OUT_FAR with it OUT_FAR_DEPTH
+  // metres from his goal; across, OUT_ACROSS of the ball's x, at most
+  // OUT_ACROSS_MOST.
+  static constexpr float OUT_NEAR = 1.5f;
+  static constexpr float OUT_FAR = 3.5f;
+  static constexpr float OUT_FAR_DEPTH = 35.0f;
+  static constexpr float OUT_ACROSS = 0.25f;
+  static constexpr float OUT_ACROSS_MOST = 2.0f;
   // How well placed a team-mate is for the keeper's goal throw; higher is
   // better, a player in his own goal area is never wanted.
   static float rate_pass_receiver(const PlayerModel& candidate);

@@ -30,6 +30,13 @@ void MatchAgentsAI::start_seven_meter(PlayerModel& player, eSevenMeterRole role,
     stand_in_.start_seven_meter(player, role, throw_sequence);
     return;
   }
+  // A substitution under way is called off: the throw needs him on his
+  // spot (a drawn match's shoot-out may catch a player on his way off).
+  if (agent->get_current_goal_id() == AG_INTERCHANGE ||
+      agent->get_next_goal_id() == AG_INTERCHANGE) {
+    agent->set_accepts_goals(true);
+    agent->clear_goal();
+  }
   if (role == SMR_KEEPER) {
     if (SevenMeterKeeperGoal* goal = agent->get_seven_meter_keeper_goal())
       goal->set_seven_meter(&throw_sequence);

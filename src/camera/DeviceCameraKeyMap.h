@@ -16,9 +16,9 @@ class DeviceCameraKeyMap : public ICameraKeyMap {
   // Not owned; outlives this map.
   explicit DeviceCameraKeyMap(const DeviceMaps& maps) : maps_(maps) {}
 
-  int get_button(const qInput::Gamepad* pad, eCameraAction action) const override;
-  eCameraAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
-  eCameraAction get_key_action(int scan_code) const override;
+  int get_button(const qInput::Gamepad* pad, eInputAction action) const override;
+  eInputAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
+  eInputAction get_key_action(int scan_code) const override;
 
  private:
   // The map of a pad; null for a pad without one.

@@ -14,27 +14,27 @@ namespace ov {
 
 // --- FixedCameraKeyMap ---------------------------------------------------------
 
-int FixedCameraKeyMap::get_button(const qInput::Gamepad* pad, eCameraAction action) const {
+int FixedCameraKeyMap::get_button(const qInput::Gamepad* pad, eInputAction action) const {
   if (!is_device(pad)) return -1;
   switch (action) {
-    case CA_ZOOM_IN:
+    case IA_R_ZOOM_IN:
       return 4;
-    case CA_ZOOM_OUT:
+    case IA_R_ZOOM_OUT:
       return 5;
-    case CA_NEXT_CAM:
+    case IA_R_NEXT_CAM:
       return 1;
-    case CA_PREV_CAM:
+    case IA_R_PREV_CAM:
       return 0;
     default:
       return -1;
   }
 }
 
-eCameraAction FixedCameraKeyMap::get_axis_action(const qInput::Gamepad* pad, int axis) const {
-  if (!is_device(pad)) return CA_NONE;
-  if (axis == 2) return CA_YAW_POS;
-  if (axis == 3) return CA_PITCH_POS;
-  return CA_NONE;
+eInputAction FixedCameraKeyMap::get_axis_action(const qInput::Gamepad* pad, int axis) const {
+  if (!is_device(pad)) return IA_NONE;
+  if (axis == 2) return IA_R_YAW_POS;
+  if (axis == 3) return IA_R_PITCH_POS;
+  return IA_NONE;
 }
 
 // --- InputCameraController -------------------------------------------------------
@@ -217,41 +217,41 @@ void SphericalCameraController::interpolate(float alpha) {
 void SphericalCameraController::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
   InputCameraController::gamepad_axis_moved(event);
   if (!key_map_) return;
-  const eCameraAction action = key_map_->get_axis_action(event.gamepad, event.axis);
-  if (action == CA_YAW_NEG || action == CA_YAW_POS) {
+  const eInputAction action = key_map_->get_axis_action(event.gamepad, event.axis);
+  if (action == IA_R_YAW_NEG || action == IA_R_YAW_POS) {
     phi_ += 0.05f * event.value;
     changed_ = true;
-  } else if (action == CA_PITCH_NEG || action == CA_PITCH_POS) {
+  } else if (action == IA_R_PITCH_NEG || action == IA_R_PITCH_POS) {
     theta_ += 0.05f * event.value;
     changed_ = true;
   }
 }
 
-void SphericalCameraController::press_zoom(eCameraAction action) {
-  if (action == CA_ZOOM_IN) {
+void SphericalCameraController::press_zoom(eInputAction action) {
+  if (action == IA_R_ZOOM_IN) {
     zoom_in_ = true;
     zoom_out_ = false;
-  } else if (action == CA_ZOOM_OUT) {
+  } else if (action == IA_R_ZOOM_OUT) {
     zoom_out_ = true;
     zoom_in_ = false;
   }
 }
 
-void SphericalCameraController::release_zoom(eCameraAction action) {
-  if (action == CA_ZOOM_IN)
+void SphericalCameraController::release_zoom(eInputAction action) {
+  if (action == IA_R_ZOOM_IN)
     zoom_in_ = false;
-  else if (action == CA_ZOOM_OUT)
+  else if (action == IA_R_ZOOM_OUT)
     zoom_out_ = false;
 }
 
 namespace {
 
 // The zoom action of a pad button: zoom in wins where both share it.
-eCameraAction zoom_of_button(const ICameraKeyMap& map, const qInput::Gamepad* pad, int button) {
-  if (button < 0) return CA_NONE;
-  if (button == map.get_button(pad, CA_ZOOM_IN)) return CA_ZOOM_IN;
-  if (button == map.get_button(pad, CA_ZOOM_OUT)) return CA_ZOOM_OUT;
-  return CA_NONE;
+eInputAction zoom_of_button(const ICameraKeyMap& map, const qInput::Gamepad* pad, int button) {
+  if (button < 0) return IA_NONE;
+  if (button == map.get_button(pad, IA_R_ZOOM_IN)) return IA_R_ZOOM_IN;
+  if (button == map.get_button(pad, IA_R_ZOOM_OUT)) return IA_R_ZOOM_OUT;
+  return IA_NONE;
 }
 
 }  // namespace
@@ -267,23 +267,23 @@ void SphericalCameraController::gamepad_button_released(const qInput::tGamepadBu
 void SphericalCameraController::key_pressed(const qInput::tKeyEvent& event) {
   InputCameraController::key_pressed(event);
   if (!key_map_) return;
-  const eCameraAction action = key_map_->get_key_action(event.key);
+  const eInputAction action = key_map_->get_key_action(event.key);
   press_zoom(action);
-  if (action == CA_YAW_NEG) key_yaw_neg_ = true;
-  if (action == CA_YAW_POS) key_yaw_pos_ = true;
-  if (action == CA_PITCH_NEG) key_pitch_neg_ = true;
-  if (action == CA_PITCH_POS) key_pitch_pos_ = true;
+  if (action == IA_R_YAW_NEG) key_yaw_neg_ = true;
+  if (action == IA_R_YAW_POS) key_yaw_pos_ = true;
+  if (action == IA_R_PITCH_NEG) key_pitch_neg_ = true;
+  if (action == IA_R_PITCH_POS) key_pitch_pos_ = true;
 }
 
 void SphericalCameraController::key_released(const qInput::tKeyEvent& event) {
   InputCameraController::key_released(event);
   if (!key_map_) return;
-  const eCameraAction action = key_map_->get_key_action(event.key);
+  const eInputAction action = key_map_->get_key_action(event.key);
   release_zoom(action);
-  if (action == CA_YAW_NEG) key_yaw_neg_ = false;
-  if (action == CA_YAW_POS) key_yaw_pos_ = false;
-  if (action == CA_PITCH_NEG) key_pitch_neg_ = false;
-  if (action == CA_PITCH_POS) key_pitch_pos_ = false;
+  if (action == IA_R_YAW_NEG) key_yaw_neg_ = false;
+  if (action == IA_R_YAW_POS) key_yaw_pos_ = false;
+  if (action == IA_R_PITCH_NEG) key_pitch_neg_ = false;
+  if (action == IA_R_PITCH_POS) key_pitch_pos_ = false;
 }
 
 // --- TrackingSphericalCameraController ---------------------------------------------
@@ -344,19 +344,19 @@ void TrackingSphericalCameraController::gamepad_button_released(
     const qInput::tGamepadButtonEvent& event) {
   SphericalCameraController::gamepad_button_released(event);
   if (!key_map_ || targets_.empty() || event.button < 0) return;
-  if (event.button == key_map_->get_button(event.gamepad, CA_NEXT_CAM))
+  if (event.button == key_map_->get_button(event.gamepad, IA_R_NEXT_CAM))
     step_forward();
-  else if (event.button == key_map_->get_button(event.gamepad, CA_PREV_CAM))
+  else if (event.button == key_map_->get_button(event.gamepad, IA_R_PREV_CAM))
     step_back();
 }
 
 void TrackingSphericalCameraController::key_released(const qInput::tKeyEvent& event) {
   SphericalCameraController::key_released(event);
   if (!key_map_ || targets_.empty()) return;
-  const eCameraAction action = key_map_->get_key_action(event.key);
-  if (action == CA_NEXT_CAM)
+  const eInputAction action = key_map_->get_key_action(event.key);
+  if (action == IA_R_NEXT_CAM)
     step_forward();
-  else if (action == CA_PREV_CAM)
+  else if (action == IA_R_PREV_CAM)
     step_back();
 }
 

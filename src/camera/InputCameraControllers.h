@@ -6,6 +6,7 @@
 // destruction; only their frame and tick steps depend on being active.
 
 #include "camera/CameraController.h"
+#include "devices/InputAction.h"
 #include "engine/PhysicalModel.h"
 
 #include <qInput/InputListener.h>
@@ -21,19 +22,6 @@ class InputManager;
 
 namespace ov {
 
-// The key map's camera actions.
-enum eCameraAction {
-  CA_NONE = 0,
-  CA_ZOOM_IN = 11,    // "r_zoom_in"
-  CA_ZOOM_OUT = 12,   // "r_zoom_out"
-  CA_YAW_NEG = 13,    // "r_yaw_neg"
-  CA_YAW_POS = 14,    // "r_yaw_pos"
-  CA_PITCH_NEG = 15,  // "r_pitch_neg"
-  CA_PITCH_POS = 16,  // "r_pitch_pos"
-  CA_NEXT_CAM = 17,   // "r_next_cam"
-  CA_PREV_CAM = 18,   // "r_prev_cam"
-};
-
 // The camera actions of the key maps: per pad its own buttons and axes,
 // and the keyboard's keys (scan codes).
 class ICameraKeyMap {
@@ -41,11 +29,11 @@ class ICameraKeyMap {
   virtual ~ICameraKeyMap() = default;
   // The button of the action on this pad's map; -1 for none, also for a pad
   // whose events do not drive the cameras.
-  virtual int get_button(const qInput::Gamepad* pad, eCameraAction action) const = 0;
-  // The action this pad's axis is mapped to; CA_NONE for none.
-  virtual eCameraAction get_axis_action(const qInput::Gamepad* pad, int axis) const = 0;
-  // The action of a keyboard scan code; CA_NONE for none.
-  virtual eCameraAction get_key_action(int scan_code) const = 0;
+  virtual int get_button(const qInput::Gamepad* pad, eInputAction action) const = 0;
+  // The action this pad's axis is mapped to; IA_NONE for none.
+  virtual eInputAction get_axis_action(const qInput::Gamepad* pad, int axis) const = 0;
+  // The action of a keyboard scan code; IA_NONE for none.
+  virtual eInputAction get_key_action(int scan_code) const = 0;
 };
 
 // A key map given by hand for one pad (null: any pad) and no keys: axis 2
@@ -54,9 +42,9 @@ class ICameraKeyMap {
 class FixedCameraKeyMap : public ICameraKeyMap {
  public:
   explicit FixedCameraKeyMap(const qInput::Gamepad* pad = nullptr) : pad_(pad) {}
-  int get_button(const qInput::Gamepad* pad, eCameraAction action) const override;
-  eCameraAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
-  eCameraAction get_key_action(int) const override { return CA_NONE; }
+  int get_button(const qInput::Gamepad* pad, eInputAction action) const override;
+  eInputAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
+  eInputAction get_key_action(int) const override { return IA_NONE; }
 
  private:
   bool is_device(const qInput::Gamepad* pad) const { return !pad_ || pad == pad_; }
@@ -184,8 +172,8 @@ class SphericalCameraController : public InputCameraController {
  protected:
   void place();
   // Zoom, as a pad button or a key of the map sets it.
-  void press_zoom(eCameraAction action);
-  void release_zoom(eCameraAction action);
+  void press_zoom(eInputAction action);
+  void release_zoom(eInputAction action);
 
   const ICameraKeyMap* key_map_ = nullptr;
   float distance_ = 2.0f;

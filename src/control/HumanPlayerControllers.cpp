@@ -146,17 +146,26 @@ void HumanPlayerController::handle_queue() {
   queue_.clear();
 }
 
+tActionSet HumanPlayerController::actions_of(const tQueuedEvent& event) const {
+  if (event.kind == EV_POV) return tActionSet();
+  const bool button = event.kind == EV_BUTTON_DOWN || event.kind == EV_BUTTON_UP;
+  return actions_of_code(event.code, button, [this](int action) { return get_code(action); });
+}
+
 void HumanPlayerController::handle(const tQueuedEvent& event) {
+  // A pad steers with its axes, read each tick.
+  if (event.kind != EV_KEY_DOWN && event.kind != EV_KEY_UP) return;
+  const tActionSet actions = actions_of(event);
   if (event.kind == EV_KEY_DOWN) {
-    if (event.code == get_code(IA_LEFT)) left_ = true, right_ = false;
-    if (event.code == get_code(IA_RIGHT)) right_ = true, left_ = false;
-    if (event.code == get_code(IA_UP)) up_ = true, down_ = false;
-    if (event.code == get_code(IA_DOWN)) down_ = true, up_ = false;
-  } else if (event.kind == EV_KEY_UP) {
-    if (event.code == get_code(IA_LEFT)) left_ = false;
-    if (event.code == get_code(IA_RIGHT)) right_ = false;
-    if (event.code == get_code(IA_UP)) up_ = false;
-    if (event.code == get_code(IA_DOWN)) down_ = false;
+    if (actions[IA_LEFT]) left_ = true, right_ = false;
+    if (actions[IA_RIGHT]) right_ = true, left_ = false;
+    if (actions[IA_UP]) up_ = true, down_ = false;
+    if (actions[IA_DOWN]) down_ = true, up_ = false;
+  } else {
+    if (actions[IA_LEFT]) left_ = false;
+    if (actions[IA_RIGHT]) right_ = false;
+    if (actions[IA_UP]) up_ = false;
+    if (actions[IA_DOWN]) down_ = false;
   }
 }
 
@@ -293,83 +302,52 @@ Ogre::Vector2 HumanPlayerMatchController::clamped_aim() const {
 }
 
 void HumanPlayerMatchController::handle(const tQueuedEvent& event) {
-  switch (event.kind) {
-    case EV_KEY_DOWN:
-      HumanPlayerController::handle(event);
-      key_down(event.code);
-      break;
-    case EV_KEY_UP:
-      HumanPlayerController::handle(event);
-      key_up(event.code);
-      break;
-    case EV_BUTTON_DOWN:
-      button_down(event.code);
-      break;
-    case EV_BUTTON_UP:
-      button_up(event.code);
-      break;
-    case EV_POV:
-      hat_moved(event.code);
-      break;
+  if (event.kind == EV_POV) {
+    hat_moved(event.code);
+    return;
   }
+  HumanPlayerController::handle(event);
+  const tActionSet actions = actions_of(event);
+  if (is_press(event)) {
+    press(actions);
+    return;
+  }
+  release(actions);
+  // The defence tactics' fixed keys.
+  if (event.kind == EV_KEY_UP && event.code == KEY_TACTIC_6_0) change_tactic(DT_6_0);
+  if (event.kind == EV_KEY_UP && event.code == KEY_TACTIC_5_1) change_tactic(DT_5_1);
 }
 
 void HumanPlayerMatchController::team_key(int key, bool pressed) {
   if (team_input_) team_input_->on_team_key(*this, key, pressed);
 }
 
-void HumanPlayerMatchController::key_down(int key) {
-  if (key == get_code(IA_ATTACKPASS))
+void HumanPlayerMatchController::press(const tActionSet& actions) {
+  // One team key a press.
+  if (actions[IA_ATTACKPASS])
     team_key(ITeamInput::TK_ATTACK_PASS, true);
-  else if (key == get_code(IA_SELECT_PLAYER))
-    team_key(ITeamInput::TK_SELECT_PLAYER, true);
-  else if (key == get_code(IA_PASS))
+  else if (actions[IA_PASS])
     team_key(ITeamInput::TK_PASS, true);
-  if (key == get_code(IA_THROW)) start_throw_aim(1);
-  if (key == get_code(IA_JUMP_THROW)) start_throw_aim(2);
-  if (key == get_code(IA_GRAB)) grab();
-  if (key == get_code(IA_HOLD)) order_hold();
-  if (key == get_code(IA_SPRINT)) sprint_ = true;
-  if (key == get_code(IA_CH_DTACTIC)) {
+  else if (actions[IA_SELECT_PLAYER])
+    team_key(ITeamInput::TK_SELECT_PLAYER, true);
+  if (actions[IA_THROW]) start_throw_aim(1);
+  if (actions[IA_JUMP_THROW]) start_throw_aim(2);
+  if (actions[IA_DEKE]) start_deke_aim();
+  if (actions[IA_GRAB]) grab();
+  if (actions[IA_HOLD]) order_hold();
+  if (actions[IA_SPRINT]) sprint_ = true;
+  if (actions[IA_CH_DTACTIC]) {
     const PlayerModel* player = get_player();
     const TeamModel* team = player ? player->get_team() : nullptr;
     if (team) change_tactic(team->get_defense_tactic() == DT_6_0 ? DT_5_1 : DT_6_0);
   }
 }
 
-void HumanPlayerMatchController::key_up(int key) {
-  if (key == get_code(IA_PASS)) team_key(ITeamInput::TK_PASS, false);
-  if (key == get_code(IA_THROW)) release_throw();
-  if (key == get_code(IA_SPRINT)) sprint_ = false;
-  if (key == KEY_TACTIC_6_0) change_tactic(DT_6_0);
-  if (key == KEY_TACTIC_5_1) change_tactic(DT_5_1);
-}
-
-void HumanPlayerMatchController::button_down(int button) {
-  if (button == get_code(IA_ATTACKPASS))
-    team_key(ITeamInput::TK_ATTACK_PASS, true);
-  else if (button == get_code(IA_PASS))
-    team_key(ITeamInput::TK_PASS, true);
-  else if (button == get_code(IA_SELECT_PLAYER))
-    team_key(ITeamInput::TK_SELECT_PLAYER, true);
-  if (button == get_code(IA_THROW)) start_throw_aim(1);
-  if (button == get_code(IA_JUMP_THROW)) start_throw_aim(2);
-  if (button == get_code(IA_DEKE)) start_deke_aim();
-  if (button == get_code(IA_GRAB)) grab();
-  if (button == get_code(IA_HOLD)) order_hold();
-  if (button == get_code(IA_SPRINT)) sprint_ = true;
-  if (button == get_code(IA_CH_DTACTIC)) {
-    const PlayerModel* player = get_player();
-    const TeamModel* team = player ? player->get_team() : nullptr;
-    if (team) change_tactic(team->get_defense_tactic() == DT_6_0 ? DT_5_1 : DT_6_0);
-  }
-}
-
-void HumanPlayerMatchController::button_up(int button) {
-  if (button == get_code(IA_PASS)) team_key(ITeamInput::TK_PASS, false);
-  if (button == get_code(IA_THROW)) release_throw();
-  if (button == get_code(IA_DEKE)) release_deke();
-  if (button == get_code(IA_SPRINT)) sprint_ = false;
+void HumanPlayerMatchController::release(const tActionSet& actions) {
+  if (actions[IA_PASS]) team_key(ITeamInput::TK_PASS, false);
+  if (actions[IA_THROW]) release_throw();
+  if (actions[IA_DEKE]) release_deke();
+  if (actions[IA_SPRINT]) sprint_ = false;
 }
 
 void HumanPlayerMatchController::hat_moved(int directions) {
@@ -558,14 +536,9 @@ void HumanPlayer7MController::set_model(qapf::SmartPtr<qapf::GenericModel> model
 }
 
 void HumanPlayer7MController::handle(const tQueuedEvent& event) {
-  if (event.kind == EV_KEY_DOWN || event.kind == EV_KEY_UP) {
-    HumanPlayerController::handle(event);
-    if (event.kind == EV_KEY_DOWN &&
-        (event.code == get_code(IA_THROW) || event.code == get_code(IA_JUMP_THROW)))
-      throw_now();
-  } else if (event.kind == EV_BUTTON_DOWN) {
-    if (event.code == get_code(IA_THROW) || event.code == get_code(IA_JUMP_THROW)) throw_now();
-  }
+  HumanPlayerController::handle(event);
+  const tActionSet actions = actions_of(event);
+  if (is_press(event) && (actions[IA_THROW] || actions[IA_JUMP_THROW])) throw_now();
 }
 
 void HumanPlayer7MController::throw_now() {

@@ -13,6 +13,7 @@
 // command it raises belongs to a tick and a replay can repeat it.
 
 #include "control/HumanControlServices.h"
+#include "devices/InputAction.h"
 #include "match/MatchControllers.h"
 #include "match/SevenMeter.h"
 #include "player/PlayerController.h"
@@ -93,6 +94,13 @@ class HumanPlayerController : public PlayerController,
 
   // Direction keys; the other controllers add theirs.
   virtual void handle(const tQueuedEvent& event);
+  // The actions a key or button event stands for under this controller's
+  // key map (the action table's rule: a pad's button never stands for an
+  // action the pad gives as an axis); none for a hat event.
+  tActionSet actions_of(const tQueuedEvent& event) const;
+  static bool is_press(const tQueuedEvent& event) {
+    return event.kind == EV_KEY_DOWN || event.kind == EV_BUTTON_DOWN;
+  }
   // Works through the queue (dropped while not steering).
   void handle_queue();
   // The steps of a tick of running or aiming.
@@ -159,10 +167,10 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   void handle(const tQueuedEvent& event) override;
 
  private:
-  void key_down(int key);
-  void key_up(int key);
-  void button_down(int button);
-  void button_up(int button);
+  // What the actions of a pressed or released key or button do; the same
+  // for a keyboard and a pad.
+  void press(const tActionSet& actions);
+  void release(const tActionSet& actions);
   void hat_moved(int directions);
   void team_key(int key, bool pressed);
   void start_throw_aim(int kind);

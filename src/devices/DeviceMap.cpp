@@ -44,7 +44,7 @@ const tDefault GAMEPAD_DEFAULTS[] = {
 };
 
 bool is_direction(int action) {
-  return action >= IA_UP && action <= IA_RIGHT;
+  return get_action_group(action) == AG_DIRECTION;
 }
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include "common/Exceptions.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ov {
 
 std::streamsize tStringSink::xsputn(const char* s, std::streamsize n) {
@@ -84,17 +87,36 @@ tByteSource::tByteSource(std::string_view bytes) {
 
 void tByteReader::fail(const std::string& reason) const {
   raise_invalid_state(__LINE__, __FILE__,
-                      std::string(context_) + reason + " (at byte " + std::to_string(position_) +
-                          " of " + std::to_string(bytes_.size()) + ")",
+                      std::string(context_) + reason + " (at byte " + std::to_string(position()) +
+                          " of " + std::to_string(total_) + ")",
                       "Replay-System");
+}
+
+void tByteReader::fill(std::size_t n, const char* what) {
+  // A window of at least a mebibyte, so that small fields do not each read.
+  constexpr std::size_t WINDOW = 1u << 20;
+  const std::size_t kept = bytes_.size() - at_;
+  const std::size_t wanted = std::min(std::max(n, WINDOW), remaining());
+  // The bytes not read yet move to the front (they lie in buffer_ already).
+  if (kept > 0) std::memmove(&buffer_[0], bytes_.data() + at_, kept);
+  buffer_.resize(wanted);
+  source_->read(&buffer_[kept], static_cast<std::streamsize>(wanted - kept));
+  const std::size_t got = kept + static_cast<std::size_t>(source_->gcount());
+  offset_ += at_;
+  at_ = 0;
+  bytes_ = std::string_view(buffer_.data(), got);
+  if (got < n)
+    fail(std::string(what) + " is cut off: the stream ended " + std::to_string(n - got) +
+         " bytes early");
 }
 
 std::string_view tByteReader::take(std::size_t n, const char* what) {
   if (n > remaining())
     fail(std::string(what) + " is cut off: " + std::to_string(n) + " bytes wanted, " +
          std::to_string(remaining()) + " left");
-  std::string_view part = bytes_.substr(position_, n);
-  position_ += n;
+  if (at_ + n > bytes_.size()) fill(n, what);
+  std::string_view part = bytes_.substr(at_, n);
+  at_ += n;
   return part;
 }
 
@@ -125,7 +147,7 @@ std::string_view tByteReader::string_record(std::size_t max_length, const char* 
 
 void tByteReader::expect(std::string_view tag, const char* what) {
   if (take(tag.size(), what) != tag) {
-    position_ -= tag.size();
+    at_ -= tag.size();
     fail(std::string(what) + " is missing");
   }
 }

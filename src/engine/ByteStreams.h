@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -90,9 +91,16 @@ class tByteSource : public std::streambuf {
 // checked against what is left; a short or damaged field raises
 // InvalidStateException with `context` (such as "Cannot load replay: ")
 // before the reason, place "Replay-System".
+//
+// It reads either bytes held elsewhere (a view taken stays valid as long as
+// they do) or `total` bytes of a stream, a window at a time, so that a large
+// file is never held whole (a view taken stays valid until the next read).
 class tByteReader {
  public:
-  tByteReader(std::string_view bytes, const char* context) : bytes_(bytes), context_(context) {}
+  tByteReader(std::string_view bytes, const char* context)
+      : bytes_(bytes), total_(bytes.size()), context_(context) {}
+  tByteReader(std::istream& source, std::size_t total, const char* context)
+      : total_(total), context_(context), source_(&source) {}
 
   std::uint8_t u8(const char* what);
   std::uint32_t u32(const char* what);
@@ -108,15 +116,22 @@ class tByteReader {
   // that cannot fit in what is left raises.
   std::uint32_t count(std::size_t min_item_size, const char* what);
 
-  std::size_t position() const { return position_; }
-  std::size_t remaining() const { return bytes_.size() - position_; }
-  bool at_end() const { return position_ == bytes_.size(); }
+  std::size_t position() const { return offset_ + at_; }
+  std::size_t remaining() const { return total_ - position(); }
+  bool at_end() const { return position() == total_; }
   [[noreturn]] void fail(const std::string& reason) const;
 
  private:
-  std::string_view bytes_;
-  std::size_t position_ = 0;
+  // Makes the window hold the next `n` bytes (no more than are left).
+  void fill(std::size_t n, const char* what);
+
+  std::string_view bytes_;  // the window: the stream's bytes from offset_ on
+  std::size_t offset_ = 0;
+  std::size_t at_ = 0;  // the next byte, within the window
+  std::size_t total_ = 0;
   const char* context_;
+  std::istream* source_ = nullptr;
+  std::string buffer_;  // the window's bytes when read from a stream
 };
 
 }  // namespace ov

@@ -58,6 +58,13 @@ void xor_model_data(char* target, std::string_view frame, const snapshot::tSnaps
   copy_up_to(frame.size());
 }
 
+[[noreturn]] void refuse_size() {
+  raise_invalid_state(__LINE__, __FILE__,
+                      "Cannot load replay: the stream is larger than " +
+                          std::to_string(StoredReplay::MAX_STREAM_BYTES) + " bytes",
+                      "Replay-System");
+}
+
 const StoredReplay::tCommandList& empty_list() {
   static const StoredReplay::tCommandList empty;
   return empty;
@@ -341,29 +348,30 @@ std::pair<std::uint32_t, std::uint32_t> StoredReplay::get_tick_range() const {
 
 void StoredReplay::serialize(qapf::tArchive& archive) {
   if (archive.in) {
-    // The whole stream first, in pieces, so that its size is known before
-    // any count is believed; a stream beyond the limit is refused.
-    std::string bytes;
-    // Room for what the stream holds when it can tell, so the bytes are not
-    // copied as they grow.
-    const std::istream::pos_type start = archive.in->tellg();
-    if (start != std::istream::pos_type(-1) && archive.in->seekg(0, std::ios::end)) {
-      const std::istream::pos_type end = archive.in->tellg();
-      archive.in->seekg(start);
-      if (end != std::istream::pos_type(-1) && end > start &&
-          static_cast<std::size_t>(end - start) <= MAX_STREAM_BYTES)
-        bytes.reserve(static_cast<std::size_t>(end - start));
+    std::istream& in = *archive.in;
+    // A stream that can tell its size is read a window at a time, so that a
+    // large replay is never held whole beside its packed snapshots.
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+      const std::istream::pos_type end = in.tellg();
+      in.seekg(start);
+      if (end != std::istream::pos_type(-1) && end >= start && in) {
+        const std::size_t size = static_cast<std::size_t>(end - start);
+        if (size > MAX_STREAM_BYTES) refuse_size();
+        tByteReader reader(in, size, CONTEXT);
+        read_from(reader);
+        return;
+      }
     }
-    archive.in->clear();
+    // Else the whole stream first, in pieces, so that its size is known
+    // before any count is believed; a stream beyond the limit is refused.
+    in.clear();
+    std::string bytes;
     char chunk[65536];
-    while (*archive.in) {
-      archive.in->read(chunk, sizeof(chunk));
-      bytes.append(chunk, static_cast<std::size_t>(archive.in->gcount()));
-      if (bytes.size() > MAX_STREAM_BYTES)
-        raise_invalid_state(__LINE__, __FILE__,
-                            "Cannot load replay: the stream is larger than " +
-                                std::to_string(MAX_STREAM_BYTES) + " bytes",
-                            "Replay-System");
+    while (in) {
+      in.read(chunk, sizeof(chunk));
+      bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+      if (bytes.size() > MAX_STREAM_BYTES) refuse_size();
     }
     read_bytes(bytes);
   } else if (archive.out) {
@@ -372,13 +380,13 @@ void StoredReplay::serialize(qapf::tArchive& archive) {
 }
 
 void StoredReplay::read_bytes(std::string_view bytes) {
-  if (bytes.size() > MAX_STREAM_BYTES)
-    raise_invalid_state(__LINE__, __FILE__,
-                        "Cannot load replay: the stream is larger than " +
-                            std::to_string(MAX_STREAM_BYTES) + " bytes",
-                        "Replay-System");
+  if (bytes.size() > MAX_STREAM_BYTES) refuse_size();
+  tByteReader reader(bytes, CONTEXT);
+  read_from(reader);
+}
+
+void StoredReplay::read_from(tByteReader& in) {
   StoredReplay read;
-  tByteReader in(bytes, CONTEXT);
   in.expect(std::string_view(TAG, 4), "the tag \"RSRS\"");
   read.min_tick_ = in.u32("the smallest tick");
   read.max_tick_ = in.u32("the largest tick");

@@ -41,6 +41,8 @@ struct tArchive;
 
 namespace ov {
 
+class tByteReader;
+
 class StoredReplay : public virtual qapf::RefCounted {
  public:
   using tCommandList = std::vector<qapf::SmartPtr<GameCommand>>;
@@ -85,8 +87,9 @@ class StoredReplay : public virtual qapf::RefCounted {
   // (min tick, max tick) when both snapshots and commands exist, else (0, 0).
   std::pair<std::uint32_t, std::uint32_t> get_tick_range() const;
 
-  // With an input stream: reads the replay stream (read_bytes); with an
-  // output stream: writes it (write_bytes).
+  // With an input stream: reads the replay stream (as read_bytes does; a
+  // stream that tells its size is read a window at a time, never held
+  // whole); with an output stream: writes it (write_bytes).
   void serialize(qapf::tArchive& archive);
   // Replaces this replay by the one in `bytes`: tags, counts, lengths, the
   // snapshots' frames and every command are checked first. A damaged stream
@@ -124,6 +127,8 @@ class StoredReplay : public virtual qapf::RefCounted {
   struct tPacker;
 
   void widen(std::uint32_t tick);
+  // Replaces this replay by the one `in` reads (see read_bytes).
+  void read_from(tByteReader& in);
   // Packs and stores a snapshot of a tick not stored yet.
   void store(std::string snapshot, std::uint32_t tick);
   // Waits until a snapshot handed to the packing thread is stored; a fault

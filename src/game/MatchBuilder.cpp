@@ -87,6 +87,7 @@ tMatchSetup MatchBuilder::make_setup(const tMatchPlan& plan) const {
   setup.passive_play = plan.passive_play;
   setup.overtime_mode = plan.overtime_mode;
   setup.difficulty = plan.difficulty;
+  setup.tunables = plan.tunables;
   setup.formation_list = formations_.get();
   if (!setup.situation_file.empty())
     setup.situations = std::make_shared<const proto::nDataModel>(ai::load_match_situations(

@@ -42,6 +42,8 @@ struct tMatchPlan {
   bool passive_play = true;
   bool violations = false;
   std::int32_t playfield_colour = 0;
+  // How fast the players tire, and forced goal failures.
+  tMatchTunables tunables;
   // Which shirts the sides wear and who plays them (empty: the computer).
   bool home_first_shirt = true;
   bool visitor_first_shirt = true;

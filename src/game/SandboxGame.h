@@ -51,6 +51,13 @@ class SandboxGame : public Game {
   void own_agents(std::unique_ptr<IAgentFactory> agents,
                   std::unique_ptr<IMatchAgents> match_agents);
 
+ protected:
+  // The match's tunables, where they are not the set-up's defaults: a
+  // replay's snapshots carry them, and a playback takes them over (a match
+  // of the default tunables writes nothing).
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
+
  private:
   std::unique_ptr<IAgentFactory> agents_;
   std::unique_ptr<IMatchAgents> match_agents_;

@@ -1,5 +1,6 @@
 #include "gui/LayoutCheck.h"
 
+#include "devices/InputAction.h"
 #include "gui/HudRecord.h"
 
 #include <tinyxml.h>
@@ -227,10 +228,8 @@ std::vector<tLayoutContract> make_contracts() {
   for (const char* e :
        {"Resolution", "TextureQuality", "StadionDetails", "Reflection", "input_devices"})
     options.widgets.push_back(option(e, "textlist"));
-  for (const char* e :
-       {"left", "right", "up", "down", "pass", "attackpass", "jump_throw", "throw", "select_player",
-        "deke", "grab", "hold", "block", "continue", "pause", "cancel", "sprint"})
-    options.widgets.push_back(option(e, "inputbtn"));
+  for (const int action : options_actions())
+    options.widgets.push_back(option(get_action_name(action), "inputbtn"));
   all.push_back(options);
 
   for (const bool quick : {true, false}) {

@@ -1,6 +1,7 @@
 #include "gui/MatchScreens.h"
 
 #include "gui/Localisation.h"
+#include "gui/MenuScreens.h"
 #include "gui/Music.h"
 
 #include <MyGUI.h>
@@ -204,6 +205,8 @@ bool AppMatchPause::run_action(const std::string& button) {
     }
     push("AppControllerMapping");
   } else if (button == "controlls") {
+    // The match's controls, also after the shoot-out's menu showed its own.
+    if (auto* controls = app->get_state<AppControllerScreen>()) controls->set_seven_meter(false);
     push("AppControllerScreen");
   } else if (button == "statistics") {
     if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))

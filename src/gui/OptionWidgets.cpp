@@ -353,8 +353,7 @@ InputButton::InputButton(MyGUI::Widget* widget, const ConfigurationManager::tEnt
 InputButton::~InputButton() = default;
 
 bool InputButton::is_direction() const {
-  const std::string name = entry_.get_name();
-  return name == "up" || name == "down" || name == "left" || name == "right";
+  return is_pad_axis(get_action_id(entry_.get_name()));
 }
 
 void InputButton::on_click() {

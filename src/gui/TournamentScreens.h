@@ -3,7 +3,9 @@
 // creates one, and the headquarters between the matches (the own nation
 // against its next opponent, the group tables, the schedule, the player
 // statistics and the line-up editor). They keep the application's
-// tournament record through gui::IMenuHost; the rules are ov::Tournament.
+// tournament record through gui::IMenuHost; the rules are ov::Tournament,
+// the match day between two matches tournament/TournamentDay.h (the
+// headquarters are in TournamentScreensHQ.cpp).
 #include "gui/TabMenuControl.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentDesk.h"

@@ -22,8 +22,6 @@ namespace ov {
 namespace {
 
 constexpr float REFEREE_TIMER = 10.0f;  // seconds of the crowd's reaction
-// How far a kick-off taker's pass clip may carry his body, metres.
-constexpr float PASS_DRIFT = 0.6f;
 
 PlayerModel* holder_of(const MatchModel& match) {
   BallModel* ball = match.get_ball();
@@ -67,13 +65,10 @@ bool MatchStateKickoff::in_clip(PlayerModel& holder) {
 }
 
 bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
-  // On the centre line within 1.5 m of its centre, every team-mate in his
-  // own half.
-  // The pass clip carries a standing body up to 0.6 m: it starts within
-  // 0.9 m of the centre, so that the ball leaves within 1.5 m.
+  // A foot on the centre line, at most 1.5 m to either side of its centre
+  // along the line; every team-mate in his own half.
   const Ogre::Vector2 at = holder.get_position_2d();
-  if (std::fabs(at.y) > CENTRE_LINE_REACH || std::fabs(at.x) > CENTRE_REACH - PASS_DRIFT)
-    return false;
+  if (std::fabs(at.y) > CENTRE_LINE_REACH || std::fabs(at.x) > CENTRE_REACH) return false;
   // A taker on the move carries his run into the pass and lets the ball go
   // up to a metre further on: he is ready where he stands, or right by the
   // centre (where a walk pressed against a body may never end).
@@ -86,8 +81,7 @@ bool MatchStateKickoff::is_taker_ready(PlayerModel& holder) {
   const Ogre::Vector2 run(moving.x, moving.z);
   const Ogre::Vector2 stop =
       at + run * (run.length() / (2.0f * movement::PhysicalMover::MAX_BRAKING));
-  if (std::fabs(stop.y) > CENTRE_LINE_REACH || std::fabs(stop.x) > CENTRE_REACH - PASS_DRIFT)
-    return false;
+  if (std::fabs(stop.y) > CENTRE_LINE_REACH || std::fabs(stop.x) > CENTRE_REACH) return false;
   // A body still in a clip (a catch) stands while the clip holds it, but
   // blends into the pass from the run it had: ready once on its legs again.
   if (in_clip(holder)) return false;

@@ -7,6 +7,7 @@
 #include "data/MetaTeamFormation.h"
 #include "match/MatchStatus.h"
 #include "player/ModelListener.h"
+#include "player/PlayerTweaks.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,6 +127,9 @@ struct tMatchSetup {
   // The set-up screens' "violation" switch.
   bool violations = false;
   bool passive_play = true;
+  // How fast the players tire, and forced goal failures; the replay carries
+  // them.
+  tMatchTunables tunables;
   // Not owned.
   const proto::FormationList* formation_list = nullptr;
   // The court layout the stadium reads.

@@ -185,6 +185,7 @@ void MatchState7MDecision::build() {
   shootout_setup.stadium_parameter = setup.stadium_parameter;
   shootout_setup.home = setup.home;
   shootout_setup.visitor = setup.visitor;
+  shootout_setup.tunables = setup.tunables;
 
   shootout_ = qapf::SmartPtr<SevenMeterGame>(new SevenMeterGame());
   shootout_->set_setup(shootout_setup);

@@ -473,6 +473,9 @@ void SevenMeter::on_goal(BallModel*, Goal*) {
 void SevenMeter::on_ball_event(std::int32_t event, BallCollector*) {
   if (!setup_.end_on_ball_event || event == BE_FLOOR) return;
   if (state_ != SM_PREPARING && state_ != SM_THROWING) return;
+  // A thrown ball off the post or a body may still go in: the throw ends
+  // when its outcome is known (is_outcome_known).
+  if (thrown_ && (event == BE_POLE || event == BE_PLAYER)) return;
   state_ = SM_OVER;
   idle_keeper();
 }

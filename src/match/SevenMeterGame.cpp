@@ -56,6 +56,7 @@ void SevenMeterGame::set_setup(const tSevenMeterSetup& setup) {
   stadium_parameter_ = setup.stadium_parameter;
   home_setup_ = setup.home;
   visitor_setup_ = setup.visitor;
+  tunables_ = setup.tunables;
   home_rotation_ = 0;
   visitor_rotation_ = 0;
 }
@@ -162,6 +163,7 @@ qapf::SmartPtr<TeamModel> SevenMeterGame::create_team(bool home) {
   setup.side = home ? FS_RIGHT : FS_LEFT;
   setup.home = home;
   setup.agents = services_->given().agents;
+  setup.tunables = tunables_;
   const movement::tMovementParametrics* motion = services_->given().motion_parameters;
   qapf::SmartPtr<TeamModel> team = create_model<TeamModel>(setup, motion);
 

@@ -46,6 +46,8 @@ struct tSevenMeterSetup {
   std::int32_t stadium_parameter = 0;
   tTeamSetup home;
   tTeamSetup visitor;
+  // The match's tunables (those of the match a decision belongs to).
+  tMatchTunables tunables;
 };
 
 class SevenMeterGame : public Game, public BallListener {
@@ -175,6 +177,7 @@ class SevenMeterGame : public Game, public BallListener {
   TeamModel* next_team_ = nullptr;
   tTeamSetup home_setup_;
   tTeamSetup visitor_setup_;
+  tMatchTunables tunables_;
   IMatchApplication* application_ = nullptr;
   std::unique_ptr<MatchServices> services_;
   std::unique_ptr<SevenMeter> seven_meter_;

@@ -2,11 +2,8 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
-#include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
-#include "control/HumanControllerFactory.h"
 #include "control/HumanPlayerControllers.h"
 #include "control/SteeringView.h"
 #include "data/PlayerEntry.h"
@@ -29,7 +26,6 @@
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "scripting/HeadlessBallView.h"
 
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>
@@ -72,7 +68,7 @@ class StateMatchApplication : public IMatchApplication {
 
 AppMatchState::AppMatchState()
     : TweakableAppstate("AppMatchState", "ingame.layout"),
-      steering_(std::make_unique<SteeringView>()) {}
+      screen_(std::make_unique<MatchOnScreen>()) {}
 
 AppMatchState::~AppMatchState() {
   stop_cameras();
@@ -85,19 +81,31 @@ void AppMatchState::set_game(qapf::SmartPtr<sb::SandboxGame> game) {
 }
 
 IMatchControllerFactory& AppMatchState::get_controller_factory() {
-  if (!controller_factory_) controller_factory_ = std::make_unique<HumanControllerFactory>();
-  return *controller_factory_;
+  return screen_->get_controller_factory();
 }
 
-const tHumanControlServices& AppMatchState::get_human_control_services() {
+tMatchScreenDevices AppMatchState::devices() const {
   IPlayHost* host = play_host_;
-  human_services_.input_manager = host ? host->get_input_manager() : nullptr;
-  human_services_.view = steering_.get();
-  human_services_.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
+  tMatchScreenDevices devices;
+  devices.input = host ? host->get_input_manager() : nullptr;
+  devices.camera_keys = host ? host->get_device_maps() : nullptr;
+  devices.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
     DeviceMaps* maps = host ? host->get_device_maps() : nullptr;
     return maps ? maps->get_map_at(device) : nullptr;
   };
-  return human_services_;
+  return devices;
+}
+
+const tHumanControlServices& AppMatchState::get_human_control_services() {
+  return screen_->get_human_control_services(devices());
+}
+
+const SteeringView& AppMatchState::get_steering_view() const {
+  return screen_->get_steering_view();
+}
+
+MatchCameras* AppMatchState::get_match_cameras() const {
+  return screen_->get_match_cameras();
 }
 
 IMatchApplication& AppMatchState::get_match_application() {
@@ -122,29 +130,17 @@ Ogre3DViewCompoundTimeline* AppMatchState::get_timeline() const {
 }
 
 CameraManager& AppMatchState::get_camera_manager() {
-  if (!camera_manager_) {
-    MVCRendererOgre3D* views = get_match_views();
-    ISceneCamera* camera = views ? views->get_camera() : nullptr;
-    if (!camera) {
-      headless_camera_ = std::make_unique<HeadlessSceneCamera>();
-      camera = headless_camera_.get();
-    }
-    camera_manager_ = std::make_unique<CameraManager>(
-        nullptr, camera, play_host_ ? play_host_->get_input_manager() : nullptr);
-    if (DeviceMaps* maps = play_host_ ? play_host_->get_device_maps() : nullptr) {
-      camera_keys_ = std::make_unique<DeviceCameraKeyMap>(*maps);
-      camera_manager_->set_key_map(camera_keys_.get());
-    }
-  }
-  return *camera_manager_;
+  MVCRendererOgre3D* views = get_match_views();
+  return screen_->get_camera_manager(views ? views->get_camera() : nullptr, devices());
 }
 
 bool AppMatchState::toggle_debug_camera(bool tracking) {
-  if (!is_match_running() || !camera_manager_) return false;
+  CameraManager* cameras = screen_->find_camera_manager();
+  if (!is_match_running() || !cameras) return false;
   if (tracking)
-    camera_manager_->toggle_tracking_camera();
+    cameras->toggle_tracking_camera();
   else
-    camera_manager_->toggle_free_camera();
+    cameras->toggle_free_camera();
   return true;
 }
 
@@ -265,18 +261,18 @@ bool AppMatchState::holds_on_top(const std::string& situation) const {
   // "human_goal_ARROW": that arrow runs at the enemy goal.
   const std::string lane = "human_lane_";
   const std::string towards = "human_goal_";
-  if (!steering_) return false;
+
   // "human_spot_ARROW": that arrow runs towards the wing spot.
   const std::string spot = "human_spot_";
   if (starts_with(situation, spot))
-    return wing_spot::leads_there(at, centre,
-                                  arrow_on_court(*steering_, situation.substr(spot.size())));
+    return wing_spot::leads_there(
+        at, centre, arrow_on_court(get_steering_view(), situation.substr(spot.size())));
   if (situation.compare(0, lane.size(), lane) == 0) {
-    const Ogre::Vector2 d = arrow_on_court(*steering_, situation.substr(lane.size()));
+    const Ogre::Vector2 d = arrow_on_court(get_steering_view(), situation.substr(lane.size()));
     return std::abs(aside) > LANE_HALF_WIDTH && d.x * aside < -0.5f * std::abs(aside);
   }
   if (situation.compare(0, towards.size(), towards) == 0) {
-    const Ogre::Vector2 d = arrow_on_court(*steering_, situation.substr(towards.size()));
+    const Ogre::Vector2 d = arrow_on_court(get_steering_view(), situation.substr(towards.size()));
     return d.y * to_goal.y > 0.5f * std::abs(to_goal.y);
   }
   return false;
@@ -317,7 +313,6 @@ void AppMatchState::on_activate() {
   match.set_period_callback([this] { on_period_start(); });
   match.add_listener(this);
   start_cameras();
-  feed_camera_yaw();
   // Team codes and flags.
   for (const bool home : {true, false}) {
     TeamModel* team = home ? match.get_home_team() : match.get_visitor_team();
@@ -359,9 +354,7 @@ void AppMatchState::on_deactivate() {
   stop_cameras();
   // The free camera listens to the input manager: the cameras go with the
   // match, never after the application's services.
-  camera_manager_.reset();
-  camera_keys_.reset();
-  headless_camera_.reset();
+  screen_->release_cameras();
   hud_view_.reset();
   if (MVCRendererOgre3D* views = get_match_views())
     if (game_) game_->detach_view_space(views);
@@ -412,10 +405,9 @@ void AppMatchState::start_cameras() {
   CameraManager& cameras = get_camera_manager();
   BallModel* ball = game_->get_ball();
   if (!ball) return;  // a match without a ball is not supported
-  ball_view_ = std::make_unique<HeadlessBallView>(*ball);
   ScriptHost* host = game_->get_script_host();
-  match_cameras_ = std::make_unique<MatchCameras>(
-      cameras, host ? host->get_script_methods() : nullptr, ball_view_.get());
+  MatchCameras& match_cameras = screen_->start_cameras(
+      *ball, host ? host->get_script_methods() : nullptr, window_aspect(get_match_views()));
   TrackingSphericalCameraController::Targets targets;
   targets.emplace_back(static_cast<PhysicalModel*>(ball));
   MatchModel& match = *get_match_model();
@@ -424,43 +416,29 @@ void AppMatchState::start_cameras() {
       for (PlayerModel* player : team->get_players())
         targets.emplace_back(static_cast<PhysicalModel*>(player));
   cameras.get_tracking_camera().set_targets(targets);
-  match_cameras_->start_match_camera();
+  match_cameras.start_match_camera();
+  screen_->feed_steering();
 }
 
 void AppMatchState::stop_cameras() {
-  if (camera_manager_) {
-    camera_manager_->set_active_controller(nullptr, 0.0f);
-    camera_manager_->get_tracking_camera().set_targets({});
-  }
-  match_cameras_.reset();
-  ball_view_.reset();
+  if (CameraManager* cameras = screen_->find_camera_manager())
+    cameras->get_tracking_camera().set_targets({});
+  screen_->stop_cameras();
 }
 
 void AppMatchState::update(float dt) {
   TweakableAppstate::update(dt);
   if (!game_ || is_match_over()) return;
-  if (ball_view_) ball_view_->update();
-  if (camera_manager_) camera_manager_->update(dt);
-  feed_camera_yaw();
+  screen_->update(dt);
   refresh_hud(dt);
 }
 
 void AppMatchState::render(float interpolation) {
-  if (camera_manager_ && game_) camera_manager_->interpolate(interpolation);
+  if (game_) screen_->interpolate(interpolation);
 }
 
 void AppMatchState::on_frame_end(float seconds) {
-  if (camera_manager_ && game_) camera_manager_->frame_update(seconds);
-}
-
-void AppMatchState::feed_camera_yaw() {
-  if (!camera_manager_ || !camera_manager_->get_camera()) return;
-  const Ogre::Vector3 look = camera_manager_->get_camera()->get_current_state().get_look_vector();
-  if (std::abs(look.x) + std::abs(look.z) < 1e-6f) return;
-  camera_yaw_ = std::atan2(look.x, look.z) * 57.2957795f;
-  // The humans' directions turn with the picture. The state's look vector
-  // is the camera's +z, which points back from what it looks at.
-  steering_->set_view_direction(-look);
+  if (game_) screen_->frame_update(seconds);
 }
 
 void AppMatchState::on_message_box_shown() {
@@ -520,8 +498,10 @@ void AppMatchState::on_match_over() {
     if (!next.empty()) app->change_state(next);
     return;
   }
-  g_log << "The match is over: " << hud_.home_goals << ":" << hud_.visitor_goals
-        << qapf::logging::info;
+  // The result as the statistics show it, a shoot-out's goals included.
+  if (match)
+    g_log << "The match is over: " << match->get_status().home.goals << ":"
+          << match->get_status().visitor.goals << qapf::logging::info;
   // Whoever started the match set where the final statistics go on to.
   if (qapf::BasicApplicationState* statistics = app->find_state("AppStatistic"))
     statistics->set_request(next.empty() ? get_request()

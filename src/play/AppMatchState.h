@@ -11,6 +11,7 @@
 #include "gui/HudRecord.h"
 #include "gui/TweakableAppstate.h"
 #include "match/MatchListener.h"
+#include "play/MatchOnScreen.h"
 
 #include <qapf/SmartPtr.h>
 
@@ -63,7 +64,7 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // maps, and the steering view this state turns with the camera. Lives
   // as long as the state.
   const tHumanControlServices& get_human_control_services();
-  const SteeringView& get_steering_view() const { return *steering_; }
+  const SteeringView& get_steering_view() const;
 
   // --- What the screens over the match read ---
   // The match game; null when none is held.
@@ -77,7 +78,9 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   Ogre3DViewCompoundTimeline* get_timeline() const;
   // Steers the scene camera (the broadcast camera while the match runs).
   CameraManager& get_camera_manager();
-  MatchCameras* get_match_cameras() const { return match_cameras_.get(); }
+  MatchCameras* get_match_cameras() const;
+  // What the match on screen is made of besides its game.
+  const MatchOnScreen& get_screen() const { return *screen_; }
   // The debug keys: the free or the tracking camera on, or back to the
   // camera that steered before. False (nothing done) without a running
   // match.
@@ -152,22 +155,14 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   std::string text(const std::string& key) const;
   void start_cameras();
   void stop_cameras();
-  // The one place the scene camera's yaw reaches the human controllers.
-  void feed_camera_yaw();
+  // The host's devices, as the match on screen reads them.
+  tMatchScreenDevices devices() const;
   void listen_to_messages(bool on);
 
   IPlayHost* play_host_ = nullptr;
   qapf::SmartPtr<sb::SandboxGame> game_;
-  std::unique_ptr<IMatchControllerFactory> controller_factory_;
   std::unique_ptr<IMatchApplication> match_application_;
-  std::unique_ptr<SteeringView> steering_;
-  tHumanControlServices human_services_;
-  std::unique_ptr<ISceneCamera> headless_camera_;
-  // The debug cameras' keys: the game's key maps (outlive the manager).
-  std::unique_ptr<ICameraKeyMap> camera_keys_;
-  std::unique_ptr<CameraManager> camera_manager_;
-  std::unique_ptr<HeadlessBallView> ball_view_;
-  std::unique_ptr<MatchCameras> match_cameras_;
+  std::unique_ptr<MatchOnScreen> screen_;
   qapf::SmartPtr<Ogre3DViewCompoundTimeline> timeline_;
   std::unique_ptr<gui::IHudWidgets> hud_view_;
   std::unique_ptr<tweaking::LightSetupTweaking> light_setup_;
@@ -175,7 +170,6 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   gui::tHudRecord hud_;
   float hold_time_ = 0.0f;
   float time_scale_ = 1.0f;
-  float camera_yaw_ = 0.0f;
   int hud_updates_ = 0;
   bool listening_ = false;
   bool over_ = false;

@@ -329,6 +329,22 @@ bool PlayerModel::is_in_goal_area(int side) {
   return field->is_in_zone(side == 1 ? 0 : 1, get_position_2d());
 }
 
+bool PlayerModel::has_foot_in_attacked_goal_area() {
+  const TeamModel* team = get_team();
+  ITeamMatch* match = get_match();
+  Field* field = match ? match->get_field() : nullptr;
+  if (!team || !field) return false;
+  // Zone 0 is the goal area at +z; a team playing towards -z looks at it mirrored.
+  const float sign = team->get_play_direction() ? -1.0f : 1.0f;
+  // The middle of the leg's bones stands for where the foot is down.
+  for (const Ogre::AxisAlignedBox& box : {get_left_foot_box(), get_right_foot_box()}) {
+    if (box.getMinimum().y > FOOT_ON_FLOOR) continue;
+    const Ogre::Vector3 c = box.getCenter();
+    if (field->is_in_zone(0, Ogre::Vector2(c.x, c.z) * sign)) return true;
+  }
+  return false;
+}
+
 bool PlayerModel::is_in_free_throw_zone(int which) {
   ITeamMatch* match = get_match();
   Field* field = match ? match->get_field() : nullptr;
@@ -352,18 +368,25 @@ void PlayerModel::give_look_direction(const Ogre::Vector2& direction) {
   motion_->set_look_direction(direction);
 }
 
+const tMatchTunables& PlayerModel::get_tunables() const {
+  static const tMatchTunables defaults;
+  const TeamModel* team = get_team();
+  return team ? team->get_tunables() : defaults;
+}
+
 void PlayerModel::update_stamina(float dt) {
   const db::PlayerEntry& entry = get_entry();
+  const tMatchTunables& tunables = get_tunables();
   const float regeneration = static_cast<float>(entry.get_status_values().regeneration());
   if (presence_ == PRESENCE_ON_COURT) {
     const float speed = motion_->get_floor_velocity().length();
     if (speed > 5.5f) {
-      stamina_ -= player_tweaks::stamina_deduct_sprint_per_second() * dt;
+      stamina_ -= tunables.stamina_deduct_sprint_per_second * dt;
     } else if (speed > 0.1f) {
-      stamina_ -= player_tweaks::stamina_deduct_run_per_second() * dt;
+      stamina_ -= tunables.stamina_deduct_run_per_second * dt;
     } else if (regeneration >= 50.0f) {
-      const float low = player_tweaks::idle_stamina_gain_per_second_min();
-      const float high = player_tweaks::idle_stamina_gain_per_second_max();
+      const float low = tunables.idle_stamina_gain_per_second_min;
+      const float high = tunables.idle_stamina_gain_per_second_max;
       stamina_ += (low + (high - low) * (regeneration - 50.0f) / 50.0f) * dt;
     }
     if (stamina_ < 0.0f) stamina_ = 0.0f;

@@ -115,6 +115,8 @@ class PlayerModel : public BallCollector,
 
   // What the ball asks.
   TeamModel* get_team() const override { return get_member_team(); }
+  // The tunables of the team's match; the set-up's defaults without a team.
+  const tMatchTunables& get_tunables() const;
   bool is_keeper() const override { return task_ == PT_KEEPER; }
 
   // The tick's player separation.
@@ -152,6 +154,12 @@ class PlayerModel : public BallCollector,
   bool is_on_field() const;
   // Side 1: in zone 0, side 0: in zone 1; false without a match.
   bool is_in_goal_area(int side);
+  // A foot of his on the floor on or inside the goal area he attacks (its
+  // line belongs to it): a throw from there is no goal. A foot in the air
+  // (a jump taken off outside) is not on the floor.
+  bool has_foot_in_attacked_goal_area();
+  // How high the lowest bone of a leg may be for its foot to stand on the floor.
+  static constexpr float FOOT_ON_FLOOR = 0.2f;
   // which 1: the free-throw zone set, any other: the mirrored set.
   bool is_in_free_throw_zone(int which);
   bool is_beyond_center_line();

@@ -58,6 +58,7 @@ TeamModel::TeamModel(qapf::Environment* game, const tTeamModelSetup& setup,
       kit_flag_(setup.kit_flag),
       name_(setup.team_entry ? setup.team_entry->get_name() : std::string()),
       match_(setup.match),
+      tunables_(setup.tunables),
       ball_(setup.ball),
       side_(setup.side),
       formation_list_(setup.formation_list),
@@ -169,6 +170,27 @@ void TeamModel::set_formations(const std::string& defence_name) {
       if (!attack.actual && p->get_task() != PlayerModel::PT_KEEPER && p->may_play() &&
           !is_placed(*formation_, p))
         formation_->set_actual(attack, p);
+
+  // A field player still serving a time penalty keeps a position through
+  // the change of ends: the one it went back to waits on the bench until
+  // the penalty is over, so that the team stays one short.
+  for (PlayerModel* p : players_) {
+    if (p == formation_->keeper_position.actual || p->get_task() == PlayerModel::PT_KEEPER ||
+        p->get_statistics().disqualification || !p->is_serving_time_penalty() ||
+        is_placed(*formation_, p))
+      continue;
+    // His own position of the line-up if he has one, else the first free.
+    tPosition* taken = nullptr;
+    for (tPosition& attack : formation_->attack_positions) {
+      if (!attack.actual || attack.actual->is_serving_time_penalty()) continue;
+      if (attack.first == p || attack.second == p) {
+        taken = &attack;
+        break;
+      }
+      if (!taken) taken = &attack;
+    }
+    if (taken) formation_->set_actual(*taken, p);
+  }
 
   const float s = side_sign();
   keeper_ = formation_->keeper_position.actual;
@@ -688,6 +710,12 @@ void TeamModel::remove_field_player(PlayerModel* player) {
   if (it != field_players_.end()) field_players_.erase(it);
 }
 
+Ogre::Vector2 TeamModel::exchange_point(const Ogre::Vector2& from, float side_sign) {
+  const float along =
+      std::clamp(from.y * side_sign, EXCHANGE_MARGIN + 0.5f, SUBSTITUTION_REACH - EXCHANGE_MARGIN);
+  return Ogre::Vector2(11.0f, along * side_sign);
+}
+
 bool TeamModel::interchange(PlayerModel* goes_out, PlayerModel* comes_in) {
   if (std::find(field_players_.begin(), field_players_.end(), goes_out) == field_players_.end())
     raise_invalid_state(__LINE__, __FILE__,
@@ -696,8 +724,8 @@ bool TeamModel::interchange(PlayerModel* goes_out, PlayerModel* comes_in) {
   if (std::find(field_players_.begin(), field_players_.end(), comes_in) != field_players_.end())
     raise_invalid_state(__LINE__, __FILE__, "the \"comes_in\" player instance must no field player",
                         "TeamModel::interchange");
-  if (goes_out->get_position_2d().squaredDistance(Ogre::Vector2(11.0f, side_sign())) > 1.0f)
-    return false;
+  const Ogre::Vector2 out_at = goes_out->get_position_2d();
+  if (out_at.squaredDistance(exchange_point(out_at, side_sign())) > 1.0f) return false;
   take_off_field(*goes_out);
   tPosition& attack = get_formation_position(*goes_out, FK_ATTACK);
   tPosition& defence = get_formation_position(*goes_out, FK_DEFENCE);

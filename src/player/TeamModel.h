@@ -11,6 +11,7 @@
 #include "engine/MatchTypes.h"
 #include "engine/Model.h"
 #include "player/PlayerAgent.h"
+#include "player/PlayerTweaks.h"
 #include "player/TacticalTeam.h"
 #include "player/TeamFormation.h"
 
@@ -71,6 +72,8 @@ struct tTeamModelSetup {
   bool home = true;
   // Creates the team AI and the players' agents; null gives null agents.
   IAgentFactory* agents = nullptr;
+  // The match's tunables, which the team's players read.
+  tMatchTunables tunables;
 };
 
 // Told to the team's views: kind 0, the team's new state.
@@ -160,6 +163,9 @@ class TeamModel : public Model, public IBallTeam {
   TeamModel* get_enemy_team() const override { return enemy_; }
   void set_enemy_team(TeamModel* enemy) { enemy_ = enemy; }
   ITeamMatch* get_match() const { return match_; }
+  // The match's tunables (a replay's snapshot may bring others).
+  const tMatchTunables& get_tunables() const { return tunables_; }
+  void set_tunables(const tMatchTunables& tunables) { tunables_ = tunables; }
   BallModel* get_ball() const { return ball_; }
   PlayerModel* get_keeper() const { return keeper_; }
   const PlayerList& get_players() const { return players_; }
@@ -231,9 +237,17 @@ class TeamModel : public Model, public IBallTeam {
   // position's other player from the bench (none when he cannot play).
   void replace_disqualified(PlayerModel& out);
   void remove_field_player(PlayerModel* player);
-  // The substitution at the exchange point (11, s): false while the player
-  // going out is more than 1 m away from it.
+  // The substitution by the team's own substitution area (its side line
+  // within 4.5 m of the centre line, in its own half): false while the
+  // player going out is more than 1 m from its nearest exchange point.
   bool interchange(PlayerModel* goes_out, PlayerModel* comes_in);
+  // The exchange point nearest to a player at `from`: just off the side
+  // line by the bench (x 11), along it within the substitution area.
+  static Ogre::Vector2 exchange_point(const Ogre::Vector2& from, float side_sign);
+  // The substitution area reaches this far along the side line from the
+  // centre line (m); an exchange point keeps EXCHANGE_MARGIN inside it.
+  static constexpr float SUBSTITUTION_REACH = 4.5f;
+  static constexpr float EXCHANGE_MARGIN = 0.5f;
 
   ITeamAI& get_team_ai() { return *team_ai_; }
   // The team as the AI's bindings see it.
@@ -253,6 +267,7 @@ class TeamModel : public Model, public IBallTeam {
   bool kit_flag_ = true;
   std::string name_;
   ITeamMatch* match_ = nullptr;
+  tMatchTunables tunables_;
   TeamModel* enemy_ = nullptr;
   PlayerModel* keeper_ = nullptr;
   PlayerList field_players_;

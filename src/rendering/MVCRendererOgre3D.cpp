@@ -43,7 +43,8 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
       dummy_mode_(construction.dummy_mode),
       input_manager_(construction.input_manager),
       game_(construction.game),
-      settings_(construction.settings) {
+      settings_(construction.settings),
+      sound_(construction.sound) {
   // The views of the match's models are registered by their owners through
   // register_creator.
   dof_effect_ = std::make_unique<fx::PostDOFEffect>(*this);

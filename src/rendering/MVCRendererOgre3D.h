@@ -25,6 +25,7 @@ class Ogre3DRenderer;
 namespace fx {
 class PostDOFEffect;
 }
+class Sound;
 
 class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   QAPF_TYPE_RECORD(MVCRendererOgre3D, MVCRendererBasic)
@@ -38,6 +39,8 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
     qInput::InputManager* input_manager = nullptr;
     BasicGame* game = nullptr;
     const void* settings = nullptr;  // the application's applied options
+    // The application's sound (not owned); null: the views play nothing.
+    Sound* sound = nullptr;
   };
 
   explicit MVCRendererOgre3D(const tConstruction& construction);
@@ -61,6 +64,8 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   BasicGame* get_game() const { return game_; }
 
   Ogre3DRenderer* get_renderer() const { return renderer_; }
+  // Where the views play their sounds; null: nowhere.
+  Sound* get_sound() const { return sound_; }
   Ogre::SceneManager* get_scene_manager() const { return scene_manager_; }
   Ogre3DCamera* get_camera() const { return camera_.get(); }
   fx::PostDOFEffect* get_dof_effect() const { return dof_effect_.get(); }
@@ -88,6 +93,7 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   Ogre::Light* camera_light_ = nullptr;
   Ogre::Light* sun_light_ = nullptr;
   const void* settings_ = nullptr;
+  Sound* sound_ = nullptr;
   float recorded_time_ = 0.0f;
   std::uint32_t recording_start_tick_ = 0;  // the game's tick when the timeline was attached
   qapf::SmartPtr<Ogre3DViewCompoundTimeline> timeline_;

@@ -275,7 +275,7 @@ void Ogre3DBallView::set_timeline(Ogre3DBaseViewTimeline* timeline) {
 }
 
 bool Ogre3DBallView::is_widescreen_aspect(float aspect) {
-  return std::fabs(aspect - 1.3333334f) > 0.0001f && std::fabs(aspect - 1.25f) > 0.0001f;
+  return ov::is_widescreen_aspect(aspect);
 }
 
 bool Ogre3DBallView::is_widescreen() const {

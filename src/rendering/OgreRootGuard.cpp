@@ -42,7 +42,6 @@ Ogre::OverlaySystem* g_overlay_system = nullptr;
 Ogre::LogManager* g_log_manager = nullptr;  // made by the guard, before the root
 
 void tear_down() {
-  delete Sound::getSingletonPtr();
   // The overlays hold fonts whose textures must still exist when they go.
   delete g_overlay_system;
   g_overlay_system = nullptr;
@@ -102,8 +101,6 @@ void OgreRootGuard::start_up(const tOptions& options) {
                 "OgreRootGuard::start_up");
   root->setRenderSystem(systems.front());
   root->initialise(false, "OGRE Render Window");
-
-  if (options.create_sound && !Sound::getSingletonPtr()) new Sound();
 
   const std::string working_dir =
       options.working_dir.empty() ? std::filesystem::current_path().string() : options.working_dir;

@@ -1,8 +1,9 @@
 #pragma once
 // OGRE's start-up and shut-down. The application and the 3D renderer each
 // hold a guard; whichever is built first creates the root (with the render
-// system, the image codec, the overlay system, the sound manager and every
-// resource location) and only that guard tears it down again.
+// system, the image codec, the overlay system and every resource location)
+// and only that guard tears it down again. The sound manager is the
+// application's (it needs the root: made after it, gone before it).
 
 #include <string>
 #include <vector>
@@ -24,9 +25,8 @@ class OgreRootGuard {
  public:
   // Start-up options; the defaults are the game's.
   struct tOptions {
-    std::string user_folder;   // where "Ogre.log" and "application.log" go; ends in "/"
-    std::string working_dir;   // the last location; empty: the process's
-    bool create_sound = true;  // create the sound manager with the root
+    std::string user_folder;  // where "Ogre.log" and "application.log" go; ends in "/"
+    std::string working_dir;  // the last location; empty: the process's
     bool log_to_stderr = false;
   };
 

@@ -1,5 +1,7 @@
 #include "rendering/SoundView.h"
 
+#include "rendering/MVCRendererOgre3D.h"
+
 #include "sound/SoundManager.h"
 #include "sound/SoundNotifications.h"
 
@@ -7,7 +9,8 @@ namespace ov {
 
 void SoundView::notify(qapf::tNotifyViewParameter* parameter) {
   Ogre3DBaseView::notify(parameter);
-  if (Sound* sound = Sound::getSingletonPtr()) play_sound_notification(*sound, parameter);
+  if (Sound* sound = get_renderer() ? get_renderer()->get_sound() : nullptr)
+    play_sound_notification(*sound, parameter);
 }
 
 }  // namespace ov

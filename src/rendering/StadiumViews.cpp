@@ -248,7 +248,7 @@ StadiumAtmosphereView::~StadiumAtmosphereView() = default;
 
 void StadiumAtmosphereView::create_resources() {
   StadiumBaseView::create_resources();
-  Sound* sound = Sound::getSingletonPtr();
+  Sound* sound = get_renderer() ? get_renderer()->get_sound() : nullptr;
   if (!sound) return;
   std::array<Ogre::Vector3, CrowdAtmosphere::BLOCK_COUNT> blocks;
   for (int i = 0; i < BLOCK_COUNT; ++i)

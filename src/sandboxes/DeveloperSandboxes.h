@@ -16,6 +16,7 @@
 
 namespace ov {
 
+class Sound;
 struct tMatchSetup;
 
 namespace db {
@@ -38,6 +39,8 @@ struct tDeveloperServices {
   std::function<const db::TeamDatabase*()> teams;
   // The application's match set-up, copied by the tactical-move sandbox.
   const tMatchSetup* match_setup = nullptr;
+  // The application's sound (the sound test plays on it); may be null.
+  Sound* sound = nullptr;
   // Kept for as long as a factory or state may use the host.
   std::shared_ptr<void> keep_alive;
 };

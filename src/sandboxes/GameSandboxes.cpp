@@ -9,11 +9,15 @@
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
 #include "camera/InputCameraControllers.h"
+#include "control/HumanControlServices.h"
+#include "control/HumanPlayerControllers.h"
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
+#include "devices/DeviceMap.h"
 #include "game/DeveloperGames.h"
 #include "game/SandboxGame.h"
 #include "game/TacticalMoveLoader.h"
+#include "match/MatchControllers.h"
 #include "match/MatchSetup.h"
 #include "movement/MovementParametrics.h"
 #include "player/PlayerModel.h"
@@ -25,9 +29,12 @@
 #include <qInput/Gamepad.h>
 #include <qInput/GamepadProxy.h>
 #include <qInput/InputManager.h>
+#include <qInput/Keyboard.h>
 #include <qapf/LogStream.h>
 
+#include <OgreEntity.h>
 #include <OgreMath.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
 #include <algorithm>
@@ -88,7 +95,7 @@ class SoundTestState : public DeveloperState {
     if (event.key == KEY_ESCAPE) {
       quit();
     } else if (event.key == KEY_Q) {
-      if (Sound* sound = Sound::getSingletonPtr())
+      if (Sound* sound = get_services().sound)
         sound->play_sound_group(24, Ogre::Vector3::ZERO, 10.0f, 1.0f);
       ++plays_;
       g_log << "SoundTestState: sound group 24 (" << plays_ << ")" << qapf::logging::info;
@@ -354,6 +361,8 @@ class PlayerFieldSandboxState : public DeveloperState {
     sphere_ = create_sphere_marker("defaultBlue");
     box_ = create_box_marker("defaultRed");
     if (box_) box_->setScale(0.01f, 0.01f, 0.01f);
+    add_ray_cube();
+    add_keyboard_controller();
     get_tweaks()->bind_float(
         "value", [this] { return field_ ? field_->get_goal_area_value() : 0.0f; },
         [this](float v) { set_goal_area_value(v); });
@@ -371,8 +380,11 @@ class PlayerFieldSandboxState : public DeveloperState {
   void on_deactivate() override {
     destroy_marker(sphere_);
     destroy_marker(box_);
-    sphere_ = box_ = nullptr;
+    destroy_marker(ray_);
+    sphere_ = box_ = ray_ = nullptr;
+    // The controller goes with the game; the key map after it.
     field_ = nullptr;
+    keyboard_map_.reset();
     DeveloperState::on_deactivate();
   }
   void update(float dt) override {
@@ -408,9 +420,42 @@ class PlayerFieldSandboxState : public DeveloperState {
   }
 
  private:
+  // A tiny cube "RayNode" at the origin, for a ray's end.
+  void add_ray_cube() {
+    Ogre::SceneManager* sm = scene();
+    if (!sm) return;
+    Ogre::Entity* cube = sm->createEntity("RayEntity", Ogre::SceneManager::PT_CUBE);
+    ray_ = sm->getRootSceneNode()->createChildSceneNode("RayNode");
+    ray_->attachObject(cube);
+    ray_->setScale(0.001f, 0.001f, 0.001f);
+    ray_->setVisible(true, true);
+  }
+  // The keyboard's key map of "input/keyboard.ini" and a human controller
+  // on it, in the game's controllers; it leaves the player at once, so
+  // nobody is steered by the keyboard.
+  void add_keyboard_controller() {
+    qInput::InputManager* manager = input();
+    if (!manager || !manager->get_keyboard() || !field_ || !field_->get_player()) return;
+    keyboard_map_ = std::make_shared<DeviceMap>(manager->get_keyboard(), true);
+    human_services_.input_manager = manager;
+    const std::shared_ptr<DeviceMap> map = keyboard_map_;
+    human_services_.device_map = [map](int) { return map; };
+    tHumanControllerSetup setup;
+    setup.services = &human_services_;
+    setup.marker = 2;
+    qapf::SmartPtr<PlayerModel> player(field_->get_player());
+    qapf::SmartPtr<HumanPlayerController> human(new HumanPlayerController(player, setup));
+    field_->add_controller(human.get());
+    player->add_controller(qapf::SmartPtr<qapf::GenericController>(human.get()), false);
+    human->set_model(nullptr, false);
+  }
+
   qapf::SmartPtr<PlayerFieldSandbox> field_;
   Ogre::SceneNode* sphere_ = nullptr;
   Ogre::SceneNode* box_ = nullptr;
+  Ogre::SceneNode* ray_ = nullptr;
+  std::shared_ptr<DeviceMap> keyboard_map_;
+  tHumanControlServices human_services_;
 };
 
 }  // namespace

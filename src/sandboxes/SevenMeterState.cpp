@@ -3,29 +3,20 @@
 #include "ai/AgentFactory.h"
 #include "ai/MatchAgentsAI.h"
 #include "ball/BallModel.h"
-#include "camera/CameraManager.h"
 #include "camera/MatchCameras.h"
-#include "control/HumanControllerFactory.h"
-#include "control/SteeringView.h"
 #include "game/MatchBuilder.h"
 #include "gui/GuiSystem.h"
 #include "gui/ShootoutScreens.h"
 #include "match/MatchSetup.h"
+#include "play/MatchOnScreen.h"
 #include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "rendering/Ogre3DRenderer.h"
 #include "sandboxes/SevenMeterHud.h"
-#include "scripting/HeadlessBallView.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>
-
-#include <OgreRenderWindow.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace ov {
 
@@ -36,9 +27,7 @@ constexpr int ANSWER_NO = 4;
 }  // namespace
 
 SevenMeterState::SevenMeterState()
-    : BasicSandboxState("SevenMeterState"),
-      controllers_(std::make_unique<HumanControllerFactory>()),
-      steering_(std::make_unique<SteeringView>()) {}
+    : BasicSandboxState("SevenMeterState"), screen_(std::make_unique<MatchOnScreen>()) {}
 
 SevenMeterState::~SevenMeterState() {
   // Everything that looks at the game, and the agents it uses, go with it.
@@ -52,7 +41,15 @@ std::map<std::string, std::string> SevenMeterState::get_game_parameters() const 
 }
 
 ISevenMeterCameras* SevenMeterState::get_cameras() {
-  return cameras_.get();
+  return screen_->get_match_cameras();
+}
+
+MatchCameras* SevenMeterState::get_match_cameras() const {
+  return screen_->get_match_cameras();
+}
+
+const SteeringView& SevenMeterState::get_steering_view() const {
+  return screen_->get_steering_view();
 }
 
 std::unique_ptr<ISevenMeterHud> SevenMeterState::create_seven_meter_hud(SevenMeterGame& game) {
@@ -78,6 +75,7 @@ void SevenMeterState::apply_setup() {
     setup.stadium_parameter = match.stadium_parameter;
     setup.home = match.home;
     setup.visitor = match.visitor;
+    setup.tunables = match.tunables;
   }
   get_game()->set_setup(setup);
 }
@@ -96,14 +94,14 @@ void SevenMeterState::initialize_game() {
   // The human thrower and keeper read the host's devices, forward being the
   // camera's view.
   ISevenMeterModeHost* host = mode_host_;
-  human_services_.input_manager = host ? host->get_input_manager() : nullptr;
-  human_services_.view = steering_.get();
-  human_services_.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
+  tMatchScreenDevices devices;
+  devices.input = host ? host->get_input_manager() : nullptr;
+  devices.device_map = [host](int device) -> std::shared_ptr<DeviceMap> {
     return host ? host->get_device_map(device) : nullptr;
   };
-  services.human_control = &human_services_;
-  services.controllers = controllers_.get();
-  services.input_manager = human_services_.input_manager;
+  services.human_control = &screen_->get_human_control_services(devices);
+  services.controllers = &screen_->get_controller_factory();
+  services.input_manager = devices.input;
   game.set_services(services);
   game.set_finished_callback([this] { on_shootout_finished(); });
   // The cameras' scripts, where the game's scripts are staged.
@@ -142,24 +140,15 @@ void SevenMeterState::start_cameras() {
   Ogre3DCamera* camera = renderer ? renderer->get_camera() : nullptr;
   SevenMeterGame* game = get_game();
   if (!camera || !game || !game->get_ball()) return;
-  bool widescreen = true;
-  if (Ogre3DRenderer* window = renderer->get_renderer(); window && window->get_window()) {
-    const float aspect = static_cast<float>(window->get_window()->getWidth()) /
-                         static_cast<float>(std::max(1u, window->get_window()->getHeight()));
-    widescreen = std::abs(aspect - 4.0f / 3.0f) > 0.01f && std::abs(aspect - 5.0f / 4.0f) > 0.01f;
-  }
-  camera_manager_ = std::make_unique<CameraManager>(nullptr, camera, nullptr);
-  ball_view_ = std::make_unique<HeadlessBallView>(*game->get_ball(), widescreen);
+  // The debug cameras hear no device here.
+  screen_->get_camera_manager(camera, tMatchScreenDevices());
   const bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
-  cameras_ = std::make_unique<MatchCameras>(*camera_manager_, methods, ball_view_.get());
+  screen_->start_cameras(*game->get_ball(), methods, window_aspect(renderer));
 }
 
 void SevenMeterState::stop_cameras() {
-  if (camera_manager_) camera_manager_->set_active_controller(nullptr, 0.0f);
-  cameras_.reset();
-  ball_view_.reset();
-  camera_manager_.reset();
+  screen_->release_cameras();
 }
 
 void SevenMeterState::on_pause() {
@@ -184,25 +173,16 @@ void SevenMeterState::update(float dt) {
   if (!game || !hud_) return;
   if (game->get_attempts() >= SevenMeterGame::REGULAR_ATTEMPTS) hud_->show_final_result(true);
   hud_->update();
-  if (stopped_ || !camera_manager_) return;
-  ball_view_->update();
-  camera_manager_->update(dt);
-  feed_camera_direction();
-}
-
-void SevenMeterState::feed_camera_direction() {
-  if (!camera_manager_ || !camera_manager_->get_camera()) return;
-  // The state's look vector is the camera's +z, pointing back from the view.
-  steering_->set_view_direction(
-      -camera_manager_->get_camera()->get_current_state().get_look_vector());
+  if (stopped_ || !screen_->find_camera_manager()) return;
+  screen_->update(dt);
 }
 
 void SevenMeterState::render(float interpolation) {
-  if (camera_manager_ && !stopped_) camera_manager_->interpolate(interpolation);
+  if (!stopped_) screen_->interpolate(interpolation);
 }
 
 void SevenMeterState::on_frame_end(float seconds) {
-  if (camera_manager_ && !stopped_) camera_manager_->frame_update(seconds);
+  if (!stopped_) screen_->frame_update(seconds);
 }
 
 void SevenMeterState::on_app_message(const AppMessage& message) {

@@ -8,6 +8,7 @@
 #include "control/HumanControlServices.h"
 #include "match/MatchPresentation.h"
 #include "match/SevenMeterGame.h"
+#include "play/MatchOnScreen.h"
 #include "sandboxes/SandboxState.h"
 
 #include <memory>
@@ -79,9 +80,11 @@ class SevenMeterState : public sb::BasicSandboxState<SevenMeterGame>, public IMa
   void on_shootout_finished();
   bool is_over() const { return over_; }
   SevenMeterHud* get_hud() const { return hud_.get(); }
-  MatchCameras* get_match_cameras() const { return cameras_.get(); }
+  MatchCameras* get_match_cameras() const;
   // Forward for the humans' direction input: the camera's view.
-  const SteeringView& get_steering_view() const { return *steering_; }
+  const SteeringView& get_steering_view() const;
+  // What the shoot-out on screen is made of besides its game.
+  const MatchOnScreen& get_screen() const { return *screen_; }
 
   // IMatchApplication
   std::map<std::string, std::string> get_game_parameters() const override;
@@ -100,18 +103,12 @@ class SevenMeterState : public sb::BasicSandboxState<SevenMeterGame>, public IMa
   void start_cameras();
   void stop_cameras();
   void set_clock_speed(float speed);
-  void feed_camera_direction();
 
   ISevenMeterModeHost* mode_host_ = nullptr;
   std::unique_ptr<IAgentFactory> agents_;
   std::unique_ptr<IMatchAgents> match_agents_;
-  std::unique_ptr<IMatchControllerFactory> controllers_;
-  std::unique_ptr<SteeringView> steering_;
-  tHumanControlServices human_services_;
+  std::unique_ptr<MatchOnScreen> screen_;
   std::unique_ptr<SevenMeterHud> hud_;
-  std::unique_ptr<CameraManager> camera_manager_;
-  std::unique_ptr<HeadlessBallView> ball_view_;
-  std::unique_ptr<MatchCameras> cameras_;
   bool over_ = false;
   bool stopped_ = false;
 };

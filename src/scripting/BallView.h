@@ -6,9 +6,17 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include <cmath>
+
 namespace ov {
 
 class BallModel;
+
+// The one widescreen rule: a screen (width / height) is wide unless it is
+// 4:3 or 5:4, each within 0.0001.
+inline bool is_widescreen_aspect(float aspect) {
+  return std::fabs(aspect - 4.0f / 3.0f) > 0.0001f && std::fabs(aspect - 1.25f) > 0.0001f;
+}
 
 struct tBallViewState {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;

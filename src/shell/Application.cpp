@@ -3,6 +3,7 @@
 #include "engine/BasicGame.h"
 #include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
+#include "player/PlayerTweaks.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -30,6 +31,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +86,7 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
+    if (!options_.sound) sound_ = std::make_unique<Sound>();
   }
   log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
   ov::g_log.add_outputter(log_file_.get(), false);
@@ -96,6 +99,7 @@ VovuvozaApplication::~VovuvozaApplication() {
   release_states();
   write_timing_files();
   release_services();
+  sound_.reset();
   root_guard_.reset();
   ov::g_log.remove_outputter(log_file_.get());
 }
@@ -196,6 +200,8 @@ void VovuvozaApplication::initialize() {
     match_setup = match_data_->make_setup(plan);
   }
   match_setup.half_time_length = 60;
+  // The tweak variables as "data/tweaking.cfg" left them (step 2).
+  match_setup.tunables = player_tweaks::current_tunables();
   if (renderer_) match_setup.services.primary_camera = renderer_->get_camera();
   // 18.
   if (parser_.has_option("disable-passive-play")) match_setup.passive_play = false;
@@ -258,6 +264,7 @@ void VovuvozaApplication::create_renderer() {
   construction.renderer = renderer_.get();
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
   construction.settings = &settings;
+  construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);
   // Every game the window shows gets the views of its arena, ball and crowd.
   tArenaSettings arena;
@@ -423,7 +430,7 @@ void VovuvozaApplication::pre_update(float dt) {
                      static_cast<float>(now_seconds() - tick_start));
   ticks_cpu_ += thread_cpu_seconds() - tick_cpu_start;
   // The sound.
-  if (Sound* sound = Sound::getSingletonPtr()) {
+  if (Sound* sound = get_sound()) {
     sound->update(dt);
     if (main_renderer_ && main_renderer_->get_camera()) {
       const Ogre3DCamera& camera = *main_renderer_->get_camera();
@@ -522,6 +529,11 @@ void VovuvozaApplication::on_frame_end(float seconds) {
       ov::g_log << frame_cpu_.take_summary(counted_top_name_) << qapf::logging::info;
     counted_top_ = top;
     counted_top_name_ = top->get_name();
+    // What the states before freed goes back to the system: a match frees
+    // its game and views when it ends, and the allocator would otherwise
+    // keep the room it spread over its arenas (about 9 MB more after each
+    // of the first matches of a long run).
+    malloc_trim(0);
     ov::g_log << resource_log_line(counted_top_name_, count_resources()) << " at "
               << now_seconds() - started_at_ << " s" << qapf::logging::info;
   }

@@ -32,6 +32,7 @@ namespace ov {
 
 class Ogre3DRenderer;
 class OgreRootGuard;
+class Sound;
 class SdlWindow;
 }  // namespace ov
 namespace qapf {
@@ -64,6 +65,9 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
     std::int64_t counter_frequency = 0;
     // When the process started (steady clock, seconds; 0: at construction).
     double process_start = 0.0;
+    // A sound manager to hand on instead of one of its own (not owned; a
+    // test's recorder); without, the application makes one with its window.
+    Sound* sound = nullptr;
   };
 
   VovuvozaApplication(const qapf::CommandlineParser& parser, tOptions options);
@@ -173,6 +177,9 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   Ogre3DRenderer* get_renderer() const { return renderer_.get(); }
   MVCRendererOgre3D* get_main_renderer() const { return main_renderer_.get(); }
+  // The game's sound, handed to the renderer, the music and the states;
+  // null without a window.
+  Sound* get_sound() const { return options_.sound ? options_.sound : sound_.get(); }
   // The path of the last screenshot ("" before).
   const std::string& get_last_screenshot() const { return last_screenshot_; }
   // F8: a picture of the window in the pictures folder; without the GUI
@@ -194,6 +201,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   std::unique_ptr<qapf::logging::TextOutputter> log_file_;
   std::unique_ptr<OgreRootGuard> root_guard_;
+  // Made after the root, gone before it.
+  std::unique_ptr<Sound> sound_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<Ogre3DRenderer> renderer_;
   qapf::SmartPtr<MVCRendererOgre3D> main_renderer_;

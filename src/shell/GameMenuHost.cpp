@@ -11,6 +11,7 @@
 #include "match/MatchStatus.h"
 #include "play/AppLoading.h"
 #include "play/AppMatchState.h"
+#include "player/PlayerTweaks.h"
 #include "rendering/OgreRootGuard.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
@@ -110,6 +111,8 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   plan.playfield_colour = choice.playfield_colour;
   plan.passive_play = record.passive_play;
   plan.passive_play_time = record.passive_play_time;
+  // The tweak variables as "data/tweaking.cfg" (or Ctrl+F1) left them.
+  plan.tunables = player_tweaks::current_tunables();
   // The seven-metre set-up leaves these to the record.
   plan.half_time_length = choice.seven_meter ? record.half_time_length : choice.half_time_seconds;
   plan.violations = choice.seven_meter ? record.violations : choice.violations;

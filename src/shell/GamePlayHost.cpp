@@ -10,6 +10,7 @@
 #include "shell/GameServices.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
+#include "tournament/TournamentDay.h"
 
 #include <cctype>
 
@@ -44,11 +45,11 @@ void GamePlayHost::set_music_mode(int mode) {
 }
 
 void GamePlayHost::pause_sounds(bool paused) {
-  if (Sound* sound = Sound::getSingletonPtr()) sound->get_engine().set_all_sounds_paused(paused);
+  if (Sound* sound = application_.get_sound()) sound->get_engine().set_all_sounds_paused(paused);
 }
 
 void GamePlayHost::stop_all_sounds() {
-  if (Sound* sound = Sound::getSingletonPtr()) sound->get_engine().stop_all_sounds();
+  if (Sound* sound = application_.get_sound()) sound->get_engine().stop_all_sounds();
 }
 
 int GamePlayHost::get_flag_index(const std::string& code) const {
@@ -93,41 +94,36 @@ AppMessageDispatcher& GamePlayHost::get_messages() {
 
 std::string GamePlayHost::record_played_match(const MatchModel& match) {
   if (!application_.tournament_match) return std::string();
+  // The match's figures as they stand; the tournament makes its result of them.
   const tMatchStatus& status = match.get_status();
   const TeamModel* home = match.get_home_team();
   const TeamModel* visitor = match.get_visitor_team();
-  tPlayedMatch result(home ? home->get_country_code() : std::string(),
-                      visitor ? visitor->get_country_code() : std::string(), status.home.goals,
-                      status.visitor.goals);
+  tMatchSheet sheet;
+  sheet.home = home ? home->get_country_code() : std::string();
+  sheet.visitor = visitor ? visitor->get_country_code() : std::string();
+  sheet.goals_home = status.home.goals;
+  sheet.goals_visitor = status.visitor.goals;
   // The own nation plays at home in a tournament match.
   if (home)
     for (const PlayerModel* player : home->get_players()) {
       const tPlayerStatistics& stats = player->get_statistics();
-      const std::string name = player->get_entry().get_short_name();
-      if (player->is_keeper()) {
-        tGoalkeeperStats row;
-        row.name = name;
-        row.hold = stats.hold;
-        row.throws = stats.keeper_throws;
-        row.seven_m_hold = stats.seven_m_hold;
-        row.seven_m_throws = stats.keeper_seven_m_throws;
-        row.warning = stats.warning ? 1 : 0;
-        row.disqualification = stats.disqualification ? 1 : 0;
-        result.goal_keeper_stats.push_back(row);
-      } else {
-        tFieldPlayerStats row;
-        row.name = name;
-        row.goals = stats.goals;
-        row.throws = stats.throws;
-        row.seven_m_goals = stats.seven_m_goals;
-        row.seven_m_throws = stats.seven_m_throws;
-        row.time_penalties = stats.time_penalties;
-        row.warning = stats.warning ? 1 : 0;
-        row.disqualification = stats.disqualification ? 1 : 0;
-        result.field_player_stats.push_back(row);
-      }
+      tSheetPlayer line;
+      line.name = player->get_entry().get_short_name();
+      line.keeper = player->is_keeper();
+      line.goals = stats.goals;
+      line.throws = stats.throws;
+      line.seven_m_goals = stats.seven_m_goals;
+      line.seven_m_throws = stats.seven_m_throws;
+      line.time_penalties = stats.time_penalties;
+      line.hold = stats.hold;
+      line.keeper_throws = stats.keeper_throws;
+      line.seven_m_hold = stats.seven_m_hold;
+      line.keeper_seven_m_throws = stats.keeper_seven_m_throws;
+      line.warning = stats.warning;
+      line.disqualification = stats.disqualification;
+      sheet.home_players.push_back(line);
     }
-  return record_tournament_match(application_, result);
+  return record_tournament_match(application_, tournament_result(sheet));
 }
 
 void register_play_screens(VovuvozaApplication& application, GameGuiService& gui,

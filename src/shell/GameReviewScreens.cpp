@@ -20,8 +20,8 @@ std::shared_ptr<tReviewServices> make_game_review_services(VovuvozaApplication& 
   services->set_game_running = [app](bool running) { app->game_running = running; };
   services->set_time_scale = [app](float scale) { app->set_time_scale(scale); };
   // The same output the pause menu pauses through the play host.
-  services->pause_sounds = [](bool paused) {
-    if (Sound* sound = Sound::getSingletonPtr()) sound->get_engine().set_all_sounds_paused(paused);
+  services->pause_sounds = [app](bool paused) {
+    if (Sound* sound = app->get_sound()) sound->get_engine().set_all_sounds_paused(paused);
   };
   services->device_maps = &input.get_device_maps();
   services->messages = &input.get_app_messages();

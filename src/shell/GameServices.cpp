@@ -360,7 +360,7 @@ void GameInputService::dispatch(const AppMessage& message) {
 
 // ---------------------------------------------------------------- music
 
-GameMusicService::GameMusicService() : random_(20261215u) {}
+GameMusicService::GameMusicService(Sound* sound) : sound_(sound), random_(20261215u) {}
 
 GameMusicService::~GameMusicService() {
   // The sound manager may be gone already: only the player goes.
@@ -369,7 +369,7 @@ GameMusicService::~GameMusicService() {
 }
 
 void GameMusicService::start(const tSettings& settings) {
-  Sound* sound = Sound::getSingletonPtr();
+  Sound* sound = sound_;
   if (!sound || player_) return;
   gui::MusicPlayer::start_sound(*sound, settings.master_volume, settings.effects_volume,
                                 settings.music_volume);
@@ -386,13 +386,12 @@ void GameMusicService::set_music_mode(int mode) {
 }
 
 void GameMusicService::set_volumes(float master, float effects, float music) {
-  if (Sound* sound = Sound::getSingletonPtr())
-    gui::MusicPlayer::start_sound(*sound, master, effects, music);
+  if (Sound* sound = sound_) gui::MusicPlayer::start_sound(*sound, master, effects, music);
 }
 
 void GameMusicService::shutdown() {
   if (!player_) return;
-  if (Sound* sound = Sound::getSingletonPtr()) {
+  if (Sound* sound = sound_) {
     sound->remove_listener(player_.get());
     output_->stop_all();
   }
@@ -426,7 +425,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   const std::string language = choose_language_code(&parser, "data/lang/language.ini");
   auto gui = std::make_unique<GameGuiService>(application, language);
   auto input = std::make_unique<GameInputService>(application, *gui);
-  auto music = std::make_unique<GameMusicService>();
+  auto music = std::make_unique<GameMusicService>(application.get_sound());
   gui->set_input(input.get());
 
   std::string dump = parser.get_option("gui-dump", "");
@@ -462,6 +461,7 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
       return application.get_match_data() ? &application.get_match_data()->get_database() : nullptr;
     };
     developer.match_setup = &application.match_setup;
+    developer.sound = application.get_sound();
     for (auto& [name, factory] : sb::developer_sandbox_factories(developer))
       application.set_state_factory(name, factory);
   }

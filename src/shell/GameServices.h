@@ -169,7 +169,8 @@ class GameInputService : public IInputService,
 // when the machine has no audio).
 class GameMusicService : public IMusicService {
  public:
-  GameMusicService();
+  // Plays through the application's sound; null: no music.
+  explicit GameMusicService(Sound* sound);
   ~GameMusicService() override;
   void start(const tSettings& settings) override;
   void set_music_mode(int mode) override;
@@ -178,6 +179,7 @@ class GameMusicService : public IMusicService {
   int get_music_mode() const;
 
  private:
+  Sound* sound_ = nullptr;
   std::unique_ptr<gui::SoundMusicOutput> output_;
   std::unique_ptr<gui::MusicPlayer> player_;
   std::minstd_rand random_;

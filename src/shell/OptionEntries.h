@@ -1,8 +1,9 @@
 #pragma once
 // The options screen's entries in the application's configuration manager:
-// three volumes, resolution, texture quality, stadium details, field
-// reflection, the input device and the seventeen actions. Display changes
-// go into the edited settings record; volumes are heard at once.
+// the resolution, the settings the settings table puts on the screen
+// (volumes, texture quality, stadium details, field reflection), the input
+// device and the actions the action table puts there. Changes go into the
+// edited settings record; volumes are heard at once.
 
 #include "gui/ConfigurationManager.h"
 #include "shell/Settings.h"
@@ -31,10 +32,9 @@ struct tOptionContext {
   std::function<void(const std::string&, const std::string&)> bind_input_action;
 };
 
-// The seventeen actions with an entry, in registration order.
+// The actions with an entry (the action table's options actions), in
+// registration order.
 const std::vector<std::string>& action_entry_names();
-// The detail levels 0, 0.25, 0.5, 0.75, 1.
-const std::vector<float>& detail_levels();
 
 // The modes of 4:3, 16:10 or 16:9 (at least 640 wide or 480 high) as
 // "WxH", in the given order. Never empty: without such a mode the current

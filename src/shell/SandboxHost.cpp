@@ -63,11 +63,11 @@ void ShellSevenMeterHost::set_music_mode(int mode) {
 }
 
 void ShellSevenMeterHost::pause_all_sounds(bool paused) {
-  if (Sound* sound = Sound::getSingletonPtr()) sound->get_engine().set_all_sounds_paused(paused);
+  if (Sound* sound = application_.get_sound()) sound->get_engine().set_all_sounds_paused(paused);
 }
 
 void ShellSevenMeterHost::stop_all_sounds() {
-  if (Sound* sound = Sound::getSingletonPtr()) sound->get_engine().stop_all_sounds();
+  if (Sound* sound = application_.get_sound()) sound->get_engine().stop_all_sounds();
 }
 
 void ShellSevenMeterHost::restart_shootout() {

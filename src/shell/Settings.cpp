@@ -75,7 +75,172 @@ float clamp_real(float value, float low, float high, float fallback) {
   return std::clamp(value, low, high);
 }
 
+// An options entry's number: the whole text, in the classic locale.
+bool read_screen_real(const std::string& text, float& value) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double v = 0.0;
+  if (!(in >> v)) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool read_screen_int(const std::string& text, int& value) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  long long v = 0;
+  if (!(in >> v) || !in.eof() || v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+std::string screen_real_text(float value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << value;
+  return out.str();
+}
+
+tSettingRow row(const char* key, const char* command_line, bool tSettings::*field, bool fallback) {
+  return {key,
+          command_line,
+          nullptr,
+          nullptr,
+          SCREEN_NONE,
+          {},
+          field,
+          nullptr,
+          nullptr,
+          0.0f,
+          fallback ? 1.0f : 0.0f,
+          fallback ? 1.0f : 0.0f};
+}
+
+tSettingRow row(const char* key, const char* command_line, int tSettings::*field, int low, int high,
+                int fallback) {
+  return {key,     command_line, nullptr, nullptr,    SCREEN_NONE, {},
+          nullptr, field,        nullptr, float(low), float(high), float(fallback)};
+}
+
+tSettingRow row(const char* key, const char* command_line, float tSettings::*field, float low,
+                float high, float fallback) {
+  return {key,     command_line, nullptr, nullptr, SCREEN_NONE, {},
+          nullptr, nullptr,      field,   low,     high,        fallback};
+}
+
+tSettingRow on_screen(tSettingRow r, const char* entry, const char* label, eScreenKind kind,
+                      std::vector<const char*> choices = {}) {
+  r.screen_entry = entry;
+  r.screen_label = label;
+  r.screen = kind;
+  r.choices = std::move(choices);
+  return r;
+}
+
 }  // namespace
+
+const std::vector<tSettingRow>& settings_table() {
+  static const std::vector<tSettingRow> table = [] {
+    const std::vector<const char*> levels = {"VERY_LOW", "LOW", "MIDDEL", "HIGH", "VERY_HIGH"};
+    return std::vector<tSettingRow>{
+        row("ResolutionWidth", "screen.width", &tSettings::resolution_width, 640, 16384, 1024),
+        row("ResolutionHeight", "screen.height", &tSettings::resolution_height, 480, 16384, 768),
+        row("Fullscreen", "screen.fullscreen", &tSettings::fullscreen, true),
+        row("VSync", "screen.vsync", &tSettings::vsync, true),
+        row("FSAA", "screen.fsaa", &tSettings::fsaa, 0, 16, 0),
+        on_screen(row("Reflection", "enable-field-mirror", &tSettings::reflection, true),
+                  "Reflection", "opt_Reflection", SCREEN_ON_OFF, {"ON", "OFF"}),
+        row("ReflectionDetail", "field-mirror-detail", &tSettings::reflection_detail, 0.25f, 1.0f,
+            0.25f),
+        on_screen(row("MasterVolume", nullptr, &tSettings::master_volume, 0.0f, 1.0f, 1.0f),
+                  "MasterVolume", "opt_MasterVolume", SCREEN_SLIDER),
+        on_screen(row("EffectsVolume", nullptr, &tSettings::effects_volume, 0.0f, 1.0f, 1.0f),
+                  "SoundVolume", "opt_SoundVolume", SCREEN_SLIDER),
+        on_screen(row("MusicVolume", nullptr, &tSettings::music_volume, 0.0f, 1.0f, 1.0f),
+                  "MusicVolume", "opt_MusicVolume", SCREEN_SLIDER),
+        on_screen(row("TextureQuality", "texture-quality", &tSettings::texture_quality, 0, 2, 2),
+                  "TextureQuality", "opt_TextureQuality", SCREEN_INDEX, {"LOW", "MIDDEL", "HIGH"}),
+        on_screen(
+            row("SupporterDensity", "fan-detail", &tSettings::supporter_density, 0.0f, 1.0f, 0.25f),
+            "StadionDetails", "opt_StadionDetails", SCREEN_DETAIL_LEVEL, levels),
+    };
+  }();
+  return table;
+}
+
+const tSettingRow* find_setting(const std::string& file_key) {
+  for (const tSettingRow& r : settings_table())
+    if (file_key == r.file_key) return &r;
+  return nullptr;
+}
+
+const tSettingRow* find_screen_setting(const std::string& entry) {
+  for (const tSettingRow& r : settings_table())
+    if (r.screen_entry && entry == r.screen_entry) return &r;
+  return nullptr;
+}
+
+const std::vector<float>& detail_levels() {
+  static const std::vector<float> levels = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  return levels;
+}
+
+std::string screen_value(const tSettingRow& r, const tSettings& s) {
+  switch (r.screen) {
+    case SCREEN_SLIDER:
+      return screen_real_text(s.*r.real);
+    case SCREEN_ON_OFF:
+      return s.*r.flag ? "0" : "1";
+    case SCREEN_INDEX:
+      return std::to_string(s.*r.whole);
+    case SCREEN_DETAIL_LEVEL: {
+      // The highest level that equals the value exactly; the first when none does.
+      const std::vector<float>& levels = detail_levels();
+      for (std::size_t i = levels.size(); i-- > 0;)
+        if (levels[i] == s.*r.real) return std::to_string(i);
+      return "0";
+    }
+    case SCREEN_NONE:
+      break;
+  }
+  return std::string();
+}
+
+bool set_screen_value(const tSettingRow& r, const std::string& text, tSettings& s) {
+  float real = 0.0f;
+  int index = 0;
+  switch (r.screen) {
+    case SCREEN_SLIDER:
+      if (!read_screen_real(text, real) || !(real >= r.low && real <= r.high)) return false;
+      s.*r.real = real;
+      return true;
+    case SCREEN_ON_OFF:
+      if (text != "0" && text != "1") return false;
+      s.*r.flag = text == "0";
+      return true;
+    case SCREEN_INDEX:
+      if (!read_screen_int(text, index) || index < r.low || index > r.high) return false;
+      s.*r.whole = index;
+      return true;
+    case SCREEN_DETAIL_LEVEL:
+      if (!read_screen_int(text, index) || index < 0 ||
+          index >= static_cast<int>(detail_levels().size()))
+        return false;
+      s.*r.real = detail_levels()[static_cast<std::size_t>(index)];
+      return true;
+    case SCREEN_NONE:
+      break;
+  }
+  return false;
+}
+
+tSettings::tSettings() {
+  for (const tSettingRow& r : settings_table()) {
+    if (r.flag) this->*r.flag = r.fallback != 0.0f;
+    if (r.whole) this->*r.whole = static_cast<int>(r.fallback);
+    if (r.real) this->*r.real = r.fallback;
+  }
+}
 
 bool tSettings::operator==(const tSettings& o) const {
   return reflection == o.reflection && reflection_detail == o.reflection_detail &&
@@ -110,61 +275,34 @@ void parse_settings(const std::string& text, tSettings& s) {
   for (const auto& [key, value] : parse_key_values(text)) {
     if (value.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
     seen.push_back(key);
-    if (key == "Reflection")
-      s.reflection = parse_bool(value);
-    else if (key == "ReflectionDetail")
-      s.reflection_detail = parse_real(value);
-    else if (key == "SupporterDensity")
-      s.supporter_density = parse_real(value);
-    else if (key == "TextureQuality")
-      s.texture_quality = parse_int(value);
-    else if (key == "ResolutionWidth")
-      s.resolution_width = parse_int(value);
-    else if (key == "ResolutionHeight")
-      s.resolution_height = parse_int(value);
-    else if (key == "FSAA")
-      s.fsaa = parse_int(value);
-    else if (key == "Fullscreen")
-      s.fullscreen = parse_bool(value);
-    else if (key == "VSync")
-      s.vsync = parse_bool(value);
-    else if (key == "MasterVolume")
-      s.master_volume = parse_real(value);
-    else if (key == "EffectsVolume")
-      s.effects_volume = parse_real(value);
-    else if (key == "MusicVolume")
-      s.music_volume = parse_real(value);
+    const tSettingRow* row = find_setting(key);
+    if (!row) continue;
+    if (row->flag) s.*row->flag = parse_bool(value);
+    if (row->whole) s.*row->whole = parse_int(value);
+    if (row->real) s.*row->real = parse_real(value);
   }
 }
 
 std::string format_settings(const tSettings& s) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
-  out << "ResolutionWidth:" << s.resolution_width << "\n"
-      << "ResolutionHeight:" << s.resolution_height << "\n"
-      << "Fullscreen:" << bool_text(s.fullscreen) << "\n"
-      << "VSync:" << bool_text(s.vsync) << "\n"
-      << "FSAA:" << s.fsaa << "\n"
-      << "Reflection:" << bool_text(s.reflection) << "\n"
-      << "ReflectionDetail:" << format_real(s.reflection_detail) << "\n"
-      << "MasterVolume:" << format_real(s.master_volume) << "\n"
-      << "EffectsVolume:" << format_real(s.effects_volume) << "\n"
-      << "MusicVolume:" << format_real(s.music_volume) << "\n"
-      << "TextureQuality:" << s.texture_quality << "\n"
-      << "SupporterDensity:" << format_real(s.supporter_density) << "\n";
+  for (const tSettingRow& row : settings_table()) {
+    out << row.file_key << ":";
+    if (row.flag) out << bool_text(s.*row.flag);
+    if (row.whole) out << s.*row.whole;
+    if (row.real) out << format_real(s.*row.real);
+    out << "\n";
+  }
   return out.str();
 }
 
 void read_command_line_settings(const qapf::CommandlineParser& p, tSettings& s) {
-  s.reflection = qapf::get_option_bool(p, "enable-field-mirror", s.reflection);
-  s.reflection_detail = qapf::get_option_float(p, "field-mirror-detail", s.reflection_detail);
-  s.supporter_density = qapf::get_option_float(p, "fan-detail", s.supporter_density);
-  s.texture_quality = qapf::get_option_int(p, "texture-quality", s.texture_quality);
-  s.resolution_width = qapf::get_option_int(p, "screen.width", s.resolution_width);
-  s.resolution_height = qapf::get_option_int(p, "screen.height", s.resolution_height);
-  s.fullscreen = qapf::get_option_bool(p, "screen.fullscreen", s.fullscreen);
-  s.vsync = qapf::get_option_bool(p, "screen.vsync", s.vsync);
-  s.fsaa = qapf::get_option_int(p, "screen.fsaa", s.fsaa);
+  for (const tSettingRow& row : settings_table()) {
+    if (!row.command_line) continue;
+    if (row.flag) s.*row.flag = qapf::get_option_bool(p, row.command_line, s.*row.flag);
+    if (row.whole) s.*row.whole = qapf::get_option_int(p, row.command_line, s.*row.whole);
+    if (row.real) s.*row.real = qapf::get_option_float(p, row.command_line, s.*row.real);
+  }
 }
 
 std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limits) {
@@ -176,13 +314,11 @@ std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limi
     s.resolution_width = defaults.resolution_width;
     s.resolution_height = defaults.resolution_height;
   }
-  s.reflection_detail = clamp_real(s.reflection_detail, 0.25f, 1.0f, defaults.reflection_detail);
-  s.supporter_density = clamp_real(s.supporter_density, 0.0f, 1.0f, defaults.supporter_density);
-  s.effects_volume = clamp_real(s.effects_volume, 0.0f, 1.0f, defaults.effects_volume);
-  s.music_volume = clamp_real(s.music_volume, 0.0f, 1.0f, defaults.music_volume);
-  s.master_volume = clamp_real(s.master_volume, 0.0f, 1.0f, defaults.master_volume);
+  for (const tSettingRow& row : settings_table())
+    if (row.real) s.*row.real = clamp_real(s.*row.real, row.low, row.high, row.fallback);
 
-  if (s.texture_quality < 0 || s.texture_quality > 2) {
+  const tSettingRow& texture = *find_setting("TextureQuality");
+  if (s.texture_quality < texture.low || s.texture_quality > texture.high) {
     refuse("TextureQuality " + std::to_string(s.texture_quality));
     s.texture_quality = defaults.texture_quality;
   }
@@ -207,8 +343,10 @@ std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limi
     }
   }
   if (!s.fullscreen) {
-    const bool too_small = s.resolution_width < 640 || s.resolution_height < 480;
-    const bool too_large = s.resolution_width > 16384 || s.resolution_height > 16384 ||
+    const tSettingRow& width = *find_setting("ResolutionWidth");
+    const tSettingRow& height = *find_setting("ResolutionHeight");
+    const bool too_small = s.resolution_width < width.low || s.resolution_height < height.low;
+    const bool too_large = s.resolution_width > width.high || s.resolution_height > height.high ||
                            (limits.desktop.width > 0 && limits.desktop.height > 0 &&
                             (s.resolution_width > limits.desktop.width ||
                              s.resolution_height > limits.desktop.height));

@@ -3,6 +3,7 @@
 // installation's relative paths work. Exit status 0 after a normal end,
 // non-zero after a failed start or an error.
 
+#include "rendering/OgreRootGuard.h"
 #include "shell/Application.h"
 #include "shell/GameServices.h"
 #include "shell/Platform.h"
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
   const char* x_display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x_display && *x_display) && !(wayland && *wayland)) {
+    // The version needs no window: without a display it goes to standard
+    // output instead of a message box.
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == "--version") {
+        std::printf("%s\n", ov::get_version_string().c_str());
+        return 0;
+      }
     std::fprintf(stderr,
                  "velmora: there is no display to open the window on (DISPLAY is not set).\n"
                  "Start it on a desktop, or under a virtual X server:\n"

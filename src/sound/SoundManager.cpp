@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cctype>
 
-template <>
-ov::Sound* Ogre::Singleton<ov::Sound>::msSingleton = nullptr;
-
 namespace ov {
 
 using audio::log_sound;

@@ -13,7 +13,6 @@
 #include "sound/SoundTable.h"
 #include "sound/audio/ISoundEngine.h"
 
-#include <OgreSingleton.h>
 #include <OgreVector.h>
 #include <qapf/Notification.h>
 #include <qapf/RandomNumberGenerator.h>
@@ -28,7 +27,10 @@
 
 namespace ov {
 
-class Sound : public Ogre::Singleton<Sound> {
+// The game's sound: one per application, made by the shell after OGRE's
+// start-up and handed to who plays sounds (the rendering's views, the GUI's
+// music, the states); nothing finds it on its own.
+class Sound {
  public:
   // Effect flags in this order; at most the first set one is used.
   enum eSoundEffect {

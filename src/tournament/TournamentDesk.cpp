@@ -225,6 +225,27 @@ bool TournamentLineUp::reset(const db::TeamDatabase& teams, const std::string& c
     reason = e.what();
     return false;
   }
+  // A wing covers his place alone in the match; the editor names a second
+  // choice there too: the squad's best other player for that half who is
+  // nobody's second choice in it yet.
+  for (auto* slots : {&line_up_->attack_slots, &line_up_->defence_slots}) {
+    const bool attack = slots == &line_up_->attack_slots;
+    const int second_kind =
+        attack ? MetaTeamFormation::SK_ATTACK_SECOND : MetaTeamFormation::SK_DEFENCE_SECOND;
+    for (tFormationSlot& slot : *slots) {
+      if (!slot.first || slot.second != slot.first) continue;
+      const db::PlayerEntry* best = nullptr;
+      for (const db::PlayerEntry* p : team.get_players()) {
+        if (p == slot.first || p->is_keeper() || !line_up_->contains_player(p) ||
+            line_up_->is_player_at(second_kind, p))
+          continue;
+        const int rating = attack ? p->get_attack_rating() : p->get_defence_rating();
+        if (!best || rating > (attack ? best->get_attack_rating() : best->get_defence_rating()))
+          best = p;
+      }
+      if (best) slot.second = best;
+    }
+  }
   team_ = &team;
   return true;
 }

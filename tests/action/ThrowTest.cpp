@@ -1,7 +1,7 @@
 // Throws at goal on the generated clips with the real ball and goals: the
 // thrower turns to his aim, releases on THROW_BALL, and a shot on target
 // lands where it was aimed; failed shots go to the woodwork, the keeper or
-// wide, as the match level, the distance and the tweak variables decide.
+// wide, as the match level, the distance and the match's tunables decide.
 
 #include "ActionTestSupport.h"
 
@@ -11,8 +11,6 @@
 #include "engine/Goal.h"
 #include "movement/MotionController.h"
 #include "player/ShotChoice.h"
-
-#include <qapf/TweakVariable.h>
 
 #include <gtest/gtest.h>
 
@@ -29,20 +27,13 @@ using ov::action::Throw;
 
 namespace {
 
-// Sets a tweak variable for the scope.
-class ScopedTweak {
- public:
-  ScopedTweak(const char* name, const char* value)
-      : variable_(qapf::tweaking::TweakVariable::find(name)) {
-    old_ = variable_->get_value();
-    variable_->set_value(value);
-  }
-  ~ScopedTweak() { variable_->set_value(old_); }
-
- private:
-  qapf::tweaking::TweakVariable* variable_;
-  std::string old_;
-};
+// The match's tunables that force goal failures, on the thrower's team.
+void force_failures(ActionScene& s, bool always, std::int32_t fail_type) {
+  ov::tMatchTunables tunables;
+  tunables.always_fail_goals = always;
+  tunables.goal_fail_type = fail_type;
+  s.game->home->set_tunables(tunables);
+}
 
 struct ThrowGoalCount : ov::BallListener {
   void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
@@ -179,8 +170,6 @@ TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
         ov::tThrowParameter order;
         order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
         const float distance = beyond ? l.limit + margin : l.limit - margin;
-        ScopedTweak always("player.stats.always_fail_goals", "0");
-        ScopedTweak type("player.stats.goal_fail_type", "0");
         tThrowShot shot(seed, 0.0f, -20.0f + distance, 0.0f, order, [&](ActionScene& s) {
           s.match.level = l.level;
           s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
@@ -217,8 +206,6 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
     const unsigned seed = 2000u + static_cast<unsigned>(i);
     bool failed[2] = {false, false};
     for (const bool in_front : {false, true}) {
-      ScopedTweak always("player.stats.always_fail_goals", "0");
-      ScopedTweak type("player.stats.goal_fail_type", "0");
       ov::tThrowParameter order;
       order.kind = ov::tThrowParameter::KIND_STANDING;
       order.point = Ogre::Vector3(0.8f, 1.0f, -20.0f);
@@ -245,28 +232,27 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
               1.0f - std::min(1.0f, accuracy) * (1.0f - ov::CONTACT_ERROR), 0.2f);
 }
 
-// The tweak variable forces each kind of failure.
+// The match's tunables force each kind of failure.
 TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
   const struct {
     int level;
-    float distance;         // from the goal's centre
-    const char* always;     // "player.stats.always_fail_goals"
-    const char* fail_type;  // "player.stats.goal_fail_type"
-    int failure;            // -1: any
+    float distance;          // from the goal's centre
+    bool always;             // tMatchTunables::always_fail_goals
+    std::int32_t fail_type;  // tMatchTunables::goal_fail_type
+    int failure;             // -1: any
     const char* name;
-  } cases[] = {{2, 9.0f, "1", "1", Throw::FAIL_WOODWORK, "forced woodwork"},
-               {2, 9.0f, "1", "2", Throw::FAIL_KEEPER, "forced at the keeper"},
-               {2, 9.0f, "1", "3", Throw::FAIL_WIDE, "forced wide"}};
+  } cases[] = {{2, 9.0f, true, 1, Throw::FAIL_WOODWORK, "forced woodwork"},
+               {2, 9.0f, true, 2, Throw::FAIL_KEEPER, "forced at the keeper"},
+               {2, 9.0f, true, 3, Throw::FAIL_WIDE, "forced wide"}};
   for (const auto& c : cases) {
     for (unsigned seed : {1u, 2u, 3u}) {
-      ScopedTweak always("player.stats.always_fail_goals", c.always);
-      ScopedTweak type("player.stats.goal_fail_type", c.fail_type);
       ov::tThrowParameter order;
       order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
       // The visitors' keeper stands in his goal area.
       tThrowShot shot(seed, 0.0f, -20.0f + c.distance, 0.0f, order, [&](ActionScene& s) {
         s.match.level = c.level;
         s.place(s.visitor_keeper(), -0.8f, -19.0f, 90.0f);
+        force_failures(s, c.always, c.fail_type);
       });
       const std::string name = std::string(c.name) + " #" + std::to_string(seed);
       ASSERT_TRUE(shot.released) << name;
@@ -295,12 +281,12 @@ TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
 // Without a keeper in the other goal (the shoot-out, an empty goal) a shot
 // that should fail at the keeper goes wide, and no keeper is counted.
 TEST(Throw, NoKeeperToThrowAt) {
-  ScopedTweak always("player.stats.always_fail_goals", "1");
-  ScopedTweak type("player.stats.goal_fail_type", "2");
   ov::tThrowParameter order;
   order.choose_target = true;
-  tThrowShot shot(7u, 0.0f, -11.0f, 0.0f, order,
-                  [](ActionScene& s) { s.game->home->set_enemy_team(nullptr); });
+  tThrowShot shot(7u, 0.0f, -11.0f, 0.0f, order, [](ActionScene& s) {
+    s.game->home->set_enemy_team(nullptr);
+    force_failures(s, true, 2);
+  });
   ASSERT_TRUE(shot.released);
   EXPECT_EQ(shot.action->get_last_failure(), Throw::FAIL_WIDE);
   const Ogre::Vector3 aim = shot.action->get_aim_point();
@@ -425,7 +411,10 @@ TEST(Throw, ShotsCrossTheGoalLineAtTheirAim) {
   int shots = 0;
   for (const std::int32_t kind :
        {ov::tThrowParameter::KIND_STANDING, ov::tThrowParameter::KIND_JUMP}) {
-    for (const float distance : {6.5f, 8.0f, 10.0f, 12.0f}) {
+    // Standing at 6.5 m the thrower's front foot comes down on the goal-area
+    // line (no goal, a goal throw): a standing throw is taken from 7 m.
+    const float nearest = kind == ov::tThrowParameter::KIND_STANDING ? 7.0f : 6.5f;
+    for (const float distance : {nearest, 8.0f, 10.0f, 12.0f}) {
       for (const float side : {-3.0f, 0.0f, 2.5f}) {
         for (const Ogre::Vector2& corner : corners) {
           ++shots;
@@ -433,7 +422,6 @@ TEST(Throw, ShotsCrossTheGoalLineAtTheirAim) {
                                    std::to_string(distance) + " m, side " + std::to_string(side) +
                                    " at " + std::to_string(corner.x) + " " +
                                    std::to_string(corner.y);
-          ScopedTweak always("player.stats.always_fail_goals", "0");
           ov::tThrowParameter order;
           order.kind = kind;
           order.point = Ogre::Vector3(corner.x, corner.y, -20.0f);
@@ -580,5 +568,30 @@ TEST(Throw, ARunnerAtTheGoalAreaJumpsWithoutARunUp) {
     EXPECT_EQ(shot->get_clip()->move_direction.length() >= 1.0f, c.run_up)
         << shot->get_clip()->resource->track->name;
     EXPECT_GE(nearest, 6.0f) << shot->get_clip()->resource->track->name;
+  }
+}
+
+// A shot thrown with a foot on the floor on or inside the goal area's line
+// is no goal: the ball stays in the thrower's hand and the defenders get a
+// goal throw. From outside the line the shot leaves the hand as ever.
+TEST(Throw, AStandingThrowFromTheGoalAreaGivesAGoalThrow) {
+  const struct {
+    float z;  // the thrower's place straight out from the goal at z = -20
+    bool inside;
+  } cases[] = {{-16.2f, true}, {-15.0f, true}, {-13.0f, false}, {-11.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at z " << c.z);
+    ov::tThrowParameter order;
+    order.kind = ov::tThrowParameter::KIND_STANDING;
+    order.point = Ogre::Vector3(0.5f, 1.0f, -20.0f);
+    tThrowShot shot(31u, 0.0f, c.z, 0.0f, order);
+    EXPECT_EQ(shot.released, !c.inside);
+    EXPECT_EQ(shot.scene.match.requested, c.inside ? ov::MS_GOALTHROW : ov::MS_PLAYING);
+    if (c.inside) {
+      EXPECT_EQ(shot.scene.match.standard_team,
+                static_cast<ov::IBallTeam*>(&*shot.scene.game->visitor));
+      EXPECT_EQ(shot.scene.ball().get_ball_holder(), shot.thrower);
+      EXPECT_EQ(shot.thrower->get_statistics().throws, 0) << "no shot left his hand";
+    }
   }
 }

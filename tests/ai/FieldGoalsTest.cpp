@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using ov::PlayerModel;
@@ -121,7 +122,11 @@ TEST(InterchangeGoal, PlayersSwapAtTheExchangePoint) {
 
     ASSERT_TRUE(
         s.run_until([&] { return in->get_presence() == PlayerModel::PRESENCE_ON_COURT; }, 600));
-    EXPECT_LT(out.get_position_2d().distance(Ogre::Vector2(11.0f, side_sign(team))), 1.0f);
+    // Off the side line by his own bench, within the substitution area.
+    const Ogre::Vector2 off = out.get_position_2d();
+    EXPECT_LT(std::fabs(off.x - 11.0f), 1.0f);
+    EXPECT_GT(off.y * side_sign(team), 0.0f);
+    EXPECT_LT(off.y * side_sign(team), 5.0f);
     EXPECT_EQ(out.get_presence(), PlayerModel::PRESENCE_BENCH);
     EXPECT_TRUE(in_field_list(team, *in));
     EXPECT_FALSE(in_field_list(team, out));
@@ -188,3 +193,32 @@ TEST(LeaveAndEnterFieldGoals, PlayerLeavesBesideTheCentreLineAndComesBackToHisPl
 }
 
 }  // namespace
+
+// A player going off runs by the shortest way to his own substitution area
+// (the side line within 4.5 m of the centre line): from 8 m away his team
+// is short for at most 2.5 s until the one coming on is on the court.
+TEST(InterchangeGoal, APlayerGoingOffRunsToTheNearestPointOfTheSubstitutionArea) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "goal at +20" : "goal at -20");
+    AgentScene s;
+    TeamModel& team = home ? s.home() : s.visitor();
+    PlayerModel& out = *team.get_field_players()[0];
+    PlayerModel* in = bench_player(team);
+    ASSERT_NE(in, nullptr);
+    const float own = side_sign(team);
+    AgentScene::place(out, 6.0f, 10.0f * own);  // 7.8 m from the area's near end
+    s.run(1);
+    ov::ai::PlayerAgentAI& agent = AgentScene::agent(out);
+    agent.get_interchange_goal()->set_player_to_change(in);
+    agent.set_next_goal_id(AG_INTERCHANGE);
+    int ticks = 0;
+    ASSERT_TRUE(s.run_until(
+        [&] {
+          ++ticks;
+          return in->get_presence() == PlayerModel::PRESENCE_ON_COURT;
+        },
+        600));
+    EXPECT_LE(ticks, 75) << "short for " << ticks / 30.0f << " s";
+    EXPECT_NEAR(out.get_position_2d().y * own, 4.0f, 1.0f) << "not the nearest way";
+  }
+}

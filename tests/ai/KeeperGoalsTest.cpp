@@ -189,3 +189,52 @@ TEST(KeeperGoal, KeeperBackInHisArcAfterThrowingOutFromTheGoalMouth) {
 }
 
 }  // namespace
+
+// The keeper moves with the play. A free ball rolling at his goal takes
+// him to where it will cross his line, wherever its angle puts his arc
+// point; with his own team on the ball in the other half he stands out
+// towards the front of his area and follows the ball across.
+TEST(KeeperGoal, KeeperMeetsABallRollingAtHisGoalAndMovesWithThePlay) {
+  {
+    SCOPED_TRACE("a ball rolling at the far post");
+    AgentScene s;
+    PlayerModel& keeper = *s.visitor().get_keeper();  // own goal at z = -20
+    s.place_ball(-0.5f, -10.0f);
+    s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
+    ASSERT_TRUE(s.run_until(
+        [&] { return keeper.get_position_2d().distance(Ogre::Vector2(0.0f, -19.5f)) < 0.1f; }, 90));
+    // Nobody else near the ball's way.
+    for (ov::TeamModel* team : {&s.home(), &s.visitor()})
+      for (std::size_t i = 0; i < team->get_field_players().size(); ++i)
+        AgentScene::place(*team->get_field_players()[i], -8.0f + 3.0f * static_cast<float>(i),
+                          team == &s.home() ? 12.0f : 15.0f);
+    const Ogre::Vector2 from(-6.0f, -8.0f), to(1.2f, -20.0f);
+    // A loose pass bouncing on at 11 m/s.
+    s.place_ball(from.x, from.y);
+    s.ball().set_position(Ogre::Vector3(from.x, 1.0f, from.y));
+    const Ogre::Vector2 way = (to - from).normalisedCopy() * 11.0f;
+    s.ball().set_velocity(Ogre::Vector3(way.x, 3.0f, way.y));
+    ASSERT_TRUE(s.run_until([&] { return s.ball().get_position().z < -18.0f; }, 150))
+        << "the ball stopped at " << s.ball().get_position();
+    EXPECT_GT(keeper.get_position_2d().x, 0.6f) << "he stayed on the ball's side of his arc";
+  }
+  {
+    SCOPED_TRACE("his team on the ball in the other half");
+    AgentScene s;
+    PlayerModel& keeper = *s.visitor().get_keeper();
+    PlayerModel& mate = *s.visitor().get_field_players()[0];
+    s.agent(keeper).set_next_goal_id(ov::ai::AG_KEEPER);
+    float x_at[2] = {0.0f, 0.0f};
+    for (int side = 0; side < 2; ++side) {
+      const float x = side == 0 ? -6.0f : 6.0f;
+      for (int i = 0; i < 30 * 4; ++i) {
+        AgentScene::place(mate, x, 8.0f);
+        s.ball().set_ball_holder(&mate);
+        s.run(1);
+      }
+      EXPECT_GT(keeper.get_position_2d().y, -18.0f) << "he stayed on his line, ball at x " << x;
+      x_at[side] = keeper.get_position_2d().x;
+    }
+    EXPECT_GT(x_at[1] - x_at[0], 0.5f) << "he did not follow the ball across";
+  }
+}

@@ -7,6 +7,7 @@
 #include "PlayerTestSupport.h"
 
 #include "ai/FieldGoals.h"
+#include "ai/GoalAccess.h"
 #include "ai/KeeperGoals.h"
 #include "ai/MatchAgentsAI.h"
 #include "match/MatchSevenMeterStates.h"
@@ -86,6 +87,35 @@ TEST(MatchAgentsAI, SevenMeterPlayersWalkToTheirSpotsReportReadyAndThrowGoesOn) 
     EXPECT_NE(ov::ai::agent_of(*p)->get_current_goal_id(), ov::ai::AG_7M_KEEPER);
     EXPECT_FALSE(p->get_look_at().is_locked());
   }
+}
+
+// A keeper in the middle of a substitution when the throw is given (as at
+// the end of a drawn match, whose shoot-out follows) still takes his spot:
+// the seven-metre throw calls the substitution off.
+TEST(MatchAgentsAI, ASubstitutionInProgressGivesWayToTheSevenMeterThrow) {
+  tAIMatch m;
+  m.f->play_until_open_play();
+  PlayerModel& keeper = *m.f->home.get_keeper();
+  ov::ai::PlayerAgentAI& agent = *ov::ai::agent_of(keeper);
+  // The team sends its second keeper on, as its team goals do.
+  PlayerModel* second = nullptr;
+  for (PlayerModel* p : m.f->home.get_players())
+    if (p != &keeper && p->get_task() == PlayerModel::PT_KEEPER &&
+        p->get_presence() != PlayerModel::PRESENCE_ON_COURT)
+      second = p;
+  ASSERT_NE(second, nullptr);
+  ov::ai::give_player_to_change(agent, second);
+  agent.set_next_goal_id(ov::ai::AG_INTERCHANGE);
+  agent.set_accepts_goals(false);
+  m.f->raw_tick();
+  ASSERT_EQ(agent.get_current_goal_id(), ov::ai::AG_INTERCHANGE);
+  SevenMeter& throw_sequence = m.award_seven_meter();
+  ASSERT_TRUE(throw_sequence.is_active());
+  ASSERT_EQ(throw_sequence.get_keeper(), &keeper);
+  EXPECT_TRUE(agent.accepts_goals());
+  EXPECT_TRUE(m.f->director.run_until(
+      [&] { return throw_sequence.get_state() >= SevenMeter::SM_PREPARING; }, 30 * 10));
+  EXPECT_EQ(agent.get_current_goal_id(), ov::ai::AG_7M_KEEPER);
 }
 
 // A thrower on his spot counts as ready once he faces the keeper, or after

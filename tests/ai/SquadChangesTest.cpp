@@ -114,9 +114,11 @@ TEST(SquadChanges, ASuspensionGoesOnAfterTheChangeOfEndsAndThePlayerThenReturns)
   EXPECT_TRUE(on_court(*player) && in_field_list(home, player)) << "he never came back";
 }
 
-// A substitute suspended in the first half loses his place to the starter at
-// the change of ends: when his penalty is over he goes to the bench.
-TEST(SquadChanges, ASuspendedSubstituteGoesToTheBenchWhenTheStarterHasHisPlace) {
+// A substitute suspended in the first half keeps his place through the
+// change of ends: the starter it went back to waits on the bench, so that
+// the team stays one short, and the substitute plays again when his
+// penalty is over.
+TEST(SquadChanges, ASuspendedSubstituteKeepsHisPlaceAndHisTeamStaysShort) {
   tSquadMatch m(20);
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_FIRST_HALF); }, 60.0f));
   TeamModel& home = *m.match->get_home_team();
@@ -131,15 +133,14 @@ TEST(SquadChanges, ASuspendedSubstituteGoesToTheBenchWhenTheStarterHasHisPlace) 
   const std::uint64_t errors = ov::ai::ai_error_count();
   ASSERT_TRUE(m.run_until([&] { return m.open_play_in(ov::MP_SECOND_HALF); }, 120.0f));
   ASSERT_TRUE(m.match->is_serving_time_penalty(*substitute));
-  EXPECT_TRUE(in_field_list(home, starter) && on_court(*starter));
+  EXPECT_FALSE(in_field_list(home, starter) || on_court(*starter));
   EXPECT_FALSE(in_field_list(home, substitute));
-  EXPECT_EQ(playing(home), 6);
+  EXPECT_EQ(playing(home), 5) << "the team plays short after the break";
 
   ASSERT_TRUE(m.run_until([&] { return !m.match->is_serving_time_penalty(*substitute); }, 60.0f));
-  m.run_until([] { return false; }, 3.0f);
-  EXPECT_FALSE(in_field_list(home, substitute));
-  EXPECT_FALSE(on_court(*substitute)) << "he stays by the court";
-  EXPECT_EQ(playing(home), 6);
+  EXPECT_TRUE(m.run_until([&] { return playing(home) == 6; }, 10.0f)) << "the team stayed short";
+  EXPECT_TRUE(in_field_list(home, substitute) && on_court(*substitute));
+  EXPECT_FALSE(on_court(*starter));
   EXPECT_EQ(ov::ai::ai_error_count(), errors);
 }
 

@@ -183,6 +183,20 @@ TEST(HumanKeys, EachBoundKeyReachesThePlayerWithinTheNextTick) {
          m.tick();
          return aiming && running(*p, ov::action::AT_DEKE);
        }},
+      {"deke: a bound key, pressed and released",
+       [](HumanMatch& m) {
+         m.maps[0]->set_code(ov::IA_DEKE, KEY_DEKE);
+         if (!m.until_playing()) return false;
+         ov::PlayerModel* p = m.steered();
+         m.match().get_ball()->set_ball_holder(p);
+         m.tick(40);
+         m.press(KEY_DEKE);
+         m.tick();
+         const bool aiming = m.human().is_deke_aiming();
+         m.release(KEY_DEKE);
+         m.tick();
+         return aiming && running(*p, ov::action::AT_DEKE);
+       }},
       {"hold: asked for the opponent with the ball",
        [](HumanMatch& m) {
          m.until_playing();

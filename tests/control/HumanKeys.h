@@ -13,6 +13,7 @@ constexpr int KEY_HOLD = 35;
 constexpr int KEY_SELECT = 46;
 constexpr int KEY_THROW = 47;        // also block
 constexpr int KEY_ATTACK_PASS = 48;  // unbound by default
+constexpr int KEY_DEKE = 49;         // unbound by default
 constexpr int KEY_UP = 200;
 constexpr int KEY_LEFT = 203;
 constexpr int KEY_RIGHT = 205;

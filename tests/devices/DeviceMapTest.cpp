@@ -45,6 +45,63 @@ TEST(InputActionTest, NamesIdsAndGroupsMatchTheTable) {
   EXPECT_EQ(get_action_group(77), AG_OTHER);
 }
 
+TEST(InputActionTest, EachReaderTakesItsActionsFromTheTable) {
+  // The options screen's seventeen entries, in the screen's order.
+  std::vector<std::string> options;
+  for (const int id : options_actions()) options.push_back(get_action_name(id));
+  EXPECT_EQ(options,
+            (std::vector<std::string>{"left", "right", "up", "down", "pass", "attackpass",
+                                      "jump_throw", "throw", "select_player", "deke", "grab",
+                                      "hold", "block", "continue", "pause", "cancel", "sprint"}));
+  // The cameras: zoom and the camera steps are buttons, the turns axes.
+  EXPECT_EQ(camera_actions(CU_BUTTON),
+            (std::vector<int>{IA_R_ZOOM_IN, IA_R_ZOOM_OUT, IA_R_NEXT_CAM, IA_R_PREV_CAM}));
+  EXPECT_EQ(camera_actions(CU_AXIS),
+            (std::vector<int>{IA_R_YAW_NEG, IA_R_YAW_POS, IA_R_PITCH_NEG, IA_R_PITCH_POS}));
+  EXPECT_EQ(camera_actions().size(), 8u);
+  EXPECT_EQ(get_camera_use(IA_THROW), CU_NONE);
+  EXPECT_EQ(get_camera_use(IA_COUNT), CU_NONE);
+  // A pad gives the directions as axes; a feint is a button.
+  EXPECT_TRUE(is_pad_axis(IA_LEFT));
+  EXPECT_FALSE(is_pad_axis(IA_DEKE));
+  EXPECT_FALSE(is_pad_axis(IA_NONE));
+}
+
+TEST(InputActionTest, ACodeStandsForEveryActionBoundToIt) {
+  // Axis 2 is up and down on a pad; button 2 throws and blocks.
+  const auto code_of = [](int id) {
+    switch (id) {
+      case IA_UP:
+      case IA_DOWN:
+      case IA_THROW:
+      case IA_BLOCK:
+        return 2;
+      case IA_DEKE:
+        return 6;
+      default:
+        return -1;
+    }
+  };
+  struct tCase {
+    int code;
+    bool button;
+    std::vector<int> actions;
+  };
+  const tCase cases[] = {
+      {2, true, {IA_THROW, IA_BLOCK}},
+      {2, false, {IA_UP, IA_DOWN, IA_THROW, IA_BLOCK}},
+      {6, true, {IA_DEKE}},
+      {6, false, {IA_DEKE}},
+      {7, true, {}},
+      {-1, false, {}},
+  };
+  for (const tCase& c : cases) {
+    tActionSet expected;
+    for (const int id : c.actions) expected.set(static_cast<std::size_t>(id));
+    EXPECT_EQ(actions_of_code(c.code, c.button, code_of), expected) << c.code << " " << c.button;
+  }
+}
+
 TEST_F(KeyboardFixture, DefaultsAndMissingActions) {
   EXPECT_TRUE(map.is_keyboard());
   EXPECT_EQ(map.get_gamepad(), nullptr);

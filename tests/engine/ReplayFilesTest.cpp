@@ -1,6 +1,8 @@
 // Replay files: saved into the per-user folder through a temporary file that
-// is renamed, read back equal; a failed save leaves the old file in place.
+// is renamed, read back equal; a failed save leaves the old file in place; a
+// large file is read a window at a time, never held whole.
 
+#include "AllocationCounter.h"
 #include "ReplayTestSupport.h"
 
 #include "engine/ReplayFiles.h"
@@ -67,6 +69,43 @@ TEST(ReplayFiles, AFailedSaveLeavesTheOldFileAndNoPart) {
     EXPECT_EQ(e.getDescription().rfind("Cannot save replay " + nowhere, 0), 0u);
   }
   EXPECT_FALSE(fs::exists(nowhere));
+  fs::remove(path);
+}
+
+// A full match's file is hundreds of megabytes: reading it holds a window
+// of the file and the packed snapshots, not the file's bytes beside them.
+TEST(ReplayFiles, ALargeFileIsReadAWindowAtATime) {
+  const tLiveRecording live = record_scene(2, 5, 40, 2);
+  std::uint32_t first = 0;
+  const std::string base = *live.replay->find_snapshot(0xFFFFFFFFu, &first);
+  ov::StoredReplay large;
+  std::size_t bytes = 0;
+  for (std::uint32_t tick = 0; bytes < 6u * 1024u * 1024u; tick += 30) {
+    std::string snapshot = base;
+    for (int i = 0; i < 4; ++i) snapshot[16 + i] = static_cast<char>((tick >> (8 * i)) & 0xFFu);
+    bytes += snapshot.size();
+    large.add_snapshot(std::move(snapshot), tick);
+  }
+  const std::string path = ov::get_replay_path("long match");
+  ov::save_replay(large, path);
+  const std::size_t file_size = fs::file_size(path);
+  ASSERT_GT(file_size, bytes);
+
+  qapf::SmartPtr<ov::StoredReplay> read;
+  start_counting_allocations();
+  read = ov::load_replay(path);
+  stop_counting_allocations();
+  EXPECT_LT(largest_counted_allocation(), file_size / 4);
+  EXPECT_EQ(read->write_bytes(), large.write_bytes());
+
+  // A file cut short is refused as its bytes were.
+  fs::resize_file(path, file_size - 3);
+  try {
+    ov::load_replay(path);
+    FAIL() << "a cut file was read";
+  } catch (const Ogre::Exception& e) {
+    EXPECT_NE(e.getDescription().find("cut off"), std::string::npos) << e.getDescription();
+  }
   fs::remove(path);
 }
 

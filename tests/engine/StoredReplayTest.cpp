@@ -367,11 +367,22 @@ TEST(StoredReplay, CutOrChangedStreamsLeaveTheReplayAsItWas) {
   replay.add_command(move_command(2));
   const std::string before = replay.write_bytes();
   for (std::size_t length = 0; length < bytes.size(); ++length) {
+    std::string reason;
     try {
       replay.read_bytes(std::string_view(bytes).substr(0, length));
       ADD_FAILURE() << "a cut at " << length << " was read";
     } catch (const Ogre::Exception& e) {
       ASSERT_EQ(e.getDescription().rfind("Cannot load replay: ", 0), 0u) << length;
+      reason = e.getDescription();
+    }
+    // Read from a stream (a window at a time), the same reason.
+    std::istringstream in(bytes.substr(0, length));
+    qapf::tArchive reading(in);
+    try {
+      replay.serialize(reading);
+      ADD_FAILURE() << "a streamed cut at " << length << " was read";
+    } catch (const Ogre::Exception& e) {
+      ASSERT_EQ(e.getDescription(), reason) << length;
     }
   }
   ASSERT_EQ(replay.write_bytes(), before);

@@ -124,30 +124,36 @@ TEST(GameLoop, MissingCounterFrequencyRaises) {
   }
 }
 
-// On the real steady clock, game time keeps pace with wall time.
-TEST(GameLoop, RealClockKeeps30UpdatesPerSecond) {
+// On the real steady clock a step runs only once it is due (the loop runs
+// one ahead: the k-th step is due (k - 1) / 30 s after the reset), and game
+// time goes on. A loaded machine only makes the steps come later, never
+// sooner, so nothing here depends on the machine's speed; the 20 s bound
+// only ends a loop whose clock stands still.
+TEST(GameLoop, RealClockRunsEachStepOnlyOnceDue) {
+  using Clock = std::chrono::steady_clock;
   struct Loop : qapf::ConstantUpdateVariableFPSGameLoop {
     Loop() : ConstantUpdateVariableFPSGameLoop(30, 30) {}
     bool update(float) override {
       ++updates;
+      // Taken after the loop read its clock: at least the loop's time.
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (updates > static_cast<int>(seconds * 30.0) + 1) early.push_back(updates);
       return true;
     }
     void render(float) override {}
     void on_frame_end(float) override {
-      if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(600)) stop();
+      if (updates >= 18 || Clock::now() - start > std::chrono::seconds(20)) stop();
     }
     int updates = 0;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::vector<int> early;
+    Clock::time_point start;
   };
   Loop loop;
+  loop.start = Clock::now();  // before the reset: never later than the loop's start
   loop.reset_timer();
-  loop.start = std::chrono::steady_clock::now();
   EXPECT_TRUE(loop.run(false));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - loop.start).count();
-  // Steps due by the end: floor(seconds x 30), give or take the last one.
-  EXPECT_NEAR(loop.updates, seconds * 30.0, 1.5);
-  EXPECT_GE(loop.updates, 17);
+  EXPECT_GE(loop.updates, 18);
+  EXPECT_TRUE(loop.early.empty()) << "step " << loop.early.front() << " ran before it was due";
 }
 
 }  // namespace

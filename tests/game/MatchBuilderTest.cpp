@@ -6,7 +6,9 @@
 #include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
+#include "engine/CourtZones.h"
 #include "engine/Digest.h"
+#include "engine/Goal.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
@@ -17,6 +19,7 @@
 #include "match/SevenMeterGame.h"
 #include "movement/MotionController.h"
 #include "movement/SpecialAnimationController.h"
+#include "player/Action.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "scripting/PythonScriptHost.h"
@@ -32,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -99,7 +103,12 @@ std::uint64_t whole_match_digest() {
 // thrower throws within 3 s of the whistle with his throwing clip, the
 // keeper dives with one of his, the players of both teams stand outside the
 // 9 m line when he throws, and nobody switches goals tick after tick
-// meanwhile; a suspended player comes back by his own team's bench.
+// meanwhile; a suspended player comes back by his own team's bench. The
+// rules of open play beside them: no field player lets a throw go with a
+// foot on the floor in the goal area he attacks, no team has more players
+// on court than its time penalties leave it (seven less one for each) and a
+// suspended player is off within 10 s, and no keeper on court stands on one
+// spot for 30 s of open play.
 class RestartWatch {
  public:
   explicit RestartWatch(ov::MatchModel& match) : match_(match) {}
@@ -161,6 +170,7 @@ class RestartWatch {
       switches_.clear();
     }
 
+    watch_open_play(t);
     for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()})
       for (ov::PlayerModel* p : team->get_players()) {
         const bool serving = match_.is_serving_time_penalty(*p);
@@ -176,9 +186,72 @@ class RestartWatch {
       }
   }
 
-  int kickoffs = 0, seven_meters = 0, returns = 0, free_throws = 0;
+  int kickoffs = 0, seven_meters = 0, returns = 0, free_throws = 0, throws = 0;
 
  private:
+  // A foot on the floor (its leg's lowest bone within 0.2 m of it) on or
+  // inside the goal-area line of the goal at goal_z.
+  static bool foot_in_area(ov::PlayerModel& p, float goal_z) {
+    for (const Ogre::AxisAlignedBox& box : {p.get_left_foot_box(), p.get_right_foot_box()}) {
+      if (box.getMinimum().y > 0.2f) continue;
+      const Ogre::Vector3 c = box.getCenter();
+      const float across = std::max(0.0f, std::fabs(c.x) - 1.5f);
+      if (std::hypot(across, c.z - goal_z) <= 6.0f) return true;
+    }
+    return false;
+  }
+  void watch_open_play(int t) {
+    const bool open_play = match_.get_current_state_id() == ov::MS_PLAYING;
+    ov::BallModel* ball = match_.get_ball();
+    for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+      // Seven on court, less one for each time penalty being served; a
+      // suspended player is off the court within 10 s of his penalty.
+      int playing = 0;
+      for (ov::PlayerModel* p : team->get_players()) {
+        const bool on = p->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT;
+        const bool serving = match_.is_serving_time_penalty(*p);
+        playing += on && !serving ? 1 : 0;
+        int& leaving = leaving_[p];
+        leaving = on && serving && ov::CourtZones::on_court(p->get_position_2d()) ? leaving + 1 : 0;
+        EXPECT_LE(leaving, LEAVING_TICKS)
+            << t << ": " << p->get_entry().get_short_name()
+            << " serves a time penalty on the court at " << p->get_position_2d() << " (state "
+            << match_.get_current_state_id() << ")";
+      }
+      EXPECT_LE(playing, 7 - match_.count_time_penalties(*team))
+          << t << ": " << team->get_country_code() << " has more players on court than its "
+          << match_.count_time_penalties(*team) << " time penalties allow (state "
+          << match_.get_current_state_id() << ")";
+      const float attacked_z = team->get_enemy_goal()->get_position_2d().y;
+      for (ov::PlayerModel* p : team->get_players()) {
+        // The throw's release: the ball left his hand as he threw.
+        const bool throwing = p->get_current_action_id() == ov::action::AT_THROW;
+        auto& last = throwers_[p];
+        if (open_play && last.first && ball->get_ball_holder() != p && !p->is_keeper() &&
+            (throwing || last.second)) {
+          ++throws;
+          EXPECT_FALSE(foot_in_area(*p, attacked_z))
+              << t << ": " << p->get_entry().get_short_name()
+              << " threw with a foot in the goal area at " << p->get_position_2d();
+        }
+        last = {ball->get_ball_holder() == p, throwing};
+        if (p != team->get_keeper()) continue;
+        // The keeper on court moves with the play.
+        auto& still = keeper_still_[p];
+        const Ogre::Vector2 at = p->get_position_2d();
+        if (!open_play || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT ||
+            at.squaredDistance(still.first) > 0.01f) {
+          still = {at, 0};
+          continue;
+        }
+        ++still.second;
+        EXPECT_LE(still.second, KEEPER_STILL_TICKS)
+            << t << ": the keeper of " << team->get_country_code() << " stood still for 30 s at "
+            << at;
+      }
+    }
+  }
+
   static float from_mouth(const ov::TeamModel& defending, const Ogre::Vector2& at) {
     const float goal_z = defending.get_side() == ov::FS_LEFT ? 20.0f : -20.0f;
     const float across = std::max(0.0f, std::fabs(at.x) - 1.5f);
@@ -218,7 +291,7 @@ class RestartWatch {
       for (ov::TeamModel* team : {thrower->get_team(), defending})
         for (ov::PlayerModel* p : team->get_field_players()) {
           if (p == thrower) continue;
-          EXPECT_GE(from_mouth(*defending, p->get_position_2d()), 8.5f)
+          EXPECT_GE(from_mouth(*defending, p->get_position_2d()), 8.9f)
               << t << ": a player inside the 9 m line at the seven-metre throw";
         }
     }
@@ -242,6 +315,14 @@ class RestartWatch {
   bool keeper_dived_ = false;
   std::map<const ov::PlayerModel*, std::tuple<std::int32_t, int, int>> switches_;
   std::map<const ov::PlayerModel*, bool> serving_;
+  // Whether he held the ball and threw last tick.
+  std::map<const ov::PlayerModel*, std::pair<bool, bool>> throwers_;
+  // A keeper's spot and the ticks of open play he has stood on it.
+  std::map<const ov::PlayerModel*, std::pair<Ogre::Vector2, int>> keeper_still_;
+  static constexpr int KEEPER_STILL_TICKS = 30 * 30;
+  // Ticks a suspended player has been on court since his penalty.
+  std::map<const ov::PlayerModel*, int> leaving_;
+  static constexpr int LEAVING_TICKS = 10 * 30;
 };
 
 }  // namespace

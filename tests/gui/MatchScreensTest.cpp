@@ -9,6 +9,7 @@
 #include "gui/HudRecord.h"
 #include "gui/Localisation.h"
 #include "gui/MatchScreens.h"
+#include "gui/MenuScreens.h"
 #include "gui/Music.h"
 
 #include <MyGUI.h>
@@ -283,9 +284,10 @@ class MatchScreens : public ::testing::Test {
   void SetUp() override {
     mark_ = vtest::gui_log_mark();
     host_.texts.load_language_file(vtest::stage_dir() + "/data/lang/en.xml");
-    for (const char* name :
-         {"MainMenu", "AppLoading", "AppMatchReplay", "AppControllerScreen", "AppStatistic"})
+    for (const char* name : {"MainMenu", "AppLoading", "AppMatchReplay", "AppStatistic"})
       app_.register_state<Stand>(name);
+    app_.register_state<ov::AppControllerScreen>();
+    app_.get_state<ov::AppControllerScreen>()->set_gui_host(&host_);
     app_.register_state<LayoutState>();
     app_.get_state<LayoutState>()->set_gui_host(&host_);
     app_.register_state<AppMatchPause>();
@@ -443,6 +445,25 @@ TEST_F(MatchScreens, ThePauseMenuPausesSoundsAndRunsItsButtons) {
   EXPECT_GT(host_.stops, stops);
   EXPECT_EQ(host_.music.back(), MM_NONE);
   EXPECT_FALSE(pause_->run_action("nosuchbutton"));
+}
+
+// The controls picture of the match's pause menu shows the match's controls,
+// also once the shoot-out's pause menu has shown the seven-metre ones.
+TEST_F(MatchScreens, ThePauseMenusControlsPictureShowsTheMatchsControls) {
+  auto* controls = app_.get_state<ov::AppControllerScreen>();
+  app_.do_push_state("AppMatchState");
+  app_.do_push_state("AppMatchPause");
+  for (const bool shown_before : {false, true}) {
+    SCOPED_TRACE(shown_before ? "after the seven-metre controls" : "first");
+    controls->set_seven_meter(shown_before);
+    EXPECT_TRUE(pause_->run_action("controlls"));
+    step();
+    EXPECT_EQ(top(), "AppControllerScreen");
+    EXPECT_FALSE(controls->get_seven_meter());
+    EXPECT_NE(controls->find_widget("parent_widget"), nullptr);
+    app_.do_pop_state();
+    EXPECT_EQ(top(), "AppMatchPause");
+  }
 }
 
 TEST_F(MatchScreens, TheControllerAssignmentRestoresMovesAndAccepts) {

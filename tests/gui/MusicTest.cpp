@@ -85,12 +85,14 @@ TEST(Music, SilenceStopsEverythingAndTheMenuAfterItStaysQuiet) {
 #include "GuiTestSupport.h"
 #include "sound/SoundManager.h"
 
+#include <memory>
+
 namespace {
 
 TEST(Music, PlaysThroughTheSoundManagerOnTheNullDevice) {
-  vtest::gui_renderer();  // OGRE's start-up makes the sound manager
-  ov::Sound* sound = ov::Sound::getSingletonPtr();
-  ASSERT_NE(sound, nullptr);
+  vtest::gui_renderer();  // the root, which the sound manager needs
+  const std::unique_ptr<ov::Sound> owned = std::make_unique<ov::Sound>();
+  ov::Sound* sound = owned.get();
   ov::gui::MusicPlayer::start_sound(*sound, 0.8f, 0.6f, 0.4f);
   EXPECT_FLOAT_EQ(sound->get_master_volume(), 0.8f);
   EXPECT_FLOAT_EQ(sound->get_engine().get_sound_volume(), 0.8f);

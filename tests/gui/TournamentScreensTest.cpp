@@ -438,6 +438,12 @@ TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
   EXPECT_FALSE(hq_->find_widget("start_match")->getVisible());
   EXPECT_FALSE(hq_->find_widget("hq_flag_visitor")->getVisible());
   EXPECT_TRUE(hq_->find_widget("thq_end_text")->getVisible());
+  // Nobody is left to play: the visitor's ratings say so, hidden.
+  for (const char* label :
+       {"hq_visitornum", "hq_visitorattacknum", "hq_visitordefensenum", "hq_visitorkeepernum"}) {
+    EXPECT_EQ(caption(hq_->find_widget(label)), "bad") << label;
+    EXPECT_FALSE(hq_->find_widget(label)->getVisible()) << label;
+  }
   ov::gui::MessageBox& box = vtest::gui_system().get_message_box();
   ASSERT_TRUE(box.is_open());
   EXPECT_EQ(box.get_text(), host_.texts.get_text("thq_quit"));
@@ -492,6 +498,43 @@ TEST_F(TournamentScreens, WinningTheFinalOpensTheFinalScene) {
   app_.update(0.0f);
   step();
   EXPECT_EQ(top(), "TournamentHQ");
+}
+
+}  // namespace
+
+namespace {
+
+// A tournament whose own nation has no match left while the tournament goes
+// on (a record saved before its remaining days were simulated): the visitor
+// half stays, its ratings say "bad", and the match button stays.
+TEST_F(TournamentScreens, WithoutANextOpponentTheVisitorHalfStaysUntilTheEnd) {
+  app_.do_push_state("AppTournamentLoad");
+  create("Open Cup", nation("GER"), true);
+  std::string reason;
+  ASSERT_EQ(ov::load_tournament(host_.folder, "Open Cup", host_.tournament, reason), ov::TR_READ);
+  ov::Tournament rules(5);
+  ASSERT_TRUE(rules.set_tournament(host_.tournament, &reason)) << reason;
+  for (int day = 0; day < 3; ++day)
+    ASSERT_EQ(rules.add_match_result(host_.teams,
+                                     ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
+              ov::MD_REGISTERED);
+  ASSERT_EQ(rules.get_next_opponent(), "");
+  ASSERT_EQ(rules.get_phase(), ov::TP_MAIN);
+  host_.tournament = rules.get_tournament();
+  app_.do_change_state("TournamentHQ");
+  ASSERT_EQ(hq_->get_rules().get_phase(), ov::TP_MAIN);
+  for (const char* label :
+       {"hq_visitornum", "hq_visitorattacknum", "hq_visitordefensenum", "hq_visitorkeepernum"}) {
+    EXPECT_EQ(caption(hq_->find_widget(label)), "bad") << label;
+    EXPECT_TRUE(hq_->find_widget(label)->getVisible()) << label;
+  }
+  for (const char* name :
+       {"hq_next_visitor", "hq_stat_visitor", "hq_visitorattack", "hq_visitordefense",
+        "hq_visitorkeeper", "hq_flag_visitor", "start_match"})
+    EXPECT_TRUE(hq_->find_widget(name)->getVisible()) << name;
+  EXPECT_FALSE(hq_->find_widget("thq_end_text")->getVisible());
+  key(hq_, KEY_RETURN);  // nobody to play
+  EXPECT_EQ(host_.matches, 0);
 }
 
 }  // namespace

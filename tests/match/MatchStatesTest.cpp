@@ -103,10 +103,22 @@ TEST(MatchStates, KickoffIsTakenFromTheCentreWithTheTeamInItsOwnHalf) {
     float mate_z;  // times `own`
     int phase;
   } rows[] = {
-      {0.0f, 0.5f, 2.0f, 2},  {0.9f, -0.5f, 2.0f, 2}, {-0.9f, 0.0f, 2.0f, 2},
-      {5.0f, 0.0f, 2.0f, 1},  {-9.0f, 0.5f, 2.0f, 1}, {1.7f, 0.0f, 2.0f, 1},
-      {-1.2f, 0.0f, 2.0f, 1}, {0.0f, 0.0f, -3.0f, 1}, {0.0f, 0.0f, -0.4f, 2},
+      {0.0f, 0.5f, 2.0f, 2},
+      {0.9f, -0.5f, 2.0f, 2},
+      {-0.9f, 0.0f, 2.0f, 2},
+      {5.0f, 0.0f, 2.0f, 1},
+      {-9.0f, 0.5f, 2.0f, 1},
+      {1.7f, 0.0f, 2.0f, 1},
+      {-1.2f, 0.0f, 2.0f, 2},
+      {0.0f, 0.0f, -3.0f, 1},
+      {0.0f, 0.0f, -0.4f, 2},
       {0.0f, 1.5f, 2.0f, 1},
+      // Along the line a foot on it counts up to 1.5 m to either side of
+      // the centre (a human or placed taker may stand there).
+      {1.45f, 0.3f, 2.0f, 2},
+      {-1.4f, -0.5f, 2.0f, 2},
+      {1.0f, 0.0f, 2.0f, 2},
+      {1.6f, 0.0f, 2.0f, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.x << " " << row.z << " mate " << row.mate_z);

@@ -337,6 +337,43 @@ TEST(SevenMeter, ABallCrossingTheGoalLineEndsTheThrowOnceTheGoalIsKnown) {
     }
 }
 
+// In a match, a thrown ball that meets the post or the keeper's body goes
+// on being watched: one that then goes in ends the throw as a goal (in off
+// the post), one that comes back out as no goal.
+TEST(SevenMeter, AThrownBallOffThePostOrTheKeeperIsWatchedToItsOutcome) {
+  for (const std::int32_t event : {ov::BE_POLE, ov::BE_PLAYER})
+    for (const bool goes_in : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "event " << event << (goes_in ? " in" : " out"));
+      tThrowFixture t;
+      t.setup.end_on_ball_event = true;
+      bool goal_at_end = false;
+      t.throw_sequence.set_finished_callback([&] {
+        goal_at_end = t.throw_sequence.is_goal();
+        ++t.finished;
+      });
+      t.start();
+      ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
+      for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
+        t.f.raw_tick();
+        t.update();
+      }
+      ASSERT_TRUE(t.throw_sequence.is_thrown());
+      ASSERT_EQ(t.finished, 0);
+      // Off the inside of the post (or the keeper's arm) on the goal line.
+      const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
+      t.f.ball.set_position(Ogre::Vector3(1.2f, 1.0f, 19.7f * s));
+      t.f.ball.set_velocity(Ogre::Vector3(-1.0f, 0.5f, (goes_in ? 3.0f : -6.0f) * s));
+      t.throw_sequence.on_ball_event(event, nullptr);
+      EXPECT_NE(t.throw_sequence.get_state(), SevenMeter::SM_OVER);
+      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
+        t.f.raw_tick();
+        t.update();
+      }
+      ASSERT_EQ(t.finished, 1);
+      EXPECT_EQ(goal_at_end, goes_in);
+    }
+}
+
 TEST(SevenMeter, StartWithoutThrowerOrKeeperIsRefused) {
   tThrowFixture t;
   ov::tSevenMeterThrowSetup no_thrower = t.setup;

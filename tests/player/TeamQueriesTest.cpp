@@ -220,7 +220,9 @@ TEST_F(TeamQueries, SortAlongAnAxisPutsZeroKeysLast) {
 }
 
 TEST_F(TeamQueries, SubstitutionSwapsTheRightPlayers) {
-  TeamModel& home = *game_->home;  // s = +1: the exchange point is (11, 1)
+  // s = +1: the substitution area is the side line by the bench (x 11)
+  // from the centre line to 4.5 m into the own half.
+  TeamModel& home = *game_->home;
   PlayerModel& out = at(home, proto::RL);
   PlayerModel* in = nullptr;
   for (PlayerModel* p : home.get_players())
@@ -229,8 +231,10 @@ TEST_F(TeamQueries, SubstitutionSwapsTheRightPlayers) {
   GoalAgent& out_agent = goal_agent(out);
   const TeamModel::PlayerList before = home.get_field_players();
 
-  place(out, 11.0f, 1.0f + 1.01f);
-  EXPECT_FALSE(home.interchange(&out, in));
+  for (const float z : {4.0f + 1.01f, 1.0f - 1.01f}) {
+    place(out, 11.0f, z);
+    EXPECT_FALSE(home.interchange(&out, in)) << "at z " << z;
+  }
   EXPECT_EQ(home.get_field_players(), before);
   EXPECT_EQ(out.get_presence(), PlayerModel::PRESENCE_ON_COURT);
   EXPECT_EQ(home.get_formation()->get_position(proto::RL).actual, &out);

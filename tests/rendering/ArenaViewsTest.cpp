@@ -57,6 +57,7 @@ V* find_view(ov::MVCRendererOgre3D& space) {
 qapf::SmartPtr<ov::MVCRendererOgre3D> make_space() {
   ov::MVCRendererOgre3D::tConstruction c;
   c.renderer = &test_renderer();
+  c.sound = &test_sound();
   return qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
 }
 
@@ -685,7 +686,6 @@ TEST(ArenaPictures, ArenaWithAndWithoutTheFloorsMirror) {
 // change of play is a new picture.
 TEST(ArenaPictures, TheFirstGoalOfAMatchAndTheCrowdsCheers) {
   test_renderer();
-  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
   FixedRandom random;
   Ogre::Math::SetRandomValueProvider(&random);
   matchsim::tMatchOptions options;
@@ -729,8 +729,8 @@ TEST(ArenaPictures, TheFirstGoalOfAMatchAndTheCrowdsCheers) {
   EXPECT_TRUE(at_goal.empty()) << at_goal;
   game->detach_view_space(space.get());
   Ogre::Math::SetRandomValueProvider(nullptr);
-  ov::Sound::getSingleton().get_engine().stop_all_sounds();
-  ov::Sound::getSingleton().update(0.0f);
+  test_sound().get_engine().stop_all_sounds();
+  test_sound().update(0.0f);
 }
 
 // A seven-metre throw of a seeded match once thrower and keeper stand on

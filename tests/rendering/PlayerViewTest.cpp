@@ -202,6 +202,7 @@ class DrawnMatch {
     game = matchsim::build_game(options);
     ov::MVCRendererOgre3D::tConstruction c;
     c.renderer = &test_renderer();
+    c.sound = &test_sound();
     space = qapf::SmartPtr<ov::MVCRendererOgre3D>(new ov::MVCRendererOgre3D(c));
     space->set_game(game.get());
     game->attach_view_space(space.get());
@@ -534,8 +535,8 @@ class HeardSounds : public ov::SoundListener {
   // Stops every sound; the stop reports tell what played.
   std::vector<ov::tSoundEvent> stop_all() {
     events.clear();
-    ov::Sound::getSingleton().get_engine().stop_all_sounds();
-    ov::Sound::getSingleton().update(0.0f);
+    test_sound().get_engine().stop_all_sounds();
+    test_sound().update(0.0f);
     return events;
   }
   std::vector<ov::tSoundEvent> events;
@@ -546,8 +547,7 @@ class HeardSounds : public ov::SoundListener {
 TEST(PlayerView, GroansAndLandingsSoundWhereThePlayerStands) {
   DrawnMatch match(10);
   for (int i = 0; i < 20; ++i) match.tick();
-  ASSERT_NE(ov::Sound::getSingletonPtr(), nullptr);
-  ov::Sound& sound = ov::Sound::getSingleton();
+  ov::Sound& sound = test_sound();
   Ogre3DPlayerView* view = nullptr;
   for (Ogre3DPlayerView* v : match.player_views())
     if (v->get_player()->get_presence() == ov::PlayerModel::PRESENCE_ON_COURT &&

@@ -1,6 +1,7 @@
 #include "RenderingTestSupport.h"
 
 #include "rendering/RenderingPch.h"
+#include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace vtest {
 
 std::unique_ptr<ov::SdlWindow> g_window;
 std::unique_ptr<ov::Ogre3DRenderer> g_renderer;
+std::unique_ptr<ov::Sound> g_sound;
 
 namespace {
 
@@ -35,6 +37,12 @@ ov::Ogre3DRenderer& test_renderer() {
   return *g_renderer;
 }
 
+ov::Sound& test_sound() {
+  start();
+  if (!g_sound) g_sound = std::make_unique<ov::Sound>();
+  return *g_sound;
+}
+
 void render_frame() {
   test_renderer();
   Ogre::Root::getSingleton().renderOneFrame();
@@ -49,6 +57,7 @@ void render_frame() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
+  vtest::g_sound.reset();
   vtest::g_renderer.reset();
   vtest::g_window.reset();
   std::fflush(stdout);

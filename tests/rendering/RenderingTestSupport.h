@@ -6,10 +6,17 @@
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
 
+namespace ov {
+class Sound;
+}
+
 namespace vtest {
 
 ov::SdlWindow& test_window();
 ov::Ogre3DRenderer& test_renderer();
+// The sound the tests' view spaces play on (OpenAL Soft's null output),
+// made after the renderer's root.
+ov::Sound& test_sound();
 // Draws one frame into the window.
 void render_frame();
 

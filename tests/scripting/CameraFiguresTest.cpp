@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -75,7 +77,20 @@ TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch)
   ASSERT_GT(f.frames, 15000u);
   EXPECT_GE(f.share(f.ball_inside), 0.99);
   EXPECT_GE(f.share(f.ball_central), 0.97);
-  EXPECT_GE(f.share(f.box_in_range), 0.85);
+  // The picture shows the holder's team-mates and opponents: six players
+  // besides him in open play, and never so wide that the play is lost.
+  std::printf(
+      "open play %llu frames, six players in view %.4f, p99 turn %.3f zoom %.3f deg/frame\n",
+      static_cast<unsigned long long>(f.open_frames),
+      static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames),
+      camfig::tFigures::percentile(f.turns, 0.99), camfig::tFigures::percentile(f.zooms, 0.99));
+  ASSERT_GT(f.open_frames, 8000u);
+  EXPECT_GE(static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames), 0.95);
+  EXPECT_LE(f.share(f.box_wide), 0.05);
+  // Turn and zoom per frame (p99): no more than with the four nearest
+  // players framed, over these three matches (0.616 and 0.559 degrees).
+  EXPECT_LE(camfig::tFigures::percentile(f.turns, 0.99), 0.62);
+  EXPECT_LE(camfig::tFigures::percentile(f.zooms, 0.99), 0.56);
   EXPECT_LE(f.max_speed, 60.0);
   EXPECT_LE(f.max_accel, 180.0);
   EXPECT_LE(f.cuts, 10u);

@@ -674,7 +674,7 @@ tHumanRun run_human_play(const tHumanPlay& play, int throws, int rounds) {
 }
 
 // The caption of the widget of that name in a dump ("" when missing).
-std::string widget_caption(const std::string& json, const std::string& name) {
+std::string caption_in_dump(const std::string& json, const std::string& name) {
   const std::size_t at = json.find("\"name\": \"" + name + "\"");
   if (at == std::string::npos) return "";
   return dump_field(json.substr(at), "caption");
@@ -712,7 +712,7 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
     EXPECT_GE(count_of(run.log, "Human throw: "), 1) << run.log;
     EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
     // The scoreboard shows the home side's goals as a number.
-    const std::string home_goals = widget_caption(run.match_json, "result_home");
+    const std::string home_goals = caption_in_dump(run.match_json, "result_home");
     ASSERT_FALSE(home_goals.empty()) << run.match_json;
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(home_goals[0]))) << home_goals;
     const bool panel = !play.epilogue.empty();

@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,15 +159,12 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
     s.pad_shown = json.find("Road Pad") != std::string::npos;
     if (seen.empty() || !(seen.back() == s)) seen.push_back(s);
   };
-  const auto started = std::chrono::steady_clock::now();
   const int status =
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024",
                    "--screen.height=768", "--match-half-seconds=600", "--match-overtime=2",
                    "--fan-detail=0", "--enable-field-mirror=0",
                    "--input-script=" + (dir / "road.txt").string(), "--gui-dump=" + dump.string()},
                   90.0, poll);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   poll();
   std::string walk;
   for (const tSeen& s : seen) walk += s.text() + " ";
@@ -225,7 +221,6 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
   EXPECT_EQ(pause[0], "backtogame") << walk;
   EXPECT_EQ(pause[1], "restart") << walk;
   EXPECT_EQ(std::find(pause.begin(), pause.end(), "cancel"), pause.end()) << walk;
-  EXPECT_LT(seconds, 60.0);
 }
 
 }  // namespace

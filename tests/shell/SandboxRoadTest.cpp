@@ -5,6 +5,9 @@
 
 #include "ShellTestSupport.h"
 
+#include "control/HumanPlayerControllers.h"
+#include "devices/InputAction.h"
+#include "engine/BasicGame.h"
 #include "gui/GuiSystem.h"
 #include "gui/GuiWidgets.h"
 #include "rendering/Ogre3DRenderer.h"
@@ -15,6 +18,7 @@
 #include <qapf/CommandlineParser.h>
 #include <qapf/TweakGroup.h>
 
+#include <OgreEntity.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
@@ -42,6 +46,25 @@ bool caption_shown(const std::string& text) {
   for (const ov::gui::tCaptionEntry& caption : ov::gui::collect_visible_captions())
     if (caption.caption == text) return true;
   return false;
+}
+
+// The player-field sandbox's scene and game: the ray's cube "RayNode", and
+// a human controller on the keyboard's key map that steers nobody.
+void expect_player_field_scene(ov::VovuvozaApplication& app) {
+  Ogre::SceneManager* scene = app.get_main_renderer()->get_scene_manager();
+  ASSERT_TRUE(scene->hasSceneNode("RayNode"));
+  Ogre::SceneNode* ray = scene->getSceneNode("RayNode");
+  EXPECT_EQ(ray->numAttachedObjects(), 1u);
+  EXPECT_TRUE(scene->hasEntity("RayEntity"));
+  EXPECT_FLOAT_EQ(ray->getScale().x, 0.001f);
+  ASSERT_TRUE(app.get_game());
+  const ov::HumanPlayerController* human = nullptr;
+  for (const auto& controller : app.get_game()->get_controllers())
+    if (auto* c = dynamic_cast<const ov::HumanPlayerController*>(controller.get())) human = c;
+  ASSERT_NE(human, nullptr) << "no human controller in the game";
+  EXPECT_EQ(human->get_model(), nullptr) << "the controller steers a player";
+  ASSERT_NE(human->get_device_map(), nullptr);
+  EXPECT_EQ(human->get_code(ov::IA_SPRINT), 32) << "sprint on D: the keyboard's key map";
 }
 
 TEST(WindowStartup, SandboxPanelsAndEnteringTwice) {
@@ -132,6 +155,7 @@ TEST(WindowStartup, SandboxPanelsAndEnteringTwice) {
   // The goal-area line: the pointer shows exactly while the panel does.
   ov::sb::DeveloperState* field = enter("PlayerFieldSandbox");
   ASSERT_NE(field, nullptr);
+  expect_player_field_scene(app);
   EXPECT_FALSE(field->is_pointer_shown());
   field->toggle_tweak_ui();
   EXPECT_TRUE(field->is_pointer_shown());
@@ -160,6 +184,9 @@ TEST(WindowStartup, SandboxPanelsAndEnteringTwice) {
   EXPECT_TRUE(catching->press_button("Catch Parameters", "Toggle CS Visibility"));
   EXPECT_TRUE(catching->get_tweaks()->set_text("class_mask", "3"));
   EXPECT_FALSE(catching->get_tweaks()->set_text("catch_max_effort", "far"));
+  // Entered again: the ray's cube and the controller anew.
+  ASSERT_NE(enter("PlayerFieldSandbox"), nullptr);
+  expect_player_field_scene(app);
   enter("MainMenu");
   app.shutdown();
 }

@@ -21,6 +21,36 @@ using ov::tSettings;
 const ov::tDisplayLimits SCREEN = {{{1920, 1080}, {1280, 1024}, {1024, 768}, {800, 600}},
                                    {1920, 1080}};
 
+// Each setting's names, one row each: the file's keys, the command line's
+// options the README lists, the options screen's entries.
+TEST(Settings, TheTableNamesEachSettingOnce) {
+  std::vector<std::string> keys;
+  std::vector<std::string> options;
+  std::vector<std::string> entries;
+  for (const ov::tSettingRow& row : ov::settings_table()) {
+    keys.push_back(row.file_key);
+    if (row.command_line) options.push_back(row.command_line);
+    if (row.screen_entry) entries.push_back(row.screen_entry);
+    EXPECT_EQ(row.screen_entry != nullptr, row.screen != ov::SCREEN_NONE) << row.file_key;
+    EXPECT_EQ(row.screen_entry != nullptr, row.screen_label != nullptr) << row.file_key;
+    EXPECT_EQ((row.flag != nullptr) + (row.whole != nullptr) + (row.real != nullptr), 1)
+        << row.file_key;
+    EXPECT_EQ(ov::find_setting(row.file_key), &row);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"ResolutionWidth", "ResolutionHeight", "Fullscreen",
+                                            "VSync", "FSAA", "Reflection", "ReflectionDetail",
+                                            "MasterVolume", "EffectsVolume", "MusicVolume",
+                                            "TextureQuality", "SupporterDensity"}));
+  EXPECT_EQ(options,
+            (std::vector<std::string>{"screen.width", "screen.height", "screen.fullscreen",
+                                      "screen.vsync", "screen.fsaa", "enable-field-mirror",
+                                      "field-mirror-detail", "texture-quality", "fan-detail"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Reflection", "MasterVolume", "SoundVolume",
+                                               "MusicVolume", "TextureQuality", "StadionDetails"}));
+  EXPECT_EQ(ov::find_screen_setting("SoundVolume")->real, &tSettings::effects_volume);
+  EXPECT_EQ(ov::find_setting("Volume"), nullptr);
+}
+
 TEST(Settings, DefaultsAreWrittenAsTwelveLinesInFileOrder) {
   EXPECT_EQ(ov::format_settings(tSettings()),
             "ResolutionWidth:1024\nResolutionHeight:768\nFullscreen:true\nVSync:true\nFSAA:0\n"

@@ -197,6 +197,49 @@ TEST_F(tOptionsFixture, VideoModesKeepTheGameRatiosAndAreNeverEmpty) {
   EXPECT_EQ(ov::video_mode_names({}, {1024, 768}), (std::vector<std::wstring>{L"1024x768"}));
 }
 
+// What the screen shows of a record is what the file holds, and stepping
+// to the value shown leaves the record as it was, for every setting the
+// settings table puts on the screen.
+TEST_F(tOptionsFixture, TheScreenShowsWhatTheFileHolds) {
+  struct tCase {
+    const char* file;
+    const char* entry;
+    std::wstring shown;
+  };
+  const tCase cases[] = {
+      {"Reflection:true", "Reflection", L"ON"},
+      {"Reflection:false", "Reflection", L"OFF"},
+      {"TextureQuality:0", "TextureQuality", L"LOW"},
+      {"SupporterDensity:0.75", "StadionDetails", L"HIGH"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    active = ov::tSettings();
+    ov::parse_settings(c.file, active);
+    edited = active;
+    ov::register_option_entries(context());
+    tEntry entry = manager.get_entry(c.entry);
+    const std::vector<std::wstring> list = entry.get_value_list();
+    const std::size_t index = std::stoul(entry.get_value());
+    ASSERT_LT(index, list.size());
+    EXPECT_EQ(list[index], c.shown);
+    entry.set_value(entry.get_value());
+    EXPECT_EQ(ov::format_settings(edited), ov::format_settings(active));
+  }
+  // A slider holds the number itself.
+  for (const ov::tSettingRow& row : ov::settings_table()) {
+    if (row.screen != ov::SCREEN_SLIDER) continue;
+    SCOPED_TRACE(row.file_key);
+    active = ov::tSettings();
+    ov::parse_settings(std::string(row.file_key) + ":0.4", active);
+    edited = ov::tSettings();
+    ov::register_option_entries(context());
+    tEntry entry = manager.get_entry(row.screen_entry);
+    entry.set_value(entry.get_value());
+    EXPECT_FLOAT_EQ(edited.*row.real, 0.4f);
+  }
+}
+
 TEST_F(tOptionsFixture, EntriesShowTheActiveRecordAndChangeTheEditedOne) {
   active.supporter_density = 0.3f;
   edited = active;

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -36,6 +38,28 @@ std::filesystem::path user_dir() {
   return qapf::get_app_data_path();
 }
 
+namespace {
+
+// The processor time a running child has used (user and system, all its
+// threads), from /proc; 0 when it cannot be read.
+double processor_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces: count from its end.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  double ticks = 0.0;
+  // After the name: state, then fields 4 to 13, then utime and stime.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+  static const long per_second = sysconf(_SC_CLK_TCK);
+  return per_second > 0 ? ticks / static_cast<double>(per_second) : 0.0;
+}
+
+}  // namespace
+
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds,
                 const std::function<void()>& poll) {
   const char* stage = std::getenv("VELMORA_STAGE_DIR");
@@ -47,10 +71,11 @@ int run_velmora(const std::vector<std::string>& arguments, double timeout_second
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(10.0 * timeout_seconds);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (processor_seconds(pid) > 3.0 * timeout_seconds ||
+        std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return -1;

@@ -17,7 +17,11 @@ std::filesystem::path user_dir();
 
 // Runs the staged game with the arguments: its exit status, -1 when it had
 // to be killed after the time-out, -2 when it could not start. poll (if
-// any) runs every 20 ms while the game runs.
+// any) runs every 20 ms while the game runs. The time-out counts the game's
+// processor time (all its threads, three times the figure: the software GL
+// draws on threads of its own), so a loaded machine that gives the game
+// less of its cores never ends a run that works; a game that waits on
+// nothing is ended after ten times the figure of wall time.
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
                 const std::function<void()>& poll = nullptr);
 // A field of a GUI dump's JSON: the quoted text after "key": , or "".

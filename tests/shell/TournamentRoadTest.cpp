@@ -43,7 +43,7 @@ using vtest::run_velmora;
 namespace fs = std::filesystem;
 
 // The caption of the widget of that name in a dump ("" when missing).
-std::string widget_caption(const std::string& json, const std::string& name) {
+std::string road_widget_caption(const std::string& json, const std::string& name) {
   const std::size_t at = json.find("\"name\": \"" + name + "\"");
   if (at == std::string::npos) return "";
   const std::size_t end = json.find('}', at);
@@ -98,7 +98,7 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
       if (json.find("\"name\": \"slot_1_country\"") != std::string::npos) run.tables.back() = json;
       if (json.find("\"name\": \"stats_slot_1_field_name\"") != std::string::npos)
         run.statistics.back() = json;
-      const std::string own = widget_caption(json, "thq_home");
+      const std::string own = road_widget_caption(json, "thq_home");
       if (!own.empty()) run.own_name = own;
       if (json.find("\"message_box\": {\"open\": true") != std::string::npos &&
           (run.headquarters_messages.empty() || run.headquarters_messages.back() != json))
@@ -198,11 +198,11 @@ void expect_tables_shown(const std::string& json, const std::string& own_name,
     const ov::tGroupStanding& row = table[i];
     SCOPED_TRACE(slot + " " + row.country);
     EXPECT_EQ(row.wins + row.draws + row.losses, played);
-    EXPECT_EQ(widget_caption(json, slot + "_g"), std::to_string(row.wins));
-    EXPECT_EQ(widget_caption(json, slot + "_u"), std::to_string(row.draws));
-    EXPECT_EQ(widget_caption(json, slot + "_v"), std::to_string(row.losses));
-    EXPECT_EQ(widget_caption(json, slot + "_points"), std::to_string(row.points));
-    if (widget_caption(json, slot + "_country") == own_name) {
+    EXPECT_EQ(road_widget_caption(json, slot + "_g"), std::to_string(row.wins));
+    EXPECT_EQ(road_widget_caption(json, slot + "_u"), std::to_string(row.draws));
+    EXPECT_EQ(road_widget_caption(json, slot + "_v"), std::to_string(row.losses));
+    EXPECT_EQ(road_widget_caption(json, slot + "_points"), std::to_string(row.points));
+    if (road_widget_caption(json, slot + "_country") == own_name) {
       ++own_rows;
       EXPECT_EQ(row.country, record.country);
     }
@@ -223,9 +223,9 @@ void expect_statistics_shown(const std::string& json, const ov::tTournament& rec
     EXPECT_LE(row.goals, row.throws) << row.name;
     if (k > 17) continue;
     const std::string slot = "stats_slot_" + std::to_string(k) + "_field_";
-    EXPECT_EQ(widget_caption(json, slot + "name"), row.name);
-    EXPECT_EQ(widget_caption(json, slot + "goals"), std::to_string(row.goals)) << row.name;
-    EXPECT_EQ(widget_caption(json, slot + "throws"), std::to_string(row.throws)) << row.name;
+    EXPECT_EQ(road_widget_caption(json, slot + "name"), row.name);
+    EXPECT_EQ(road_widget_caption(json, slot + "goals"), std::to_string(row.goals)) << row.name;
+    EXPECT_EQ(road_widget_caption(json, slot + "throws"), std::to_string(row.throws)) << row.name;
   }
   EXPECT_LE(goals, own_goals);
 }

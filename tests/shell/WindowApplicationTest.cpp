@@ -4,7 +4,9 @@
 
 #include "ShellTestSupport.h"
 
+#include "play/MatchOnScreen.h"
 #include "rendering/Ogre3DRenderer.h"
+#include "scripting/BallView.h"
 #include "shell/Application.h"
 
 #include <qapf/CommandlineParser.h>
@@ -41,6 +43,10 @@ TEST(WindowStartup, ScreenshotsKeysAndAppliedSettingsInProcess) {
   Ogre::RenderWindow* window = app.get_renderer()->get_window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->getWidth(), 1024u);
+  // The match frames its camera for the default window: 4:3, not wide.
+  EXPECT_FLOAT_EQ(ov::window_aspect(app.get_main_renderer()), 4.0f / 3.0f);
+  EXPECT_FALSE(ov::is_widescreen_aspect(ov::window_aspect(app.get_main_renderer())));
+  EXPECT_EQ(ov::window_aspect(nullptr), 0.0f);
 
   for (int i = 0; i < 3; ++i) app.on_frame_end(1.0f / 60.0f);
   EXPECT_EQ(app.get_render_timings().size(), 3u);

@@ -115,8 +115,7 @@ class SoundManagerTest : public ::testing::Test {
   int draws_taken_ = 0;
 };
 
-TEST_F(SoundManagerTest, IsTheSingleton) {
-  EXPECT_EQ(Sound::getSingletonPtr(), sound_.get());
+TEST_F(SoundManagerTest, NamesItsResourceGroups) {
   EXPECT_EQ(sound_->get_resource_group_name(2), "GameSound");
 }
 

@@ -6,9 +6,13 @@
 namespace {
 thread_local bool g_counting = false;
 thread_local long g_allocations = 0;
+thread_local std::size_t g_largest = 0;
 
 void* counted_alloc(std::size_t size) noexcept {
-  if (g_counting) ++g_allocations;
+  if (g_counting) {
+    ++g_allocations;
+    if (size > g_largest) g_largest = size;
+  }
   return std::malloc(size ? size : 1);
 }
 
@@ -22,12 +26,17 @@ namespace vtest {
 
 void start_counting_allocations() {
   g_allocations = 0;
+  g_largest = 0;
   g_counting = true;
 }
 
 long stop_counting_allocations() {
   g_counting = false;
   return g_allocations;
+}
+
+std::size_t largest_counted_allocation() {
+  return g_largest;
 }
 
 }  // namespace vtest

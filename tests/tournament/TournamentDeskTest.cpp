@@ -227,6 +227,30 @@ TEST(TournamentDesk, Captions) {
   EXPECT_FALSE(placement_of(TP_MAIN, table, "ESP", 5).fifth);
 }
 
+// Every nation's default line-up names two different players on each place,
+// and the editor shows both.
+TEST(TournamentDesk, LineUpNamesTwoDifferentPlayersOnEveryPlace) {
+  for (const db::TeamEntry* team : team_database().get_teams()) {
+    SCOPED_TRACE(team->get_country_code());
+    TournamentLineUp line_up;
+    std::string reason;
+    ASSERT_TRUE(line_up.reset(team_database(), team->get_country_code(), formations(), reason))
+        << reason;
+    const MetaTeamFormation& places = line_up.get();
+    for (const auto* slots : {&places.attack_slots, &places.defence_slots})
+      for (const tFormationSlot& slot : *slots) {
+        SCOPED_TRACE(position_text_key(slot.identifier));
+        ASSERT_NE(slot.first, nullptr);
+        EXPECT_NE(slot.first, slot.second);
+      }
+    EXPECT_NE(places.keeper_slot.first, places.keeper_slot.second);
+    for (const auto& [name, position] : editor_positions())
+      EXPECT_NE(line_up.slot_caption(position, true).substr(3),
+                line_up.slot_caption(position, false).substr(3))
+          << name;
+  }
+}
+
 TEST(TournamentDesk, LineUpEditorPutsListedPlayersOnPositions) {
   TournamentLineUp line_up;
   std::string reason;

@@ -107,6 +107,11 @@ void tFigures::add(const tFigures& o) {
   max_speed = std::max(max_speed, o.max_speed);
   max_accel = std::max(max_accel, o.max_accel);
   speeds.insert(speeds.end(), o.speeds.begin(), o.speeds.end());
+  open_frames += o.open_frames;
+  open_six_players += o.open_six_players;
+  players_in_view.insert(players_in_view.end(), o.players_in_view.begin(), o.players_in_view.end());
+  turns.insert(turns.end(), o.turns.begin(), o.turns.end());
+  zooms.insert(zooms.end(), o.zooms.begin(), o.zooms.end());
   accels.insert(accels.end(), o.accels.begin(), o.accels.end());
 }
 
@@ -144,6 +149,8 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
       ++f.cuts;
       history_ = 0;
     } else {
+      f.turns.push_back(static_cast<float>(length(turn) * DEGREES));
+      f.zooms.push_back(std::abs(shown.fov.valueDegrees() - previous_.fov.valueDegrees()));
       const double omega[3] = {turn[0] / dt, turn[1] / dt, turn[2] / dt};
       const double speed = length(omega) * DEGREES;
       ++f.speed_samples;
@@ -164,6 +171,18 @@ void FigureTally::add_frame(const ov::tCameraState& shown, const Ogre::Vector3& 
   }
   previous_ = shown;
   history_ = std::min(history_ + 1, 2);
+}
+
+void FigureTally::add_open_play(const ov::tCameraState& shown,
+                                const std::vector<Ogre::Vector3>& others) {
+  int inside = 0;
+  for (const Ogre::Vector3& player : others) {
+    const tProjection p = project(shown, player, aspect_);
+    if (p.in_front && std::abs(p.x) <= 1.0 && std::abs(p.y) <= 1.0) ++inside;
+  }
+  ++figures_.open_frames;
+  if (inside >= 6) ++figures_.open_six_players;
+  figures_.players_in_view.push_back(static_cast<float>(inside));
 }
 
 namespace {
@@ -249,6 +268,7 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   Ogre::Vector3 ball_after = ball_before;
   std::vector<std::pair<float, Ogre::Vector3>> by_distance;
   std::vector<Ogre::Vector3> nearest;
+  std::vector<Ogre::Vector3> others;
   double pending = 0.0;
   while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
     pending += frame;
@@ -316,6 +336,17 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
       nearest.clear();
       for (std::size_t i = 0; i < n; ++i) nearest.push_back(by_distance[i].second);
       tally.add_frame(shown, ball_at, nearest, frame);
+      if (&tally == &broadcast && match.get_current_state_id() == ov::MS_PLAYING) {
+        const ov::PlayerModel* holder =
+            dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
+        others.clear();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+          if (players[i] == holder) continue;
+          const Ogre::Vector3 at = before[i] * (1.0f - alpha) + after[i] * alpha;
+          others.emplace_back(at.x, 1.0f, at.z);
+        }
+        broadcast.add_open_play(shown, others);
+      }
       static const bool trace_box = std::getenv("CAMFIG_TRACE_BOX") != nullptr;
       if (trace_box && &tally != &broadcast && result.ticks % 15 == 0) {
         std::printf("box tick %llu cam %.1f %.1f %.1f fov %.1f ball %.1f %.1f %.1f near",

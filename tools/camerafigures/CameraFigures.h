@@ -39,6 +39,15 @@ struct tFigures {
   std::vector<float> speeds;
   std::vector<float> accels;
   std::vector<float> spans;  // the box's share of the width
+  // Open play: frames, and those with at least six players besides the
+  // ball's holder inside the picture.
+  std::uint64_t open_frames = 0;
+  std::uint64_t open_six_players = 0;
+  std::vector<float> players_in_view;  // per open-play frame
+  // Per frame, outside cuts: the turn of the picture and the change of its
+  // field of view, degrees.
+  std::vector<float> turns;
+  std::vector<float> zooms;
 
   double share(std::uint64_t n) const {
     return frames > 0 ? static_cast<double>(n) / static_cast<double>(frames) : 0.0;
@@ -62,6 +71,8 @@ class FigureTally {
   void begin_segment() { history_ = 0; }
   void add_frame(const ov::tCameraState& shown, const Ogre::Vector3& ball,
                  const std::vector<Ogre::Vector3>& nearest_players, double dt);
+  // An open-play frame: the players on court besides the ball's holder.
+  void add_open_play(const ov::tCameraState& shown, const std::vector<Ogre::Vector3>& others);
   const tFigures& get_figures() const { return figures_; }
 
  private:

@@ -48,6 +48,17 @@ void print(const char* name, const camfig::tFigures& f) {
       camfig::tFigures::percentile(f.spans, 0.5), camfig::tFigures::percentile(f.spans, 0.9),
       f.cuts, f.max_speed, camfig::tFigures::percentile(f.speeds, 0.99), f.max_accel,
       camfig::tFigures::percentile(f.accels, 0.99));
+  std::printf(
+      "%s open_play_frames %" PRIu64
+      " six_players_in_view %.4f players_in_view p5 %.0f p50 %.0f"
+      " p99_turn_deg_frame %.3f p99_zoom_deg_frame %.3f max_zoom_deg_frame %.3f\n",
+      name, f.open_frames,
+      f.open_frames ? static_cast<double>(f.open_six_players) / static_cast<double>(f.open_frames)
+                    : 0.0,
+      camfig::tFigures::percentile(f.players_in_view, 0.05),
+      camfig::tFigures::percentile(f.players_in_view, 0.5),
+      camfig::tFigures::percentile(f.turns, 0.99), camfig::tFigures::percentile(f.zooms, 0.99),
+      camfig::tFigures::percentile(f.zooms, 1.0));
 }
 
 }  // namespace

@@ -25,10 +25,12 @@
 #include <qomgal/AnimationTrack.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace matchsim {
 
@@ -44,6 +46,8 @@ constexpr float FAST_BREAK_SECONDS = 10.0f;
 constexpr int FAST_BREAK_DEFENDERS = 2;
 // A shot is settled (goal, save or miss) within these seconds.
 constexpr float SHOT_SECONDS = 3.0f;
+// A foot whose leg's lowest bone is this low stands on the floor (m).
+constexpr float FOOT_ON_FLOOR = 0.2f;
 
 const ov::ai::TacticalMove* running_move(ov::TeamModel& team) {
   ov::ai::TeamAI* ai = ov::ai::team_ai_of(team);
@@ -198,6 +202,7 @@ void MatchTally::observe(float dt) {
   if (events_) watch_holds();
   watch_moves();
   watch_possession();
+  watch_width(dt);
 
   const int state = match_.get_current_state_id();
   // A shoot-out is play too, as long as its attempts go on.
@@ -255,6 +260,17 @@ void MatchTally::watch_state() {
     pass_giver_ = nullptr;
   }
   const int awarded = index_of(match_.get_standard_team());
+  // A pass nobody touched went out: the throw-in or goal throw is the
+  // other team's.
+  if (pass_out_giver_ && last_state_ == ov::MS_PLAYING &&
+      (state == ov::MS_THROWIN || state == ov::MS_GOALTHROW)) {
+    const ov::BallModel* ball = match_.get_ball();
+    const int giver = index_of(pass_out_giver_->get_team());
+    if (ball && ball->get_last_toucher() == pass_out_giver_ && giver >= 0 && awarded >= 0 &&
+        awarded != giver)
+      ++teams_[static_cast<std::size_t>(giver)].untouched_passes_out;
+  }
+  if (state != ov::MS_PLAYING) pass_out_giver_ = nullptr;
   if (awarded >= 0 && last_state_ == ov::MS_PLAYING) {
     tTeamTally& against = teams_[static_cast<std::size_t>(1 - awarded)];
     if (events_ && (state == ov::MS_7MTHROW || state == ov::MS_FREETHROW))
@@ -347,6 +363,9 @@ void MatchTally::watch_throws() {
       const bool throwing = now == ov::action::AT_THROW || w.action == ov::action::AT_THROW;
       if (w.held && ball && !ball->get_ball_holder()) {
         if (match_.get_current_state_id() == ov::MS_PLAYING) {
+          if (throwing && !p->is_keeper() && foot_in_attacked_area(*p))
+            ++teams_[static_cast<std::size_t>(index_of(team))].throws_from_area;
+          pass_out_giver_ = throwing ? nullptr : p;
           last_release_ = 2;
           if (now == ov::action::AT_PASS || w.action == ov::action::AT_PASS)
             measure_pass(*p, teams_[static_cast<std::size_t>(index_of(team))], w);
@@ -638,7 +657,10 @@ void MatchTally::watch_possession() {
   }
   auto* holder = ball ? dynamic_cast<ov::PlayerModel*>(ball->get_ball_holder()) : nullptr;
   const int team = holder ? index_of(holder->get_team()) : -1;
+  if (holder && ball && ball->get_last_toucher() != pass_out_giver_) pass_out_giver_ = nullptr;
   if (team < 0 || team == possession_team_) return;
+  if (possession_team_ >= 0 && last_release_ != 1)
+    ++teams_[static_cast<std::size_t>(possession_team_)].turnovers;
   if (events_ && possession_team_ >= 0) {
     // How the last possession ended: the last release in play (a shot, a
     // pass, none), the last set piece since it began (a match state id, 0
@@ -688,7 +710,9 @@ void MatchTally::watch_players(float dt) {
                          static_cast<double>(body->get_blend_weight()),
                          static_cast<double>(body->get_mover().get_velocity().length()),
                          static_cast<double>(p->get_separation_push().length()));
+        w.seconds += static_cast<double>(dt);
         if (w.on_court && step < 12.0f * dt) {
+          w.metres += static_cast<double>(step);
           tally.distance += static_cast<double>(step);
           if (step > 5.0f * dt) tally.fast_distance += static_cast<double>(step);
         } else if (w.on_court && w.open_play && open_play) {
@@ -711,9 +735,21 @@ void MatchTally::watch_players(float dt) {
         w.spot = at;
         w.still = 0.0f;
         w.idle = false;
+        w.keeper_idle = false;
         continue;
       }
       w.still += dt;
+      if (p == team->get_keeper()) {
+        tally.keeper_longest_still = std::max(tally.keeper_longest_still, w.still);
+        if (w.still >= KEEPER_IDLE_SECONDS && !w.keeper_idle) {
+          w.keeper_idle = true;
+          ++tally.keeper_idle_spells;
+          if (events_)
+            std::fprintf(events_, "idle_keeper t%7.1f %s at %.1f %.1f\n",
+                         static_cast<double>(time_), team->get_country_code().c_str(),
+                         static_cast<double>(at.x), static_cast<double>(at.y));
+        }
+      }
       if (w.still > HOLDER_IDLE_SECONDS && !w.idle && p->holds_ball() &&
           p->get_task() != ov::PlayerModel::PT_KEEPER) {
         w.idle = true;
@@ -852,6 +888,7 @@ void MatchTally::resolve_pending() {
     log_outcome("goal");
     ++team.shot_goals[static_cast<std::size_t>(pending_.zone)];
     if (seven) ++team.seven_metre_goals;
+    if (seven && pending_.shootout_goals_before < 0) ++team.seven_metre_goals_match;
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
@@ -865,6 +902,82 @@ void MatchTally::resolve_pending() {
 
 void MatchTally::finish() {
   resolve_pending();
+  std::size_t k = 0;
+  for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
+    if (!team) continue;
+    tTeamTally& tally = teams_[static_cast<std::size_t>(index_of(team))];
+    for (ov::PlayerModel* p : team->get_players()) {
+      if (k == players_.size()) break;
+      const tPlayerWatch& w = players_[k++];
+      tally.seven_metre_counters += p->get_statistics().seven_m_goals;
+      if (w.seconds < static_cast<double>(FULL_SHIFT_SECONDS)) continue;
+      const float km = static_cast<float>(w.metres / 1000.0);
+      ++tally.long_shift_players;
+      if (km > 4.8f) ++tally.players_over_4_8_km;
+      tally.most_km = std::max(tally.most_km, km);
+    }
+  }
+}
+
+bool MatchTally::foot_in_attacked_area(ov::PlayerModel& player) {
+  const ov::TeamModel* team = player.get_team();
+  const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (!goal) return false;
+  const float goal_z = goal->get_position_2d().y;
+  for (const Ogre::AxisAlignedBox& box :
+       {player.get_left_foot_box(), player.get_right_foot_box()}) {
+    if (box.getMinimum().y > FOOT_ON_FLOOR) continue;
+    const Ogre::Vector3 c = box.getCenter();
+    const float across = std::max(0.0f, std::fabs(c.x) - 1.5f);
+    if (std::hypot(across, c.z - goal_z) <= 6.0f) return true;
+  }
+  return false;
+}
+
+void MatchTally::watch_width(float dt) {
+  // A set attack: the team holds the ball in open play with all its field
+  // players on court in the opponents' half. Its back court: the three
+  // field players farthest out from the attacked goal line.
+  // The team in possession (the last to hold the ball in open play: a
+  // pass in flight stays its own).
+  if (match_.get_current_state_id() != ov::MS_PLAYING) return;
+  ov::TeamModel* team = possession_team_ == 0   ? match_.get_home_team()
+                        : possession_team_ == 1 ? match_.get_visitor_team()
+                                                : nullptr;
+  const int i = index_of(team);
+  const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
+  if (i < 0 || !goal) {
+    look_clock_ = 0.0f;
+    return;
+  }
+  const float goal_z = goal->get_position_2d().y;
+  std::array<std::pair<float, float>, 8> out{};  // (depth, across)
+  std::size_t n = 0;
+  for (ov::PlayerModel* p : team->get_field_players()) {
+    if (p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT || p->is_keeper()) continue;
+    const Ogre::Vector2 at = p->get_position_2d();
+    if (at.y * goal_z <= 0.0f) {
+      look_clock_ = 0.0f;
+      return;
+    }
+    if (n < out.size()) out[n++] = {std::fabs(goal_z - at.y), at.x};
+  }
+  look_clock_ += dt;
+  if (n < 5 || look_clock_ < LOOK_SECONDS) return;
+  look_clock_ = 0.0f;
+  tTeamTally& tally = teams_[static_cast<std::size_t>(i)];
+  ++tally.attack_looks;
+  // The goal area is 15 m wide: 3 m between the posts and a 6 m arc either
+  // side. The three deepest players, one at a time.
+  bool narrow = true;
+  for (int k = 0; k < 3; ++k) {
+    std::size_t deepest = 0;
+    for (std::size_t j = 1; j < n; ++j)
+      if (out[j].first > out[deepest].first) deepest = j;
+    narrow = narrow && std::fabs(out[deepest].second) < 7.5f;
+    out[deepest].first = -1.0f;
+  }
+  if (narrow) ++tally.narrow_looks;
 }
 
 }  // namespace matchsim

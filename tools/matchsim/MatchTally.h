@@ -71,6 +71,30 @@ struct tTeamTally {
   // Times a field player stood on one spot with the ball in open play for
   // longer than HOLDER_IDLE_SECONDS.
   std::int32_t idle_holds = 0;
+  // Throws released in open play with a foot on the floor in the goal area
+  // the thrower attacks (no goal by the rules).
+  std::int32_t throws_from_area = 0;
+  // Times the team lost the ball other than by a shot, and of them passes
+  // in open play that nobody touched before the ball went out.
+  std::int32_t turnovers = 0;
+  std::int32_t untouched_passes_out = 0;
+  // Spells of KEEPER_IDLE_SECONDS or more of open play in which the team's
+  // keeper on court stood on one spot, and the longest spell (seconds).
+  std::int32_t keeper_idle_spells = 0;
+  float keeper_longest_still = 0.0f;
+  // Seven-metre goals of the match (the shoot-out's apart) as the tally saw
+  // them go in, and as the throwers' own counters have them at the end.
+  std::int32_t seven_metre_goals_match = 0;
+  std::int32_t seven_metre_counters = 0;
+  // Field players with at least FULL_SHIFT_SECONDS on court, those of them
+  // who ran more than 4.8 km, and the most any player ran (km).
+  std::int32_t long_shift_players = 0;
+  std::int32_t players_over_4_8_km = 0;
+  float most_km = 0.0f;
+  // Looks at the team's set attack (every LOOK_SECONDS of it) and those in
+  // which all its back-court players stood within the goal area's width.
+  std::int32_t attack_looks = 0;
+  std::int32_t narrow_looks = 0;
   std::int32_t total_shots() const;
 };
 
@@ -93,6 +117,13 @@ class MatchTally : public ov::MatchListener {
   static constexpr float FROZEN_SECONDS = 60.0f;
   // Seconds a ball holder may stand on one spot before he counts as idle.
   static constexpr float HOLDER_IDLE_SECONDS = 3.0f;
+  // Seconds of open play a keeper on court may stand on one spot before
+  // the spell counts as idle.
+  static constexpr float KEEPER_IDLE_SECONDS = 30.0f;
+  // Seconds on court from which a player's distance counts against 4.8 km.
+  static constexpr float FULL_SHIFT_SECONDS = 20.0f * 60.0f;
+  // Seconds of set attack between two looks at its width.
+  static constexpr float LOOK_SECONDS = 10.0f;
 
   explicit MatchTally(ov::MatchModel& match);
   ~MatchTally() override;
@@ -199,7 +230,18 @@ class MatchTally : public ov::MatchListener {
     bool pass_immediate = false;
     float pass_start_off = 0.0f;
     std::int32_t pass_goal = -1;
+    // Metres run and seconds spent on court as a field player.
+    double metres = 0.0;
+    double seconds = 0.0;
+    bool keeper_idle = false;  // his still spell was counted as idle
   };
+  // Whether the player has a foot on the floor in the goal area he attacks.
+  static bool foot_in_attacked_area(ov::PlayerModel& player);
+  void watch_width(float dt);
+  float look_clock_ = 0.0f;  // seconds of set attack since the last look
+  // The giver of the last pass released in open play, while nobody else
+  // has touched the ball.
+  const ov::PlayerModel* pass_out_giver_ = nullptr;
   std::vector<tPlayerWatch> players_;  // in team order
   void measure_pass(ov::PlayerModel& giver, tTeamTally& tally, const tPlayerWatch& watch);
   // Degrees between the direction the giver's pass leaves in and the line

@@ -59,8 +59,19 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
   std::printf(" passes %d passes_off_25 %d worst_pass_angle %.0f catch_passes %d idle_holds %d",
               t.passes, t.passes_off, static_cast<double>(t.worst_pass_angle), t.catch_passes,
               t.idle_holds);
-  std::printf(" seven_metre_goals %d seven_metre_saves %d seven_metre_misses %d\n",
+  std::printf(" seven_metre_goals %d seven_metre_saves %d seven_metre_misses %d",
               t.seven_metre_goals, t.seven_metre_saves, t.seven_metre_misses);
+  std::printf(
+      " throws_from_area %d turnovers %d untouched_passes_out %d keeper_idle_spells %d"
+      " keeper_longest_still_s %.0f seven_metre_goals_match %d seven_metre_counters %d",
+      t.throws_from_area, t.turnovers, t.untouched_passes_out, t.keeper_idle_spells,
+      static_cast<double>(t.keeper_longest_still), t.seven_metre_goals_match,
+      t.seven_metre_counters);
+  std::printf(
+      " long_shift_players %d players_over_4_8_km %d most_km %.2f attack_looks %d"
+      " narrow_looks %d\n",
+      t.long_shift_players, t.players_over_4_8_km, static_cast<double>(t.most_km), t.attack_looks,
+      t.narrow_looks);
 }
 
 void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTimes& scripts,

@@ -171,6 +171,7 @@ int run(const tOptions& o) {
   struct tScreen {
     std::unique_ptr<ov::SdlWindow> window;
     std::unique_ptr<ov::Ogre3DRenderer> renderer;
+    std::unique_ptr<ov::Sound> sound;  // after the root, gone before it
   } screen;
   screen.window = std::make_unique<ov::SdlWindow>("Velmora: Kestrel Cup", o.width, o.height, false);
   ov::SdlWindow& window = *screen.window;
@@ -180,8 +181,10 @@ int run(const tOptions& o) {
   parameters["parentWindowHandle"] = window.parent_window_handle();
   screen.renderer = std::make_unique<ov::Ogre3DRenderer>(parameters);
   ov::Ogre3DRenderer& renderer = *screen.renderer;
+  screen.sound = std::make_unique<ov::Sound>();
   ov::MVCRendererOgre3D::tConstruction construction;
   construction.renderer = &renderer;
+  construction.sound = screen.sound.get();
   qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(construction));
   qapf::SmartPtr<ov::MVCDebugRenderer> debug(new ov::MVCDebugRenderer(space.get()));
   matchview::register_match_shapes(*space);
@@ -225,10 +228,7 @@ int run(const tOptions& o) {
   input.add_input_listener(&keys);
   ov::BallModel& ball = *game->get_ball();
   ov::HeadlessBallView ball_view(ball);
-  const auto widescreen = [&] {
-    const float a = aspect();
-    return std::abs(a - 4.0f / 3.0f) > 0.01f && std::abs(a - 5.0f / 4.0f) > 0.01f;
-  };
+  const auto widescreen = [&] { return ov::is_widescreen_aspect(aspect()); };
   ball_view.set_widescreen(widescreen());
   const ov::bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
@@ -288,7 +288,7 @@ int run(const tOptions& o) {
     if (!o.overview) cameras.interpolate(alpha);
     camera.interpolate(o.overview ? 1.0f : alpha);
     // The crowd and the ball are heard from where the camera stands.
-    if (ov::Sound* sound = ov::Sound::getSingletonPtr()) {
+    if (ov::Sound* sound = screen.sound.get()) {
       sound->set_listener_position(camera.get_position(), camera.get_look_vector());
       sound->update(static_cast<float>(frame_seconds));
     }

@@ -259,6 +259,7 @@ TEST(ReviewSounds, TheReplayOpenedFromThePauseMenuLetsTheMatchSoundsGoOn) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication::tOptions options;
   options.window = false;
+  options.sound = &sound;
   ov::VovuvozaApplication app(parser, options);
   ov::NullGuiService gui;
   ov::GameInputService::tFolders folders;

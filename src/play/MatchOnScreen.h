@@ -1,0 +1,101 @@
+#pragma once
+// What a match on screen needs besides its game, built in one place for the
+// match (and so its shoot-out) and for the seven-metre mode: the human
+// controllers' factory and the services they read, the steering view that
+// turns their directions with the picture, the camera manager over the
+// scene camera (a headless one without a window) with the debug cameras'
+// keys, the ball view the camera scripts read, framed for the screen's
+// shape, and the match cameras.
+
+#include "control/HumanControlServices.h"
+
+#include <functional>
+#include <memory>
+
+namespace qInput {
+class InputManager;
+}
+
+namespace ov {
+
+class BallModel;
+class CameraManager;
+class DeviceMap;
+class DeviceMaps;
+class HeadlessBallView;
+class ICameraKeyMap;
+class IMatchControllerFactory;
+class ISceneCamera;
+class MatchCameras;
+class MVCRendererOgre3D;
+class SteeringView;
+
+namespace bind {
+struct tScriptMethods;
+}
+
+// The devices a match on screen listens to; every part may be missing.
+struct tMatchScreenDevices {
+  qInput::InputManager* input = nullptr;
+  // The key map of a controller entry's device index.
+  std::function<std::shared_ptr<DeviceMap>(int device)> device_map;
+  // The debug cameras read their keys from these maps; null: no keys.
+  const DeviceMaps* camera_keys = nullptr;
+};
+
+// The width over the height of the window the renderer draws into; 0
+// without a window.
+float window_aspect(const MVCRendererOgre3D* renderer);
+
+class MatchOnScreen {
+ public:
+  MatchOnScreen();
+  ~MatchOnScreen();
+  MatchOnScreen(const MatchOnScreen&) = delete;
+  MatchOnScreen& operator=(const MatchOnScreen&) = delete;
+
+  // Made once, kept for the owner's life.
+  IMatchControllerFactory& get_controller_factory();
+  // The record the human controllers read: the devices' input manager and
+  // key maps, forward from this piece's steering view.
+  const tHumanControlServices& get_human_control_services(const tMatchScreenDevices& devices);
+  const SteeringView& get_steering_view() const { return *steering_; }
+
+  // The manager over the scene camera, made at the first call (a headless
+  // camera when `camera` is null); later calls return it as it is.
+  CameraManager& get_camera_manager(ISceneCamera* camera, const tMatchScreenDevices& devices);
+  CameraManager* find_camera_manager() const { return camera_manager_.get(); }
+  // The ball view over the ball, framed for a screen of `aspect` (width /
+  // height; 0 when unknown: wide), and the match cameras over it. Needs the
+  // manager; replaces cameras started before.
+  MatchCameras& start_cameras(const BallModel& ball, const bind::tScriptMethods* methods,
+                              float aspect);
+  // The match cameras and the ball view go; the manager stays.
+  void stop_cameras();
+  // The manager and its keys go too (the free camera listens to the input
+  // manager: before that goes).
+  void release_cameras();
+  MatchCameras* get_match_cameras() const { return cameras_.get(); }
+  const HeadlessBallView* get_ball_view() const { return ball_view_.get(); }
+
+  // A tick: the ball view takes the ball, the manager steps its camera and
+  // the steering turns with the picture.
+  void update(float dt);
+  void interpolate(float alpha);
+  void frame_update(float seconds);
+  // The steering turns with the scene camera's last state.
+  void feed_steering();
+
+ private:
+  std::unique_ptr<IMatchControllerFactory> controllers_;
+  std::unique_ptr<SteeringView> steering_;
+  tHumanControlServices human_services_;
+  std::unique_ptr<ISceneCamera> headless_camera_;
+  // Outlives the manager.
+  std::unique_ptr<ICameraKeyMap> camera_keys_;
+  std::unique_ptr<CameraManager> camera_manager_;
+  std::unique_ptr<HeadlessBallView> ball_view_;
+  std::unique_ptr<MatchCameras> cameras_;
+};
+
+}  // namespace ov
