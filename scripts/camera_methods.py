@@ -55,11 +55,11 @@ AIM_MARGIN = 1.5
 # The aim's height: a share of the ball's height over a base.
 AIM_HEIGHT = 0.5
 AIM_HEIGHT_SHARE = 0.7
-# The zoom: the box around the ball and its seven nearest players (the
-# holder and six to play with) takes this share of the picture's width, within these horizontal fields of view
+# The zoom: the box around the ball and its nine nearest players (the
+# holder and at least six to play with in view) takes this share of the picture's width, within these horizontal fields of view
 # (degrees); without players the picture shows FRAME_WIDTH metres.
 BOX_SHARE = 0.45
-BOX_PLAYERS = 7
+BOX_PLAYERS = 9
 MIN_VIEW = 7.0
 MAX_VIEW = 80.0
 FRAME_WIDTH = 24.0

@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # instructions per tick (tools/tick-instructions.sh)
+  valgrind
   # content: PNG writing
   zlib1g-dev
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes

@@ -7,6 +7,23 @@
 
 namespace qomgal {
 
+namespace {
+
+// Ogre::Quaternion::nlerp along the shorter arc, written out inline: the
+// same operations in the same order (so the same results) without a library
+// call per bone.
+inline Ogre::Quaternion nlerp_shortest(float t, const Ogre::Quaternion& p,
+                                       const Ogre::Quaternion& q) {
+  const float cosine = p.w * q.w + p.x * q.x + p.y * q.y + p.z * q.z;
+  const float s = cosine < 0.0f ? -1.0f : 1.0f;
+  const float w = p.w + t * (s * q.w - p.w), x = p.x + t * (s * q.x - p.x),
+              y = p.y + t * (s * q.y - p.y), z = p.z + t * (s * q.z - p.z);
+  const float factor = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
+  return Ogre::Quaternion(factor * w, factor * x, factor * y, factor * z);
+}
+
+}  // namespace
+
 SimpleTrack::SimpleTrack(std::uint32_t uid_, std::size_t frame_count)
     : keyframes(frame_count), uid(uid_) {}
 
@@ -67,9 +84,10 @@ void AnimationTrack::sample_bones(float time, const std::uint8_t* elements, std:
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t k = elements[i];
     if (k >= POSE_BONE_COUNT) continue;
-    out.bone_orientations[k] =
-        Ogre::Quaternion::nlerp(t, p.bone_orientations[k], q.bone_orientations[k], true);
-    out.bone_positions[k] = p.bone_positions[k] * s + q.bone_positions[k] * t;
+    out.bone_orientations[k] = nlerp_shortest(t, p.bone_orientations[k], q.bone_orientations[k]);
+    const Ogre::Vector3& u = p.bone_positions[k];
+    const Ogre::Vector3& v = q.bone_positions[k];
+    out.bone_positions[k] = Ogre::Vector3(u.x * s + v.x * t, u.y * s + v.y * t, u.z * s + v.z * t);
   }
 }
 

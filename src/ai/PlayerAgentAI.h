@@ -79,7 +79,7 @@ class PlayerAgentAI : public IPlayerAgent {
 
   // Writers of the next id check accepts_goals first.
   void set_next_goal_id(std::int32_t id) override { next_goal_ = id; }
-  std::int32_t get_current_goal_id() const { return current_goal_; }
+  std::int32_t get_current_goal_id() const override { return current_goal_; }
   bool accepts_goals() const override { return accepts_goals_; }
   void set_accepts_goals(bool accepts) { accepts_goals_ = accepts; }
   std::int32_t get_last_result() const { return last_result_; }

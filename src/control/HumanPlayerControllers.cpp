@@ -263,6 +263,11 @@ std::int32_t HumanPlayerMatchController::get_move_kind() const {
   return 2;
 }
 
+void HumanPlayerMatchController::set_input_mode(int mode) {
+  if (mode == IHumanMatchControl::IM_AIM && input_mode_ != mode) aim_ = Ogre::Vector2::ZERO;
+  input_mode_ = mode;
+}
+
 bool HumanPlayerMatchController::holds_ball() const {
   const PlayerModel* player = get_player();
   return player && player->holds_ball();
@@ -454,6 +459,7 @@ void HumanPlayerMatchController::release_deke() {
   PlayerModel* player = get_player();
   const float angle = player->get_angle_to_point(player->get_position_2d() + aim_).valueDegrees();
   order_deke(angle > 0.0f ? 1 : 0);
+  g_log << "Human feint: " << player->get_entry().get_short_name() << qapf::logging::info;
 }
 
 void HumanPlayerMatchController::update(float dt) {

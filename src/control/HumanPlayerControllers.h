@@ -152,7 +152,8 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   PlayerModel* get_steered_player() const override { return get_player(); }
   bool is_steering() const override { return is_active_control(); }
   int get_input_mode() const override { return input_mode_; }
-  void set_input_mode(int mode) override { input_mode_ = mode; }
+  // Aiming starts without an aim: what the arrows give from then on.
+  void set_input_mode(int mode) override;
   Ogre::Vector2 get_aim() const override { return aim_; }
   void set_team_input(ITeamInput* team) override { team_input_ = team; }
   std::int32_t get_claim_id() const override { return marker_ >= 1 ? marker_ : 0; }

@@ -21,26 +21,68 @@ struct tDefault {
 };
 
 const tDefault KEYBOARD_DEFAULTS[] = {
-    {IA_UP, 200},           {IA_DOWN, 208},       {IA_LEFT, 203},       {IA_RIGHT, 205},
-    {IA_SELECT_PLAYER, 46}, {IA_THROW, 47},       {IA_PASS, 33},        {IA_GRAB, 33},
-    {IA_JUMP_THROW, 34},    {IA_R_ZOOM_IN, 17},   {IA_R_ZOOM_OUT, 31},  {IA_R_YAW_NEG, 30},
-    {IA_R_YAW_POS, 32},     {IA_R_PITCH_NEG, 16}, {IA_R_PITCH_POS, 18}, {IA_R_NEXT_CAM, 54},
-    {IA_R_PREV_CAM, 42},    {IA_CONTINUE, 57},    {IA_CANCEL, 1},       {IA_SPRINT, 32},
-    {IA_BLOCK, 47},         {IA_HOLD, 35},        {IA_R_PLAYPAUSE, 57},
+    {IA_UP, 200},
+    {IA_DOWN, 208},
+    {IA_LEFT, 203},
+    {IA_RIGHT, 205},
+    {IA_SELECT_PLAYER, 46},
+    {IA_THROW, 47},
+    {IA_PASS, 33},
+    {IA_GRAB, 33},
+    {IA_JUMP_THROW, 34},
+    {IA_R_ZOOM_IN, 17},
+    {IA_R_ZOOM_OUT, 31},
+    {IA_R_YAW_NEG, 30},
+    {IA_R_YAW_POS, 32},
+    {IA_R_PITCH_NEG, 16},
+    {IA_R_PITCH_POS, 18},
+    {IA_R_NEXT_CAM, 54},
+    {IA_R_PREV_CAM, 42},
+    {IA_CONTINUE, 57},
+    {IA_CANCEL, 1},
+    {IA_SPRINT, 32},
+    {IA_BLOCK, 47},
+    {IA_HOLD, 35},
+    {IA_R_PLAYPAUSE, 57},
+    // Every action of the options screen has a key: Escape is the
+    // keyboard's pause already; the feint and the attack pass sit next to
+    // the throw keys.
+    {IA_PAUSE, 1},
+    {IA_DEKE, 49},
+    {IA_ATTACKPASS, 48},
 };
 
 // Under qInput's pad layout: axis 2 left stick y, 3 left stick x; buttons
 // 0 west, 1 south, 2 east, 3 north, 4/5 shoulders, 6/7 triggers, 9 start.
 const tDefault GAMEPAD_DEFAULTS[] = {
-    {IA_UP, 2},          {IA_DOWN, 2},          {IA_LEFT, 3},
-    {IA_RIGHT, 3},       {IA_SELECT_PLAYER, 4}, {IA_THROW, 2},
-    {IA_PASS, 1},        {IA_GRAB, 1},          {IA_JUMP_THROW, 3},
-    {IA_R_ZOOM_IN, 5},   {IA_R_ZOOM_OUT, 4},    {IA_R_YAW_NEG, 3},
-    {IA_R_YAW_POS, 3},   {IA_R_PITCH_NEG, 2},   {IA_R_PITCH_POS, 2},
-    {IA_R_NEXT_CAM, 7},  {IA_R_PREV_CAM, 6},    {IA_R_TIME, 3},
-    {IA_CONTINUE, 1},    {IA_CANCEL, 2},        {IA_SPRINT, 5},
-    {IA_PAUSE, 9},       {IA_BLOCK, 2},         {IA_HOLD, 0},
+    {IA_UP, 2},
+    {IA_DOWN, 2},
+    {IA_LEFT, 3},
+    {IA_RIGHT, 3},
+    {IA_SELECT_PLAYER, 4},
+    {IA_THROW, 2},
+    {IA_PASS, 1},
+    {IA_GRAB, 1},
+    {IA_JUMP_THROW, 3},
+    {IA_R_ZOOM_IN, 5},
+    {IA_R_ZOOM_OUT, 4},
+    {IA_R_YAW_NEG, 3},
+    {IA_R_YAW_POS, 3},
+    {IA_R_PITCH_NEG, 2},
+    {IA_R_PITCH_POS, 2},
+    {IA_R_NEXT_CAM, 7},
+    {IA_R_PREV_CAM, 6},
+    {IA_R_TIME, 3},
+    {IA_CONTINUE, 1},
+    {IA_CANCEL, 2},
+    {IA_SPRINT, 5},
+    {IA_PAUSE, 9},
+    {IA_BLOCK, 2},
+    {IA_HOLD, 0},
     {IA_R_PLAYPAUSE, 0},
+    // The triggers: the feint and the attack pass.
+    {IA_DEKE, 6},
+    {IA_ATTACKPASS, 7},
 };
 
 bool is_direction(int action) {

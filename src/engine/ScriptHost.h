@@ -28,6 +28,10 @@ class ScriptHost {
   virtual void setup(const std::string& working_dir, const std::string& scripts_folder) = 0;
   // The functions game code calls in the scripts; null without them.
   virtual bind::tScriptMethods* get_script_methods() = 0;
+  // Runs the scripts again from their start in a fresh namespace (a
+  // developer edits them while the game runs); false when there are no
+  // started scripts to restart.
+  virtual bool reload() { return false; }
 
   // rate_pass_partner(holder, candidate): higher is better.
   virtual std::optional<float> rate_pass_partner(PlayerModel& /*holder*/,

@@ -125,7 +125,7 @@ void CollisionSandbox::initialize(const std::map<std::string, std::string>& para
   register_collidables();
 }
 
-void StadiumShowGame::initialize(const std::map<std::string, std::string>& parameters) {
+void MarlexSandbox::initialize(const std::map<std::string, std::string>& parameters) {
   Game::initialize(parameters);
   stadium_ = create_model<StadiumModel>(0);
 }

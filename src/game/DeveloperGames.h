@@ -95,8 +95,8 @@ class CollisionSandbox : public Game {
 };
 
 // The stadium alone, for the promotional demo (never ticked).
-class StadiumShowGame : public Game {
-  QAPF_TYPE_RECORD(StadiumShowGame, Game)
+class MarlexSandbox : public Game {
+  QAPF_TYPE_RECORD(MarlexSandbox, Game)
  public:
   void initialize(const std::map<std::string, std::string>& parameters) override;
   StadiumModel* get_stadium() const { return stadium_.get(); }

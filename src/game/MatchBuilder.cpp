@@ -44,7 +44,7 @@ const proto::Formation* find_formation(const proto::FormationList& list, const s
 MatchBuilder::MatchBuilder()
     : database_(std::make_unique<db::TeamDatabase>("data/teams.db")),
       formations_(std::make_unique<proto::FormationList>()) {
-  read_data_file("data/formations.for", *formations_);
+  formations_read_ = read_data_file("data/formations.for", *formations_);
 }
 
 MatchBuilder::~MatchBuilder() = default;
@@ -53,7 +53,15 @@ MetaTeamFormation MatchBuilder::make_line_up(const db::TeamEntry& team,
                                              const std::string& defence) const {
   const proto::Formation* attack = find_formation(*formations_, "", true);
   const proto::Formation* guard = find_formation(*formations_, defence, false);
-  if (!attack || !guard) throw std::runtime_error("no formation preset " + defence);
+  if (!attack || !guard) {
+    // Without the presets no match can be set up: say which file failed.
+    std::string reason = "no formation preset " + defence;
+    if (formations_read_ == DFR_MISSING)
+      reason = "data/formations.for is missing (" + reason + ")";
+    else if (formations_read_ != DFR_OK)
+      reason = "data/formations.for is damaged (" + reason + ")";
+    throw std::runtime_error(reason);
+  }
   MetaTeamFormation line_up;
   MetaTeamFormation::apply_formation(line_up.attack_slots, *attack);
   MetaTeamFormation::apply_formation(line_up.defence_slots, *guard);

@@ -95,7 +95,8 @@ class MatchBuilder {
   qapf::SmartPtr<SandboxGame> build(const tMatchSetup& setup, const tMatchPlan& plan) const;
 
   // The default line-up of the team with both formation presets; an unknown
-  // preset raises std::runtime_error.
+  // preset raises std::runtime_error, which names "data/formations.for" when
+  // that file is missing or damaged.
   MetaTeamFormation make_line_up(const db::TeamEntry& team, const std::string& defence) const;
   const db::TeamDatabase& get_database() const { return *database_; }
   const proto::FormationList& get_formations() const { return *formations_; }
@@ -103,6 +104,7 @@ class MatchBuilder {
  private:
   std::unique_ptr<db::TeamDatabase> database_;
   std::unique_ptr<proto::FormationList> formations_;
+  int formations_read_ = 0;  // the eDataFileResult of reading the presets
 };
 
 }  // namespace sb

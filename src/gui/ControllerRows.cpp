@@ -1,6 +1,6 @@
 #include "gui/ControllerRows.h"
 
-#include <stdexcept>
+#include "common/Exceptions.h"
 
 namespace ov {
 namespace gui {
@@ -61,7 +61,10 @@ void ControllerRows::side_entries(std::vector<tSideEntry>& home,
     const bool keyboard = r.in_use && r.kind == RK_KEYBOARD;
     if (r.in_use && r.side != RS_MIDDLE) {
       if (r.kind != RK_KEYBOARD && r.kind != RK_GAMEPAD)
-        throw std::logic_error("A controller row holds a device that is neither keyboard nor pad");
+        raise_invalid_state(
+            __LINE__, __FILE__,
+            "Typ of the controller wasnt keyboard or gamepad but no other type is supported.",
+            "TeamSelection");
       const int marker = keyboard ? KEYBOARD_MARKER : i + (keyboard_passed ? 2 : 1);
       (r.side == RS_HOME ? home : visitor).push_back({r.device, marker});
     }

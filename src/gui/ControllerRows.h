@@ -49,7 +49,8 @@ class ControllerRows {
 
   // The devices of both sides in row order. The marker is the row + 1 until
   // the keyboard's row has been passed, the row + 2 after it; the keyboard
-  // gets KEYBOARD_MARKER. A row of another kind throws std::logic_error.
+  // gets KEYBOARD_MARKER. A row on a side that holds another kind of device
+  // raises the invalid-state exception (place "TeamSelection").
   void side_entries(std::vector<tSideEntry>& home, std::vector<tSideEntry>& visitor) const;
 
   const tControllerRow& row(int i) const { return rows_[i]; }

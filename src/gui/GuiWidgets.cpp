@@ -178,5 +178,25 @@ bool write_gui_dump(const std::string& path, const tGuiDumpState& state,
   return true;
 }
 
+std::string gui_dump_history_path(const std::string& dump_path) {
+  return dump_path + ".history.jsonl";
+}
+
+std::string gui_dump_line(const std::string& json) {
+  // Texts hold their line breaks escaped: a raw one is layout.
+  std::string line;
+  line.reserve(json.size());
+  bool indent = false;
+  for (const char c : json) {
+    if (c == '\n') {
+      indent = true;
+    } else if (!(indent && c == ' ')) {
+      indent = false;
+      line += c;
+    }
+  }
+  return line;
+}
+
 }  // namespace gui
 }  // namespace ov

@@ -50,6 +50,11 @@ std::string gui_dump_json(const tGuiDumpState& state, const MessageBox* message_
 // (logged) when it cannot be written.
 bool write_gui_dump(const std::string& path, const tGuiDumpState& state,
                     const MessageBox* message_box);
+// The dump's history beside it: every dump the game wrote, in order, one
+// a line, so that a reader never misses a screen shown for a moment.
+std::string gui_dump_history_path(const std::string& dump_path);
+// A dump on one line: the same JSON without its line breaks and indents.
+std::string gui_dump_line(const std::string& json);
 
 // JSON string escaping of UTF-8 text (quotes, backslashes, control characters).
 std::string json_escape(const std::string& text);

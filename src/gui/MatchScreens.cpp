@@ -434,6 +434,7 @@ void AppControllerMapping::on_deactivate() {
 
 void AppControllerMapping::on_pause() {
   AppGuiBaseState::on_pause();
+  g_log << "Pause TeamSelection" << qapf::logging::info;
   hide_widgets();
 }
 

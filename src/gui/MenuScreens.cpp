@@ -218,6 +218,12 @@ void AppCredits::on_activate() {
     }
   }
   if (MyGUI::Widget* back = find_widget("backtomenu")) {
+    // The back button's own look, over the layout's button; it lies on top,
+    // so it takes the clicks and goes back as well.
+    MyGUI::Button* look = get_layout_widgets().front()->createWidget<MyGUI::Button>(
+        "ButtonVovuvozaBack", back->getCoord(), back->getAlign(), "backtomenu1");
+    if (auto* text = back->castType<MyGUI::TextBox>(false)) look->setCaption(text->getCaption());
+    look->eventMouseButtonClick += MyGUI::newDelegate(this, &AppCredits::on_back_click);
     back->setVisible(true);
     back->eventMouseButtonClick += MyGUI::newDelegate(this, &AppCredits::on_back_click);
   }

@@ -655,6 +655,10 @@ void MatchModel::apply_match_setup(const tMatchSetup& setup) {
   const bool home_changed = changed(setup_.home.controllers, setup.home.controllers);
   const bool visitor_changed = changed(setup_.visitor.controllers, setup.visitor.controllers);
   setup_ = setup;
+  // The match keeps the services it was built with: a set-up taken again
+  // after a pause carries only the application's, and a shoot-out built
+  // from it would lose the game's agents and motion.
+  setup_.services = services_->given();
   take_own_entries();
   reset_passive_timer();
   for (int side = 0; side < 2; ++side) {

@@ -10,6 +10,7 @@
 #include "match/ClaimCommando.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
+#include "movement/Heading.h"
 #include "player/LookatInterestManager.h"
 #include "player/PlayerCommandos.h"
 #include "player/PlayerModel.h"
@@ -442,7 +443,11 @@ void TeamController::aimed_pass(IHumanMatchControl& human, bool long_press, bool
   PlayerModel* giver = human.get_steered_player();
   TeamModel* team = get_team();
   if (!giver || !team || !giver->get_ball()) return;
-  const Ogre::Vector2 aim = human.get_aim();
+  Ogre::Vector2 aim = human.get_aim();
+  // No arrow held: along the way he faces, so that a tap finds the
+  // team-mate in front of him.
+  if (aim == Ogre::Vector2::ZERO)
+    aim = movement::direction_of_degrees(giver->get_motion().get_heading_angle());
   Ogre::Vector3 direction(aim.x, 0.0f, aim.y);
   direction.normalise();
   const Ogre::Vector3 origin = giver->get_position();

@@ -56,6 +56,20 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
     limits_[set] = usable_speed_limits(configuration.speed_limits[set]);
   slots_.resize(configuration.samples.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].sample = &configuration.samples[i];
+  shapes_.resize(slots_.size());
+  standing_.fill(-1);
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tLocomotionSample& s = *slots_[i].sample;
+    tSlotShape& shape = shapes_[i];
+    shape.moving = !s.direction.isZeroLength();
+    shape.angle = direction_angle(s.direction);
+    shape.length = s.direction.length();
+    shape.travel = travel(s);
+    if (!valid_set(s.locomotion_set)) continue;
+    const std::size_t set = static_cast<std::size_t>(s.locomotion_set);
+    set_slots_[set].push_back(static_cast<int>(i));
+    if (!shape.moving && standing_[set] < 0) standing_[set] = static_cast<int>(i);
+  }
   ray_slowest_.assign(slots_.size(), 0.0f);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const tLocomotionSample& s = *slots_[i].sample;
@@ -212,7 +226,9 @@ void PhysicalMover::start_idle_variation() {
 
 float PhysicalMover::cadence() const {
   Ogre::Vector2 step = Ogre::Vector2::ZERO;
-  for (const tBlendSlot& slot : slots_) step += travel(*slot.sample) * slot.weight;
+  // A clip of no weight adds nothing.
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].weight != 0.0f) step += shapes_[i].travel * slots_[i].weight;
   // Only the share along the velocity carries the body.
   const float along = step.dotProduct(local_velocity_.normalisedCopy());
   const float speed = local_velocity_.length();
@@ -227,14 +243,8 @@ float PhysicalMover::cadence() const {
 void PhysicalMover::aim_shares() {
   for (tBlendSlot& slot : slots_) slot.target = 0.0f;
   if (nearest_ < 0) return;
-  int standing = -1;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const tLocomotionSample& s = *slots_[i].sample;
-    if (s.locomotion_set == locomotion_set_ && s.direction.isZeroLength()) {
-      standing = static_cast<int>(i);
-      break;
-    }
-  }
+  const std::vector<int>& in_set = set_slots_[static_cast<std::size_t>(locomotion_set_)];
+  const int standing = standing_[static_cast<std::size_t>(locomotion_set_)];
   const float speed = local_velocity_.length();
   if (local_velocity_.isZeroLength()) {
     slots_[static_cast<std::size_t>(standing >= 0 ? standing : nearest_)].target = 1.0f;
@@ -248,17 +258,17 @@ void PhysicalMover::aim_shares() {
   // slower rays are near: a sprint's stride at walking speed would
   // shuffle its feet.
   bool slow_rays = false;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const tLocomotionSample& s = *slots_[i].sample;
-    if (s.locomotion_set == locomotion_set_ && !s.direction.isZeroLength() &&
-        ray_slowest_[i] <= FAST_RAY * speed)
+  for (int i : in_set)
+    if (shapes_[static_cast<std::size_t>(i)].moving &&
+        ray_slowest_[static_cast<std::size_t>(i)] <= FAST_RAY * speed) {
       slow_rays = true;
-  }
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const tLocomotionSample& s = *slots_[i].sample;
-    if (s.locomotion_set != locomotion_set_ || s.direction.isZeroLength()) continue;
-    if (slow_rays && ray_slowest_[i] > FAST_RAY * speed) continue;
-    const float d = wrapped(direction_angle(s.direction) - angle);
+      break;
+    }
+  for (int i : in_set) {
+    const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+    if (!shape.moving) continue;
+    if (slow_rays && ray_slowest_[static_cast<std::size_t>(i)] > FAST_RAY * speed) continue;
+    const float d = wrapped(shape.angle - angle);
     if (d <= SAME_RAY && d > below) below = d;
     if (d >= -SAME_RAY && d < above) above = d;
   }
@@ -278,17 +288,17 @@ void PhysicalMover::aim_shares() {
   auto on_ray = [&](float offset) {
     tOnRay r;
     float lower_speed = 0.0f, upper_speed = 0.0f;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      const tLocomotionSample& s = *slots_[i].sample;
-      if (s.locomotion_set != locomotion_set_ || s.direction.isZeroLength()) continue;
-      if (std::fabs(wrapped(direction_angle(s.direction) - angle - offset)) > SAME_RAY) continue;
-      const float v = s.direction.length();
+    for (int i : in_set) {
+      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+      if (!shape.moving) continue;
+      if (std::fabs(wrapped(shape.angle - angle - offset)) > SAME_RAY) continue;
+      const float v = shape.length;
       if (v <= speed && (r.lower < 0 || v > lower_speed)) {
-        r.lower = static_cast<int>(i);
+        r.lower = i;
         lower_speed = v;
       }
       if (v > speed && (r.upper < 0 || v < upper_speed)) {
-        r.upper = static_cast<int>(i);
+        r.upper = i;
         upper_speed = v;
       }
     }
@@ -302,9 +312,9 @@ void PhysicalMover::aim_shares() {
     } else if (r.lower >= 0) {
       r.share = (speed - lower_speed) / (upper_speed - lower_speed);
     }
-    r.step = travel(*slots_[static_cast<std::size_t>(r.upper)].sample) * r.share;
+    r.step = shapes_[static_cast<std::size_t>(r.upper)].travel * r.share;
     if (r.lower >= 0)
-      r.step += travel(*slots_[static_cast<std::size_t>(r.lower)].sample) * (1.0f - r.share);
+      r.step += shapes_[static_cast<std::size_t>(r.lower)].travel * (1.0f - r.share);
     return r;
   };
   const tOnRay a = on_ray(below), b = on_ray(above);
@@ -324,12 +334,11 @@ void PhysicalMover::aim_shares() {
 void PhysicalMover::choose_nearest_sample() {
   nearest_ = -1;
   float best = 0.0f;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const tLocomotionSample& s = *slots_[i].sample;
-    if (s.locomotion_set != locomotion_set_) continue;
-    const float d = s.direction.squaredDistance(local_velocity_);
+  for (int i : set_slots_[static_cast<std::size_t>(locomotion_set_)]) {
+    const float d =
+        slots_[static_cast<std::size_t>(i)].sample->direction.squaredDistance(local_velocity_);
     if (nearest_ < 0 || d < best) {
-      nearest_ = static_cast<int>(i);
+      nearest_ = i;
       best = d;
     }
   }

@@ -143,6 +143,18 @@ class PhysicalMover : public MotionControllerModule {
   float speed_factor_ = 1.0f;
   std::vector<tBlendSlot> slots_;
   std::vector<float> ray_slowest_;  // per slot: the slowest clip of its set in its direction
+  // What the blend reads of each clip's fixed data, worked out once: its
+  // direction's angle and length, its travel per cycle, whether it moves.
+  struct tSlotShape {
+    float angle = 0.0f;
+    float length = 0.0f;
+    Ogre::Vector2 travel = Ogre::Vector2::ZERO;
+    bool moving = false;
+  };
+  std::vector<tSlotShape> shapes_;
+  // Per set: its slots in file order, and its first standing clip (-1: none).
+  std::array<std::vector<int>, LOCOMOTION_SET_COUNT> set_slots_;
+  std::array<int, LOCOMOTION_SET_COUNT> standing_{};
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   float heading_ = 0.0f;

@@ -44,7 +44,8 @@ constexpr float PASSIVE_WARNING_SECONDS = 8.0f;
 constexpr float SCORER_SECONDS = 10.0f;
 
 // The match's view of the application: the seven-metre cameras are the
-// match state's; the GUI of the seven-metre throw inside a match is none.
+// match state's; a drawn match's shoot-out shows its board and fades the
+// screen between its attempts as the seven-metre mode does.
 class StateMatchApplication : public IMatchApplication {
  public:
   explicit StateMatchApplication(AppMatchState& state) : state_(state) {}
@@ -53,11 +54,15 @@ class StateMatchApplication : public IMatchApplication {
                                   : std::map<std::string, std::string>();
   }
   ISevenMeterCameras* get_cameras() override { return state_.get_match_cameras(); }
-  std::unique_ptr<ISevenMeterHud> create_seven_meter_hud(SevenMeterGame&) override {
-    return nullptr;
+  std::unique_ptr<ISevenMeterHud> create_seven_meter_hud(SevenMeterGame& game) override {
+    const gui::IGuiHost* gui = state_.get_gui_host();
+    IPlayHost* host = state_.get_play_host();
+    return make_shootout_hud(
+        game, gui ? gui->get_localisation() : nullptr,
+        [host](const std::string& code) { return host ? host->get_flag_index(code) : -1; });
   }
   std::unique_ptr<IFadeMaterial> create_fade_material() override {
-    return std::make_unique<NullFadeMaterial>();
+    return make_shootout_fade(state_.get_match_views());
   }
 
  private:
@@ -313,6 +318,7 @@ void AppMatchState::on_activate() {
   match.set_period_callback([this] { on_period_start(); });
   match.add_listener(this);
   start_cameras();
+  add_controlling_tweaks();
   // Team codes and flags.
   for (const bool home : {true, false}) {
     TeamModel* team = home ? match.get_home_team() : match.get_visitor_team();
@@ -330,6 +336,29 @@ void AppMatchState::on_activate() {
     app->reset_timer();
   }
   refresh_hud(0.0f);
+}
+
+// The panel's window "Controlling": its button restarts the match's scripts
+// (a developer edits them while the match runs).
+void AppMatchState::add_controlling_tweaks() {
+  guitweaking::TweakUI* panel = get_tweak_ui();
+  if (!panel) return;
+  guitweaking::TweakableGroup& controlling = panel->get_group("Controlling");
+  guitweaking::ButtonTweak& restart = controlling.add_button();
+  restart.label = "Restart Interpreter";
+  restart.set_callback([this] { restart_scripts(); }).create_button();
+  controlling.place(0, 0, 200, 300);
+  controlling.update_layout();
+}
+
+bool AppMatchState::restart_scripts() {
+  ScriptHost* scripts = game_ ? game_->get_script_host() : nullptr;
+  if (!scripts || !scripts->reload()) {
+    g_log << "Script reload: the running game has no started scripts" << qapf::logging::warn;
+    return false;
+  }
+  g_log << "Scripts of the running game restarted" << qapf::logging::info;
+  return true;
 }
 
 void AppMatchState::on_deactivate() {

@@ -124,6 +124,9 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   void on_tweak_ui_toggled(bool visible) override;
   // The light colours on the panel; null without a scene.
   tweaking::LightSetupTweaking* get_light_setup() const { return light_setup_.get(); }
+  // The panel's "Restart Interpreter": runs the match's scripts again from
+  // their start; false (logged) when the match has no started scripts.
+  bool restart_scripts();
 
   // The back message (Escape, a pad's pause) opens the pause menu.
   void on_app_message(const AppMessage& message) override;
@@ -154,6 +157,7 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   std::string offender_text(const PlayerModel& player) const;
   std::string text(const std::string& key) const;
   void start_cameras();
+  void add_controlling_tweaks();
   void stop_cameras();
   // The host's devices, as the match on screen reads them.
   tMatchScreenDevices devices() const;

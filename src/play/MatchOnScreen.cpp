@@ -6,6 +6,8 @@
 #include "camera/MatchCameras.h"
 #include "control/HumanControllerFactory.h"
 #include "control/SteeringView.h"
+#include "play/SevenMeterHud.h"
+#include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "scripting/HeadlessBallView.h"
@@ -21,6 +23,17 @@ float window_aspect(const MVCRendererOgre3D* renderer) {
   const Ogre::RenderWindow* target = window ? window->get_window() : nullptr;
   if (!target || target->getHeight() == 0) return 0.0f;
   return static_cast<float>(target->getWidth()) / static_cast<float>(target->getHeight());
+}
+
+std::unique_ptr<ISevenMeterHud> make_shootout_hud(const SevenMeterGame& game,
+                                                  const LocalisationManager* texts,
+                                                  FlagIndex flags) {
+  return std::make_unique<SevenMeterHud>(game, texts, std::move(flags));
+}
+
+std::unique_ptr<IFadeMaterial> make_shootout_fade(const MVCRendererOgre3D* renderer) {
+  if (renderer) return std::make_unique<OverlayFadeMaterial>();
+  return std::make_unique<NullFadeMaterial>();
 }
 
 MatchOnScreen::MatchOnScreen()

@@ -5,12 +5,13 @@
 // turns their directions with the picture, the camera manager over the
 // scene camera (a headless one without a window) with the debug cameras'
 // keys, the ball view the camera scripts read, framed for the screen's
-// shape, and the match cameras.
+// shape, the match cameras, and a shoot-out's board and screen fade.
 
 #include "control/HumanControlServices.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qInput {
 class InputManager;
@@ -24,6 +25,10 @@ class DeviceMap;
 class DeviceMaps;
 class HeadlessBallView;
 class ICameraKeyMap;
+class IFadeMaterial;
+class ISevenMeterHud;
+class LocalisationManager;
+class SevenMeterGame;
 class IMatchControllerFactory;
 class ISceneCamera;
 class MatchCameras;
@@ -46,6 +51,18 @@ struct tMatchScreenDevices {
 // The width over the height of the window the renderer draws into; 0
 // without a window.
 float window_aspect(const MVCRendererOgre3D* renderer);
+
+// A nation's tile in the match screens' flag picture (-1: none).
+using FlagIndex = std::function<int(const std::string& country_code)>;
+
+// A shoot-out's board over its game, in the match and in the seven-metre
+// mode alike.
+std::unique_ptr<ISevenMeterHud> make_shootout_hud(const SevenMeterGame& game,
+                                                  const LocalisationManager* texts,
+                                                  FlagIndex flags);
+// A shoot-out's screen fade: the overlay where something is drawn (a
+// renderer), none without.
+std::unique_ptr<IFadeMaterial> make_shootout_fade(const MVCRendererOgre3D* renderer);
 
 class MatchOnScreen {
  public:

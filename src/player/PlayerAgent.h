@@ -26,6 +26,8 @@ class IPlayerAgent {
   // player's agent_enabled is set (no action owns the body).
   virtual void update(float dt) = 0;
   virtual bool has_current_goal() const = 0;
+  // Id of the goal the agent runs now; 0 for none.
+  virtual std::int32_t get_current_goal_id() const { return 0; }
   // Id of the goal the agent takes up next; 0 for none. The interchange goal
   // is 16.
   virtual std::int32_t get_next_goal_id() const = 0;

@@ -556,7 +556,7 @@ std::string Ogre3DPlayerView::build_debug_text() const {
   flag(player_->is_separation_fixed(), "NOPvPCOLR ");
   out << "\n";
   const IPlayerAgent& agent = player_->get_agent();
-  out << "ACTG=" << (agent.has_current_goal() ? "AG_???" : agent_goal_name(0))
+  out << "ACTG=" << agent_goal_name(agent.get_current_goal_id())
       << " NXTG=" << agent_goal_name(agent.get_next_goal_id()) << "\n";
   out << "ACTA" << action_name(player_->get_current_action_id())
       << " NXTA=" << action_name(player_->get_next_action_id()) << "\n";

@@ -344,7 +344,7 @@ std::unique_ptr<PlayerBodyImplementation> PlayerBodyFactory::create_body(
   set_unit_texture(parts.shirt, "identity", r.number_texture);
   const Ogre::Vector3 identity(r.identity_scroll.x * 0.25f, r.identity_scroll.y * 0.125f, 0.0f);
   set_constant(parts.shirt, true, "IdentityOffset", identity);
-  if (verbose) g_log << "Identity Off: " << identity << qapf::logging::info;
+  g_log << "Identity Off: " << identity << qapf::logging::info;
   set_unit_texture(parts.head_material, "albedo", r.face_texture);
   set_unit_texture(parts.head_material, "identity", r.beard_texture);
   set_constant(parts.head_material, true, "IdentityOffset", r.beard_offset);

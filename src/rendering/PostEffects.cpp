@@ -25,7 +25,7 @@ PostDOFEffect::PostDOFEffect(MVCRendererOgre3D& view_space) : view_space_(view_s
     return;
   }
   compositor_->addListener(this);
-  compositors.setCompositorEnabled(viewport, "DOF", false);
+  compositor_->setEnabled(false);
   Ogre::Compositor* compositor = compositor_->getCompositor();
   for (unsigned short i = 0; i < compositor->getNumTechniques(); ++i)
     g_log << "DOF technique #" << i << " is "
@@ -35,19 +35,48 @@ PostDOFEffect::PostDOFEffect(MVCRendererOgre3D& view_space) : view_space_(view_s
   for (unsigned short i = 0; i < compositor->getNumTechniques(); ++i)
     if (compositor->getTechnique(i) == used)
       g_log << "DOF: Using technique #" << i << qapf::logging::info;
+  distance_material_ = Ogre::MaterialManager::getSingleton().getByName("DOF/Distance");
+  if (distance_material_) {
+    distance_material_->load();
+    Ogre::MaterialManager::getSingleton().addListener(this, DISTANCE_SCHEME);
+  }
 }
 
 PostDOFEffect::~PostDOFEffect() {
+  if (distance_material_)
+    Ogre::MaterialManager::getSingleton().removeListener(this, DISTANCE_SCHEME);
   Ogre::Viewport* viewport = view_space_.get_renderer()->get_viewport();
   if (!compositor_ || !viewport) return;
-  Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
   compositor_->removeListener(this);
-  compositors.setCompositorEnabled(viewport, "DOF", false);
+  compositor_->setEnabled(false);
   try {
     Ogre::OverlayManager::getSingleton().destroyOverlayElement("blur_target_overlay");
   } catch (const Ogre::Exception&) {
   }
-  compositors.removeCompositor(viewport, "DOF");
+  // This effect's own instance: another view space on the same viewport
+  // may have added one of the same name.
+  Ogre::CompositorChain* chain = compositor_->getChain();
+  const Ogre::CompositorChain::Instances& instances = chain->getCompositorInstances();
+  for (std::size_t i = 0; i < instances.size(); ++i)
+    if (instances[i] == compositor_) {
+      chain->removeCompositor(i);
+      break;
+    }
+}
+
+void PostDOFEffect::set_enabled(bool enabled) {
+  if (compositor_) compositor_->setEnabled(enabled);
+}
+
+Ogre::Technique* PostDOFEffect::handleSchemeNotFound(unsigned short /*scheme_index*/,
+                                                     const Ogre::String& scheme_name,
+                                                     Ogre::Material* /*original*/,
+                                                     unsigned short /*lod_index*/,
+                                                     const Ogre::Renderable* /*renderable*/) {
+  if (scheme_name != DISTANCE_SCHEME || !distance_material_) return nullptr;
+  // Its own technique, in the distance scheme (asking for the best one
+  // would ask this listener again).
+  return distance_material_->getTechnique(0);
 }
 
 void PostDOFEffect::notifyMaterialRender(Ogre::uint32 pass_id, Ogre::MaterialPtr& material) {

@@ -7,6 +7,7 @@
 #include <OgreCompositorInstance.h>
 #include <OgreFrameListener.h>
 #include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreTexture.h>
 
@@ -27,15 +28,30 @@ class MVCRendererOgre3D;
 
 namespace fx {
 
-class PostDOFEffect : public Ogre::CompositorInstance::Listener {
+// The compositor "DOF" (media/postprocess): the scene is drawn once more
+// in the material scheme "DOFDistance", every object with the material
+// "DOF/Distance", which writes its distance from the camera; the final pass
+// mixes the sharp and the blurred picture by how far that distance lies
+// from the focus point's. Enabled with set_enabled.
+class PostDOFEffect : public Ogre::CompositorInstance::Listener,
+                      public Ogre::MaterialManager::Listener {
  public:
+  static constexpr const char* DISTANCE_SCHEME = "DOFDistance";
+
   explicit PostDOFEffect(MVCRendererOgre3D& view_space);
   ~PostDOFEffect() override;
   PostDOFEffect(const PostDOFEffect&) = delete;
   PostDOFEffect& operator=(const PostDOFEffect&) = delete;
 
   void notifyMaterialRender(Ogre::uint32 pass_id, Ogre::MaterialPtr& material) override;
+  // The distance material for every object drawn in the distance scheme.
+  Ogre::Technique* handleSchemeNotFound(unsigned short scheme_index,
+                                        const Ogre::String& scheme_name, Ogre::Material* original,
+                                        unsigned short lod_index,
+                                        const Ogre::Renderable* renderable) override;
 
+  // Nothing without a compositor.
+  void set_enabled(bool enabled);
   Ogre::CompositorInstance* get_compositor() const { return compositor_; }
   Ogre::Vector3 focus_point = Ogre::Vector3::ZERO;
   float focus_range = 5.0f;
@@ -43,6 +59,7 @@ class PostDOFEffect : public Ogre::CompositorInstance::Listener {
  private:
   Ogre::CompositorInstance* compositor_ = nullptr;
   MVCRendererOgre3D& view_space_;
+  Ogre::MaterialPtr distance_material_;
 };
 
 class FieldMirrorEffect : public Ogre::RenderTargetListener, public Ogre::FrameListener {

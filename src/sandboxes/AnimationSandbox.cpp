@@ -1,7 +1,7 @@
 // The clip sandbox: single clips of the animation repository played on one
 // body and scrubbed by hand, with the trails of both hands.
 
-#include "sandboxes/BodyState.h"
+#include "sandboxes/PlayerBodyControllingSandboxState.h"
 
 #include "sandboxes/GameSandboxes.h"
 
@@ -111,16 +111,18 @@ class ArrowTrail {
   std::vector<Ogre::SceneNode*> nodes_;
 };
 
-class AnimationSandboxState : public BodyState, public qomgal::PlaybackEventHandler {
+class AnimationSandboxState : public PlayerBodyControllingSandboxState,
+                              public qomgal::PlaybackEventHandler {
  public:
-  explicit AnimationSandboxState(const tDeveloperServices& s) : BodyState("anisandbox", s) {
+  explicit AnimationSandboxState(const tDeveloperServices& s)
+      : PlayerBodyControllingSandboxState("anisandbox", s) {
     grid_step_ = 1.0f;
     grid_scale_ = Ogre::Vector3(1.0f, 0.01f, 1.0f);
   }
   ~AnimationSandboxState() override { drop_clips(); }
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     TweakBindings& t = *get_tweaks();
     t.bind_float("animation_blend_time", blend_time_);
     t.bind_float("ani-time", clip_time_);
@@ -170,10 +172,10 @@ class AnimationSandboxState : public BodyState, public qomgal::PlaybackEventHand
     destroy_marker(continue_node_);
     arrow_node_ = continue_node_ = nullptr;
     continue_mode_ = false;
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void render(float interpolation) override {
-    BodyState::render(interpolation);
+    PlayerBodyControllingSandboxState::render(interpolation);
     if (arrow_node_) {
       arrow_node_->setPosition(root_.position + Ogre::Vector3(0.0f, 0.2f, 0.0f));
       arrow_node_->setOrientation(root_.orientation);

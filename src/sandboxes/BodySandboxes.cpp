@@ -3,7 +3,7 @@
 // search against thrown balls; the clips scrubbed by hand are in
 // AnimationSandbox.cpp.
 
-#include "sandboxes/BodyState.h"
+#include "sandboxes/PlayerBodyControllingSandboxState.h"
 
 #include "sandboxes/GameSandboxes.h"
 
@@ -60,13 +60,13 @@ constexpr int KEY_R = 19;
 
 // --- the locomotion module alone ----------------------------------------------------
 
-class PhysicalMoverSandboxState : public BodyState {
+class PhysicalMoverSandboxState : public PlayerBodyControllingSandboxState {
  public:
   explicit PhysicalMoverSandboxState(const tDeveloperServices& s)
-      : BodyState("physicalmoversb", s) {}
+      : PlayerBodyControllingSandboxState("physicalmoversb", s) {}
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     reset_mover();
     velocity_marker_ = create_box_marker("defaultRed");
     heading_marker_ = create_box_marker("defaultBlue");
@@ -81,10 +81,10 @@ class PhysicalMoverSandboxState : public BodyState {
     velocity_marker_ = heading_marker_ = look_marker_ = nullptr;
     mover_.reset();
     parametrics_.reset();
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void update(float dt) override {
-    BodyState::update(dt);
+    PlayerBodyControllingSandboxState::update(dt);
     if (!mover_) return;
     mover_->update(dt);
     update_bars();
@@ -166,23 +166,23 @@ class PhysicalMoverSandboxState : public BodyState {
 
 // --- a whole motion controller ------------------------------------------------------
 
-class MotionControllerSandboxState : public BodyState {
+class MotionControllerSandboxState : public PlayerBodyControllingSandboxState {
  public:
   explicit MotionControllerSandboxState(const tDeveloperServices& s,
                                         const std::string& name = "motioncontrollersb")
-      : BodyState(name, s) {}
+      : PlayerBodyControllingSandboxState(name, s) {}
 
   void on_activate() override {
-    BodyState::on_activate();
+    PlayerBodyControllingSandboxState::on_activate();
     reset_motion_controller();
   }
   void on_deactivate() override {
     controller_.reset();
     parametrics_.reset();
-    BodyState::on_deactivate();
+    PlayerBodyControllingSandboxState::on_deactivate();
   }
   void update(float dt) override {
-    BodyState::update(dt);
+    PlayerBodyControllingSandboxState::update(dt);
     if (controller_) controller_->update(dt);
   }
   void on_frame_end(float) override {

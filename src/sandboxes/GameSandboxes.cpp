@@ -114,7 +114,7 @@ class MarlexState : public DeveloperState {
   void on_activate() override {
     DeveloperState::on_activate();
     // No parameters: no interpreter, the generator keeps its seed; never ticked.
-    start_own_game(qapf::SmartPtr<BasicGame>(new StadiumShowGame()), {}, false);
+    start_own_game(qapf::SmartPtr<BasicGame>(new MarlexSandbox()), {}, false);
     look_from(camera(), Ogre::Vector3(-26.0f, 14.0f, 24.0f), Ogre::Vector3(0.0f, 0.0f, 2.0f), 45.0f,
               true);
   }

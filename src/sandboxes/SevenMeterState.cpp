@@ -9,10 +9,9 @@
 #include "gui/ShootoutScreens.h"
 #include "match/MatchSetup.h"
 #include "play/MatchOnScreen.h"
-#include "rendering/FadeOverlay.h"
+#include "play/SevenMeterHud.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
-#include "sandboxes/SevenMeterHud.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <qapf/BasicApplication.h>
@@ -55,16 +54,13 @@ const SteeringView& SevenMeterState::get_steering_view() const {
 std::unique_ptr<ISevenMeterHud> SevenMeterState::create_seven_meter_hud(SevenMeterGame& game) {
   const LocalisationManager* texts = get_gui_host() ? get_gui_host()->get_localisation() : nullptr;
   ISevenMeterModeHost* host = mode_host_;
-  return std::make_unique<SevenMeterHud>(game, texts, [host](const std::string& code) {
+  return make_shootout_hud(game, texts, [host](const std::string& code) {
     return host ? host->get_flag_index(code) : -1;
   });
 }
 
 std::unique_ptr<IFadeMaterial> SevenMeterState::create_fade_material() {
-  // The overlay only where something is drawn.
-  if (get_sandbox_host() && get_sandbox_host()->get_main_renderer())
-    return std::make_unique<OverlayFadeMaterial>();
-  return std::make_unique<NullFadeMaterial>();
+  return make_shootout_fade(get_sandbox_host() ? get_sandbox_host()->get_main_renderer() : nullptr);
 }
 
 void SevenMeterState::apply_setup() {

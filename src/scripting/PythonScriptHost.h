@@ -15,6 +15,7 @@ class PythonScriptHost : public ScriptHost {
   // Runs setup of the binding: "python.log", the interpreter, the scripts.
   void setup(const std::string& working_dir, const std::string& scripts_folder) override;
   tScriptMethods* get_script_methods() override;
+  bool reload() override { return binding_.reload(); }
   std::optional<float> rate_pass_partner(PlayerModel& holder, PlayerModel& candidate) override;
   std::optional<float> calc_state_change_reaction_time(PlayerModel& player,
                                                        eTeamState new_state) override;

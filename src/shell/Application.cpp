@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "engine/BasicGame.h"
+#include "engine/ScriptHost.h"
 #include "game/MatchBuilder.h"
 #include "play/AppMatchState.h"
 #include "player/PlayerTweaks.h"
@@ -180,6 +181,10 @@ void VovuvozaApplication::initialize() {
     std::fflush(stdout);
     std::_Exit(0);
   }
+
+  // 4. The texts of the chosen language; a missing or damaged file ends
+  // the start here.
+  gui_->load_language();
 
   // 5. Window and renderer; the settings are saved once a window opened
   // with them (a refused mode is not).
@@ -608,9 +613,14 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
       dispatch_app_message(AM_BACK, nullptr);
       break;
     case KEY_R:
-      if (control && game_)
-        ov::g_log << "Script reload: the game's script host has no restart yet"
-                  << qapf::logging::warn;
+      if (control && game_) {
+        ScriptHost* scripts = game_->get_script_host();
+        if (scripts && scripts->reload())
+          ov::g_log << "Scripts of the running game restarted" << qapf::logging::info;
+        else
+          ov::g_log << "Script reload: the running game has no started scripts"
+                    << qapf::logging::warn;
+      }
       break;
     case KEY_NUMPAD8:
       if (renderer_ && renderer_->get_camera()) {
@@ -642,6 +652,9 @@ void VovuvozaApplication::on_key_released(int scan_code, bool control) {
             game_->attach_view_space(debug_renderer_.get());
         }
         debug_attached_ = !debug_attached_;
+        // The 3D views' own debug display (the players' AI text, boxes and
+        // ball-hand spheres) goes with the collision drawing.
+        if (main_renderer_) main_renderer_->set_show_debug_views(debug_attached_);
         dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
       }
       break;

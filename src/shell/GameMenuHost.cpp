@@ -158,7 +158,12 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   // The final statistics of a quick match go on to the main menu.
   if (auto* match = application_.get_state<AppMatchState>())
     match->set_request({qapf::SR_CHANGE, "MainMenu"});
-  application_.change_state(mapping_built ? "AppControllerMapping" : "AppLoading");
+  // The controller screen goes over the set-up, so that Escape there goes
+  // back to it; its Return changes to loading, which leaves neither.
+  if (mapping_built)
+    application_.push_state("AppControllerMapping");
+  else
+    application_.change_state("AppLoading");
 }
 
 tTournament* GameMenuHost::get_tournament() {

@@ -55,21 +55,12 @@ const void* top_state_token(const qapf::BasicApplication& application) {
 
 GameGuiService::GameGuiService(qapf::BasicApplication& application,
                                const std::string& language_code)
-    : application_(application) {
-  const std::string code = language_code.empty() ? std::string("en") : language_code;
-  try {
-    texts_.load_language_file(language_file_path(code));
-  } catch (const std::exception& e) {
-    ov::g_log << "Language \"" << code << "\" cannot be read (" << e.what() << ")"
-              << qapf::logging::error;
-    if (code != "en") {
-      try {
-        texts_.load_language_file(language_file_path("en"));
-      } catch (const std::exception& again) {
-        ov::g_log << "English texts cannot be read: " << again.what() << qapf::logging::error;
-      }
-    }
-  }
+    : application_(application), language_code_(language_code) {}
+
+void GameGuiService::load_language() {
+  // A missing or damaged file ends the start: without its texts every
+  // screen would show bare text ids.
+  texts_.load_language_file(language_file_path(language_code_));
 }
 
 GameGuiService::~GameGuiService() {
@@ -121,6 +112,15 @@ void GameGuiService::frame(float seconds) {
   std::string json = gui::gui_dump_json(state, &gui_.get_message_box());
   if (json == last_dump_) return;
   if (gui::write_gui_dump(dump_path_, state, &gui_.get_message_box())) ++dumps_written_;
+  if (!dump_history_.is_open()) {
+    const std::string history = gui::gui_dump_history_path(dump_path_);
+    dump_history_.open(history, std::ios::binary | std::ios::trunc);
+    if (!dump_history_)
+      ov::g_log << "The GUI dump history " << history << " cannot be written"
+                << qapf::logging::error;
+  }
+  // Whole lines at once: a reader takes a line only once it ends.
+  if (dump_history_) dump_history_ << gui::gui_dump_line(json) + "\n" << std::flush;
   last_dump_ = std::move(json);
 }
 
@@ -249,8 +249,11 @@ void GameInputService::start(std::size_t /*window_handle*/, IShellInputSink* sin
   sink_ = sink;
   // The manager takes every event of the process: the game has one window.
   auto manager = std::make_unique<qInput::SdlInputManager>(nullptr);
-  if (!manager->initialize()) {
-    ov::g_log << "The input devices cannot be started" << qapf::logging::error;
+  if (!(manager_start_ ? manager_start_(*manager) : manager->initialize())) {
+    // The game goes on without input devices (a script or the window's
+    // close still ends it).
+    ov::g_log << "InputManager konnte während des Startes nicht initialisiert werden."
+              << qapf::logging::info;
     return;
   }
   manager_ = std::move(manager);
@@ -450,8 +453,11 @@ std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& applica
   input->get_app_messages().add_listener(services->navigation.get());
   services->sandbox_host =
       std::make_shared<ShellSandboxHost>(application, &input->get_app_messages());
+  // The devices start with the window, after this: the shoot-out asks for
+  // them when it starts.
+  GameInputService* devices = input.get();
   register_seven_meter_states(application, *gui, services->sandbox_host, &input->get_device_maps(),
-                              input->get_manager());
+                              [devices] { return devices->get_manager(); });
   {
     sb::tDeveloperServices developer;
     developer.host = services->sandbox_host.get();

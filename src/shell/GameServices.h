@@ -22,6 +22,8 @@
 
 #include <qInput/InputListener.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,7 +49,8 @@ class GameInputService;
 // application's messages over whatever state is on top.
 class GameGuiService : public IGuiService, public gui::IGuiHost {
  public:
-  // language_code: a code of data/lang/ ("en" when its file cannot be read).
+  // language_code: a code of data/lang/ (empty when language.ini names
+  // none, which no file matches); its file is read by load_language.
   GameGuiService(qapf::BasicApplication& application, const std::string& language_code);
   ~GameGuiService() override;
 
@@ -57,10 +60,12 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   gui::IMenuHost* get_menu_host() const { return menu_host_.get(); }
   // Keeps an object (the match screens' host) as long as the GUI lives.
   void keep_alive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
-  // Writes the GUI dump to path whenever it changes (empty: never).
+  // Writes the GUI dump to path whenever it changes (empty: never), and
+  // appends each to the dump's history (gui::gui_dump_history_path).
   void set_dump_path(std::string path) { dump_path_ = std::move(path); }
 
   // IGuiService. Without a window nothing starts; messages are then logged.
+  void load_language() override;
   void start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) override;
   void shutdown() override;
   void window_resized(unsigned width, unsigned height) override;
@@ -90,6 +95,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   std::unique_ptr<gui::IMenuHost> menu_host_;
   std::vector<std::shared_ptr<void>> kept_;
   LocalisationManager texts_;
+  std::string language_code_;
   gui::GuiSystem gui_;
   // Over a placeholder state: its name on the menu background.
   gui::PlaceholderScreen placeholder_;
@@ -97,6 +103,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   std::string dump_path_;
   std::string last_dump_;
   int dumps_written_ = 0;
+  std::ofstream dump_history_;  // opened (emptied) at the first dump
 };
 
 // Where the key maps are read: the user's copies, else the installation's.
@@ -127,7 +134,13 @@ class GameInputService : public IInputService,
   bool script_failed() const { return script_failed_; }
   ScriptedInput* get_script() { return script_.get(); }
 
-  // IInputService
+  // How start starts SDL's input manager (its initialize unless told
+  // otherwise; tests make it fail).
+  using tManagerStart = std::function<bool(qInput::SdlInputManager&)>;
+  void set_manager_start(tManagerStart start) { manager_start_ = std::move(start); }
+
+  // IInputService. When the manager cannot start, that is logged and the
+  // game goes on without input devices.
   void start(std::size_t window_handle, IShellInputSink* sink) override;
   void update() override;
   void shutdown() override;
@@ -158,6 +171,7 @@ class GameInputService : public IInputService,
   tFolders folders_;
   IShellInputSink* sink_ = nullptr;
   std::unique_ptr<qInput::SdlInputManager> manager_;
+  tManagerStart manager_start_;
   DeviceMaps maps_;
   AppMessageDispatcher messages_;
   std::unique_ptr<ScriptedInput> script_;

@@ -5,21 +5,10 @@
 #include <qapf/Utf.h>
 
 #include <cstdlib>
-#include <locale>
-#include <sstream>
 
 namespace ov {
 
 namespace {
-
-bool read_int(const std::string& text, int& value) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  long long v = 0;
-  if (!(in >> v) || !in.eof() || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
 
 std::vector<std::wstring> texts(const tOptionContext& c, const std::vector<const char*>& keys) {
   std::vector<std::wstring> list;
@@ -78,13 +67,13 @@ void register_option_entries(const tOptionContext& c) {
     const std::vector<std::wstring> list = modes();
     // An index beyond a list that shrank changes nothing.
     int index = 0;
-    if (!read_int(text, index) || index < 0 || index >= static_cast<int>(list.size())) return;
+    if (!read_entry_int(text, index) || index < 0 || index >= static_cast<int>(list.size())) return;
     const std::string mode = qapf::utf16_to_utf8(list[static_cast<std::size_t>(index)]);
     const std::size_t x = mode.find('x');
     int width = 0;
     int height = 0;
-    if (x == std::string::npos || !read_int(mode.substr(0, x), width) ||
-        !read_int(mode.substr(x + 1), height))
+    if (x == std::string::npos || !read_entry_int(mode.substr(0, x), width) ||
+        !read_entry_int(mode.substr(x + 1), height))
       return;
     edited->resolution_width = width;
     edited->resolution_height = height;

@@ -51,7 +51,7 @@ void ShellSevenMeterHost::set_menu_device_map(const DeviceMap* map) {
 }
 
 qInput::InputManager* ShellSevenMeterHost::get_input_manager() {
-  return input_;
+  return input_ ? input_() : nullptr;
 }
 
 std::shared_ptr<DeviceMap> ShellSevenMeterHost::get_device_map(int device) {
@@ -86,8 +86,8 @@ void ShellSevenMeterHost::open_controller_mapping() {
 
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
                                  std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps,
-                                 qInput::InputManager* input) {
-  auto seven_host = std::make_shared<ShellSevenMeterHost>(application, maps, input);
+                                 ShellSevenMeterHost::InputSource input) {
+  auto seven_host = std::make_shared<ShellSevenMeterHost>(application, maps, std::move(input));
   gui::IGuiHost* gui_host = &gui;
   application.set_state_factory("SevenMeterState", [gui_host, sandbox_host, seven_host] {
     auto state = std::make_unique<SevenMeterState>();

@@ -8,6 +8,7 @@
 #include "sandboxes/SandboxState.h"
 #include "sandboxes/SevenMeterState.h"
 
+#include <functional>
 #include <memory>
 
 namespace ov {
@@ -39,11 +40,15 @@ class ShellSandboxHost : public sb::ISandboxHost {
 // The seven-metre mode's and its pause menu's view of the application.
 class ShellSevenMeterHost : public ISevenMeterModeHost, public gui::IShootoutPauseHost {
  public:
-  // maps: the input service's device maps (null: the menus keep theirs);
-  // input: its devices (null: the humans hear none).
+  // The input service's devices, asked for when a shoot-out starts (the
+  // service starts them after the states are registered); none: the
+  // humans hear nothing.
+  using InputSource = std::function<qInput::InputManager*()>;
+
+  // maps: the input service's device maps (null: the menus keep theirs).
   ShellSevenMeterHost(VovuvozaApplication& application, DeviceMaps* maps,
-                      qInput::InputManager* input = nullptr)
-      : application_(application), maps_(maps), input_(input) {}
+                      InputSource input = nullptr)
+      : application_(application), maps_(maps), input_(std::move(input)) {}
 
   // ISevenMeterModeHost
   const tMatchSetup& get_match_setup() const override;
@@ -64,7 +69,7 @@ class ShellSevenMeterHost : public ISevenMeterModeHost, public gui::IShootoutPau
  private:
   VovuvozaApplication& application_;
   DeviceMaps* maps_;
-  qInput::InputManager* input_;
+  InputSource input_;
 };
 
 // The seven-metre mode and its pause menu as the state table's factories;
@@ -72,6 +77,6 @@ class ShellSevenMeterHost : public ISevenMeterModeHost, public gui::IShootoutPau
 // only when it goes, after the services).
 void register_seven_meter_states(VovuvozaApplication& application, GameGuiService& gui,
                                  std::shared_ptr<ShellSandboxHost> sandbox_host, DeviceMaps* maps,
-                                 qInput::InputManager* input = nullptr);
+                                 ShellSevenMeterHost::InputSource input = nullptr);
 
 }  // namespace ov

@@ -32,6 +32,10 @@ class IShellInputSink {
 class IGuiService {
  public:
   virtual ~IGuiService() = default;
+  // Reads the texts of the chosen language (a start-up step). A language
+  // file that is missing or damaged raises the reader's exception, which
+  // names the file and ends the start.
+  virtual void load_language() {}
   virtual void start(Ogre::RenderWindow* window, Ogre::SceneManager* scene) = 0;
   virtual void shutdown() = 0;
   virtual void window_resized(unsigned width, unsigned height) = 0;

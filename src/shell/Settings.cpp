@@ -85,15 +85,6 @@ bool read_screen_real(const std::string& text, float& value) {
   return true;
 }
 
-bool read_screen_int(const std::string& text, int& value) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  long long v = 0;
-  if (!(in >> v) || !in.eof() || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 std::string screen_real_text(float value) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
@@ -138,6 +129,15 @@ tSettingRow on_screen(tSettingRow r, const char* entry, const char* label, eScre
 }
 
 }  // namespace
+
+bool read_entry_int(const std::string& text, int& value) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  long long v = 0;
+  if (!(in >> v) || !in.eof() || v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
 
 const std::vector<tSettingRow>& settings_table() {
   static const std::vector<tSettingRow> table = [] {
@@ -219,11 +219,11 @@ bool set_screen_value(const tSettingRow& r, const std::string& text, tSettings& 
       s.*r.flag = text == "0";
       return true;
     case SCREEN_INDEX:
-      if (!read_screen_int(text, index) || index < r.low || index > r.high) return false;
+      if (!read_entry_int(text, index) || index < r.low || index > r.high) return false;
       s.*r.whole = index;
       return true;
     case SCREEN_DETAIL_LEVEL:
-      if (!read_screen_int(text, index) || index < 0 ||
+      if (!read_entry_int(text, index) || index < 0 ||
           index >= static_cast<int>(detail_levels().size()))
         return false;
       s.*r.real = detail_levels()[static_cast<std::size_t>(index)];

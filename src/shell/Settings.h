@@ -85,6 +85,9 @@ const std::vector<float>& detail_levels();
 // A setting's value as its options entry holds it ("0" for a reflection
 // that is on), and the text of that entry read back into the record: false
 // (the record unchanged) for a text the entry cannot hold.
+// An options entry's whole number: all of the text, in the classic locale,
+// within a million either way; false (the value unchanged) otherwise.
+bool read_entry_int(const std::string& text, int& value);
 std::string screen_value(const tSettingRow& row, const tSettings& settings);
 bool set_screen_value(const tSettingRow& row, const std::string& text, tSettings& settings);
 

@@ -7,6 +7,7 @@
 #include "HumanMatch.h"
 #include "LogCapture.h"
 
+#include "action/Pass.h"
 #include "action/Throw.h"
 #include "ball/BallModel.h"
 #include "data/PlayerEntry.h"
@@ -19,6 +20,7 @@
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "match/SevenMeterMotion.h"
+#include "movement/Heading.h"
 #include "player/Action.h"
 #include "player/PlayerController.h"
 
@@ -575,6 +577,65 @@ TEST(TeamPasses, AnAimedPassReachesTheTeamMateAndTheHumanFollowsTheBall) {
   m.tick(2);
   EXPECT_EQ(m.steered(), receiver);
   EXPECT_FALSE(giver.is_human_controlled());
+}
+
+// A tap of the pass key with no arrow held passes along the holder's
+// facing: the receiver is the team-mate the cones find from that direction.
+TEST(TeamPasses, APassWithoutAnAimGoesAlongTheHoldersFacing) {
+  for (unsigned seed : {3u, 5489u}) {
+    SCOPED_TRACE(seed);
+    HumanMatch m(seed, true);
+    ov::PlayerModel& giver = give_ball(m);
+    ASSERT_TRUE(giver.holds_ball());
+    const Ogre::Vector2 facing =
+        ov::movement::direction_of_degrees(giver.get_motion().get_heading_angle());
+    const Ogre::Vector3 ahead(facing.x, 0.0f, facing.y);
+    const ov::PlayerModel* expected = ov::TeamController::choose_in_cones(
+        m.home().get_field_players(), &giver, giver.get_position(), ahead, false);
+    // Somebody stands in front, or the case shows nothing.
+    ASSERT_NE(expected, nullptr);
+    m.tap(KEY_PASS);
+    m.tick(2);
+    ASSERT_TRUE(running(giver, ov::action::AT_PASS));
+    auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
+    ASSERT_NE(pass, nullptr);
+    ov::PlayerModel* receiver = pass->get_params().receiver;
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->get_team(), &m.home());
+    const Ogre::Vector3 to = receiver->get_position() - giver.get_position();
+    EXPECT_GT(to.dotProduct(ahead), 0.0f);
+  }
+}
+
+// Whatever a press and release of the pass, throw or jump-throw key did,
+// once it has run its course the arrows move the player again.
+TEST(HumanKeys, AfterEachBallKeyTheArrowsMoveThePlayer) {
+  for (int key : {KEY_PASS, KEY_THROW, KEY_JUMP}) {
+    SCOPED_TRACE(key);
+    HumanMatch m(3, true);
+    give_ball(m);
+    m.tap(key);
+    m.tick(2);
+    const auto busy = [&m] {
+      const ov::PlayerModel* p = m.steered();
+      return m.human().is_throw_aiming() || m.game->get_record_helper()->holder != 0 ||
+             (p && (running(*p, ov::action::AT_THROW) || running(*p, ov::action::AT_PASS) ||
+                    running(*p, ov::action::AT_CATCH)));
+    };
+    for (int i = 0; i < 300 && busy(); ++i) m.tick();
+    ASSERT_FALSE(busy());
+    m.tick();
+    ov::PlayerModel* p = m.steered();
+    ASSERT_NE(p, nullptr);
+    m.press(KEY_RIGHT);
+    m.tick(2);
+    EXPECT_EQ(m.human().get_input_mode(), ov::IHumanMatchControl::IM_MOVE);
+    EXPECT_TRUE(m.human().is_moving());
+    const Ogre::Vector2 start = p->get_position_2d();
+    m.tick(40);
+    EXPECT_GT((p->get_position_2d() - start).length(), 0.5f);
+    m.release(KEY_RIGHT);
+  }
 }
 
 // A seven-metre sequence with stand-in agents and motion, set up for the

@@ -108,7 +108,7 @@ TEST_F(KeyboardFixture, DefaultsAndMissingActions) {
   EXPECT_EQ(map.get_code(IA_UP), 200);
   EXPECT_EQ(map.get_code(IA_CANCEL), 1);
   const std::size_t size = map.get_codes().size();
-  EXPECT_EQ(map.get_code(IA_DEKE), -1);
+  EXPECT_EQ(map.get_code(IA_STEP_LEFT), -1);
   EXPECT_EQ(map.get_codes().size(), size) << "a look-up adds nothing";
   EXPECT_EQ(map.get_file_name(), "keyboard");
 }
@@ -153,6 +153,18 @@ TEST_F(PadFixture, DefaultsFitThePadLayoutAndDirectionsShareAnAxis) {
   EXPECT_EQ(map.get_code(IA_DOWN), 1);
   map.set_code(IA_RIGHT, 0);
   EXPECT_EQ(map.get_code(IA_LEFT), 0);
+}
+
+// Every action the options' controls tab lists has a key on a new
+// keyboard map and a button or axis on a new pad map: none shows unbound.
+TEST(DeviceMapDefaultsTest, EveryActionOnTheOptionsScreenIsBound) {
+  TestKeyboard keyboard;
+  const qInput::GamepadProxy no_pad;
+  const DeviceMap keyboard_map(&keyboard, false), pad_map(no_pad);
+  for (const int action : options_actions()) {
+    EXPECT_GE(keyboard_map.get_code(action), 0) << get_action_name(action);
+    EXPECT_GE(pad_map.get_code(action), 0) << get_action_name(action);
+  }
 }
 
 TEST(DeviceMapFileNameTest, NamesBecomeSafeFileNames) {
@@ -211,6 +223,7 @@ TEST_F(PadFixture, AnEmptyMapSectionUnbindsEverything) {
 TEST_F(KeyboardFixture, SavedMapsReadBackAndFailuresKeepTheOldFile) {
   vtest::TempFolder dir;
   map.set_code(IA_THROW, 44);
+  map.set_code(IA_DEKE, -1);  // unbound: read back unbound, not as its default
   ASSERT_TRUE(map.save_to_file(dir.file("keyboard.ini")));
   const std::string text = dir.read("keyboard.ini");
   EXPECT_EQ(text.rfind("device=keyboard\n[MAP]\nup=200\n", 0), 0u);

@@ -115,7 +115,7 @@ TEST_F(SandboxGames, CollisionSandboxSteersTheBallAndPutsItBack) {
 }
 
 TEST_F(SandboxGames, StadiumShowHoldsTheStadiumAndStaysAtTickZero) {
-  qapf::SmartPtr<StadiumShowGame> game(new StadiumShowGame);
+  qapf::SmartPtr<MarlexSandbox> game(new MarlexSandbox);
   game->set_seconds_per_tick(DT);
   game->initialize({});
   ASSERT_NE(game->get_stadium(), nullptr);

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -416,6 +418,56 @@ TEST(WholeMatch, SeededMatchesKeepTheRefereesRulesTickByTick) {
   EXPECT_EQ(shootouts, 2) << "seeds 1 to 40 no longer give two shoot-outs";
 }
 
+// The game takes a match's set-up again whenever it resumes from a pause
+// (the statistics between the periods are one), as the application keeps
+// it: without the game's agents and motion. Short drawn matches resumed so
+// at every change of period still end: their shoot-out plays with the
+// game's agents, and each attempt's players reach their spots.
+TEST(WholeMatch, DrawnMatchesResumedBetweenThePeriodsEndInTheirShootout) {
+  int shootouts = 0;
+  for (std::uint32_t seed = 1; seed <= 20 && shootouts < 2 && !HasFailure(); ++seed) {
+    SCOPED_TRACE(seed);
+    ov::sb::tMatchPlan plan = whole_match_plan();
+    plan.seed = seed;
+    plan.half_time_length = 5;
+    plan.overtime_mode = ov::OM_7M;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
+    const ov::tMatchSetup kept = builder().make_setup(plan);
+    ASSERT_EQ(kept.services.match_agents, nullptr);
+    ov::MatchModel& match = *game->get_match_model();
+    std::int32_t phase = match.get_status().phase;
+    bool shootout = false;
+    // Ticks an attempt's thrower stood ready for the throw, and those his
+    // own agent's seven-metre goal had brought him there.
+    int ready = 0, by_his_agent = 0;
+    for (int t = 0; t < TICK_LIMIT && !over(*game); ++t) {
+      game->update(game->get_seconds_per_tick());
+      if (match.get_status().phase != phase) {
+        phase = match.get_status().phase;
+        match.apply_match_setup(kept);
+      }
+      if (match.get_current_state_id() != ov::MS_7MDECISION) continue;
+      shootout = true;
+      auto* decision = static_cast<ov::MatchState7MDecision*>(match.get_state(ov::MS_7MDECISION));
+      ov::SevenMeterGame* attempts = decision ? decision->get_shootout() : nullptr;
+      ov::SevenMeter* attempt = attempts ? attempts->get_seven_meter() : nullptr;
+      if (!attempt || !attempt->is_active() || attempt->get_state() != ov::SevenMeter::SM_PREPARING)
+        continue;
+      ++ready;
+      const ov::ai::PlayerAgentAI* agent = ov::ai::agent_of(*attempt->get_thrower());
+      if (agent && agent->get_current_goal_id() == ov::ai::AG_7M_THROWER) ++by_his_agent;
+    }
+    ASSERT_TRUE(over(*game)) << (shootout ? "the shoot-out" : "the match") << " never ended";
+    if (shootout) {
+      ++shootouts;
+      EXPECT_NE(match.get_status().home.goals, match.get_status().visitor.goals);
+      EXPECT_GT(ready, 0);
+      EXPECT_EQ(by_his_agent, ready);
+    }
+  }
+  EXPECT_EQ(shootouts, 2) << "seeds 1 to 20 no longer give two drawn matches";
+}
+
 // Longer seeded matches watched for their restarts until one has had
 // kick-offs, seven-metre throws and suspended players coming back.
 TEST(WholeMatch, ASeededMatchKeepsTheRestartRulesTickByTick) {
@@ -536,6 +588,39 @@ TEST(MatchBuilder, RefusesWhatTheDataLacks) {
   plan.visitor = "FRA";
   plan.defence = "7:0";
   EXPECT_THROW(builder().build(plan), std::runtime_error);
+}
+
+// Without "data/formations.for" (or with a damaged one) no match can be set
+// up, and the error says which file is to blame.
+TEST(MatchBuilder, AMissingOrDamagedFormationFileIsNamed) {
+  namespace fs = std::filesystem;
+  const fs::path stage = fs::current_path();
+  const fs::path folder = fs::path(::testing::TempDir()) / "no_formations";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "data");
+  fs::copy_file(stage / "data/teams.db", folder / "data/teams.db");
+  struct tCase {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    const char* says;
+  } cases[] = {{"missing", nullptr, "data/formations.for is missing"},
+               {"damaged", "\x0a\xff\xff", "data/formations.for is damaged"}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder / "data/formations.for");
+    if (c.bytes) std::ofstream(folder / "data/formations.for", std::ios::binary) << c.bytes;
+    fs::current_path(folder);
+    std::string error;
+    try {
+      const ov::sb::MatchBuilder builder;
+      builder.make_setup(ov::sb::tMatchPlan());
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    fs::current_path(stage);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  fs::remove_all(folder);
 }
 
 // The game's quick match (its default nations and seed, 60 s halves, the

@@ -4,6 +4,7 @@
 // and the controller assignment over the staged layouts.
 #include "FakeMenuDevices.h"
 #include "GuiTestSupport.h"
+#include "LogCapture.h"
 #include "gui/ControllerRows.h"
 #include "gui/GuiHost.h"
 #include "gui/HudRecord.h"
@@ -13,6 +14,7 @@
 #include "gui/Music.h"
 
 #include <MyGUI.h>
+#include <OgreException.h>
 #include <gtest/gtest.h>
 #include <qapf/BasicApplication.h>
 
@@ -509,6 +511,40 @@ TEST_F(MatchScreens, TheControllerAssignmentRestoresMovesAndAccepts) {
   EXPECT_TRUE(host_.visitor_after.empty());
   step();
   EXPECT_EQ(top(), "AppLoading");
+}
+
+// A screen pushed over the assignment pauses it: logged, its widgets hidden.
+// A row holding a device that is neither keyboard nor pad (a forged one:
+// the screen never makes such a row) fails the accept with the
+// invalid-state error and leaves the set-up as it was.
+TEST_F(MatchScreens, TheControllerAssignmentPausesAndRefusesAForeignDevice) {
+  int pad = 0, odd = 0;
+  host_.devices = {{&pad, RK_GAMEPAD}, {&odd, 3}};
+  app_.do_push_state("AppMatchState");
+  mapping_->set_layout_file("ingameteamselection.layout");
+  mapping_->set_request({qapf::SR_POP, ""});
+  app_.do_push_state("AppControllerMapping");
+  {
+    vtest::LogCapture log;
+    app_.do_push_state("MainMenu");
+    EXPECT_TRUE(log.contains("Pause TeamSelection"));
+    EXPECT_FALSE(mapping_->find_widget("slot0")->getInheritedVisible());
+    app_.pop_state();
+    step();
+  }
+  EXPECT_EQ(top(), "AppControllerMapping");
+  const ControllerRows& rows = mapping_->get_rows();
+  ASSERT_EQ(rows.row(1).kind, 3);
+  mapping_->move_row(1, RM_RIGHT);
+  try {
+    mapping_->accept();
+    ADD_FAILURE() << "a row of an unknown kind was accepted";
+  } catch (const Ogre::InvalidStateException& e) {
+    EXPECT_EQ(e.getDescription(),
+              "Typ of the controller wasnt keyboard or gamepad but no other type is supported.");
+    EXPECT_EQ(e.getSource(), "TeamSelection");
+  }
+  EXPECT_EQ(host_.applied, 0);
 }
 
 }  // namespace

@@ -311,6 +311,31 @@ TEST_F(MenuScreens, CreditsLeaveOnBackAndTheShippedFileReads) {
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 
+// The back button's look "backtomenu1" lies over the layout's "backtomenu"
+// and goes back on a click, as that one does.
+TEST_F(MenuScreens, CreditsBackButtonLookLiesOverTheBackButton) {
+  ov::AppCredits* credits = open<ov::AppCredits>(vtest::stage_dir() + "/credits.txt");
+  app_.do_push_state("Below");
+  app_.do_push_state("AppCredits");
+  MyGUI::Widget* back = credits->find_widget("backtomenu");
+  MyGUI::Widget* look = credits->find_widget("backtomenu1");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->getCoord(), back->getCoord());
+  EXPECT_EQ(look->getParent(), credits->get_layout_widgets().front());
+  EXPECT_TRUE(back->getVisible());
+  EXPECT_EQ(caption(look), caption(back));
+  look->eventMouseButtonClick(look);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+  step();
+  EXPECT_EQ(top(), "Below");
+  // Opened again, the screen has one such button.
+  app_.do_push_state("AppCredits");
+  MyGUI::VectorWidgetPtr looks;
+  credits->get_layout_widgets().front()->findWidgets("backtomenu1", looks);
+  EXPECT_EQ(looks.size(), 1u);
+}
+
 TEST_F(MenuScreens, TheControlsPictureFollowsItsOpener) {
   ov::AppControllerScreen* screen = open<ov::AppControllerScreen>();
   app_.do_push_state("Below");

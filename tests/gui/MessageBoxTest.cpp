@@ -151,6 +151,18 @@ TEST_F(MessageBoxTest, IsShownOverAStateWithoutGuiAndDumped) {
   EXPECT_FALSE(ov::gui::write_gui_dump("/nonexistent-folder/gui.json", state, &box()));
 }
 
+// The history's line of a dump: its layout gone, the texts as they were
+// (their own line breaks are escaped, their spaces kept).
+TEST(GuiDumpHistory, KeepsEachDumpOnOneLine) {
+  const std::string dump =
+      "{\n  \"top_state\": \"MainMenu\",\n  \"captions\": [\n    {\"name\": "
+      "\"a  b\", \"caption\": \"one\\n  two\"}\n  ]\n}\n";
+  EXPECT_EQ(ov::gui::gui_dump_line(dump),
+            "{\"top_state\": \"MainMenu\",\"captions\": [{\"name\": \"a  b\", \"caption\": "
+            "\"one\\n  two\"}]}");
+  EXPECT_EQ(ov::gui::gui_dump_history_path("/tmp/gui.json"), "/tmp/gui.json.history.jsonl");
+}
+
 TEST_F(MessageBoxTest, LongTextsWrapInsideTheBox) {
   std::wstring text;
   for (int i = 0; i < 12; ++i) text += L"Ein langer Satz über Größe, Übung und Maß. ";

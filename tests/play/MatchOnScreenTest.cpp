@@ -1,13 +1,18 @@
 // What a match on screen is made of, without a window: the camera scripts'
 // ball view framed for the screen's shape, the match cameras over the
-// manager, the steering turned with the picture and the humans' services.
+// manager, the steering turned with the picture and the humans' services;
+// a drawn match's shoot-out board and fade.
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
 #include "camera/MatchCameras.h"
 #include "control/SteeringView.h"
 #include "devices/DeviceMap.h"
+#include "match/MatchPresentation.h"
+#include "match/SevenMeterGame.h"
+#include "play/AppMatchState.h"
 #include "play/MatchOnScreen.h"
+#include "play/SevenMeterHud.h"
 #include "scripting/HeadlessBallView.h"
 #include "scripting/SceneCamera.h"
 
@@ -91,6 +96,31 @@ TEST_F(MatchOnScreenFixture, TheHumansReadTheDevicesAndThisSteering) {
   EXPECT_EQ(services.device_map(2), nullptr);
   EXPECT_EQ(asked, 2);
   EXPECT_NE(&screen.get_controller_factory(), nullptr);
+}
+
+// A drawn match's shoot-out gets the seven-metre mode's board over its
+// game, with the final look from the tenth attempt on; without a window
+// there is nothing to fade.
+TEST(ShootoutOnScreen, AMatchsShootoutHasTheModesBoardAndFade) {
+  ov::AppMatchState state;
+  qapf::SmartPtr<ov::SevenMeterGame> game(new ov::SevenMeterGame());
+  ov::IMatchApplication& application = state.get_match_application();
+  std::unique_ptr<ov::ISevenMeterHud> hud = application.create_seven_meter_hud(*game);
+  ASSERT_NE(hud, nullptr);
+  auto* board = dynamic_cast<ov::SevenMeterHud*>(hud.get());
+  ASSERT_NE(board, nullptr);
+  hud->load();
+  hud->update();
+  EXPECT_EQ(board->get_board().home_goals, game->get_home_goals());
+  EXPECT_EQ(board->get_board().visitor_goals, game->get_visitor_goals());
+  EXPECT_FALSE(board->is_final_result_shown());
+  hud->show_final_result(true);
+  EXPECT_TRUE(board->is_final_result_shown());
+  hud->destroy_widgets();
+  const std::unique_ptr<ov::IFadeMaterial> fade = application.create_fade_material();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_NE(dynamic_cast<ov::NullFadeMaterial*>(fade.get()), nullptr);
+  EXPECT_NE(dynamic_cast<ov::NullFadeMaterial*>(ov::make_shootout_fade(nullptr).get()), nullptr);
 }
 
 }  // namespace

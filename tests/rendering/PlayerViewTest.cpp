@@ -10,6 +10,7 @@
 #include "game/SandboxGame.h"
 #include "gui/ReplayControl.h"
 #include "match/MatchModel.h"
+#include "player/PlayerAgent.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerMotion.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -147,6 +148,9 @@ TEST(PlayerBodyBuild, AMissingHairMeshIsLoggedAndLeftOut) {
   ov::PlayerBodyFactory factory(test_renderer().get_scene_manager());
   std::unique_ptr<ov::PlayerBodyImplementation> body = factory.create_body(d);
   EXPECT_TRUE(log.has_warning("no_such_hair.mesh"));
+  // The shirt's number offset is logged also without the verbose option.
+  ASSERT_FALSE(factory.verbose);
+  EXPECT_TRUE(log.contains("Identity Off: ")) << "no number offset in the log";
   EXPECT_EQ(body->get_head_entity()->getAttachedObjects().size(), 2u) << "the eyes only";
   // Hair that exists sits on the head with the eyes.
   look.set_hairstyle_mesh("hair_long.mesh");
@@ -343,6 +347,17 @@ TEST(PlayerView, DebugNamesAndText) {
   EXPECT_NE(text.find(" NXTA=A_"), std::string::npos) << text;
   EXPECT_NE(text.find("NOPvPCOLR \n"), std::string::npos) << text;
   EXPECT_EQ(view->get_debug_text()->get_text_area()->getCaption().asUTF8(), text);
+  // Each player's line names the goal his agent runs now.
+  int running = 0;
+  for (Ogre3DPlayerView* each : match.player_views()) {
+    const ov::IPlayerAgent& agent = each->get_player()->get_agent();
+    const std::string line = std::string("\nACTG=") +
+                             Ogre3DPlayerView::agent_goal_name(agent.get_current_goal_id()) +
+                             " NXTG=";
+    EXPECT_NE(each->build_debug_text().find(line), std::string::npos) << each->build_debug_text();
+    if (agent.get_current_goal_id() != 0) ++running;
+  }
+  EXPECT_GT(running, 0) << "no agent runs a goal";
 }
 
 TEST(PlayerView, NoNameLabelsDuringASevenMetreThrow) {

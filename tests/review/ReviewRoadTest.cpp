@@ -51,10 +51,7 @@ TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
   std::vector<std::string> phases;
   std::string panel_json;
   std::string last_top;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (!top.empty()) last_top = top;
     if (top != "TournamentFinalSceneState") return;
@@ -62,7 +59,7 @@ TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
     if (open) panel_json = json;
     const std::string phase = open ? "panel" : "scene";
     if (phases.empty() || phases.back() != phase) phases.push_back(phase);
-  };
+  });
   EXPECT_EQ(
       run_velmora(
           {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",

@@ -9,8 +9,8 @@
 #include "game/MatchBuilder.h"
 #include "gui/ShootoutScreens.h"
 #include "match/SevenMeterGame.h"
+#include "play/SevenMeterHud.h"
 #include "player/TeamModel.h"
-#include "sandboxes/SevenMeterHud.h"
 #include "sandboxes/SevenMeterState.h"
 
 #include <qapf/BasicApplication.h>

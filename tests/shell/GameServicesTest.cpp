@@ -2,6 +2,7 @@
 // game runs get a key map and steer the application messages; unplugged,
 // they leave no map in the list and no device behind a map still held.
 
+#include "LogCapture.h"
 #include "ShellTestSupport.h"
 
 #include "devices/InputAction.h"
@@ -11,6 +12,7 @@
 #include "tournament/TournamentRecord.h"
 
 #include <qInput/InputManager.h>
+#include <qInput/SdlInputManager.h>
 #include <qapf/BasicApplication.h>
 #include <qapf/CommandlineParser.h>
 
@@ -115,6 +117,42 @@ TEST(GameInput, PadWithoutAnyKeyMapIsReportedThroughTheGui) {
   input.update();
   ASSERT_EQ(gui.get_messages().size(), before + 1);
   EXPECT_EQ(gui.get_messages().back(), L"err_no_gamepad_profile");
+}
+
+// Input devices that cannot start: the log says so, the game goes on
+// without them.
+TEST(GameInput, AManagerThatCannotStartIsLoggedAndLeftOut) {
+  qapf::BasicApplication application;
+  ov::NullGuiService gui;
+  ov::GameInputService input(application, gui);
+  input.set_manager_start([](qInput::SdlInputManager&) { return false; });
+  vtest::LogCapture log;
+  input.start(0, nullptr);
+  EXPECT_TRUE(log.contains("InputManager konnte während des Startes nicht initialisiert werden."));
+  EXPECT_EQ(input.get_manager(), nullptr);
+  input.update();  // goes on without devices
+  EXPECT_TRUE(input.get_device_maps().get_maps().empty());
+}
+
+// The language's file is read as a start-up step: a code without a file
+// (also the empty one of a language.ini without the key) fails it, naming
+// the file; English reads.
+TEST(GameGui, TheLanguageFileIsReadOrTheStartFailsNamingIt) {
+  qapf::BasicApplication application;
+  for (const char* code : {"", "xx"}) {
+    ov::GameGuiService gui(application, code);
+    try {
+      gui.load_language();
+      ADD_FAILURE() << "no language file for \"" << code << "\" read";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("data/lang/" + std::string(code) + ".xml"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  ov::GameGuiService english(application, "en");
+  english.load_language();
+  EXPECT_NE(english.get_text("mm_quickmatch"), L"mm_quickmatch");
 }
 
 // A script that cannot be read is refused with its path.

@@ -84,16 +84,13 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
   // and the quick-match set-up's options.
   std::vector<std::string> seen;
   std::string setup_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     const std::string entry = top + "/" + dump_field(json, "selected_button");
     if (seen.empty() || seen.back() != entry) seen.push_back(entry);
     if (top == "FastGameOptions") setup_json = json;
-  };
+  });
   EXPECT_EQ(
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
                    "--input-script=" + (dir / "menu.txt").string(), "--gui-dump=" + dump.string()},
@@ -162,16 +159,13 @@ TEST(WindowStartup, ShortMatchPausesResumesAndEnds) {
   fs::remove(dump);
   std::vector<std::string> tops;
   std::string hud_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     if (tops.empty() || tops.back() != top) tops.push_back(top);
     if (top == "AppMatchState" && json.find("\"name\": \"time_left\"") != std::string::npos)
       hud_json = json;
-  };
+  });
   EXPECT_EQ(
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
                    "--screen.width=800", "--screen.height=600", "--match-half-seconds=5",
@@ -225,10 +219,7 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   fs::remove(dump);
   std::vector<std::string> seen;
   std::string list_json, hq_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     if (seen.empty() || seen.back() != top) seen.push_back(top);
@@ -236,7 +227,7 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
       list_json = json;
     if (top == "TournamentHQ" && json.find("\"slot_1_country\"") != std::string::npos)
       hq_json = json;
-  };
+  });
   EXPECT_EQ(run_velmora({"--screen.fullscreen=0", "--screen.vsync=0",
                          "--input-script=" + (dir / "tournament.txt").string(),
                          "--gui-dump=" + dump.string()},
@@ -292,16 +283,13 @@ tScriptedRun run_script(const fs::path& dir, const std::string& name, const std:
   fs::remove(dump);
   fs::remove(vtest::user_dir() / "vovuvoza_app.log");
   tScriptedRun run;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     const std::string entry = top + "/" + dump_field(json, "selected_button");
     if (run.walk.empty() || run.walk.back() != entry) run.walk.push_back(entry);
     run.last_json[top] = json;
-  };
+  });
   run.status = run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0",
        "--input-script=" + (dir / (name + ".txt")).string(), "--gui-dump=" + dump.string()},
@@ -437,17 +425,14 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   fs::remove(dump);
   std::vector<std::string> seen;
   std::string running_json, end_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     const std::string entry = top + "/" + dump_field(json, "selected_button");
     if (seen.empty() || seen.back() != entry) seen.push_back(entry);
     if (top == "SevenMeterState") running_json = json;
     if (top == "7mPauseMenu" && end_json.empty()) end_json = json;
-  };
+  });
   EXPECT_EQ(
       run_velmora(
           {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=16", "--start-state=MainMenu",
@@ -503,12 +488,10 @@ TEST(WindowStartup, TheAwardSceneGoesBackToTheHeadquartersOnReturn) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   std::vector<std::string> seen;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (!top.empty() && (seen.empty() || seen.back() != top)) seen.push_back(top);
-  };
+  });
   EXPECT_EQ(
       run_velmora(
           {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",
@@ -547,15 +530,12 @@ TEST(WindowStartup, AMatchsReplayAndItsFinalStatistics) {
   fs::remove(dump);
   std::vector<std::string> tops;
   std::string replay_json;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     if (tops.empty() || tops.back() != top) tops.push_back(top);
     if (top == "AppMatchReplay") replay_json = json;
-  };
+  });
   EXPECT_EQ(run_velmora(
                 {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
                  "--screen.width=800", "--screen.height=600", "--match-half-seconds=5",
@@ -654,14 +634,11 @@ tHumanRun run_human_play(const tHumanPlay& play, int throws, int rounds) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   tHumanRun run;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     if (dump_field(json, "top_state") == "AppMatchState" &&
         json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
-  };
+  });
   run.status = run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
        "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
@@ -809,6 +786,7 @@ TEST(WindowStartup, PlayStatesWithoutAWindow) {
   options.start_state = "AppLoading";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -903,6 +881,7 @@ TEST(WindowStartup, AShootoutRestartsThroughTheLoadingScreen) {
   options.start_state = "MainMenu";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -929,6 +908,7 @@ TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
   options.start_state = "AppLoading";
   ov::VovuvozaApplication app(parser, options);
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::register_play_screens(app, gui, std::make_unique<ov::GamePlayHost>(app, input));
   app.initialize();
@@ -987,6 +967,7 @@ TEST(WindowStartup, MenuHostKeepsTheTournament) {
   ov::VovuvozaApplication app(parser, options);
   app.initialize();
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::GameMenuHost host(app, input);
 
@@ -1047,6 +1028,7 @@ TEST(WindowStartup, MenuHostWritesTheMatchSetup) {
   app.initialize();
   // Input that never starts: only its device maps are asked for.
   ov::GameGuiService gui(app, "en");
+  gui.load_language();
   ov::GameInputService input(app, gui);
   ov::GameMenuHost host(app, input);
   EXPECT_EQ(host.get_first_device_map(), nullptr);

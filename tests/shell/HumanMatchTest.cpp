@@ -1,6 +1,7 @@
 // A human scores (part of the ctest entry "shell_window"): the real
 // executable with the home side on the keyboard or a virtual pad. The input
-// script plays rounds that each read the match again: a throw-off or other
+// script plays rounds that each read the match again (every other one opens
+// the attack with a pass with no arrow held, then a feint): a throw-off or other
 // restart the human's player holds is passed on; in open play he is steered
 // towards a throwing spot on the wing of his side, about seven metres out;
 // near it, or once within ten metres of the goal, he lets go, jump-throws
@@ -50,6 +51,7 @@ struct tHands {
   std::string name;
   std::string prelude;              // before the match
   std::string pass;                 // a tap of the pass control
+  std::string feint;                // a tap of the feint control
   std::string throw_on, throw_off;  // the jump throw
   // Each direction pushed and let go ("up", "down", "left", "right").
   std::string (*push)(const std::string& arrow, bool down);
@@ -69,10 +71,12 @@ std::string stick_push(const std::string& arrow, bool down) {
   return std::string("axis 0 ") + (vertical ? "2 " : "3 ") + value + "\n";
 }
 
-// Keyboard: pass F (33), jump throw G (34). Pad: pass the south button
-// (1), jump throw the north button (3), the left stick for the arrows.
-const tHands KEYS = {"human_goal_keys", "", "tap 33\n", "key_down 34\n", "key_up 34\n", key_push};
-const tHands PAD = {"human_goal_pad",    "plug Wiring Pad\nwait 3\n", "press 0 1\n",
+// Keyboard: pass F (33), feint N (49), jump throw G (34). Pad: pass the
+// south button (1), feint the left trigger (6), jump throw the north button
+// (3), the left stick for the arrows.
+const tHands KEYS = {"human_goal_keys", "",      "tap 33\n", "tap 49\n", "key_down 34\n",
+                     "key_up 34\n",     key_push};
+const tHands PAD = {"human_goal_pad",    "plug Wiring Pad\nwait 3\n", "press 0 1\n", "press 0 6\n",
                     "button 0 3 down\n", "button 0 3 up\n",           stick_push};
 
 // A wait for a situation that also ends at a goal of the home side and at
@@ -94,7 +98,10 @@ std::string held(const tHands& hands, const std::string& arrow, const std::strin
 
 const char* const ARROWS[] = {"up", "down", "left", "right"};
 
-std::string attack_round(const tHands& hands) {
+// Every other round opens the attack with a pass with no arrow held (along
+// the holder's facing; the human follows the ball) and, once he holds the
+// ball again, a feint.
+std::string attack_round(const tHands& hands, bool pass_first) {
   std::string r = "goto_if human_scored scored\ngoto_if break at_break\n";
   r += until("human_ball|human_restart");
   r += "goto_if human_scored scored\ngoto_if break at_break\ngoto_if human_ball attack\n";
@@ -102,6 +109,11 @@ std::string attack_round(const tHands& hands) {
   // (a pass not taken yet is asked for again).
   r += hands.pass + "wait_ms 250\n";
   r += "label attack\ngoto_if !human_ball next\n";
+  if (pass_first) {
+    r += hands.pass + "wait_ms 300\n" + until("human_ball|!home_ball");
+    r += "goto_if !human_ball next\n" + hands.feint + "wait_ms 300\n";
+    r += "goto_if !human_ball next\n";
+  }
   // Towards the throwing spot on the wing of his side, about seven metres
   // out: each arrow only while it leads there, the four in turn, until he
   // is near it or within the ten metres of a chance. He runs without
@@ -168,21 +180,20 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   fs::remove(user / "vovuvoza_app.log");
   // The pause first, then the attacks until a goal, then on to the end.
   std::string script = hands.prelude + to_match + "state AppMatchState 3000\n" + PAUSE;
-  for (int i = 0; i < ROUNDS; ++i) script += attack_round(hands);
+  for (int i = 0; i < ROUNDS; ++i) script += attack_round(hands, i % 2 == 0);
   script += to_the_end();
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   tGoalRun run;
-  const auto poll = [&] {
-    const std::string json = vtest::read_text(dump);
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     run.last_json = json;
     if (run.tops.empty() || run.tops.back() != top) run.tops.push_back(top);
     if (top == "AppMatchState" && json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
-  };
+  });
   std::vector<std::string> options = {
       "--screen.fullscreen=0",      "--screen.vsync=0",
       "--screen.width=640",         "--screen.height=480",
@@ -204,6 +215,9 @@ void expect_a_human_goal(const tGoalRun& run) {
   EXPECT_NE(run.log.find("Humans: 1 at home, 0 away"), std::string::npos) << run.log;
   EXPECT_GE(occurrences(run.log, "Human throw: "), 1) << run.log;
   EXPECT_GE(occurrences(run.log, "Human goal: "), 1) << run.log;
+  // Passes with no arrow held found a team-mate; the feint control feinted.
+  EXPECT_GE(occurrences(run.log, "Human pass: "), 1) << run.log;
+  EXPECT_GE(occurrences(run.log, "Human feint: "), 1) << run.log;
   const std::string home_goals = caption_of(run.match_json, "result_home");
   ASSERT_FALSE(home_goals.empty()) << run.match_json;
   EXPECT_GE(std::atoi(home_goals.c_str()), 1) << run.match_json;
@@ -276,10 +290,9 @@ TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   std::string options_json;
-  const auto poll = [&] {
-    const std::string json = vtest::read_text(dump);
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     if (dump_field(json, "top_state") == "AppOptions") options_json = json;
-  };
+  });
   const int status = run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024", "--screen.height=768",
        "--match-half-seconds=600", "--match-overtime=2", "--match-time-scale=3",

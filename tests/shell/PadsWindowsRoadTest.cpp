@@ -146,10 +146,7 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
   std::ofstream(dir / "road.txt") << ROAD_SCRIPT;
   const fs::path dump = dir / "gui.json";
   std::vector<tSeen> seen;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     tSeen s;
     s.top = dump_field(json, "top_state");
     if (s.top.empty()) return;
@@ -158,7 +155,7 @@ TEST(WindowStartup, PadsAndWindowChangesOnEveryScreenAndMidMatch) {
     s.height = number(json, "height");
     s.pad_shown = json.find("Road Pad") != std::string::npos;
     if (seen.empty() || !(seen.back() == s)) seen.push_back(s);
-  };
+  });
   const int status =
       run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024",
                    "--screen.height=768", "--match-half-seconds=600", "--match-overtime=2",

@@ -93,6 +93,22 @@ TEST(Settings, UnparsableNumbersReadAsZeroAndClampRepairsThem) {
   EXPECT_LE(s.master_volume, 1.0f);
 }
 
+// An options entry's whole number takes the whole text and nothing else.
+TEST(Settings, AnEntrysWholeNumberIsTheWholeText) {
+  const struct {
+    const char* text;
+    bool read;
+    int value;
+  } cases[] = {{"1024", true, 1024}, {"-1", true, -1},          {"12x", false, 7},
+               {"", false, 7},       {"1.5", false, 7},         {"2000000", false, 7},
+               {"wide", false, 7},   {"1000000", true, 1000000}};
+  for (const auto& c : cases) {
+    int value = 7;
+    EXPECT_EQ(ov::read_entry_int(c.text, value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 struct tClampCase {
   const char* name;
   const char* file;

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "gui/GuiWidgets.h"
+
 #include <qapf/Paths.h>
 #include <signal.h>
 #include <spawn.h>
@@ -84,6 +86,32 @@ int run_velmora(const std::vector<std::string>& arguments, double timeout_second
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::function<void()> each_dump(const std::filesystem::path& dump,
+                                std::function<void(const std::string& json)> each) {
+  struct tReader {
+    std::filesystem::path history;
+    std::streamoff read = 0;  // bytes taken so far
+    std::string partial;      // a line the game has not ended yet
+    std::function<void(const std::string&)> each;
+  };
+  auto reader = std::make_shared<tReader>();
+  reader->history = ov::gui::gui_dump_history_path(dump.string());
+  reader->each = std::move(each);
+  std::filesystem::remove(reader->history);
+  return [reader] {
+    std::ifstream in(reader->history, std::ios::binary);
+    if (!in) return;
+    in.seekg(reader->read);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    reader->read += static_cast<std::streamoff>(text.size());
+    text.insert(0, reader->partial);
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+      reader->each(text.substr(begin, end - begin));
+    reader->partial = text.substr(begin);
+  };
 }
 
 std::string dump_field(const std::string& json, const std::string& key) {

@@ -24,6 +24,13 @@ std::filesystem::path user_dir();
 // nothing is ended after ten times the figure of wall time.
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
                 const std::function<void()>& poll = nullptr);
+// A poll for run_velmora over the GUI dump at `dump`: each call hands every
+// dump the game wrote since the last call (read from the dump's history,
+// gui::gui_dump_history_path, one a line) to `each`, in order, so a screen
+// shown for one frame is seen however slowly the poll runs. A history left
+// by an earlier run is removed first.
+std::function<void()> each_dump(const std::filesystem::path& dump,
+                                std::function<void(const std::string& json)> each);
 // A field of a GUI dump's JSON: the quoted text after "key": , or "".
 std::string dump_field(const std::string& json, const std::string& key);
 

@@ -79,10 +79,7 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
   fs::remove(dump);
   fs::remove(vtest::user_dir() / "vovuvoza_app.log");
   tRoadRun run;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = dump_field(json, "top_state");
     if (top.empty()) return;
     const bool new_top = run.tops.empty() || run.tops.back() != top;
@@ -104,7 +101,7 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
           (run.headquarters_messages.empty() || run.headquarters_messages.back() != json))
         run.headquarters_messages.push_back(json);
     }
-  };
+  });
   options.insert(
       options.end(),
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=800", "--screen.height=600",

@@ -74,10 +74,7 @@ tTournamentRun run_tournament(const fs::path& dir, const std::string& name,
   fs::remove(dump);
   fs::remove(vtest::user_dir() / "vovuvoza_app.log");
   tTournamentRun run;
-  const auto poll = [&] {
-    std::ifstream in(dump);
-    if (!in) return;
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     const std::string top = vtest::dump_field(json, "top_state");
     if (top.empty()) return;
     const bool new_top = run.tops.empty() || run.tops.back() != top;
@@ -92,7 +89,7 @@ tTournamentRun run_tournament(const fs::path& dir, const std::string& name,
     visit.end_text_shown = visit.end_text_shown || shows_widget(json, "thq_end_text");
     if (json.find("\"message_box\": {\"open\": true") != std::string::npos)
       visit.message = vtest::dump_field(json.substr(json.find("\"message_box\"")), "text");
-  };
+  });
   options.insert(options.end(), {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=800",
                                  "--screen.height=600", "--input-script=" + script_file.string(),
                                  "--gui-dump=" + dump.string()});

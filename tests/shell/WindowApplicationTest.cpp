@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "play/MatchOnScreen.h"
+#include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "scripting/BallView.h"
 #include "shell/Application.h"
@@ -96,6 +97,28 @@ TEST(WindowStartup, ScreenshotsKeysAndAppliedSettingsInProcess) {
   EXPECT_NE(config.find("ResolutionWidth:800\n"), std::string::npos);
   EXPECT_EQ(config.find("9000"), std::string::npos);
   app.shutdown();
+}
+
+// F10 in verbose mode turns the debug drawing on and off: the collision
+// drawing of the debug renderer and the 3D views' own debug display.
+TEST(WindowStartup, DebugKeyShowsTheViewsDebugDisplay) {
+  const qapf::CommandlineParser parser("--screen.fullscreen=0 --screen.vsync=0 --verbose",
+                                       "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.match_data = false;
+  const bool verbose = ov::g_verbose;
+  ov::VovuvozaApplication app(parser, options);
+  app.initialize();
+  ASSERT_TRUE(ov::g_verbose);
+  ov::MVCRendererOgre3D* views = app.get_main_renderer();
+  ASSERT_NE(views, nullptr);
+  EXPECT_FALSE(views->show_debug_views());
+  app.on_key_released(68, false);
+  EXPECT_TRUE(views->show_debug_views());
+  app.on_key_released(68, false);
+  EXPECT_FALSE(views->show_debug_views());
+  app.shutdown();
+  ov::g_verbose = verbose;
 }
 
 }  // namespace

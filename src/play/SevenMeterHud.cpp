@@ -1,4 +1,4 @@
-#include "sandboxes/SevenMeterHud.h"
+#include "play/SevenMeterHud.h"
 
 #include "match/SevenMeterGame.h"
 #include "player/TeamModel.h"

@@ -26,14 +26,15 @@
 
 namespace ov::sb {
 
-class BodyState : public DeveloperState {
+class PlayerBodyControllingSandboxState : public DeveloperState {
  public:
-  BodyState(const std::string& name, const tDeveloperServices& s) : DeveloperState(name, s) {
+  PlayerBodyControllingSandboxState(const std::string& name, const tDeveloperServices& s)
+      : DeveloperState(name, s) {
     repository_ = &PlayerAnimationRepository::acquire();
     current_.set_identity();
     previous_.set_identity();
   }
-  ~BodyState() override {
+  ~PlayerBodyControllingSandboxState() override {
     clear_scene();
     PlayerAnimationRepository::release();
   }
