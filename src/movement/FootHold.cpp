@@ -241,7 +241,11 @@ void FootHold::advance_step(tFoot& foot, float dt) {
     foot.down = false;
     return;
   }
-  const float keep = (1.0f - foot.step) / (1.0f - was);
+  // The foot is over the clip's one two thirds through the step; the rest
+  // sets it down there, so it lands where it stays.
+  constexpr float PLACED = 2.0f / 3.0f;
+  const float left = 1.0f - std::min(1.0f, was / PLACED);
+  const float keep = left > 0.0f ? (1.0f - std::min(1.0f, foot.step / PLACED)) / left : 0.0f;
   foot.shift *= keep;
   foot.turn *= keep;
   foot.down = false;

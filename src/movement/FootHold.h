@@ -55,7 +55,8 @@ class FootHold {
   // glides far over planted feet as the clip slides it onto its target.
   static constexpr float SPECIAL_STEP_SHIFT = 0.025f;
   // A step lifts the foot this high (metres) at its middle and sets it down
-  // on the clip's foot after this time.
+  // on the clip's foot after this time; the foot is over the clip's two
+  // thirds through it and comes straight down from there.
   static constexpr float STEP_HEIGHT = 0.06f;
   static constexpr float STEP_TIME = 0.2f;
 

@@ -455,7 +455,7 @@ TEST(CourtPaint, LinesAcrossTheCourtAreFiveCentimetresWideWhereTheRulesPutThem) 
       cuts.push_back({"7 m line", x, sign * (L - 7 - 0.2f), sign * (L - 7 + 0.2f), 1, 0});
       cuts.back().middle = sign * (mid - 7);
       cuts.push_back(
-          {"keeper's 4 m line", x * 0.2f, sign * (L - 4 - 0.2f), sign * (L - 4 + 0.2f), 2, 0});
+          {"keeper's 4 m line", x * 0.1f, sign * (L - 4 - 0.2f), sign * (L - 4 + 0.2f), 2, 0});
       cuts.back().middle = sign * (mid - 4);
     }
   for (tCrossLine& cut : cuts)

@@ -272,62 +272,72 @@ TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
 }
 
 // Through the game's mover at a steady velocity between the clips'
-// directions and speeds (every 15 degrees the running set's limits leave as
-// asked, at walking, jogging and running speeds): the blended clips step
-// where the body goes. Their travel per cycle, weighted as the mover weighs
-// them, points within 2 degrees of the velocity; the slide of a sole point
-// on the floor is printed.
+// directions and speeds (every 15 degrees each set's limits leave as asked,
+// at walking, jogging and running speeds; the keepers' sets slower): the
+// blended clips step where the body goes. Their travel per cycle, weighted
+// as the mover weighs them, points within 2 degrees of the velocity; the
+// slide of a sole point on the floor is printed.
 TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   const tBoneSelection& all = tBoneSelection::all();
   float worst = 0.0f, worst_slide = 0.0f;
   std::string worst_case, slide_case;
   int cases = 0;
-  for (float speed : {1.0f, 2.2f, 4.0f, 5.5f})
-    for (int degrees = -165; degrees <= 180; degrees += 15) {
-      const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
-      const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);
-      qapf::RandomNumberGenerator random;
-      PhysicalMover mover(*p.locomotion_configuration, random);
-      mover.set_look_direction(direction_of_degrees(0.0f));
-      mover.set_move_vector(from_body_frame(wish, 0.0f));
-      for (int i = 0; i < 60; ++i) mover.update(1.0f / 30.0f);
-      const Ogre::Vector2 v = mover.get_local_velocity();
-      if (v.distance(wish) > 0.01f) continue;  // the limits hold it back
-      ++cases;
-      const std::string what =
-          std::to_string(speed) + " m/s at " + std::to_string(degrees) + " deg";
-      Ogre::Vector2 step = Ogre::Vector2::ZERO;
-      for (const tBlendSlot& slot : mover.get_blend_slots())
-        if (!slot.sample->direction.isZeroLength())
-          step += slot.sample->direction.normalisedCopy() * slot.sample->speed * slot.weight;
-      const float off = degrees_between(step, v);
-      EXPECT_LE(off, 2.0f) << what;
-      if (off > worst) {
-        worst = off;
-        worst_case = what;
-      }
-      std::array<bool, 6> down{};
-      std::array<Ogre::Vector3, 6> start{};
-      qomgal::tPose pose;
-      for (int tick = 0; tick < 60; ++tick) {
-        mover.update(1.0f / 30.0f);
-        mover.get_bones(pose, all, 1.0f);
-        for (std::size_t i = 0; i < 6; ++i) {
-          const Ogre::Vector3 at =
-              vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
-          const bool on = at.y < 0.01f;
-          if (on && !down[i]) start[i] = at;
-          const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
-          if (on && down[i] && slide > worst_slide) {
-            worst_slide = slide;
-            slide_case = what;
+  std::array<int, LOCOMOTION_SET_COUNT> per_set{};
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
+    for (float speed : {0.6f, 1.0f, 1.3f, 2.2f, 4.0f, 5.5f})
+      for (int degrees = -165; degrees <= 180; degrees += 15) {
+        // The keeper's set for the seven-metre throw steps sideways only.
+        if (set == LS_KEEPER_7M && std::abs(degrees) != 90) continue;
+        const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
+        const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);
+        qapf::RandomNumberGenerator random;
+        PhysicalMover mover(*p.locomotion_configuration, random);
+        mover.set_locomotion_set(set);
+        mover.set_requested_set(set);
+        mover.set_look_direction(direction_of_degrees(0.0f));
+        mover.set_move_vector(from_body_frame(wish, 0.0f));
+        for (int i = 0; i < 60; ++i) mover.update(1.0f / 30.0f);
+        const Ogre::Vector2 v = mover.get_local_velocity();
+        if (v.distance(wish) > 0.01f) continue;  // the limits hold it back
+        ++cases;
+        ++per_set[static_cast<std::size_t>(set)];
+        const std::string what = "set " + std::to_string(set) + ", " + std::to_string(speed) +
+                                 " m/s at " + std::to_string(degrees) + " deg";
+        Ogre::Vector2 step = Ogre::Vector2::ZERO;
+        for (const tBlendSlot& slot : mover.get_blend_slots())
+          if (!slot.sample->direction.isZeroLength())
+            step += slot.sample->direction.normalisedCopy() * slot.sample->speed * slot.weight;
+        const float off = degrees_between(step, v);
+        EXPECT_LE(off, 2.0f) << what;
+        if (off > worst) {
+          worst = off;
+          worst_case = what;
+        }
+        std::array<bool, 6> down{};
+        std::array<Ogre::Vector3, 6> start{};
+        qomgal::tPose pose;
+        for (int tick = 0; tick < 60; ++tick) {
+          mover.update(1.0f / 30.0f);
+          mover.get_bones(pose, all, 1.0f);
+          for (std::size_t i = 0; i < 6; ++i) {
+            const Ogre::Vector3 at =
+                vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+            const bool on = at.y < 0.01f;
+            if (on && !down[i]) start[i] = at;
+            const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+            if (on && down[i] && slide > worst_slide) {
+              worst_slide = slide;
+              slide_case = what;
+            }
+            down[i] = on;
           }
-          down[i] = on;
         }
       }
-    }
   EXPECT_GE(cases, 60);
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
+    EXPECT_GE(per_set[static_cast<std::size_t>(set)], set == LS_KEEPER_7M ? 6 : 24)
+        << "set " << set;
   std::cout << "steady velocities: " << cases << " cases, the blended step at most " << worst
             << " deg off the velocity (" << worst_case << "); a sole point slides at most "
             << worst_slide * 100.0f << " cm per contact (" << slide_case << ")\n";
