@@ -113,6 +113,7 @@ void Catch::start() {
   ball->add_listener(this);
   listened_ = ball;
   reached_ = false;
+  waited_ = -1;
   if (const movement::MotionController* controller = motion_controller(owner))
     if (controller->get_mover().get_local_velocity().isZeroLength()) set_mover_locked(owner, true);
   owner.set_agent_enabled(false);
@@ -295,7 +296,7 @@ void Catch::update(float dt) {
 
   if (clip_event(owner, movement::CATCH_BALL)) {
     reached_ = true;
-  } else if (reached_ && !owner.holds_ball()) {
+  } else if (reached_ && waited_ < 0 && !owner.holds_ball()) {
     end(CO_NO_OWNAGE);
     return;
   }
@@ -326,7 +327,7 @@ void Catch::update(float dt) {
   }
   last_distance_ = d;
 
-  const bool moment = (clip_event(owner, movement::CATCH_BALL) && free_) ||
+  const bool moment = waited_ >= 0 || (clip_event(owner, movement::CATCH_BALL) && free_) ||
                       (params_.quick && ball->get_flight_time_left() < 0.0f && free_);
   if (moment) {
     owner.set_agent_enabled(true);
@@ -339,6 +340,22 @@ void Catch::update(float dt) {
       end(CO_INTERCEPTED);
       return;
     }
+    // A ball flying on towards the hands comes nearer next tick: it is
+    // taken there. (A clip that passes or throws it on at once keeps to its
+    // own moment.)
+    const bool on_at_once = (owner.get_next_action_id() == AT_PASS &&
+                             static_cast<const Pass*>(owner.get_action(AT_PASS))->is_immediate()) ||
+                            (owner.get_next_action_id() == AT_THROW &&
+                             static_cast<const Throw*>(owner.get_action(AT_THROW))->is_immediate());
+    if (!params_.quick && !on_at_once && !ball->get_ball_holder() && waited_ < MOST_TICKS_WAITED) {
+      const Ogre::Vector3 hand = owner.get_ball_hand_position();
+      const Ogre::Vector3 next = ball->get_position() + ball->get_velocity() * dt;
+      if (next.distance(hand) < ball->get_position().distance(hand)) {
+        waited_ = std::max(waited_, 0) + 1;
+        return;
+      }
+    }
+    waited_ = -1;
     if (params_.quick ||
         ball->get_distance_to_flight_segment(owner.get_ball_hand_position()) < HAND_REACH) {
       ball->set_ball_holder(&owner);
@@ -420,6 +437,7 @@ void Catch::serialize(qapf::tArchive& archive) {
   archive.write<float>(timer_);
   archive.write<std::int32_t>(outcome_);
   archive.write<std::uint8_t>(listened_ ? 1 : 0);
+  archive.write<std::int32_t>(waited_);
 }
 
 void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
@@ -439,6 +457,7 @@ void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   timer_ = archive.read<float>();
   outcome_ = archive.read<std::int32_t>();
   const bool listening = archive.read<std::uint8_t>() != 0;
+  waited_ = archive.read<std::int32_t>();
   leave_ball();
   if (listening && get_owner())
     if (BallModel* ball = get_owner()->get_ball()) {

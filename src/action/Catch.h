@@ -49,6 +49,10 @@ class Catch : public Action, public BallListener {
   static constexpr int MASK_CATCH_PASS = 8;
   // Hands farther than this from the ball's last flight segment miss it.
   static constexpr float HAND_REACH = 2.0f;
+  // At the clip's catch moment a ball still flying towards the hands is
+  // taken when it comes no nearer, at most this many ticks later: it never
+  // jumps a stretch of its flight into them.
+  static constexpr int MOST_TICKS_WAITED = 2;
   // A free ball slower than this (m/s), this near the ball hand (m), that no
   // clip can meet is picked up without one.
   static constexpr float PICK_UP_SPEED = 0.3f;
@@ -132,6 +136,7 @@ class Catch : public Action, public BallListener {
   bool early_ = false;
   float snatch_timer_ = 0.0f;  // seconds
   std::int32_t outcome_ = CO_NONE;
+  std::int32_t waited_ = -1;  // ticks waited for the ball past the catch moment (-1: none)
   // The ball this catch listens to, kept alive until the catch lets go.
   qapf::SmartPtr<BallModel> listened_;
   movement::tMotionCandidate chosen_;

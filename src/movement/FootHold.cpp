@@ -241,14 +241,20 @@ void FootHold::advance_step(tFoot& foot, float dt) {
     foot.down = false;
     return;
   }
-  const float keep = (1.0f - foot.step) / (1.0f - was);
+  // The foot is over the clip's one two thirds through the step; the rest
+  // sets it down there, so it lands where it stays.
+  constexpr float PLACED = 2.0f / 3.0f;
+  const float left = 1.0f - std::min(1.0f, was / PLACED);
+  const float keep = left > 0.0f ? (1.0f - std::min(1.0f, foot.step / PLACED)) / left : 0.0f;
   foot.shift *= keep;
   foot.turn *= keep;
   foot.down = false;
 }
 
 bool FootHold::needs_legs(const PhysicalMover* mover, const qomgal::tTransform& root) const {
-  if (!table_ || !mover) return false;
+  if (!table_) return false;
+  // A special clip, or a fade to or from one, moves the legs every tick.
+  if (!mover) return true;
   if (!(mover->get_velocity().squaredLength() == 0.0f && placed_ && root.position == root_ &&
         root.orientation == turn_))
     return true;
@@ -282,13 +288,9 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     if (foot.step > 0.0f) advance_step(foot, dt);
     const bool stepping = foot.step > 0.0f;
     if (!legs) {
-      // Let go: off the clips the correction fades; a body standing still
-      // starts its contacts anew when it moves.
+      // A body standing still keeps its correction and starts its contacts
+      // anew when it moves.
       foot.down = false;
-      if (!mover) {
-        foot.shift *= fade;
-        foot.turn *= fade;
-      }
       continue;
     }
     tLeg leg;
@@ -340,7 +342,8 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       holding = true;
       // Turned or left behind too far: the foot steps, unless the other
       // one is stepping and this one can still be held.
-      const bool far = std::fabs(turn) > step_turn || foot.shift.length() > STEP_SHIFT;
+      const bool far = std::fabs(turn) > step_turn ||
+                       foot.shift.length() > (mover ? STEP_SHIFT : SPECIAL_STEP_SHIFT);
       const bool lost = std::fabs(turn) > max_turn;
       if ((far && other.step == 0.0f) || lost) {
         advance_step(foot, dt);

@@ -1,13 +1,15 @@
 #pragma once
 // Keeps a planted foot where it touched the floor while the body moves on
-// its locomotion clips. The blended clips step where the body goes, but the
-// body turns about its root and its clips' weights follow a change of pace
-// with a delay, so a sole on the floor would turn and slide with the body.
+// its locomotion clips, plays a pass, throw, catch, block or hold, or fades
+// from one to the other. The blended clips step where the body goes, but the
+// body turns about its root, its clips' weights follow a change of pace with
+// a delay, and a special clip slides and turns the body onto its target, so
+// a sole on the floor would turn and slide with the body.
 // While a sole point is on the floor (at the body's scale), the foot keeps
 // its turn about the vertical and the lowest sole point keeps its place on
 // the floor; the leg reaches it with a two-bone solve (thigh swung about the
-// hip, knee bent in its own plane). When the clip lifts the foot, or outside
-// locomotion, the correction fades out. A held foot that the leg cannot
+// hip, knee bent in its own plane). When the clip lifts the foot the
+// correction fades out. A held foot that the leg cannot
 // keep (it cannot reach, or the foot is turned or left behind too far)
 // takes a step: it is lifted and set down again where the clip puts it.
 //
@@ -48,8 +50,13 @@ class FootHold {
   // behind (metres), steps; so does one the leg cannot reach.
   static constexpr float STEP_TURN_DEGREES = 45.0f;
   static constexpr float STEP_SHIFT = 0.15f;
+  // In a special clip (a catch, throw, block or hold, or a fade to or from
+  // one) a foot left this far behind (metres) steps already: the body never
+  // glides far over planted feet as the clip slides it onto its target.
+  static constexpr float SPECIAL_STEP_SHIFT = 0.025f;
   // A step lifts the foot this high (metres) at its middle and sets it down
-  // on the clip's foot after this time.
+  // on the clip's foot after this time; the foot is over the clip's two
+  // thirds through it and comes straight down from there.
   static constexpr float STEP_HEIGHT = 0.06f;
   static constexpr float STEP_TIME = 0.2f;
 
@@ -63,15 +70,15 @@ class FootHold {
   // Whether the hold writes the element (a bone of a leg below the hip).
   static bool moves(std::uint32_t element);
 
-  // Whether this tick's update needs the clips' legs: with the mover (the
-  // body on its locomotion clips alone) unless it stands still and
-  // unturned, with nothing corrected or on settled clips (it keeps its
-  // correction, and any step goes on).
+  // Whether this tick's update needs the legs the body plays: always,
+  // unless the body is on its locomotion clips alone (`mover`, else null)
+  // and stands still and unturned, with nothing corrected or on settled
+  // clips (it keeps its correction, and any step goes on).
   bool needs_legs(const PhysicalMover* mover, const qomgal::tTransform& root) const;
-  // One tick. With the mover, `pose` holds the clips' legs (root placed) as
+  // One tick. `pose` holds the legs the body plays (root placed) as
   // needs_legs asked: the correction follows the soles and is written into
-  // the legs. Without it the correction fades. `scale` is the body's scale
-  // about the root.
+  // the legs. `mover` is the mover while the body plays its locomotion clips
+  // alone, else null. `scale` is the body's scale about the root.
   void update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt);
   // Writes the current correction into freshly sampled legs.
   void apply(qomgal::tPose& pose) const;

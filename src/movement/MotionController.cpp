@@ -94,7 +94,9 @@ bool MotionController::hold_feet(const qomgal::tBoneTable& table) {
 
 void MotionController::update_feet(float dt) {
   if (!feet_.is_attached()) return;
-  // Held while the body moves on its locomotion clips alone.
+  // Held whatever the body plays: its locomotion clips alone (a still body
+  // on settled clips keeps its correction without sampling), a special
+  // clip, or a fade between them.
   const bool locomotion =
       current_ == mover_.get() && (previous_ == nullptr || blend_weight_ >= 1.0f);
   const PhysicalMover* mover = locomotion ? mover_.get() : nullptr;

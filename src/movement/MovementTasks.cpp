@@ -1,6 +1,7 @@
 #include "movement/MovementTasks.h"
 
 #include "common/Exceptions.h"
+#include "movement/Heading.h"
 #include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
 #include "movement/NanGuard.h"
@@ -25,6 +26,8 @@ constexpr float SPRINT_SPEED = 7.5f;
 constexpr float GUARD_WALK_SPEED = 3.0f;
 constexpr float ARRIVED_SQUARED = 0.04f;  // 0.2 m
 constexpr float GUARD_WALK_ARRIVED_SQUARED = 0.1f;
+// A body turned to within this of its orient point faces it (degrees).
+constexpr float FACING_DEGREES = 3.0f;
 // The slowing a task plans for on its way in (m/s²), below the mover's
 // braking, so that the body stops at the target rather than past it.
 constexpr float APPROACH_BRAKING = 4.0f;
@@ -214,6 +217,16 @@ void MTMoveToAndOrient::advance(float dt) {
       approaching_ = false;
     }
     return;
+  }
+  // Arrived: the body turns on the spot to face the point, and the order is
+  // done once it does (at once for a body an action holds).
+  const qomgal::tTransform& body = motion_controller_->get_root_transform();
+  const Ogre::Vector2 to = orient_point_ - get_body_position();
+  const bool held = motion_controller_->is_mover_locked();
+  if (!held && to.squaredLength() > ARRIVED_SQUARED) {
+    motion_controller_->get_mover().set_look_direction(to);
+    if (std::fabs(angle_to_point(body.position, body.orientation, orient_point_)) > FACING_DEGREES)
+      return;
   }
   if (inner_.is_finished()) finished_ = true;
 }

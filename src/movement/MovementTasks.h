@@ -93,8 +93,9 @@ class MTGuardWalk : public MovementTask {
   std::int32_t locomotion_ = MLT_IDLE;
 };
 
-// Runs to a point, then (one tick later) finishes; the turn to the orient
-// point is left to the body's look direction.
+// Runs to a point, then turns on the spot to face the orient point and
+// finishes once the body faces it (within 3 degrees; at once while an action
+// holds the body).
 class MTMoveToAndOrient : public MovementTask {
   QAPF_TYPE_RECORD(MTMoveToAndOrient, MovementTask)
  public:

@@ -258,19 +258,37 @@ void PhysicalMover::aim_shares() {
   // slower rays are near: a sprint's stride at walking speed would
   // shuffle its feet.
   bool slow_rays = false;
+  float slowest = 0.0f;  // the set's slowest moving clip
   for (int i : in_set)
     if (shapes_[static_cast<std::size_t>(i)].moving &&
-        ray_slowest_[static_cast<std::size_t>(i)] <= FAST_RAY * speed) {
+        (slowest == 0.0f || shapes_[static_cast<std::size_t>(i)].length < slowest))
+      slowest = shapes_[static_cast<std::size_t>(i)].length;
+  const float fast = FAST_RAY * std::max(speed, slowest);
+  for (int i : in_set)
+    if (shapes_[static_cast<std::size_t>(i)].moving &&
+        ray_slowest_[static_cast<std::size_t>(i)] <= fast) {
       slow_rays = true;
       break;
     }
-  for (int i : in_set) {
-    const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
-    if (!shape.moving) continue;
-    if (slow_rays && ray_slowest_[static_cast<std::size_t>(i)] > FAST_RAY * speed) continue;
-    const float d = wrapped(shape.angle - angle);
-    if (d <= SAME_RAY && d > below) below = d;
-    if (d >= -SAME_RAY && d < above) above = d;
+  auto bracket = [&] {
+    below = -Ogre::Math::TWO_PI;
+    above = Ogre::Math::TWO_PI;
+    for (int i : in_set) {
+      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+      if (!shape.moving) continue;
+      if (slow_rays && ray_slowest_[static_cast<std::size_t>(i)] > fast) continue;
+      const float d = wrapped(shape.angle - angle);
+      if (d <= SAME_RAY && d > below) below = d;
+      if (d >= -SAME_RAY && d < above) above = d;
+    }
+  };
+  bracket();
+  // Slow rays half a turn or more apart (a keeper's forward and backward
+  // steps, his faster side steps left out) mix no step along the velocity:
+  // the feet would slide. The faster rays come back then.
+  if (slow_rays && above - below >= Ogre::Math::PI - SAME_RAY) {
+    slow_rays = false;
+    bracket();
   }
   if (below < -Ogre::Math::PI && above > Ogre::Math::PI) {  // no moving clip
     slots_[static_cast<std::size_t>(nearest_)].target = 1.0f;

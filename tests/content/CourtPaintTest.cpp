@@ -37,7 +37,8 @@ constexpr float PAINT_HALF_WIDTH = 12.0f;
 constexpr int PAINT_COLUMNS = 2200;  // along z
 constexpr int PAINT_ROWS = 1200;     // across x
 // Lines are 5 cm wide, the goal line 8 cm between and under the posts; each
-// lies inside the area it bounds, measured to its outer edge.
+// lies inside the area it bounds, measured to its outer edge (the 6 m, 7 m
+// and 4 m lines alike: their far edge from the goal at 6, 7 and 4 m).
 constexpr float LINE = 0.05f;
 constexpr float GOAL_LINE = 0.08f;
 constexpr float POST = 0.08f;
@@ -121,13 +122,13 @@ std::vector<tPaintLine> court_lines() {
          [=](float x, float z) { return std::min(free_throw_band(x, z), -dash_depth(x, z)); }});
     lines.push_back({sign > 0 ? "7 m line +z" : "7 m line -z",
                      [=](float x, float z) {
-                       return std::min(box_depth(L - sign * z, 7.0f, 7.0f + LINE),
+                       return std::min(box_depth(L - sign * z, 7.0f - LINE, 7.0f),
                                        box_depth(x, -0.5f, 0.5f));
                      },
                      nullptr});
     lines.push_back({sign > 0 ? "keeper's 4 m line +z" : "keeper's 4 m line -z",
                      [=](float x, float z) {
-                       return std::min(box_depth(L - sign * z, 4.0f, 4.0f + LINE),
+                       return std::min(box_depth(L - sign * z, 4.0f - LINE, 4.0f),
                                        box_depth(x, -0.075f, 0.075f));
                      },
                      nullptr});
@@ -390,6 +391,100 @@ tPaintFindings check_paint(const std::vector<std::uint8_t>& pixels,
     }
   }
   return f;
+}
+
+// How much of a pixel shows the line's paint over the area's (0 to 1).
+float line_share(const std::array<tRgb, 4>& paints, int area, const std::uint8_t* p) {
+  float along = 0, length = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    const float d = paints[3][c] - paints[std::size_t(area)][c];
+    along += (float(p[c]) / 255 - paints[std::size_t(area)][c]) * d;
+    length += d * d;
+  }
+  return std::clamp(along / length, 0.0f, 1.0f);
+}
+
+// A line across the court's length, measured on the picture along z at a
+// given x: its painted width (the pixels' shares of line paint, summed) and
+// where its middle lies.
+struct tCrossLine {
+  const char* name;
+  float x, z_from, z_to;  // the cut
+  int area;               // the paint around it
+  float middle;           // where the rules put the line's middle
+};
+
+struct tPaintedSpan {
+  float width = 0, middle = 0;
+};
+
+tPaintedSpan painted_span(const std::vector<std::uint8_t>& pixels,
+                          const std::array<tRgb, 4>& paints, const tCrossLine& cut) {
+  const auto row = static_cast<std::size_t>((PAINT_HALF_WIDTH - cut.x) / PAINT_PIXEL);
+  const auto first = static_cast<std::size_t>((cut.z_from + PAINT_HALF_LENGTH) / PAINT_PIXEL);
+  const auto last = static_cast<std::size_t>((cut.z_to + PAINT_HALF_LENGTH) / PAINT_PIXEL);
+  float sum = 0, moment = 0;
+  for (std::size_t col = first; col <= last; ++col) {
+    const std::size_t p = row * PAINT_COLUMNS + col;
+    const float share = line_share(paints, cut.area, &pixels[p * 4]);
+    sum += share;
+    moment += share * pixel_centre(p).second;
+  }
+  tPaintedSpan span;
+  span.width = sum * PAINT_PIXEL;
+  span.middle = sum > 0 ? moment / sum : 0.0f;
+  return span;
+}
+
+// The lines across the court's length are as wide as the rules paint them
+// (5 cm, to within 5 mm of paint summed over the pixels that show it) and
+// lie where they measure them, to within 5 mm: the centre line on the
+// middle, the 7 m and 4 m lines as the 6 m line, with their far edge from
+// the goal at 7 and 4 m.
+TEST(CourtPaint, LinesAcrossTheCourtAreFiveCentimetresWideWhereTheRulesPutThem) {
+  ov::Ogre3DRenderer& renderer = test_renderer();
+  const int quality = renderer.get_texture_quality();
+  ASSERT_TRUE(renderer.set_texture_quality(2));
+  const float L = court::GOAL_LINE_Z;
+  std::vector<tCrossLine> cuts;
+  for (float x : {-7.3f, -0.21f, 0.27f, 5.5f})
+    cuts.push_back({"centre line", x, -0.2f, 0.2f, 1, 0});
+  for (float sign : {1.0f, -1.0f})
+    for (float x : {-0.31f, 0.03f}) {
+      const float mid = L + LINE / 2;  // the line's middle, its far edge at 0
+      cuts.push_back({"7 m line", x, sign * (L - 7 - 0.2f), sign * (L - 7 + 0.2f), 1, 0});
+      cuts.back().middle = sign * (mid - 7);
+      cuts.push_back(
+          {"keeper's 4 m line", x * 0.1f, sign * (L - 4 - 0.2f), sign * (L - 4 + 0.2f), 2, 0});
+      cuts.back().middle = sign * (mid - 4);
+    }
+  for (tCrossLine& cut : cuts)
+    if (cut.z_from > cut.z_to) std::swap(cut.z_from, cut.z_to);
+  {
+    CourtFromAbove above;
+    for (int colour = 0; colour < 4; ++colour) {
+      const std::vector<std::uint8_t> picture = above.picture(colour);
+      const std::array<tRgb, 4> paints = court_paints(colour);
+      float worst_width = 0, worst_place = 0;
+      for (const tCrossLine& cut : cuts) {
+        const tPaintedSpan span = painted_span(picture, paints, cut);
+        EXPECT_NEAR(span.width, LINE, 0.005f)
+            << cut.name << " at x " << cut.x << " z " << cut.middle << ", colour " << colour;
+        EXPECT_NEAR(span.middle, cut.middle, 0.005f)
+            << cut.name << " at x " << cut.x << ", colour " << colour;
+        worst_width = std::max(worst_width, std::fabs(span.width - LINE));
+        worst_place = std::max(worst_place, std::fabs(span.middle - cut.middle));
+      }
+      std::cout << "court colour " << colour << ": lines across " << worst_width * 100
+                << " cm off 5 cm wide at most, their middles at most " << worst_place * 100
+                << " cm off\n";
+    }
+  }
+  renderer.set_texture_quality(quality);
+  for (int colour = 0; colour < 4; ++colour)
+    if (Ogre::TexturePtr paint = Ogre::TextureManager::getSingleton().getByName(
+            "field_" + std::to_string(colour) + ".png", "stadium_big"))
+      paint->reload();
 }
 
 TEST(CourtPaint, EveryLineWithinOnePixelOfTheCourtAtTwoCentimetresAPixel) {

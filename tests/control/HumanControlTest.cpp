@@ -328,11 +328,17 @@ TEST(HumanSteering, RunsRelativeToTheViewAtTwoYaws) {
     ov::PlayerModel* p = m.steered();
     // The last run has come to a stop (braking takes its time).
     for (int t = 0; t < 60 && p->get_motion().get_floor_velocity().length() > 0.01f; ++t) m.tick();
-    const Ogre::Vector2 start = p->get_position_2d();
     m.press(KEY_RIGHT);
-    m.tick(40);  // he gets up to speed at 4 m/s²
+    // He gets up to speed at 4 m/s². The control may go over to a mate
+    // nearer the play on the way: the run is whoever has it, tick by tick.
+    Ogre::Vector2 moved = Ogre::Vector2::ZERO;
+    for (int t = 0; t < 40; ++t) {
+      ov::PlayerModel* runner = m.steered();
+      const Ogre::Vector2 from = runner->get_position_2d();
+      m.tick();
+      if (m.steered() == runner) moved += runner->get_position_2d() - from;
+    }
     EXPECT_TRUE(h.is_moving());
-    const Ogre::Vector2 moved = p->get_position_2d() - start;
     const Ogre::Vector2 right = m.view.get_right();
     EXPECT_GT(moved.length(), 1.0f) << yaw;
     EXPECT_GT(moved.normalisedCopy().dotProduct(right), 0.9f) << yaw;

@@ -283,7 +283,8 @@ TEST_F(ControllerFixture, ChosenBonesComeOutAsInTheWholePose) {
       case 0:
         mc.get_mover().set_look_direction({0, 1});
         mc.get_mover().set_move_vector({0, 6});
-        for (int i = 0; i < 20; ++i) mc.update(DT);
+        // Turned and up to running pace (about 5 m/s), then slowing.
+        for (int i = 0; i < 40; ++i) mc.update(DT);
         mc.get_mover().set_move_vector({0, 2.5f});
         mc.update(DT);
         break;

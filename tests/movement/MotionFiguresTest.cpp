@@ -6,6 +6,7 @@
 
 #include "MovementTestSupport.h"
 #include "TestPaths.h"
+#include "ball/BallModel.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
 #include "match/MatchModel.h"
@@ -271,62 +272,72 @@ TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
 }
 
 // Through the game's mover at a steady velocity between the clips'
-// directions and speeds (every 15 degrees the running set's limits leave as
-// asked, at walking, jogging and running speeds): the blended clips step
-// where the body goes. Their travel per cycle, weighted as the mover weighs
-// them, points within 2 degrees of the velocity; the slide of a sole point
-// on the floor is printed.
+// directions and speeds (every 15 degrees each set's limits leave as asked,
+// at walking, jogging and running speeds; the keepers' sets slower): the
+// blended clips step where the body goes. Their travel per cycle, weighted
+// as the mover weighs them, points within 2 degrees of the velocity; the
+// slide of a sole point on the floor is printed.
 TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   const tBoneSelection& all = tBoneSelection::all();
   float worst = 0.0f, worst_slide = 0.0f;
   std::string worst_case, slide_case;
   int cases = 0;
-  for (float speed : {1.0f, 2.2f, 4.0f, 5.5f})
-    for (int degrees = -165; degrees <= 180; degrees += 15) {
-      const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
-      const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);
-      qapf::RandomNumberGenerator random;
-      PhysicalMover mover(*p.locomotion_configuration, random);
-      mover.set_look_direction(direction_of_degrees(0.0f));
-      mover.set_move_vector(from_body_frame(wish, 0.0f));
-      for (int i = 0; i < 60; ++i) mover.update(1.0f / 30.0f);
-      const Ogre::Vector2 v = mover.get_local_velocity();
-      if (v.distance(wish) > 0.01f) continue;  // the limits hold it back
-      ++cases;
-      const std::string what =
-          std::to_string(speed) + " m/s at " + std::to_string(degrees) + " deg";
-      Ogre::Vector2 step = Ogre::Vector2::ZERO;
-      for (const tBlendSlot& slot : mover.get_blend_slots())
-        if (!slot.sample->direction.isZeroLength())
-          step += slot.sample->direction.normalisedCopy() * slot.sample->speed * slot.weight;
-      const float off = degrees_between(step, v);
-      EXPECT_LE(off, 2.0f) << what;
-      if (off > worst) {
-        worst = off;
-        worst_case = what;
-      }
-      std::array<bool, 6> down{};
-      std::array<Ogre::Vector3, 6> start{};
-      qomgal::tPose pose;
-      for (int tick = 0; tick < 60; ++tick) {
-        mover.update(1.0f / 30.0f);
-        mover.get_bones(pose, all, 1.0f);
-        for (std::size_t i = 0; i < 6; ++i) {
-          const Ogre::Vector3 at =
-              vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
-          const bool on = at.y < 0.01f;
-          if (on && !down[i]) start[i] = at;
-          const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
-          if (on && down[i] && slide > worst_slide) {
-            worst_slide = slide;
-            slide_case = what;
+  std::array<int, LOCOMOTION_SET_COUNT> per_set{};
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
+    for (float speed : {0.6f, 1.0f, 1.3f, 2.2f, 4.0f, 5.5f})
+      for (int degrees = -165; degrees <= 180; degrees += 15) {
+        // The keeper's set for the seven-metre throw steps sideways only.
+        if (set == LS_KEEPER_7M && std::abs(degrees) != 90) continue;
+        const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
+        const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);
+        qapf::RandomNumberGenerator random;
+        PhysicalMover mover(*p.locomotion_configuration, random);
+        mover.set_locomotion_set(set);
+        mover.set_requested_set(set);
+        mover.set_look_direction(direction_of_degrees(0.0f));
+        mover.set_move_vector(from_body_frame(wish, 0.0f));
+        for (int i = 0; i < 60; ++i) mover.update(1.0f / 30.0f);
+        const Ogre::Vector2 v = mover.get_local_velocity();
+        if (v.distance(wish) > 0.01f) continue;  // the limits hold it back
+        ++cases;
+        ++per_set[static_cast<std::size_t>(set)];
+        const std::string what = "set " + std::to_string(set) + ", " + std::to_string(speed) +
+                                 " m/s at " + std::to_string(degrees) + " deg";
+        Ogre::Vector2 step = Ogre::Vector2::ZERO;
+        for (const tBlendSlot& slot : mover.get_blend_slots())
+          if (!slot.sample->direction.isZeroLength())
+            step += slot.sample->direction.normalisedCopy() * slot.sample->speed * slot.weight;
+        const float off = degrees_between(step, v);
+        EXPECT_LE(off, 2.0f) << what;
+        if (off > worst) {
+          worst = off;
+          worst_case = what;
+        }
+        std::array<bool, 6> down{};
+        std::array<Ogre::Vector3, 6> start{};
+        qomgal::tPose pose;
+        for (int tick = 0; tick < 60; ++tick) {
+          mover.update(1.0f / 30.0f);
+          mover.get_bones(pose, all, 1.0f);
+          for (std::size_t i = 0; i < 6; ++i) {
+            const Ogre::Vector3 at =
+                vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+            const bool on = at.y < 0.01f;
+            if (on && !down[i]) start[i] = at;
+            const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+            if (on && down[i] && slide > worst_slide) {
+              worst_slide = slide;
+              slide_case = what;
+            }
+            down[i] = on;
           }
-          down[i] = on;
         }
       }
-    }
   EXPECT_GE(cases, 60);
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
+    EXPECT_GE(per_set[static_cast<std::size_t>(set)], set == LS_KEEPER_7M ? 6 : 24)
+        << "set " << set;
   std::cout << "steady velocities: " << cases << " cases, the blended step at most " << worst
             << " deg off the velocity (" << worst_case << "); a sole point slides at most "
             << worst_slide * 100.0f << " cm per contact (" << slide_case << ")\n";
@@ -354,40 +365,57 @@ TEST(MotionFigures, StandingClipsKeepTheArmsStill) {
 }
 
 // Sideways gaits (more to the side than forward) never cross the feet: the
-// left ankle stays 10 cm or more to the left of the right one, and the thighs
-// (capsules of 8 cm) never overlap.
-TEST(MotionFigures, SidewaysGaitsKeepTheLegsApart) {
+// left ankle stays 10 cm or more to the left of the right one. Neither they
+// nor the diagonal gaits (45 degrees off forward or backward) pass one thigh
+// through the other: the thighs' capsules (8 cm) never overlap.
+TEST(MotionFigures, SidewaysAndDiagonalGaitsKeepTheLegsApart) {
   constexpr float THIGH_RADIUS = 0.08f;
-  int sideways = 0;
+  int sideways = 0, diagonal = 0;
   float closest_feet = 1.0f, closest_thighs = 1.0f;
   std::string feet_clip, thigh_clip;
   for (const auto& s : vtest::staged_parametrics().locomotion_configuration->samples) {
-    if (std::fabs(s.direction.x) <= std::fabs(s.direction.y)) continue;
-    ++sideways;
+    const float ax = std::fabs(s.direction.x), ay = std::fabs(s.direction.y);
+    const bool side = ax > ay, slant = ax > 0.3f * ay && ax <= ay;
+    if (!side && !slant) continue;
+    ++(side ? sideways : diagonal);
     const qomgal::AnimationTrack& t = *s.resource->track;
     for (const qomgal::tPose& pose : t.poses) {
-      const float feet = body_point(pose, LEFT_ANKLE_BONE).x - body_point(pose, RIGHT_ANKLE_BONE).x;
       const float thighs =
           segment_distance(body_point(pose, LEFT_UP_LEG), body_point(pose, LEFT_LEG),
                            body_point(pose, RIGHT_UP_LEG), body_point(pose, RIGHT_LEG)) -
           2.0f * THIGH_RADIUS;
-      EXPECT_GE(feet, 0.10f) << t.name;
       EXPECT_GE(thighs, 0.0f) << t.name;
-      if (feet < closest_feet) {
-        closest_feet = feet;
-        feet_clip = t.name;
-      }
       if (thighs < closest_thighs) {
         closest_thighs = thighs;
         thigh_clip = t.name;
       }
+      if (!side) continue;
+      const float feet = body_point(pose, LEFT_ANKLE_BONE).x - body_point(pose, RIGHT_ANKLE_BONE).x;
+      EXPECT_GE(feet, 0.10f) << t.name;
+      if (feet < closest_feet) {
+        closest_feet = feet;
+        feet_clip = t.name;
+      }
     }
   }
   EXPECT_GE(sideways, 10);
+  EXPECT_GE(diagonal, 20);
   std::cout << "sideways gaits: ankles at least " << closest_feet * 100.0f << " cm apart ("
-            << feet_clip << "), thighs at least " << closest_thighs * 100.0f << " cm apart ("
-            << thigh_clip << ")\n";
+            << feet_clip << "); " << sideways + diagonal
+            << " sideways and diagonal gaits: thighs at least " << closest_thighs * 100.0f
+            << " cm apart (" << thigh_clip << ")\n";
 }
+
+namespace {
+
+// The lowest of a foot's sole points.
+float lowest_sole(const qomgal::tPose& pose, int ankle) {
+  float y = std::numeric_limits<float>::max();
+  for (const Ogre::Vector3& p : vtest::sole_points(pose, ankle)) y = std::min(y, p.y);
+  return y;
+}
+
+}  // namespace
 
 // Through the game's mover: a body standing for a while plays its idle
 // variations, and no hand jumps more than 5 cm in a tick as one fades in or
@@ -856,7 +884,8 @@ namespace {
 struct tContact {
   bool down = false;
   bool locomotion = true;
-  bool steady = true;  // the mover played one clip alone, no fade
+  bool steady = true;   // the mover played one clip alone, no fade
+  bool placed = false;  // the game placed the body anew during the contact
   Ogre::Vector3 start = Ogre::Vector3::ZERO;
   float slide = 0.0f;
 };
@@ -868,19 +897,25 @@ float percentile(std::vector<float> v, float p) {
 
 }  // namespace
 
-// Through the game's mover in four seeded computer matches (40 s each): while
-// the players on court move on their locomotion clips, a foot on the floor
-// stays put, also while the body turns about its root or changes pace. Per
-// ground contact of a sole point (heel, toe pad, toe tip; at the player's
-// own scale) the slide from where it touched down: median at most 2 cm, 95th
-// percentile at most 5 cm. It prints the slide of all contacts and of those
-// played at steady clip weights.
+// Through the game's mover in four seeded computer matches (40 s each): a
+// foot on the floor stays put, also while the body turns about its root or
+// changes pace, and while it passes, throws, catches, blocks or holds and
+// fades into such a clip and out of it. Per ground contact of a sole point
+// (heel, toe pad, toe tip; at the player's own scale) of a player on court
+// the slide from where it touched down: over every contact (those the game
+// placed anew aside) median at most 1 cm, 95th percentile at most 5 cm, 99th
+// at most 10 cm; over those on the locomotion clips alone median at most
+// 2 cm and 95th percentile at most 5 cm. It prints those and the contacts
+// played at steady clip weights. While both feet are planted in a special
+// clip (a standing catch, a throw, a block) the body moves at most 5 cm
+// (99th percentile). It prints how far a ball caught in flight lies in the
+// hands off its flight of that tick.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
   ov::register_model_classes();
   static const ov::sb::MatchBuilder builder;
-  std::vector<float> slides, steady_slides;
+  std::vector<float> slides, steady_slides, every, catches, glides;
   for (unsigned seed : {2026u, 1u, 2u, 3u}) {
     ov::sb::tMatchPlan plan;
     plan.seed = seed;
@@ -890,8 +925,22 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
     ov::MatchModel& match = *game->get_match_model();
     std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
     std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
+    // Where the root was when both feet came down in a special clip, and
+    // how far it has gone since while they stay down.
+    std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
+    ov::BallModel& ball = *match.get_ball();
     for (int tick = 0; tick < 30 * 40; ++tick) {
+      // A ball in flight taken into the hands: how far its place in them
+      // lies off its flight of the tick.
+      const ov::BallCollector* holder = ball.get_ball_holder();
+      const Ogre::Vector3 from = ball.get_position(), velocity = ball.get_velocity();
       game->update(game->get_seconds_per_tick());
+      if (!holder && ball.get_ball_holder() && velocity.length() >= 5.0f) {
+        const Ogre::Vector3 to = from + velocity * game->get_seconds_per_tick();
+        const Ogre::Vector3 at = ball.get_position(), line = to - from;
+        const float u = std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f);
+        catches.push_back(at.distance(from + line * u));
+      }
       for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
         for (ov::PlayerModel* p : team->get_players()) {
           ov::movement::MotionController* body = p->get_motion_controller();
@@ -908,6 +957,23 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
           const bool locomotion = body->get_current() == &body->get_mover() &&
                                   body->get_previous() == nullptr && !placed;
           const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
+          bool both = body->get_current() != &body->get_mover() && !placed;
+          for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
+            float low = 1e9f;
+            for (const Ogre::Vector3& q : vtest::sole_points(pose, ankle))
+              low = std::min(low, pose.root_position.y + (q.y - pose.root_position.y) * scale);
+            both = both && low < 0.01f;
+          }
+          const auto glide = planted.find(p);
+          if (both && glide == planted.end()) {
+            planted[p] = {pose.root_position, 0.0f};
+          } else if (both) {
+            const Ogre::Vector3 d = pose.root_position - glide->second.first;
+            glide->second.second = std::max(glide->second.second, Ogre::Vector2(d.x, d.z).length());
+          } else if (glide != planted.end()) {
+            glides.push_back(glide->second.second);
+            planted.erase(glide);
+          }
           for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
             const std::array<Ogre::Vector3, 3> sole = vtest::sole_points(pose, ankle);
             for (int k = 0; k < 3; ++k) {
@@ -915,14 +981,16 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
               tContact& c = contacts[{p, ankle * 3 + k}];
               const bool down = at.y < 0.01f;
               if (down && !c.down) {
-                c = tContact{true, locomotion, steady, at, 0.0f};
+                c = tContact{true, locomotion, steady, placed, at, 0.0f};
               } else if (down) {
                 c.locomotion = c.locomotion && locomotion;
+                c.placed = c.placed || placed;
                 c.steady = c.steady && steady;
                 c.slide =
                     std::max(c.slide, Ogre::Vector2(at.x - c.start.x, at.z - c.start.z).length());
               } else if (c.down) {
                 c.down = false;
+                if (!c.placed) every.push_back(c.slide);
                 if (c.locomotion) slides.push_back(c.slide);
                 if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
               }
@@ -935,10 +1003,89 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   const float median = percentile(slides, 0.5f), high = percentile(slides, 0.95f);
   EXPECT_LE(median, 0.02f);
   EXPECT_LE(high, 0.05f);
-  std::cout << "feet in a seeded match: " << slides.size() << " contacts slide " << median * 100.0f
-            << " cm (median), " << high * 100.0f << " cm (95th percentile), "
+  const float all_median = percentile(every, 0.5f), all_high = percentile(every, 0.95f),
+              all_top = percentile(every, 0.99f);
+  EXPECT_LE(all_median, 0.01f);
+  EXPECT_LE(all_high, 0.05f);
+  EXPECT_LE(all_top, 0.10f);
+  ASSERT_GE(glides.size(), 20u);
+  EXPECT_LE(percentile(glides, 0.99f), 0.05f) << "the body glides over planted feet";
+  std::cout << glides.size() << " times both feet planted in a special clip: the body moves "
+            << percentile(glides, 0.5f) * 100.0f << " cm (median), "
+            << percentile(glides, 0.99f) * 100.0f << " cm (99th), "
+            << percentile(glides, 1.0f) * 100.0f << " cm at most\n";
+  ASSERT_GE(catches.size(), 10u);
+  std::cout << catches.size() << " balls caught in flight: in the hands "
+            << percentile(catches, 0.5f) * 100.0f << " cm off the flight (median), "
+            << percentile(catches, 1.0f) * 100.0f << " cm at most\n";
+  std::cout << "feet in a seeded match: every contact on court (" << every.size() << ") slides "
+            << all_median * 100.0f << " cm (median), " << all_high * 100.0f << " cm (95th), "
+            << all_top * 100.0f << " cm (99th), " << percentile(every, 1.0f) * 100.0f
+            << " cm at most; on the locomotion clips alone " << slides.size() << " contacts slide "
+            << median * 100.0f << " cm (median), " << high * 100.0f << " cm (95th percentile), "
             << percentile(slides, 1.0f) * 100.0f << " cm at most; on one clip alone "
             << steady_slides.size() << " contacts slide "
             << percentile(steady_slides, 0.5f) * 100.0f << " cm (median), "
             << percentile(steady_slides, 0.95f) * 100.0f << " cm (95th percentile)\n";
+}
+
+// Catches thrown or passed on at once move the hand at the release within
+// 20 % of the speed the game gives the ball (shots 22.5 m/s, passes 10 m/s),
+// as the plain throws and passes do.
+TEST(MotionFigures, CatchesPassedOnAtOnceWhipTheBallOut) {
+  tWorst worst;
+  int clips = 0;
+  for (const auto& l : vtest::staged_parametrics().catching->leaves()) {
+    if ((l->class_mask & (4 | 8)) == 0) continue;
+    const qomgal::AnimationTrack& t = *l->resource->track;
+    const qomgal::tAnnotation* release = first_of(t, THROW_BALL);
+    ASSERT_NE(release, nullptr) << t.name;
+    ++clips;
+    const float ball = (l->class_mask & 4) ? 22.5f : 10.0f;
+    const std::vector<float> v = ball_speeds(t);
+    const std::size_t k = static_cast<std::size_t>(release->start * 30.0f);
+    ASSERT_LT(k, v.size()) << t.name;
+    const float off = std::fabs(v[k] - ball) / ball;
+    EXPECT_LE(off, 0.2f) << t.name << ": the hand at " << v[k] << " m/s, the ball at " << ball;
+    worst.see(off, t.name);
+  }
+  EXPECT_GE(clips, 6);
+  std::cout << clips << " catches passed on at once: the hand's release speed at most "
+            << worst.value * 100.0f << " % off the ball's (" << worst.clip << ")\n";
+}
+
+// In flight a jump throw drives the free knee up while the take-off leg
+// trails: at the top of the jump (the hips highest between the last foot's
+// lift-off and the landing) the knees' heights differ by 20 cm or more.
+TEST(MotionFigures, JumpThrowsDriveOneKneeUp) {
+  tWorst least;
+  least.value = 10.0f;
+  int jumps = 0;
+  for (const auto& s : vtest::staged_parametrics().throwing->samples()) {
+    if (!s->jump) continue;
+    ++jumps;
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    std::size_t top = 0;
+    float highest = -1.0f;
+    for (std::size_t f = 0; f < t.frame_count(); ++f) {
+      const float y = vtest::scaled_point(t.poses[f], 1).y;
+      const bool flying = lowest_sole(t.poses[f], LEFT_ANKLE_BONE) >= 0.01f &&
+                          lowest_sole(t.poses[f], RIGHT_ANKLE_BONE) >= 0.01f;
+      if (flying && y > highest) {
+        highest = y;
+        top = f;
+      }
+    }
+    ASSERT_GE(highest, 0.0f) << t.name << " leaves the floor";
+    const float knees = std::fabs(vtest::scaled_point(t.poses[top], LEFT_LEG).y -
+                                  vtest::scaled_point(t.poses[top], RIGHT_LEG).y);
+    EXPECT_GE(knees, 0.2f) << t.name << " frame " << top;
+    if (knees < least.value) {
+      least.value = knees;
+      least.clip = t.name;
+    }
+  }
+  EXPECT_GE(jumps, 8);
+  std::cout << jumps << " jump throws: the knees' heights differ by at least "
+            << least.value * 100.0f << " cm at the top (" << least.clip << ")\n";
 }

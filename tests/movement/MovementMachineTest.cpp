@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <sstream>
 
 using namespace ov::movement;
@@ -160,7 +162,7 @@ TEST_F(MachineFixture, UnsupportedLocomotionRaisesWhenAdvanced) {
   EXPECT_THROW(machine_.update(DT), Ogre::InvalidStateException);
 }
 
-TEST_F(MachineFixture, MoveAndOrientArrivesThenFinishes) {
+TEST_F(MachineFixture, MoveAndOrientArrivesThenFacesThePoint) {
   machine_.move_to_and_orient(at(2, 3), Ogre::Vector3(5, 9, -5));
   auto* task = static_cast<MTMoveToAndOrient*>(machine_.get_current_task());
   ASSERT_NE(task, nullptr);
@@ -174,9 +176,25 @@ TEST_F(MachineFixture, MoveAndOrientArrivesThenFinishes) {
   EXPECT_LT(body().distance({2, 3}), 0.2f);
   EXPECT_EQ(task->get_inner_task().get_locomotion(), MLT_IDLE);
   EXPECT_EQ(listener_.finished, 0);
-  tick();
+  // Then he turns on the spot to face the point, within 10 degrees within a
+  // second of arriving, and the order is done; he keeps facing it.
+  const Ogre::Vector2 point(5, -5);
+  EXPECT_GT(std::fabs(machine_.get_angle_to_point(point)), 90.0f) << "he ran facing +z";
+  int turning = 0;
+  while (listener_.finished == 0 && turning < 60) {
+    tick();
+    ++turning;
+  }
   EXPECT_EQ(listener_.finished, 1);
+  EXPECT_LE(turning, 30);
   EXPECT_TRUE(machine_.is_idle());
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_LE(std::fabs(machine_.get_angle_to_point(point)), 10.0f) << "tick " << i;
+    tick();
+  }
+  EXPECT_LT(body().distance({2, 3}), 0.25f);
+  std::cout << "run there, then face the point: facing it " << turning << " ticks after arriving, "
+            << std::fabs(machine_.get_angle_to_point(point)) << " deg off\n";
 }
 
 TEST_F(MachineFixture, ALockedMoverIsLeftAlone) {

@@ -186,10 +186,15 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
   // poses on clips in memory.)
   const std::uint16_t watched[] = {vtest::LEFT_KNEE, vtest::LEFT_TOE, vtest::RIGHT_TOE,
                                    vtest::bone_handle("Head")};
+  // The foot each watched bone belongs to (-1: none). A foot the hold steps
+  // from where the clip left it to the stride's moves as its step carries
+  // it, in either case: its pace is checked on its own.
+  const int foot_of[] = {0, 0, 1, -1};
   for (const auto& c : cases) {
     // The largest tick-to-tick move of the watched bones in the body's own
     // frame around the hand-back, for a cross-fade of 0.2 s and for none.
     float jump[2] = {0.0f, 0.0f};
+    float step_pace = 0.0f;
     for (int fade = 0; fade < 2; ++fade) {
       auto model = body({1, 2}, 90, LS_RUNNING);
       MotionController& controller = *model->get_motion_controller();
@@ -212,6 +217,7 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
       read(bones);
       bool reached = false;
       int hand_back = -1;
+      bool stepped[2] = {false, false};
       for (int i = 0; i < 90; ++i) {
         const auto* special =
             controller.get_current()->get_kind() == MK_SPECIAL
@@ -237,8 +243,20 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
         Ogre::Vector3 next[4];
         read(next);
         const qomgal::tTransform& now_root = controller.get_root_transform();
+        const FootHold& hold = controller.get_foot_hold();
+        // Stepping in this tick or ending a step.
+        const bool stepping[2] = {hold.is_stepping(0) || stepped[0],
+                                  hold.is_stepping(1) || stepped[1]};
+        stepped[0] = hold.is_stepping(0);
+        stepped[1] = hold.is_stepping(1);
         if (hand_back >= 0 && i <= hand_back + 10) {
-          for (int k = 0; k < 4; ++k) jump[fade] = std::max(jump[fade], next[k].distance(bones[k]));
+          for (int k = 0; k < 4; ++k) {
+            const float moved = next[k].distance(bones[k]);
+            if (foot_of[k] >= 0 && stepping[foot_of[k]])
+              step_pace = std::max(step_pace, moved);
+            else
+              jump[fade] = std::max(jump[fade], moved);
+          }
           EXPECT_LT(now_root.position.distance(root.position), 0.25f) << c.clip << " tick " << i;
           EXPECT_LT(std::fabs(wrap_degrees(heading_of_orientation(now_root.orientation) -
                                            heading_of_orientation(root.orientation))),
@@ -255,9 +273,12 @@ TEST_F(ScenarioFixture, SpecialClipsSlideToTheirTargetAndHandBackWithoutAJump) {
     }
     // Handing back at once moves the legs by the whole difference between the
     // clip's last pose and the stride in one tick; the cross-fade spreads it
-    // over its six ticks.
+    // over its six ticks. (A foot the hold steps moves with its step.)
     EXPECT_LT(jump[0], std::max(0.35f * jump[1], 0.03f))
         << c.clip << ": a jump of " << jump[0] << " against " << jump[1] << " without the fade";
+    // A step swings the foot no faster than a brisk walker's swings it: at
+    // most 15 cm a tick (4.5 m/s).
+    EXPECT_LE(step_pace, 0.15f) << c.clip << ": a step moves the leg " << step_pace << " m a tick";
   }
 }
 

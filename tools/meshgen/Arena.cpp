@@ -6,8 +6,10 @@
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace meshgen {
 
@@ -58,30 +60,60 @@ tFloorPoint floor_point(const tCourtLines& c, float x, float z) {
     const float along = ax <= post ? ax : post + 9.0f * std::atan2(ox, dz);
     if (static_cast<int>(std::floor(along / 0.15f + 0.5f)) % 2 == 0) p.line = true;
   }
-  // 7 m line (1 m) and the keeper's 4 m line (15 cm).
-  if (dz >= 7.0f && dz <= 7.0f + c.line && ax <= 0.5f) p.line = true;
-  if (dz >= 4.0f && dz <= 4.0f + c.line && ax <= 0.075f) p.line = true;
+  // 7 m line (1 m) and the keeper's 4 m line (15 cm), measured as the 6 m
+  // line: their far edge from the goal at 7 and 4 m.
+  if (dz >= 7.0f - c.line && dz <= 7.0f && ax <= 0.5f) p.line = true;
+  if (dz >= 4.0f - c.line && dz <= 4.0f && ax <= 0.075f) p.line = true;
   return p;
 }
 
-// The floor texture: u along z over [-zspan, zspan], v along x over
-// [-xspan, xspan], at the given metres per pixel.
-Image court_texture(const tCourtLines& c, float zspan, float xspan, float metres_per_pixel,
-                    const tColour colours[4]) {
-  const int w = static_cast<int>(std::lround(2 * zspan / metres_per_pixel));
-  const int h = static_cast<int>(std::lround(2 * xspan / metres_per_pixel));
-  Image image(w, h);
-  for (int py = 0; py < h; ++py)
-    for (int px = 0; px < w; ++px) {
+// How much of each floor texel shows each paint (surround, court, goal
+// area, lines): u along z over [-zspan, zspan], v along x over
+// [-xspan, xspan], at the given metres per pixel, 4 x 4 samples a texel, so
+// that a 5 cm line on 2 cm texels paints 2.5 texels' worth.
+struct tCourtCoverage {
+  int w = 0, h = 0;
+  std::vector<std::array<float, 4>> shares;
+};
+
+tCourtCoverage court_coverage(const tCourtLines& c, float zspan, float xspan,
+                              float metres_per_pixel) {
+  constexpr int SAMPLES = 4;
+  constexpr float SHARE = 1.0f / (SAMPLES * SAMPLES);
+  tCourtCoverage cov;
+  cov.w = static_cast<int>(std::lround(2 * zspan / metres_per_pixel));
+  cov.h = static_cast<int>(std::lround(2 * xspan / metres_per_pixel));
+  cov.shares.assign(static_cast<std::size_t>(cov.w) * static_cast<std::size_t>(cov.h),
+                    std::array<float, 4>{});
+  for (int py = 0; py < cov.h; ++py)
+    for (int px = 0; px < cov.w; ++px) {
+      std::array<float, 4>& share =
+          cov.shares[static_cast<std::size_t>(py) * static_cast<std::size_t>(cov.w) +
+                     static_cast<std::size_t>(px)];
+      for (int sy = 0; sy < SAMPLES; ++sy)
+        for (int sx = 0; sx < SAMPLES; ++sx) {
+          const float z = -zspan + (float(px) + (float(sx) + 0.5f) / SAMPLES) * metres_per_pixel;
+          const float x = -xspan + (float(py) + (float(sy) + 0.5f) / SAMPLES) * metres_per_pixel;
+          const tFloorPoint p = floor_point(c, x, z);
+          share[static_cast<std::size_t>(p.line ? 3 : p.region)] += SHARE;
+        }
+    }
+  return cov;
+}
+
+// The floor texture in one court colour.
+Image court_texture(const tCourtCoverage& cov, const tColour colours[4]) {
+  Image image(cov.w, cov.h);
+  for (int py = 0; py < cov.h; ++py)
+    for (int px = 0; px < cov.w; ++px) {
+      const std::array<float, 4>& share =
+          cov.shares[static_cast<std::size_t>(py) * static_cast<std::size_t>(cov.w) +
+                     static_cast<std::size_t>(px)];
       float r = 0, g = 0, b = 0;
-      for (int s = 0; s < 4; ++s) {
-        const float z = -zspan + (float(px) + 0.25f + 0.5f * float(s % 2)) * metres_per_pixel;
-        const float x = -xspan + (float(py) + 0.25f + 0.5f * float(s / 2)) * metres_per_pixel;
-        const tFloorPoint p = floor_point(c, x, z);
-        const tColour& col = p.line ? colours[3] : colours[p.region];
-        r += col.r / 4;
-        g += col.g / 4;
-        b += col.b / 4;
+      for (std::size_t k = 0; k < 4; ++k) {
+        r += colours[k].r * share[k];
+        g += colours[k].g * share[k];
+        b += colours[k].b * share[k];
       }
       image.set(px, py, {r, g, b, 1});
     }
@@ -354,13 +386,13 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
   const float mpp = court.number("court", "texture_cm") / 100.0f;
 
   const std::string tex = "stadium/stadium_big";
+  const tCourtCoverage coverage = court_coverage(lines, zspan, xspan, mpp);
   for (int n = 0; n < 4; ++n) {
     const std::string s = "colour" + std::to_string(n);
     const tColour colours[4] = {
         parse_colour(court.text(s, "surround")), parse_colour(court.text(s, "court")),
         parse_colour(court.text(s, "goal_area")), parse_colour(court.text(s, "lines"))};
-    stage.texture(tex, "field_" + std::to_string(n) + ".png",
-                  court_texture(lines, zspan, xspan, mpp, colours));
+    stage.texture(tex, "field_" + std::to_string(n) + ".png", court_texture(coverage, colours));
   }
 
   tMesh mesh;

@@ -16,6 +16,9 @@ constexpr float ROLL_TIME = 0.1f;
 // the floor and a foot in the air is held in, so that the knee never snaps
 // straight, where a small move of the foot turns the leg's bones far.
 constexpr float LEG_MARGIN = 0.025f;
+// The share of a diagonal gait's angle off forward (or backward) that its
+// hips turn into the travel.
+constexpr float TRAVEL_TURN = 0.8f;
 
 float smooth(float u) {
   u = std::clamp(u, 0.0f, 1.0f);
@@ -172,6 +175,19 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
   const Ogre::Vector3 stride = v * cycle;
   // Arms and pelvis swing with the legs' direction: forward or backward.
   const float sign = v.z < -0.1f ? -1.0f : 1.0f;
+  // A diagonal gait (between about 11 and 46 degrees off forward or
+  // backward, stepping rather than side-stepping) turns the hips into its
+  // travel (most of the way: a blend with a straight clip turns it back
+  // without a jump of the feet) and steps along it as straight gaits do,
+  // the chest kept to the front: each foot keeps to its own line, so the
+  // legs never cross. Its legs are those of the straight gait turned by
+  // `travel`.
+  float travel = 0.0f;
+  if (moving && r.floor_follow >= 0.5f && std::fabs(v.x) > 0.2f * std::fabs(v.z) &&
+      std::fabs(v.x) <= 1.05f * std::fabs(v.z))
+    travel = TRAVEL_TURN * Ogre::Radian(std::atan2(sign * v.x, sign * v.z)).valueDegrees();
+  const Ogre::Quaternion turn = yaw_rotation(travel);
+  const Ogre::Vector3 straight = yaw_rotation(-travel) * stride;
 
   std::vector<float> cap(static_cast<std::size_t>(n));
   clip.frames.resize(static_cast<std::size_t>(n));
@@ -183,14 +199,14 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
       const Ogre::Vector3 centre(0.5f * r.step_width * out, 0.0f, r.foot_forward);
       const float yaw = r.toe_out * out;
       tFootGoal& g = t.feet[side];
-      g.yaw = yaw;
+      g.yaw = yaw + travel;
       if (!moving) {
         g.ankle = centre + Ogre::Vector3(0.0f, body.ankle_height(), 0.0f);
         continue;
       }
       const float s = frac(phase - (side == LEFT ? 0.0f : 0.5f));
-      const tFootState st = foot_at(body, r, centre, yaw, stride, s);
-      g.ankle = st.ankle;
+      const tFootState st = foot_at(body, r, centre, yaw, straight, s);
+      g.ankle = turn * st.ankle;
       g.pitch = st.pitch;
       g.toe_bend = st.toe;
     }
@@ -198,7 +214,7 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
     if (moving) {
       t.pelvis.y = -r.crouch + r.bob * std::cos(2.0f * TAU * (phase - mid));
       t.pelvis.x = (r.duty > 0.5f ? 0.025f : 0.0f) * std::cos(TAU * (phase - mid));
-      t.pelvis_yaw = -r.pelvis_turn * std::cos(TAU * phase) * sign;
+      t.pelvis_yaw = travel - r.pelvis_turn * std::cos(TAU * phase) * sign;
       t.pelvis_roll = (r.duty > 0.5f ? 2.0f : 0.0f) * std::cos(TAU * (phase - mid));
       t.twist = 0.6f * r.pelvis_turn * std::cos(TAU * phase) * sign;
     } else {
