@@ -32,7 +32,9 @@ if ldd "$1" 2>/dev/null | grep -q libasan; then
 fi
 if [ $window -eq 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
-  xvfb-run -a -s "-screen 0 1024x768x24" "${launch[@]}" "$@"
+  # Window suites run side by side: each looks for a free display from a
+  # place of its own, so two seldom race for the same one.
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "${launch[@]}" "$@"
 else
   export SDL_VIDEODRIVER=dummy
   "${launch[@]}" "$@"

@@ -292,6 +292,10 @@ TrackingSphericalCameraController::TrackingSphericalCameraController(ISceneCamer
                                                                      const Targets& targets,
                                                                      qInput::InputManager* input)
     : SphericalCameraController(camera, input) {
+  // From the broadcast side (-x) and above: the sight line to the model
+  // passes over the boards, wherever on the court it stands.
+  set_distance(START_DISTANCE);
+  set_angles(Ogre::Degree(START_THETA_DEGREES).valueRadians(), Ogre::Math::PI);
   set_targets(targets);
 }
 

@@ -197,6 +197,9 @@ class TrackingSphericalCameraController : public SphericalCameraController {
   QAPF_TYPE_RECORD(TrackingSphericalCameraController, SphericalCameraController)
  public:
   using Targets = std::vector<qapf::SmartPtr<PhysicalModel>>;
+  // Where it starts: metres from the model and degrees from the vertical.
+  static constexpr float START_DISTANCE = 9.0f;
+  static constexpr float START_THETA_DEGREES = 55.0f;
 
   TrackingSphericalCameraController(ISceneCamera* camera, const Targets& targets,
                                     qInput::InputManager* input);

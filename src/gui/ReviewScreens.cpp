@@ -121,7 +121,10 @@ void AppMatchReplay::on_frame_end(float seconds) {
     const size_t last = slider_->getScrollRange() > 0 ? slider_->getScrollRange() - 1 : 0;
     slider_->setScrollPosition(std::min(last, size_t(control_.slider_position())));
   }
-  if (host_) host_->set_replay_time(control_.get_back_time());
+  if (host_) {
+    host_->set_replay_time(control_.get_back_time());
+    host_->follow_replay(seconds);
+  }
   show_play_look();
   if (press_counter_ == 1) {
     update_selection();

@@ -29,6 +29,8 @@ class IReplayHost {
   // The application ticks the game only while running.
   virtual void set_game_running(bool running) = 0;
   virtual void set_time_scale(float scale) = 0;
+  // The camera follows the ball the replay draws, for a frame of `seconds`.
+  virtual void follow_replay(float seconds) = 0;
   virtual void resume_sounds() = 0;
   // The first pad's stick along its "left" axis after its dead zone (0
   // without a pad or map), and whether its "r_playpause" button went down

@@ -18,6 +18,8 @@
 #include <qapf/Utf.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace ov {
 
@@ -306,34 +308,37 @@ void AppTournamentHQ::show_statistics(const std::string& value) {
     return std::string();
   };
   const auto percent = [](int c, int n) { return std::to_string(success_rate(c, n)) + "%"; };
-  if (field) {
-    for (std::size_t k = 1; k <= std::min<std::size_t>(t.field_player_stats.size(), 17); ++k) {
+  const auto ratio = [](int a, int b) { return std::to_string(a) + "/" + std::to_string(b); };
+  // One row's cells: the widget's name after the row's prefix, and its text.
+  using tCells = std::initializer_list<std::pair<const char*, std::string>>;
+  const auto fill = [this](const std::string& row, tCells cells) {
+    for (const auto& cell : cells) set_caption(find_widget(row + cell.first), cell.second);
+  };
+  const std::size_t rows = field ? std::min<std::size_t>(t.field_player_stats.size(), 17)
+                                 : std::min<std::size_t>(t.goal_keeper_stats.size(), 3);
+  for (std::size_t k = 1; k <= rows; ++k) {
+    const std::string row = "stats_slot_" + std::to_string(k) + (field ? "_field_" : "_goal_");
+    if (field) {
       const tFieldPlayerStats& r = t.field_player_stats[k - 1];
-      const std::string row = "stats_slot_" + std::to_string(k) + "_field_";
-      set_caption(find_widget(row + "name"), r.name);
-      set_caption(find_widget(row + "goals"), std::to_string(r.goals));
-      set_caption(find_widget(row + "throws"), std::to_string(r.throws));
-      set_caption(find_widget(row + "percent"), percent(r.goals, r.throws));
-      set_caption(find_widget(row + "7m"),
-                  std::to_string(r.seven_m_goals) + "/" + std::to_string(r.seven_m_throws));
-      set_caption(find_widget(row + "2min"), std::to_string(r.time_penalties));
-      set_caption(find_widget(row + "yellow"), std::to_string(r.warning));
-      set_caption(find_widget(row + "red"), std::to_string(r.disqualification));
+      fill(row, {{"name", r.name},
+                 {"goals", std::to_string(r.goals)},
+                 {"throws", std::to_string(r.throws)},
+                 {"percent", percent(r.goals, r.throws)},
+                 {"7m", ratio(r.seven_m_goals, r.seven_m_throws)},
+                 {"2min", std::to_string(r.time_penalties)},
+                 {"yellow", std::to_string(r.warning)},
+                 {"red", std::to_string(r.disqualification)}});
       set_caption(find_widget(row + std::to_string(k)), shirt_of(r.name));
-    }
-  } else {
-    for (std::size_t k = 1; k <= std::min<std::size_t>(t.goal_keeper_stats.size(), 3); ++k) {
+    } else {
       const tGoalkeeperStats& r = t.goal_keeper_stats[k - 1];
-      const std::string row = "stats_slot_" + std::to_string(k) + "_goal_";
-      set_caption(find_widget(row + "name"), r.name);
-      set_caption(find_widget(row + "throw"), std::to_string(r.throws));
-      set_caption(find_widget(row + "halt"), std::to_string(r.hold));
-      set_caption(find_widget(row + "percent"), percent(r.hold, r.throws));
-      set_caption(find_widget(row + "7m"),
-                  std::to_string(r.seven_m_hold) + "/" + std::to_string(r.seven_m_throws));
-      set_caption(find_widget(row + "7m%"), percent(r.seven_m_hold, r.seven_m_throws));
-      set_caption(find_widget(row + "yellow"), std::to_string(r.warning));
-      set_caption(find_widget(row + "red"), std::to_string(r.disqualification));
+      fill(row, {{"name", r.name},
+                 {"throw", std::to_string(r.throws)},
+                 {"halt", std::to_string(r.hold)},
+                 {"percent", percent(r.hold, r.throws)},
+                 {"7m", ratio(r.seven_m_hold, r.seven_m_throws)},
+                 {"7m%", percent(r.seven_m_hold, r.seven_m_throws)},
+                 {"yellow", std::to_string(r.warning)},
+                 {"red", std::to_string(r.disqualification)}});
       set_caption(find_widget(row + std::to_string(k)), shirt_of(r.name));
     }
   }

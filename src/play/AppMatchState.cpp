@@ -25,6 +25,7 @@
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "rendering/MVCRendererOgre3D.h"
+#include "rendering/Ogre3DBallView.h"
 #include "rendering/Ogre3DCamera.h"
 
 #include <qapf/BasicApplication.h>
@@ -111,6 +112,20 @@ const SteeringView& AppMatchState::get_steering_view() const {
 
 MatchCameras* AppMatchState::get_match_cameras() const {
   return screen_->get_match_cameras();
+}
+
+void AppMatchState::follow_replay(float seconds) {
+  MatchCameras* cameras = screen_->get_match_cameras();
+  MVCRendererOgre3D* views = get_match_views();
+  BallModel* ball = game_ ? game_->get_ball() : nullptr;
+  if (!cameras || !views || !ball) return;
+  const auto* drawn =
+      dynamic_cast<const Ogre3DBallView*>(views->find_view(ball->get_instance_id()));
+  if (drawn) cameras->follow_replay(drawn->get_interpolated_state(), seconds);
+}
+
+void AppMatchState::end_replay() {
+  if (MatchCameras* cameras = screen_->get_match_cameras()) cameras->end_replay_camera();
 }
 
 IMatchApplication& AppMatchState::get_match_application() {

@@ -79,6 +79,10 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // Steers the scene camera (the broadcast camera while the match runs).
   CameraManager& get_camera_manager();
   MatchCameras* get_match_cameras() const;
+  // The replay over the match: the camera follows the ball as the replay
+  // draws it, frame by frame, until the replay ends.
+  void follow_replay(float seconds);
+  void end_replay();
   // What the match on screen is made of besides its game.
   const MatchOnScreen& get_screen() const { return *screen_; }
   // The debug keys: the free or the tracking camera on, or back to the

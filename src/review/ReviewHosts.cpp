@@ -64,6 +64,7 @@ float ReplayHost::get_recorded_time() const {
 void ReplayHost::set_replay_mode(bool on) {
   if (MVCRendererOgre3D* r = services_.renderer ? services_.renderer() : nullptr)
     r->set_replay_mode(on);
+  if (!on && services_.end_replay) services_.end_replay();
 }
 
 void ReplayHost::set_replay_time(float seconds) {
@@ -73,6 +74,10 @@ void ReplayHost::set_replay_time(float seconds) {
 
 void ReplayHost::set_game_running(bool running) {
   if (services_.set_game_running) services_.set_game_running(running);
+}
+
+void ReplayHost::follow_replay(float seconds) {
+  if (services_.follow_replay) services_.follow_replay(seconds);
 }
 
 void ReplayHost::set_time_scale(float scale) {

@@ -22,6 +22,7 @@ class ReplayHost : public gui::IReplayHost {
   void set_replay_time(float seconds) override;
   void set_game_running(bool running) override;
   void set_time_scale(float scale) override;
+  void follow_replay(float seconds) override;
   void resume_sounds() override;
   float read_stick(bool& play_pause_pressed) override;
   void listen_to_messages(AppMessageListener* listener, bool on) override;

@@ -32,6 +32,10 @@ struct tReviewServices {
   std::function<MVCRendererOgre3D*()> renderer;
   std::function<void(bool)> set_game_running;
   std::function<void(float)> set_time_scale;
+  // The replay's camera: one frame of following the ball the replay draws
+  // (seconds), and its end; may be empty.
+  std::function<void(float)> follow_replay;
+  std::function<void()> end_replay;
   // true pauses every sound, false resumes them; may be empty.
   std::function<void(bool)> pause_sounds;
   DeviceMaps* device_maps = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/GameReviewScreens.h"
 
+#include "play/AppMatchState.h"
 #include "review/ReviewServices.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
@@ -19,6 +20,12 @@ std::shared_ptr<tReviewServices> make_game_review_services(VovuvozaApplication& 
   services->renderer = [app] { return app->get_main_renderer(); };
   services->set_game_running = [app](bool running) { app->game_running = running; };
   services->set_time_scale = [app](float scale) { app->set_time_scale(scale); };
+  services->follow_replay = [app](float seconds) {
+    if (auto* match = app->get_state<AppMatchState>()) match->follow_replay(seconds);
+  };
+  services->end_replay = [app] {
+    if (auto* match = app->get_state<AppMatchState>()) match->end_replay();
+  };
   // The same output the pause menu pauses through the play host.
   services->pause_sounds = [app](bool paused) {
     if (Sound* sound = app->get_sound()) sound->get_engine().set_all_sounds_paused(paused);

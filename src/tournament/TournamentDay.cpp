@@ -7,29 +7,15 @@ namespace ov {
 
 tPlayedMatch tournament_result(const tMatchSheet& sheet) {
   tPlayedMatch result(sheet.home, sheet.visitor, sheet.goals_home, sheet.goals_visitor);
-  for (const tSheetPlayer& player : sheet.home_players) {
-    if (player.keeper) {
-      tGoalkeeperStats row;
-      row.name = player.name;
-      row.hold = player.hold;
-      row.throws = player.keeper_throws;
-      row.seven_m_hold = player.seven_m_hold;
-      row.seven_m_throws = player.keeper_seven_m_throws;
-      row.warning = player.warning ? 1 : 0;
-      row.disqualification = player.disqualification ? 1 : 0;
-      result.goal_keeper_stats.push_back(row);
-    } else {
-      tFieldPlayerStats row;
-      row.name = player.name;
-      row.goals = player.goals;
-      row.throws = player.throws;
-      row.seven_m_goals = player.seven_m_goals;
-      row.seven_m_throws = player.seven_m_throws;
-      row.time_penalties = player.time_penalties;
-      row.warning = player.warning ? 1 : 0;
-      row.disqualification = player.disqualification ? 1 : 0;
-      result.field_player_stats.push_back(row);
-    }
+  for (const tSheetPlayer& p : sheet.home_players) {
+    const std::int32_t warned = p.warning ? 1 : 0;
+    const std::int32_t sent_off = p.disqualification ? 1 : 0;
+    if (p.keeper)
+      result.goal_keeper_stats.push_back({p.name, p.hold, p.keeper_throws, p.seven_m_hold,
+                                          p.keeper_seven_m_throws, warned, sent_off});
+    else
+      result.field_player_stats.push_back({p.name, p.goals, p.throws, p.seven_m_goals,
+                                           p.seven_m_throws, p.time_penalties, warned, sent_off});
   }
   return result;
 }

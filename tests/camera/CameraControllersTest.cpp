@@ -370,6 +370,49 @@ TEST_F(DebugCameraTest, TheTrackingCameraOrbitsZoomsAndStepsThroughItsModelsUnde
   tracking.set_targets({});
 }
 
+// Switched on, the tracking camera looks at its model from the court's
+// broadcast side, above the boards: a keeper on his goal line, a wing in
+// his corner and the ball at the centre are in the middle of the picture,
+// and the sight line down to their feet passes over every board (the
+// arena's boards stand 12.6 m from the middle line's axis along the sides,
+// 23.2 m behind the goals, 0.9 m high).
+TEST_F(DebugCameraTest, TheTrackingCameraStartsLookingAtItsModelOverTheBoards) {
+  scene::FakeTeamMatch match;
+  scene::TeamGame game(match);
+  ov::PlayerModel* player = game.home->get_field_players()[0];
+  const Vector3 spots[] = {{0, 0, 19.6f}, {-0.5f, 0, -19.8f}, {-9.5f, 0, 19.0f}, {0, 0, 0}};
+  for (const Vector3& spot : spots) {
+    SCOPED_TRACE(spot);
+    ov::CameraManager manager(nullptr, &camera_, &input_);
+    ov::TrackingSphericalCameraController& tracking = manager.get_tracking_camera();
+    player->set_position(spot);
+    tracking.set_targets({qapf::SmartPtr<ov::PhysicalModel>(player)});
+    manager.toggle_tracking_camera();
+    for (int i = 0; i < 3; ++i) {
+      manager.update(1.0f / 30.0f);
+      manager.interpolate(1.0f);
+      manager.frame_update(1.0f / 60.0f);
+    }
+    const tCameraState& shown = camera_.get_current_state();
+    const Vector3 aim = spot + Vector3(0, 1.5f, 0);
+    EXPECT_GT(shown.get_look_vector().dotProduct((shown.position - aim).normalisedCopy()), 0.999f);
+    // Along the sight line from the camera to the feet, wherever it crosses
+    // a board's line it runs above the board.
+    const Vector3 eye = shown.position;
+    for (int i = 0; i <= 1000; ++i) {
+      const Vector3 p = eye + (spot - eye) * (static_cast<float>(i) / 1000.0f);
+      const bool at_board = (std::abs(std::abs(p.x) - 12.6f) < 0.05f && std::abs(p.z) <= 23.2f) ||
+                            (std::abs(std::abs(p.z) - 23.2f) < 0.05f && std::abs(p.x) <= 12.6f);
+      if (at_board) {
+        EXPECT_GT(p.y, 0.9f) << p;
+      }
+    }
+    EXPECT_LT(std::abs(eye.z), 23.2f) << "in front of the boards behind the goals";
+    manager.toggle_tracking_camera();
+    tracking.set_targets({});
+  }
+}
+
 // The camera keys of the game's own key maps, as keymapgen installs them:
 // the keyboard's zoom (W, S), yaw (A, D), pitch (Q, E) and the Shift keys
 // stepping through the models, and each pad through its own map; a binding
@@ -548,6 +591,45 @@ TEST_F(ScriptCameraFailures, AFailingScriptGivesTheDefaultStateAndTheCameraGoesO
   const auto log = vtest::read_script_log();
   EXPECT_GE(vtest::count_lines(log, "broken camera"), 1) << vtest::join_lines(log);
   EXPECT_GE(vtest::count_lines(log, "must return an ov.tCameraState"), 1);
+}
+
+// A replay hands the picture to a camera that follows the ball as the
+// replay draws it, and back to the camera that showed the match.
+using ReplayCamera = ScriptCameraFailures;
+
+TEST_F(ReplayCamera, FollowsTheReplayedBallAndGivesThePictureBack) {
+  start(
+      "import ov\n"
+      "from ogre import Vector3\n"
+      "def init_game_cam(view):\n"
+      "    s = ov.tCameraState()\n"
+      "    p = view.get_interpolated_state().position\n"
+      "    s.move_to_look_at(Vector3(p.x - 20, 9, p.z), None)\n"
+      "    return s\n"
+      "def update_game_cam(state, dt, time, view):\n"
+      "    p = view.get_interpolated_state().position\n"
+      "    state.move_to_look_at(Vector3(p.x - 20, 9, p.z), None)\n"
+      "    return state\n");
+  for (const bool seven : {false, true}) {
+    SCOPED_TRACE(seven ? "seven-metre camera" : "match camera");
+    ov::HeadlessSceneCamera camera;
+    ov::CameraManager manager(nullptr, &camera, nullptr);
+    ov::MatchCameras cameras(manager, &binding_.get_script_methods(), nullptr);
+    cameras.start_match_camera();
+    if (seven) cameras.start_seven_meter_camera(ov::FS_LEFT, 0.0f);
+    ov::ICameraController* shown = manager.get_active_controller();
+    ov::tBallViewState ball;
+    for (float z : {-10.0f, -5.0f, 0.0f, 5.0f, 10.0f}) {
+      ball.position = Vector3(2, 1, z);
+      cameras.follow_replay(ball, 1.0f / 60.0f);
+      EXPECT_TRUE(cameras.is_replaying());
+      EXPECT_EQ(manager.get_active_controller(), cameras.get_replay_camera());
+      EXPECT_EQ(camera.get_current_state().position, Vector3(-18, 9, z));
+    }
+    cameras.end_replay_camera();
+    EXPECT_FALSE(cameras.is_replaying());
+    EXPECT_EQ(manager.get_active_controller(), shown);
+  }
 }
 
 TEST(ScriptCameras, TheSevenMetreCameraBlendsInAndBackToTheMatchCamera) {

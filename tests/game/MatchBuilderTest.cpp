@@ -48,18 +48,25 @@ const ov::sb::MatchBuilder& builder() {
   return built;
 }
 
-// Two computer teams with the game's scripts: short halves, so that the
-// whole match with its half-time and both kick-offs runs in seconds.
-ov::sb::tMatchPlan whole_match_plan() {
+// A match of two computer teams with the game's scripts.
+ov::sb::tMatchPlan match_plan(const char* home, const char* visitor, std::uint32_t seed,
+                              std::int32_t difficulty, std::int32_t half_seconds,
+                              std::int32_t overtime_mode) {
   ov::sb::tMatchPlan plan;
-  plan.home = "DEN";
-  plan.visitor = "ESP";
-  plan.seed = 2026;
-  plan.difficulty = 2;
-  plan.half_time_length = 40;
-  plan.overtime_mode = ov::OM_NONE;
+  plan.home = home;
+  plan.visitor = visitor;
+  plan.seed = seed;
+  plan.difficulty = difficulty;
+  plan.half_time_length = half_seconds;
+  plan.overtime_mode = overtime_mode;
   plan.scripts = ov::bind::python_script_host_factory();
   return plan;
+}
+
+// Short halves, so that the whole match with its half-time and both
+// kick-offs runs in seconds.
+ov::sb::tMatchPlan whole_match_plan() {
+  return match_plan("DEN", "ESP", 2026, 2, 40, ov::OM_NONE);
 }
 
 constexpr int TICK_LIMIT = 30 * 60 * 5;
@@ -345,13 +352,7 @@ VTEST_DIGEST_IN_TWO_PROCESSES(WholeMatch, whole_match_digest())
 static void expect_referees_rules(std::uint32_t seed, bool& shootout) {
   shootout = false;
   {
-    ov::sb::tMatchPlan plan = whole_match_plan();
-    plan.home = "GER";
-    plan.visitor = "FRA";
-    plan.seed = seed;
-    plan.difficulty = 4;
-    plan.half_time_length = 60;
-    plan.overtime_mode = ov::OM_7M;
+    const ov::sb::tMatchPlan plan = match_plan("GER", "FRA", seed, 4, 60, ov::OM_7M);
     qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
     ov::MatchModel& match = *game->get_match_model();
     ov::tMatchStatus last = match.get_status();
@@ -503,13 +504,7 @@ TEST(WholeMatch, FullHalvesTakeEveryFreeThrowAndKickOffInTime) {
   for (std::uint32_t seed = 7; seed < 7 + 8 && (kickoffs < 20 || free_throws < 30) && !HasFailure();
        ++seed) {
     SCOPED_TRACE(seed);
-    ov::sb::tMatchPlan plan = whole_match_plan();
-    plan.home = "SRB";
-    plan.visitor = "GER";
-    plan.seed = seed;
-    plan.difficulty = 4;
-    plan.half_time_length = 1800;
-    plan.overtime_mode = ov::OM_7M;
+    const ov::sb::tMatchPlan plan = match_plan("SRB", "GER", seed, 4, 1800, ov::OM_7M);
     qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
     ov::MatchModel& match = *game->get_match_model();
     RestartWatch watch(match);
@@ -639,13 +634,8 @@ TEST(WholeMatch, TheKickOffPassIsPlayedOnAtOnce) {
       {"GER", "FRA", 5489, 0}, {"GER", "FRA", 5489, 2}, {"ISL", "AUT", 5, 0}, {"DEN", "ESP", 3, 4}};
   for (const auto& m : matches) {
     SCOPED_TRACE(std::string(m.home) + "-" + m.visitor + " seed " + std::to_string(m.seed));
-    ov::sb::tMatchPlan plan = whole_match_plan();
-    plan.home = m.home;
-    plan.visitor = m.visitor;
-    plan.seed = m.seed;
-    plan.difficulty = m.difficulty;
-    plan.half_time_length = 60;
-    plan.overtime_mode = ov::OM_7M;
+    const ov::sb::tMatchPlan plan =
+        match_plan(m.home, m.visitor, m.seed, m.difficulty, 60, ov::OM_7M);
     qapf::SmartPtr<ov::sb::SandboxGame> game = builder().build(plan);
     ov::MatchModel& match = *game->get_match_model();
     auto* kickoff = static_cast<ov::MatchStateKickoff*>(match.get_state(ov::MS_KICKOFF));

@@ -51,6 +51,7 @@ class ReviewHost : public ov::gui::IGuiHost,
   void set_replay_time(float seconds) override { replay_times.push_back(seconds); }
   void set_game_running(bool on) override { running = on; }
   void set_time_scale(float scale) override { time_scale = scale; }
+  void follow_replay(float seconds) override { followed += seconds; }
   void resume_sounds() override { ++sounds_resumed; }
   float read_stick(bool& play_pause) override {
     play_pause = play_pause_once;
@@ -73,6 +74,7 @@ class ReviewHost : public ov::gui::IGuiHost,
   float recorded = 12.0f;
   bool replay_mode = false, running = true, play_pause_once = false;
   float time_scale = 0.5f, stick = 0.0f;
+  float followed = 0.0f;  // seconds the replay's camera was stepped
   int sounds_resumed = 0;
   std::vector<float> replay_times;
   ov::AppMessageListener* listener = nullptr;
@@ -160,8 +162,11 @@ TEST_F(ReviewScreens, TheReplayOpensPausedAtTheLatestMomentAndPlaysByItsButtons)
   EXPECT_EQ(replay->get_selected_button_name(), "play");
   key(replay, KEY_RETURN);
   EXPECT_TRUE(replay->get_control().is_playing());
+  const float followed = host_.followed;
   frames(replay, 2.0f);
   EXPECT_NEAR(host_.replay_times.back(), 10.0f, 1e-3f);
+  // The camera follows the replay every frame.
+  EXPECT_NEAR(host_.followed - followed, 2.0f, 1e-3f);
   EXPECT_EQ(play->getCaption().asUTF8(), "||");
   EXPECT_NEAR(double(bar->getProgressPosition()), 200.0, 2.0);
   EXPECT_NEAR(double(slider->getScrollPosition()), 1000.0, 2.0);

@@ -1,8 +1,9 @@
-// The award scene's tweak panel in the real game under the virtual X server
-// (part of the ctest entry "shell_window"): Ctrl+T opens the panel with the
-// two lights' colours as the user's tweak file holds them, Ctrl+T closes
-// it, Return goes back to the headquarters, and the file then holds every
-// light value with the user's one kept.
+// The award scene started by name in the real game under the virtual X
+// server (part of the ctest entry "shell_window"): the arena with the podium
+// under the swaying camera; Ctrl+T opens the tweak panel with the two
+// lights' colours as the user's tweak file holds them, Ctrl+T closes it,
+// Return goes back to the headquarters, and the file then holds every light
+// value with the user's one kept.
 
 #include "ShellTestSupport.h"
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 const char* const HINT = "Press CTRL+T to toggle TweakUI";
 
-TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
+TEST(WindowStartup, TheAwardScenesTweakPanelAndItsWayBackToTheHeadquarters) {
   const fs::path dir = vtest::scratch_dir("e2e_award_tweaks");
   const fs::path user = vtest::user_dir();
   const fs::path tweaks = user / "TournamentFinalSceneState_tweaks.xml";
@@ -81,6 +82,7 @@ TEST(WindowStartup, TheAwardScenesTweakPanelShowsAndKeepsTheLightColours) {
     EXPECT_EQ(written.get_values().count(name), 1u) << name;
   EXPECT_EQ(std::stof(written.get_value("Sun Colorg", "")->get_value()), 0.25f);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   fs::remove(tweaks);
 }

@@ -9,6 +9,8 @@
 #include "shell/Application.h"
 #include "shell/SandboxHost.h"
 
+#include "FakeSandboxHost.h"
+
 #include <qapf/BasicApplication.h>
 #include <qapf/CommandlineParser.h>
 #include <qapf/TweakGroup.h>
@@ -68,23 +70,10 @@ class ProbeSandbox : public ov::sb::BasicSandboxState<ProbeGame> {
   int activations_ = 0;
 };
 
-class RecordingHost : public ov::sb::ISandboxHost {
+// Each new game gets the next seed: 1, 2, ...
+class RecordingHost : public vtest::FakeSandboxHost {
  public:
-  std::map<std::string, std::string> get_game_parameters() const override {
-    return {{"seed", std::to_string(++seeds_)}};
-  }
-  ov::MVCRendererOgre3D* get_main_renderer() override { return nullptr; }
-  float get_update_interval() const override { return 0.25f; }
-  void set_game(qapf::SmartPtr<ov::BasicGame> game) override { current = game; }
-  void set_game_running(bool on) override { running = on; }
-  ov::AppMessageDispatcher* get_app_messages() override { return &messages; }
-
-  qapf::SmartPtr<ov::BasicGame> current;
-  bool running = false;
-  ov::AppMessageDispatcher messages;
-
- private:
-  mutable int seeds_ = 0;
+  RecordingHost() : FakeSandboxHost(0.25f, [n = 0]() mutable { return std::to_string(++n); }) {}
 };
 
 // Hears the messages while on top, like every screen.

@@ -13,6 +13,8 @@
 #include "player/TeamModel.h"
 #include "sandboxes/SevenMeterState.h"
 
+#include "FakeSandboxHost.h"
+
 #include <qapf/BasicApplication.h>
 
 #include <gtest/gtest.h>
@@ -26,20 +28,9 @@ namespace {
 
 constexpr float TICK = 1.0f / 30.0f;
 
-class SandboxHost : public ov::sb::ISandboxHost {
+class SandboxHost : public vtest::FakeSandboxHost {
  public:
-  std::map<std::string, std::string> get_game_parameters() const override {
-    return {{"seed", "4711"}};
-  }
-  ov::MVCRendererOgre3D* get_main_renderer() override { return nullptr; }
-  float get_update_interval() const override { return TICK; }
-  void set_game(qapf::SmartPtr<ov::BasicGame> game) override { current = game; }
-  void set_game_running(bool on) override { running = on; }
-  ov::AppMessageDispatcher* get_app_messages() override { return &messages; }
-
-  qapf::SmartPtr<ov::BasicGame> current;
-  bool running = false;
-  ov::AppMessageDispatcher messages;
+  SandboxHost() : FakeSandboxHost(TICK, [] { return std::string("4711"); }) {}
 };
 
 class ModeHost : public ov::ISevenMeterModeHost {

@@ -68,12 +68,25 @@ TEST(CameraFigures, AStepOrATurnNoCameraMakesIsACutOutsideTheSpeeds) {
 TEST(CameraFigures, TheBroadcastCameraKeepsTheBallAndMovesSmoothlyInAShortMatch) {
   ASSERT_EQ(chdir(vtest::stage_dir().c_str()), 0);
   camfig::tFigures f;
+  camfig::tFigures replay;
+  int replays = 0;
   for (unsigned seed : {11u, 12u, 13u}) {
     camfig::tMeasureOptions options;
     options.half_time_length = 45;
     options.seed = seed;
-    f.add(camfig::measure_match(options).broadcast);
+    const camfig::tMatchFigures m = camfig::measure_match(options);
+    f.add(m.broadcast);
+    replay.add(m.replay);
+    replays += m.replays;
   }
+  // The replay's camera follows the ball as the replay draws it.
+  std::printf("replays %d, %llu frames, ball in view %.4f, six players in view %.4f\n", replays,
+              static_cast<unsigned long long>(replay.frames), replay.share(replay.ball_inside),
+              replay.open_frames > 0 ? static_cast<double>(replay.open_six_players) /
+                                           static_cast<double>(replay.open_frames)
+                                     : 0.0);
+  ASSERT_GE(replays, 6);
+  EXPECT_GE(replay.share(replay.ball_inside), 0.99);
   ASSERT_GT(f.frames, 15000u);
   EXPECT_GE(f.share(f.ball_inside), 0.99);
   EXPECT_GE(f.share(f.ball_central), 0.97);

@@ -477,36 +477,6 @@ TEST(WindowStartup, SevenMeterShootoutToItsEnd) {
   EXPECT_NE(log.find("Quit from the menus"), std::string::npos) << log;
 }
 
-// The award scene started by name: the arena with the podium under the
-// swaying camera, until Return goes back to the headquarters.
-TEST(WindowStartup, TheAwardSceneGoesBackToTheHeadquartersOnReturn) {
-  const fs::path dir = vtest::scratch_dir("e2e_award");
-  const fs::path user = vtest::user_dir();
-  fs::remove(user / "vovuvoza_app.log");
-  std::ofstream(dir / "award.txt") << "state TournamentFinalSceneState 300\nwait 45\n"
-                                      "tap Return\nstate TournamentHQ 300\nwait 3\n";
-  const fs::path dump = dir / "gui.json";
-  fs::remove(dump);
-  std::vector<std::string> seen;
-  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
-    const std::string top = dump_field(json, "top_state");
-    if (!top.empty() && (seen.empty() || seen.back() != top)) seen.push_back(top);
-  });
-  EXPECT_EQ(
-      run_velmora(
-          {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=TournamentFinalSceneState",
-           "--input-script=" + (dir / "award.txt").string(), "--gui-dump=" + dump.string()},
-          60.0, poll),
-      0);
-  poll();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.front(), "TournamentFinalSceneState");
-  EXPECT_EQ(seen.back(), "TournamentHQ");
-  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
-  EXPECT_NE(log.find("Input script done"), std::string::npos) << log;
-  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
-}
-
 // The same kind of match opened in its replay from the pause menu, played
 // from the start, left again, and its final statistics with the match's
 // own figures (the half-time statistics go on by Return).

@@ -229,9 +229,7 @@ struct tSetupRoad {
 
 // Escape on the controller screen goes back to its set-up, which still
 // answers: the script's last wait is on the set-up after the Escape.
-// Off until it passes: on the merged game the controller screen does not
-// answer the Escape yet (the script waits on the set-up, the top is empty).
-TEST(WindowStartup, DISABLED_EscapeOnTheControllerScreenGoesBackToItsSetup) {
+TEST(WindowStartup, EscapeOnTheControllerScreenGoesBackToItsSetup) {
   const std::vector<tSetupRoad> roads = {
       {"quick_match", "tap Return\nstate FastGameOptions 3000\nwait_ms 300\ntap Return\n",
        "FastGameOptions"},

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -146,3 +149,35 @@ std::vector<ov::tPlayedMatch> kept_tournament_results(const std::string& log) {
 }
 
 }  // namespace vtest
+
+namespace {
+
+// Every test starts with user folders of its own (under the run's TEST_TMPDIR
+// that tools/run-test.sh makes): what one test's game saved, its settings,
+// key maps, tournaments and crash folders, never reaches the next test's
+// game, so each test passes alone and in any order.
+class FreshUserFolders : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& test) override {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    if (!tmp) return;  // outside the test runner the caller's folders stand
+    const std::filesystem::path root = std::filesystem::path(tmp) / "users" /
+                                       (std::string(test.test_suite_name()) + "." + test.name());
+    std::filesystem::remove_all(root);
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_CACHE_HOME", "cache"}};
+    for (const auto& [variable, name] : folders) {
+      const std::filesystem::path folder = root / name;
+      std::filesystem::create_directories(folder);
+      ::setenv(variable, folder.c_str(), 1);
+    }
+  }
+};
+
+const bool fresh_user_folders = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolders);
+  return true;
+}();
+
+}  // namespace

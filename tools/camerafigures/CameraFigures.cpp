@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -269,6 +270,15 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   std::vector<std::pair<float, Ogre::Vector3>> by_distance;
   std::vector<Ogre::Vector3> nearest;
   std::vector<Ogre::Vector3> others;
+  // The ball as each frame drew it, for the replays.
+  struct tDrawnFrame {
+    ov::tBallViewState ball;
+    std::vector<Ogre::Vector3> others;  // in open play; empty else
+  };
+  std::deque<tDrawnFrame> drawn;
+  const std::size_t replay_frames = static_cast<std::size_t>(REPLAY_SECONDS * options.fps);
+  FigureTally replay(options.aspect);
+  double since_replay = 0.0;
   double pending = 0.0;
   while (result.ticks < limit && match.get_status().phase != ov::MP_OVER) {
     pending += frame;
@@ -370,7 +380,39 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
       }
     }
     manager.frame_update(static_cast<float>(frame));
+    drawn.push_back({ball_view.get_interpolated_state(), {}});
+    drawn.back().ball.position = ball_before * (1.0f - alpha) + ball_after * alpha;
+    if (match.get_current_state_id() == ov::MS_PLAYING) {
+      const ov::PlayerModel* holder = dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        if (players[i] == holder) continue;
+        const Ogre::Vector3 at = before[i] * (1.0f - alpha) + after[i] * alpha;
+        drawn.back().others.emplace_back(at.x, 1.0f, at.z);
+      }
+    }
+    if (drawn.size() > replay_frames) drawn.pop_front();
+    since_replay += frame;
+    // The pause menu's replay: the last seconds drawn again, from the
+    // oldest, while the match waits.
+    if (since_replay >= REPLAY_EVERY && drawn.size() == replay_frames &&
+        match.get_current_state_id() == ov::MS_PLAYING) {
+      since_replay = 0.0;
+      ++result.replays;
+      replay.begin_segment();
+      cameras->start_replay_camera(drawn.front().ball);
+      for (const tDrawnFrame& at : drawn) {
+        cameras->follow_replay(at.ball, static_cast<float>(frame));
+        const ov::tCameraState& shown = scene_camera.interpolate(1.0f);
+        replay.add_frame(shown, at.ball.position, {}, frame);
+        if (!at.others.empty()) replay.add_open_play(shown, at.others);
+      }
+      cameras->end_replay_camera();
+      broadcast.begin_segment();
+      seven.begin_segment();
+      shootout.begin_segment();
+    }
   }
+  result.replay = replay.get_figures();
   result.broadcast = broadcast.get_figures();
   result.seven_metre = seven.get_figures();
   result.shootout = shootout.get_figures();

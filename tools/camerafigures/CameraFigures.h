@@ -87,6 +87,10 @@ struct tMatchFigures {
   tFigures broadcast;
   tFigures seven_metre;  // the throws of the match
   tFigures shootout;     // the throws of a seven-metre decision
+  // Replays of the last REPLAY_SECONDS of open play, taken every
+  // REPLAY_EVERY seconds of the match as the pause menu's replay plays them.
+  tFigures replay;
+  int replays = 0;
   int seven_metre_throws = 0;
   std::uint64_t ticks = 0;
   int home_goals = 0;
@@ -101,6 +105,9 @@ struct tMeasureOptions {
   double fps = 60.0;
   double aspect = 16.0 / 9.0;
 };
+
+constexpr double REPLAY_SECONDS = 10.0;
+constexpr double REPLAY_EVERY = 30.0;
 
 // Runs one match from the staged game folder (the working folder).
 tMatchFigures measure_match(const tMeasureOptions& options);

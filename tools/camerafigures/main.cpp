@@ -1,7 +1,8 @@
 // camerafigures: what the match cameras show, measured without a window.
 // Runs seeded computer-against-computer matches with the game's scripts
 // under the camera manager at a fixed frame rate and 16:9, and prints for
-// the broadcast camera and the seven-metre camera: the share of frames with
+// the broadcast camera, the seven-metre camera and the replay's camera
+// (the last 10 s replayed every 30 s of the match): the share of frames with
 // the ball inside the picture and inside its central 80 %, the share whose
 // box around the ball and its four nearest players spans 20-70 % of the
 // width, and the turn rate and angular acceleration outside cuts.
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     camfig::tFigures broadcast;
     camfig::tFigures seven;
     camfig::tFigures shootout;
+    camfig::tFigures replay;
     int throws = 0;
     const unsigned first_seed = options.seed;
     static const char* const pairs[][2] = {{"GER", "FRA"}, {"DEN", "ESP"}, {"NOR", "SWE"}};
@@ -119,16 +121,19 @@ int main(int argc, char** argv) {
       print("  broadcast", f.broadcast);
       print("  seven_metre", f.seven_metre);
       if (f.shootout.frames > 0) print("  shootout", f.shootout);
+      if (f.replay.frames > 0) print("  replay", f.replay);
       std::fflush(stdout);
       broadcast.add(f.broadcast);
       seven.add(f.seven_metre);
       shootout.add(f.shootout);
+      replay.add(f.replay);
       throws += f.seven_metre_throws;
     }
     std::printf("all %d matches, %d seven-metre throws\n", matches, throws);
     print("  broadcast", broadcast);
     print("  seven_metre", seven);
     print("  shootout", shootout);
+    print("  replay", replay);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "camerafigures: %s\n", e.what());
     std::fflush(stdout);
