@@ -119,9 +119,15 @@ void BasicGame::update(float dt) {
     if (still_listed(get_views(), view))
       if (View* v = dynamic_cast<View*>(view)) v->pre_update(dt);
 
-  for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk_, get_models()))
-    if (!model->is_detached())
-      if (Model* m = dynamic_cast<Model*>(model.get())) m->begin_tick();
+  // The walk's copy is the list the casts were found for: by position.
+  refresh_model_casts();
+  {
+    std::size_t i = 0;
+    for (const auto& model : tWalk<qapf::SmartPtr<qapf::GenericModel>>(model_walk_, get_models())) {
+      Model* m = tick_models_[i++];
+      if (m && !model->is_detached()) m->begin_tick();
+    }
+  }
 
   separate_players();
   collision_manager_->update(dt);
@@ -148,21 +154,26 @@ void BasicGame::update(float dt) {
       if (View* v = dynamic_cast<View*>(view)) v->post_update(dt);
 }
 
-void BasicGame::separate_players() {
-  // The game's bodies in model order, found again only when the model list
-  // changed (a cross cast per model and tick costs more than the rest).
+void BasicGame::refresh_model_casts() {
   const auto& models = get_models();
-  bool same = models.size() == separable_ids_.size();
+  bool same = models.size() == cast_models_.size();
   for (std::size_t i = 0; same && i < models.size(); ++i)
-    same = models[i]->get_instance_id() == separable_ids_[i];
-  if (!same) {
-    separable_ids_.clear();
-    separables_.clear();
-    for (const auto& model : models) {
-      separable_ids_.push_back(model->get_instance_id());
-      separables_.push_back(dynamic_cast<Separable*>(model.get()));
-    }
+    same = models[i].get() == cast_models_[i].first &&
+           models[i]->get_instance_id() == cast_models_[i].second;
+  if (same) return;
+  cast_models_.clear();
+  tick_models_.clear();
+  separables_.clear();
+  for (const auto& model : models) {
+    cast_models_.emplace_back(model.get(), model->get_instance_id());
+    tick_models_.push_back(dynamic_cast<Model*>(model.get()));
+    separables_.push_back(dynamic_cast<Separable*>(model.get()));
   }
+}
+
+void BasicGame::separate_players() {
+  // The game's bodies in model order.
+  refresh_model_casts();
   std::vector<Separable*>& bodies = separation_walk_;
   bodies.clear();
   bodies.reserve(20);

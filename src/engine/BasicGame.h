@@ -20,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ov {
@@ -139,8 +140,13 @@ class BasicGame : public qapf::Game {
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk_;
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk_;
   std::vector<Separable*> separation_walk_;
-  // Each model's separable part (or null), by the models' instance ids.
-  std::vector<int> separable_ids_;
+  // Each model's game model and separable part (or null), found again only
+  // when the model list changed (a cross cast per model and tick cost more
+  // than the tick's own begin step): the list as it was, by object and
+  // instance id.
+  void refresh_model_casts();
+  std::vector<std::pair<const qapf::GenericModel*, int>> cast_models_;
+  std::vector<Model*> tick_models_;
   std::vector<Separable*> separables_;
 };
 

@@ -30,7 +30,12 @@ void Model::set_active(bool value) {
 }
 
 BasicGame* Model::get_game() const {
-  return dynamic_cast<BasicGame*>(get_environment());
+  qapf::Environment* environment = get_environment();
+  if (environment != cast_environment_) {
+    cast_environment_ = environment;
+    cast_game_ = dynamic_cast<BasicGame*>(environment);
+  }
+  return cast_game_;
 }
 
 qapf::RandomNumberGenerator& Model::get_random_generator() const {

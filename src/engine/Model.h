@@ -64,6 +64,10 @@ class Model : public qapf::GameModel {
 
  private:
   bool active_ = true;
+  // get_game's cross cast, made again only when the environment changes
+  // (the tick asks for the game many times).
+  mutable const qapf::Environment* cast_environment_ = nullptr;
+  mutable BasicGame* cast_game_ = nullptr;
 };
 
 }  // namespace ov

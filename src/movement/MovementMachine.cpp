@@ -120,11 +120,16 @@ void MovementMachine::serialize(qapf::tArchive& archive) {
   movement::write_vector3(archive, halt_position_);
   archive.write<bool>(reserved_flag_);
   movement::write_vector3(archive, halt_position_);
+}
+
+void MovementMachine::write_tasks(qapf::tArchive& archive) {
   std::int32_t current = -1;
   for (std::size_t i = 0; i < tasks_.size(); ++i)
     if (tasks_[i].get() == current_task_) current = static_cast<std::int32_t>(i);
   archive.write<std::int32_t>(current);
-  for (auto& task : tasks_) task->serialize(archive);
+  // Only the running task: the others are not read until an order sets
+  // them up again from its start.
+  if (current_task_) current_task_->serialize(archive);
 }
 
 void MovementMachine::deserialize(qapf::tArchive& archive) {
@@ -133,16 +138,21 @@ void MovementMachine::deserialize(qapf::tArchive& archive) {
   movement::read_vector3(archive);  // the first copy of the halt position
   const bool reserved = archive.read<bool>();
   const Ogre::Vector3 halt = movement::read_vector3(archive);
-  const std::int32_t current = archive.read<std::int32_t>();
-  if (current < -1 || current >= static_cast<std::int32_t>(tasks_.size()))
-    throw qapf::ArchiveException("movement machine: the stream names no task " +
-                                 std::to_string(current));
-  for (auto& task : tasks_) task->deserialize(archive);
   reference_transform_ = reference;
   idle_ = idle;
   halt_position_ = halt;
   reserved_flag_ = reserved;
-  current_task_ = current < 0 ? nullptr : tasks_[static_cast<std::size_t>(current)].get();
+}
+
+void MovementMachine::read_tasks(qapf::tArchive& archive) {
+  const std::int32_t current = archive.read<std::int32_t>();
+  if (current < -1 || current >= static_cast<std::int32_t>(tasks_.size()))
+    throw qapf::ArchiveException("movement machine: the stream names no task " +
+                                 std::to_string(current));
+  movement::MovementTask* task =
+      current < 0 ? nullptr : tasks_[static_cast<std::size_t>(current)].get();
+  if (task) task->deserialize(archive);
+  current_task_ = task;
 }
 
 }  // namespace ov

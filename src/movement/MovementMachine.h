@@ -65,12 +65,16 @@ class MovementMachine : public qapf::GenericListenerRegistrar<MovementListener> 
   const Ogre::Vector3& get_halt_position() const { return halt_position_; }
   void set_halt_position(const Ogre::Vector3& p) { halt_position_ = p; }
 
-  // The 54-byte head (reference transform, idle, halt position, reserved
-  // flag, halt position again), then the current task's id (-1 for none)
-  // and the state of the three tasks, so that a stream read back goes on
-  // with the same order.
+  // The machine's 54-byte record: reference transform, idle, halt
+  // position, reserved flag, halt position again.
   void serialize(qapf::tArchive& archive);
   void deserialize(qapf::tArchive& archive);
+  // What a snapshot adds once, beside the record (which the player's record
+  // holds twice): the current task's id (-1 for none) and that task's
+  // state, so that a stream read back goes on with the same order (a task
+  // that does not run is set up afresh by the order that starts it).
+  void write_tasks(qapf::tArchive& archive);
+  void read_tasks(qapf::tArchive& archive);
 
  private:
   // Reports the current order aborted if it has not finished, and counts the

@@ -55,8 +55,6 @@ void SkeletonAnimatedModel::serialize(qapf::tArchive& archive) {
   PhysicalModel::serialize(archive);
   if (!archive.out || !has_body()) return;
   movement_machine_->serialize(archive);
-  motion_controller_->write_state(archive);
-  movement::write_vector3(archive, measured_velocity_);
 }
 
 void SkeletonAnimatedModel::deserialize(qapf::tArchive& archive) {
@@ -66,6 +64,20 @@ void SkeletonAnimatedModel::deserialize(qapf::tArchive& archive) {
       !movement::is_finite(velocity_))
     throw qapf::ArchiveException("animated body: the stream's position is no number");
   movement_machine_->deserialize(archive);
+}
+
+void SkeletonAnimatedModel::serialize_replay_state(qapf::tArchive& archive) {
+  PhysicalModel::serialize_replay_state(archive);
+  if (!archive.out || !has_body()) return;
+  movement_machine_->write_tasks(archive);
+  motion_controller_->write_state(archive);
+  movement::write_vector3(archive, measured_velocity_);
+}
+
+void SkeletonAnimatedModel::deserialize_replay_state(qapf::tArchive& archive) {
+  PhysicalModel::deserialize_replay_state(archive);
+  if (!archive.in || !has_body()) return;
+  movement_machine_->read_tasks(archive);
   motion_controller_->read_state(archive, playback_context_);
   measured_velocity_ = movement::read_vector3(archive);
 }

@@ -54,12 +54,17 @@ class SkeletonAnimatedModel : public PhysicalModel {
   SkeletonAnimatedModel(qapf::Environment* game, const movement::tBodySetup& body);
   ~SkeletonAnimatedModel() override;
 
-  // The physical part, then the movement machine's stream and the motion
-  // controller's state (with a body). A body's stream whose numbers are no
-  // numbers, or that names no such module, task or clip, raises
-  // qapf::ArchiveException (std::runtime_error for an unknown clip or bone).
+  // The physical part, then the movement machine's record (with a body).
+  // A position that is no number raises qapf::ArchiveException.
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
+  // With a body: the movement machine's tasks, the motion controller's state
+  // and the measured velocity, written once in a snapshot (the player's
+  // record holds the body's record twice). A stream whose numbers are no
+  // numbers, or that names no such module, task or clip, raises
+  // qapf::ArchiveException (std::runtime_error for an unknown clip or bone).
+  void serialize_replay_state(qapf::tArchive& archive) override;
+  void deserialize_replay_state(qapf::tArchive& archive) override;
   // The physical update, the movement machine, the motion controller; the
   // position becomes the pose root's. A root that is not a number is logged
   // and the model keeps (and puts the body back to) its last finite position.

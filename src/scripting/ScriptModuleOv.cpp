@@ -213,6 +213,45 @@ void register_models() {
             }
             return positions;
           })
+      // For a pass from the holder to the candidate, over the field players
+      // as get_field_positions_2d lists them: the smallest squared distance
+      // to the candidate, starting from room2; how many stand within the
+      // squared lane width of the way (not those that near its end); and
+      // the pass's squared length. The pass rating's walk over the
+      // opponents, in the script's double arithmetic and order, so its
+      // figures are the same as when the script walked them itself.
+      .def(
+          "measure_pass_lane",
+          +[](const tTeamRef& r, const tPlayerRef& holder, const tPlayerRef& candidate,
+              double room2, double lane_width2) {
+            const Ogre::Vector2 from = player_of(holder).get_position_2d();
+            const Ogre::Vector2 to = player_of(candidate).get_position_2d();
+            const double hx = static_cast<double>(from.x);
+            const double hy = static_cast<double>(from.y);
+            const double cx = static_cast<double>(to.x);
+            const double cy = static_cast<double>(to.y);
+            const double span_x = cx - hx;
+            const double span_y = cy - hy;
+            const double length2 = span_x * span_x + span_y * span_y;
+            double nearest2 = room2;
+            int blockers = 0;
+            for (PlayerModel* player : team_of(r).get_field_players()) {
+              const Ogre::Vector2 p = player->get_position_2d();
+              const double ox = static_cast<double>(p.x);
+              const double oy = static_cast<double>(p.y);
+              const double dx = ox - cx;
+              const double dy = oy - cy;
+              const double d2 = dx * dx + dy * dy;
+              if (d2 < nearest2) nearest2 = d2;
+              if (d2 < lane_width2 || length2 <= 1e-9) continue;
+              double t = ((ox - hx) * span_x + (oy - hy) * span_y) / length2;
+              t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+              const double lx = ox - (hx + span_x * t);
+              const double ly = oy - (hy + span_y * t);
+              if (lx * lx + ly * ly < lane_width2) ++blockers;
+            }
+            return bp::make_tuple(nearest2, blockers, length2);
+          })
       // The same with the keeper last: everybody of the team on the court.
       .def(
           "get_court_positions_2d",

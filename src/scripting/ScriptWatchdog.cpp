@@ -21,7 +21,11 @@ std::atomic<std::uint64_t> g_run{0};
 // The guarded thread's processor time: a call held up by a loaded machine
 // (its thread not running) is not taken for a stuck script.
 std::atomic<clockid_t> g_clock{CLOCK_MONOTONIC};
-std::atomic<std::int64_t> g_run_start{0};  // nanoseconds of g_clock
+// When the watcher first saw the run, in nanoseconds of g_clock: the
+// guarded thread never reads its processor clock itself (a system call,
+// dearer than a short script call), so a run is timed from the watcher's
+// first look, at most one poll after it began.
+std::atomic<std::int64_t> g_run_start{0};
 std::atomic<std::int64_t> g_limit_ms{ScriptWatchdog::DEFAULT_LIMIT.count()};
 std::uint64_t g_warned_run = 0;  // the run that had its TimeoutError (main thread only)
 int g_depth = 0;                 // main thread only
@@ -65,10 +69,16 @@ class Watcher {
   void watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     const auto poll = std::chrono::milliseconds(10);
+    std::uint64_t timed = 0;  // the run whose start is in g_run_start
     for (;;) {
       wake_.wait_for(lock, poll);
       const std::uint64_t run = g_run.load();
       if ((run & 1u) == 0) continue;
+      if (run != timed) {
+        timed = run;
+        g_run_start.store(now_ns());
+        continue;
+      }
       if (elapsed() < std::chrono::milliseconds(g_limit_ms.load())) continue;
       lock.unlock();
       interrupt(run);
@@ -112,10 +122,13 @@ std::chrono::milliseconds ScriptWatchdog::get_limit() {
 ScriptWatchdog::Guard::Guard() : outermost_(g_depth++ == 0) {
   if (!outermost_) return;
   ensure_watcher();
-  clockid_t clock = CLOCK_MONOTONIC;
-  if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_MONOTONIC;
+  // The thread's clock is found once; guards run on one thread.
+  thread_local const clockid_t clock = [] {
+    clockid_t id = CLOCK_MONOTONIC;
+    if (pthread_getcpuclockid(pthread_self(), &id) != 0) id = CLOCK_MONOTONIC;
+    return id;
+  }();
   g_clock.store(clock);
-  g_run_start.store(now_ns());
   g_run.fetch_add(1);
 }
 

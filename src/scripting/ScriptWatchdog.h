@@ -2,7 +2,9 @@
 // Ends script code that runs too long. While a guard lives, a background
 // thread watches the processor time of the guarded thread (a call held up
 // by a loaded machine or a sleep does not count); once the guarded run has
-// taken longer than the limit, a TimeoutError is raised inside the script at its next bytecode
+// taken longer than the limit (timed from the watcher's first look at it,
+// at most one 10 ms poll late, so that a guard costs the call no clock
+// read), a TimeoutError is raised inside the script at its next bytecode
 // (again at every check while the script swallows it), so a script stuck
 // in a loop gives its caller the default instead of hanging the match.
 // Long loops inside one built-in call (sum(range(10**12))) are not

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -76,16 +77,29 @@ int main(int argc, char** argv) {
     ov::VovuvozaApplication::tOptions options;
     options.start_state = "SplashScreens";
     options.process_start = process_start;
+    // Developer option "frame-clock": the loop's clock counts rendered
+    // frames, 60 to the second, instead of time, so that a frame does the
+    // same work however slowly it runs (the frame-instruction benchmark
+    // runs the game under an instruction counter).
+    const ov::VovuvozaApplication* counted = nullptr;
+    if (parser.has_option("frame-clock")) {
+      options.counter = [&counted]() -> std::int64_t {
+        return counted ? static_cast<std::int64_t>(counted->get_frame_count()) : 0;
+      };
+      options.counter_frequency = 60;
+    }
     double first_frame = 0.0;
     double quit_time = 0.0;
     {
       auto application = std::make_unique<ov::VovuvozaApplication>(parser, options);
+      counted = application.get();
       const std::unique_ptr<ov::GameServices> services =
           ov::plug_in_game_services(*application, parser);
       status = application->execute();
       if (status == 0 && services->input->script_failed()) status = 1;
       first_frame = application->get_first_frame_seconds();
       quit_time = application->get_quit_time();
+      counted = nullptr;
       ov::g_log << "Check for memory leaks" << qapf::logging::info;
     }
     // Developer option: the start and shut-down times, for the benchmark.

@@ -13,6 +13,7 @@
 #include "engine/Snapshot.h"
 #include "engine/StoredReplay.h"
 #include "match/ModelClasses.h"
+#include "movement/MovementMachine.h"
 
 #include <OgreException.h>
 #include <qapf/Archive.h>
@@ -605,7 +606,8 @@ TEST(MatchReplay, ASnapshotWithFewerPlayersOnCourtReadsIntoAFullTeam) {
 
 TEST(MatchReplay, APlayerRecordHoldsTwoEqualBodyRecordsWrittenOrStreamed) {
   // The snapshot writer copies the body record for its second place; the
-  // per-value stream of the snapshot comparison writes it twice.
+  // per-value stream of the snapshot comparison writes it twice. The record
+  // holds nothing more than the documented parts, so the copy costs little.
   ov::register_model_classes();
   scene::tMatchGameSetup setup;
   setup.animated = true;  // bodies with a movement machine and a motion
@@ -631,7 +633,14 @@ TEST(MatchReplay, APlayerRecordHoldsTwoEqualBodyRecordsWrittenOrStreamed) {
       qapf::tArchive body_archive(body_stream);
       player->ov::BallCollector::serialize(body_archive);
       const std::string body = body_stream.str();
-      ASSERT_GT(body.size(), 100u);
+      // The body's record is the documented one: the physical part, the
+      // movement machine's 54 bytes and the time without the ball; what the
+      // body adds to go on exactly is in the replay state, written once.
+      std::ostringstream physical_stream;
+      qapf::tArchive physical_archive(physical_stream);
+      player->ov::PhysicalModel::serialize(physical_archive);
+      ASSERT_EQ(body.size(),
+                physical_stream.str().size() + ov::MovementMachine::STREAM_HEAD_BYTES + 4);
       const std::size_t first = ov::snapshot::DATA_BEGIN.size();
       ASSERT_GT(written.size(), first + 2 * body.size() + 1);
       EXPECT_EQ(written.substr(first, body.size()), body);

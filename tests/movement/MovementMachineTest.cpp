@@ -279,7 +279,7 @@ TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
   qapf::tArchive out(static_cast<std::ostream&>(bytes));
   machine_.serialize(out);
   const std::string s = bytes.str();
-  ASSERT_GT(s.size(), MovementMachine::STREAM_HEAD_BYTES);
+  ASSERT_EQ(s.size(), MovementMachine::STREAM_HEAD_BYTES) << "the record is its head alone";
   auto f = [&](std::size_t at) {
     float v;
     std::memcpy(&v, s.data() + at, 4);
@@ -292,6 +292,21 @@ TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
   EXPECT_EQ(s[41], 0) << "the reserved flag";
   EXPECT_EQ(f(50), 3.0f) << "the halt position again";
 
+  // The running order goes once beside the record: its task's id, then
+  // that task's state alone.
+  std::stringstream task_bytes;
+  qapf::tArchive task_out(static_cast<std::ostream&>(task_bytes));
+  machine_.write_tasks(task_out);
+  const std::string t = task_bytes.str();
+  std::int32_t current = -1;
+  ASSERT_GE(t.size(), 4u);
+  std::memcpy(&current, t.data(), 4);
+  EXPECT_EQ(current, MovementMachine::MT_MOVE_TO);
+  std::stringstream move_bytes;
+  qapf::tArchive move_out(static_cast<std::ostream&>(move_bytes));
+  machine_.get_current_task()->serialize(move_out);
+  EXPECT_EQ(t.substr(4), move_bytes.str());
+
   // Read into a machine on a twin body: it carries on with the order.
   qapf::RandomNumberGenerator twin_random;
   MotionController twin(data_->configuration(), twin_random);
@@ -303,6 +318,8 @@ TEST_F(MachineFixture, StreamHasItsHeadAndGoesOnWithTheOrder) {
   MovementMachine copy(twin);
   qapf::tArchive in(static_cast<std::istream&>(bytes));
   copy.deserialize(in);
+  qapf::tArchive tasks_in(static_cast<std::istream&>(task_bytes));
+  copy.read_tasks(tasks_in);
   EXPECT_EQ(copy.get_current_task(), copy.get_task(MovementMachine::MT_MOVE_TO));
   EXPECT_EQ(copy.get_halt_position(), Ogre::Vector3(1, 2, 3));
   const auto* task = static_cast<const MTMoveTo*>(copy.get_current_task());

@@ -149,6 +149,7 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
     std::stringstream bytes;
     qapf::tArchive out(static_cast<std::ostream&>(bytes));
     a->serialize(out);
+    a->serialize_replay_state(out);
     first->get_random().serialize(out);
 
     qapf::SmartPtr<ov::BasicGame> second(new ov::BasicGame());
@@ -157,6 +158,7 @@ TEST_F(ModelFixture, AReplayStreamRestoresTheSameMotion) {
     b->set_playback_read_context(&context);
     qapf::tArchive in(static_cast<std::istream&>(bytes));
     b->deserialize(in);
+    b->deserialize_replay_state(in);
     second->get_random().serialize(in);
     EXPECT_EQ(b->get_position(), a->get_position()) << c.situation;
     for (int i = 0; i < 60; ++i) {
@@ -193,11 +195,13 @@ TEST(GameBody, ASnapshotMidClipReadsBackWithoutAContextOfItsOwn) {
   std::stringstream bytes;
   qapf::tArchive out(static_cast<std::ostream&>(bytes));
   a->serialize(out);
+  a->serialize_replay_state(out);
   qapf::SmartPtr<ov::BasicGame> second(new ov::BasicGame());
   second->initialize({{"seed", "5"}});
   auto b = second->create_model<SkeletonAnimatedModel>(&data);
   qapf::tArchive in(static_cast<std::istream&>(bytes));
   ASSERT_NO_THROW(b->deserialize(in));
+  ASSERT_NO_THROW(b->deserialize_replay_state(in));
   for (int i = 0; i < 30; ++i) {
     first->update(DT);
     second->update(DT);
@@ -242,20 +246,24 @@ TEST_F(ModelFixture, DamagedStreamsAreRefused) {
   std::stringstream good;
   qapf::tArchive out(static_cast<std::ostream&>(good));
   model_->serialize(out);
+  const std::size_t record = good.str().size();
+  model_->serialize_replay_state(out);
   const std::string bytes = good.str();
-  // Where the parts begin: the physical part (36 bytes), the machine, then
-  // the controller with the mover first.
-  std::stringstream machine_bytes;
-  qapf::tArchive machine_out(static_cast<std::ostream&>(machine_bytes));
-  model_->get_movement_machine()->serialize(machine_out);
-  const std::size_t machine = 36, mover = machine + machine_bytes.str().size();
-  const std::size_t move_to_task = machine + MovementMachine::STREAM_HEAD_BYTES + 4;
+  // Where the parts begin: the physical part (36 bytes) and the machine's
+  // record; beside it the running task's id and state, then the controller
+  // with the mover first.
+  std::stringstream task_bytes;
+  qapf::tArchive task_out(static_cast<std::ostream&>(task_bytes));
+  model_->get_movement_machine()->write_tasks(task_out);
+  ASSERT_EQ(record, 36 + MovementMachine::STREAM_HEAD_BYTES);
+  const std::size_t move_to_task = record + 4, mover = record + task_bytes.str().size();
   struct {
     const char* what;
     std::size_t at;
     std::uint32_t value;
   } cases[] = {
-      {"task id", machine + MovementMachine::STREAM_HEAD_BYTES, 9},
+      {"position", 0, 0x7fc00000u},
+      {"task id", record, 9},
       {"locomotion of the move", move_to_task + 1 + 28, 77},
       {"target of the move", move_to_task + 1, 0x7fc00000u},
       {"speed factor", mover, 0x7fc00000u},
@@ -270,13 +278,22 @@ TEST_F(ModelFixture, DamagedStreamsAreRefused) {
     std::stringstream in_bytes(damaged);
     qapf::tArchive in(static_cast<std::istream&>(in_bytes));
     auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
-    EXPECT_THROW(copy->deserialize(in), qapf::ArchiveException) << c.what;
+    EXPECT_THROW(
+        {
+          copy->deserialize(in);
+          copy->deserialize_replay_state(in);
+        },
+        qapf::ArchiveException)
+        << c.what;
     game_->remove_model(copy.get());
   }
   std::stringstream in_bytes(bytes);
   qapf::tArchive in(static_cast<std::istream&>(in_bytes));
   auto copy = game_->create_model<SkeletonAnimatedModel>(data_->body());
-  EXPECT_NO_THROW(copy->deserialize(in)) << "the undamaged stream reads";
+  EXPECT_NO_THROW({
+    copy->deserialize(in);
+    copy->deserialize_replay_state(in);
+  }) << "the undamaged stream reads";
   EXPECT_EQ(copy->get_position(), model_->get_position());
 }
 

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace bp = boost::python;
 using ov::bind::PythonBinding;
@@ -103,6 +105,88 @@ TEST_F(GameScriptAnswers, PassRatingPrefersFreeTeamMatesCloserToTheGoal) {
   }
   EXPECT_LT(methods().rate_pass_partner(holder, holder), 0.0f);
   EXPECT_LT(methods().rate_pass_partner(holder, visitor(1)), 0.0f) << "never to an opponent";
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+// The walk over the opponents that the pass rating leaves to the game gives
+// the figures of the walk written in the script, bit for bit, so that no
+// rating and no match changes: an opponent in the lane, one marking the
+// receiver at the lane's end, one behind the holder, one on the way's line
+// beyond the receiver, a pass of no length, opponents far off.
+TEST_F(GameScriptAnswers, PassLaneFiguresAreThoseOfTheScriptsOwnWalk) {
+  bp::object ns = binding_.get_namespace();
+  bp::exec(
+      "def walked(holder, candidate, room2, lane2):\n"
+      "    s, e = holder.get_position_2d(), candidate.get_position_2d()\n"
+      "    hx, hy, cx, cy = s.x, s.y, e.x, e.y\n"
+      "    span_x, span_y = cx - hx, cy - hy\n"
+      "    length2 = span_x * span_x + span_y * span_y\n"
+      "    nearest2, blockers = room2, 0\n"
+      "    for ox, oy in candidate.get_team().get_enemy_team().get_field_positions_2d():\n"
+      "        dx, dy = ox - cx, oy - cy\n"
+      "        d2 = dx * dx + dy * dy\n"
+      "        if d2 < nearest2:\n"
+      "            nearest2 = d2\n"
+      "        if d2 < lane2 or length2 <= 1e-9:\n"
+      "            continue\n"
+      "        t = ((ox - hx) * span_x + (oy - hy) * span_y) / length2\n"
+      "        t = 0.0 if t < 0.0 else 1.0 if t > 1.0 else t\n"
+      "        lx, ly = ox - (hx + span_x * t), oy - (hy + span_y * t)\n"
+      "        if lx * lx + ly * ly < lane2:\n"
+      "            blockers += 1\n"
+      "    return (nearest2, blockers, length2)\n"
+      "def measured(holder, candidate, room2, lane2):\n"
+      "    return candidate.get_team().get_enemy_team().measure_pass_lane(\n"
+      "        holder, candidate, room2, lane2)\n",
+      ns, ns);
+  ov::PlayerModel* holder = home(0);
+  ov::PlayerModel* receiver = home(1);
+  const struct {
+    const char* name;
+    Ogre::Vector3 holder;
+    Ogre::Vector3 receiver;
+    std::vector<Ogre::Vector3> opponents;
+    int blockers;
+  } cases[] = {
+      {"one in the lane", {0.3f, 0, 0.1f}, {-6.7f, 0, -6.2f}, {{-3.1f, 0, -2.9f}}, 1},
+      {"one marking the receiver", {1, 0, 2}, {4.5f, 0, -8}, {{4.9f, 0, -8.3f}}, 0},
+      {"one behind the holder", {0, 0, 0}, {0, 0, -9}, {{0.2f, 0, 0.7f}}, 1},
+      {"one beyond the receiver", {0, 0, 0}, {0, 0, -9}, {{0.1f, 0, -10.6f}}, 0},
+      {"a pass of no length", {2, 0, 3}, {2, 0, 3}, {{2.4f, 0, 3.3f}, {5, 0, 5}}, 0},
+      {"all far off",
+       {-3.3f, 0, 1.7f},
+       {5.1f, 0, -11.9f},
+       {{9.5f, 0, 19}, {-9.1f, 0, 18.2f}, {0.7f, 0, 15}},
+       0},
+      {"three in a crowded lane",
+       {-1, 0, 6},
+       {7, 0, -10},
+       {{0.1f, 0, 3.9f}, {2.8f, 0, -1.7f}, {5.4f, 0, -6.6f}, {6.7f, 0, -9.6f}},
+       3},
+  };
+  for (const auto& c : cases) {
+    place(holder, c.holder);
+    place(receiver, c.receiver);
+    const int opponents = static_cast<int>(game_->visitor->get_field_players().size());
+    for (int i = 0; i < opponents; ++i)
+      place(visitor(i), i < static_cast<int>(c.opponents.size())
+                            ? c.opponents[static_cast<std::size_t>(i)]
+                            : Ogre::Vector3(9.5f, 0, 19.0f + static_cast<float>(i)));
+    for (double room2 : {16.0, 0.25})
+      for (double lane2 : {1.0, 2.25}) {
+        const bp::object args = bp::make_tuple(ov::bind::to_script(holder),
+                                               ov::bind::to_script(receiver), room2, lane2);
+        const bp::object expected = ns["walked"](*args);
+        const bp::object got = ns["measured"](*args);
+        EXPECT_TRUE(bp::extract<bool>(expected == got)())
+            << c.name << " room2 " << room2 << " lane2 " << lane2 << ": walked "
+            << bp::extract<std::string>(bp::str(expected))() << ", measured "
+            << bp::extract<std::string>(bp::str(got))();
+        if (room2 == 16.0 && lane2 == 1.0) {
+          EXPECT_EQ(bp::extract<int>(got[1])(), c.blockers) << c.name;
+        }
+      }
+  }
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }
 
