@@ -54,7 +54,10 @@ struct tThrowFixtureOf {
     setup.thrower = seven_field_player(f.visitor);
     setup.keeper = f.home.get_keeper();
     setup.application = application;
-    throw_sequence.set_finished_callback([this] { ++finished; });
+    throw_sequence.set_finished_callback([this] {
+      goal_at_end = throw_sequence.is_goal();
+      ++finished;
+    });
     throw_sequence.set_thrown_callback([this] { ++thrown; });
   }
   static scene::tMatchGameSetup seeded(unsigned seed) {
@@ -74,6 +77,18 @@ struct tThrowFixtureOf {
     return throw_sequence.get_state() == state;
   }
   void update() { throw_sequence.update(1.0f / 30.0f); }
+  // One tick of the match and the throw.
+  void tick() {
+    f.raw_tick();
+    update();
+  }
+  // Starts the throw and runs it until the ball has left the thrower's hand.
+  bool start_and_throw() {
+    start();
+    if (!run_to(SevenMeter::SM_THROWING)) return false;
+    for (int i = 0; i < 30 * 10 && !throw_sequence.is_thrown(); ++i) tick();
+    return throw_sequence.is_thrown();
+  }
 
   tMatchFixture f;
   RecordingAgents agents;
@@ -83,6 +98,7 @@ struct tThrowFixtureOf {
   ov::tSevenMeterThrowSetup setup;
   int finished = 0;
   int thrown = 0;
+  bool goal_at_end = false;  // the throw's verdict when it finished
 };
 
 using tThrowFixture = tThrowFixtureOf<ov::StandInSevenMeterMotion>;
@@ -279,10 +295,7 @@ TEST(SevenMeter, ThrowFliesAtTheAimAndEndsOnceTheBallHasLeftTheGoalArea) {
   t.start();
   ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
   // The game runs from here: the ball flies.
-  for (int i = 0; i < 30 * 10 && t.finished == 0; ++i) {
-    t.f.raw_tick();
-    t.update();
-  }
+  for (int i = 0; i < 30 * 10 && t.finished == 0; ++i) t.tick();
   EXPECT_EQ(t.thrown, 1);
   EXPECT_EQ(t.finished, 1);
   EXPECT_FALSE(t.throw_sequence.is_active());
@@ -308,33 +321,19 @@ TEST(SevenMeter, ABallCrossingTheGoalLineEndsTheThrowOnceTheGoalIsKnown) {
       SCOPED_TRACE(std::to_string(in_match) + " across " + std::to_string(across));
       tThrowFixture t;
       t.setup.end_on_ball_event = in_match;
-      bool goal_at_end = false;
-      t.throw_sequence.set_finished_callback([&] {
-        goal_at_end = t.throw_sequence.is_goal();
-        ++t.finished;
-      });
-      t.start();
-      ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
-      for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
-        t.f.raw_tick();
-        t.update();
-      }
-      ASSERT_TRUE(t.throw_sequence.is_thrown());
+      ASSERT_TRUE(t.start_and_throw());
       // The ball creeps over the line behind the keeper at 2 m/s.
       const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
       t.f.ball.set_position(Ogre::Vector3(across, 1.0f, 19.6f * s));
       t.f.ball.set_velocity(Ogre::Vector3(0.0f, 1.0f, 2.0f * s));
       GoalEar ear;
       t.f.ball.add_listener(&ear);
-      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
-        t.f.raw_tick();
-        t.update();
-      }
+      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) t.tick();
       t.f.raw_tick(15);
       t.f.ball.remove_listener(&ear);
       ASSERT_EQ(t.finished, 1);
       EXPECT_EQ(ear.goals, across == 0.0f ? 1 : 0);
-      EXPECT_EQ(goal_at_end, across == 0.0f);
+      EXPECT_EQ(t.goal_at_end, across == 0.0f);
     }
 }
 
@@ -347,18 +346,7 @@ TEST(SevenMeter, AThrownBallOffThePostOrTheKeeperIsWatchedToItsOutcome) {
       SCOPED_TRACE(testing::Message() << "event " << event << (goes_in ? " in" : " out"));
       tThrowFixture t;
       t.setup.end_on_ball_event = true;
-      bool goal_at_end = false;
-      t.throw_sequence.set_finished_callback([&] {
-        goal_at_end = t.throw_sequence.is_goal();
-        ++t.finished;
-      });
-      t.start();
-      ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
-      for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
-        t.f.raw_tick();
-        t.update();
-      }
-      ASSERT_TRUE(t.throw_sequence.is_thrown());
+      ASSERT_TRUE(t.start_and_throw());
       ASSERT_EQ(t.finished, 0);
       // Off the inside of the post (or the keeper's arm) on the goal line.
       const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
@@ -366,12 +354,9 @@ TEST(SevenMeter, AThrownBallOffThePostOrTheKeeperIsWatchedToItsOutcome) {
       t.f.ball.set_velocity(Ogre::Vector3(-1.0f, 0.5f, (goes_in ? 3.0f : -6.0f) * s));
       t.throw_sequence.on_ball_event(event, nullptr);
       EXPECT_NE(t.throw_sequence.get_state(), SevenMeter::SM_OVER);
-      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
-        t.f.raw_tick();
-        t.update();
-      }
+      for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) t.tick();
       ASSERT_EQ(t.finished, 1);
-      EXPECT_EQ(goal_at_end, goes_in);
+      EXPECT_EQ(t.goal_at_end, goes_in);
     }
 }
 
@@ -403,21 +388,12 @@ TEST(SevenMeter, AHumanKeepersSaveIsLogged) {
           qapf::SmartPtr<ov::IGameController>(new ov::StandInHumanController(human));
     }
     LogCapture log;
-    t.start();
-    ASSERT_TRUE(t.run_to(SevenMeter::SM_THROWING));
-    for (int i = 0; i < 30 * 10 && !t.throw_sequence.is_thrown(); ++i) {
-      t.f.raw_tick();
-      t.update();
-    }
-    ASSERT_TRUE(t.throw_sequence.is_thrown());
+    ASSERT_TRUE(t.start_and_throw());
     const float s = t.setup.side == ov::FS_LEFT ? 1.0f : -1.0f;
     t.f.ball.set_position(Ogre::Vector3(0.5f, 1.0f, 19.0f * s));
     t.f.ball.set_velocity(Ogre::Vector3(0.0f, 0.5f, (c.goes_in ? 6.0f : -6.0f) * s));
     if (c.touched) t.throw_sequence.on_ball_event(ov::BE_PLAYER, t.setup.keeper);
-    for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) {
-      t.f.raw_tick();
-      t.update();
-    }
+    for (int i = 0; i < 30 * 5 && t.finished == 0; ++i) t.tick();
     ASSERT_EQ(t.finished, 1);
     EXPECT_EQ(t.throw_sequence.is_goal(), c.goes_in);
     const std::string line = "Human save: " + t.setup.keeper->get_entry().get_short_name();
