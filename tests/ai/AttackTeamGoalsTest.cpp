@@ -82,6 +82,18 @@ class PrepareAttackGoalTest : public ::testing::Test {
     scene_.ball().set_ball_holder(&p);
     scene_.ball().set_ball_owner(&home());
   }
+  // A fresh build-up with the ball given to the keeper: whom he passes to,
+  // nullptr when he does not pass.
+  ov::PlayerModel* keepers_pass(ov::PlayerModel& keeper) {
+    PrepareAttackGoal goal(&home());
+    goal.activate();
+    goal.update(0.01f);
+    goal.choose_target();
+    give_ball(keeper);
+    goal.update(0.01f);
+    if (next_goal(keeper) != AG_PASS) return nullptr;
+    return scene_.setup.passes[&keeper].receiver;
+  }
   // The goal's line (home attacks the goal at z = -20) put across the court
   // at z = -8, 4 m apart, with the pass target at its right end; the
   // visitors parked at the side line when asked.
@@ -180,14 +192,7 @@ TEST_F(PrepareAttackGoalTest, TheKeeperPassesToTheNearestFieldPlayer) {
   vtest::tTeamGoalScene::place(keeper, 0.0f, 18.0f);
   ov::PlayerModel& near = *home().get_field_players()[4];
   vtest::tTeamGoalScene::place(near, 2.0f, 14.0f);
-  PrepareAttackGoal goal(&home());
-  goal.activate();
-  goal.update(0.01f);
-  goal.choose_target();
-  give_ball(keeper);
-  goal.update(0.01f);
-  EXPECT_EQ(next_goal(keeper), AG_PASS);
-  EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &near);
+  EXPECT_EQ(keepers_pass(keeper), &near);
 }
 
 TEST_F(PrepareAttackGoalTest, WingsRunAheadWhenTheBallIsWonDeepAndGetTheLongBall) {
@@ -365,14 +370,7 @@ TEST_F(PrepareAttackGoalTest, ATeamMateOnHisWayOffGetsNoPass) {
       vtest::tTeamGoalScene::place(next, -3.0f, 13.0f);
       vtest::agent(nearest).set_next_goal_id(leaving);
       vtest::agent(nearest).set_accepts_goals(false);
-      PrepareAttackGoal goal(&home());
-      goal.activate();
-      goal.update(0.01f);
-      goal.choose_target();
-      give_ball(keeper);
-      goal.update(0.01f);
-      EXPECT_EQ(next_goal(keeper), AG_PASS);
-      EXPECT_EQ(scene_.setup.passes[&keeper].receiver, &next);
+      EXPECT_EQ(keepers_pass(keeper), &next);
       vtest::agent(nearest).set_accepts_goals(true);
       vtest::agent(nearest).set_next_goal_id(AG_NONE);
     }
