@@ -202,8 +202,9 @@ TEST(WindowStartup, AHumanThrowsInTheSevenMetreDuel) {
     const std::string log = vtest::read_text(user / "vovuvoza_app.log");
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("Shoot-out over: "), std::string::npos) << log;
-    // The home side throws every other attempt, at least five times.
-    EXPECT_GE(duel_count(log, "Human throw: "), 4) << log;
+    // The home side throws every other attempt: at least three times, as
+    // a shoot-out of five throws a side is decided at 3:0 at the earliest.
+    EXPECT_GE(duel_count(log, "Human throw: "), 3) << log;
     EXPECT_GE(duel_count(log, "Human goal: "), 1) << log;
     EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   }
