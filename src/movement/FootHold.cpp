@@ -262,9 +262,7 @@ bool FootHold::needs_legs(const PhysicalMover* mover, const qomgal::tTransform& 
   // A still body on steady clips keeps its correction as it is (its idle
   // clips keep the feet in place); while the clips' weights still settle
   // after a stop, they move the feet and the hold follows them.
-  for (const tBlendSlot& slot : mover->get_blend_slots())
-    if (slot.raw_weight != slot.target) return true;
-  return false;
+  return !mover->is_settled();
 }
 
 void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt) {
