@@ -22,6 +22,24 @@ inline Ogre::Quaternion nlerp_shortest(float t, const Ogre::Quaternion& p,
   return Ogre::Quaternion(factor * w, factor * x, factor * y, factor * z);
 }
 
+// The normalised-linear step from identity towards q by t (the general
+// formula with identity put in: only the exact simplifications).
+inline Ogre::Quaternion nlerp_from_identity(float t, const Ogre::Quaternion& q) {
+  const float cosine = 1.0f * q.w + 0.0f * q.x + 0.0f * q.y + 0.0f * q.z;
+  const float s = cosine < 0.0f ? -1.0f : 1.0f;
+  const float w = 1.0f + t * (s * q.w - 1.0f), x = 0.0f + t * (s * q.x - 0.0f),
+              y = 0.0f + t * (s * q.y - 0.0f), z = 0.0f + t * (s * q.z - 0.0f);
+  const float factor = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
+  return Ogre::Quaternion(w * factor, x * factor, y * factor, z * factor);
+}
+
+// The Hamilton product p q.
+inline Ogre::Quaternion hamilton(const Ogre::Quaternion& p, const Ogre::Quaternion& q) {
+  return Ogre::Quaternion(
+      p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+      p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
+}
+
 }  // namespace
 
 SimpleTrack::SimpleTrack(std::uint32_t uid_, std::size_t frame_count)
@@ -88,6 +106,36 @@ void AnimationTrack::sample_bones(float time, const std::uint8_t* elements, std:
     const Ogre::Vector3& u = p.bone_positions[k];
     const Ogre::Vector3& v = q.bone_positions[k];
     out.bone_positions[k] = Ogre::Vector3(u.x * s + v.x * t, u.y * s + v.y * t, u.z * s + v.z * t);
+  }
+}
+
+void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
+                               bool onto_binding, tPose& out) const {
+  std::size_t a, b;
+  float t;
+  locate(time, a, b, t);
+  const tPose& p = poses[a];
+  const tPose& q = poses[b];
+  const float s = 1.0f - t;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t k = elements[i];
+    if (k >= POSE_BONE_COUNT) continue;
+    const Ogre::Quaternion sampled =
+        nlerp_shortest(t, p.bone_orientations[k], q.bone_orientations[k]);
+    const Ogre::Vector3& u = p.bone_positions[k];
+    const Ogre::Vector3& v = q.bone_positions[k];
+    const float x = u.x * s + v.x * t, y = u.y * s + v.y * t, z = u.z * s + v.z * t;
+    const Ogre::Quaternion step = nlerp_from_identity(w, sampled);
+    Ogre::Vector3& at = out.bone_positions[k];
+    if (onto_binding) {
+      // Identity times the step is the step itself: none of its parts is
+      // a negative zero.
+      out.bone_orientations[k] = step;
+      at = Ogre::Vector3(0.0f + x * w, 0.0f + y * w, 0.0f + z * w);
+    } else {
+      out.bone_orientations[k] = hamilton(out.bone_orientations[k], step);
+      at = Ogre::Vector3(at.x + x * w, at.y + y * w, at.z + z * w);
+    }
   }
 }
 

@@ -465,17 +465,20 @@ void PhysicalMover::weigh(float dt) {
 }
 
 void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
-  reset_bones(pose, bones);
   pose.weight = 0.0f;
+  // The first clip is added onto the binding pose without reading it.
+  bool first = true;
   for (int i : live_) {
     const tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
     if (!(slot.weight > SAMPLED_WEIGHT)) continue;
     const tLocomotionSample& s = *slot.sample;
     if (!s.resource || !s.resource->track) continue;
     const qomgal::AnimationTrack& track = *s.resource->track;
-    track.sample_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, sample_);
-    accumulate_bones(pose, sample_, slot.weight * w, bones);
+    track.add_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, slot.weight * w,
+                    first, pose);
+    first = false;
   }
+  if (first) reset_bones(pose, bones);
   // An idle variation fades in over its first IDLE_BLEND seconds and out
   // over its last.
   if (const tIdleVariation* idle = get_idle_variation()) {
