@@ -47,7 +47,7 @@ Ogre::Quaternion unit_inverse(const Ogre::Quaternion& q) {
   return Ogre::Quaternion(q.w, -q.x, -q.y, -q.z);
 }
 
-Ogre::Quaternion normalised(const Ogre::Quaternion& q) {
+inline Ogre::Quaternion normalised(const Ogre::Quaternion& q) {
   const float f = 1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
   return Ogre::Quaternion(q.w * f, q.x * f, q.y * f, q.z * f);
 }
@@ -68,9 +68,27 @@ Ogre::Quaternion arc(const Ogre::Vector3& a, const Ogre::Vector3& b) {
   return normalised(Ogre::Quaternion(1.0f + d, c.x, c.y, c.z));
 }
 
+// Whether the rotation is the identity but for the signs of its zeros.
+inline bool is_identity(const Ogre::Quaternion& q) {
+  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+}
+
+inline bool has_no_zero(const Ogre::Quaternion& q) {
+  return q.w != 0.0f && q.x != 0.0f && q.y != 0.0f && q.z != 0.0f;
+}
+
+// multiply(p, q) where one of them is usually the identity (the rig binds
+// every bone unturned): the other one itself when it has no zero part, as
+// the product then is bit for bit.
+inline Ogre::Quaternion times(const Ogre::Quaternion& p, const Ogre::Quaternion& q) {
+  if (is_identity(p) && has_no_zero(q)) return q;
+  if (is_identity(q) && has_no_zero(p)) return p;
+  return multiply(p, q);
+}
+
 qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
                          const qomgal::tPose& pose, std::uint16_t handle) {
-  const Ogre::Quaternion q = multiply(binding.orientation, pose.bone_orientations[handle - 1u]);
+  const Ogre::Quaternion q = times(binding.orientation, pose.bone_orientations[handle - 1u]);
   const Ogre::Vector3 v = binding.position + pose.bone_positions[handle - 1u];
   return qomgal::tTransform(parent.position + rotate(parent.orientation, v),
                             multiply(parent.orientation, q));
@@ -105,6 +123,8 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
   heel_ = Ogre::Vector3(0.0f, -height, -0.06f * RIG_PER_METRE);
   toe_pad_ = Ogre::Vector3(0.0f, -height - toe, 0.0f);
   toe_tip_ = Ogre::Vector3(0.0f, -height - toe, 0.07f * RIG_PER_METRE);
+  heel_reach_ = heel_.length();
+  toe_reach_ = std::max(toe_pad_.length(), toe_tip_.length());
   table_ = &table;
   return true;
 }
@@ -114,7 +134,7 @@ void FootHold::reset() {
   placed_ = false;
 }
 
-Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
+inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
   return Ogre::Vector3(root_.x + (model.x - root_.x) * scale_,
                        root_.y + (model.y - root_.y) * scale_,
                        root_.z + (model.z - root_.z) * scale_);
@@ -130,7 +150,7 @@ qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   }
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
-                       multiply(root.orientation, pose.root_orientation));
+                       times(root.orientation, pose.root_orientation));
   for (std::size_t i = length - 1; i-- > 0;) t = child(t, table_->bindings[path[i]], pose, path[i]);
   return t;
 }
@@ -164,7 +184,7 @@ float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
   // directly, the toe points through the toe joint.
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
   const float joint = (table_->bindings[toe].position + pose.bone_positions[toe - 1u]).length();
-  return std::max(heel_.length(), joint + std::max(toe_pad_.length(), toe_tip_.length()));
+  return std::max(heel_reach_, joint + toe_reach_);
 }
 
 std::array<Ogre::Vector3, 3> FootHold::soles_of(const tLeg& leg) const {
@@ -204,15 +224,15 @@ FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, c
   out.knee.orientation = normalised(multiply(swing, multiply(knee_turn, leg.knee.orientation)));
   out.ankle.position = hip + rotate(swing, bent - hip);
   const Ogre::Quaternion turn = turn_about_y(foot.turn);
-  out.ankle.orientation = normalised(multiply(turn, leg.ankle.orientation));
+  out.ankle.orientation = normalised(times(turn, leg.ankle.orientation));
   if (toe) {
     out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
-    out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
+    out.toe.orientation = normalised(times(turn, leg.toe.orientation));
   }
   // The local rotations that give those placements.
   auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
                    const Ogre::Quaternion& placed) {
-    const Ogre::Quaternion above = multiply(parent, table_->bindings[handle].orientation);
+    const Ogre::Quaternion above = times(parent, table_->bindings[handle].orientation);
     pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
   };
   local(leg.parent.orientation, handles[0], out.thigh.orientation);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ov {
 namespace movement {
@@ -95,6 +96,19 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
         ray_slowest_[i] = std::min(ray_slowest_[i], o.direction.length());
     }
   }
+  // Per set: its slowest moving clip and the slowest of its rays' slowest
+  // clips (none: 0 and infinity).
+  set_slowest_.fill(0.0f);
+  set_slowest_ray_.fill(std::numeric_limits<float>::infinity());
+  for (std::size_t set = 0; set < set_slots_.size(); ++set)
+    for (int i : set_slots_[set]) {
+      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+      if (!shape.moving) continue;
+      if (set_slowest_[set] == 0.0f || shape.length < set_slowest_[set])
+        set_slowest_[set] = shape.length;
+      set_slowest_ray_[set] =
+          std::min(set_slowest_ray_[set], ray_slowest_[static_cast<std::size_t>(i)]);
+    }
   idle_countdown_ = draw_countdown();
   // The nearest running clip starts at full weight.
   aim();
@@ -305,19 +319,10 @@ void PhysicalMover::aim_shares() {
   // Rays whose slowest clip is far faster than the body are left out while
   // slower rays are near: a sprint's stride at walking speed would
   // shuffle its feet.
-  bool slow_rays = false;
-  float slowest = 0.0f;  // the set's slowest moving clip
-  for (int i : in_set)
-    if (shapes_[static_cast<std::size_t>(i)].moving &&
-        (slowest == 0.0f || shapes_[static_cast<std::size_t>(i)].length < slowest))
-      slowest = shapes_[static_cast<std::size_t>(i)].length;
+  const float slowest = set_slowest_[static_cast<std::size_t>(locomotion_set_)];
   const float fast = FAST_RAY * std::max(speed, slowest);
-  for (int i : in_set)
-    if (shapes_[static_cast<std::size_t>(i)].moving &&
-        ray_slowest_[static_cast<std::size_t>(i)] <= fast) {
-      slow_rays = true;
-      break;
-    }
+  // Some moving clip's ray is slow enough.
+  bool slow_rays = set_slowest_ray_[static_cast<std::size_t>(locomotion_set_)] <= fast;
   auto bracket = [&] {
     below = -Ogre::Math::TWO_PI;
     above = Ogre::Math::TWO_PI;

@@ -174,6 +174,10 @@ class PhysicalMover : public MotionControllerModule {
   // Per set: its slots in file order, and its first standing clip (-1: none).
   std::array<std::vector<int>, LOCOMOTION_SET_COUNT> set_slots_;
   std::array<int, LOCOMOTION_SET_COUNT> standing_{};
+  // Per set: its slowest moving clip (0: none) and the slowest clip of its
+  // slowest ray (infinity: none), fixed data the shares read.
+  std::array<float, LOCOMOTION_SET_COUNT> set_slowest_{};
+  std::array<float, LOCOMOTION_SET_COUNT> set_slowest_ray_{};
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   float heading_ = 0.0f;
