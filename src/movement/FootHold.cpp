@@ -68,27 +68,30 @@ Ogre::Quaternion arc(const Ogre::Vector3& a, const Ogre::Vector3& b) {
   return normalised(Ogre::Quaternion(1.0f + d, c.x, c.y, c.z));
 }
 
-// Whether the rotation is the identity but for the signs of its zeros.
-inline bool is_identity(const Ogre::Quaternion& q) {
-  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+// Exactly the identity, zeros without sign.
+bool is_unit(const Ogre::Quaternion& q) {
+  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && !std::signbit(q.x) &&
+         !std::signbit(q.y) && !std::signbit(q.z);
 }
 
-inline bool has_no_zero(const Ogre::Quaternion& q) {
-  return q.w != 0.0f && q.x != 0.0f && q.y != 0.0f && q.z != 0.0f;
+// multiply(identity, q) and multiply(q, identity) with the identity's parts
+// written in: the same operations less the products by one, which are exact.
+inline Ogre::Quaternion unit_times(const Ogre::Quaternion& q) {
+  return Ogre::Quaternion(
+      q.w - 0.0f * q.x - 0.0f * q.y - 0.0f * q.z, q.x + 0.0f * q.w + 0.0f * q.z - 0.0f * q.y,
+      q.y + 0.0f * q.w + 0.0f * q.x - 0.0f * q.z, q.z + 0.0f * q.w + 0.0f * q.y - 0.0f * q.x);
 }
 
-// multiply(p, q) where one of them is usually the identity (the rig binds
-// every bone unturned): the other one itself when it has no zero part, as
-// the product then is bit for bit.
-inline Ogre::Quaternion times(const Ogre::Quaternion& p, const Ogre::Quaternion& q) {
-  if (is_identity(p) && has_no_zero(q)) return q;
-  if (is_identity(q) && has_no_zero(p)) return p;
-  return multiply(p, q);
+inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
+  return Ogre::Quaternion(
+      p.w - p.x * 0.0f - p.y * 0.0f - p.z * 0.0f, p.w * 0.0f + p.x + p.y * 0.0f - p.z * 0.0f,
+      p.w * 0.0f + p.y + p.z * 0.0f - p.x * 0.0f, p.w * 0.0f + p.z + p.x * 0.0f - p.y * 0.0f);
 }
 
 qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
-                         const qomgal::tPose& pose, std::uint16_t handle) {
-  const Ogre::Quaternion q = times(binding.orientation, pose.bone_orientations[handle - 1u]);
+                         const qomgal::tPose& pose, std::uint16_t handle, bool unit = false) {
+  const Ogre::Quaternion& bone = pose.bone_orientations[handle - 1u];
+  const Ogre::Quaternion q = unit ? unit_times(bone) : multiply(binding.orientation, bone);
   const Ogre::Vector3 v = binding.position + pose.bone_positions[handle - 1u];
   return qomgal::tTransform(parent.position + rotate(parent.orientation, v),
                             multiply(parent.orientation, q));
@@ -123,6 +126,13 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
   heel_ = Ogre::Vector3(0.0f, -height, -0.06f * RIG_PER_METRE);
   toe_pad_ = Ogre::Vector3(0.0f, -height - toe, 0.0f);
   toe_tip_ = Ogre::Vector3(0.0f, -height - toe, 0.07f * RIG_PER_METRE);
+  // Every bone the hold places is bound unturned (the rig's are): its
+  // binding's products are worked out with the identity written in.
+  unit_ = is_unit(table.bindings[0].orientation);
+  for (std::uint16_t h = table.parents[LEGS[0][0]]; h != 0; h = table.parents[h])
+    unit_ = unit_ && is_unit(table.bindings[h].orientation);
+  for (const auto& leg : LEGS)
+    for (std::uint16_t h : leg) unit_ = unit_ && is_unit(table.bindings[h].orientation);
   heel_reach_ = heel_.length();
   toe_reach_ = std::max(toe_pad_.length(), toe_tip_.length());
   table_ = &table;
@@ -150,8 +160,10 @@ qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   }
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
-                       times(root.orientation, pose.root_orientation));
-  for (std::size_t i = length - 1; i-- > 0;) t = child(t, table_->bindings[path[i]], pose, path[i]);
+                       unit_ ? unit_times(pose.root_orientation)
+                             : multiply(root.orientation, pose.root_orientation));
+  for (std::size_t i = length - 1; i-- > 0;)
+    t = child(t, table_->bindings[path[i]], pose, path[i], unit_);
   return t;
 }
 
@@ -159,9 +171,9 @@ void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTra
                          tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
-  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
-  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
-  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
   place_toe(pose, side, leg);
 }
 
@@ -169,14 +181,14 @@ void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
                                   const qomgal::tTransform& parent, tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
-  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
-  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
-  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
 }
 
 void FootHold::place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const {
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
-  leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe);
+  leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe, unit_);
 }
 
 float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
@@ -224,15 +236,16 @@ FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, c
   out.knee.orientation = normalised(multiply(swing, multiply(knee_turn, leg.knee.orientation)));
   out.ankle.position = hip + rotate(swing, bent - hip);
   const Ogre::Quaternion turn = turn_about_y(foot.turn);
-  out.ankle.orientation = normalised(times(turn, leg.ankle.orientation));
+  out.ankle.orientation = normalised(multiply(turn, leg.ankle.orientation));
   if (toe) {
     out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
-    out.toe.orientation = normalised(times(turn, leg.toe.orientation));
+    out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
   }
   // The local rotations that give those placements.
   auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
                    const Ogre::Quaternion& placed) {
-    const Ogre::Quaternion above = times(parent, table_->bindings[handle].orientation);
+    const Ogre::Quaternion above =
+        unit_ ? times_unit(parent) : multiply(parent, table_->bindings[handle].orientation);
     pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
   };
   local(leg.parent.orientation, handles[0], out.thigh.orientation);
