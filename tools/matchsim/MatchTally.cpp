@@ -46,6 +46,8 @@ constexpr float FAST_BREAK_SECONDS = 10.0f;
 constexpr int FAST_BREAK_DEFENDERS = 2;
 // A shot is settled (goal, save or miss) within these seconds.
 constexpr float SHOT_SECONDS = 3.0f;
+// The players of a set attack's back court: those farthest from the goal line.
+constexpr std::size_t BACK_COURT_PLAYERS = 3;
 // A foot whose leg's lowest bone is this low stands on the floor (m).
 constexpr float FOOT_ON_FLOOR = 0.2f;
 
@@ -918,7 +920,21 @@ void MatchTally::resolve_pending() {
     log_outcome("goal");
     ++team.shot_goals[static_cast<std::size_t>(pending_.zone)];
     if (seven) ++team.seven_metre_goals;
-    if (seven && pending_.shootout_goals_before < 0) ++team.seven_metre_goals_match;
+    if (seven && pending_.shootout_goals_before < 0) {
+      ++team.seven_metre_goals_match;
+      if (events_)
+        if (const ov::TeamModel* scoring = shooter == 0 ? match_.get_home_team()
+                                                        : match_.get_visitor_team()) {
+          std::int32_t counters = 0;
+          for (ov::PlayerModel* p : scoring->get_players())
+            counters += p->get_statistics().seven_m_goals;
+          const ov::PlayerModel* scorer = match_.get_last_scorer();
+          std::fprintf(events_, "  seven-metre goals %d, counters %d, scorer %s, state %d\n",
+                       team.seven_metre_goals_match, counters,
+                       scorer ? scorer->get_entry().get_short_name().c_str() : "-",
+                       match_.get_current_state_id());
+        }
+    }
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
@@ -1003,10 +1019,15 @@ void MatchTally::watch_width(float dt) {
   tTeamTally& tally = teams_[static_cast<std::size_t>(i)];
   ++tally.attack_looks;
   // The goal area is 15 m wide: 3 m between the posts and a 6 m arc either
-  // side. The backs stand within that width in every attack; the attack is
-  // narrow when nobody, wings included, stands out wide of it.
+  // side. The attack is narrow when its whole back court (the three players
+  // farthest from the goal line) stands within that width.
+  std::array<std::size_t, 8> order{};
+  for (std::size_t j = 0; j < n; ++j) order[j] = j;
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n),
+            [&](std::size_t a, std::size_t b) { return out[a].first > out[b].first; });
   bool narrow = true;
-  for (std::size_t j = 0; j < n; ++j) narrow = narrow && std::fabs(out[j].second) < 7.5f;
+  for (std::size_t j = 0; j < BACK_COURT_PLAYERS; ++j)
+    narrow = narrow && std::fabs(out[order[j]].second) < 7.5f;
   if (!narrow) return;
   ++tally.narrow_looks;
   if (!events_) return;
