@@ -66,14 +66,11 @@ void MotionController::update(float dt) {
       switch_to(special);
     } else if (current_ != mover_.get()) {
       apply_pose();
-      const Ogre::Vector2 velocity =
-          static_cast<SpecialAnimationController*>(current_)->get_ground_velocity();
       release_previous();
       switch_to(mover_.get());
-      // The body faces where the clip left it, and moves on at the clip's
-      // pace; the look direction and move vector given later turn and speed
-      // it up or slow it from there within its limits.
-      mover_->take_over(root_, velocity);
+      // The body faces where the clip left it; the look direction given
+      // later turns it from there.
+      mover_->take_over(root_);
     }
   }
   current_->update(dt);

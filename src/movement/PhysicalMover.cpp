@@ -459,17 +459,6 @@ void PhysicalMover::take_over(const qomgal::tTransform& transform) {
   if (is_finite(transform.orientation)) heading_ = look_angle_;
 }
 
-void PhysicalMover::take_over(const qomgal::tTransform& transform,
-                              const Ogre::Vector2& velocity) {
-  take_over(transform);
-  if (!is_finite(velocity)) {
-    nan_.report("velocity taken over");
-    return;
-  }
-  velocity_ = velocity;
-  local_velocity_ = to_body_frame(velocity_, heading_);
-}
-
 void PhysicalMover::set_move_vector(const Ogre::Vector2& v) {
   if (!is_finite(v)) {
     nan_.report("move vector");

@@ -70,10 +70,8 @@ class PhysicalMover : public MotionControllerModule {
   void set_transform(const qomgal::tTransform& transform) override;
 
   // Takes over a body where another module left it: position, heading and
-  // look angle from the transform, so the root does not jump; with the
-  // velocity it had there, so that it does not start or stop dead either.
+  // look angle from the transform, so the root does not jump.
   void take_over(const qomgal::tTransform& transform);
-  void take_over(const qomgal::tTransform& transform, const Ogre::Vector2& velocity);
 
   // The wanted velocity times the speed factor. A vector that is not a number
   // is logged and taken as zero.

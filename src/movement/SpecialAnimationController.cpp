@@ -12,13 +12,6 @@
 namespace ov {
 namespace movement {
 
-namespace {
-
-// Seconds of a clip over which its root's speed is measured.
-constexpr float SAMPLE_SPAN = 1.0f / 30.0f;
-
-}  // namespace
-
 SpecialAnimationController::SpecialAnimationController() : MotionControllerModule(MK_SPECIAL) {}
 
 SpecialAnimationController::~SpecialAnimationController() {
@@ -115,24 +108,6 @@ const qomgal::AnimationPlaybackResource* SpecialAnimationController::get_resourc
 
 float SpecialAnimationController::get_clip_time() const {
   return playback_ ? playback_->local_time : 0.0f;
-}
-
-Ogre::Vector2 SpecialAnimationController::get_ground_velocity() const {
-  if (!slide_ || !playback_ || !playback_->animation_resource) return Ogre::Vector2::ZERO;
-  const qomgal::SlideController& slide = *slide_;
-  if (!slide.finished && slide.duration > 0.0f) {
-    const Ogre::Vector3 d =
-        (slide.slide_target.position - slide.slide_start.position) / slide.duration;
-    return Ogre::Vector2(d.x, d.z);
-  }
-  const qomgal::AnimationPlaybackResource& r = *playback_->animation_resource;
-  const float now = playback_->get_resource_time();
-  const float before = std::max(now - SAMPLE_SPAN, r.start_time);
-  if (!(now > before)) return Ogre::Vector2::ZERO;
-  const Ogre::Vector3 step = playback_->root_transform.orientation *
-                             (r.sample_root(now).position - r.sample_root(before).position);
-  const Ogre::Vector2 v = Ogre::Vector2(step.x, step.z) / (now - before);
-  return is_finite(v) ? v : Ogre::Vector2::ZERO;
 }
 
 void SpecialAnimationController::write_state(qapf::tArchive& a) const {

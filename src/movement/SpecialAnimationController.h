@@ -56,9 +56,6 @@ class SpecialAnimationController : public MotionControllerModule {
   const qomgal::AnimationPlaybackResource* get_resource() const;
   // Seconds into the clip (0 to its length).
   float get_clip_time() const;
-  // The root's speed across the floor where the clip now is: the slide's
-  // while it runs, else the clip's root motion over the last 1/30 s.
-  Ogre::Vector2 get_ground_velocity() const;
   float get_remaining() const { return remaining_; }
   float get_slide_remaining() const { return slide_remaining_; }
   const qomgal::tTransform& get_target() const { return target_; }

@@ -135,53 +135,6 @@ TEST_F(ControllerFixture, TheMoverTakesOverFacingAsTheClipLeftTheBody) {
   EXPECT_LT(largest, 3.0f) << "no jump of the facing at the hand-back";
 }
 
-// The mover takes over the body at the pace the clip left it at, not the
-// one it had before the clip: from a standing catch a walker speeds up
-// again within the legs' limits, and after a clip that carried the body on
-// at 1 m/s a body told to stand slows down within them.
-TEST_F(ControllerFixture, TheMoverTakesOverAtTheClipsPace) {
-  const struct {
-    const char* name;
-    qomgal::AnimationPlaybackResource* clip;
-    Ogre::Vector2 before, after;  // move vectors before the clip and after it
-  } cases[] = {{"walking into a standing catch", catch_clip_, {0.0f, 2.0f}, {0.0f, 2.0f}},
-               {"a throw carrying the body on, then standing", throw_clip_, {0.0f, 0.0f},
-                {0.0f, 0.0f}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    qapf::RandomNumberGenerator random;
-    MotionController body(data_->configuration(), random);
-    body.set_transform(qomgal::tTransform(Ogre::Vector3::ZERO, orientation_of_heading(0.0f)));
-    body.get_mover().set_move_vector(c.before);
-    for (int i = 0; i < 45; ++i) body.update(DT);
-    body.request_special_animation(request(c.clip));
-    body.update(DT);
-    ASSERT_EQ(body.get_current()->get_kind(), MK_SPECIAL);
-    body.get_mover().set_move_vector(c.after);
-    Ogre::Vector3 last = body.get_root_transform().position;
-    Ogre::Vector2 velocity(0.0f, 0.0f);
-    bool measured = false, handed_back = false;
-    for (int i = 0; i < 60; ++i) {
-      const bool in_clip = body.get_current() != &body.get_mover();
-      body.update(DT);
-      const Ogre::Vector3 now = body.get_root_transform().position;
-      const Ogre::Vector2 v((now.x - last.x) / DT, (now.z - last.z) / DT);
-      last = now;
-      if (in_clip && body.get_current() == &body.get_mover()) handed_back = true;
-      if (measured && handed_back) {
-        const bool faster = v.squaredLength() > velocity.squaredLength();
-        const float limit =
-            faster ? PhysicalMover::MAX_ACCELERATION : PhysicalMover::MAX_BRAKING;
-        EXPECT_LE((v - velocity).length() / DT, limit + 0.5f)
-            << "tick " << i << ": " << velocity << " -> " << v;
-      }
-      velocity = v;
-      measured = true;
-    }
-    EXPECT_TRUE(handed_back);
-  }
-}
-
 TEST_F(ControllerFixture, HandingBackSpreadsThePoseChangeOverTheFade) {
   // The throw clip ends with the right arm raised, locomotion swings it low:
   // the "ball" bone (in the body's frame) moves by the whole difference in
