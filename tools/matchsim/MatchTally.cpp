@@ -923,8 +923,8 @@ void MatchTally::resolve_pending() {
     if (seven && pending_.shootout_goals_before < 0) {
       ++team.seven_metre_goals_match;
       if (events_)
-        if (const ov::TeamModel* scoring = shooter == 0 ? match_.get_home_team()
-                                                        : match_.get_visitor_team()) {
+        if (const ov::TeamModel* scoring =
+                shooter == 0 ? match_.get_home_team() : match_.get_visitor_team()) {
           std::int32_t counters = 0;
           for (ov::PlayerModel* p : scoring->get_players())
             counters += p->get_statistics().seven_m_goals;
