@@ -10,11 +10,12 @@
 # seven-metre goals against the throwers' counters, players over 4.8 km,
 # keepers' save shares within 20-45 %, narrow set attacks and player-ticks
 # beyond the bodies' acceleration limits. Grouped by
-# difficulty, then over all.
+# difficulty, then over all; at the end each band the matches should keep
+# to, with "ok" or "OUT", and the exit status 1 when one is out.
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
@@ -23,6 +24,10 @@ awk '
     if (!((g, k) in lo) || v < lo[g, k]) lo[g, k] = v
     if (!((g, k) in hi) || v > hi[g, k]) hi[g, k] = v }
   function both(k, v) { add(d, k, v); add("all", k, v) }
+  function mean(g, k) { return n[g, k] ? s[g, k] / n[g, k] : 0 }
+  function band(what, v, lo_, hi_) {
+    printf "  %-46s %8.2f  band %g..%g  %s\n", what, v, lo_, hi_, (v >= lo_ && v <= hi_) ? "ok" : "OUT"
+    if (v < lo_ || v > hi_) out_of_band = 1 }
   function show(g, k, scale,   m, sd) {
     if (!n[g, k]) return
     m = s[g, k] / n[g, k]; sd = q[g, k] / n[g, k] - m * m; sd = sd > 0 ? sqrt(sd) : 0
@@ -57,7 +62,7 @@ awk '
         }
         if (index(keyed[i, t], " jumps")) both("steps over 0.4 m in a tick", v[i, t, "jumps"])
         if (index(keyed[i, t], " throws_from_area")) {
-          both("throws from the goal area", v[i, t, "throws_from_area"])
+          both("throws from the goal area", v[i, t, "throws_from_area"]); throws_area += v[i, t, "throws_from_area"]
           both("keeper idle spells over 30 s", v[i, t, "keeper_idle_spells"])
           both("keeper longest still s", v[i, t, "keeper_longest_still_s"])
           both("turnovers", v[i, t, "turnovers"])
@@ -102,4 +107,18 @@ awk '
       if (al[g]) printf "  set-attack looks with the whole attack within the width of the goal area: %d of %d\n", nl[g], al[g]
       if (at[g]) printf "  player-ticks over 4 m/s2 speeding up or 6 m/s2 braking: %d of %d (%.3f %%), most %.1f m/s2\n", ao[g], at[g], 100 * ao[g] / at[g], am[g]
     }
+    # The bands over all matches: per team per match as real top handball
+    # has them (goals 25-35, shots 45-55, attacks 50-60), and this game its own limits.
+    print "bands:"
+    band("goals per team per match", mean("all", "goals"), 25, 35)
+    band("shots per team per match", mean("all", "shots"), 45, 55)
+    band("possessions per team per match", mean("all", "possessions"), 50, 60)
+    if (sv["all"]) band("keepers saving 20-45 % (% of team-matches)", 100 * inb["all"] / sv["all"], 90, 100)
+    if (km["all"]) band("seven-metre goals less thrower counters", s7["all"] - c7["all"], 0, 0)
+    if (al["all"]) band("narrow set-attack looks", nl["all"], 0, 0)
+    if (km["all"]) band("throws from the goal area", throws_area, 0, 0)
+    if (km["all"]) band("keeper idle spells over 30 s a match", ki["all"] / km["all"], 0, 0.99)
+    if (to["all"]) band("untouched passes out (% of turnovers)", 100 * tu["all"] / to["all"], 0, 10)
+    if (lp["all"]) band("players over 4.8 km (% of 20-minute players)", 100 * op["all"] / lp["all"], 0, 4.99)
+    exit out_of_band ? 1 : 0
   }' "${files[@]}"

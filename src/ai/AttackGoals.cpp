@@ -22,6 +22,8 @@ namespace {
 
 constexpr float PLACEMENT_INTERVAL = 0.1f;  // seconds between two pivot placements
 constexpr float SHOOTING_RANGE_SQ = 81.0f;  // 9 m to the enemy goal
+// A back-court spot this far off the middle is a left or right back's (m).
+constexpr float SIDE_BACK_ACROSS = 3.0f;
 
 Field* field_of(const PlayerModel& player) {
   const ITeamMatch* match = player.get_match();
@@ -178,8 +180,11 @@ std::int32_t AttackerGoal::update(float dt) {
   if (timer_ <= 0.0f) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
     Ogre::Vector2 o = get_random_point_in_annulus(*owner_, 1.0f, 3.0f);
-    // Never back towards the centre line.
+    // Never back towards the centre line; a left or right back never in
+    // towards the middle, so that the back court keeps wider than the goal
+    // area.
     if ((f.y < 0.0f && 0.0f < o.y) || (o.y < 0.0f && 0.0f < f.y)) o.y = -o.y;
+    if (std::fabs(f.x) > SIDE_BACK_ACROSS && o.x * f.x < 0.0f) o.x = -o.x;
     position_goal_.set_offset(o);
     if (position_goal_.is_active()) position_goal_.compute_target();
     position_goal_.activate();

@@ -473,9 +473,10 @@ void SevenMeter::on_ball_event(std::int32_t event, BallCollector* collector) {
   if (thrown_ && event == BE_PLAYER && keeper_ && collector == keeper_) keeper_touched_ = true;
   if (!setup_.end_on_ball_event || event == BE_FLOOR) return;
   if (state_ != SM_PREPARING && state_ != SM_THROWING) return;
-  // A thrown ball off the post or a body may still go in: the throw ends
-  // when its outcome is known (is_outcome_known).
-  if (thrown_ && (event == BE_POLE || event == BE_PLAYER)) return;
+  // A thrown ball off the post or a body, or brushing a net as it crosses
+  // the line, may still go in: the throw ends when its outcome is known
+  // (is_outcome_known).
+  if (thrown_ && (event == BE_POLE || event == BE_PLAYER || event == BE_NET)) return;
   end_throw();
 }
 

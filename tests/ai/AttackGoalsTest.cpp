@@ -159,6 +159,29 @@ TEST_F(AttackGoals, AttackerOffsetsNeverPointBackTowardsTheCentreLine) {
   EXPECT_LT(p.get_position_2d().distance(f), 3.5f);
 }
 
+// A left or right back's offsets never point in towards the middle, so that
+// the back court stands wider than the goal area (15 m) whenever its side
+// backs are at their places.
+TEST_F(AttackGoals, SideBacksNeverStepInTowardsTheMiddle) {
+  int side_backs = 0;
+  for (PlayerModel* p : scene_.home().get_field_players()) {
+    const Ogre::Vector2 f = formation(*p);
+    if (std::fabs(f.x) <= 3.0f) continue;
+    ++side_backs;
+    AttackerGoal goal(p);
+    goal.activate();
+    int inward = 0;
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(GOAL_RUNNING, scene_.step(goal));
+      const Ogre::Vector2 o = goal.get_position_goal().get_offset();
+      inward += o.x * f.x < 0.0f ? 1 : 0;
+    }
+    EXPECT_EQ(inward, 0) << "formation place " << f;
+    goal.terminate();
+  }
+  EXPECT_GE(side_backs, 2);
+}
+
 TEST_F(AttackGoals, AttackerWatchesTheBallOrTheGoalOnlyDeepInTheEnemyHalf) {
   struct tCase {
     float depth;        // metres into the enemy half

@@ -337,11 +337,12 @@ TEST(SevenMeter, ABallCrossingTheGoalLineEndsTheThrowOnceTheGoalIsKnown) {
     }
 }
 
-// In a match, a thrown ball that meets the post or the keeper's body goes
-// on being watched: one that then goes in ends the throw as a goal (in off
-// the post), one that comes back out as no goal.
+// In a match, a thrown ball that meets the post, the keeper's body or a
+// net (brushing the side net as it crosses the line) goes on being
+// watched: one that then goes in ends the throw as a goal (in off the
+// post), one that comes back out as no goal.
 TEST(SevenMeter, AThrownBallOffThePostOrTheKeeperIsWatchedToItsOutcome) {
-  for (const std::int32_t event : {ov::BE_POLE, ov::BE_PLAYER})
+  for (const std::int32_t event : {ov::BE_POLE, ov::BE_PLAYER, ov::BE_NET})
     for (const bool goes_in : {true, false}) {
       SCOPED_TRACE(testing::Message() << "event " << event << (goes_in ? " in" : " out"));
       tThrowFixture t;

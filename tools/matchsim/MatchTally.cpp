@@ -918,7 +918,21 @@ void MatchTally::resolve_pending() {
     log_outcome("goal");
     ++team.shot_goals[static_cast<std::size_t>(pending_.zone)];
     if (seven) ++team.seven_metre_goals;
-    if (seven && pending_.shootout_goals_before < 0) ++team.seven_metre_goals_match;
+    if (seven && pending_.shootout_goals_before < 0) {
+      ++team.seven_metre_goals_match;
+      if (events_)
+        if (const ov::TeamModel* scoring =
+                shooter == 0 ? match_.get_home_team() : match_.get_visitor_team()) {
+          std::int32_t counters = 0;
+          for (ov::PlayerModel* p : scoring->get_players())
+            counters += p->get_statistics().seven_m_goals;
+          const ov::PlayerModel* scorer = match_.get_last_scorer();
+          std::fprintf(events_, "  seven-metre goals %d, counters %d, scorer %s, state %d\n",
+                       team.seven_metre_goals_match, counters,
+                       scorer ? scorer->get_entry().get_short_name().c_str() : "-",
+                       match_.get_current_state_id());
+        }
+    }
   } else if (pending_.keeper_touched) {
     log_outcome("save");
     ++teams_[1 - shooter].saves;
