@@ -260,14 +260,16 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   fs::remove(user / "vovuvoza_app.log");
   // Main menu rows: startgame, starttournament, sevenmeter.
   std::string script = "state MainMenu 300\nmouse_move -4000 -4000\n" + hand.prelude +
-                       "wait 20\ntap Down\nwait 10\ntap Down\nwait 10\n"
-                       "tap Return\nstate SevenmeterMenu 300\nwait 20\ntap Return\n"
-                       "state AppControllerMapping 300\nwait 30\n" +
+                       "wait 40\ntap Down\nwait 20\ntap Down\nwait 20\n"
+                       "tap Return\nstate SevenmeterMenu 300\nwait 40\ntap Return\n"
+                       "state AppControllerMapping 300\nwait 40\n" +
                        hand.to_home + "wait 20\ntap Return\nstate SevenMeterState 600\n" +
                        hand.aim_on;
   // Throws are asked for all along, until the pause menu tells the end;
   // the throw takes one when it may.
-  script += "label throw\n" + hand.shoot + "wait 5\ngoto_if !top_7mPauseMenu throw\n";
+  for (int press = 0; press < 800; ++press)
+    script += hand.shoot + "wait 5\ngoto_if top_7mPauseMenu over\n";
+  script += "label over\nstate 7mPauseMenu 300\n";
   std::ofstream(dir / "duel.txt") << script;
   const int status = vtest::run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=2", "--frame-clock",

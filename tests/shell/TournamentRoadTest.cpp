@@ -24,6 +24,7 @@
 
 #include <qapf/RandomNumberGenerator.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -342,32 +343,34 @@ ov::tTournament write_tournament_before_the_final(const std::string& name, unsig
   return record;
 }
 
-// Seeds of the final below: the own nation wins it, and loses it.
-constexpr unsigned FINAL_WON_SEED = 1;
-constexpr unsigned FINAL_LOST_SEED = 2;
-
 // From the headquarters through the final to its final statistics, left
 // by Return, with every wait of the match counted in frames (under the
 // frame clock and a fixed seed the final plays the same on every run). A
 // drawn final is decided by the shoot-out after its full-time statistics.
+// The game starts at the main menu, whose second row opens the list, and
+// Return there loads the tournament.
 const char* const PLAY_THE_FINAL =
-    "state TournamentHQ 3000\nwait 20\ntap Return\n"
-    "state AppControllerMapping 3000\nwait 20\ntap Return\n"
+    "state MainMenu 3000\nmouse_move -4000 -4000\nwait 40\ntap Down\nwait 20\ntap Return\n"
+    "state AppTournamentLoad 3000\nwait 40\ntap Return\n"
+    "state TournamentHQ 3000\nwait 40\ntap Return\n"
+    "state AppControllerMapping 3000\nwait 40\ntap Return\n"
     "state AppMatchState 100000\nstate AppStatistic 100000\nwait 12\ntap Return\n"
     "state AppMatchState 100000\nstate AppStatistic 100000\nwait 12\n"
     "goto_if over final\ntap Return\nstate AppMatchState 300\nuntil over 100000\n"
     "state AppStatistic 100000\nwait 12\nlabel final\ntap Return\n";
 
-// How a final ends: the seed of the run and whether the own nation wins.
+// How a final ends: the seed of the run, whether the full time was level
+// (the shoot-out decided it) and whether the own nation wins.
 struct tFinalCase {
   const char* name;
   unsigned seed;
+  bool shootout;
   bool own_wins;
 };
 
 // A tournament on to its end: loaded as it stands before the final, the
-// final played by the computer on both sides under a fixed seed, once won
-// and once lost by the own nation. Won, the headquarters go on to the
+// final played by the computer on both sides under a fixed seed: won by the
+// own nation, won in the shoot-out after a draw, and lost. Won, the headquarters go on to the
 // award scene; lost, they show the closing message and no award scene.
 // Return leaves either for the headquarters of the finished tournament.
 // The final is a knock-out match: the test option "no decision" brings the
@@ -375,8 +378,9 @@ struct tFinalCase {
 // side that won it.
 TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
   const tFinalCase cases[] = {
-      {"won", FINAL_WON_SEED, true},
-      {"lost", FINAL_LOST_SEED, false},
+      {"won", 1, false, true},
+      {"drawn, the shoot-out won", 2, true, true},
+      {"lost", 7, false, false},
   };
   for (const tFinalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,14 +392,18 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
     ASSERT_EQ(own_played(before).size(), 7u);
 
     // Halves long enough for goals, so that either end can come.
-    const std::vector<std::string> options = {"--match-half-seconds=60", "--match-time-scale=30",
-                                              "--match-overtime=2", "--frame-clock",
-                                              "--seed=" + std::to_string(c.seed)};
+    const std::vector<std::string> options = {"--match-half-seconds=60",
+                                              "--match-time-scale=30",
+                                              "--match-overtime=2",
+                                              "--frame-clock",
+                                              "--seed=" + std::to_string(c.seed),
+                                              "--start-state=MainMenu"};
     const tRoadRun run =
         run_road(dir, "end",
                  // After the final the headquarters go on to the award
                  // scene within the same frame.
-                 std::string(TO_THE_LIST) + "tap Return\n" + PLAY_THE_FINAL +
+                 std::string(PLAY_THE_FINAL) +
+                     "state TournamentHQ 3000\nwait 10\n"
                      "answer TournamentFinalSceneState Return until TournamentHQ\nwait_ms 500\n",
                  options, 300.0);
     EXPECT_EQ(run.status, 0) << run.log;
@@ -404,6 +412,10 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
     ASSERT_EQ(kept.size(), 1u) << run.log;
     EXPECT_EQ(kept[0].home, before.country);
     EXPECT_NE(kept[0].goals_home, kept[0].goals_visitor) << "a final is never kept drawn";
+    // The half-time and full-time statistics, and after a shoot-out the
+    // final ones.
+    EXPECT_EQ(std::count(run.tops.begin(), run.tops.end(), "AppStatistic"), c.shootout ? 3 : 2)
+        << run.walk();
     EXPECT_EQ(kept[0].goals_home > kept[0].goals_visitor, c.own_wins)
         << kept[0].goals_home << ":" << kept[0].goals_visitor;
 
