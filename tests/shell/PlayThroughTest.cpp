@@ -272,7 +272,7 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   script += "label over\nstate 7mPauseMenu 300\n";
   std::ofstream(dir / "duel.txt") << script;
   const int status = vtest::run_velmora(
-      {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=2", "--frame-clock",
+      {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=4", "--frame-clock",
        "--seed=" + std::to_string(seed), "--start-state=MainMenu",
        "--input-script=" + (dir / "duel.txt").string()},
       300.0);
