@@ -60,7 +60,8 @@ const char* hud_panel_name(eHudPanel panel) {
                                               "time_penalities_home_back_3",
                                               "time_penalities_visitor_back_1",
                                               "time_penalities_visitor_back_2",
-                                              "time_penalities_visitor_back_3"};
+                                              "time_penalities_visitor_back_3",
+                                              "scoreboard"};
   return panel >= 0 && panel < HP_COUNT ? names[panel] : "";
 }
 
@@ -92,9 +93,10 @@ void HudPresenter::show(const tHudRecord& r, IHudWidgets& w) {
     const bool visitor = i < static_cast<int>(r.visitor_penalties.size());
     texts[HT_PENALTY_HOME_1 + i] = home ? r.home_penalties[i] : "";
     texts[HT_PENALTY_VISITOR_1 + i] = visitor ? r.visitor_penalties[i] : "";
-    visible[HP_PENALTY_HOME_1 + i] = home;
-    visible[HP_PENALTY_VISITOR_1 + i] = visitor;
+    visible[HP_PENALTY_HOME_1 + i] = home && !r.shootout_shown;
+    visible[HP_PENALTY_VISITOR_1 + i] = visitor && !r.shootout_shown;
   }
+  visible[HP_SCOREBOARD] = !r.shootout_shown;
   const std::array<int, HF_COUNT> flags = {r.home_flag, r.visitor_flag,
                                            r.scorer_shown ? r.scorer_flag : -1};
   for (int i = 0; i < HT_COUNT; ++i)

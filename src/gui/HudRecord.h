@@ -32,6 +32,9 @@ struct tHudRecord {
   std::string referee_caption, referee_text;
   bool referee_text_red = false;
   std::string referee_picture;
+  // A drawn match's shoot-out runs: its own board stands at the top, in
+  // the score box's place, so the score box and the penalty lines go.
+  bool shootout_shown = false;
 };
 
 // "m:ss" of the whole seconds left: 65.7 reads "1:05".
@@ -68,7 +71,8 @@ enum eHudPanel {
   HP_SCORER,
   HP_PENALTY_HOME_1,
   HP_PENALTY_VISITOR_1 = HP_PENALTY_HOME_1 + HUD_PENALTY_LINES,
-  HP_COUNT = HP_PENALTY_VISITOR_1 + HUD_PENALTY_LINES
+  HP_SCOREBOARD = HP_PENALTY_VISITOR_1 + HUD_PENALTY_LINES,  // the score box
+  HP_COUNT
 };
 enum eHudFlag { HF_HOME, HF_VISITOR, HF_SCORER, HF_COUNT };
 

@@ -270,7 +270,8 @@ std::vector<tLayoutContract> make_contracts() {
   for (int i = 0; i < HT_COUNT; ++i)
     ingame.widgets.push_back(widget(hud_text_name(static_cast<eHudText>(i)), "TextBox"));
   for (int i = 0; i < HP_COUNT; ++i)
-    ingame.widgets.push_back(widget(hud_panel_name(static_cast<eHudPanel>(i)), "ImageBox"));
+    ingame.widgets.push_back(widget(hud_panel_name(static_cast<eHudPanel>(i)),
+                                    i == HP_SCOREBOARD ? "Widget" : "ImageBox"));
   for (int i = 0; i < HF_COUNT; ++i)
     ingame.widgets.push_back(widget(hud_flag_name(static_cast<eHudFlag>(i)), "ImageBox"));
   all.push_back(ingame);

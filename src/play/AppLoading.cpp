@@ -125,7 +125,10 @@ bool AppLoading::build_match_game() {
     if (seconds > 0) record.half_time_length = seconds;
   }
   if (play_host_->has_option("match-overtime")) {
-    const int overtime = std::atoi(play_host_->get_option("match-overtime").c_str());
+    int overtime = std::atoi(play_host_->get_option("match-overtime").c_str());
+    // A knock-out match is decided on the court: "no decision" brings the
+    // shoot-out right after the second half instead.
+    if (overtime == OM_NONE && play_host_->is_knock_out_match()) overtime = OM_7M;
     if (overtime >= OM_7M && overtime <= OM_NONE) record.overtime_mode = overtime;
   }
   tMatchSetup setup = record;

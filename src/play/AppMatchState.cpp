@@ -627,6 +627,7 @@ void AppMatchState::refresh_hud(float dt) {
   hud_.visitor_goals = std::to_string(status.visitor.goals);
   hud_.clock = match->get_clock_text(status.period_time_left);
   hud_.period = gui::period_label(status.phase);
+  hud_.shootout_shown = match->get_current_state_id() == MS_7MDECISION;
   // Penalty lines.
   hud_.home_penalties.clear();
   hud_.visitor_penalties.clear();

@@ -43,6 +43,18 @@ std::uint32_t tick_count_ms() {
       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+bool parse_seed(const std::string& text, std::uint32_t& seed) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFu) return false;
+  seed = static_cast<std::uint32_t>(value);
+  return true;
+}
+
 std::map<std::string, std::string> make_game_parameters(const std::string& exe_dir,
                                                         std::uint32_t seed) {
   return {{"working_dir", exe_dir},

@@ -24,6 +24,10 @@ const tTeamCodeMap& shirt_index_map();
 // Milliseconds of a monotonic clock, truncated to 32 bits (seeds).
 std::uint32_t tick_count_ms();
 
+// The developer option "seed": a whole decimal number from 0 to 4294967295.
+// False (and `seed` untouched) for any other text.
+bool parse_seed(const std::string& text, std::uint32_t& seed);
+
 // "working_dir" (the executable's folder), "scripts_folder"
 // ("media/scripts/") and "seed" (the tick count in decimal).
 std::map<std::string, std::string> make_game_parameters(const std::string& exe_dir,

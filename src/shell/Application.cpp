@@ -170,6 +170,15 @@ void VovuvozaApplication::initialize() {
     ov::g_log << "Setting refused, the default stands: " << refused << qapf::logging::warn;
   g_verbose = qapf::get_option_bool(parser_, "verbose", g_verbose);
   quit_after_frames_ = qapf::get_option_int(parser_, "quit-after-frames", 0);
+  if (parser_.has_option("seed")) {
+    const std::string seed = parser_.get_option("seed", "");
+    fixed_seed_given_ = parse_seed(seed, fixed_seed_);
+    if (fixed_seed_given_)
+      ov::g_log << "Random seed fixed: " << fixed_seed_ << qapf::logging::info;
+    else
+      ov::g_log << "Setting refused, the clock seeds the game: seed=" << seed
+                << qapf::logging::warn;
+  }
 
   // 2. Tweak values.
   load_tweak_values();
@@ -372,7 +381,11 @@ void VovuvozaApplication::apply_settings() {
 }
 
 std::map<std::string, std::string> VovuvozaApplication::get_game_parameters() const {
-  return make_game_parameters(parser_.get_exe_dir(), tick_count_ms());
+  return make_game_parameters(parser_.get_exe_dir(), get_random_seed());
+}
+
+std::uint32_t VovuvozaApplication::get_random_seed() const {
+  return fixed_seed_given_ ? fixed_seed_ : tick_count_ms();
 }
 
 void VovuvozaApplication::load_tournament_list() {

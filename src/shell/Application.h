@@ -143,6 +143,11 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   tTeamCodeMap get_menu_flag_index_map() const { return menu_flag_index_map(); }
   tTeamCodeMap get_shirt_index_map() const { return shirt_index_map(); }
   std::map<std::string, std::string> get_game_parameters() const;
+  // The seed of the game's random draws (matches, the duel, the quick
+  // match's random picks, a tournament's draw and simulated results): the
+  // developer option "--seed=N" when given, so that a run with the same
+  // seed and input script plays the same; the clock otherwise.
+  std::uint32_t get_random_seed() const;
   void load_tournament_list();
   std::vector<std::string> get_tournament_names() const { return tournament_names_; }
   void load_tweak_values();
@@ -236,6 +241,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   bool screenshot_without_gui_ = false;
   std::string last_screenshot_;
   std::int64_t quit_after_frames_ = 0;
+  bool fixed_seed_given_ = false;
+  std::uint32_t fixed_seed_ = 0;
   int game_speed_ = 1;
   double started_at_ = 0.0;
   double first_frame_seconds_ = 0.0;

@@ -217,6 +217,10 @@ void GameMenuHost::start_tournament_match(const gui::tTournamentMatch& match) {
   }
 }
 
+bool knock_out_match(const VovuvozaApplication& application) {
+  return application.tournament_match && application.tournament.match_progress == TP_FINAL;
+}
+
 std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result) {
   if (!application.tournament_match) return std::string();
   application.tournament_match = false;
@@ -244,20 +248,22 @@ void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui
                                 [hosted] { return hosted(std::make_unique<AppCredits>()); });
   application.set_state_factory("AppOptions",
                                 [hosted] { return hosted(std::make_unique<AppOptions>()); });
-  // The random picks' seed comes from the clock.
-  application.set_state_factory("FastGameOptions", [hosted] {
-    return hosted(std::make_unique<AppFastGameOptions>(tick_count_ms()));
+  // The random picks' seed comes from the clock (or "--seed").
+  VovuvozaApplication* app = &application;
+  application.set_state_factory("FastGameOptions", [hosted, app] {
+    return hosted(std::make_unique<AppFastGameOptions>(app->get_random_seed()));
   });
   application.set_state_factory("SevenmeterMenu",
                                 [hosted] { return hosted(std::make_unique<AppSevenmeterMenu>()); });
   application.set_state_factory("AppTournamentLoad",
                                 [hosted] { return hosted(std::make_unique<AppTournamentLoad>()); });
-  // The random draw and the simulated results are seeded from the clock.
-  application.set_state_factory("AppTournamentSave", [hosted] {
-    return hosted(std::make_unique<AppTournamentSave>(tick_count_ms()));
+  // The random draw and the simulated results are seeded from the clock
+  // (or "--seed").
+  application.set_state_factory("AppTournamentSave", [hosted, app] {
+    return hosted(std::make_unique<AppTournamentSave>(app->get_random_seed()));
   });
-  application.set_state_factory("TournamentHQ", [hosted] {
-    return hosted(std::make_unique<AppTournamentHQ>(tick_count_ms()));
+  application.set_state_factory("TournamentHQ", [hosted, app] {
+    return hosted(std::make_unique<AppTournamentHQ>(app->get_random_seed()));
   });
   application.set_state_factory("AppControllerScreen", [gui_host] {
     auto state = std::make_unique<AppControllerScreen>();

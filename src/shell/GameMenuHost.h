@@ -59,6 +59,9 @@ class GameMenuHost : public gui::IMenuHost {
 // the own nation's player statistics) for the headquarters and clears the
 // tournament mark. Returns the state to change to ("TournamentHQ"), or ""
 // when the match was none of a tournament (nothing is kept then).
+// The match to be played is the tournament's, in its final round, whose
+// matches are knock-out matches.
+bool knock_out_match(const VovuvozaApplication& application);
 std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result);
 
 // The splash, main menu, credits, controls picture, options and both match

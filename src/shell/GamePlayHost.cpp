@@ -36,6 +36,10 @@ const sb::MatchBuilder* GamePlayHost::get_match_data() const {
   return application_.get_match_data();
 }
 
+bool GamePlayHost::is_knock_out_match() const {
+  return knock_out_match(application_);
+}
+
 std::map<std::string, std::string> GamePlayHost::get_game_parameters() const {
   return application_.get_game_parameters();
 }

@@ -29,6 +29,7 @@ class GamePlayHost : public IPlayHost {
   void pause_sounds(bool paused) override;
   void stop_all_sounds() override;
   int get_flag_index(const std::string& code) const override;
+  bool is_knock_out_match() const override;
   bool has_option(const std::string& name) const override;
   std::string get_option(const std::string& name) const override;
   qInput::InputManager* get_input_manager() override;

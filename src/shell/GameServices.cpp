@@ -235,6 +235,12 @@ bool GameInputService::load_script(const std::string& path, std::string& error) 
       return game && !game->tournament.name.empty() &&
              game->tournament.match_progress == TP_FINISHED;
     }
+    // "top_NAME": the state NAME is on top; "!top_NAME": it is not.
+    const bool negated = !situation.empty() && situation[0] == '!';
+    if (situation.compare(negated ? 1 : 0, 4, "top_") == 0) {
+      const qapf::BasicApplicationState* top = application_.get_current_state();
+      return negated != (top && top->get_name() == situation.substr(negated ? 5 : 4));
+    }
     const AppMatchState* match = application_.get_state<AppMatchState>();
     return match && match->holds(situation);
   });

@@ -12,6 +12,7 @@
 #include "gui/MatchScreens.h"
 #include "gui/MenuScreens.h"
 #include "gui/Music.h"
+#include "gui/ShootoutScreens.h"
 
 #include <MyGUI.h>
 #include <OgreException.h>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -366,6 +368,58 @@ TEST_F(MatchScreens, TheHudShowsTheRecordInTheLayoutsWidgets) {
   presenter.show(r, widgets);
   EXPECT_EQ(widgets.get_captions_set(), set);
   shot("hud");
+}
+
+// A drawn match's shoot-out puts its board over the court at the top; the
+// match's score box makes way for it (and the penalty lines with it), so
+// that at 1024x768 and at 1280x720 no visible box of the match's display
+// overlaps the board. The scorer's and the referee's panels below stay.
+TEST_F(MatchScreens, TheShootoutBoardTakesTheScoreBoxsPlace) {
+  app_.do_push_state("AppMatchState");
+  LayoutState* state = app_.get_state<LayoutState>();
+  MyGuiHudWidgets widgets(*state);
+  HudPresenter presenter;
+  tHudRecord r = running_match();
+  r.visitor_penalties = {"1:59"};
+  r.referee_shown = true;
+  r.referee_caption = "Seven-metre throw";
+  r.scorer_shown = true;
+  r.shootout_shown = true;
+  presenter.show(r, widgets);
+  ov::SevenMeterLayout board(&host_.texts);
+  board.load(11, 12);
+  MyGUI::Widget* board_box = MyGUI::Gui::getInstance().findWidgetT("7m_board", false);
+  ASSERT_NE(board_box, nullptr);
+  MyGUI::Widget* root = state->find_widget("ingame_root");
+  ASSERT_NE(root, nullptr);
+  for (const auto& [w, h] : {std::pair{1024u, 768u}, std::pair{1280u, 720u}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    vtest::resize_gui_window(w, h);
+    vtest::render_gui_frame();
+    ASSERT_TRUE(board_box->getInheritedVisible());
+    const MyGUI::IntCoord b = board_box->getAbsoluteCoord();
+    int shown = 0;
+    for (size_t i = 0; i < root->getChildCount(); ++i) {
+      MyGUI::Widget* box = root->getChildAt(i);
+      if (!box->getInheritedVisible()) continue;
+      ++shown;
+      const MyGUI::IntCoord c = box->getAbsoluteCoord();
+      const bool apart =
+          c.right() <= b.left || b.right() <= c.left || c.bottom() <= b.top || b.bottom() <= c.top;
+      EXPECT_TRUE(apart) << box->getName() << " " << c.print() << " under the board " << b.print();
+    }
+    EXPECT_GE(shown, 2);  // the scorer's and the referee's panels
+  }
+  EXPECT_FALSE(state->find_widget("scoreboard")->getInheritedVisible());
+  EXPECT_FALSE(state->find_widget("time_penalities_visitor_back_1")->getInheritedVisible());
+  shot("shootout_hud");
+  // After the shoot-out the score box is back.
+  board.destroy_widgets();
+  r.shootout_shown = false;
+  presenter.show(r, widgets);
+  EXPECT_TRUE(state->find_widget("scoreboard")->getInheritedVisible());
+  EXPECT_TRUE(state->find_widget("time_penalities_visitor_back_1")->getInheritedVisible());
+  vtest::resize_gui_window(1024, 768);
 }
 
 // The HUD loads every referee's sign when it is built, so a card first shown

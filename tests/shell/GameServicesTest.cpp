@@ -204,4 +204,30 @@ TEST(GameInput, AScriptSeesWhetherTheTournamentIsOver) {
   }
 }
 
+// "top_NAME" asks for the state on top in any state, "!top_NAME" for its
+// absence: with no state on top none is there.
+TEST(GameInput, AScriptSeesWhichStateIsOnTop) {
+  const qapf::CommandlineParser parser("", "velmora", "./");
+  ov::VovuvozaApplication::tOptions options;
+  options.window = false;
+  options.match_data = false;
+  ov::VovuvozaApplication application(parser, options);
+  const fs::path dir = vtest::scratch_dir("script_top");
+  const struct {
+    const char* wait;
+    bool met;
+  } cases[] = {
+      {"until top_MainMenu 3", false}, {"until !top_MainMenu 3", true}, {"until top_ 3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wait);
+    std::ofstream(dir / "top.txt") << c.wait << "\n";
+    ov::NullGuiService gui;
+    ov::GameInputService input(application, gui);
+    std::string error;
+    ASSERT_TRUE(input.load_script((dir / "top.txt").string(), error)) << error;
+    for (int frame = 0; frame < 6; ++frame) input.update();
+    EXPECT_EQ(input.script_failed(), !c.met);
+  }
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // Roads a player takes first, in the real executable: the version is
 // printed without a display (ctest "shell_tests"); under the virtual X
 // server (ctest "shell_window") drawn quick matches end in their shoot-out,
-// a human throws in the seven-metre duel with the keyboard and with a pad,
-// and Escape on the controller screen goes back to the set-up that opened it.
+// a human throws and keeps goal in the seven-metre duel with the keyboard
+// and with a pad, the same seed plays the same duel, and Escape on the controller screen goes back
+// to the set-up that opened it.
 
 #include "ShellTestSupport.h"
 #include "rendering/OgreRootGuard.h"
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,18 +51,32 @@ struct tDrawnRun {
 // Both halves are played out (the half-time and full-time statistics are
 // left by Return); the shoot-out that follows a draw runs to its result
 // and the final statistics show.
+const char* const DRAWN_MATCH_SCRIPT =
+    "state AppMatchState 3000\n"
+    "state AppStatistic 20000\nwait_ms 300\ntap Return\n"
+    "state AppMatchState 300\n"
+    "state AppStatistic 20000\nwait_ms 300\n"
+    "goto_if over final\ntap Return\nstate AppMatchState 300\n"
+    "until over 20000\nlabel final\n"
+    "state AppStatistic 20000\nwait_ms 300\n";
+
+// The options of a drawn quick match of two-second halves.
+std::vector<std::string> drawn_match_options(const fs::path& script, const fs::path& dump) {
+  return {"--screen.fullscreen=0",
+          "--screen.vsync=0",
+          "--start-state=AppLoading",
+          "--match-half-seconds=2",
+          "--match-overtime=0",
+          "--match-time-scale=4",
+          "--input-script=" + script.string(),
+          "--gui-dump=" + dump.string()};
+}
+
 tDrawnRun play_drawn_match(const tDrawnMatch& match) {
   const fs::path dir = vtest::scratch_dir(std::string("drawn_") + match.name);
   const fs::path user = vtest::user_dir();
   fs::remove(user / "vovuvoza_app.log");
-  std::ofstream(dir / "play.txt") << match.prelude
-                                  << "state AppMatchState 3000\n"
-                                     "state AppStatistic 20000\nwait_ms 300\ntap Return\n"
-                                     "state AppMatchState 300\n"
-                                     "state AppStatistic 20000\nwait_ms 300\n"
-                                     "goto_if over final\ntap Return\nstate AppMatchState 300\n"
-                                     "until over 20000\nlabel final\n"
-                                     "state AppStatistic 20000\nwait_ms 300\n";
+  std::ofstream(dir / "play.txt") << match.prelude << DRAWN_MATCH_SCRIPT;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   tDrawnRun run;
@@ -69,16 +86,9 @@ tDrawnRun play_drawn_match(const tDrawnMatch& match) {
     const bool final = json.find("\"caption\": \"Full time\"") != std::string::npos;
     (final ? run.final_sheet : run.level_sheet) = json;
   };
-  std::vector<std::string> options = {"--screen.fullscreen=0",
-                                      "--screen.vsync=0",
-                                      "--screen.width=640",
-                                      "--screen.height=480",
-                                      "--start-state=AppLoading",
-                                      "--match-half-seconds=2",
-                                      "--match-overtime=0",
-                                      "--match-time-scale=4",
-                                      "--input-script=" + (dir / "play.txt").string(),
-                                      "--gui-dump=" + dump.string()};
+  std::vector<std::string> options = drawn_match_options(dir / "play.txt", dump);
+  options.push_back("--screen.width=640");
+  options.push_back("--screen.height=480");
   if (*match.home_devices)
     options.push_back(std::string("--match-home-devices=") + match.home_devices);
   run.status = vtest::run_velmora(options, 400.0, poll);
@@ -145,6 +155,59 @@ TEST(WindowStartup, DrawnQuickMatchesEndInTheirShootout) {
 
 namespace {
 
+// The match's score box ("name_home" "result_home" ... in "ingame.layout")
+// and the shoot-out's board ("7m_board" of "ingame7meter.layout").
+const char* const SCORE_BOX[] = {"name_home",       "result_home",    "time_left",
+                                 "actual_halftime", "result_visitor", "name_visitor"};
+
+bool caption_shown(const std::string& json, const std::string& name) {
+  return json.find("\"name\": \"" + name + "\"") != std::string::npos;
+}
+
+}  // namespace
+
+// In a drawn quick match's shoot-out the shoot-out's board takes the place
+// of the match's score box at the top: while the board shows, nothing of
+// the score box does (they would stand one over the other). In a 4:3 and
+// a 16:9 window (960x540: the virtual screen is 1024x768, and the screens
+// are laid out by the window's shape, so it stands for 1280x720).
+TEST(WindowStartup, TheShootoutBoardTakesTheScoreBoxsPlace) {
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{960, 540}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    const fs::path dir = vtest::scratch_dir("shootout_board_" + size);
+    const fs::path user = vtest::user_dir();
+    fs::remove(user / "vovuvoza_app.log");
+    std::ofstream(dir / "play.txt") << DRAWN_MATCH_SCRIPT;
+    const fs::path dump = dir / "gui.json";
+    int board_dumps = 0, match_dumps = 0;
+    std::string overlapped;
+    const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
+      if (dump_field(json, "top_state") != "AppMatchState") return;
+      if (!caption_shown(json, "7m_result_home")) {
+        match_dumps += caption_shown(json, "result_home") ? 1 : 0;
+        return;
+      }
+      ++board_dumps;
+      EXPECT_NE(json.find("\"width\": " + std::to_string(width)), std::string::npos) << json;
+      for (const char* name : SCORE_BOX)
+        if (caption_shown(json, name) && overlapped.empty()) overlapped = json;
+    });
+    std::vector<std::string> options = drawn_match_options(dir / "play.txt", dump);
+    options.push_back("--screen.width=" + std::to_string(width));
+    options.push_back("--screen.height=" + std::to_string(height));
+    const int status = vtest::run_velmora(options, 400.0, poll);
+    poll();
+    const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_GT(match_dumps, 0) << log;
+    EXPECT_GT(board_dumps, 0) << log;
+    EXPECT_EQ(overlapped, "");
+  }
+}
+
+namespace {
+
 namespace fs = std::filesystem;
 
 int duel_count(const std::string& text, const std::string& part) {
@@ -152,6 +215,20 @@ int duel_count(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+// The duel's own lines of a log, without their time stamps: each human
+// throw, goal and save, and the result.
+std::string duel_lines(const std::string& log) {
+  std::istringstream lines(log);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    for (const char* part : {"Human throw: ", "Human goal: ", "Human save: ", "Shoot-out over: "})
+      if (const std::size_t at = line.find(part); at != std::string::npos) {
+        kept += line.substr(at) + "\n";
+        break;
+      }
+  return kept;
 }
 
 // One device's hands in the seven-metre duel.
@@ -163,51 +240,75 @@ struct tDuelHands {
   std::string shoot;    // a tap of the throw control
 };
 
+// Keyboard: Left 203, Up 200, throw V 47. Pad: left stick x axis 3 and y
+// axis 2, throw the east button (2).
+const tDuelHands DUEL_KEYS = {"duel_keys", "", "tap Left\n", "key_down 200\n", "tap 47\n"};
+const tDuelHands DUEL_PAD = {"duel_pad", "plug Wiring Pad\nwait 3\n",
+                             "axis 0 3 -1\nwait 20\naxis 0 3 0\n", "axis 0 2 -1\n", "press 0 2\n"};
+
+// The seed the duels are played with: the computer's throws and guesses
+// drawn from it give the human keeper a save besides the human's goals.
+constexpr unsigned DUEL_SEED = 7;
+
+// The seven-metre mode from the main menu with the hands at home, played
+// to the end of its shoot-out under a fixed seed and the frame clock, every
+// wait counted in frames: the same seed plays the same duel however fast
+// the machine runs. The log of the run.
+std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsigned seed) {
+  const fs::path dir = vtest::scratch_dir(run_name);
+  const fs::path user = vtest::user_dir();
+  fs::remove(user / "vovuvoza_app.log");
+  // Main menu rows: startgame, starttournament, sevenmeter.
+  std::string script = "state MainMenu 300\nmouse_move -4000 -4000\n" + hand.prelude +
+                       "wait 40\ntap Down\nwait 20\ntap Down\nwait 20\n"
+                       "tap Return\nstate SevenmeterMenu 300\nwait 40\ntap Return\n"
+                       "state AppControllerMapping 300\nwait 40\n" +
+                       hand.to_home + "wait 20\ntap Return\nstate SevenMeterState 600\n" +
+                       hand.aim_on;
+  // Throws are asked for all along, until the pause menu tells the end;
+  // the throw takes one when it may.
+  for (int press = 0; press < 800; ++press)
+    script += hand.shoot + "wait 5\ngoto_if top_7mPauseMenu over\n";
+  script += "label over\nstate 7mPauseMenu 300\n";
+  std::ofstream(dir / "duel.txt") << script;
+  const int status = vtest::run_velmora(
+      {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=4", "--frame-clock",
+       "--seed=" + std::to_string(seed), "--start-state=MainMenu",
+       "--input-script=" + (dir / "duel.txt").string()},
+      300.0);
+  const std::string log = vtest::read_text(user / "vovuvoza_app.log");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  return log;
+}
+
 }  // namespace
 
 // The seven-metre mode with the home side on the keyboard, then on a pad:
 // the set-up's controller screen puts the device at home, and in the duel
 // the human aims, throws and keeps goal until the shoot-out is decided. His
-// throws are his own (logged as a human's) and some of them score.
+// throws are his own (logged as a human's), some of them score, and his
+// keeper, guessing high, saves at least once.
 TEST(WindowStartup, AHumanThrowsInTheSevenMetreDuel) {
-  // Keyboard: Left 203, Up 200, throw V 47. Pad: left stick x axis 3 and y
-  // axis 2, throw the east button (2).
-  const std::vector<tDuelHands> hands = {
-      {"duel_keys", "", "tap Left\n", "key_down 200\n", "tap 47\n"},
-      {"duel_pad", "plug Wiring Pad\nwait 3\n", "axis 0 3 -1\nwait_ms 300\naxis 0 3 0\n",
-       "axis 0 2 -1\n", "press 0 2\n"},
-  };
-  for (const tDuelHands& hand : hands) {
+  for (const tDuelHands& hand : {DUEL_KEYS, DUEL_PAD}) {
     SCOPED_TRACE(hand.name);
-    const fs::path dir = vtest::scratch_dir(hand.name);
-    const fs::path user = vtest::user_dir();
-    fs::remove(user / "vovuvoza_app.log");
-    // Main menu rows: startgame, starttournament, sevenmeter.
-    std::string script = "state MainMenu 300\nmouse_move -4000 -4000\n" + hand.prelude +
-                         "wait_ms 300\ntap Down\nwait_ms 150\ntap Down\nwait_ms 150\n"
-                         "tap Return\nstate SevenmeterMenu 300\nwait_ms 300\ntap Return\n"
-                         "state AppControllerMapping 300\nwait_ms 500\n" +
-                         hand.to_home + "wait_ms 300\ntap Return\nstate SevenMeterState 600\n" +
-                         hand.aim_on;
-    // Throws are asked for all along; the throw takes one when it may. The
-    // game runs at twice its pace, so that the time the loading took, which
-    // the game catches up on, holds at most one attempt.
-    for (int press = 0; press < 400; ++press) script += hand.shoot + "wait_ms 100\n";
-    script += "state 7mPauseMenu 30000\n";
-    std::ofstream(dir / "duel.txt") << script;
-    const int status = vtest::run_velmora(
-        {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=2", "--start-state=MainMenu",
-         "--input-script=" + (dir / "duel.txt").string()},
-        150.0);
-    const std::string log = vtest::read_text(user / "vovuvoza_app.log");
-    EXPECT_EQ(status, 0) << log;
+    const std::string log = play_duel(hand, hand.name, DUEL_SEED);
     EXPECT_NE(log.find("Shoot-out over: "), std::string::npos) << log;
     // The home side throws every other attempt: at least three times, as
     // a shoot-out of five throws a side is decided at 3:0 at the earliest.
     EXPECT_GE(duel_count(log, "Human throw: "), 3) << log;
     EXPECT_GE(duel_count(log, "Human goal: "), 1) << log;
-    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_GE(duel_count(log, "Human save: "), 1) << duel_lines(log);
   }
+}
+
+// "--seed" with the frame clock: two runs of the same input script play
+// the same duel, throw for throw and save for save.
+TEST(WindowStartup, TheSameSeedPlaysTheSameDuel) {
+  const std::string first = duel_lines(play_duel(DUEL_KEYS, "seed_first", DUEL_SEED));
+  const std::string second = duel_lines(play_duel(DUEL_KEYS, "seed_second", DUEL_SEED));
+  EXPECT_NE(first.find("Shoot-out over: "), std::string::npos) << first;
+  EXPECT_EQ(first, second);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,19 @@ TEST(AppData, GameParametersAndTimingRecords) {
   EXPECT_EQ(a.at("seed"), "-294967296");  // "%d" of the tick count
   EXPECT_NE(ov::make_game_parameters("/", 1).at("seed"),
             ov::make_game_parameters("/", 2).at("seed"));
+  // "--seed=N": a whole decimal number that fits 32 bits, nothing else.
+  const std::pair<const char*, std::uint32_t> seeds[] = {
+      {"0", 0u}, {"7", 7u}, {"0042", 42u}, {"4294967295", 4294967295u}};
+  for (const auto& [text, value] : seeds) {
+    std::uint32_t seed = 1;
+    EXPECT_TRUE(ov::parse_seed(text, seed)) << text;
+    EXPECT_EQ(seed, value) << text;
+  }
+  for (const char* refused : {"", "-1", "4294967296", "99999999999", "12a", " 5", "+5", "0x10"}) {
+    std::uint32_t seed = 9;
+    EXPECT_FALSE(ov::parse_seed(refused, seed)) << refused;
+    EXPECT_EQ(seed, 9u) << refused;
+  }
 
   ov::TimingRecord record;
   for (int i = 1; i <= 2500; ++i) record.add(static_cast<float>(i), 0.25f);

@@ -24,6 +24,7 @@
 
 #include <qapf/RandomNumberGenerator.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -341,66 +342,110 @@ ov::tTournament write_tournament_before_the_final(const std::string& name, unsig
   return record;
 }
 
+// From the headquarters through the final to its final statistics, left
+// by Return, with every wait of the match counted in frames (under the
+// frame clock and a fixed seed the final plays the same on every run). A
+// drawn final is decided by the shoot-out after its full-time statistics.
+// The game starts at the main menu, whose second row opens the list, and
+// Return there loads the tournament.
+const char* const PLAY_THE_FINAL =
+    "state MainMenu 3000\nmouse_move -4000 -4000\nwait 40\ntap Down\nwait 20\ntap Return\n"
+    "state AppTournamentLoad 3000\nwait 40\ntap Return\n"
+    "state TournamentHQ 3000\nwait 40\ntap Return\n"
+    "state AppControllerMapping 3000\nwait 40\ntap Return\n"
+    "state AppMatchState 100000\nstate AppStatistic 100000\nwait 12\ntap Return\n"
+    "state AppMatchState 100000\nstate AppStatistic 100000\nwait 12\n"
+    "goto_if over final\ntap Return\nstate AppMatchState 300\nuntil over 100000\n"
+    "state AppStatistic 100000\nwait 12\nlabel final\ntap Return\n";
+
+// How a final ends: the seed of the run, whether the full time was level
+// (the shoot-out decided it) and whether the own nation wins.
+struct tFinalCase {
+  const char* name;
+  unsigned seed;
+  bool shootout;
+  bool own_wins;
+};
+
 // A tournament on to its end: loaded as it stands before the final, the
-// final played, and then the award scene when the own nation won it, the
-// closing message in the headquarters otherwise. Return leaves either for
-// the headquarters of the finished tournament.
+// final played by the computer on both sides under a fixed seed: won by the
+// own nation, won in the shoot-out after a draw, and lost. Won, the headquarters go on to the
+// award scene; lost, they show the closing message and no award scene.
+// Return leaves either for the headquarters of the finished tournament.
+// The final is a knock-out match: the test option "no decision" brings the
+// shoot-out instead, so it is never kept drawn, and the crown goes to the
+// side that won it.
 TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
-  const fs::path dir = vtest::scratch_dir("tournament_end");
-  fs::remove_all(vtest::user_dir() / "tournaments");
-  const std::string name = "Last Day Cup";
-  const ov::tTournament before = write_tournament_before_the_final(name, 7u);
-  ASSERT_EQ(before.match_progress, ov::TP_FINAL);
-  ASSERT_EQ(own_played(before).size(), 7u);
+  const tFinalCase cases[] = {
+      {"won", 1, false, true},
+      {"drawn, the shoot-out won", 2, true, true},
+      {"lost", 7, false, false},
+  };
+  for (const tFinalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = vtest::scratch_dir(std::string("tournament_end_") + c.name);
+    fs::remove_all(vtest::user_dir() / "tournaments");
+    const std::string name = "Last Day Cup";
+    const ov::tTournament before = write_tournament_before_the_final(name, 7u);
+    ASSERT_EQ(before.match_progress, ov::TP_FINAL);
+    ASSERT_EQ(own_played(before).size(), 7u);
 
-  // Halves long enough for goals, so that either end can come; no extra
-  // time (a draw goes to the visitor, never the own nation at home).
-  const std::vector<std::string> options = {"--match-half-seconds=60", "--match-time-scale=30",
-                                            "--match-overtime=2"};
-  const tRoadRun run = run_road(dir, "end",
-                                // After the final the headquarters go on to
-                                // the award scene within the same frame.
-                                std::string(TO_THE_LIST) + "tap Return\n" + PLAY_TO_THE_WHISTLE +
-                                    "wait_ms 3000\ntap Return\n"
-                                    "answer TournamentFinalSceneState Return until TournamentHQ\n"
-                                    "wait_ms 500\n",
-                                options);
-  EXPECT_EQ(run.status, 0) << run.log;
-  EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
-  const std::vector<ov::tPlayedMatch> kept = vtest::kept_tournament_results(run.log);
-  ASSERT_EQ(kept.size(), 1u) << run.log;
-  EXPECT_EQ(kept[0].home, before.country);
-
-  // Saved as finished, with the final's result.
-  const ov::tTournament after = read_saved(name);
-  EXPECT_EQ(after.match_progress, ov::TP_FINISHED);
-  const std::vector<ov::tPlayedMatch> played = own_played(after);
-  ASSERT_EQ(played.size(), 8u);
-  EXPECT_TRUE(same_match(played.back(), kept[0]));
-  ov::Tournament rules(1);
-  ASSERT_TRUE(rules.set_tournament(after));
-  const bool champion = rules.get_group_table(0).front().country == after.country;
-  if (kept[0].goals_home != kept[0].goals_visitor) {
-    EXPECT_EQ(champion, kept[0].goals_home > kept[0].goals_visitor);
-  }
-
-  ASSERT_FALSE(run.headquarters.empty()) << run.walk();
-  const std::string& closing = run.headquarters.back();
-  if (champion) {
-    EXPECT_TRUE(
-        run.passes({"TournamentHQ", "AppStatistic", "TournamentFinalSceneState", "TournamentHQ"}))
+    // Halves long enough for goals, so that either end can come.
+    const std::vector<std::string> options = {"--match-half-seconds=60",
+                                              "--match-time-scale=30",
+                                              "--match-overtime=2",
+                                              "--frame-clock",
+                                              "--seed=" + std::to_string(c.seed),
+                                              "--start-state=MainMenu"};
+    const tRoadRun run =
+        run_road(dir, "end",
+                 // After the final the headquarters go on to the award
+                 // scene within the same frame.
+                 std::string(PLAY_THE_FINAL) +
+                     "state TournamentHQ 3000\nwait 10\n"
+                     "answer TournamentFinalSceneState Return until TournamentHQ\nwait_ms 500\n",
+                 options, 300.0);
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
+    const std::vector<ov::tPlayedMatch> kept = vtest::kept_tournament_results(run.log);
+    ASSERT_EQ(kept.size(), 1u) << run.log;
+    EXPECT_EQ(kept[0].home, before.country);
+    EXPECT_NE(kept[0].goals_home, kept[0].goals_visitor) << "a final is never kept drawn";
+    // The half-time and full-time statistics, and after a shoot-out the
+    // final ones.
+    EXPECT_EQ(std::count(run.tops.begin(), run.tops.end(), "AppStatistic"), c.shootout ? 3 : 2)
         << run.walk();
-  } else {
-    EXPECT_FALSE(run.passes({"TournamentFinalSceneState"})) << run.walk();
-    // The headquarters showed the closing message after the match.
-    bool message = false;
-    for (const std::string& json : run.headquarters_messages)
-      message = message || json.find("did not win it this time") != std::string::npos;
-    EXPECT_TRUE(message) << run.walk();
+    EXPECT_EQ(kept[0].goals_home > kept[0].goals_visitor, c.own_wins)
+        << kept[0].goals_home << ":" << kept[0].goals_visitor;
+
+    // Saved as finished, with the final's result, its winner crowned.
+    const ov::tTournament after = read_saved(name);
+    EXPECT_EQ(after.match_progress, ov::TP_FINISHED);
+    const std::vector<ov::tPlayedMatch> played = own_played(after);
+    ASSERT_EQ(played.size(), 8u);
+    EXPECT_TRUE(same_match(played.back(), kept[0]));
+    ov::Tournament rules(1);
+    ASSERT_TRUE(rules.set_tournament(after));
+    EXPECT_EQ(rules.get_group_table(0).front().country == after.country, c.own_wins);
+
+    ASSERT_FALSE(run.headquarters.empty()) << run.walk();
+    const std::string& closing = run.headquarters.back();
+    if (c.own_wins) {
+      EXPECT_TRUE(
+          run.passes({"TournamentHQ", "AppStatistic", "TournamentFinalSceneState", "TournamentHQ"}))
+          << run.walk();
+    } else {
+      EXPECT_FALSE(run.passes({"TournamentFinalSceneState"})) << run.walk();
+      // The headquarters showed the closing message after the match.
+      bool message = false;
+      for (const std::string& json : run.headquarters_messages)
+        message = message || json.find("did not win it this time") != std::string::npos;
+      EXPECT_TRUE(message) << run.walk();
+    }
+    // No match left to start: the closing text instead.
+    EXPECT_EQ(closing.find("\"name\": \"start_match\""), std::string::npos) << closing;
+    EXPECT_NE(closing.find("\"name\": \"thq_end_text\""), std::string::npos) << closing;
   }
-  // No match left to start: the closing text instead.
-  EXPECT_EQ(closing.find("\"name\": \"start_match\""), std::string::npos) << closing;
-  EXPECT_NE(closing.find("\"name\": \"thq_end_text\""), std::string::npos) << closing;
 }
 
 }  // namespace

@@ -725,3 +725,74 @@ TEST(WholeTournamentTest, AfterTheGameForFifthPlaceNothingIsToCome) {
   EXPECT_EQ(rules.get_phase(), TP_FINISHED);
   EXPECT_EQ(rules.get_group_table(0)[5].country, "GER");
 }
+
+// The final's winner is crowned, whichever side of the fixture the own
+// nation stands on: the game hands in the own nation's match with the own
+// nation at home, and the rules turn it round when the fixture has it as
+// the visitor. A drawn final-round match goes to the fixture's visitor
+// (the game itself never hands in a drawn final: extra time and the
+// shoot-out decide it on the court).
+TEST(WholeTournamentTest, TheFinalsWinnerIsCrowned) {
+  struct tCase {
+    const char* name;
+    std::vector<std::string> seeds;  // the final round's teams; GER 1st or 2nd seed
+    bool own_fixture_home;           // GER is the final fixture's home side
+    int own_goals, other_goals;      // as the game hands the final in
+    bool own_crowned;
+  };
+  const std::vector<std::string> first = {"GER", "DEN", "SWE", "CRO", "FRA", "NOR"};
+  const std::vector<std::string> second = {"DEN", "GER", "SWE", "CRO", "FRA", "NOR"};
+  const tCase cases[] = {
+      {"fixture home, won", first, true, 30, 28, true},
+      {"fixture home, lost", first, true, 28, 30, false},
+      {"fixture home, won by one", first, true, 25, 24, true},
+      {"fixture visitor, won", second, false, 30, 28, true},
+      {"fixture visitor, lost", second, false, 28, 30, false},
+      {"fixture visitor, lost by one", second, false, 24, 25, false},
+      {"fixture home, drawn", first, true, 0, 0, false},
+      {"fixture visitor, drawn", second, false, 0, 0, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tournament rules(8);
+    ASSERT_TRUE(rules.set_tournament(fresh()));
+    for (int day = 0; day < 6; ++day) rules.add_match_result(teams(), tPlayedMatch("", "", 30, 28));
+    ASSERT_EQ(rules.get_phase(), TP_FINAL);
+    tTournament t = rules.get_tournament();
+    t.ko_phase[0].teams = c.seeds;
+    t.ko_phase[0].pre_round_stats.clear();
+    ASSERT_TRUE(rules.set_tournament(t));
+    // The semi-final won.
+    ASSERT_EQ(
+        rules.add_match_result(teams(), tPlayedMatch("GER", rules.get_next_opponent(), 30, 20)),
+        MD_REGISTERED);
+    const std::string opponent = rules.get_next_opponent();
+    ASSERT_FALSE(opponent.empty());
+    bool final_found = false;
+    for (const tPlayedMatch& f : rules.get_day_fixtures(0))
+      if (f.home == "GER" || f.visitor == "GER") {
+        final_found = true;
+        EXPECT_EQ(f.home == "GER", c.own_fixture_home) << f.home << "-" << f.visitor;
+      }
+    ASSERT_TRUE(final_found);
+    ASSERT_EQ(
+        rules.add_match_result(teams(), tPlayedMatch("GER", opponent, c.own_goals, c.other_goals)),
+        MD_REGISTERED);
+    while (rules.get_phase() != TP_FINISHED)
+      ASSERT_EQ(rules.add_match_result(teams(), tPlayedMatch("", "", 30, 28)), MD_REGISTERED);
+    const std::vector<tGroupStanding> table = rules.get_group_table(0);
+    ASSERT_EQ(table.size(), 6u);
+    EXPECT_EQ(table[0].country, c.own_crowned ? "GER" : opponent);
+    EXPECT_EQ(table[1].country, c.own_crowned ? opponent : "GER");
+    // The stored final names the same winner.
+    const std::vector<tPlayedMatch>& played = rules.tournament().ko_phase[0].played_matches;
+    bool stored = false;
+    for (const tPlayedMatch& m : played)
+      if ((m.home == "GER" && m.visitor == opponent) ||
+          (m.home == opponent && m.visitor == "GER")) {
+        stored = true;
+        EXPECT_EQ(knock_out_winner(m), table[0].country);
+      }
+    EXPECT_TRUE(stored);
+  }
+}
