@@ -41,13 +41,16 @@ int count(const qomgal::AnimationTrack& t, int type) {
                     [type](const qomgal::tAnnotation& a) { return a.type == type; }));
 }
 
+// Samples of a clip per frame interval where the feet's sinking is measured.
+constexpr int SINK_STEPS = 8;
+
 struct tFeet {
   float slip = 0.0f;  // worst travel of a sole point during one floor contact
   float sink = 0.0f;  // deepest sole point under the floor
 };
 
-// The feet over a clip; a looping clip's root moves on at `velocity` (the
-// mover's) and contacts starting in its second of three cycles count.
+// The feet over a clip (the sinking between frames as well); a looping clip's root moves on at
+// `velocity` (the mover's) and contacts starting in its second of three cycles count.
 tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocity, bool loop) {
   const int n = static_cast<int>(t.frame_count());
   const int total = loop ? 3 * n : n, from = loop ? n : 0, to = loop ? 2 * n : n;
@@ -59,7 +62,13 @@ tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocit
       const Ogre::Vector3 drift = velocity * (static_cast<float>(f) * TICK);
       p[static_cast<std::size_t>(f)] = vtest::sole_points(pose, foot);
       for (Ogre::Vector3& q : p[static_cast<std::size_t>(f)]) q += drift;
-      for (const Ogre::Vector3& q : p[static_cast<std::size_t>(f)]) m.sink = std::max(m.sink, -q.y);
+    }
+    // The game samples a clip between its frames too: a leg swinging far in
+    // a frame carries the foot along an arc about the hip.
+    for (int f = 0; f < (loop ? n : n - 1) * SINK_STEPS; ++f) {
+      qomgal::tPose pose;
+      t.sample_pose(static_cast<float>(f) * TICK / static_cast<float>(SINK_STEPS), pose);
+      for (const Ogre::Vector3& q : vtest::sole_points(pose, foot)) m.sink = std::max(m.sink, -q.y);
     }
     for (std::size_t k = 0; k < 3; ++k) {
       auto down = [&](int f) { return p[static_cast<std::size_t>(f)][k].y < 0.01f; };
@@ -162,7 +171,8 @@ TEST(MotionContent, EveryFixedClipNameExists) {
   }
 }
 
-// Feet stay put on the floor (under 2 cm per contact) and never sink 1 cm;
+// Feet stay put on the floor (under 2 cm per contact) and never sink 1 cm,
+// at a frame or between two;
 // the worst of each is printed for the record.
 TEST(MotionContent, FeetStayOnTheFloor) {
   float worst_slip = 0.0f, worst_sink = 0.0f;
@@ -307,4 +317,51 @@ TEST(MotionContent, HandsMeetTheBallInsideTheCatchBoxes) {
     EXPECT_TRUE(l->volumes[0].contains(hands)) << t.name;
   }
   std::cout << "worst catch-box miss " << worst * 100.0f << " cm (" << worst_clip << ")\n";
+}
+
+// A planted foot moves back at the speed its clip states (its travel per
+// cycle over the cycle's length), within 2 %, so that the mover, which
+// carries the body at that speed, keeps it where it came down: over every
+// contact of a sole point in a moving locomotion clip, straight, sideways
+// and diagonal, the travel against the clip's direction over the time down.
+TEST(MotionContent, PlantedFeetMoveAtTheClipsSpeed) {
+  float worst = 0.0f;
+  std::string worst_clip;
+  int clips = 0;
+  for (const auto& s : parametrics().locomotion_configuration->samples) {
+    if (s.direction.isZeroLength()) continue;
+    const qomgal::AnimationTrack& t = *s.resource->track;
+    const int n = static_cast<int>(t.frame_count());
+    const Ogre::Vector3 along = Ogre::Vector3(s.direction.x, 0.0f, s.direction.y).normalisedCopy();
+    const float stated = s.speed / t.length;
+    float travel = 0.0f, time = 0.0f;
+    for (int foot : {LEFT_FOOT_BONE, RIGHT_FOOT_BONE}) {
+      std::vector<std::array<Ogre::Vector3, 3>> p(static_cast<std::size_t>(3 * n));
+      for (int f = 0; f < 3 * n; ++f)
+        p[static_cast<std::size_t>(f)] =
+            vtest::sole_points(t.poses[static_cast<std::size_t>(f % n)], foot);
+      auto down = [&](int f, std::size_t k) { return p[static_cast<std::size_t>(f)][k].y < 0.01f; };
+      for (std::size_t k = 0; k < 3; ++k)
+        for (int f = n; f < 2 * n; ++f) {
+          if (!down(f, k) || down(f - 1, k)) continue;
+          int g = f;
+          while (g + 1 < 3 * n && down(g + 1, k)) ++g;
+          travel -= (p[static_cast<std::size_t>(g)][k] - p[static_cast<std::size_t>(f)][k])
+                        .dotProduct(along);
+          time += static_cast<float>(g - f) * TICK;
+        }
+    }
+    ASSERT_GT(time, 0.0f) << t.name << " never puts a foot down";
+    ++clips;
+    const float off = std::fabs(travel / time / stated - 1.0f);
+    EXPECT_LE(off, 0.02f) << t.name << ": the planted foot at " << travel / time
+                          << " m/s, the clip states " << stated;
+    if (off > worst) {
+      worst = off;
+      worst_clip = t.name;
+    }
+  }
+  EXPECT_GE(clips, 50);
+  std::cout << clips << " moving gaits: a planted foot at most " << worst * 100.0f
+            << " % off its clip's speed (" << worst_clip << ")\n";
 }

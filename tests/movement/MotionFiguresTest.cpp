@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -276,7 +277,8 @@ TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
 // at walking, jogging and running speeds; the keepers' sets slower): the
 // blended clips step where the body goes. Their travel per cycle, weighted
 // as the mover weighs them, points within 2 degrees of the velocity; the
-// slide of a sole point on the floor is printed.
+// slide of a sole point on the floor is printed per set (the mover alone,
+// no foot hold).
 TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   const tBoneSelection& all = tBoneSelection::all();
@@ -284,6 +286,8 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   std::string worst_case, slide_case;
   int cases = 0;
   std::array<int, LOCOMOTION_SET_COUNT> per_set{};
+  std::array<float, LOCOMOTION_SET_COUNT> set_slide{};  // a sole point's, per contact
+  std::array<std::string, LOCOMOTION_SET_COUNT> set_case;
   for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
     for (float speed : {0.6f, 1.0f, 1.3f, 2.2f, 4.0f, 5.5f})
       for (int degrees = -165; degrees <= 180; degrees += 15) {
@@ -326,6 +330,10 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
             const bool on = at.y < 0.01f;
             if (on && !down[i]) start[i] = at;
             const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+            if (on && down[i] && slide > set_slide[static_cast<std::size_t>(set)]) {
+              set_slide[static_cast<std::size_t>(set)] = slide;
+              set_case[static_cast<std::size_t>(set)] = what;
+            }
             if (on && down[i] && slide > worst_slide) {
               worst_slide = slide;
               slide_case = what;
@@ -341,6 +349,10 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   std::cout << "steady velocities: " << cases << " cases, the blended step at most " << worst
             << " deg off the velocity (" << worst_case << "); a sole point slides at most "
             << worst_slide * 100.0f << " cm per contact (" << slide_case << ")\n";
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
+    std::cout << "  set " << set << ": a sole point slides at most "
+              << set_slide[static_cast<std::size_t>(set)] * 100.0f << " cm ("
+              << set_case[static_cast<std::size_t>(set)] << ")\n";
 }
 
 // A standing player's hands stay where they are (the dribbling hand aside):
@@ -909,13 +921,16 @@ float percentile(std::vector<float> v, float p) {
 // played at steady clip weights. While both feet are planted in a special
 // clip (a standing catch, a throw, a block) the body moves at most 5 cm
 // (99th percentile). It prints how far a ball caught in flight lies in the
-// hands off its flight of that tick.
+// hands off its flight of that tick, over receivers on the move (1 m/s or
+// more half a second before the catch; five or more) and standing ones.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
   ov::register_model_classes();
   static const ov::sb::MatchBuilder builder;
   std::vector<float> slides, steady_slides, every, catches, glides;
+  std::vector<float> catches_running, catches_standing;  // by the receiver's pace
+  constexpr float RUNNING_RECEIVER = 1.0f;               // m/s
   for (unsigned seed : {2026u, 1u, 2u, 3u}) {
     ov::sb::tMatchPlan plan;
     plan.seed = seed;
@@ -925,6 +940,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
     ov::MatchModel& match = *game->get_match_model();
     std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
     std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
+    std::map<const ov::PlayerModel*, std::deque<float>> recent_pace;  // the last 15 ticks' speeds
     // Where the root was when both feet came down in a special clip, and
     // how far it has gone since while they stay down.
     std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
@@ -940,11 +956,19 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
         const Ogre::Vector3 at = ball.get_position(), line = to - from;
         const float u = std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f);
         catches.push_back(at.distance(from + line * u));
+        // The receiver's pace half a second before, as the pass came.
+        const auto* catcher = dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
+        const auto paces = catcher ? recent_pace.find(catcher) : recent_pace.end();
+        const bool ran = paces != recent_pace.end() && paces->second.front() >= RUNNING_RECEIVER;
+        (ran ? catches_running : catches_standing).push_back(catches.back());
       }
       for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
         for (ov::PlayerModel* p : team->get_players()) {
           ov::movement::MotionController* body = p->get_motion_controller();
           if (!body || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
+          std::deque<float>& pace = recent_pace[p];
+          pace.push_back(body->get_mover().get_velocity().length());
+          if (pace.size() > 15) pace.pop_front();
           const qomgal::tPose& pose = p->get_pose();
           // A body placed by the game (a restart's positions) jumps: no step.
           const auto last = roots.find(p);
@@ -1015,9 +1039,14 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << percentile(glides, 0.99f) * 100.0f << " cm (99th), "
             << percentile(glides, 1.0f) * 100.0f << " cm at most\n";
   ASSERT_GE(catches.size(), 10u);
+  EXPECT_GE(catches_running.size(), 5u);
+  EXPECT_GE(catches_standing.size(), 5u);
   std::cout << catches.size() << " balls caught in flight: in the hands "
             << percentile(catches, 0.5f) * 100.0f << " cm off the flight (median), "
-            << percentile(catches, 1.0f) * 100.0f << " cm at most\n";
+            << percentile(catches, 1.0f) * 100.0f << " cm at most; " << catches_running.size()
+            << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
+            << catches_standing.size() << " by standing ones "
+            << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
   std::cout << "feet in a seeded match: every contact on court (" << every.size() << ") slides "
             << all_median * 100.0f << " cm (median), " << all_high * 100.0f << " cm (95th), "
             << all_top * 100.0f << " cm (99th), " << percentile(every, 1.0f) * 100.0f

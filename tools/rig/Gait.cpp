@@ -60,7 +60,8 @@ tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& 
     const Ogre::Vector3 pivot = pitch < 0.0f ? body.heel_point() : body.ball_point();
     const Ogre::Vector3 flat(pivot.x, 0.0f, pivot.z);
     const Ogre::Vector3 at =
-        ground + yaw_rotation(yaw) * flat + Ogre::Vector3(0.0f, body.floor_height(pivot), 0.0f);
+        ground + yaw_rotation(yaw) * flat +
+        Ogre::Vector3(0.0f, body.floor_height(pivot) + r.meta.stance_lift, 0.0f);
     return tFootState{ankle_from_pivot(at, pivot, yaw, pitch), pitch, std::max(pitch, 0.0f)};
   };
   if (s < beta) return stance(s);

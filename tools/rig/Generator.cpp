@@ -120,8 +120,9 @@ struct Generator::tImpl {
     }
     const ClipProbe probe(*r.track, table, display.scale);
     const Ogre::Vector3 velocity(clip.meta.velocity.x, 0.0f, clip.meta.velocity.y);
-    r.feet = measure_feet(
-        probe, *body, clip.meta.space == "locomotion" ? velocity : Ogre::Vector3::ZERO, clip.loop);
+    r.feet =
+        measure_feet(probe, *body, clip.meta.space == "locomotion" ? velocity : Ogre::Vector3::ZERO,
+                     clip.loop, clip.meta.stance_lift);
     if (clip.foot_events)
       for (int side = 0; side < 2; ++side)
         for (float t : r.feet.touchdowns[side]) {

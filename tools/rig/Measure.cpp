@@ -34,13 +34,13 @@ qomgal::tPose ClipProbe::pose_at(float time) const {
 }
 
 tFootMeasure measure_feet(const ClipProbe& probe, const Body& body, const Ogre::Vector3& velocity,
-                          bool loop) {
+                          bool loop, float lift) {
   tFootMeasure m;
   const auto& track = probe.track();
   const int n = static_cast<int>(track.frame_count());
   const int cycles = loop ? 3 : 1;
   const int total = n * cycles;
-  const float contact = 0.01f, touch = 0.004f;
+  const float contact = 0.01f, touch = 0.004f + lift;
   for (int side = 0; side < 2; ++side) {
     const int foot = side == LEFT ? B_LEFT_FOOT : B_RIGHT_FOOT;
     std::vector<std::array<Ogre::Vector3, 3>> points(static_cast<std::size_t>(total));

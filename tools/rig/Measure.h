@@ -44,9 +44,10 @@ struct tFootMeasure {
 
 // Sole points of both feet over the clip (three cycles for a looping clip,
 // measuring contacts that start in the middle one), the root moving on at
-// `velocity` (model frame) per second on top of the clip's own root motion.
+// `velocity` (model frame) per second on top of the clip's own root motion;
+// a foot touches down within `lift` (the stance foot's height) of the floor.
 tFootMeasure measure_feet(const ClipProbe& probe, const Body& body, const Ogre::Vector3& velocity,
-                          bool loop);
+                          bool loop, float lift = 0.0f);
 
 struct tJointMeasure {
   float knee_min = 180, knee_max = 0, elbow_min = 180, elbow_max = 0;

@@ -17,11 +17,15 @@ struct tClipMeta {
                                 // "blocking", "holding", "string_select", "free_kick_throw", ""
   std::string set = "running";  // locomotion set
   Ogre::Vector2 velocity = Ogre::Vector2::ZERO;  // locomotion: body frame (left, forward)
-  float stand_speed = 0.0f;              // distance per cycle given for a clip standing still
-  float chance = 0.5f, cooldown = 4.0f;  // idle variations
-  bool pass = false, jump = false;       // throwing
-  float distance = 0.0f;                 // throwing: throw distance
-  int catch_class = 0;                   // catching, def-blocking
+  float stand_speed = 0.0f;  // distance per cycle given for a clip standing still
+  // Locomotion: a stance foot held this far above the floor (metres). A fast
+  // gait's legs swing far in a frame, and between two frames the ankle's arc
+  // about the hip dips below the line joining their positions.
+  float stance_lift = 0.0f;
+  float chance = 0.5f, cooldown = 4.0f;                       // idle variations
+  bool pass = false, jump = false;                            // throwing
+  float distance = 0.0f;                                      // throwing: throw distance
+  int catch_class = 0;                                        // catching, def-blocking
   Ogre::Vector3 reach = Ogre::Vector3(0.4f, 0.4f, 0.4f);      // catch box half size
   float window = 0.12f;                                       // catch window half width, seconds
   bool try_block = false, for_keeper = true, centre = false;  // blocking

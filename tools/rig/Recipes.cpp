@@ -133,6 +133,7 @@ struct tReader {
     g.pelvis_turn = number(e, "pelvis_turn", g.pelvis_turn);
     g.arm_swing = number(e, "arm_swing", g.arm_swing);
     g.floor_follow = number(e, "floor_follow", g.floor_follow);
+    g.meta.stance_lift = number(e, "stance_lift", g.meta.stance_lift);
     g.elbow = number(e, "elbow", g.elbow);
     g.heel_strike = number(e, "heel_strike", g.heel_strike);
     g.toe_off = number(e, "toe_off", g.toe_off);
