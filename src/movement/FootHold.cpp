@@ -142,6 +142,7 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
 void FootHold::reset() {
   feet_ = {};
   placed_ = false;
+  unwritten_mask_ = 0;
 }
 
 inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
@@ -205,10 +206,8 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const tLeg& leg) const {
           leg.toe.position + rotate(leg.toe.orientation, toe_tip_)};
 }
 
-FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, const tFoot& foot,
-                               bool toe) const {
+FootHold::tLeg FootHold::solve(const tLeg& leg, const tFoot& foot, bool toe) const {
   if (!corrects(foot)) return leg;
-  const auto& handles = LEGS[static_cast<std::size_t>(side)];
   const Ogre::Vector3 hip = leg.thigh.position, knee = leg.knee.position,
                       ankle = leg.ankle.position;
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
@@ -241,17 +240,37 @@ FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, c
     out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
     out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
   }
-  // The local rotations that give those placements.
+  return out;
+}
+
+void FootHold::write_leg(qomgal::tPose& pose, int side, const tLeg& held) const {
+  // The local rotations that give the solved placements.
+  const auto& handles = LEGS[static_cast<std::size_t>(side)];
   auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
                    const Ogre::Quaternion& placed) {
     const Ogre::Quaternion above =
         unit_ ? times_unit(parent) : multiply(parent, table_->bindings[handle].orientation);
     pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
   };
-  local(leg.parent.orientation, handles[0], out.thigh.orientation);
-  local(out.thigh.orientation, handles[1], out.knee.orientation);
-  local(out.knee.orientation, handles[2], out.ankle.orientation);
-  return out;
+  local(held.parent.orientation, handles[0], held.thigh.orientation);
+  local(held.thigh.orientation, handles[1], held.knee.orientation);
+  local(held.knee.orientation, handles[2], held.ankle.orientation);
+}
+
+FootHold::tLeg FootHold::hold(int side, const tLeg& leg, const tFoot& foot, bool toe) {
+  if (!corrects(foot)) return leg;
+  tLeg held = solve(leg, foot, toe);
+  unwritten_[static_cast<std::size_t>(side)] = held;
+  unwritten_mask_ |= 1u << side;
+  return held;
+}
+
+void FootHold::write_legs(qomgal::tPose& pose) {
+  if (unwritten_mask_ == 0) return;
+  for (int side = 0; side < 2; ++side)
+    if (unwritten_mask_ & (1u << side))
+      write_leg(pose, side, unwritten_[static_cast<std::size_t>(side)]);
+  unwritten_mask_ = 0;
 }
 
 bool FootHold::corrects(const tFoot& foot) {
@@ -335,7 +354,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
         foot.turn *= fade;
       }
       foot.down = false;
-      const tLeg held = solve(pose, side, leg, foot, false);
+      const tLeg held = hold(side, leg, foot, false);
       const Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
       foot.shift = Ogre::Vector2(reached.x, reached.z);
       continue;
@@ -387,14 +406,14 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     foot.down = down && foot.step == 0.0f;
     foot.clip_yaw = yaw;
     const bool moved = corrects(foot);
-    tLeg held = moved ? solve(pose, side, leg, foot, true) : leg;
+    tLeg held = moved ? hold(side, leg, foot, true) : leg;
     // What the leg reached: a leg that cannot reach steps the foot, or lets
     // it slide while the other one steps.
     Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
     if (holding && other.step == 0.0f &&
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
-      held = solve(pose, side, leg, foot, true);
+      held = hold(side, leg, foot, true);
       reached = (held.ankle.position - leg.ankle.position) * scale_;
     }
     foot.shift = Ogre::Vector2(reached.x, reached.z);
@@ -417,7 +436,7 @@ void FootHold::apply(qomgal::tPose& pose) const {
     if (!corrects(foot)) continue;
     tLeg leg;
     place_leg(pose, side, above, leg);
-    solve(pose, side, leg, foot);
+    write_leg(pose, side, solve(leg, foot));
   }
 }
 
@@ -553,6 +572,7 @@ void FootHold::write_state(qapf::tArchive& a) const {
 }
 
 void FootHold::read_state(qapf::tArchive& a) {
+  unwritten_mask_ = 0;
   placed_ = a.read<bool>();
   root_ = read_vector3(a);
   const float w = a.read<float>(), x = a.read<float>(), y = a.read<float>(), z = a.read<float>();

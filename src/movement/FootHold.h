@@ -76,10 +76,16 @@ class FootHold {
   // clips (it keeps its correction, and any step goes on).
   bool needs_legs(const PhysicalMover* mover, const qomgal::tTransform& root) const;
   // One tick. `pose` holds the legs the body plays (root placed) as
-  // needs_legs asked: the correction follows the soles and is written into
-  // the legs. `mover` is the mover while the body plays its locomotion clips
-  // alone, else null. `scale` is the body's scale about the root.
+  // needs_legs asked: the correction follows the soles; write_legs writes
+  // it into the legs (most ticks nobody reads them, so the local rotations
+  // wait until someone does). `mover` is the mover while the body plays its
+  // locomotion clips alone, else null. `scale` is the body's scale about
+  // the root.
   void update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt);
+  // Writes the legs the last update solved into the pose it was given, once.
+  void write_legs(qomgal::tPose& pose);
+  // Forgets the unwritten legs (the pose's legs are sampled anew).
+  void discard_legs() { unwritten_mask_ = 0; }
   // Writes the current correction into freshly sampled legs.
   void apply(qomgal::tPose& pose) const;
   // Forgets every contact and correction (a body placed anew).
@@ -132,8 +138,12 @@ class FootHold {
   std::array<Ogre::Vector3, 3> soles_of(const tLeg& leg) const;
   // Solves the leg onto the foot's correction; returns the corrected leg.
   // Without `toe` the toe's placement is left as it was.
-  tLeg solve(qomgal::tPose& pose, int side, const tLeg& leg, const tFoot& foot,
-             bool toe = true) const;
+  tLeg solve(const tLeg& leg, const tFoot& foot, bool toe = true) const;
+  // Writes the local rotations of the solved thigh, knee and ankle.
+  void write_leg(qomgal::tPose& pose, int side, const tLeg& held) const;
+  // solve, the result kept for write_legs (a foot without correction keeps
+  // what an earlier solve of this update left).
+  tLeg hold(int side, const tLeg& leg, const tFoot& foot, bool toe);
   Ogre::Vector3 to_world(const Ogre::Vector3& model) const;
 
   bool corrected() const;
@@ -156,6 +166,9 @@ class FootHold {
   Ogre::Quaternion turn_ = Ogre::Quaternion::IDENTITY;  // and its orientation
   float scale_ = 1.0f;
   bool placed_ = false;  // root_ is known
+  // The legs the last update solved and not yet written (bit per side).
+  std::array<tLeg, 2> unwritten_{};
+  unsigned unwritten_mask_ = 0;
 };
 
 }  // namespace movement

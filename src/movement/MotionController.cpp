@@ -88,6 +88,7 @@ void MotionController::update(float dt) {
 bool MotionController::hold_feet(const qomgal::tBoneTable& table) {
   const bool held = feet_.attach(table);
   sampled_.fill(false);
+  feet_.discard_legs();
   ++pose_revision_;
   return held;
 }
@@ -142,6 +143,7 @@ void MotionController::set_locomotion_request(int set) {
 void MotionController::apply_pose() {
   root_ = current_->get_root_transform();
   sampled_.fill(false);
+  feet_.discard_legs();
   ++pose_revision_;
 }
 
@@ -156,6 +158,8 @@ bool MotionController::has_event(std::int32_t event) const {
 }
 
 void MotionController::sample(const tBoneSelection& bones) {
+  // The hold's last solve, written before any bone is read.
+  feet_.write_legs(pose_);
   tBoneSelection missing;
   for (std::uint8_t k : bones)
     if (!sampled_[k]) missing.elements[missing.count++] = k;

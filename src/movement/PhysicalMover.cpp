@@ -389,7 +389,8 @@ void PhysicalMover::aim_shares() {
       r.step += shapes_[static_cast<std::size_t>(r.lower)].travel * (1.0f - r.share);
     return r;
   };
-  const tOnRay a = on_ray(below), b = on_ray(above);
+  // Both ends on one ray (the velocity along it): one search.
+  const tOnRay a = on_ray(below), b = above == below ? a : on_ray(above);
   // The share of ray a that turns the blended step onto the velocity.
   const float ca = cross(a.step, local_velocity_), cb = cross(b.step, local_velocity_);
   float alpha = 1.0f;
