@@ -272,8 +272,9 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   script += "label over\nstate 7mPauseMenu 300\n";
   std::ofstream(dir / "duel.txt") << script;
   const int status = vtest::run_velmora(
-      {"--screen.fullscreen=0", "--screen.vsync=0", "--game-speed=4", "--frame-clock",
-       "--seed=" + std::to_string(seed), "--start-state=MainMenu",
+      {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=640", "--screen.height=480",
+       "--game-speed=4", "--frame-clock", "--seed=" + std::to_string(seed),
+       "--start-state=MainMenu",
        "--input-script=" + (dir / "duel.txt").string()},
       300.0);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
