@@ -16,6 +16,7 @@
 #
 #   tools/frame-instructions.sh GAME LIMIT [FIRST LAST]
 #
+# VELMORA_FRAME_PROFILES=DIR keeps the profiles of the frames counted.
 # GAME is the staged game binary (build/stage/velmora).
 set -euo pipefail
 if [ $# -lt 2 ]; then
@@ -31,8 +32,10 @@ for tool in valgrind callgrind_control xvfb-run; do
 done
 tmp=$(mktemp -d)
 run_pid=
+# The game runs in a process group of its own (the virtual X server,
+# valgrind and the game): a failed count ends all of it.
 cleanup() {
-  if [ -n "$run_pid" ]; then kill "$run_pid" 2>/dev/null || true; fi
+  if [ -n "$run_pid" ]; then kill -- -"$run_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -41,11 +44,16 @@ trap cleanup EXIT
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
        LP_NUM_THREADS=0 PYTHONHASHSEED=0
 
-# What the maths and memory functions of the C library do counts for
-# whoever called them (the driver's compiled shaders call them per pixel).
+# What the C library's maths, memory, allocation, string, bit-count and
+# locking functions do counts for whoever called them: the driver's
+# compiled shaders call the maths and memory functions per pixel, the
+# driver allocates and compares per draw, the sound library's thread locks.
 skip=()
 for function in '*expf*' '*exp2f*' '*logf*' '*log2f*' '*powf*' '*sinf*' '*cosf*' '*sincosf*' \
-  '*memcpy*' '*memmove*' '*memset*'; do
+  '*memcpy*' '*memmove*' '*memset*' '*memcmp*' '*memchr*' '*strcmp*' '*strlen*' \
+  'malloc' '_int_malloc' 'free' '_int_free' 'calloc' 'realloc' '_int_realloc' 'unlink_chunk*' \
+  'malloc_consolidate' 'alloc_perturb' '__popcount*' 'pthread_mutex_*' '__pthread_mutex_*' \
+  'pthread_cond_*' '__condvar_*' '__futex_*'; do
   skip+=("--fn-skip=$function")
 done
 
@@ -55,7 +63,7 @@ mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/run" "$ho
 chmod 700 "$home/run"
 HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
-  xvfb-run -a -s "-screen 0 1280x720x24" \
+  setsid xvfb-run -a -s "-screen 0 1280x720x24" \
   valgrind --tool=callgrind --callgrind-out-file="$out" "${skip[@]}" \
   --instr-atstart=no --vgdb=yes --vgdb-prefix="$tmp/vgdb" \
   '--dump-before=*VovuvozaApplication::on_frame_end(float)' \
@@ -95,9 +103,9 @@ quit=0
 for ((i = 1; ; ++i)); do
   [ -f "$out.$i" ] || break
   files+=("$out.$i")
-  if grep -q "^fn=([0-9]*) ov::SdlWindow::request_quit()" "$out.$i"; then quit=$i; fi
+  if grep -q "fn=([0-9]*) ov::SdlWindow::request_quit()" "$out.$i"; then quit=$i; fi
 done
-if [ "$quit" -eq 0 ] && grep -q "^fn=([0-9]*) ov::SdlWindow::request_quit()" "$out"; then
+if [ "$quit" -eq 0 ] && grep -q "fn=([0-9]*) ov::SdlWindow::request_quit()" "$out"; then
   quit=$((${#files[@]} + 1))
 fi
 # The first file is part of a frame; the frames counted are whole ones.
@@ -132,6 +140,12 @@ read -r ours driver < <(awk '
 if [ -z "${ours:-}" ]; then
   echo "frame-instructions: no instruction count from callgrind" >&2
   exit 1
+fi
+# VELMORA_FRAME_PROFILES=DIR keeps the counted frames' profiles there (for
+# callgrind_annotate).
+if [ -n "${VELMORA_FRAME_PROFILES:-}" ]; then
+  mkdir -p "$VELMORA_FRAME_PROFILES"
+  cp "${files[@]:quit - frames - 1:frames}" "$VELMORA_FRAME_PROFILES/"
 fi
 per_frame=$((ours / frames))
 driver_per_frame=$((driver / frames))
