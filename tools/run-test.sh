@@ -17,7 +17,9 @@ export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # OGRE's image codec frees with delete[] the pixels its PNG decoder took
 # with malloc: that mismatch is the library's, not ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:alloc_dealloc_mismatch=0}"
+# The leak checker's own hook on dynamic thread-local storage misreads
+# glibc's blocks at some addresses and crashes at exit: leave it off.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp}"
 # Sanitizer builds keep shared modules (OGRE's plugins, the GL driver)
 # loaded until the process ends: what their globals still point to at exit

@@ -341,8 +341,36 @@ ScriptedInput& ScriptedInput::wait_for_state(std::string state, int max_ticks) {
   return add(std::move(s));
 }
 
+void ScriptedInput::set_pad_button(int pad_number, int button, bool down) {
+  tPad* pad = pad_at(pad_number);
+  if (!pad) return;
+  if (button < 0 || button >= BUTTONS) {
+    fail("no pad button " + std::to_string(button));
+  } else if (BUTTON_TO_SDL[button] < 0) {
+    const int axis =
+        button == 6 ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    SDL_JoystickSetVirtualAxis(pad->handle, axis, raw_axis(down ? 1.0f : 0.0f, true));
+  } else {
+    SDL_JoystickSetVirtualButton(pad->handle, BUTTON_TO_SDL[button], down ? 1 : 0);
+  }
+}
+
 ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, std::string goal,
                                            int max_ticks) {
+  return answer_with(
+      std::move(answered), [scan_code](bool down) { push_key(scan_code, down); }, std::move(goal),
+      max_ticks);
+}
+
+ScriptedInput& ScriptedInput::answer_pad_until(std::string answered, int pad, int button,
+                                               std::string goal, int max_ticks) {
+  return answer_with(
+      std::move(answered), [this, pad, button](bool down) { set_pad_button(pad, button, down); },
+      std::move(goal), max_ticks);
+}
+
+ScriptedInput& ScriptedInput::answer_with(std::string answered, std::function<void(bool)> press,
+                                          std::string goal, int max_ticks) {
   struct tAnswer {
     std::chrono::steady_clock::time_point since;
     std::string top;  // the answered state seen since `since`
@@ -356,10 +384,10 @@ ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, 
     if (!name.empty()) names.push_back(name);
   return wait_until(
       "state " + goal + " answering " + answered,
-      [this, answer, names, scan_code, goal] {
+      [this, answer, names, press, goal] {
         const std::string top = state_name_ ? state_name_() : std::string();
         if (answer->held) {
-          push_key(scan_code, false);
+          press(false);
           answer->held = false;
         }
         if (top == goal) return true;
@@ -370,7 +398,7 @@ ScriptedInput& ScriptedInput::answer_until(std::string answered, int scan_code, 
           answer->top = top;
           answer->since = now;
         } else if (now - answer->since >= std::chrono::milliseconds(400)) {
-          push_key(scan_code, true);
+          press(true);
           answer->held = true;
           answer->top.clear();
         }
@@ -446,20 +474,9 @@ bool ScriptedInput::run(tStep& step) {
     case SK_UNPLUG:
       if (tPad* pad = pad_at(step.pad)) pad->unplug();
       return true;
-    case SK_BUTTON: {
-      tPad* pad = pad_at(step.pad);
-      if (!pad) return true;
-      if (step.code < 0 || step.code >= BUTTONS) {
-        fail("no pad button " + std::to_string(step.code));
-      } else if (BUTTON_TO_SDL[step.code] < 0) {
-        const int axis =
-            step.code == 6 ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        SDL_JoystickSetVirtualAxis(pad->handle, axis, raw_axis(step.down ? 1.0f : 0.0f, true));
-      } else {
-        SDL_JoystickSetVirtualButton(pad->handle, BUTTON_TO_SDL[step.code], step.down ? 1 : 0);
-      }
+    case SK_BUTTON:
+      set_pad_button(step.pad, step.code, step.down);
       return true;
-    }
     case SK_AXIS: {
       tPad* pad = pad_at(step.pad);
       if (!pad) return true;
@@ -654,6 +671,13 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
             return now - *since >= span;
           },
           1000000);
+    } else if (verb == "answer" && args.size() >= 2 && args[1] == "pad") {
+      int limit = DEFAULT_WAIT_TICKS;
+      if (args.size() < 6 || args.size() > 7 || args[4] != "until" ||
+          !parse_int(args[2], 0, 63, a) || !parse_int(args[3], 0, BUTTONS - 1, b) ||
+          (args.size() == 7 && !parse_int(args[6], 0, 1000000, limit)))
+        return refuse("answer NAME pad PAD BUTTON until GOAL [MAX_TICKS] is expected");
+      answer_pad_until(args[0], a, b, args[5], limit);
     } else if (verb == "answer") {
       int limit = DEFAULT_WAIT_TICKS;
       if (args.size() < 4 || args.size() > 5 || args[2] != "until" || !parse_key(args[1], key) ||

@@ -72,6 +72,9 @@ class ScriptedInput {
   // `answered` may name several states, separated by commas.
   ScriptedInput& answer_until(std::string answered, int scan_code, std::string goal,
                               int max_ticks = DEFAULT_WAIT_TICKS);
+  // The same with a pad's button (pressed in one tick, let go in the next).
+  ScriptedInput& answer_pad_until(std::string answered, int pad, int button, std::string goal,
+                                  int max_ticks = DEFAULT_WAIT_TICKS);
   ScriptedInput& call(std::function<void()> action);
   // When the probe says the situation holds, the script goes on after the
   // next label of that name (forward only; a label at the end ends the
@@ -89,6 +92,7 @@ class ScriptedInput {
   //   window WIDTH HEIGHT | fullscreen on|off
   //   wait TICKS | wait_ms MILLISECONDS | state NAME [MAX_TICKS]
   //   answer NAME[,NAME...] KEY until GOAL [MAX_TICKS]
+  //   answer NAME[,NAME...] pad PAD BUTTON until GOAL [MAX_TICKS]
   //   until NAME [MAX_TICKS]            a situation of the game, see set_probe
   //   goto_if SITUATION LABEL | label LABEL   a jump forward, see goto_if
   // Appends the steps; false with the line's number and reason otherwise
@@ -111,6 +115,9 @@ class ScriptedInput {
   struct tStep;
   struct tPad;
   ScriptedInput& add(tStep step);
+  ScriptedInput& answer_with(std::string answered, std::function<void(bool down)> press,
+                             std::string goal, int max_ticks);
+  void set_pad_button(int pad, int button, bool down);
   // Runs one step; false when it waits (the tick ends there).
   bool run(tStep& step);
   void fail(const std::string& why);

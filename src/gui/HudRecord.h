@@ -78,6 +78,12 @@ const char* hud_text_name(eHudText text);
 const char* hud_panel_name(eHudPanel panel);
 const char* hud_flag_name(eHudFlag flag);
 
+// The referee's signs the HUD can show (textures of the staged GUI).
+inline constexpr std::array<const char*, 7> REFEREE_SIGNS = {
+    "referee_passiv.png",    "referee_throwin_left.png", "referee_throwin_right.png",
+    "referee_goalthrow.png", "referee_yellowcard.png",   "referee_twofingers.png",
+    "referee_redcard.png"};
+
 // What the presenter sets; the GUI implements it over MyGUI's widgets.
 class IHudWidgets {
  public:

@@ -37,6 +37,14 @@ MyGuiHudWidgets::MyGuiHudWidgets(const AppGuiBaseState& state) {
   for (int i = 0; i < HF_COUNT; ++i)
     if (MyGUI::Widget* w = state.find_widget(hud_flag_name(static_cast<eHudFlag>(i))))
       flags_[i] = w->castType<MyGUI::ImageBox>(false);
+  // Every sign is loaded with the HUD: the first card of a later match then
+  // adds no texture to the game and no load to the frame that shows it.
+  if (MyGUI::Widget* w = panels_[HP_REFEREE_IMAGE])
+    if (auto* image = w->castType<MyGUI::ImageBox>(false)) {
+      const std::string shown = image->_getTextureName();
+      for (const char* sign : REFEREE_SIGNS) image->setImageTexture(sign);
+      image->setImageTexture(shown);
+    }
 }
 
 namespace {

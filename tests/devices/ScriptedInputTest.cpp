@@ -170,6 +170,37 @@ TEST_F(ScriptedInputTest, AnswersAScreenEachTimeItComesUntilTheGoal) {
   EXPECT_EQ(heard.lines.back().substr(heard.lines.back().find(' ') + 1), "key up 1");
 }
 
+// A pad's button answers a screen as a key does: the splash, whose logos
+// may pass on their own, is confirmed until the menu is on top, and
+// nothing is pressed on the menu.
+TEST_F(ScriptedInputTest, APadButtonAnswersAScreenUntilTheGoal) {
+  std::string error;
+  ASSERT_TRUE(
+      script.parse("plug\nwait 3\nanswer SplashScreens pad 0 1 until MainMenu 400\n", error))
+      << error;
+  int presses = 0;
+  for (tick = 0; tick < 400 && !script.is_done(); ++tick) {
+    script.tick();
+    manager.update();
+    vtest::drain_events();
+    if (!heard.lines.empty() && heard.lines.back() == std::to_string(tick) + " button up 1") {
+      ++presses;
+      EXPECT_EQ(states.stack.back(), "SplashScreens");
+      // The splash wants two confirmations.
+      if (presses == 2) states.requested = "MainMenu";
+    }
+    states.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(script.has_failed()) << script.get_failure();
+  EXPECT_TRUE(script.is_done());
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(states.stack.back(), "MainMenu");
+  std::string bad;
+  ASSERT_FALSE(script.parse("answer SplashScreens pad 0 until MainMenu\n", bad));
+  EXPECT_NE(bad.find("answer NAME pad PAD BUTTON until GOAL"), std::string::npos) << bad;
+}
+
 // States named together are answered alike, each after it has been up for
 // a while; `goto_if` goes on with the next step while its situation does
 // not hold and jumps to its label when it does.

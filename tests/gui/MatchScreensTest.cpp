@@ -15,6 +15,7 @@
 
 #include <MyGUI.h>
 #include <OgreException.h>
+#include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 #include <qapf/BasicApplication.h>
 
@@ -365,6 +366,19 @@ TEST_F(MatchScreens, TheHudShowsTheRecordInTheLayoutsWidgets) {
   presenter.show(r, widgets);
   EXPECT_EQ(widgets.get_captions_set(), set);
   shot("hud");
+}
+
+// The HUD loads every referee's sign when it is built, so a card first shown
+// in a later match adds no texture to the game.
+TEST_F(MatchScreens, TheHudLoadsEveryRefereeSignWhenBuilt) {
+  app_.do_push_state("AppMatchState");
+  LayoutState* state = app_.get_state<LayoutState>();
+  MyGuiHudWidgets widgets(*state);
+  for (const char* sign : REFEREE_SIGNS)
+    EXPECT_TRUE(Ogre::TextureManager::getSingleton().resourceExists(sign)) << sign;
+  const std::string shown =
+      state->find_widget("referee_image")->castType<MyGUI::ImageBox>()->_getTextureName();
+  EXPECT_EQ(shown, "referee_passiv.png");
 }
 
 // The passive-play warning and longer texts of other languages break into

@@ -63,11 +63,10 @@ TEST(WindowStartup, ScriptedMenuWalkWithGuiDump) {
   fs::remove(user / "vovuvoza_app.log");
   // Main menu rows: startgame, starttournament, sevenmeter, options,
   // credits, exit. Each key comes after the last screen is up.
-  // Each Return skips a logo once it has faded in (the fades run on real
-  // time); the last goes on to the main menu.
+  // Return answers the splash until the main menu is up: the logos also
+  // pass on their own, so how many it takes depends on the machine.
   std::ofstream(dir / "menu.txt") << "state SplashScreens 300\n"
-                                     "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-                                     "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+                                     "answer SplashScreens Return until MainMenu 3000\n"
                                      "state MainMenu 300\n"
                                      "plug Wiring Pad\nwait 3\nunplug 0\n"
                                      "wait_ms 150\ntap Down\nwait_ms 150\ntap Up\nwait_ms 150\n"
@@ -204,8 +203,7 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
   fs::remove_all(user / "tournaments");
   std::ofstream(dir / "tournament.txt")
       << "state SplashScreens 300\n"
-         "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-         "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+         "answer SplashScreens Return until MainMenu 3000\n"
          "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
          "state AppTournamentLoad 300\nwait_ms 200\ntap Return\n"
          "state AppTournamentSave 300\nwait_ms 200\n"
@@ -302,8 +300,7 @@ tScriptedRun run_script(const fs::path& dir, const std::string& name, const std:
 // Skips the splash's three logos with the keyboard's Return.
 const char* const SPLASH_BY_KEYS =
     "state SplashScreens 300\n"
-    "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-    "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+    "answer SplashScreens Return until MainMenu 3000\n"
     "state MainMenu 300\nwait_ms 150\n";
 
 // A virtual pad plugged in over the splash confirms it (so it becomes the
@@ -314,8 +311,7 @@ TEST(WindowStartup, AVirtualPadDrivesTheMenus) {
   const fs::path dir = vtest::scratch_dir("pad");
   const tScriptedRun run = run_script(dir, "pad",
                                       "state SplashScreens 300\nplug Wiring Pad\nwait 3\n"
-                                      "wait_ms 500\npress 0 1\nwait_ms 700\npress 0 1\n"
-                                      "wait_ms 700\npress 0 1\nwait_ms 500\npress 0 1\n"
+                                      "answer SplashScreens pad 0 1 until MainMenu 3000\n"
                                       "state MainMenu 300\nwait_ms 150\n"
                                       "axis 0 2 1\nwait 3\naxis 0 2 0\nwait_ms 150\n"
                                       "axis 0 2 -1\nwait 3\naxis 0 2 0\nwait_ms 150\n"

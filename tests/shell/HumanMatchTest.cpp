@@ -267,8 +267,8 @@ TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
   // (512, 298) starts a quick match; on the controller screen Left moves the
   // keyboard to the home side.
   std::string script =
-      "state SplashScreens 300\nwait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-      "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\nstate MainMenu 300\nwait_ms 150\n"
+      "state SplashScreens 300\nanswer SplashScreens Return until MainMenu 3000\n"
+      "state MainMenu 300\nwait_ms 150\n"
       "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\nclick\n"
       "state AppOptions 300\nwait_ms 150\ntap 29\nwait_ms 150\ntap 29\nwait_ms 150\n"
       "mouse_move -3000 -3000\nwait 2\nmouse_move 427 494\nwait 3\nclick\nwait_ms 150\n"

@@ -91,8 +91,8 @@ bool passes(const std::vector<T>& seen, const std::vector<std::string>& expected
 // backtogame, restart, ...
 const char* const ROAD_SCRIPT =
     // The pad confirms the splash's logos, so it steers the menus.
-    "state SplashScreens 300\nplug Road Pad\nwait_ms 500\npress 0 1\nwait_ms 700\npress 0 1\n"
-    "wait_ms 700\npress 0 1\nwait_ms 500\npress 0 1\nstate MainMenu 300\nwait_ms 300\n"
+    "state SplashScreens 300\nplug Road Pad\nwait 3\n"
+    "answer SplashScreens pad 0 1 until MainMenu 3000\nstate MainMenu 300\nwait_ms 300\n"
     // The menu in a smaller window, full screen and back, smaller again.
     "window 800 600\nwait_ms 400\nfullscreen on\nwait_ms 400\nfullscreen off\nwait_ms 400\n"
     "window 640 480\nwait_ms 400\n"

@@ -216,8 +216,7 @@ namespace {
 // from the buttons (a button under it takes the selection).
 const char* const TO_THE_MENU =
     "state SplashScreens 3000\n"
-    "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-    "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+    "answer SplashScreens Return until MainMenu 3000\n"
     "state MainMenu 3000\nmouse_move -4000 -4000\nwait_ms 300\n";
 
 // Each set-up that opens the controller screen: the way there from the

@@ -118,8 +118,7 @@ tRoadRun run_road(const fs::path& dir, const std::string& name, const std::strin
 // from the main menu's second row.
 const char* const TO_THE_LIST =
     "state SplashScreens 3000\n"
-    "wait_ms 500\ntap Return\nwait_ms 700\ntap Return\n"
-    "wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n"
+    "answer SplashScreens Return until MainMenu 3000\n"
     "state MainMenu 3000\nwait_ms 150\ntap Down\nwait_ms 150\ntap Return\n"
     "state AppTournamentLoad 3000\nwait_ms 300\n";
 
