@@ -77,8 +77,7 @@ export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWA
 # number of frames that a machine's speed changes.
 script="$out/longrun.txt"
 {
-  printf 'state SplashScreens 3000\nwait_ms 500\ntap Return\nwait_ms 700\ntap Return\n'
-  printf 'wait_ms 700\ntap Return\nwait_ms 500\ntap Return\n'
+  printf 'state SplashScreens 3000\nanswer SplashScreens Return until MainMenu 3000\n'
   for i in $(seq 1 "$count"); do
     printf '# match %d\n' "$i"
     printf 'state MainMenu 3000\nwait_ms 400\ntap Return\n'
@@ -128,7 +127,7 @@ python3 - "$out/vovuvoza_app.log" "$count" "$slack_mb" "$status" "$out/stderr.tx
 import re, sys
 log_path, count, slack_mb, status, stderr_path, start_path = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]
 lines = open(log_path, encoding="utf-8", errors="replace").read().splitlines()
-fields = ["rss", "nodes", "objects", "meshes", "materials", "textures", "widgets", "files"]
+fields = ["rss", "heap", "nodes", "objects", "meshes", "materials", "textures", "widgets", "files"]
 resources = []  # (state, {field: value}, seconds)
 frames = []     # (state, {name: value})
 memory = []
@@ -176,12 +175,18 @@ if len(menus) >= 3:
         if f == "rss":
             good = b - a <= slack_mb * 1024 * 1024
             print(f"  {'resident MB':<16} {a / 1048576:>13.1f}   {b / 1048576:>13.1f}   {(b - a) / 1048576:+.1f}{'' if good else '  FAIL (slack ' + str(slack_mb) + ' MB)'}")
+        elif f == "heap":
+            # For the eye: what the game holds, beside what the system gives it.
+            good = True
+            print(f"  {'heap in use MB':<16} {a / 1048576:>13.1f}   {b / 1048576:>13.1f}   {(b - a) / 1048576:+.1f}")
         else:
             good = a == b
             print(f"  {f:<16} {a:>13}   {b:>13}   {b - a:+d}{'' if good else '  FAIL'}")
         ok = ok and good
     print("\n  resident MB on the main menu after each match: " +
           " ".join(f"{m[1]['rss'] / 1048576:.0f}" for m in menus[1:]))
+    print("  heap in use MB on the main menu after each match: " +
+          " ".join(f"{m[1].get('heap', 0) / 1048576:.0f}" for m in menus[1:]))
     for f in ["nodes", "objects", "widgets", "files", "materials", "textures", "meshes"]:
         series = [m[1].get(f, -1) for m in menus[1:]]
         if len(set(series)) > 1:

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace qomgal {
 
 namespace {
@@ -20,6 +24,24 @@ inline Ogre::Quaternion nlerp_shortest(float t, const Ogre::Quaternion& p,
               y = p.y + t * (s * q.y - p.y), z = p.z + t * (s * q.z - p.z);
   const float factor = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
   return Ogre::Quaternion(factor * w, factor * x, factor * y, factor * z);
+}
+
+// The normalised-linear step from identity towards q by t (the general
+// formula with identity put in: only the exact simplifications).
+inline Ogre::Quaternion nlerp_from_identity(float t, const Ogre::Quaternion& q) {
+  const float cosine = 1.0f * q.w + 0.0f * q.x + 0.0f * q.y + 0.0f * q.z;
+  const float s = cosine < 0.0f ? -1.0f : 1.0f;
+  const float w = 1.0f + t * (s * q.w - 1.0f), x = 0.0f + t * (s * q.x - 0.0f),
+              y = 0.0f + t * (s * q.y - 0.0f), z = 0.0f + t * (s * q.z - 0.0f);
+  const float factor = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
+  return Ogre::Quaternion(w * factor, x * factor, y * factor, z * factor);
+}
+
+// The Hamilton product p q.
+inline Ogre::Quaternion hamilton(const Ogre::Quaternion& p, const Ogre::Quaternion& q) {
+  return Ogre::Quaternion(
+      p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+      p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
 }
 
 }  // namespace
@@ -88,6 +110,119 @@ void AnimationTrack::sample_bones(float time, const std::uint8_t* elements, std:
     const Ogre::Vector3& u = p.bone_positions[k];
     const Ogre::Vector3& v = q.bone_positions[k];
     out.bone_positions[k] = Ogre::Vector3(u.x * s + v.x * t, u.y * s + v.y * t, u.z * s + v.z * t);
+  }
+}
+
+void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
+                               bool onto_binding, tPose& out) const {
+  std::size_t a, b;
+  float t;
+  locate(time, a, b, t);
+  const tPose& p = poses[a];
+  const tPose& q = poses[b];
+  const float s = 1.0f - t;
+  auto add_offset = [&](std::uint8_t k) {
+    const Ogre::Vector3& u = p.bone_positions[k];
+    const Ogre::Vector3& v = q.bone_positions[k];
+    const float x = u.x * s + v.x * t, y = u.y * s + v.y * t, z = u.z * s + v.z * t;
+    Ogre::Vector3& at = out.bone_positions[k];
+    if (onto_binding)
+      at = Ogre::Vector3(0.0f + x * w, 0.0f + y * w, 0.0f + z * w);
+    else
+      at = Ogre::Vector3(at.x + x * w, at.y + y * w, at.z + z * w);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four bones at once, one in each lane: the same operations in the same
+  // order as the one-bone code below, so the same results.
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), minus = _mm_set1_ps(-1.0f);
+  const __m128 tt = _mm_set1_ps(t), ww = _mm_set1_ps(w);
+  auto sign = [&](__m128 cosine) {
+    const __m128 below = _mm_cmplt_ps(cosine, zero);
+    return _mm_or_ps(_mm_and_ps(below, minus), _mm_andnot_ps(below, one));
+  };
+  auto sum4 = [](__m128 a0, __m128 a1, __m128 a2, __m128 a3) {
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(a0, a1), a2), a3);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const std::uint8_t k0 = elements[i], k1 = elements[i + 1], k2 = elements[i + 2],
+                       k3 = elements[i + 3];
+    if (k0 >= POSE_BONE_COUNT || k1 >= POSE_BONE_COUNT || k2 >= POSE_BONE_COUNT ||
+        k3 >= POSE_BONE_COUNT || k0 == k1 || k0 == k2 || k0 == k3 || k1 == k2 || k1 == k3 ||
+        k2 == k3)
+      break;  // the one-bone code takes the rest
+    auto load = [](const Ogre::Quaternion& r) { return _mm_loadu_ps(&r.w); };
+    __m128 pw = load(p.bone_orientations[k0]), px = load(p.bone_orientations[k1]),
+           py = load(p.bone_orientations[k2]), pz = load(p.bone_orientations[k3]);
+    _MM_TRANSPOSE4_PS(pw, px, py, pz);
+    __m128 qw = load(q.bone_orientations[k0]), qx = load(q.bone_orientations[k1]),
+           qy = load(q.bone_orientations[k2]), qz = load(q.bone_orientations[k3]);
+    _MM_TRANSPOSE4_PS(qw, qx, qy, qz);
+    // The sampled rotations (nlerp_shortest).
+    __m128 sg =
+        sign(sum4(_mm_mul_ps(pw, qw), _mm_mul_ps(px, qx), _mm_mul_ps(py, qy), _mm_mul_ps(pz, qz)));
+    const __m128 lw = _mm_add_ps(pw, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qw), pw)));
+    const __m128 lx = _mm_add_ps(px, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qx), px)));
+    const __m128 ly = _mm_add_ps(py, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qy), py)));
+    const __m128 lz = _mm_add_ps(pz, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qz), pz)));
+    __m128 f = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(lw, lw), _mm_mul_ps(lx, lx),
+                                                _mm_mul_ps(ly, ly), _mm_mul_ps(lz, lz))));
+    const __m128 sw = _mm_mul_ps(f, lw), sx = _mm_mul_ps(f, lx), sy = _mm_mul_ps(f, ly),
+                 sz = _mm_mul_ps(f, lz);
+    // The step from identity towards them (nlerp_from_identity; 1 q.w is
+    // q.w, and x - 0 is x).
+    sg = sign(sum4(sw, _mm_mul_ps(zero, sx), _mm_mul_ps(zero, sy), _mm_mul_ps(zero, sz)));
+    const __m128 rw = _mm_add_ps(one, _mm_mul_ps(ww, _mm_sub_ps(_mm_mul_ps(sg, sw), one)));
+    const __m128 rx = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sx)));
+    const __m128 ry = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sy)));
+    const __m128 rz = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sz)));
+    f = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(rw, rw), _mm_mul_ps(rx, rx), _mm_mul_ps(ry, ry),
+                                         _mm_mul_ps(rz, rz))));
+    __m128 ow = _mm_mul_ps(rw, f), ox = _mm_mul_ps(rx, f), oy = _mm_mul_ps(ry, f),
+           oz = _mm_mul_ps(rz, f);
+    Ogre::Quaternion* const o = out.bone_orientations.data();
+    if (!onto_binding) {
+      // The blend so far times the step (hamilton).
+      __m128 bw = load(o[k0]), bx = load(o[k1]), by = load(o[k2]), bz = load(o[k3]);
+      _MM_TRANSPOSE4_PS(bw, bx, by, bz);
+      const __m128 hw = _mm_sub_ps(
+          _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(bw, ow), _mm_mul_ps(bx, ox)), _mm_mul_ps(by, oy)),
+          _mm_mul_ps(bz, oz));
+      const __m128 hx = _mm_sub_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(bw, ox), _mm_mul_ps(bx, ow)), _mm_mul_ps(by, oz)),
+          _mm_mul_ps(bz, oy));
+      const __m128 hy = _mm_sub_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(bw, oy), _mm_mul_ps(by, ow)), _mm_mul_ps(bz, ox)),
+          _mm_mul_ps(bx, oz));
+      const __m128 hz = _mm_sub_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(bw, oz), _mm_mul_ps(bz, ow)), _mm_mul_ps(bx, oy)),
+          _mm_mul_ps(by, ox));
+      ow = hw;
+      ox = hx;
+      oy = hy;
+      oz = hz;
+    }
+    _MM_TRANSPOSE4_PS(ow, ox, oy, oz);
+    _mm_storeu_ps(&o[k0].w, ow);
+    _mm_storeu_ps(&o[k1].w, ox);
+    _mm_storeu_ps(&o[k2].w, oy);
+    _mm_storeu_ps(&o[k3].w, oz);
+    add_offset(k0);
+    add_offset(k1);
+    add_offset(k2);
+    add_offset(k3);
+  }
+#endif
+  for (; i < count; ++i) {
+    const std::uint8_t k = elements[i];
+    if (k >= POSE_BONE_COUNT) continue;
+    const Ogre::Quaternion sampled =
+        nlerp_shortest(t, p.bone_orientations[k], q.bone_orientations[k]);
+    const Ogre::Quaternion step = nlerp_from_identity(w, sampled);
+    // Identity times the step is the step itself: none of its parts is a
+    // negative zero.
+    out.bone_orientations[k] = onto_binding ? step : hamilton(out.bone_orientations[k], step);
+    add_offset(k);
   }
 }
 

@@ -47,7 +47,7 @@ Ogre::Quaternion unit_inverse(const Ogre::Quaternion& q) {
   return Ogre::Quaternion(q.w, -q.x, -q.y, -q.z);
 }
 
-Ogre::Quaternion normalised(const Ogre::Quaternion& q) {
+inline Ogre::Quaternion normalised(const Ogre::Quaternion& q) {
   const float f = 1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
   return Ogre::Quaternion(q.w * f, q.x * f, q.y * f, q.z * f);
 }
@@ -68,9 +68,30 @@ Ogre::Quaternion arc(const Ogre::Vector3& a, const Ogre::Vector3& b) {
   return normalised(Ogre::Quaternion(1.0f + d, c.x, c.y, c.z));
 }
 
+// Exactly the identity, zeros without sign.
+bool is_unit(const Ogre::Quaternion& q) {
+  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && !std::signbit(q.x) &&
+         !std::signbit(q.y) && !std::signbit(q.z);
+}
+
+// multiply(identity, q) and multiply(q, identity) with the identity's parts
+// written in: the same operations less the products by one, which are exact.
+inline Ogre::Quaternion unit_times(const Ogre::Quaternion& q) {
+  return Ogre::Quaternion(
+      q.w - 0.0f * q.x - 0.0f * q.y - 0.0f * q.z, q.x + 0.0f * q.w + 0.0f * q.z - 0.0f * q.y,
+      q.y + 0.0f * q.w + 0.0f * q.x - 0.0f * q.z, q.z + 0.0f * q.w + 0.0f * q.y - 0.0f * q.x);
+}
+
+inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
+  return Ogre::Quaternion(
+      p.w - p.x * 0.0f - p.y * 0.0f - p.z * 0.0f, p.w * 0.0f + p.x + p.y * 0.0f - p.z * 0.0f,
+      p.w * 0.0f + p.y + p.z * 0.0f - p.x * 0.0f, p.w * 0.0f + p.z + p.x * 0.0f - p.y * 0.0f);
+}
+
 qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
-                         const qomgal::tPose& pose, std::uint16_t handle) {
-  const Ogre::Quaternion q = multiply(binding.orientation, pose.bone_orientations[handle - 1u]);
+                         const qomgal::tPose& pose, std::uint16_t handle, bool unit = false) {
+  const Ogre::Quaternion& bone = pose.bone_orientations[handle - 1u];
+  const Ogre::Quaternion q = unit ? unit_times(bone) : multiply(binding.orientation, bone);
   const Ogre::Vector3 v = binding.position + pose.bone_positions[handle - 1u];
   return qomgal::tTransform(parent.position + rotate(parent.orientation, v),
                             multiply(parent.orientation, q));
@@ -105,6 +126,15 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
   heel_ = Ogre::Vector3(0.0f, -height, -0.06f * RIG_PER_METRE);
   toe_pad_ = Ogre::Vector3(0.0f, -height - toe, 0.0f);
   toe_tip_ = Ogre::Vector3(0.0f, -height - toe, 0.07f * RIG_PER_METRE);
+  // Every bone the hold places is bound unturned (the rig's are): its
+  // binding's products are worked out with the identity written in.
+  unit_ = is_unit(table.bindings[0].orientation);
+  for (std::uint16_t h = table.parents[LEGS[0][0]]; h != 0; h = table.parents[h])
+    unit_ = unit_ && is_unit(table.bindings[h].orientation);
+  for (const auto& leg : LEGS)
+    for (std::uint16_t h : leg) unit_ = unit_ && is_unit(table.bindings[h].orientation);
+  heel_reach_ = heel_.length();
+  toe_reach_ = std::max(toe_pad_.length(), toe_tip_.length());
   table_ = &table;
   return true;
 }
@@ -114,7 +144,7 @@ void FootHold::reset() {
   placed_ = false;
 }
 
-Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
+inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
   return Ogre::Vector3(root_.x + (model.x - root_.x) * scale_,
                        root_.y + (model.y - root_.y) * scale_,
                        root_.z + (model.z - root_.z) * scale_);
@@ -130,8 +160,10 @@ qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   }
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
-                       multiply(root.orientation, pose.root_orientation));
-  for (std::size_t i = length - 1; i-- > 0;) t = child(t, table_->bindings[path[i]], pose, path[i]);
+                       unit_ ? unit_times(pose.root_orientation)
+                             : multiply(root.orientation, pose.root_orientation));
+  for (std::size_t i = length - 1; i-- > 0;)
+    t = child(t, table_->bindings[path[i]], pose, path[i], unit_);
   return t;
 }
 
@@ -139,9 +171,9 @@ void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTra
                          tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
-  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
-  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
-  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
   place_toe(pose, side, leg);
 }
 
@@ -149,14 +181,14 @@ void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
                                   const qomgal::tTransform& parent, tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
-  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0]);
-  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1]);
-  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2]);
+  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
+  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
+  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
 }
 
 void FootHold::place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const {
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
-  leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe);
+  leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe, unit_);
 }
 
 float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
@@ -164,7 +196,7 @@ float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
   // directly, the toe points through the toe joint.
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
   const float joint = (table_->bindings[toe].position + pose.bone_positions[toe - 1u]).length();
-  return std::max(heel_.length(), joint + std::max(toe_pad_.length(), toe_tip_.length()));
+  return std::max(heel_reach_, joint + toe_reach_);
 }
 
 std::array<Ogre::Vector3, 3> FootHold::soles_of(const tLeg& leg) const {
@@ -212,7 +244,8 @@ FootHold::tLeg FootHold::solve(qomgal::tPose& pose, int side, const tLeg& leg, c
   // The local rotations that give those placements.
   auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
                    const Ogre::Quaternion& placed) {
-    const Ogre::Quaternion above = multiply(parent, table_->bindings[handle].orientation);
+    const Ogre::Quaternion above =
+        unit_ ? times_unit(parent) : multiply(parent, table_->bindings[handle].orientation);
     pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
   };
   local(leg.parent.orientation, handles[0], out.thigh.orientation);
@@ -262,9 +295,7 @@ bool FootHold::needs_legs(const PhysicalMover* mover, const qomgal::tTransform& 
   // A still body on steady clips keeps its correction as it is (its idle
   // clips keep the feet in place); while the clips' weights still settle
   // after a stop, they move the feet and the hold follows them.
-  for (const tBlendSlot& slot : mover->get_blend_slots())
-    if (slot.raw_weight != slot.target) return true;
-  return false;
+  return !mover->is_settled();
 }
 
 void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float scale, float dt) {

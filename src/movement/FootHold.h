@@ -147,6 +147,10 @@ class FootHold {
   tBoneSelection legs_;
   Ogre::Vector3 heel_ = Ogre::Vector3::ZERO, toe_pad_ = Ogre::Vector3::ZERO,
                 toe_tip_ = Ogre::Vector3::ZERO;
+  // The heel's and the further toe point's distance from their joints.
+  float heel_reach_ = 0.0f, toe_reach_ = 0.0f;
+  // Whether every bone the hold places is bound exactly unturned.
+  bool unit_ = false;
   std::array<tFoot, 2> feet_{};
   Ogre::Vector3 root_ = Ogre::Vector3::ZERO;            // the pose root of the last update
   Ogre::Quaternion turn_ = Ogre::Quaternion::IDENTITY;  // and its orientation

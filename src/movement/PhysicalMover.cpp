@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace ov {
 namespace movement {
@@ -47,6 +49,15 @@ bool valid_set(int set) {
   return set >= 0 && set < LOCOMOTION_SET_COUNT;
 }
 
+// Any bit set: -0 and not-a-number count too.
+bool nonzero(float x) {
+  return x != 0.0f || std::signbit(x);
+}
+
+bool same_bits(const Ogre::Vector2& a, const Ogre::Vector2& b) {
+  return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0;
+}
+
 }  // namespace
 
 PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
@@ -55,6 +66,7 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
   for (std::size_t set = 0; set < limits_.size(); ++set)
     limits_[set] = usable_speed_limits(configuration.speed_limits[set]);
   slots_.resize(configuration.samples.size());
+  live_.reserve(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].sample = &configuration.samples[i];
   shapes_.resize(slots_.size());
   standing_.fill(-1);
@@ -84,10 +96,22 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
         ray_slowest_[i] = std::min(ray_slowest_[i], o.direction.length());
     }
   }
+  // Per set: its slowest moving clip and the slowest of its rays' slowest
+  // clips (none: 0 and infinity).
+  set_slowest_.fill(0.0f);
+  set_slowest_ray_.fill(std::numeric_limits<float>::infinity());
+  for (std::size_t set = 0; set < set_slots_.size(); ++set)
+    for (int i : set_slots_[set]) {
+      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+      if (!shape.moving) continue;
+      if (set_slowest_[set] == 0.0f || shape.length < set_slowest_[set])
+        set_slowest_[set] = shape.length;
+      set_slowest_ray_[set] =
+          std::min(set_slowest_ray_[set], ray_slowest_[static_cast<std::size_t>(i)]);
+    }
   idle_countdown_ = draw_countdown();
   // The nearest running clip starts at full weight.
-  choose_nearest_sample();
-  aim_shares();
+  aim();
   weigh(10.0f);
 }
 
@@ -146,8 +170,7 @@ void PhysicalMover::update(float dt) {
     locomotion_set_ = requested_set_;
   }
 
-  choose_nearest_sample();
-  aim_shares();
+  aim();
   find_foot_events(previous_phase);
   weigh(dt);
 }
@@ -227,8 +250,10 @@ void PhysicalMover::start_idle_variation() {
 float PhysicalMover::cadence() const {
   Ogre::Vector2 step = Ogre::Vector2::ZERO;
   // A clip of no weight adds nothing.
-  for (std::size_t i = 0; i < slots_.size(); ++i)
+  for (int k : live_) {
+    const std::size_t i = static_cast<std::size_t>(k);
     if (slots_[i].weight != 0.0f) step += shapes_[i].travel * slots_[i].weight;
+  }
   // Only the share along the velocity carries the body.
   const float along = step.dotProduct(local_velocity_.normalisedCopy());
   const float speed = local_velocity_.length();
@@ -240,14 +265,51 @@ float PhysicalMover::cadence() const {
 // side of its speed share it (below the slowest, the standing clip with the
 // slowest); the two rays are mixed so that the blended travel points along
 // the velocity. A clip whose velocity is the actual one takes it alone.
+void PhysicalMover::aim() {
+  if (aimed_ && aimed_set_ == locomotion_set_ && same_bits(aimed_velocity_, local_velocity_))
+    return;
+  choose_nearest_sample();
+  aim_shares();
+  aimed_ = true;
+  aimed_set_ = locomotion_set_;
+  aimed_velocity_ = local_velocity_;
+}
+
+void PhysicalMover::make_live(int slot) {
+  const auto at = std::lower_bound(live_.begin(), live_.end(), slot);
+  if (at == live_.end() || *at != slot) live_.insert(at, slot);
+}
+
+void PhysicalMover::find_live() {
+  live_.clear();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const tBlendSlot& slot = slots_[i];
+    if (nonzero(slot.target) || nonzero(slot.raw_weight) || nonzero(slot.weight))
+      live_.push_back(static_cast<int>(i));
+  }
+  aimed_ = false;
+  actives_known_ = false;
+}
+
+bool PhysicalMover::is_settled() const {
+  for (int i : live_) {
+    const tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
+    if (slot.raw_weight != slot.target) return false;
+  }
+  return true;
+}
+
 void PhysicalMover::aim_shares() {
-  for (tBlendSlot& slot : slots_) slot.target = 0.0f;
+  // Only live slots have a target.
+  for (int i : live_) slots_[static_cast<std::size_t>(i)].target = 0.0f;
   if (nearest_ < 0) return;
   const std::vector<int>& in_set = set_slots_[static_cast<std::size_t>(locomotion_set_)];
   const int standing = standing_[static_cast<std::size_t>(locomotion_set_)];
   const float speed = local_velocity_.length();
   if (local_velocity_.isZeroLength()) {
-    slots_[static_cast<std::size_t>(standing >= 0 ? standing : nearest_)].target = 1.0f;
+    const int only = standing >= 0 ? standing : nearest_;
+    slots_[static_cast<std::size_t>(only)].target = 1.0f;
+    make_live(only);
     return;
   }
   const float angle = direction_angle(local_velocity_);
@@ -257,19 +319,10 @@ void PhysicalMover::aim_shares() {
   // Rays whose slowest clip is far faster than the body are left out while
   // slower rays are near: a sprint's stride at walking speed would
   // shuffle its feet.
-  bool slow_rays = false;
-  float slowest = 0.0f;  // the set's slowest moving clip
-  for (int i : in_set)
-    if (shapes_[static_cast<std::size_t>(i)].moving &&
-        (slowest == 0.0f || shapes_[static_cast<std::size_t>(i)].length < slowest))
-      slowest = shapes_[static_cast<std::size_t>(i)].length;
+  const float slowest = set_slowest_[static_cast<std::size_t>(locomotion_set_)];
   const float fast = FAST_RAY * std::max(speed, slowest);
-  for (int i : in_set)
-    if (shapes_[static_cast<std::size_t>(i)].moving &&
-        ray_slowest_[static_cast<std::size_t>(i)] <= fast) {
-      slow_rays = true;
-      break;
-    }
+  // Some moving clip's ray is slow enough.
+  bool slow_rays = set_slowest_ray_[static_cast<std::size_t>(locomotion_set_)] <= fast;
   auto bracket = [&] {
     below = -Ogre::Math::TWO_PI;
     above = Ogre::Math::TWO_PI;
@@ -292,6 +345,7 @@ void PhysicalMover::aim_shares() {
   }
   if (below < -Ogre::Math::PI && above > Ogre::Math::PI) {  // no moving clip
     slots_[static_cast<std::size_t>(nearest_)].target = 1.0f;
+    make_live(nearest_);
     return;
   }
   if (below < -Ogre::Math::PI) below = above - Ogre::Math::TWO_PI;
@@ -343,13 +397,18 @@ void PhysicalMover::aim_shares() {
     alpha = std::fabs(cb - ca) > 1e-6f ? std::clamp(cb / (cb - ca), 0.0f, 1.0f) : 0.5f;
   auto give = [&](const tOnRay& r, float w) {
     slots_[static_cast<std::size_t>(r.upper)].target += w * r.share;
-    if (r.lower >= 0) slots_[static_cast<std::size_t>(r.lower)].target += w * (1.0f - r.share);
+    make_live(r.upper);
+    if (r.lower >= 0) {
+      slots_[static_cast<std::size_t>(r.lower)].target += w * (1.0f - r.share);
+      make_live(r.lower);
+    }
   };
   give(a, alpha);
   give(b, 1.0f - alpha);
 }
 
 void PhysicalMover::choose_nearest_sample() {
+  const int before = nearest_;
   nearest_ = -1;
   float best = 0.0f;
   for (int i : set_slots_[static_cast<std::size_t>(locomotion_set_)]) {
@@ -361,8 +420,14 @@ void PhysicalMover::choose_nearest_sample() {
     }
   }
   if (nearest_ < 0 && !slots_.empty()) nearest_ = 0;
+  if (actives_known_) {
+    if (before >= 0) slots_[static_cast<std::size_t>(before)].active = false;
+    if (nearest_ >= 0) slots_[static_cast<std::size_t>(nearest_)].active = true;
+    return;
+  }
   for (std::size_t i = 0; i < slots_.size(); ++i)
     slots_[i].active = static_cast<int>(i) == nearest_;
+  actives_known_ = true;
 }
 
 void PhysicalMover::find_foot_events(float previous_phase) {
@@ -381,28 +446,44 @@ void PhysicalMover::find_foot_events(float previous_phase) {
 }
 
 void PhysicalMover::weigh(float dt) {
+  // A slot that is not live stays at zero (adding its zero changes no sum).
   float sum = 0.0f;
-  for (tBlendSlot& slot : slots_) {
-    const float step = FADE_RATE * dt;
+  const float step = FADE_RATE * dt;
+  for (int i : live_) {
+    tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
     slot.raw_weight = slot.raw_weight < slot.target ? std::min(slot.raw_weight + step, slot.target)
                                                     : std::max(slot.raw_weight - step, slot.target);
     sum += slot.raw_weight;
   }
   if (sum != 0.0f)
-    for (tBlendSlot& slot : slots_) slot.weight = slot.raw_weight / sum;
+    for (int i : live_) {
+      tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
+      slot.weight = slot.raw_weight / sum;
+    }
+  live_.erase(std::remove_if(live_.begin(), live_.end(),
+                             [this](int i) {
+                               const tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
+                               return !nonzero(slot.target) && !nonzero(slot.raw_weight) &&
+                                      !nonzero(slot.weight);
+                             }),
+              live_.end());
 }
 
 void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
-  reset_bones(pose, bones);
   pose.weight = 0.0f;
-  for (const tBlendSlot& slot : slots_) {
+  // The first clip is added onto the binding pose without reading it.
+  bool first = true;
+  for (int i : live_) {
+    const tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
     if (!(slot.weight > SAMPLED_WEIGHT)) continue;
     const tLocomotionSample& s = *slot.sample;
     if (!s.resource || !s.resource->track) continue;
     const qomgal::AnimationTrack& track = *s.resource->track;
-    track.sample_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, sample_);
-    accumulate_bones(pose, sample_, slot.weight * w, bones);
+    track.add_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, slot.weight * w,
+                    first, pose);
+    first = false;
   }
+  if (first) reset_bones(pose, bones);
   // An idle variation fades in over its first IDLE_BLEND seconds and out
   // over its last.
   if (const tIdleVariation* idle = get_idle_variation()) {
@@ -581,6 +662,7 @@ void PhysicalMover::read_state(qapf::tArchive& a) {
   idle_index_ = idle;
   idle_remaining_ = remaining;
   idle_countdown_ = countdown;
+  find_live();
   aim_shares();
 }
 

@@ -104,6 +104,8 @@ class PhysicalMover : public MotionControllerModule {
   bool is_left_foot_down() const { return left_foot_down_; }
   bool is_right_foot_down() const { return right_foot_down_; }
   const std::vector<tBlendSlot>& get_blend_slots() const { return slots_; }
+  // Whether every clip's weight has reached its share of the velocity.
+  bool is_settled() const;
   // The limits in use for a set (defaults where the data gave none).
   const tSpeedLimits& get_speed_limits(int set) const;
   // The fastest any set's limits let the body go (m/s).
@@ -130,6 +132,14 @@ class PhysicalMover : public MotionControllerModule {
   void choose_nearest_sample();
   // Each slot's target: its share of the actual velocity.
   void aim_shares();
+  // The nearest clip and the shares, worked out again only when the body
+  // velocity or the set changed since the last time (they depend on nothing
+  // else).
+  void aim();
+  // Puts a slot that got a share among the live ones.
+  void make_live(int slot);
+  // After a stream read: the live slots from scratch, the shares unknown.
+  void find_live();
 
   void find_foot_events(float previous_phase);
   void weigh(float dt);
@@ -142,6 +152,15 @@ class PhysicalMover : public MotionControllerModule {
 
   float speed_factor_ = 1.0f;
   std::vector<tBlendSlot> slots_;
+  // The slots whose target, raw weight or weight is not zero, in file
+  // order; every other slot has all three at zero and stays so until it
+  // gets a share, so the blend looks at these alone.
+  std::vector<int> live_;
+  // What the nearest clip and the shares were worked out for.
+  bool aimed_ = false;
+  bool actives_known_ = false;  // exactly the nearest slot is active
+  int aimed_set_ = 0;
+  Ogre::Vector2 aimed_velocity_ = Ogre::Vector2::ZERO;
   std::vector<float> ray_slowest_;  // per slot: the slowest clip of its set in its direction
   // What the blend reads of each clip's fixed data, worked out once: its
   // direction's angle and length, its travel per cycle, whether it moves.
@@ -155,6 +174,10 @@ class PhysicalMover : public MotionControllerModule {
   // Per set: its slots in file order, and its first standing clip (-1: none).
   std::array<std::vector<int>, LOCOMOTION_SET_COUNT> set_slots_;
   std::array<int, LOCOMOTION_SET_COUNT> standing_{};
+  // Per set: its slowest moving clip (0: none) and the slowest clip of its
+  // slowest ray (infinity: none), fixed data the shares read.
+  std::array<float, LOCOMOTION_SET_COUNT> set_slowest_{};
+  std::array<float, LOCOMOTION_SET_COUNT> set_slowest_ray_{};
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   float heading_ = 0.0f;

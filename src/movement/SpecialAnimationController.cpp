@@ -58,7 +58,6 @@ void SpecialAnimationController::update(float dt) {
 
 void SpecialAnimationController::get_bones(qomgal::tPose& pose, const tBoneSelection& bones,
                                            float w) {
-  reset_bones(pose, bones);
   pose.weight = 0.0f;
   if (playback_ && playback_->animation_resource && playback_->animation_resource->track) {
     const qomgal::AnimationPlaybackResource& r = *playback_->animation_resource;
@@ -67,10 +66,11 @@ void SpecialAnimationController::get_bones(qomgal::tPose& pose, const tBoneSelec
     const float played =
         playback_->total_time >= r.get_length() ? r.get_length() : playback_->local_time;
     const float last_frame = r.track->length - r.track->frame_time;
-    r.track->sample_bones(std::min(r.track_time(played), last_frame), bones.begin(), bones.count,
-                          sample_);
-    accumulate_bones(pose, sample_, w, bones);
+    r.track->add_bones(std::min(r.track_time(played), last_frame), bones.begin(), bones.count, w,
+                       true, pose);
     pose.weight = w;
+  } else {
+    reset_bones(pose, bones);
   }
   const qomgal::tTransform root = get_root_transform();
   pose.root_position = root.position;

@@ -77,7 +77,6 @@ class SpecialAnimationController : public MotionControllerModule {
   float blend_time_ = 0.0f;
   float slide_remaining_ = -1.0f;
   qomgal::tTransform target_;
-  qomgal::tPose sample_;  // scratch
 };
 
 }  // namespace movement

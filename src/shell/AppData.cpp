@@ -99,7 +99,7 @@ std::string resource_log_line(const std::string& state, const tResourceCounts& c
   line << "[RESOURCES] " << state << " rss " << counts.resident << " nodes " << counts.scene_nodes
        << " objects " << counts.scene_objects << " meshes " << counts.meshes << " materials "
        << counts.materials << " textures " << counts.textures << " widgets " << counts.widgets
-       << " files " << counts.open_files;
+       << " files " << counts.open_files << " heap " << counts.heap;
   return line.str();
 }
 

@@ -56,11 +56,14 @@ struct tResourceCounts {
   long textures = -1;
   long widgets = -1;
   long open_files = -1;
+  // Bytes the allocator hands out (what the game holds, not what the
+  // allocator keeps for later).
+  std::uint64_t heap = 0;
 };
 // Entries of /proc/self/fd (-1 when it cannot be read).
 long count_open_files();
 // "[RESOURCES] <state> rss <bytes> nodes <n> objects <n> meshes <n>
-// materials <n> textures <n> widgets <n> files <n>".
+// materials <n> textures <n> widgets <n> files <n> heap <bytes>".
 std::string resource_log_line(const std::string& state, const tResourceCounts& counts);
 
 // A timing sample: a counter and the seconds it took.

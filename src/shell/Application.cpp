@@ -402,6 +402,8 @@ void VovuvozaApplication::log_memory_usage() {
 tResourceCounts VovuvozaApplication::count_resources() const {
   tResourceCounts counts;
   counts.resident = read_memory_usage().resident;
+  const struct mallinfo2 heap = mallinfo2();
+  counts.heap = heap.uordblks + heap.hblkhd;
   counts.open_files = count_open_files();
   counts.widgets = gui_->count_widgets();
   if (!root_guard_ || !Ogre::Root::getSingletonPtr()) return counts;

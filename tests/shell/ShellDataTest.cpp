@@ -148,9 +148,10 @@ TEST(AppData, ResourceCountsAndFrameCpuSummaries) {
   counts.scene_nodes = 5;
   counts.widgets = 7;
   counts.open_files = 9;
+  counts.heap = 4321;
   EXPECT_EQ(ov::resource_log_line("MainMenu", counts),
             "[RESOURCES] MainMenu rss 1234 nodes 5 objects -1 meshes -1 materials -1 textures -1 "
-            "widgets 7 files 9");
+            "widgets 7 files 9 heap 4321");
 
   ov::FrameCpuRecord record;
   // 100 frames: views 2, 4, ... 200 us, the GUI 0.5 ms, ours 0.1 ms more.

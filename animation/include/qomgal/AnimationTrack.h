@@ -44,6 +44,14 @@ class AnimationTrack {
   // arithmetic, so a bone comes out the same either way. Root, weight and the
   // other elements are left alone.
   void sample_bones(float time, const std::uint8_t* elements, std::size_t count, tPose& out) const;
+  // Adds the listed bone elements at `time` to `out` with weight w, as a
+  // blend of several clips does: each rotation times the normalised-linear
+  // step from identity towards the sampled one, each offset plus the sampled
+  // one times w. With `onto_binding` the elements of `out` are taken as the
+  // binding pose (identity, zero) without being read. The same arithmetic as
+  // sample_bones followed by that blend, in one pass over the frames.
+  void add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
+                 bool onto_binding, tPose& out) const;
   // The root alone, interpolated the same way.
   void sample_root(float time, tTransform& out) const;
   // The root for root motion: as sample_root within [0, length - frame_time],
