@@ -2,99 +2,154 @@
 # Our instructions per rendered frame of a match at 1280x720, counted by
 # valgrind's callgrind (a count, so the same on a busy machine as on a
 # quiet one) with the GL driver's work left out: the game loads the
-# default quick match at once and runs SHORT and then LONG frames under a
-# virtual X server with Mesa's software driver; the loop's clock counts
-# frames (60 to the second, --frame-clock), so every frame does the same
-# work however slowly it runs under the counter. Per object the
-# instructions are summed; the driver's objects (Mesa, its LLVM, the GL
-# dispatch, and the code its compiler made, which has no object) are left
-# out, and so is the sound library, whose mixing thread runs by the clock,
-# not by frames; the difference of the two totals over LONG - SHORT frames
-# is a frame's. Fails when a frame takes more than LIMIT instructions.
+# default quick match at once and runs LAST frames under a virtual X server
+# with Mesa's software driver; the loop's clock counts frames (60 to the
+# second, --frame-clock), so every frame does the same work however slowly
+# it runs under the counter. The counter watches nothing while the game
+# starts and loads (most of the run's time under callgrind); once the match
+# is on screen it counts, and writes what it counted at the start of every
+# frame's end (one file a frame). The frames FIRST+1 to LAST are summed per
+# object; the driver's objects (Mesa, its LLVM, the GL dispatch, and the
+# code its compiler made, which has no object) are left out, and so is the
+# sound library, whose mixing thread runs by the clock, not by frames.
+# Fails when a frame takes more than LIMIT instructions.
 #
-#   tools/frame-instructions.sh GAME LIMIT [SHORT LONG]
+#   tools/frame-instructions.sh GAME LIMIT [FIRST LAST]
 #
+# VELMORA_FRAME_PROFILES=DIR keeps the profiles of the frames counted.
 # GAME is the staged game binary (build/stage/velmora).
 set -euo pipefail
 if [ $# -lt 2 ]; then
-  echo "usage: $0 GAME LIMIT [SHORT LONG]" >&2
+  echo "usage: $0 GAME LIMIT [FIRST LAST]" >&2
   exit 2
 fi
-game=$1 limit=$2 short=${3:-120} long=${4:-240}
-for tool in valgrind callgrind_annotate xvfb-run; do
+game=$1 limit=$2 first=${3:-20} last=${4:-35}
+for tool in valgrind callgrind_control xvfb-run; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "frame-instructions: $tool is missing (tools/install-deps.sh installs it)" >&2
     exit 1
   fi
 done
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+run_pid=
+# The game runs in a process group of its own (the virtual X server,
+# valgrind and the game): a failed count ends all of it.
+cleanup() {
+  if [ -n "$run_pid" ]; then kill -- -"$run_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 # Software GL drawing on the calling thread; Python's string hashes fixed,
 # so that two runs count the same.
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
        LP_NUM_THREADS=0 PYTHONHASHSEED=0
 
-# Instructions outside the driver in one run of FRAMES frames.
-# What the maths and memory functions of the C library do counts for
-# whoever called them (the driver's compiled shaders call them per pixel).
+# What the C library's maths, memory, allocation, string, bit-count and
+# locking functions do counts for whoever called them: the driver's
+# compiled shaders call the maths and memory functions per pixel, the
+# driver allocates and compares per draw, the sound library's thread locks.
 skip=()
 for function in '*expf*' '*exp2f*' '*logf*' '*log2f*' '*powf*' '*sinf*' '*cosf*' '*sincosf*' \
-  '*memcpy*' '*memmove*' '*memset*'; do
+  '*memcpy*' '*memmove*' '*memset*' '*memcmp*' '*memchr*' '*strcmp*' '*strlen*' \
+  'malloc' '_int_malloc' 'free' '_int_free' 'calloc' 'realloc' '_int_realloc' 'unlink_chunk*' \
+  'malloc_consolidate' 'alloc_perturb' '__popcount*' 'pthread_mutex_*' '__pthread_mutex_*' \
+  'pthread_cond_*' '__condvar_*' '__futex_*'; do
   skip+=("--fn-skip=$function")
 done
 
-# Each run has folders of its own: the game runs once per user.
-count() {
-  local frames=$1
-  local out="$tmp/callgrind.$frames" home="$tmp/$frames"
-  mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/run" "$home/tmp"
-  chmod 700 "$home/run"
-  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
-    xvfb-run -a -s "-screen 0 1280x720x24" \
-    valgrind --tool=callgrind --callgrind-out-file="$out" "${skip[@]}" \
-    "$game" --start-state=AppLoading --frame-clock --quit-after-frames="$frames" \
-    --screen.width=1280 --screen.height=720 --screen.fullscreen=0 \
-    >"$tmp/log.$frames" 2>&1 || {
-    cat "$tmp/log.$frames" >&2
-    return 1
-  }
-  if ! grep -q "\[RESOURCES\] AppMatchState" "$home/data/Quarnel/Velmora/vovuvoza_app.log" 2>/dev/null; then
-    echo "frame-instructions: the match did not run its $frames frames" >&2
-    return 1
-  fi
-  callgrind_annotate --auto=no --inclusive=no --threshold=100 "$out" 2>/dev/null | awk '
-    /^ *[0-9,]+ .*\[/ {
-      n = $1; gsub(",", "", n)
-      object = $0; sub(/.*\[/, "", object); sub(/\].*/, "", object)
-      if (object == "???" || object ~ /(dri|gallium|LLVM|libGLX|libGL\.|libglapi|libGLdispatch|libdrm|libxshmfence)/) driver += n
-      else if (object ~ /libopenal/) sound += n
-      else ours += n
-      next
-    }
-    /PROGRAM TOTALS/ { next }
-    /^ *[0-9,]+ / { n = $1; gsub(",", "", n); ours += n }
-    END { printf "%.0f %.0f\n", ours, driver }'
-}
+# The run has folders of its own: the game runs once per user.
+home="$tmp/home" out="$tmp/callgrind.out" log="$tmp/home/data/Quarnel/Velmora/vovuvoza_app.log"
+mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+  XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
+  setsid xvfb-run -a -s "-screen 0 1280x720x24" \
+  valgrind --tool=callgrind --callgrind-out-file="$out" "${skip[@]}" \
+  --instr-atstart=no --vgdb=yes --vgdb-prefix="$tmp/vgdb" \
+  '--dump-before=*VovuvozaApplication::on_frame_end(float)' \
+  "$game" --start-state=AppLoading --frame-clock --quit-after-frames="$last" \
+  --screen.width=1280 --screen.height=720 --screen.fullscreen=0 \
+  >"$tmp/log" 2>&1 &
+run_pid=$!
 
-# Both runs at once: they share nothing.
-count "$short" >"$tmp/short" &
-short_pid=$!
-sleep 5  # the virtual X servers pick their display numbers one after the other
-count "$long" >"$tmp/long" &
-long_pid=$!
-wait $short_pid
-wait $long_pid
-read -r a_ours a_driver <"$tmp/short"
-read -r b_ours b_driver <"$tmp/long"
-if [ -z "${a_ours:-}" ] || [ -z "${b_ours:-}" ]; then
+# The counter starts when the match is on screen.
+until grep -q "\[RESOURCES\] AppMatchState" "$log" 2>/dev/null; do
+  if ! kill -0 "$run_pid" 2>/dev/null; then
+    cat "$tmp/log" >&2
+    echo "frame-instructions: the game ended before the match was on screen" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+callgrind_control --vgdb-prefix="$tmp/vgdb" -i on >"$tmp/control" 2>&1 || {
+  cat "$tmp/control" >&2
+  echo "frame-instructions: the counter could not be switched on" >&2
+  exit 1
+}
+status=0
+wait "$run_pid" || status=$?
+run_pid=
+if [ "$status" -ne 0 ]; then
+  cat "$tmp/log" >&2
+  echo "frame-instructions: the game failed under the counter" >&2
+  exit 1
+fi
+
+# One file per frame since the counter came on, the last one at frame LAST's
+# end, where the game asks its window to close.
+frames=$((last - first))
+files=()
+quit=0
+for ((i = 1; ; ++i)); do
+  [ -f "$out.$i" ] || break
+  files+=("$out.$i")
+  if grep -q "fn=([0-9]*) ov::SdlWindow::request_quit()" "$out.$i"; then quit=$i; fi
+done
+if [ "$quit" -eq 0 ] && grep -q "fn=([0-9]*) ov::SdlWindow::request_quit()" "$out"; then
+  quit=$((${#files[@]} + 1))
+fi
+# The first file is part of a frame; the frames counted are whole ones.
+if [ "$quit" -eq 0 ] || [ $((quit - 1)) -le "$frames" ]; then
+  echo "frame-instructions: the counter came on too late for frames $((first + 1)) to $last" \
+    "($((quit > 0 ? quit - 1 : 0)) files before frame $last's end)" >&2
+  exit 1
+fi
+
+# Self instructions per object over the frames; a call's line after calls=
+# is what the call took, already counted where it went.
+read -r ours driver < <(awk '
+  function named(s, table,    id, name) {
+    if (match(s, /^\([0-9]+\)/)) {
+      id = substr(s, 2, RLENGTH - 2)
+      name = substr(s, RLENGTH + 2)
+      if (name != "") table[id] = name
+      return table[id]
+    }
+    return s
+  }
+  FNR == 1 { delete objects; object = "" }
+  /^ob=/ { object = named(substr($0, 4), objects); next }
+  /^cob=/ { named(substr($0, 5), objects); next }
+  /^calls=/ { call = 1; next }
+  /^[0-9+*-]/ {
+    if (call) { call = 0; next }
+    if (object == "???" || object ~ /(dri|gallium|LLVM|libGLX|libGL\.|libglapi|libGLdispatch|libdrm|libxshmfence)/) driver += $NF
+    else if (object !~ /libopenal/) ours += $NF
+  }
+  END { printf "%.0f %.0f\n", ours, driver }' "${files[@]:quit - frames - 1:frames}")
+if [ -z "${ours:-}" ]; then
   echo "frame-instructions: no instruction count from callgrind" >&2
   exit 1
 fi
-frames=$((long - short))
-per_frame=$(((b_ours - a_ours) / frames))
-driver_per_frame=$(((b_driver - a_driver) / frames))
-echo "frame-instructions: $a_ours of ours for $short frames, $b_ours for $long:" \
+# VELMORA_FRAME_PROFILES=DIR keeps the counted frames' profiles there (for
+# callgrind_annotate).
+if [ -n "${VELMORA_FRAME_PROFILES:-}" ]; then
+  mkdir -p "$VELMORA_FRAME_PROFILES"
+  cp "${files[@]:quit - frames - 1:frames}" "$VELMORA_FRAME_PROFILES/"
+fi
+per_frame=$((ours / frames))
+driver_per_frame=$((driver / frames))
+echo "frame-instructions: $ours of ours over frames $((first + 1)) to $last:" \
   "$per_frame a frame (limit $limit; the driver's $driver_per_frame a frame)"
 if [ "$per_frame" -gt "$limit" ]; then
   echo "frame-instructions: a frame takes $per_frame of our instructions, more than $limit" >&2

@@ -15,6 +15,17 @@ std::string make_unique_name(const std::string& name) {
   return name + std::to_string(++counter);
 }
 
+void keep_in_graph(Ogre::SceneNode* node, Ogre::SceneNode* parent, bool in_graph) {
+  if (!node || !parent) return;
+  Ogre::Node* now = node->getParent();
+  if (in_graph && now != parent) {
+    if (now) now->removeChild(node);
+    parent->addChild(node);
+  } else if (!in_graph && now == parent) {
+    parent->removeChild(node);
+  }
+}
+
 Ogre3DBaseView::Ogre3DBaseView(const tOgre3DBaseViewParams& params)
     : View(params.model), renderer_(params.renderer), input_manager_(params.input_manager) {}
 
@@ -44,12 +55,12 @@ void Ogre3DBaseView::destroy_resources() {
   for (const auto& child : children_) child->destroy_resources();
   Ogre::SceneManager* scene = get_scene_manager();
   if (node_) {
-    scene->getRootSceneNode()->removeChild(node_name_);
+    keep_in_graph(node_, scene->getRootSceneNode(), false);
     scene->destroySceneNode(node_);
     node_ = nullptr;
   }
   if (debug_node_) {
-    scene->getRootSceneNode()->removeChild(debug_node_name_);
+    keep_in_graph(debug_node_, scene->getRootSceneNode(), false);
     scene->destroySceneNode(debug_node_);
     debug_node_ = nullptr;
   }
@@ -57,7 +68,11 @@ void Ogre3DBaseView::destroy_resources() {
 
 void Ogre3DBaseView::update(float alpha) {
   const bool debug = renderer_ && renderer_->show_debug_views();
-  if (debug_node_) debug_node_->setVisible(debug, true);
+  if (debug_node_) {
+    debug_node_->setVisible(debug, true);
+    // Hidden debug pictures stay out of the graph (one node a view).
+    keep_in_graph(debug_node_, get_scene_manager()->getRootSceneNode(), debug);
+  }
   if (debug_overlay_) {
     if (debug)
       debug_overlay_->show();

@@ -30,6 +30,11 @@ class Ogre3DBaseViewTimeline;
 // "name" followed by a process-wide counter, incremented before each use.
 std::string make_unique_name(const std::string& name);
 
+// Puts a node under `parent` or takes it out of the scene graph. A node
+// that shows nothing is better out: OGRE updates and culls every node in
+// the graph each frame, visible or not. Its own transform and children stay.
+void keep_in_graph(Ogre::SceneNode* node, Ogre::SceneNode* parent, bool in_graph);
+
 // What every 3D view creator receives.
 struct tOgre3DBaseViewParams {
   qInput::InputManager* input_manager = nullptr;

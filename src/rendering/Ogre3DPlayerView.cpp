@@ -343,6 +343,9 @@ void Ogre3DPlayerView::create_resources() {
   arrow_entity_ = create_entity("moveto-target", "arrow.mesh");
   arrow_node_ = root_child(arrow_entity_);
   arrow_node_->setVisible(false);
+  // Neither is ever drawn: both stay out of the scene graph.
+  keep_in_graph(look_node_, scene->getRootSceneNode(), false);
+  keep_in_graph(arrow_node_, scene->getRootSceneNode(), false);
 
   // The first frames show the player where he stands.
   take_state(latest_);
@@ -441,12 +444,23 @@ void Ogre3DPlayerView::update(float alpha) {
   if (!player_ || !body_) return;
   if (get_replay_mode() && timeline_) {
     current_ = timeline_->sample(get_replay_time());
-  } else {
+  } else if (previous_.on_field) {
     tViewState::interpolate(current_, previous_, latest_, alpha);
+  } else {
+    // Off the court nothing of him is drawn: his pose is left as it was.
+    current_.on_field = false;
+    current_.marker = previous_.marker;
+    current_.condition = (1.0f - alpha) * previous_.condition + alpha * latest_.condition;
   }
+  // A player off the court has his body, shadow and ring out of the scene
+  // graph, the ring also while he is not marked.
+  Ogre::SceneNode* root = get_scene_manager()->getRootSceneNode();
+  keep_in_graph(get_node(), root, current_.on_field);
+  keep_in_graph(shadow_node_, root, current_.on_field);
+  keep_in_graph(marker_node_, root, current_.on_field && current_.marker != 0);
   // The nodes' parents are marked for a full update first: each moved
   // child then skips OGRE's per-child update list, which allocates.
-  get_scene_manager()->getRootSceneNode()->needUpdate();
+  root->needUpdate();
   get_debug_node()->needUpdate();
   get_node()->setVisible(current_.on_field, true);
   shadow_node_->setVisible(current_.on_field, true);
@@ -461,7 +475,7 @@ void Ogre3DPlayerView::update(float alpha) {
       shown_marker_ = current_.marker;
     }
   }
-  place_body();
+  if (current_.on_field) place_body();
 
   debug_sphere_node_->setPosition(previous_ball_position_ * (1.0f - alpha) +
                                   latest_ball_position_ * alpha);

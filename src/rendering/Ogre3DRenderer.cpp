@@ -6,7 +6,7 @@
 
 #include "rendering/RenderingPch.h"
 
-#include <sstream>
+#include <cstdio>
 
 namespace ov {
 
@@ -127,14 +127,21 @@ void Ogre3DRenderer::update_stats() {
   bool complete = true;
   try {
     const Ogre::RenderTarget::FrameStats& stats = window_->getStatistics();
-    std::ostringstream text[6];
-    text[0] << stat_labels_[0] << stats.avgFPS;
-    text[1] << stat_labels_[1] << stats.lastFPS;
-    text[2] << stat_labels_[2] << stats.bestFPS << " " << stats.bestFrameTime << " ms";
-    text[3] << stat_labels_[3] << stats.worstFPS << " " << stats.worstFrameTime << " ms";
-    text[4] << stat_labels_[4] << stats.triangleCount;
-    text[5] << stat_labels_[5] << stats.batchCount;
-    for (int i = 0; i < 6; ++i) complete = set_caption(elements[i], text[i].str()) && complete;
+    // Written every frame: the numbers as a stream would write them, without
+    // a stream's set-up.
+    char numbers[6][64];
+    std::snprintf(numbers[0], sizeof numbers[0], "%g", static_cast<double>(stats.avgFPS));
+    std::snprintf(numbers[1], sizeof numbers[1], "%g", static_cast<double>(stats.lastFPS));
+    std::snprintf(numbers[2], sizeof numbers[2], "%g %lu ms", static_cast<double>(stats.bestFPS),
+                  stats.bestFrameTime);
+    std::snprintf(numbers[3], sizeof numbers[3], "%g %lu ms", static_cast<double>(stats.worstFPS),
+                  stats.worstFrameTime);
+    std::snprintf(numbers[4], sizeof numbers[4], "%zu", stats.triangleCount);
+    std::snprintf(numbers[5], sizeof numbers[5], "%zu", stats.batchCount);
+    for (int i = 0; i < 6; ++i) {
+      stat_text_.assign(stat_labels_[static_cast<std::size_t>(i)]).append(numbers[i]);
+      complete = set_caption(elements[i], stat_text_) && complete;
+    }
     if (show_debug_) complete = set_caption(DEBUG_TEXT, debug_text_) && complete;
   } catch (const Ogre::Exception&) {
     complete = false;

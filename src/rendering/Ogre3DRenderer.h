@@ -94,6 +94,7 @@ class Ogre3DRenderer {
   int texture_quality_ = 0;
   Ogre::Overlay* debug_overlay_ = nullptr;
   std::vector<std::string> stat_labels_;  // built on the first update_stats
+  std::string stat_text_;                 // one caption, its room kept between frames
   bool stats_failure_logged_ = false;
 };
 

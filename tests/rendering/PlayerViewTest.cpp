@@ -285,6 +285,10 @@ TEST(PlayerView, EveryPlayerIsDrawnInHisKit) {
     EXPECT_EQ(view->get_current_state().on_field, court);
     EXPECT_EQ(body->isVisible(), court);
     EXPECT_EQ(view->get_shadow_node()->getAttachedObject(0)->isVisible(), court);
+    // ... and out of the scene graph, which OGRE walks every frame.
+    EXPECT_EQ(view->get_node()->isInSceneGraph(), court);
+    EXPECT_EQ(view->get_shadow_node()->isInSceneGraph(), court);
+    EXPECT_EQ(view->get_body_entity()->isInScene(), court);
   }
   EXPECT_GE(keepers, 2);
   EXPECT_GT(padded, 0);
@@ -466,14 +470,17 @@ TEST(PlayerView, PlantedFeetStayPlantedBetweenTicks) {
   EXPECT_GE(planted, 40) << "feet on the floor were found";
 }
 
-// Every node transform and bone pose of the player views.
+// Which player views are drawn, and every node transform and bone pose of
+// those drawn (a hidden body is not posed: nothing of it shows).
 std::vector<float> view_state(DrawnMatch& match) {
   std::vector<float> out;
   for (Ogre3DPlayerView* view : match.player_views()) {
+    const bool drawn = view->get_body_entity()->isVisible();
+    out.push_back(drawn ? 1.0f : 0.0f);
+    if (!drawn) continue;
     const Ogre::Vector3 p = view->get_node()->getPosition();
     const Ogre::Quaternion q = view->get_node()->getOrientation();
-    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z,
-                           view->get_body_entity()->isVisible() ? 1.0f : 0.0f});
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
     Ogre::SkeletonInstance* skeleton = view->get_body_entity()->getSkeleton();
     for (unsigned short b = 0; b < skeleton->getNumBones(); ++b) {
       const Ogre::Quaternion o = skeleton->getBone(b)->getOrientation();

@@ -178,9 +178,13 @@ TEST_F(ViewSpaceTest, DebugNodeFollowsTheSwitchEveryFrame) {
   marker->setVisible(true);  // a subclass shows it during the tick
   game->update_views(1.0f);
   EXPECT_FALSE(marker->getVisible());
+  // Hidden, the debug node is out of the scene graph that OGRE walks.
+  Ogre::SceneNode* root = test_renderer().get_scene_manager()->getRootSceneNode();
+  EXPECT_EQ(debug->getParent(), nullptr);
   space->set_show_debug_views(true);
   game->update_views(1.0f);
   EXPECT_TRUE(marker->getVisible());
+  EXPECT_EQ(debug->getParent(), root);
   debug->detachObject(marker);
   view->get_node()->attachObject(marker);
   view->hide();
