@@ -274,8 +274,7 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   const int status = vtest::run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=640", "--screen.height=480",
        "--game-speed=4", "--frame-clock", "--seed=" + std::to_string(seed),
-       "--start-state=MainMenu",
-       "--input-script=" + (dir / "duel.txt").string()},
+       "--start-state=MainMenu", "--input-script=" + (dir / "duel.txt").string()},
       300.0);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
   EXPECT_EQ(status, 0) << log;
