@@ -34,6 +34,10 @@ if ldd "$1" 2>/dev/null | grep -q libasan; then
 fi
 if [ $window -eq 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
+  # Two drawing threads of the software GL: with one a core it spends its
+  # time waiting on a loaded machine, and the game's processor-time limit
+  # then ends a run that works.
+  export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
   # Window suites run side by side: each looks for a free display from a
   # place of its own, so two seldom race for the same one.
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "${launch[@]}" "$@"
