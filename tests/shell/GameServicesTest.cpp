@@ -172,16 +172,34 @@ TEST(GameInput, UnreadableScriptIsRefused) {
   EXPECT_TRUE(input.has_script());
 }
 
+// A windowless game and an input script of one line run for six frames.
+class GameInputScript : public ::testing::Test {
+ protected:
+  static ov::VovuvozaApplication::tOptions windowless() {
+    ov::VovuvozaApplication::tOptions options;
+    options.window = false;
+    options.match_data = false;
+    return options;
+  }
+  // Whether the script failed (its wait ran out).
+  bool script_fails(const std::string& line) {
+    std::ofstream(dir_ / "script.txt") << line << "\n";
+    ov::NullGuiService gui;
+    ov::GameInputService input(application, gui);
+    std::string error;
+    EXPECT_TRUE(input.load_script((dir_ / "script.txt").string(), error)) << error;
+    for (int frame = 0; frame < 6; ++frame) input.update();
+    return input.script_failed();
+  }
+
+  const qapf::CommandlineParser parser_{"", "velmora", "./"};
+  ov::VovuvozaApplication application{parser_, windowless()};
+  const fs::path dir_ = vtest::scratch_dir("script");
+};
+
 // A script asks the game whether its tournament is over: only a loaded
 // tournament saved as finished is.
-TEST(GameInput, AScriptSeesWhetherTheTournamentIsOver) {
-  const qapf::CommandlineParser parser("", "velmora", "./");
-  ov::VovuvozaApplication::tOptions options;
-  options.window = false;
-  options.match_data = false;
-  ov::VovuvozaApplication application(parser, options);
-  const fs::path dir = vtest::scratch_dir("script");
-  std::ofstream(dir / "over.txt") << "until tournament_over 3\n";
+TEST_F(GameInputScript, SeesWhetherTheTournamentIsOver) {
   const struct {
     const char* name;
     int phase;
@@ -195,24 +213,13 @@ TEST(GameInput, AScriptSeesWhetherTheTournamentIsOver) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.phase));
     application.tournament.name = c.name;
     application.tournament.match_progress = c.phase;
-    ov::NullGuiService gui;
-    ov::GameInputService input(application, gui);
-    std::string error;
-    ASSERT_TRUE(input.load_script((dir / "over.txt").string(), error)) << error;
-    for (int frame = 0; frame < 6; ++frame) input.update();
-    EXPECT_EQ(input.script_failed(), !c.over);
+    EXPECT_EQ(script_fails("until tournament_over 3"), !c.over);
   }
 }
 
 // "top_NAME" asks for the state on top in any state, "!top_NAME" for its
 // absence: with no state on top none is there.
-TEST(GameInput, AScriptSeesWhichStateIsOnTop) {
-  const qapf::CommandlineParser parser("", "velmora", "./");
-  ov::VovuvozaApplication::tOptions options;
-  options.window = false;
-  options.match_data = false;
-  ov::VovuvozaApplication application(parser, options);
-  const fs::path dir = vtest::scratch_dir("script_top");
+TEST_F(GameInputScript, SeesWhichStateIsOnTop) {
   const struct {
     const char* wait;
     bool met;
@@ -220,13 +227,7 @@ TEST(GameInput, AScriptSeesWhichStateIsOnTop) {
       {"until top_MainMenu 3", false}, {"until !top_MainMenu 3", true}, {"until top_ 3", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wait);
-    std::ofstream(dir / "top.txt") << c.wait << "\n";
-    ov::NullGuiService gui;
-    ov::GameInputService input(application, gui);
-    std::string error;
-    ASSERT_TRUE(input.load_script((dir / "top.txt").string(), error)) << error;
-    for (int frame = 0; frame < 6; ++frame) input.update();
-    EXPECT_EQ(input.script_failed(), !c.met);
+    EXPECT_EQ(script_fails(c.wait), !c.met);
   }
 }
 
