@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ov {
@@ -200,14 +201,26 @@ float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
   return std::max(heel_reach_, joint + toe_reach_);
 }
 
-std::array<Ogre::Vector3, 3> FootHold::soles_of(const tLeg& leg) const {
-  return {leg.ankle.position + rotate(leg.ankle.orientation, heel_),
-          leg.toe.position + rotate(leg.toe.orientation, toe_pad_),
-          leg.toe.position + rotate(leg.toe.orientation, toe_tip_)};
+std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
+                                                const qomgal::tTransform& toe) const {
+  return {ankle.position + rotate(ankle.orientation, heel_),
+          toe.position + rotate(toe.orientation, toe_pad_),
+          toe.position + rotate(toe.orientation, toe_tip_)};
 }
 
-FootHold::tLeg FootHold::solve(const tLeg& leg, const tFoot& foot, bool toe) const {
-  if (!corrects(foot)) return leg;
+const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &radians, sizeof bits);
+  const std::size_t s = static_cast<std::size_t>(side);
+  if (bits != turn_bits_[s]) {
+    turn_of_[s] = turn_about_y(radians);
+    turn_bits_[s] = bits;
+  }
+  return turn_of_[s];
+}
+
+void FootHold::solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
+                     tSolved& out) const {
   const Ogre::Vector3 hip = leg.thigh.position, knee = leg.knee.position,
                       ankle = leg.ankle.position;
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
@@ -224,26 +237,19 @@ FootHold::tLeg FootHold::solve(const tLeg& leg, const tFoot& foot, bool toe) con
   auto bend = [&](float d) {
     return std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2.0f * l1 * l2), -1.0f, 1.0f));
   };
-  const Ogre::Quaternion knee_turn = about(hinge, bend((ankle - hip).length()) - bend(span));
-  const Ogre::Vector3 bent = knee + rotate(knee_turn, lower);
+  out.knee_turn = about(hinge, bend((ankle - hip).length()) - bend(span));
+  const Ogre::Vector3 bent = knee + rotate(out.knee_turn, lower);
   // Then the whole leg swings about the hip onto the target.
-  const Ogre::Quaternion swing =
-      reach > 1e-4f ? arc(bent - hip, target - hip) : Ogre::Quaternion::IDENTITY;
-  tLeg out = leg;
-  out.thigh.orientation = normalised(multiply(swing, leg.thigh.orientation));
-  out.knee.position = hip + rotate(swing, upper);
-  out.knee.orientation = normalised(multiply(swing, multiply(knee_turn, leg.knee.orientation)));
-  out.ankle.position = hip + rotate(swing, bent - hip);
-  const Ogre::Quaternion turn = turn_about_y(foot.turn);
+  out.swing = reach > 1e-4f ? arc(bent - hip, target - hip) : Ogre::Quaternion::IDENTITY;
+  out.ankle.position = hip + rotate(out.swing, bent - hip);
   out.ankle.orientation = normalised(multiply(turn, leg.ankle.orientation));
   if (toe) {
     out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
     out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
   }
-  return out;
 }
 
-void FootHold::write_leg(qomgal::tPose& pose, int side, const tLeg& held) const {
+void FootHold::write_leg(qomgal::tPose& pose, int side, const tUnwritten& held) const {
   // The local rotations that give the solved placements.
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   auto local = [&](const Ogre::Quaternion& parent, std::uint16_t handle,
@@ -252,17 +258,24 @@ void FootHold::write_leg(qomgal::tPose& pose, int side, const tLeg& held) const 
         unit_ ? times_unit(parent) : multiply(parent, table_->bindings[handle].orientation);
     pose.bone_orientations[handle - 1u] = normalised(multiply(unit_inverse(above), placed));
   };
-  local(held.parent.orientation, handles[0], held.thigh.orientation);
-  local(held.thigh.orientation, handles[1], held.knee.orientation);
-  local(held.knee.orientation, handles[2], held.ankle.orientation);
+  const Ogre::Quaternion thigh = normalised(multiply(held.swing, held.thigh));
+  const Ogre::Quaternion knee =
+      normalised(multiply(held.swing, multiply(held.knee_turn, held.knee)));
+  local(held.parent, handles[0], thigh);
+  local(thigh, handles[1], knee);
+  local(knee, handles[2], held.ankle);
 }
 
-FootHold::tLeg FootHold::hold(int side, const tLeg& leg, const tFoot& foot, bool toe) {
-  if (!corrects(foot)) return leg;
-  tLeg held = solve(leg, foot, toe);
-  unwritten_[static_cast<std::size_t>(side)] = held;
+void FootHold::hold(int side, const tLeg& leg, const tFoot& foot, bool toe, tSolved& out) {
+  solve(leg, foot, foot_turn(side, foot.turn), toe, out);
+  tUnwritten& kept = unwritten_[static_cast<std::size_t>(side)];
+  kept.parent = leg.parent.orientation;
+  kept.thigh = leg.thigh.orientation;
+  kept.knee = leg.knee.orientation;
+  kept.swing = out.swing;
+  kept.knee_turn = out.knee_turn;
+  kept.ankle = out.ankle.orientation;
   unwritten_mask_ |= 1u << side;
-  return held;
 }
 
 void FootHold::write_legs(qomgal::tPose& pose) {
@@ -326,7 +339,13 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
   turn_ = pose.root_orientation;
   scale_ = scale;
   placed_ = true;
-  const float fade = std::exp(-dt / RELEASE_TIME);
+  std::uint32_t dt_bits;
+  std::memcpy(&dt_bits, &dt, sizeof dt_bits);
+  if (dt_bits != fade_dt_bits_) {
+    fade_ = std::exp(-dt / RELEASE_TIME);
+    fade_dt_bits_ = dt_bits;
+  }
+  const float fade = fade_;
   const float max_turn = Ogre::Degree(MAX_TURN_DEGREES).valueRadians();
   const float step_turn = Ogre::Degree(STEP_TURN_DEGREES).valueRadians();
   const qomgal::tTransform above = legs ? hips(pose) : qomgal::tTransform();
@@ -354,13 +373,18 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
         foot.turn *= fade;
       }
       foot.down = false;
-      const tLeg held = hold(side, leg, foot, false);
+      tSolved held;
+      if (corrects(foot)) {
+        hold(side, leg, foot, false, held);
+      } else {
+        held.ankle = leg.ankle;
+      }
       const Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
       foot.shift = Ogre::Vector2(reached.x, reached.z);
       continue;
     }
     place_toe(pose, side, leg);
-    const std::array<Ogre::Vector3, 3> clip = soles_of(leg);
+    const std::array<Ogre::Vector3, 3> clip = soles_of(leg.ankle, leg.toe);
     std::array<Ogre::Vector3, 3> soles;
     float lowest = std::numeric_limits<float>::max();
     for (std::size_t k = 0; k < 3; ++k) {
@@ -379,7 +403,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       const float turn = wrap(foot.turn - wrap(yaw - foot.clip_yaw));
       foot.turn = std::clamp(turn, -max_turn, max_turn);
       // ... and its lowest sole point its place.
-      const Ogre::Quaternion q = turn_about_y(foot.turn);
+      const Ogre::Quaternion q = foot_turn(side, foot.turn);
       const Ogre::Vector3 ankle = to_world(leg.ankle.position);
       std::size_t pivot = 0;
       Ogre::Vector3 at[3];
@@ -406,14 +430,25 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     foot.down = down && foot.step == 0.0f;
     foot.clip_yaw = yaw;
     const bool moved = corrects(foot);
-    tLeg held = moved ? hold(side, leg, foot, true) : leg;
+    tSolved held;
+    if (moved) {
+      hold(side, leg, foot, true, held);
+    } else {
+      held.ankle = leg.ankle;
+      held.toe = leg.toe;
+    }
     // What the leg reached: a leg that cannot reach steps the foot, or lets
     // it slide while the other one steps.
     Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
     if (holding && other.step == 0.0f &&
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
-      held = hold(side, leg, foot, true);
+      if (corrects(foot)) {
+        hold(side, leg, foot, true, held);
+      } else {
+        held.ankle = leg.ankle;
+        held.toe = leg.toe;
+      }
       reached = (held.ankle.position - leg.ankle.position) * scale_;
     }
     foot.shift = Ogre::Vector2(reached.x, reached.z);
@@ -423,7 +458,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       foot.soles = soles;
       continue;
     }
-    const std::array<Ogre::Vector3, 3> placed = soles_of(held);
+    const std::array<Ogre::Vector3, 3> placed = soles_of(held.ankle, held.toe);
     for (std::size_t k = 0; k < 3; ++k) foot.soles[k] = to_world(placed[k]);
   }
 }
@@ -436,7 +471,11 @@ void FootHold::apply(qomgal::tPose& pose) const {
     if (!corrects(foot)) continue;
     tLeg leg;
     place_leg(pose, side, above, leg);
-    write_leg(pose, side, solve(leg, foot));
+    tSolved solved;
+    solve(leg, foot, turn_about_y(foot.turn), true, solved);
+    write_leg(pose, side,
+              tUnwritten{leg.parent.orientation, leg.thigh.orientation, leg.knee.orientation,
+                         solved.swing, solved.knee_turn, solved.ankle.orientation});
   }
 }
 

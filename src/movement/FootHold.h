@@ -124,6 +124,20 @@ class FootHold {
   struct tLeg {
     qomgal::tTransform parent, thigh, knee, ankle, toe;  // model space
   };
+  // What a solve gives: the turns of the leg about the hip (swing) and of
+  // the shin about the knee, and the foot placed. The thigh's and shin's
+  // placements follow from the turns when the leg is written.
+  struct tSolved {
+    Ogre::Quaternion swing = Ogre::Quaternion::IDENTITY;
+    Ogre::Quaternion knee_turn = Ogre::Quaternion::IDENTITY;
+    qomgal::tTransform ankle, toe;
+  };
+  // A solved leg kept for writing: the clip's orientations above the foot
+  // and the solve.
+  struct tUnwritten {
+    Ogre::Quaternion parent, thigh, knee;
+    Ogre::Quaternion swing, knee_turn, ankle;
+  };
 
   // The thighs' parent in model space.
   qomgal::tTransform hips(const qomgal::tPose& pose) const;
@@ -135,15 +149,18 @@ class FootHold {
   // The furthest any sole point of the foot lies from the ankle (rig units).
   float sole_reach(const qomgal::tPose& pose, int side) const;
   // The foot's sole points (heel, toe pad, toe tip) in model space.
-  std::array<Ogre::Vector3, 3> soles_of(const tLeg& leg) const;
-  // Solves the leg onto the foot's correction; returns the corrected leg.
-  // Without `toe` the toe's placement is left as it was.
-  tLeg solve(const tLeg& leg, const tFoot& foot, bool toe = true) const;
+  std::array<Ogre::Vector3, 3> soles_of(const qomgal::tTransform& ankle,
+                                        const qomgal::tTransform& toe) const;
+  // Solves the leg onto the foot's correction (which the foot must have),
+  // the foot turned by `turn`. Without `toe` the toe is not placed.
+  void solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
+             tSolved& out) const;
   // Writes the local rotations of the solved thigh, knee and ankle.
-  void write_leg(qomgal::tPose& pose, int side, const tLeg& held) const;
-  // solve, the result kept for write_legs (a foot without correction keeps
-  // what an earlier solve of this update left).
-  tLeg hold(int side, const tLeg& leg, const tFoot& foot, bool toe);
+  void write_leg(qomgal::tPose& pose, int side, const tUnwritten& held) const;
+  // solve, the result kept for write_legs (the foot must be corrected).
+  void hold(int side, const tLeg& leg, const tFoot& foot, bool toe, tSolved& out);
+  // The foot's turn about +Y as a rotation (the last one kept per side).
+  const Ogre::Quaternion& foot_turn(int side, float radians);
   Ogre::Vector3 to_world(const Ogre::Vector3& model) const;
 
   bool corrected() const;
@@ -167,8 +184,14 @@ class FootHold {
   float scale_ = 1.0f;
   bool placed_ = false;  // root_ is known
   // The legs the last update solved and not yet written (bit per side).
-  std::array<tLeg, 2> unwritten_{};
+  std::array<tUnwritten, 2> unwritten_{};
   unsigned unwritten_mask_ = 0;
+  // The last foot turn worked out per side, and for which angle (bits).
+  std::array<Ogre::Quaternion, 2> turn_of_{Ogre::Quaternion::IDENTITY, Ogre::Quaternion::IDENTITY};
+  std::array<std::uint32_t, 2> turn_bits_{0u, 0u};
+  // The release fade for the last tick length (bits).
+  float fade_ = 1.0f;
+  std::uint32_t fade_dt_bits_ = 0u;
 };
 
 }  // namespace movement
