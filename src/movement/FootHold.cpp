@@ -91,11 +91,26 @@ inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
 
 qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
                          const qomgal::tPose& pose, std::uint16_t handle, bool unit = false) {
+#if defined(__SSE2__)
+  // The product with an unturned binding is the unit_times one: the lanes
+  // multiply by one exactly.
+  (void)unit;
+  const __m128 turn = lanes::load(parent.orientation);
+  const __m128 q = lanes::multiply(lanes::load(binding.orientation),
+                                   lanes::load(pose.bone_orientations[handle - 1u]));
+  const __m128 v =
+      _mm_add_ps(lanes::load(binding.position), lanes::load(pose.bone_positions[handle - 1u]));
+  qomgal::tTransform t;
+  t.position = lanes::to_vector(_mm_add_ps(lanes::load(parent.position), lanes::rotate(turn, v)));
+  t.orientation = lanes::to_quaternion(lanes::multiply(turn, q));
+  return t;
+#else
   const Ogre::Quaternion& bone = pose.bone_orientations[handle - 1u];
   const Ogre::Quaternion q = unit ? unit_times(bone) : multiply(binding.orientation, bone);
   const Ogre::Vector3 v = binding.position + pose.bone_positions[handle - 1u];
   return qomgal::tTransform(parent.position + rotate(parent.orientation, v),
                             multiply(parent.orientation, q));
+#endif
 }
 
 }  // namespace
@@ -203,9 +218,18 @@ float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
 
 std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
                                                 const qomgal::tTransform& toe) const {
+#if defined(__SSE2__)
+  const __m128 turn = lanes::load(toe.orientation), at = lanes::load(toe.position);
+  return {lanes::to_vector(
+              _mm_add_ps(lanes::load(ankle.position),
+                         lanes::rotate(lanes::load(ankle.orientation), lanes::load(heel_)))),
+          lanes::to_vector(_mm_add_ps(at, lanes::rotate(turn, lanes::load(toe_pad_)))),
+          lanes::to_vector(_mm_add_ps(at, lanes::rotate(turn, lanes::load(toe_tip_))))};
+#else
   return {ankle.position + rotate(ankle.orientation, heel_),
           toe.position + rotate(toe.orientation, toe_pad_),
           toe.position + rotate(toe.orientation, toe_tip_)};
+#endif
 }
 
 const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
@@ -221,6 +245,56 @@ const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
 
 void FootHold::solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
                      tSolved& out) const {
+#if defined(__SSE2__)
+  // The scalar steps below, three or four parts at once.
+  using namespace lanes;
+  const __m128 hip = load(leg.thigh.position), knee = load(leg.knee.position),
+               ankle = load(leg.ankle.position);
+  const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
+  const __m128 target = _mm_add_ps(
+      ankle,
+      _mm_mul_ps(_mm_setr_ps(foot.shift.x, lift, foot.shift.y, 0.0f), _mm_set1_ps(1.0f / scale_)));
+  const __m128 upper = _mm_sub_ps(knee, hip), lower = _mm_sub_ps(ankle, knee);
+  const float l1 = length3(upper), l2 = length3(lower);
+  __m128 hinge = cross3(upper, lower);
+  if (dot3(hinge, hinge) < 1e-10f)
+    hinge = rotate(load(leg.knee.orientation), load(Ogre::Vector3::UNIT_X));
+  hinge = normalised3(hinge);
+  const __m128 to_target = _mm_sub_ps(target, hip);
+  const float reach = length3(to_target);
+  const float span = std::clamp(reach, std::fabs(l1 - l2) + 1e-3f, (l1 + l2) * 0.999f);
+  auto bend = [&](float d) {
+    return std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2.0f * l1 * l2), -1.0f, 1.0f));
+  };
+  const float angle = bend(length3(_mm_sub_ps(ankle, hip))) - bend(span);
+  const float sine = std::sin(0.5f * angle);
+  const __m128 knee_turn = with_w(std::cos(0.5f * angle), _mm_mul_ps(hinge, _mm_set1_ps(sine)));
+  out.knee_turn = to_quaternion(knee_turn);
+  const __m128 bent = _mm_sub_ps(_mm_add_ps(knee, rotate(knee_turn, lower)), hip);
+  __m128 swing = load(Ogre::Quaternion::IDENTITY);
+  if (reach > 1e-4f) {
+    const __m128 u = normalised3(bent), v = normalised3(to_target);
+    const float d = dot3(u, v);
+    if (d > 0.999999f) {
+      // Already along the target.
+    } else if (d < -0.999999f) {
+      swing = load(about(to_vector(u).perpendicular(), Ogre::Math::PI));
+    } else {
+      swing = normalised(with_w(1.0f + d, cross3(u, v)));
+    }
+  }
+  out.swing = to_quaternion(swing);
+  const __m128 placed = _mm_add_ps(hip, rotate(swing, bent));
+  out.ankle.position = to_vector(placed);
+  const __m128 foot_turn = load(turn);
+  out.ankle.orientation =
+      to_quaternion(normalised(multiply(foot_turn, load(leg.ankle.orientation))));
+  if (toe) {
+    out.toe.position =
+        to_vector(_mm_add_ps(placed, rotate(foot_turn, _mm_sub_ps(load(leg.toe.position), ankle))));
+    out.toe.orientation = to_quaternion(normalised(multiply(foot_turn, load(leg.toe.orientation))));
+  }
+#else
   const Ogre::Vector3 hip = leg.thigh.position, knee = leg.knee.position,
                       ankle = leg.ankle.position;
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
@@ -247,6 +321,7 @@ void FootHold::solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion&
     out.toe.position = out.ankle.position + rotate(turn, leg.toe.position - ankle);
     out.toe.orientation = normalised(multiply(turn, leg.toe.orientation));
   }
+#endif
 }
 
 void FootHold::write_leg(qomgal::tPose& pose, int side, const tUnwritten& held) const {
