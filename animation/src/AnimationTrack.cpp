@@ -121,6 +121,22 @@ void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::si
   const tPose& p = poses[a];
   const tPose& q = poses[b];
   const float s = 1.0f - t;
+#if defined(__SSE2__)
+  // x, y and z in three lanes: each with the same operations as below.
+  const __m128 ss = _mm_set1_ps(s), ts = _mm_set1_ps(t), ws = _mm_set1_ps(w);
+  auto load3 = [](const Ogre::Vector3& v) {
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)),
+                         _mm_load_ss(&v.z));
+  };
+  auto add_offset = [&](std::uint8_t k) {
+    const __m128 x = _mm_add_ps(_mm_mul_ps(load3(p.bone_positions[k]), ss),
+                                _mm_mul_ps(load3(q.bone_positions[k]), ts));
+    Ogre::Vector3& at = out.bone_positions[k];
+    const __m128 sum = _mm_add_ps(onto_binding ? _mm_setzero_ps() : load3(at), _mm_mul_ps(x, ws));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&at.x), sum);
+    _mm_store_ss(&at.z, _mm_movehl_ps(sum, sum));
+  };
+#else
   auto add_offset = [&](std::uint8_t k) {
     const Ogre::Vector3& u = p.bone_positions[k];
     const Ogre::Vector3& v = q.bone_positions[k];
@@ -131,6 +147,7 @@ void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::si
     else
       at = Ogre::Vector3(at.x + x * w, at.y + y * w, at.z + z * w);
   };
+#endif
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Four bones at once, one in each lane: the same operations in the same
