@@ -115,11 +115,16 @@ qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransf
 
 }  // namespace
 
-bool FootHold::moves(std::uint32_t element) {
+// Bit k: the hold writes element k.
+constexpr std::uint64_t MOVED_ELEMENTS = [] {
+  std::uint64_t bits = 0;
   for (const auto& leg : LEGS)
-    for (std::uint16_t h : leg)
-      if (element + 1u == h) return true;
-  return false;
+    for (std::uint16_t h : leg) bits |= std::uint64_t{1} << (h - 1u);
+  return bits;
+}();
+
+bool FootHold::moves(std::uint32_t element) {
+  return element < 64u && ((MOVED_ELEMENTS >> element) & 1u) != 0u;
 }
 
 bool FootHold::attach(const qomgal::tBoneTable& table) {

@@ -54,6 +54,10 @@ bool nonzero(float x) {
   return x != 0.0f || std::signbit(x);
 }
 
+bool same_bits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
 bool same_bits(const Ogre::Vector2& a, const Ogre::Vector2& b) {
   return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0;
 }
@@ -96,6 +100,19 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
         ray_slowest_[i] = std::min(ray_slowest_[i], o.direction.length());
     }
   }
+  for (std::size_t set = 0; set < set_slots_.size(); ++set)
+    for (int i : set_slots_[set]) {
+      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
+      if (!shape.moving) continue;
+      std::vector<tRay>& rays = rays_[set];
+      auto ray = std::find_if(rays.begin(), rays.end(),
+                              [&](const tRay& r) { return same_bits(r.angle, shape.angle); });
+      if (ray == rays.end()) {
+        rays.push_back(tRay{shape.angle, ray_slowest_[static_cast<std::size_t>(i)], {}});
+        ray = rays.end() - 1;
+      }
+      ray->clips.push_back(i);
+    }
   // Per set: its slowest moving clip and the slowest of its rays' slowest
   // clips (none: 0 and infinity).
   set_slowest_.fill(0.0f);
@@ -303,7 +320,6 @@ void PhysicalMover::aim_shares() {
   // Only live slots have a target.
   for (int i : live_) slots_[static_cast<std::size_t>(i)].target = 0.0f;
   if (nearest_ < 0) return;
-  const std::vector<int>& in_set = set_slots_[static_cast<std::size_t>(locomotion_set_)];
   const int standing = standing_[static_cast<std::size_t>(locomotion_set_)];
   const float speed = local_velocity_.length();
   if (local_velocity_.isZeroLength()) {
@@ -323,14 +339,14 @@ void PhysicalMover::aim_shares() {
   const float fast = FAST_RAY * std::max(speed, slowest);
   // Some moving clip's ray is slow enough.
   bool slow_rays = set_slowest_ray_[static_cast<std::size_t>(locomotion_set_)] <= fast;
+  // Clips of one angle give the same offset: each angle is looked at once.
+  const std::vector<tRay>& rays = rays_[static_cast<std::size_t>(locomotion_set_)];
   auto bracket = [&] {
     below = -Ogre::Math::TWO_PI;
     above = Ogre::Math::TWO_PI;
-    for (int i : in_set) {
-      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
-      if (!shape.moving) continue;
-      if (slow_rays && ray_slowest_[static_cast<std::size_t>(i)] > fast) continue;
-      const float d = wrapped(shape.angle - angle);
+    for (const tRay& ray : rays) {
+      if (slow_rays && ray.slowest > fast) continue;
+      const float d = wrapped(ray.angle - angle);
       if (d <= SAME_RAY && d > below) below = d;
       if (d >= -SAME_RAY && d < above) above = d;
     }
@@ -360,18 +376,19 @@ void PhysicalMover::aim_shares() {
   auto on_ray = [&](float offset) {
     tOnRay r;
     float lower_speed = 0.0f, upper_speed = 0.0f;
-    for (int i : in_set) {
-      const tSlotShape& shape = shapes_[static_cast<std::size_t>(i)];
-      if (!shape.moving) continue;
-      if (std::fabs(wrapped(shape.angle - angle - offset)) > SAME_RAY) continue;
-      const float v = shape.length;
-      if (v <= speed && (r.lower < 0 || v > lower_speed)) {
-        r.lower = i;
-        lower_speed = v;
-      }
-      if (v > speed && (r.upper < 0 || v < upper_speed)) {
-        r.upper = i;
-        upper_speed = v;
+    // Of equally fast clips the first in file order.
+    for (const tRay& ray : rays) {
+      if (std::fabs(wrapped(ray.angle - angle - offset)) > SAME_RAY) continue;
+      for (int i : ray.clips) {
+        const float v = shapes_[static_cast<std::size_t>(i)].length;
+        if (v <= speed && (r.lower < 0 || v > lower_speed || (v == lower_speed && i < r.lower))) {
+          r.lower = i;
+          lower_speed = v;
+        }
+        if (v > speed && (r.upper < 0 || v < upper_speed || (v == upper_speed && i < r.upper))) {
+          r.upper = i;
+          upper_speed = v;
+        }
       }
     }
     if (r.lower < 0) {

@@ -171,6 +171,14 @@ class PhysicalMover : public MotionControllerModule {
     bool moving = false;
   };
   std::vector<tSlotShape> shapes_;
+  // Per set: its moving clips grouped by their direction's angle (the same
+  // bits), in file order, with the slowest clip of their ray.
+  struct tRay {
+    float angle = 0.0f;
+    float slowest = 0.0f;
+    std::vector<int> clips;
+  };
+  std::array<std::vector<tRay>, LOCOMOTION_SET_COUNT> rays_;
   // Per set: its slots in file order, and its first standing clip (-1: none).
   std::array<std::vector<int>, LOCOMOTION_SET_COUNT> set_slots_;
   std::array<int, LOCOMOTION_SET_COUNT> standing_{};
