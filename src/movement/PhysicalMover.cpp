@@ -200,7 +200,19 @@ void PhysicalMover::turn(float dt) {
 }
 
 void PhysicalMover::limit_velocity(float dt) {
-  Ogre::Vector2 local = to_body_frame(move_vector_, heading_);
+  // to_body_frame and from_body_frame with the heading's sines and cosines
+  // worked out once per heading.
+  if (!frame_known_ || !same_bits(heading_, frame_heading_)) {
+    const float to = (90.0f - heading_) * Ogre::Math::fDeg2Rad;
+    const float from = -(90.0f - heading_) * Ogre::Math::fDeg2Rad;
+    frame_ = {std::cos(to), std::sin(to), std::cos(from), std::sin(from)};
+    frame_heading_ = heading_;
+    frame_known_ = true;
+  }
+  auto turned = [](const Ogre::Vector2& v, float c, float s) {
+    return Ogre::Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
+  };
+  Ogre::Vector2 local = turned(move_vector_, frame_[0], frame_[1]);
   const tSpeedLimits& limits = get_speed_limits(locomotion_set_);
   const Ogre::Vector2 n = local.normalisedCopy();
   const float side = limits.side * std::fabs(n.x);
@@ -211,14 +223,14 @@ void PhysicalMover::limit_velocity(float dt) {
   if (local.squaredLength() < MIN_SPEED_SQUARED) local = Ogre::Vector2::ZERO;
   // The body gets there no faster than its legs allow: speeding up (or
   // turning at speed) by at most MAX_ACCELERATION, slowing by MAX_BRAKING.
-  const Ogre::Vector2 wanted = from_body_frame(local, heading_);
+  const Ogre::Vector2 wanted = turned(local, frame_[2], frame_[3]);
   Ogre::Vector2 change = wanted - velocity_;
   const float most =
       (wanted.squaredLength() > velocity_.squaredLength() ? MAX_ACCELERATION : MAX_BRAKING) *
       std::max(dt, 0.0f);
   if (change.squaredLength() > most * most) {
     velocity_ += change * (most / change.length());
-    local_velocity_ = to_body_frame(velocity_, heading_);
+    local_velocity_ = turned(velocity_, frame_[0], frame_[1]);
   } else {
     velocity_ = wanted;
     local_velocity_ = local;
@@ -519,8 +531,13 @@ void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, 
 }
 
 qomgal::tTransform PhysicalMover::get_root_transform() const {
-  return qomgal::tTransform(Ogre::Vector3(position_.x, 0.0f, position_.y),
-                            orientation_of_heading(heading_));
+  // The heading's orientation, worked out again only for a new heading.
+  if (!turn_known_ || !same_bits(heading_, turn_heading_)) {
+    turn_heading_ = heading_;
+    turn_of_heading_ = orientation_of_heading(heading_);
+    turn_known_ = true;
+  }
+  return qomgal::tTransform(Ogre::Vector3(position_.x, 0.0f, position_.y), turn_of_heading_);
 }
 
 bool PhysicalMover::is_interruptible() const {
@@ -573,7 +590,13 @@ void PhysicalMover::set_look_direction(const Ogre::Vector2& v) {
     return;
   }
   if (v == Ogre::Vector2::ZERO) return;
-  const float angle = degrees_of_direction(v);
+  // The same vector as last time gives the same angle.
+  if (!look_known_ || !same_bits(v, look_asked_)) {
+    look_asked_ = v;
+    look_of_asked_ = degrees_of_direction(v);
+    look_known_ = true;
+  }
+  const float angle = look_of_asked_;
   if (!std::isfinite(angle)) {
     nan_.report("look angle");
     return;

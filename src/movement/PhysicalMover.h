@@ -203,6 +203,17 @@ class PhysicalMover : public MotionControllerModule {
   float idle_countdown_ = 0.0f;
 
   qomgal::tPose sample_;  // scratch for one clip's bones
+  // The last look vector asked for and its angle, and the last heading's
+  // orientation: each worked out again only when its input changed.
+  bool look_known_ = false;
+  Ogre::Vector2 look_asked_ = Ogre::Vector2::ZERO;
+  float look_of_asked_ = 0.0f;
+  bool frame_known_ = false;
+  float frame_heading_ = 0.0f;
+  std::array<float, 4> frame_{};  // cosine and sine into the body frame, then out of it
+  mutable bool turn_known_ = false;
+  mutable float turn_heading_ = 0.0f;
+  mutable Ogre::Quaternion turn_of_heading_ = Ogre::Quaternion::IDENTITY;
   NanReporter nan_;
 };
 
