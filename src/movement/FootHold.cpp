@@ -237,6 +237,25 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
 #endif
 }
 
+std::array<Ogre::Vector3, 3> FootHold::world_soles(const qomgal::tTransform& ankle,
+                                                   const qomgal::tTransform& toe) const {
+#if defined(__SSE2__)
+  // soles_of and to_world, three parts at once.
+  using namespace lanes;
+  const __m128 root = load(root_), scale = _mm_set1_ps(scale_);
+  auto world = [&](__m128 m) {
+    return to_vector(_mm_add_ps(root, _mm_mul_ps(_mm_sub_ps(m, root), scale)));
+  };
+  const __m128 turn = load(toe.orientation), at = load(toe.position);
+  return {world(_mm_add_ps(load(ankle.position), rotate(load(ankle.orientation), load(heel_)))),
+          world(_mm_add_ps(at, rotate(turn, load(toe_pad_)))),
+          world(_mm_add_ps(at, rotate(turn, load(toe_tip_))))};
+#else
+  const std::array<Ogre::Vector3, 3> clip = soles_of(ankle, toe);
+  return {to_world(clip[0]), to_world(clip[1]), to_world(clip[2])};
+#endif
+}
+
 const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
   std::uint32_t bits;
   std::memcpy(&bits, &radians, sizeof bits);
@@ -464,13 +483,9 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       continue;
     }
     place_toe(pose, side, leg);
-    const std::array<Ogre::Vector3, 3> clip = soles_of(leg.ankle, leg.toe);
-    std::array<Ogre::Vector3, 3> soles;
+    const std::array<Ogre::Vector3, 3> soles = world_soles(leg.ankle, leg.toe);
     float lowest = std::numeric_limits<float>::max();
-    for (std::size_t k = 0; k < 3; ++k) {
-      soles[k] = to_world(clip[k]);
-      lowest = std::min(lowest, soles[k].y);
-    }
+    for (std::size_t k = 0; k < 3; ++k) lowest = std::min(lowest, soles[k].y);
     const bool down = lowest < CONTACT_HEIGHT;
     // The clip's turn of the foot matters only from one tick on the floor
     // to the next.
@@ -488,7 +503,13 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       std::size_t pivot = 0;
       Ogre::Vector3 at[3];
       for (std::size_t k = 0; k < 3; ++k) {
+#if defined(__SSE2__)
+        const __m128 from = lanes::load(ankle);
+        at[k] = lanes::to_vector(_mm_add_ps(
+            from, lanes::rotate(lanes::load(q), _mm_sub_ps(lanes::load(soles[k]), from))));
+#else
         at[k] = ankle + rotate(q, soles[k] - ankle);
+#endif
         if (at[k].y < at[pivot].y) pivot = k;
       }
       const Ogre::Vector3& was = foot.soles[pivot];
@@ -538,8 +559,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       foot.soles = soles;
       continue;
     }
-    const std::array<Ogre::Vector3, 3> placed = soles_of(held.ankle, held.toe);
-    for (std::size_t k = 0; k < 3; ++k) foot.soles[k] = to_world(placed[k]);
+    foot.soles = world_soles(held.ankle, held.toe);
   }
 }
 

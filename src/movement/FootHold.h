@@ -151,6 +151,9 @@ class FootHold {
   // The foot's sole points (heel, toe pad, toe tip) in model space.
   std::array<Ogre::Vector3, 3> soles_of(const qomgal::tTransform& ankle,
                                         const qomgal::tTransform& toe) const;
+  // soles_of in world space (to_world).
+  std::array<Ogre::Vector3, 3> world_soles(const qomgal::tTransform& ankle,
+                                           const qomgal::tTransform& toe) const;
   // Solves the leg onto the foot's correction (which the foot must have),
   // the foot turned by `turn`. Without `toe` the toe is not placed.
   void solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
