@@ -100,10 +100,9 @@ qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransf
                                    lanes::load(pose.bone_orientations[handle - 1u]));
   const __m128 v =
       _mm_add_ps(lanes::load(binding.position), lanes::load(pose.bone_positions[handle - 1u]));
-  qomgal::tTransform t;
-  t.position = lanes::to_vector(_mm_add_ps(lanes::load(parent.position), lanes::rotate(turn, v)));
-  t.orientation = lanes::to_quaternion(lanes::multiply(turn, q));
-  return t;
+  return qomgal::tTransform(
+      lanes::to_vector(_mm_add_ps(lanes::load(parent.position), lanes::rotate(turn, v))),
+      lanes::to_quaternion(lanes::multiply(turn, q)));
 #else
   const Ogre::Quaternion& bone = pose.bone_orientations[handle - 1u];
   const Ogre::Quaternion q = unit ? unit_times(bone) : multiply(binding.orientation, bone);

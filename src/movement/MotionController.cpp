@@ -152,11 +152,6 @@ void MotionController::set_transform(const qomgal::tTransform& transform) {
   apply_pose();
 }
 
-bool MotionController::has_event(std::int32_t event) const {
-  if (current_->has_event(event)) return true;
-  return blend_weight_ < 1.0f && previous_ && previous_->has_event(event);
-}
-
 void MotionController::sample(const tBoneSelection& bones) {
   // The hold's last solve, written before any bone is read.
   feet_.write_legs(pose_);

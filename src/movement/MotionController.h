@@ -66,7 +66,10 @@ class MotionController {
 
   // Whether the current module reports the event, or, during a cross-fade,
   // the previous one.
-  bool has_event(std::int32_t event) const;
+  bool has_event(std::int32_t event) const {
+    if (current_->has_event(event)) return true;
+    return blend_weight_ < 1.0f && previous_ && previous_->has_event(event);
+  }
 
   // The whole pose (sampled on the first call after a change).
   const qomgal::tPose& get_pose();
