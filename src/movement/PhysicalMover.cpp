@@ -9,6 +9,10 @@
 
 #include <OgreMath.h>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,6 +90,13 @@ PhysicalMover::PhysicalMover(const tLocomotionConfiguration& configuration,
     set_slots_[set].push_back(static_cast<int>(i));
     if (!shape.moving && standing_[set] < 0) standing_[set] = static_cast<int>(i);
   }
+  for (std::size_t set = 0; set < set_slots_.size(); ++set)
+    for (int i : set_slots_[set]) {
+      const Ogre::Vector2& d = slots_[static_cast<std::size_t>(i)].sample->direction;
+      directions_[set].x.push_back(d.x);
+      directions_[set].y.push_back(d.y);
+    }
+  distances_.assign(slots_.size(), 0.0f);
   ray_slowest_.assign(slots_.size(), 0.0f);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const tLocomotionSample& s = *slots_[i].sample;
@@ -441,9 +452,26 @@ void PhysicalMover::choose_nearest_sample() {
   const int before = nearest_;
   nearest_ = -1;
   float best = 0.0f;
-  for (int i : set_slots_[static_cast<std::size_t>(locomotion_set_)]) {
-    const float d =
-        slots_[static_cast<std::size_t>(i)].sample->direction.squaredDistance(local_velocity_);
+  const std::vector<int>& in_set = set_slots_[static_cast<std::size_t>(locomotion_set_)];
+  const tSetDirections& directions = directions_[static_cast<std::size_t>(locomotion_set_)];
+  // The squared distances as squaredDistance sums them (0 + x x + y y),
+  // four clips at once.
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128 vx = _mm_set1_ps(local_velocity_.x), vy = _mm_set1_ps(local_velocity_.y);
+  for (; k + 4 <= in_set.size(); k += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(&directions.x[k]), vx),
+                 dy = _mm_sub_ps(_mm_loadu_ps(&directions.y[k]), vy);
+    _mm_storeu_ps(&distances_[k],
+                  _mm_add_ps(_mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(dx, dx)), _mm_mul_ps(dy, dy)));
+  }
+#endif
+  for (; k < in_set.size(); ++k)
+    distances_[k] = slots_[static_cast<std::size_t>(in_set[k])].sample->direction.squaredDistance(
+        local_velocity_);
+  for (std::size_t j = 0; j < in_set.size(); ++j) {
+    const int i = in_set[j];
+    const float d = distances_[j];
     if (nearest_ < 0 || d < best) {
       nearest_ = i;
       best = d;

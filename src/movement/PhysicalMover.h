@@ -179,6 +179,13 @@ class PhysicalMover : public MotionControllerModule {
     std::vector<int> clips;
   };
   std::array<std::vector<tRay>, LOCOMOTION_SET_COUNT> rays_;
+  // Per set: its clips' directions, x and y apart, in file order; and room
+  // for their distances from the velocity.
+  struct tSetDirections {
+    std::vector<float> x, y;
+  };
+  std::array<tSetDirections, LOCOMOTION_SET_COUNT> directions_;
+  std::vector<float> distances_;
   // Per set: its slots in file order, and its first standing clip (-1: none).
   std::array<std::vector<int>, LOCOMOTION_SET_COUNT> set_slots_;
   std::array<int, LOCOMOTION_SET_COUNT> standing_{};
