@@ -54,7 +54,13 @@ Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters)
   viewport_->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
   viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
 
-  Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+  // OGRE's stand-in for a pass without a texture (the GUI's own passes) is
+  // made without mipmaps: generating them set up the GL driver's mipmap path
+  // before the first menu, about a quarter of the start-up's work.
+  Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+  textures.setDefaultNumMipmaps(0);
+  textures._getWarningTexture();
+  textures.setDefaultNumMipmaps(5);
   Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
 
   Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
