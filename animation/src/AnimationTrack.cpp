@@ -78,7 +78,9 @@ void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t
   // huge times wrap like any other, and frame and fraction come from the
   // same number, so t stays within [0, 1].
   const double n = static_cast<double>(poses.size());
-  double u = std::fmod(static_cast<double>(time) * static_cast<double>(fps), n);
+  // Within the clip the remainder is the position itself (fmod is exact).
+  const double at = static_cast<double>(time) * static_cast<double>(fps);
+  double u = at >= 0.0 && at < n ? at : std::fmod(at, n);
   if (!(u >= 0.0)) u = std::isnan(u) ? 0.0 : u + n;
   if (u >= n) u = 0.0;
   const double whole = std::floor(u);
