@@ -60,10 +60,11 @@ TEST(PoseMath, ProductAndRotationAreTheScalarFormulasBitForBit) {
     const Ogre::Quaternion got = multiply(a, b), want = reference_product(a, b);
     const Ogre::Vector3 turned = rotate(a, v), wanted = reference_rotation(a, v);
     for (std::size_t k = 0; k < 4; ++k)
-      ASSERT_TRUE(same_float_bits(got[k], want[k])) << "part " << k << " of " << a << " times " << b << ": "
-                                         << got[k] << " for " << want[k];
+      ASSERT_TRUE(same_float_bits(got[k], want[k]))
+          << "part " << k << " of " << a << " times " << b << ": " << got[k] << " for " << want[k];
     for (std::size_t k = 0; k < 3; ++k)
-      ASSERT_TRUE(same_float_bits(turned[k], wanted[k])) << "part " << k << " of " << a << " turning " << v
-                                              << ": " << turned[k] << " for " << wanted[k];
+      ASSERT_TRUE(same_float_bits(turned[k], wanted[k]))
+          << "part " << k << " of " << a << " turning " << v << ": " << turned[k] << " for "
+          << wanted[k];
   }
 }
