@@ -58,7 +58,10 @@ float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
 
 float DefendTeamGoal::get_defence_radius() const {
   const MatchModel* match = orders::match_model(*team_);
-  return defence_radius(match ? match->get_setup().difficulty : 0, team_->is_human_controlled());
+  const int difficulty = match ? match->get_setup().difficulty : 0;
+  // Only the two hardest levels ask who controls the team.
+  const bool human = (difficulty == 3 || difficulty == 4) && team_->is_human_controlled();
+  return defence_radius(difficulty, human);
 }
 
 void DefendTeamGoal::activate() {

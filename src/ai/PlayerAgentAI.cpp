@@ -20,6 +20,7 @@
 #include <qapf/Environment.h>
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "ai/BallGoals.h"
 #include "ai/DefenceGoals.h"
@@ -34,7 +35,9 @@ namespace {
 template <class G>
 G* typed_goal(const std::map<std::int32_t, AgentGoal*>& goals, std::int32_t id) {
   auto it = goals.find(id);
-  return it == goals.end() ? nullptr : dynamic_cast<G*>(it->second);
+  if (it == goals.end() || !it->second) return nullptr;
+  AgentGoal& goal = *it->second;
+  return typeid(goal) == typeid(G) ? static_cast<G*>(&goal) : dynamic_cast<G*>(&goal);
 }
 
 bool is_set_piece(eMatchStateId state) {
@@ -351,7 +354,11 @@ void PlayerAgentAI::read_replay_state(qapf::tArchive& archive) {
 }
 
 PlayerAgentAI* agent_of(PlayerModel& player) {
-  return dynamic_cast<PlayerAgentAI*>(&player.get_agent());
+  // Asked many times a tick: a match's agents are of this very class, which
+  // a type comparison finds without the cross cast.
+  IPlayerAgent& agent = player.get_agent();
+  if (typeid(agent) == typeid(PlayerAgentAI)) return static_cast<PlayerAgentAI*>(&agent);
+  return dynamic_cast<PlayerAgentAI*>(&agent);
 }
 
 }  // namespace ov::ai

@@ -47,13 +47,6 @@ constexpr float ROLL_OFF_SPEED = 0.8f;
 constexpr float NEAR_GOAL_LINE = 1.0f;
 constexpr float ABOVE_GOALS = 2.6f;
 
-// The goals among the collision manager's bodies.
-template <typename F>
-void for_each_goal(collision::CollisionManager& manager, F&& f) {
-  for (collision::Collidable* c : manager.get_collidables())
-    if (const auto* goal = dynamic_cast<const Goal*>(c)) f(*goal);
-}
-
 }  // namespace
 
 void BallModel::play_sound(std::int32_t group) {
@@ -69,6 +62,16 @@ void BallModel::play_sound(std::int32_t group) {
 collision::CollisionManager* BallModel::collision_manager() {
   BasicGame* game = get_game();
   return game ? game->get_collision_manager() : nullptr;
+}
+
+const std::vector<const Goal*>& BallModel::goals_of(const collision::CollisionManager& manager) {
+  if (goals_revision_ != manager.get_revision()) {
+    goals_.clear();
+    for (collision::Collidable* c : manager.get_collidables())
+      if (const auto* goal = dynamic_cast<const Goal*>(c)) goals_.push_back(goal);
+    goals_revision_ = manager.get_revision();
+  }
+  return goals_;
 }
 
 void BallModel::resolve_contacts() {
@@ -147,9 +150,8 @@ void BallModel::roll_off_goal_top(float dt) {
   collision::CollisionManager* manager = collision_manager();
   if (!manager) return;
   const Goal* under = nullptr;
-  for_each_goal(*manager, [&](const Goal& goal) {
-    if (goal.holds_on_top(position_)) under = &goal;
-  });
+  for (const Goal* goal : goals_of(*manager))
+    if (goal->holds_on_top(position_)) under = goal;
   if (!under) return;
   // The net gives under the ball, which rolls away from the court.
   position_.z += (under->is_left() ? 1.0f : -1.0f) * ROLL_OFF_SPEED * dt;
@@ -160,9 +162,8 @@ void BallModel::push_out_of_goals() {
   collision::CollisionManager* manager = near_goal_frame() ? collision_manager() : nullptr;
   if (!manager) return;
   bool moved = false;
-  for_each_goal(*manager, [&](const Goal& goal) {
-    moved = goal.push_out_of_frame(position_, court::BALL_RADIUS) || moved;
-  });
+  for (const Goal* goal : goals_of(*manager))
+    moved = goal->push_out_of_frame(position_, court::BALL_RADIUS) || moved;
   if (moved) moved_by_goal();
 }
 
@@ -263,16 +264,20 @@ void BallModel::check_out_of_play() {
   const Ogre::Vector2 p = get_position_2d();
   const float x = p.x;
   const float z = p.y;
+  const bool over_side = x < -court::OUT_X || x > court::OUT_X;
+  const bool over_goal_line =
+      (z > court::OUT_Z || z < -court::OUT_Z) &&
+      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position_.y > court::OUT_MOUTH_HEIGHT);
+  if (!over_side && !over_goal_line) return;
   // A ball nobody has touched gives no set piece; the walls keep it in the hall.
   const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher_);
   IBallTeam* team = toucher ? toucher->get_team() : nullptr;
 
-  if (x < -court::OUT_X || x > court::OUT_X) {
+  if (over_side) {
     if (team) on_out(nullptr, false, Ogre::Vector2(x < 0.0f ? -court::WALL_X : court::WALL_X, z));
     return;
   }
-  if ((z > court::OUT_Z || z < -court::OUT_Z) &&
-      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position_.y > court::OUT_MOUTH_HEIGHT)) {
+  if (over_goal_line) {
     if (!team) return;
     const bool own_line = team->get_side() == FS_LEFT ? z >= 0.0f : z < 0.0f;
     const Ogre::Vector2 side_spot(x < 0.0f ? -court::WALL_X : court::WALL_X, z);

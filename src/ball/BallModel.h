@@ -17,8 +17,10 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace ov {
 
@@ -170,6 +172,9 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 collision_object_position() const;
   // The collision manager of the ball's game, or null.
   collision::CollisionManager* collision_manager();
+  // The goals among the manager's bodies, in its order; found again only
+  // when its bodies changed.
+  const std::vector<const Goal*>& goals_of(const collision::CollisionManager& manager);
 
   BallCollector* holder_ = nullptr;
   BallCollector* last_toucher_ = nullptr;
@@ -200,6 +205,8 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 tick_start_position_ = Ogre::Vector3::ZERO;
   std::unique_ptr<btSphereShape> shape_;
   std::unique_ptr<btCollisionObject> collision_object_;
+  std::vector<const Goal*> goals_;    // goals_of()'s list
+  std::uint64_t goals_revision_ = 0;  // of the manager it was drawn from
 };
 
 }  // namespace ov
