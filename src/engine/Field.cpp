@@ -7,10 +7,67 @@
 #include <qapf/Environment.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 
 namespace ov {
+
+namespace {
+
+// The first steps of the halving search along a goal's line do not depend
+// on the point searched for beyond which side of each middle it lies: they
+// are worked out once, with the very arithmetic of the search. Node n
+// (from 1) halves [lo, hi] at mid, whose line point lies at x; its halves
+// are nodes 2n (lower) and 2n + 1 (upper).
+constexpr int KNOWN_STEPS = 10;
+constexpr int SEARCH_STEPS = 25;
+
+struct tHalvingNode {
+  float lo = 0.0f;
+  float hi = 0.0f;
+  float mid = 0.0f;
+  float x = 0.0f;
+};
+
+using tHalvingTree = std::array<tHalvingNode, (std::size_t{1} << KNOWN_STEPS)>;
+
+Ogre::Vector2 circle_position(float t, int anchor) {
+  t = std::max(0.0f, std::min(1.0f, t));
+  return court::goal_area_line_point(court::goal_area_line_length() * t, anchor);
+}
+
+// Whether the search goes on in the lower half.
+bool searches_lower(const Ogre::Vector2& point, float x, int anchor) {
+  return (anchor == court::PA_LEFT_GOAL && point.x < x) ||
+         (anchor == court::PA_RIGHT_GOAL && point.x > x);
+}
+
+const tHalvingTree& halving_tree(int anchor) {
+  static const std::array<tHalvingTree, 2> trees = [] {
+    std::array<tHalvingTree, 2> made;
+    for (int a = 0; a < 2; ++a) {
+      const int line = a == 0 ? court::PA_LEFT_GOAL : court::PA_RIGHT_GOAL;
+      tHalvingTree& tree = made[static_cast<std::size_t>(a)];
+      tree[1].lo = 0.0f;
+      tree[1].hi = 1.0f;
+      for (std::size_t n = 1; n < tree.size(); ++n) {
+        tHalvingNode& node = tree[n];
+        node.mid = node.lo + (node.hi - node.lo) * 0.5f;
+        node.x = circle_position(node.mid, line).x;
+        if (2 * n + 1 < tree.size()) {
+          tree[2 * n] = {node.lo, node.mid, 0.0f, 0.0f};
+          tree[2 * n + 1] = {node.mid, node.hi, 0.0f, 0.0f};
+        }
+      }
+    }
+    return made;
+  }();
+  return trees[anchor == court::PA_LEFT_GOAL ? 0 : 1];
+}
+
+}  // namespace
 
 const std::vector<int>& Field::free_throw_zone_set() {
   static const std::vector<int> set = {7, 17, 8, 18, 9, 19, 5,  20, 10, 21, 12,
@@ -24,11 +81,15 @@ bool Field::Zone::contains(const Ogre::Vector2& p) const {
 
 Field::Field(qapf::Environment* game) : Model(game) {
   create_goals();
-  free_throw_zone_set();  // made at set-up rather than in a tick
+  // Made at set-up rather than in a tick.
+  free_throw_zone_set();
+  halving_tree(court::PA_LEFT_GOAL);
 }
 
 Field::Field(qapf::Environment* game, const proto::DataModel& layout, int) : Model(game) {
-  free_throw_zone_set();  // made at set-up rather than in a tick
+  // Made at set-up rather than in a tick.
+  free_throw_zone_set();
+  halving_tree(court::PA_LEFT_GOAL);
   load_layout(layout);
   create_goals();
 }
@@ -139,8 +200,7 @@ Ogre::Vector2 Field::get_circle_position_unnormalised(float s, int anchor) const
 }
 
 Ogre::Vector2 Field::get_circle_position(float t, int anchor) const {
-  t = std::max(0.0f, std::min(1.0f, t));
-  return court::goal_area_line_point(court::goal_area_line_length() * t, anchor);
+  return circle_position(t, anchor);
 }
 
 float Field::get_circle_value_by_position(const Ogre::Vector2& point, int anchor) const {
@@ -148,13 +208,22 @@ float Field::get_circle_value_by_position(const Ogre::Vector2& point, int anchor
     raise_invalid_parameters(__LINE__, __FILE__,
                              "Positionanchor must be PA_LEFT_GOAL or PA_RIGHT_GOAL",
                              "Field::get_circle_value_by_position()");
-  float lo = 0.0f;
-  float hi = 1.0f;
-  float mid = 0.0f;
-  for (int i = 0; i < 25; ++i) {
+  // The first steps from the worked-out tree, the rest as they come.
+  const tHalvingTree& tree = halving_tree(anchor);
+  std::size_t n = 1;
+  for (int i = 0; i + 1 < KNOWN_STEPS; ++i)
+    n = 2 * n + (searches_lower(point, tree[n].x, anchor) ? 0 : 1);
+  const tHalvingNode& last = tree[n];
+  float lo = last.lo;
+  float hi = last.hi;
+  float mid = last.mid;
+  if (searches_lower(point, last.x, anchor))
+    hi = mid;
+  else
+    lo = mid;
+  for (int i = KNOWN_STEPS; i < SEARCH_STEPS; ++i) {
     mid = lo + (hi - lo) * 0.5f;
-    const Ogre::Vector2 q = get_circle_position(mid, anchor);
-    if ((anchor == PA_LEFT_GOAL && point.x < q.x) || (anchor == PA_RIGHT_GOAL && point.x > q.x))
+    if (searches_lower(point, circle_position(mid, anchor).x, anchor))
       hi = mid;
     else
       lo = mid;
