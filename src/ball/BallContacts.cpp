@@ -47,6 +47,30 @@ constexpr float ROLL_OFF_SPEED = 0.8f;
 constexpr float NEAR_GOAL_LINE = 1.0f;
 constexpr float ABOVE_GOALS = 2.6f;
 
+// Calls f with each goal among the manager's bodies, in its order.
+template <typename F>
+void for_each_goal(const collision::CollisionManager& manager, tKeptGoals& kept, F&& f) {
+  if (kept.revision != manager.get_revision()) {
+    kept.count = 0;
+    kept.complete = true;
+    for (collision::Collidable* c : manager.get_collidables())
+      if (const auto* goal = dynamic_cast<const Goal*>(c)) {
+        if (kept.count == kept.goals.size()) {
+          kept.complete = false;
+          break;
+        }
+        kept.goals[kept.count++] = goal;
+      }
+    kept.revision = manager.get_revision();
+  }
+  if (kept.complete) {
+    for (std::size_t i = 0; i < kept.count; ++i) f(*kept.goals[i]);
+    return;
+  }
+  for (collision::Collidable* c : manager.get_collidables())
+    if (const auto* goal = dynamic_cast<const Goal*>(c)) f(*goal);
+}
+
 }  // namespace
 
 void BallModel::play_sound(std::int32_t group) {
@@ -62,16 +86,6 @@ void BallModel::play_sound(std::int32_t group) {
 collision::CollisionManager* BallModel::collision_manager() {
   BasicGame* game = get_game();
   return game ? game->get_collision_manager() : nullptr;
-}
-
-const std::vector<const Goal*>& BallModel::goals_of(const collision::CollisionManager& manager) {
-  if (goals_revision_ != manager.get_revision()) {
-    goals_.clear();
-    for (collision::Collidable* c : manager.get_collidables())
-      if (const auto* goal = dynamic_cast<const Goal*>(c)) goals_.push_back(goal);
-    goals_revision_ = manager.get_revision();
-  }
-  return goals_;
 }
 
 void BallModel::resolve_contacts() {
@@ -150,8 +164,9 @@ void BallModel::roll_off_goal_top(float dt) {
   collision::CollisionManager* manager = collision_manager();
   if (!manager) return;
   const Goal* under = nullptr;
-  for (const Goal* goal : goals_of(*manager))
-    if (goal->holds_on_top(position_)) under = goal;
+  for_each_goal(*manager, goals_, [&](const Goal& goal) {
+    if (goal.holds_on_top(position_)) under = &goal;
+  });
   if (!under) return;
   // The net gives under the ball, which rolls away from the court.
   position_.z += (under->is_left() ? 1.0f : -1.0f) * ROLL_OFF_SPEED * dt;
@@ -162,8 +177,9 @@ void BallModel::push_out_of_goals() {
   collision::CollisionManager* manager = near_goal_frame() ? collision_manager() : nullptr;
   if (!manager) return;
   bool moved = false;
-  for (const Goal* goal : goals_of(*manager))
-    moved = goal->push_out_of_frame(position_, court::BALL_RADIUS) || moved;
+  for_each_goal(*manager, goals_, [&](const Goal& goal) {
+    moved = goal.push_out_of_frame(position_, court::BALL_RADIUS) || moved;
+  });
   if (moved) moved_by_goal();
 }
 

@@ -17,10 +17,11 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace ov {
 
@@ -38,6 +39,16 @@ struct tNotifyBallParameter : public qapf::tNotifyViewParameter {
       : kind(kind), collector(collector) {}
   std::int32_t kind;
   BallCollector* collector;
+};
+
+// The goals among a collision manager's bodies, in its order, kept until
+// its bodies change: up to four without allocating (with more they are
+// looked for each time).
+struct tKeptGoals {
+  std::array<const Goal*, 4> goals{};
+  std::size_t count = 0;
+  bool complete = false;       // every goal is in goals
+  std::uint64_t revision = 0;  // of the manager they were drawn from
 };
 
 class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<BallListener> {
@@ -172,9 +183,6 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 collision_object_position() const;
   // The collision manager of the ball's game, or null.
   collision::CollisionManager* collision_manager();
-  // The goals among the manager's bodies, in its order; found again only
-  // when its bodies changed.
-  const std::vector<const Goal*>& goals_of(const collision::CollisionManager& manager);
 
   BallCollector* holder_ = nullptr;
   BallCollector* last_toucher_ = nullptr;
@@ -205,8 +213,7 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 tick_start_position_ = Ogre::Vector3::ZERO;
   std::unique_ptr<btSphereShape> shape_;
   std::unique_ptr<btCollisionObject> collision_object_;
-  std::vector<const Goal*> goals_;    // goals_of()'s list
-  std::uint64_t goals_revision_ = 0;  // of the manager it was drawn from
+  tKeptGoals goals_;
 };
 
 }  // namespace ov
