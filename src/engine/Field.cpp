@@ -17,21 +17,14 @@ namespace ov {
 namespace {
 
 // The first steps of the halving search along a goal's line do not depend
-// on the point searched for beyond which side of each middle it lies: they
-// are worked out once, with the very arithmetic of the search. Node n
-// (from 1) halves [lo, hi] at mid, whose line point lies at x; its halves
-// are nodes 2n (lower) and 2n + 1 (upper).
-constexpr int KNOWN_STEPS = 10;
+// on the point searched for beyond which side of each middle it lies: the
+// middles' line points are worked out once, with the very arithmetic of
+// the search. Node n (from 1) is the middle of the span the search halves
+// there; its halves are nodes 2n (lower) and 2n + 1 (upper).
+constexpr int KNOWN_STEPS = 14;
 constexpr int SEARCH_STEPS = 25;
 
-struct tHalvingNode {
-  float lo = 0.0f;
-  float hi = 0.0f;
-  float mid = 0.0f;
-  float x = 0.0f;
-};
-
-using tHalvingTree = std::array<tHalvingNode, (std::size_t{1} << KNOWN_STEPS)>;
+using tHalvingTree = std::array<float, (std::size_t{1} << KNOWN_STEPS)>;
 
 Ogre::Vector2 circle_position(float t, int anchor) {
   t = std::max(0.0f, std::min(1.0f, t));
@@ -44,26 +37,24 @@ bool searches_lower(const Ogre::Vector2& point, float x, int anchor) {
          (anchor == court::PA_RIGHT_GOAL && point.x > x);
 }
 
+// The x of each node's middle on the line.
+void work_out(tHalvingTree& tree, int anchor, std::size_t n, float lo, float hi) {
+  if (n >= tree.size()) return;
+  const float mid = lo + (hi - lo) * 0.5f;
+  tree[n] = circle_position(mid, anchor).x;
+  work_out(tree, anchor, 2 * n, lo, mid);
+  work_out(tree, anchor, 2 * n + 1, mid, hi);
+}
+
 const tHalvingTree& halving_tree(int anchor) {
-  static const std::array<tHalvingTree, 2> trees = [] {
-    std::array<tHalvingTree, 2> made;
-    for (int a = 0; a < 2; ++a) {
-      const int line = a == 0 ? court::PA_LEFT_GOAL : court::PA_RIGHT_GOAL;
-      tHalvingTree& tree = made[static_cast<std::size_t>(a)];
-      tree[1].lo = 0.0f;
-      tree[1].hi = 1.0f;
-      for (std::size_t n = 1; n < tree.size(); ++n) {
-        tHalvingNode& node = tree[n];
-        node.mid = node.lo + (node.hi - node.lo) * 0.5f;
-        node.x = circle_position(node.mid, line).x;
-        if (2 * n + 1 < tree.size()) {
-          tree[2 * n] = {node.lo, node.mid, 0.0f, 0.0f};
-          tree[2 * n + 1] = {node.mid, node.hi, 0.0f, 0.0f};
-        }
-      }
-    }
-    return made;
+  // Filled in place once (the first caller fills it, any other waits).
+  static std::array<tHalvingTree, 2> trees;
+  static const bool made = [] {
+    work_out(trees[0], court::PA_LEFT_GOAL, 1, 0.0f, 1.0f);
+    work_out(trees[1], court::PA_RIGHT_GOAL, 1, 0.0f, 1.0f);
+    return true;
   }();
+  (void)made;
   return trees[anchor == court::PA_LEFT_GOAL ? 0 : 1];
 }
 
@@ -208,25 +199,23 @@ float Field::get_circle_value_by_position(const Ogre::Vector2& point, int anchor
     raise_invalid_parameters(__LINE__, __FILE__,
                              "Positionanchor must be PA_LEFT_GOAL or PA_RIGHT_GOAL",
                              "Field::get_circle_value_by_position()");
-  // The first steps from the worked-out tree, the rest as they come.
+  // The first steps' line points from the worked-out tree, the rest as
+  // they come.
   const tHalvingTree& tree = halving_tree(anchor);
+  float lo = 0.0f;
+  float hi = 1.0f;
+  float mid = 0.0f;
   std::size_t n = 1;
-  for (int i = 0; i + 1 < KNOWN_STEPS; ++i)
-    n = 2 * n + (searches_lower(point, tree[n].x, anchor) ? 0 : 1);
-  const tHalvingNode& last = tree[n];
-  float lo = last.lo;
-  float hi = last.hi;
-  float mid = last.mid;
-  if (searches_lower(point, last.x, anchor))
-    hi = mid;
-  else
-    lo = mid;
-  for (int i = KNOWN_STEPS; i < SEARCH_STEPS; ++i) {
+  for (int i = 0; i < SEARCH_STEPS; ++i) {
     mid = lo + (hi - lo) * 0.5f;
-    if (searches_lower(point, circle_position(mid, anchor).x, anchor))
+    const float x = n < tree.size() ? tree[n] : circle_position(mid, anchor).x;
+    if (searches_lower(point, x, anchor)) {
       hi = mid;
-    else
+      n = 2 * n;
+    } else {
       lo = mid;
+      n = 2 * n + 1;
+    }
   }
   return mid;
 }
