@@ -141,7 +141,8 @@ bool Catch::search(float limit, int mask, const movement::tLeafFit* fit) {
     velocity = Ogre::Vector3(v.x, 0.0f, v.y);
   }
   return find_catch_candidates(*data->catching, body_transform(owner), velocity,
-                               ball->get_trajectory(), limit, mask, candidates_, fit) > 0;
+                               ball->get_trajectory(), limit, mask, candidates_, fit,
+                               clip_size(owner)) > 0;
 }
 
 Ogre::Vector2 Catch::pass_direction(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf,
