@@ -8,6 +8,7 @@
 #include <OgreRay.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -49,13 +50,16 @@ bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionS
                                                float scale) {
   bool chosen = false;
   Ogre::Vector3 centre = Ogre::Vector3::ZERO;
-  const Ogre::Ray ray(a, b - a);
   const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
   const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
   for (const Ogre::AxisAlignedBox& unscaled : leaf.volumes) {
-    const Ogre::Vector3 half = unscaled.getHalfSize();
+    // The box moved with the body's size about the mover position; its
+    // half size stays.
+    const Ogre::Vector3& umin = unscaled.getMinimum();
+    const Ogre::Vector3& umax = unscaled.getMaximum();
+    const Ogre::Vector3 half = (umax - umin) * 0.5f;
     const Ogre::Vector3 c =
-        leaf.mover_position + (unscaled.getCenter() - leaf.mover_position) * scale;
+        leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
     const Ogre::Vector3 bmin = c - half, bmax = c + half;
     // A hit within the segment lies in the segment's bounds: most boxes are
     // ruled out without the ray test.
@@ -63,7 +67,7 @@ bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionS
         low.z > bmax.z)
       continue;
     const std::pair<bool, Ogre::Real> hit =
-        Ogre::Math::intersects(ray, Ogre::AxisAlignedBox(bmin, bmax));
+        Ogre::Math::intersects(Ogre::Ray(a, b - a), Ogre::AxisAlignedBox(bmin, bmax));
     if (!hit.first || hit.second > 1.0f) continue;
     const Ogre::Vector3 h = a + (b - a) * hit.second;
     const float f = std::min(h.distance(a), h.distance(b));
@@ -88,19 +92,31 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
                                             std::vector<tMotionCandidate>& out, const tLeafFit* fit,
                                             float scale) const {
   const Ogre::Quaternion inverse = q.Inverse();
+  // Which leaves the mask and the test take does not change along the
+  // path: asked once (for the first leaves; a longer list asks on).
+  constexpr std::size_t KEPT = 128;
+  std::array<bool, KEPT> taken;
+  const std::size_t kept = std::min(leaves_.size(), KEPT);
+  for (std::size_t i = 0; i < kept; ++i)
+    taken[i] = (leaves_[i]->class_mask & class_mask) != 0 && accept(*leaves_[i]);
+  // The segment's end of one step is the next one's start.
+  Ogre::Vector3 b = Ogre::Vector3::ZERO;
+  int turned = -1;  // the point b holds, turned into the catcher's frame
   for (int k = 0; k + 1 < count; ++k) {
     const float t = static_cast<float>(k) * BALL_TICK;
     const eWindow w = window_test(t);
     if (w == W_BEYOND) break;
     if (w == W_BEFORE) continue;
-    const Ogre::Vector3 a = inverse * (points(k) - p), b = inverse * (points(k + 1) - p);
+    const Ogre::Vector3 a = turned == k ? b : inverse * (points(k) - p);
+    b = inverse * (points(k + 1) - p);
+    turned = k + 1;
     float best = std::numeric_limits<float>::max(), best_gap = best;
     const tTrajectoryDependantMotionSpaceLeafNode* best_leaf = nullptr;
     Ogre::Vector3 best_offset = Ogre::Vector3::ZERO;
-    for (const auto& leaf : leaves_) {
-      if ((leaf->class_mask & class_mask) == 0 || t < leaf->begin_time || t > leaf->end_time ||
-          !accept(*leaf))
-        continue;
+    for (std::size_t i = 0; i < leaves_.size(); ++i) {
+      const auto& leaf = leaves_[i];
+      if (t < leaf->begin_time || t > leaf->end_time) continue;
+      if (i < kept ? !taken[i] : (leaf->class_mask & class_mask) == 0 || !accept(*leaf)) continue;
       Ogre::Vector3 offset;
       float nearest = best, gap = best_gap;
       if (!test_leaf(*leaf, a, b, nearest, gap, offset, scale)) continue;
