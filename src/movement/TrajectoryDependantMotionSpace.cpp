@@ -99,6 +99,39 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
   const std::size_t kept = std::min(leaves_.size(), KEPT);
   for (std::size_t i = 0; i < kept; ++i)
     taken[i] = (leaves_[i]->class_mask & class_mask) != 0 && accept(*leaves_[i]);
+  // The bounds of each leaf's boxes at this size, and of all the leaves it
+  // may take, worked out as test_leaf works each box out: a path step whose
+  // segment misses them cannot hit a box, and is passed over.
+  struct tBounds {
+    Ogre::Vector3 low, high;
+  };
+  std::array<tBounds, KEPT> bounds;
+  tBounds all{Ogre::Vector3(std::numeric_limits<float>::max()),
+              Ogre::Vector3(-std::numeric_limits<float>::max())};
+  const auto widen = [](tBounds& into, const Ogre::Vector3& low, const Ogre::Vector3& high) {
+    into.low.makeFloor(low);
+    into.high.makeCeil(high);
+  };
+  for (std::size_t i = 0; i < leaves_.size(); ++i) {
+    const auto& leaf = *leaves_[i];
+    if (i < kept && !taken[i]) continue;
+    tBounds own{Ogre::Vector3(std::numeric_limits<float>::max()),
+                Ogre::Vector3(-std::numeric_limits<float>::max())};
+    for (const Ogre::AxisAlignedBox& unscaled : leaf.volumes) {
+      const Ogre::Vector3& umin = unscaled.getMinimum();
+      const Ogre::Vector3& umax = unscaled.getMaximum();
+      const Ogre::Vector3 half = (umax - umin) * 0.5f;
+      const Ogre::Vector3 c =
+          leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
+      widen(own, c - half, c + half);
+    }
+    if (i < kept) bounds[i] = own;
+    widen(all, own.low, own.high);
+  }
+  const auto misses = [](const tBounds& box, const Ogre::Vector3& low, const Ogre::Vector3& high) {
+    return high.x < box.low.x || low.x > box.high.x || high.y < box.low.y || low.y > box.high.y ||
+           high.z < box.low.z || low.z > box.high.z;
+  };
   // The segment's end of one step is the next one's start.
   Ogre::Vector3 b = Ogre::Vector3::ZERO;
   int turned = -1;  // the point b holds, turned into the catcher's frame
@@ -110,13 +143,18 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
     const Ogre::Vector3 a = turned == k ? b : inverse * (points(k) - p);
     b = inverse * (points(k + 1) - p);
     turned = k + 1;
+    const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    if (misses(all, low, high)) continue;
     float best = std::numeric_limits<float>::max(), best_gap = best;
     const tTrajectoryDependantMotionSpaceLeafNode* best_leaf = nullptr;
     Ogre::Vector3 best_offset = Ogre::Vector3::ZERO;
     for (std::size_t i = 0; i < leaves_.size(); ++i) {
       const auto& leaf = leaves_[i];
       if (t < leaf->begin_time || t > leaf->end_time) continue;
-      if (i < kept ? !taken[i] : (leaf->class_mask & class_mask) == 0 || !accept(*leaf)) continue;
+      if (i < kept ? !taken[i] || misses(bounds[i], low, high)
+                   : (leaf->class_mask & class_mask) == 0 || !accept(*leaf))
+        continue;
       Ogre::Vector3 offset;
       float nearest = best, gap = best_gap;
       if (!test_leaf(*leaf, a, b, nearest, gap, offset, scale)) continue;
