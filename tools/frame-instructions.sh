@@ -43,6 +43,11 @@ trap cleanup EXIT
 # so that two runs count the same.
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
        LP_NUM_THREADS=0 PYTHONHASHSEED=0
+# The driver skips texturing, blending, depth tests and filtering: nobody
+# looks at the picture, the GL calls (and so our count) stay the same, and
+# the driver's share of the run under the counter, most of its time, drops
+# to less than half.
+export LP_PERF=${LP_PERF:-no_tex,no_blend,no_depth,no_mipmap,no_linear}
 
 # What the C library's maths, memory, allocation, string, bit-count and
 # locking functions do counts for whoever called them: the driver's

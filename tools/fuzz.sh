@@ -7,7 +7,9 @@
 #
 # seconds: per target (default 10); targets: all when none are named.
 # FUZZ_BUILD_DIR chooses the build folder (default: build-fuzz),
-# FUZZ_PARALLEL how many targets run at once (default 1). Exits
+# FUZZ_PARALLEL how many targets run at once (default 1), FUZZ_STAGE_DIR
+# the staged game folder of another build to read the game's files from
+# (default: the fuzz build generates its own). Exits
 # non-zero when a target fails to build or finds a crash, a leak, undefined
 # behaviour, a broken property or an input that runs over FUZZ_TIMEOUT
 # seconds (default 10); the input is kept in <build>/fuzz-artifacts/<target>/.
@@ -19,6 +21,8 @@ shift $(( $# > 0 ? 1 : 0 ))
 jobs=${JOBS:-4}
 parallel=${FUZZ_PARALLEL:-1}
 timeout=${FUZZ_TIMEOUT:-10}
+stage=${FUZZ_STAGE_DIR:-}
+if [ -n "$stage" ]; then stage=$(cd "$stage" && pwd); fi
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   echo "usage: tools/fuzz.sh [seconds] [target...]" >&2
@@ -28,7 +32,8 @@ fi
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_FUZZ=ON -DVELMORA_DEBUG_INFO=lines \
-  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >"$build/configure.log" 2>&1 || {
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -DVELMORA_FUZZ_STAGE_DIR="$stage" \
+  >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   exit 1
 }
@@ -45,6 +50,7 @@ trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" \
        XDG_CACHE_HOME="$tmp/cache" TMPDIR="$tmp/scratch"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+if [ -n "$stage" ]; then export VELMORA_STAGE_DIR=$stage; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v llvm-symbolizer >/dev/null; then

@@ -28,8 +28,9 @@ cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DVELMORA_DEBUG_INFO="${DEBUG_INFO:-lines}"
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
-# Every reader of outside files, fuzzed briefly (tools/fuzz.sh for long runs).
-FUZZ_PARALLEL=$jobs JOBS=$jobs "$root/tools/fuzz.sh" 5
+# Every reader of outside files, fuzzed briefly (tools/fuzz.sh for long runs),
+# on the game's files this build staged.
+FUZZ_PARALLEL=$jobs JOBS=$jobs FUZZ_STAGE_DIR="$build/stage" "$root/tools/fuzz.sh" 5
 # Replays recorded by the gcc build play back in the clang one and back.
 BUILD_DIR=$build JOBS=$jobs "$root/tools/replay-crosscheck.sh"
 tree_after=$(git -C "$root" status --porcelain --untracked-files=all 2>/dev/null || true)

@@ -22,7 +22,7 @@ std::string trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-bool is_absolute(const std::string& path) {
+bool is_absolute_file(const std::string& path) {
   return !path.empty() && path[0] == '/';
 }
 }  // namespace
@@ -61,7 +61,7 @@ TweakVariable* TweakVariable::get_first() {
 }
 
 int load_tweak_variables(const std::string& file) {
-  const std::string path = is_absolute(file) ? file : find_user_file(file);
+  const std::string path = is_absolute_file(file) ? file : find_user_file(file);
   std::ifstream in(path);
   if (!in) return 0;
   int applied = 0;
@@ -92,7 +92,7 @@ int load_tweak_variables(const std::string& file) {
 }
 
 void save_tweak_variables(const std::string& file) {
-  const std::string path = is_absolute(file) ? file : user_file_path(file);
+  const std::string path = is_absolute_file(file) ? file : user_file_path(file);
   // Written beside the file and renamed over it: a crash mid-write leaves
   // the old file whole.
   const std::string temporary = path + ".tmp";

@@ -60,7 +60,8 @@ const char* const DRAWN_MATCH_SCRIPT =
     "until over 20000\nlabel final\n"
     "state AppStatistic 20000\nwait_ms 300\n";
 
-// The options of a drawn quick match of two-second halves.
+// The options of a drawn quick match of two-second halves; the match and
+// its shoot-out run eight ticks a frame (the menus keep their pace).
 std::vector<std::string> drawn_match_options(const fs::path& script, const fs::path& dump) {
   return {"--screen.fullscreen=0",
           "--screen.vsync=0",
@@ -68,6 +69,7 @@ std::vector<std::string> drawn_match_options(const fs::path& script, const fs::p
           "--match-half-seconds=2",
           "--match-overtime=0",
           "--match-time-scale=4",
+          "--game-speed=8",
           "--input-script=" + script.string(),
           "--gui-dump=" + dump.string()};
 }
@@ -273,7 +275,7 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   std::ofstream(dir / "duel.txt") << script;
   const int status = vtest::run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=640", "--screen.height=480",
-       "--game-speed=4", "--frame-clock", "--seed=" + std::to_string(seed),
+       "--game-speed=8", "--frame-clock", "--seed=" + std::to_string(seed),
        "--start-state=MainMenu", "--input-script=" + (dir / "duel.txt").string()},
       300.0);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");

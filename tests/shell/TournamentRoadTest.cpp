@@ -381,10 +381,12 @@ TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
     ASSERT_EQ(before.match_progress, ov::TP_FINAL);
     ASSERT_EQ(own_played(before).size(), 7u);
 
-    // Halves long enough for goals, so that either end can come.
+    // Halves long enough for goals, so that either end can come; the match
+    // and its shoot-out run four ticks a frame (the menus keep their pace).
     const std::vector<std::string> options = {
         "--match-half-seconds=60", "--match-time-scale=30",          "--match-overtime=2",
-        "--frame-clock",           "--seed=" + std::to_string(seed), "--start-state=MainMenu"};
+        "--frame-clock",           "--seed=" + std::to_string(seed), "--start-state=MainMenu",
+        "--game-speed=4"};
     const tRoadRun run =
         run_road(dir, "end",
                  // After the final the headquarters go on to the award

@@ -215,10 +215,12 @@ TEST(WindowStartup, AWholeTournamentIsPlayedMatchByMatch) {
       "state AppTournamentLoad 3000\nwait_ms 300\ntap Return\n";
   for (int match = 0; match < 8; ++match) script += WHOLE_NEXT_MATCH;
   script += WHOLE_OVER;
-  // Half-minute halves at thirty times the pace; a draw is not played on.
-  const tTournamentRun run =
-      run_tournament(dir, name, script,
-                     {"--match-half-seconds=30", "--match-time-scale=30", "--match-overtime=2"});
+  // Half-minute halves at thirty times the pace; a draw is not played on;
+  // the matches and shoot-outs run four ticks a frame (the menus keep
+  // their pace).
+  const tTournamentRun run = run_tournament(
+      dir, name, script,
+      {"--match-half-seconds=30", "--match-time-scale=30", "--match-overtime=2", "--game-speed=4"});
   EXPECT_EQ(run.status, 0) << run.walk() << "\n" << run.log;
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("Input script done"), std::string::npos) << run.log;
