@@ -83,8 +83,9 @@ constexpr float LONG_BALL_SPEED = 15.0f;
 // their way, for the long ball, before he plays the nearest team-mate.
 constexpr float KEEPER_LOOK = 3.0f;
 // Seconds before the passive-play whistle from which the tactical data's
-// shooting situations are valid: from then on the team plays moves.
-constexpr float SHOOTING_TIME = 6.0f;
+// shooting situations are valid: from then on the team plays moves. Until
+// then the team builds up; the move leaves time for its shot.
+constexpr float SHOOTING_TIME = 4.0f;
 
 // Whether the player has at most FAST_BREAK_DEFENDERS opponents on the court
 // nearer the goal than he is, in the half of that goal.
