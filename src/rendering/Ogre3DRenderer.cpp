@@ -54,7 +54,13 @@ Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters)
   viewport_->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
   viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
 
-  Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+  // OGRE's stand-in for a pass without a texture (the GUI's own passes) is
+  // made without mipmaps: generating them set up the GL driver's mipmap path
+  // before the first menu, about a quarter of the start-up's work.
+  Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+  textures.setDefaultNumMipmaps(0);
+  textures._getWarningTexture();
+  textures.setDefaultNumMipmaps(5);
   Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
 
   Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
@@ -62,14 +68,35 @@ Ogre3DRenderer::Ogre3DRenderer(const Ogre::NameValuePairList& window_parameters)
   if (!debug_overlay_)
     g_log << "The overlay Core/DebugOverlay does not exist; no statistics are shown"
           << qapf::logging::error;
-  else if (show_debug_)
-    debug_overlay_->show();
   if (Ogre::Overlay* info = overlays.getByName("Debug/Info"))
     info->show();
   else
     g_log << "The overlay Debug/Info does not exist; no debug text is shown"
           << qapf::logging::error;
+  show_debug_info(show_debug_);
   log_capabilities();
+}
+
+// The debug panels' texts get their fonts the first time the panels show:
+// nothing else needs them before a match, and rasterising them at start-up
+// cost a tenth of the way to the main menu.
+void Ogre3DRenderer::load_debug_fonts() {
+  if (debug_fonts_loaded_) return;
+  debug_fonts_loaded_ = true;
+  static const std::pair<const char*, const char*> texts[] = {{"Core/AverageFps", "Core/StatsFont"},
+                                                              {"Core/CurrFps", "Core/StatsFont"},
+                                                              {"Core/BestFps", "Core/StatsFont"},
+                                                              {"Core/WorstFps", "Core/StatsFont"},
+                                                              {"Core/NumTris", "Core/StatsFont"},
+                                                              {"Core/NumBatches", "Core/StatsFont"},
+                                                              {DEBUG_TEXT, "consolas"}};
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  for (const auto& [element, font] : texts) {
+    if (!overlays.hasOverlayElement(element)) continue;
+    auto* text = dynamic_cast<Ogre::TextAreaOverlayElement*>(overlays.getOverlayElement(element));
+    if (text && !text->getFont())
+      text->setFontName(font, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+  }
 }
 
 Ogre3DRenderer::tWindowSize Ogre3DRenderer::window_size(
@@ -158,6 +185,7 @@ void Ogre3DRenderer::update_stats() {
 
 void Ogre3DRenderer::show_debug_info(bool show) {
   show_debug_ = show;
+  if (show) load_debug_fonts();
   Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
   if (overlays.hasOverlayElement(DEBUG_TEXT)) {
     Ogre::OverlayElement* text = overlays.getOverlayElement(DEBUG_TEXT);

@@ -83,6 +83,7 @@ class Ogre3DRenderer {
   void log_capabilities();
   // The caption of an overlay element, if the element exists.
   static bool set_caption(const std::string& element, const std::string& caption);
+  void load_debug_fonts();
 
   Ogre::RenderWindow* window_ = nullptr;
   Ogre::Viewport* viewport_ = nullptr;
@@ -96,6 +97,7 @@ class Ogre3DRenderer {
   std::vector<std::string> stat_labels_;  // built on the first update_stats
   std::string stat_text_;                 // one caption, its room kept between frames
   bool stats_failure_logged_ = false;
+  bool debug_fonts_loaded_ = false;
 };
 
 }  // namespace ov

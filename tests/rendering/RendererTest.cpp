@@ -224,6 +224,12 @@ TEST(Ogre3DRenderer, DebugTextShowsOnlyWhileSwitchedOn) {
   EXPECT_EQ(std::string(text->getCaption()), "");
   r.show_debug_info(true);
   EXPECT_TRUE(r.get_debug_overlay()->isVisible());
+  // The panels' fonts are set when they first show, not at start-up.
+  for (const char* name : {"Debug/InfoText", "Core/AverageFps", "Core/NumBatches"}) {
+    auto* area = dynamic_cast<Ogre::TextAreaOverlayElement*>(overlays.getOverlayElement(name));
+    ASSERT_NE(area, nullptr) << name;
+    EXPECT_TRUE(area->getFont()) << name;
+  }
   r.update_stats();
   EXPECT_EQ(std::string(text->getCaption()), "first\nsecond\n");
   EXPECT_EQ(std::string(overlays.getOverlayElement("Core/NumBatches")->getCaption())
