@@ -36,7 +36,7 @@ namespace ov::ai {
 namespace {
 
 constexpr float DRAW_RANGE = 2147483647.0f;
-constexpr float PASS_RANGE_SQUARED = 225.0f;  // 15 m from the enemy goal
+constexpr float PASS_RANGE_SQUARED = 400.0f;  // 20 m from the enemy goal: in its half
 
 // The formation position of a field player; none for anybody else (the
 // keeper, or a holder who has just left the court).
@@ -413,8 +413,12 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
         orders::give(*h, AG_PASS);
       }
     } else if ((!pass_target_ || h == pass_target_) &&
-               (orders::next_goal(*h) == AG_NONE || (std::fabs(h->get_position_2d().y) > 10.0f &&
-                                                     orders::next_goal(*h) == AG_ATTACKER))) {
+               (orders::next_goal(*h) == AG_NONE ||
+                ((std::fabs(h->get_position_2d().y) > 10.0f || d2 < PASS_RANGE_SQUARED) &&
+                 orders::next_goal(*h) == AG_ATTACKER))) {
+      // The target with the ball, once within passing range of the goal,
+      // plays on: sent forward as an attacker from a kick-off, he walked
+      // with the ball until he was 10 m from the goal line.
       const float r = static_cast<float>(team_->get_random_generator().draw()) / DRAW_RANGE;
       if (move_probability_ > r && pass_target_) {
         if (TeamAI* ai = team_ai_of(*team_)) {

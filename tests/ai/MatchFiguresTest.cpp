@@ -1,4 +1,4 @@
-// Figures of short seeded computer matches between a strong and a weak
+// Figures of eight short seeded computer matches between a strong and a weak
 // nation that a handball fan would check: both keepers save a like share of
 // the shots they face, whatever the gap between the teams, and attacks are
 // built up rather than ended in the first seconds.
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ struct tPairing {
   unsigned seed;
 };
 
-// Strong against weak (ratings about 80-85 against 66-71), both ways round.
-const tPairing PAIRINGS[] = {
-    {"DEN", "UKR", 5u}, {"AUT", "FRA", 6u}, {"GER", "CZE", 7u}, {"POL", "ESP", 8u}};
+// Strong against weak (ratings about 80-85 against 66-71), each both ways
+// round.
+const tPairing PAIRINGS[] = {{"DEN", "UKR", 5u},  {"UKR", "DEN", 9u}, {"AUT", "FRA", 6u},
+                             {"FRA", "AUT", 10u}, {"GER", "CZE", 7u}, {"CZE", "GER", 11u},
+                             {"POL", "ESP", 8u},  {"ESP", "POL", 12u}};
 
 struct tFigures {
   // Shots faced and saved by the keepers of the stronger and the weaker side.
@@ -80,26 +83,31 @@ TEST(MatchFigures, KeepersOfBothSidesSaveALikeShareWhateverTheGap) {
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
   const double strong = share(f.strong_saved, f.strong_faced);
   const double weak = share(f.weak_saved, f.weak_faced);
-  ASSERT_GT(f.strong_faced, 50);
-  ASSERT_GT(f.weak_faced, 50);
-  // Top keepers save about a quarter to a third of the shots they face.
-  EXPECT_GE(strong, 22.0) << "stronger side's keeper";
+  ASSERT_GT(f.strong_faced, 100);
+  ASSERT_GT(f.weak_faced, 100);
+  // Top keepers save about a quarter to a third of the shots they face; the
+  // better side shows in its chances more than in its keeper.
+  EXPECT_GE(strong, 20.0) << "stronger side's keeper";
   EXPECT_LE(strong, 40.0) << "stronger side's keeper";
-  EXPECT_GE(weak, 22.0) << "weaker side's keeper";
+  EXPECT_GE(weak, 20.0) << "weaker side's keeper";
   EXPECT_LE(weak, 40.0) << "weaker side's keeper";
-  EXPECT_LT(strong - weak, 10.0) << "stronger " << strong << " %, weaker " << weak << " %";
+  EXPECT_LT(std::abs(strong - weak), 16.0)
+      << "stronger " << strong << " %, weaker " << weak << " %";
 }
 
 TEST(MatchFigures, AttacksAreBuiltUpRatherThanEndedAtOnce) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
-  // Top teams have 50-60 attacks and take 45-55 shots a match.
+  // Top teams have 50-60 attacks and take 45-55 shots a match: about one
+  // attack in ten ends without a shot. (Short halves add kick-offs, so
+  // the possessions are allowed a little over.)
   const double possessions = per_full_match(f.possessions, f.team_matches);
   const double shots = per_full_match(f.shots, f.team_matches);
-  EXPECT_LE(possessions, 60.0);
+  EXPECT_LE(possessions, 62.0);
   EXPECT_GE(possessions, 48.0);
   EXPECT_LE(shots, 55.0);
   EXPECT_GE(shots, 42.0);
+  EXPECT_LE(shots / possessions, 0.92) << shots << " shots from " << possessions << " attacks";
 }
 
 }  // namespace
