@@ -36,7 +36,7 @@ namespace ov::ai {
 namespace {
 
 constexpr float DRAW_RANGE = 2147483647.0f;
-constexpr float PASS_RANGE_SQUARED = 400.0f;  // 20 m from the enemy goal: in its half
+constexpr float PASS_RANGE_SQUARED = 240.25f;  // 15.5 m from the enemy goal
 
 // The formation position of a field player; none for anybody else (the
 // keeper, or a holder who has just left the court).
