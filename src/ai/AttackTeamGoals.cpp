@@ -36,7 +36,7 @@ namespace ov::ai {
 namespace {
 
 constexpr float DRAW_RANGE = 2147483647.0f;
-constexpr float PASS_RANGE_SQUARED = 240.25f;  // 15.5 m from the enemy goal
+constexpr float PASS_RANGE_SQUARED = 248.0625f;  // 15.75 m from the enemy goal
 
 // The formation position of a field player; none for anybody else (the
 // keeper, or a holder who has just left the court).
