@@ -9,7 +9,8 @@
 #
 # The match is seed 424242, GER against FRA at difficulty 2 with 30-minute
 # halves (the figures in docs/decisions.md are for 300 and 18300 ticks; the
-# test runs 300 and 2300).
+# test runs 300 and 2300), without the tool's own figures of the match
+# (--no-tally): the count is the game's.
 set -euo pipefail
 if [ $# -lt 3 ]; then
   echo "usage: $0 MATCHSIM STAGE LIMIT [SHORT LONG]" >&2
@@ -30,7 +31,7 @@ count() {
   local ticks=$1
   valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.$ticks" \
     "$matchsim" --stage "$stage" --seed 424242 --home GER --visitor FRA --difficulty 2 \
-    --half 1800 --max-ticks "$ticks" --quiet >"$tmp/log.$ticks" 2>&1 || {
+    --half 1800 --max-ticks "$ticks" --no-tally --quiet >"$tmp/log.$ticks" 2>&1 || {
     cat "$tmp/log.$ticks" >&2
     return 1
   }

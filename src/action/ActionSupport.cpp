@@ -66,11 +66,11 @@ float clip_length(const qomgal::AnimationPlaybackResource* clip) {
 std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& space,
                             const qomgal::tTransform& body, const tBallTrajectory& path,
                             float time_limit, int mask,
-                            std::vector<movement::tMotionCandidate>& out) {
+                            std::vector<movement::tMotionCandidate>& out, float size) {
   // Every hit of a box counts: the leaf test's distance filters nothing.
   constexpr float ANY_DISTANCE = 1e30f;
   const std::size_t before = out.size();
-  space.find_motions(body.position, body.orientation, path, ANY_DISTANCE, mask, out);
+  space.find_motions(body.position, body.orientation, path, ANY_DISTANCE, mask, out, size);
   out.erase(std::remove_if(
                 out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
                 [time_limit](const movement::tMotionCandidate& c) { return c.time > time_limit; }),
@@ -82,24 +82,29 @@ std::size_t find_catch_candidates(const movement::TrajectoryDependantMotionSpace
                                   const qomgal::tTransform& body, const Ogre::Vector3& velocity,
                                   const tBallTrajectory& path, float time_limit, int mask,
                                   std::vector<movement::tMotionCandidate>& out,
-                                  const movement::tLeafFit* fit) {
+                                  const movement::tLeafFit* fit, float size) {
   constexpr float ANY_DISTANCE = 1e30f;
   // How far a clip's pace may lie from the catcher's, and what counts as a
   // clip standing still.
   constexpr float PACE_TOLERANCE = 2.0f, STANDING = 0.1f;
   const std::size_t before = out.size();
   space.find_motions(body.position, body.orientation, velocity, PACE_TOLERANCE, path, ANY_DISTANCE,
-                     mask, out, fit);
+                     mask, out, fit, size);
   auto late = [time_limit](const movement::tMotionCandidate& c) { return c.time > time_limit; };
   out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), late),
             out.end());
   if (out.size() == before && velocity.squaredLength() > PACE_TOLERANCE * PACE_TOLERANCE) {
     space.find_motions(body.position, body.orientation, Ogre::Vector3::ZERO, STANDING, path,
-                       ANY_DISTANCE, mask, out, fit);
+                       ANY_DISTANCE, mask, out, fit, size);
     out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), late),
               out.end());
   }
   return out.size() - before;
+}
+
+float clip_size(const PlayerModel& owner) {
+  const float scale = owner.get_scale();
+  return scale > 0.0f ? scale / CLIP_BODY_SCALE : 1.0f;
 }
 
 float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf) {

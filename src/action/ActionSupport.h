@@ -75,14 +75,21 @@ bool play_clip(PlayerModel& owner, qomgal::AnimationPlaybackResource* clip,
 // The clip's length in seconds (0 for none).
 float clip_length(const qomgal::AnimationPlaybackResource* clip);
 
+// The body scale the catch and block clips were measured at, and a
+// player's size against it: a smaller player's hands meet the ball lower
+// and nearer.
+constexpr float CLIP_BODY_SCALE = 0.85f;
+float clip_size(const PlayerModel& owner);
+
 // Appends the candidates of the space's leaves of the mask along the path
 // whose ball meets the hands within `time_limit` seconds of flight (the
-// actions' "time limit" limits that time, not the leaf test's distance).
-// Returns how many it appended; allocates nothing while `out` has room.
+// actions' "time limit" limits that time, not the leaf test's distance),
+// for a body `size` times the clips' (clip_size). Returns how many it
+// appended; allocates nothing while `out` has room.
 std::size_t find_candidates(const movement::TrajectoryDependantMotionSpace& space,
                             const qomgal::tTransform& body, const tBallTrajectory& path,
                             float time_limit, int mask,
-                            std::vector<movement::tMotionCandidate>& out);
+                            std::vector<movement::tMotionCandidate>& out, float size = 1.0f);
 
 // The same for a catcher moving at `velocity` (world, m/s): the leaves whose
 // clips start at about his pace (within 2 m/s: a runner catches on the run),
@@ -92,7 +99,7 @@ std::size_t find_catch_candidates(const movement::TrajectoryDependantMotionSpace
                                   const qomgal::tTransform& body, const Ogre::Vector3& velocity,
                                   const tBallTrajectory& path, float time_limit, int mask,
                                   std::vector<movement::tMotionCandidate>& out,
-                                  const movement::tLeafFit* fit = nullptr);
+                                  const movement::tLeafFit* fit = nullptr, float size = 1.0f);
 
 // The moment a leaf's clip meets the ball: the middle of its window
 // (seconds from the clip's start).

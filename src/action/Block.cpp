@@ -114,7 +114,7 @@ bool Block::decide_on_path() {
   const qomgal::tTransform body = body_transform(owner);
   candidates_.clear();
   find_candidates(*data->defensive_blocking, body, ball->get_trajectory(), limit, MASK_BLOCK,
-                  candidates_);
+                  candidates_, clip_size(owner));
   if (candidates_.empty()) return false;
   // The clip starts after the attempt's delay: it must meet the ball then.
   const float delay = draw_delay();

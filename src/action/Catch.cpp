@@ -141,7 +141,8 @@ bool Catch::search(float limit, int mask, const movement::tLeafFit* fit) {
     velocity = Ogre::Vector3(v.x, 0.0f, v.y);
   }
   return find_catch_candidates(*data->catching, body_transform(owner), velocity,
-                               ball->get_trajectory(), limit, mask, candidates_, fit) > 0;
+                               ball->get_trajectory(), limit, mask, candidates_, fit,
+                               clip_size(owner)) > 0;
 }
 
 Ogre::Vector2 Catch::pass_direction(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf,
@@ -203,7 +204,11 @@ bool Catch::start_motion() {
     gap.y = 0.0f;
     const float reach =
         controller->get_mover().get_speed_limits(movement::LS_RUNNING).forward * chosen_.time;
-    slide_target_.position = start.position + end + gap * within_reach(end, gap, reach);
+    // The slide beyond the clip's own run is a lunge towards the ball.
+    float share = within_reach(end, gap, reach);
+    const float lunge = LUNGE_SPEED * chosen_.time, length = gap.length();
+    if (length * share > lunge) share = lunge / length;
+    slide_target_.position = start.position + end + gap * share;
     controller->request_special_animation(
         movement::tSpecialAnimationRequest(start, slide_target_, chosen_.time, clip));
   }

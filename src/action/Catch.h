@@ -57,8 +57,12 @@ class Catch : public Action, public BallListener {
   // clip can meet is picked up without one.
   static constexpr float PICK_UP_SPEED = 0.3f;
   static constexpr float PICK_UP_REACH = 1.2f;
-  // Furthest the body slides towards the ball, metres.
-  static constexpr float MAX_SLIDE = 0.5f;
+  // Furthest the body slides towards the ball, metres (his top speed over
+  // the time to the catch limits it further).
+  static constexpr float MAX_SLIDE = 1.0f;
+  // The fastest the body slides towards the ball beyond the clip's own run,
+  // m/s: a lunge, not a sprint.
+  static constexpr float LUNGE_SPEED = 3.0f;
   // A clip whose root starts faster than this (m/s) is a running one.
   static constexpr float RUNNING_CLIP = 1.0f;
   // Degrees a catch-and-pass clip's pass may leave off the line to the next

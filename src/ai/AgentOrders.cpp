@@ -1,6 +1,7 @@
 #include "ai/AgentOrders.h"
 
 #include "ai/PlayerAgentAI.h"
+#include "ai/TeamAI.h"
 #include "ball/BallModel.h"
 #include "engine/CourtGeometry.h"
 #include "match/MatchModel.h"
@@ -10,6 +11,7 @@
 #include "player/TeamModel.h"
 
 #include <cmath>
+#include <typeinfo>
 
 // The agent goals come with their own work; until a folder has its header,
 // the parameters of its goals are not filled in.
@@ -91,7 +93,9 @@ void give_back_to_human(PlayerModel& player) {
 }
 
 MatchModel* match_model(const TeamModel& team) {
-  return dynamic_cast<MatchModel*>(team.get_match());
+  ITeamMatch* match = team.get_match();
+  if (match && typeid(*match) == typeid(MatchModel)) return static_cast<MatchModel*>(match);
+  return dynamic_cast<MatchModel*>(match);
 }
 
 MatchState* match_state(const TeamModel& team, std::int32_t id) {
@@ -106,7 +110,9 @@ bool in_state(const TeamModel& team, const MatchState* state) {
 
 PlayerModel* ball_holder(const TeamModel& team) {
   BallModel* ball = team.get_ball();
-  return ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
+  BallCollector* holder = ball ? ball->get_ball_holder() : nullptr;
+  if (holder && typeid(*holder) == typeid(PlayerModel)) return static_cast<PlayerModel*>(holder);
+  return dynamic_cast<PlayerModel*>(holder);
 }
 
 float distance_2d_squared(const Ogre::Vector2& a, const Ogre::Vector2& b) {
@@ -187,7 +193,10 @@ IAgentGoalSetup& own_agent_goal_setup() {
 }
 
 IAgentGoalSetup& agent_goal_setup(TeamModel& team) {
-  const auto* holder = dynamic_cast<const AgentGoalSetupHolder*>(&team.get_team_ai());
+  const ITeamAI& ai = team.get_team_ai();
+  const AgentGoalSetupHolder* holder = typeid(ai) == typeid(TeamAI)
+                                           ? static_cast<const TeamAI*>(&ai)
+                                           : dynamic_cast<const AgentGoalSetupHolder*>(&ai);
   IAgentGoalSetup* setup = holder ? holder->get_agent_goal_setup() : nullptr;
   return setup ? *setup : own_agent_goal_setup();
 }

@@ -40,6 +40,7 @@ DefendTeamGoal::DefendTeamGoal(TeamModel* team) : TeamGoal(team) {
   // player in it must not allocate in a tick.
   line_.reserve(MAX_DEFENDERS);
   advanced_.reserve(MAX_DEFENDERS);
+  across_.reserve(MAX_DEFENDERS);
 }
 
 float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
@@ -58,7 +59,10 @@ float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
 
 float DefendTeamGoal::get_defence_radius() const {
   const MatchModel* match = orders::match_model(*team_);
-  return defence_radius(match ? match->get_setup().difficulty : 0, team_->is_human_controlled());
+  const int difficulty = match ? match->get_setup().difficulty : 0;
+  // Only the two hardest levels ask who controls the team.
+  const bool human = (difficulty == 3 || difficulty == 4) && team_->is_human_controlled();
+  return defence_radius(difficulty, human);
 }
 
 void DefendTeamGoal::activate() {
@@ -125,10 +129,23 @@ void DefendTeamGoal::select_defenders(std::vector<PlayerModel*>& line,
     default:
       break;
   }
-  stable_sort_short(line.begin(), line.end(), [this](PlayerModel* a, PlayerModel* b) {
-    return team_->get_formation_position(*a, TeamModel::FK_DEFENCE).position_2d.x >
-           team_->get_formation_position(*b, TeamModel::FK_DEFENCE).position_2d.x;
-  });
+  // From right to left by their defence places: each place is looked up
+  // once, in the order the sort first needs them (the second player, then
+  // the first, then the rest).
+  if (line.size() < 2) return;
+  std::vector<std::pair<float, PlayerModel*>>& across = across_;
+  across.assign(line.size(), {0.0f, nullptr});
+  auto place_of = [this, &line, &across](std::size_t i) {
+    across[i] = {team_->get_formation_position(*line[i], TeamModel::FK_DEFENCE).position_2d.x,
+                 line[i]};
+  };
+  place_of(1);
+  place_of(0);
+  for (std::size_t i = 2; i < line.size(); ++i) place_of(i);
+  stable_sort_short(across.begin(), across.end(),
+                    [](const std::pair<float, PlayerModel*>& a,
+                       const std::pair<float, PlayerModel*>& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = across[i].second;
 }
 
 std::int32_t DefendTeamGoal::update(float /*dt*/) {

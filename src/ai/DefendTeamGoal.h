@@ -7,6 +7,7 @@
 
 #include "ai/Goal.h"
 
+#include <utility>
 #include <vector>
 
 namespace ov::ai {
@@ -51,6 +52,8 @@ class DefendTeamGoal : public TeamGoal {
   static constexpr std::size_t MAX_DEFENDERS = 16;
   std::vector<PlayerModel*> line_;
   std::vector<PlayerModel*> advanced_;
+  // select_defenders' scratch: the line with each one's place across the court.
+  std::vector<std::pair<float, PlayerModel*>> across_;
 };
 
 }  // namespace ov::ai

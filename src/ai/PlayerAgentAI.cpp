@@ -20,6 +20,7 @@
 #include <qapf/Environment.h>
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "ai/BallGoals.h"
 #include "ai/DefenceGoals.h"
@@ -32,9 +33,10 @@ namespace ov::ai {
 namespace {
 
 template <class G>
-G* typed_goal(const std::map<std::int32_t, AgentGoal*>& goals, std::int32_t id) {
-  auto it = goals.find(id);
-  return it == goals.end() ? nullptr : dynamic_cast<G*>(it->second);
+G* typed_goal(AgentGoal* found) {
+  if (!found) return nullptr;
+  AgentGoal& goal = *found;
+  return typeid(goal) == typeid(G) ? static_cast<G*>(&goal) : dynamic_cast<G*>(&goal);
 }
 
 bool is_set_piece(eMatchStateId state) {
@@ -98,6 +100,14 @@ const char* get_agent_goal_name(std::int32_t id) {
 
 PlayerAgentAI::PlayerAgentAI(PlayerModel& owner) : owner_(owner) {
   create_agent_goals(owner, goals_);
+  index_goals();
+}
+
+void PlayerAgentAI::index_goals() {
+  by_id_.fill(nullptr);
+  for (const auto& entry : goals_)
+    if (entry.first >= 0 && entry.first < static_cast<std::int32_t>(by_id_.size()))
+      by_id_[static_cast<std::size_t>(entry.first)] = entry.second;
 }
 
 PlayerAgentAI::~PlayerAgentAI() {
@@ -110,9 +120,12 @@ void PlayerAgentAI::set_goal(std::int32_t id, std::unique_ptr<AgentGoal> goal) {
   AgentGoal*& slot = goals_[id];
   delete slot;
   slot = goal.release();
+  index_goals();
 }
 
 AgentGoal* PlayerAgentAI::get_goal(std::int32_t id) const {
+  if (id >= 0 && id < static_cast<std::int32_t>(by_id_.size()))
+    return by_id_[static_cast<std::size_t>(id)];
   auto it = goals_.find(id);
   return it == goals_.end() ? nullptr : it->second;
 }
@@ -285,35 +298,35 @@ void PlayerAgentAI::on_action_started(PlayerModel* actor, std::int32_t action) {
 // --- Single goals ------------------------------------------------------------------
 
 GoOnPositionGoal* PlayerAgentAI::get_go_on_position_goal() const {
-  return typed_goal<GoOnPositionGoal>(goals_, AG_GOONPOSITION);
+  return typed_goal<GoOnPositionGoal>(get_goal(AG_GOONPOSITION));
 }
 
 GetBallGoal* PlayerAgentAI::get_get_ball_goal() const {
-  return typed_goal<GetBallGoal>(goals_, AG_GETBALL);
+  return typed_goal<GetBallGoal>(get_goal(AG_GETBALL));
 }
 
 DefendGoal* PlayerAgentAI::get_defend_goal() const {
-  return typed_goal<DefendGoal>(goals_, AG_DEFEND);
+  return typed_goal<DefendGoal>(get_goal(AG_DEFEND));
 }
 
 HoldEnemyGoal* PlayerAgentAI::get_hold_enemy_goal() const {
-  return typed_goal<HoldEnemyGoal>(goals_, AG_HOLDENEMY);
+  return typed_goal<HoldEnemyGoal>(get_goal(AG_HOLDENEMY));
 }
 
 InterceptionGoal* PlayerAgentAI::get_interception_goal() const {
-  return typed_goal<InterceptionGoal>(goals_, AG_INTERCEPTION);
+  return typed_goal<InterceptionGoal>(get_goal(AG_INTERCEPTION));
 }
 
 InterchangeGoal* PlayerAgentAI::get_interchange_goal() const {
-  return typed_goal<InterchangeGoal>(goals_, AG_INTERCHANGE);
+  return typed_goal<InterchangeGoal>(get_goal(AG_INTERCHANGE));
 }
 
 SevenMeterThrowerGoal* PlayerAgentAI::get_seven_meter_thrower_goal() const {
-  return typed_goal<SevenMeterThrowerGoal>(goals_, AG_7M_THROWER);
+  return typed_goal<SevenMeterThrowerGoal>(get_goal(AG_7M_THROWER));
 }
 
 SevenMeterKeeperGoal* PlayerAgentAI::get_seven_meter_keeper_goal() const {
-  return typed_goal<SevenMeterKeeperGoal>(goals_, AG_7M_KEEPER);
+  return typed_goal<SevenMeterKeeperGoal>(get_goal(AG_7M_KEEPER));
 }
 
 // --- Snapshots ---------------------------------------------------------------------
@@ -353,7 +366,11 @@ void PlayerAgentAI::read_replay_state(qapf::tArchive& archive) {
 }
 
 PlayerAgentAI* agent_of(PlayerModel& player) {
-  return dynamic_cast<PlayerAgentAI*>(&player.get_agent());
+  // Asked many times a tick: a match's agents are of this very class, which
+  // a type comparison finds without the cross cast.
+  IPlayerAgent& agent = player.get_agent();
+  if (typeid(agent) == typeid(PlayerAgentAI)) return static_cast<PlayerAgentAI*>(&agent);
+  return dynamic_cast<PlayerAgentAI*>(&agent);
 }
 
 }  // namespace ov::ai

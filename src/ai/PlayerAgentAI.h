@@ -8,6 +8,7 @@
 #include "ai/Goal.h"
 #include "player/PlayerAgent.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,9 +121,13 @@ class PlayerAgentAI : public IPlayerAgent {
   // After an error: the current goal is dropped (see AIErrors.h).
   void recover();
   void check_keeper_block();
+  // by_id_ from goals_.
+  void index_goals();
 
   std::int32_t last_result_ = GOAL_RUNNING;
   std::map<std::int32_t, AgentGoal*> goals_;
+  // goals_ by id, for the look-ups of a tick.
+  std::array<AgentGoal*, AG_LEAVEAREA + 1> by_id_{};
   std::int32_t current_goal_ = AG_NONE;
   std::int32_t next_goal_ = AG_NONE;
   bool accepts_goals_ = true;

@@ -12,6 +12,7 @@
 #include <qapf/Archive.h>
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "ai/DefendTeamGoal.h"
 
@@ -174,7 +175,11 @@ void TeamAI::read_replay_state(qapf::tArchive& archive) {
 }
 
 TeamAI* team_ai_of(TeamModel& team) {
-  return dynamic_cast<TeamAI*>(&team.get_team_ai());
+  // A match's teams run this very class: a type comparison finds it
+  // without the cross cast.
+  ITeamAI& ai = team.get_team_ai();
+  if (typeid(ai) == typeid(TeamAI)) return static_cast<TeamAI*>(&ai);
+  return dynamic_cast<TeamAI*>(&ai);
 }
 
 }  // namespace ov::ai

@@ -47,9 +47,26 @@ constexpr float ROLL_OFF_SPEED = 0.8f;
 constexpr float NEAR_GOAL_LINE = 1.0f;
 constexpr float ABOVE_GOALS = 2.6f;
 
-// The goals among the collision manager's bodies.
+// Calls f with each goal among the manager's bodies, in its order.
 template <typename F>
-void for_each_goal(collision::CollisionManager& manager, F&& f) {
+void for_each_goal(const collision::CollisionManager& manager, tKeptGoals& kept, F&& f) {
+  if (kept.revision != manager.get_revision()) {
+    kept.count = 0;
+    kept.complete = true;
+    for (collision::Collidable* c : manager.get_collidables())
+      if (const auto* goal = dynamic_cast<const Goal*>(c)) {
+        if (kept.count == kept.goals.size()) {
+          kept.complete = false;
+          break;
+        }
+        kept.goals[kept.count++] = goal;
+      }
+    kept.revision = manager.get_revision();
+  }
+  if (kept.complete) {
+    for (std::size_t i = 0; i < kept.count; ++i) f(*kept.goals[i]);
+    return;
+  }
   for (collision::Collidable* c : manager.get_collidables())
     if (const auto* goal = dynamic_cast<const Goal*>(c)) f(*goal);
 }
@@ -147,7 +164,7 @@ void BallModel::roll_off_goal_top(float dt) {
   collision::CollisionManager* manager = collision_manager();
   if (!manager) return;
   const Goal* under = nullptr;
-  for_each_goal(*manager, [&](const Goal& goal) {
+  for_each_goal(*manager, goals_, [&](const Goal& goal) {
     if (goal.holds_on_top(position_)) under = &goal;
   });
   if (!under) return;
@@ -160,7 +177,7 @@ void BallModel::push_out_of_goals() {
   collision::CollisionManager* manager = near_goal_frame() ? collision_manager() : nullptr;
   if (!manager) return;
   bool moved = false;
-  for_each_goal(*manager, [&](const Goal& goal) {
+  for_each_goal(*manager, goals_, [&](const Goal& goal) {
     moved = goal.push_out_of_frame(position_, court::BALL_RADIUS) || moved;
   });
   if (moved) moved_by_goal();
@@ -263,16 +280,20 @@ void BallModel::check_out_of_play() {
   const Ogre::Vector2 p = get_position_2d();
   const float x = p.x;
   const float z = p.y;
+  const bool over_side = x < -court::OUT_X || x > court::OUT_X;
+  const bool over_goal_line =
+      (z > court::OUT_Z || z < -court::OUT_Z) &&
+      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position_.y > court::OUT_MOUTH_HEIGHT);
+  if (!over_side && !over_goal_line) return;
   // A ball nobody has touched gives no set piece; the walls keep it in the hall.
   const IBallPlayer* toucher = dynamic_cast<const IBallPlayer*>(last_toucher_);
   IBallTeam* team = toucher ? toucher->get_team() : nullptr;
 
-  if (x < -court::OUT_X || x > court::OUT_X) {
+  if (over_side) {
     if (team) on_out(nullptr, false, Ogre::Vector2(x < 0.0f ? -court::WALL_X : court::WALL_X, z));
     return;
   }
-  if ((z > court::OUT_Z || z < -court::OUT_Z) &&
-      (std::fabs(x) > court::OUT_MOUTH_HALF_WIDTH || position_.y > court::OUT_MOUTH_HEIGHT)) {
+  if (over_goal_line) {
     if (!team) return;
     const bool own_line = team->get_side() == FS_LEFT ? z >= 0.0f : z < 0.0f;
     const Ogre::Vector2 side_spot(x < 0.0f ? -court::WALL_X : court::WALL_X, z);

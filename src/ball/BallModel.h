@@ -17,6 +17,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -36,6 +39,16 @@ struct tNotifyBallParameter : public qapf::tNotifyViewParameter {
       : kind(kind), collector(collector) {}
   std::int32_t kind;
   BallCollector* collector;
+};
+
+// The goals among a collision manager's bodies, in its order, kept until
+// its bodies change: up to four without allocating (with more they are
+// looked for each time).
+struct tKeptGoals {
+  std::array<const Goal*, 4> goals{};
+  std::size_t count = 0;
+  bool complete = false;       // every goal is in goals
+  std::uint64_t revision = 0;  // of the manager they were drawn from
 };
 
 class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<BallListener> {
@@ -200,6 +213,7 @@ class BallModel : public PhysicalModel, public qapf::GenericListenerRegistrar<Ba
   Ogre::Vector3 tick_start_position_ = Ogre::Vector3::ZERO;
   std::unique_ptr<btSphereShape> shape_;
   std::unique_ptr<btCollisionObject> collision_object_;
+  tKeptGoals goals_;
 };
 
 }  // namespace ov

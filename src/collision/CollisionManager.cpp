@@ -9,6 +9,7 @@
 #include <qapf/LogStream.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace ov {
@@ -28,7 +29,13 @@ Ogre::Vector3 safe_normalised(const Ogre::Vector3& v) {
 
 }  // namespace
 
-CollisionManager::CollisionManager() {
+std::uint64_t CollisionManager::next_revision() {
+  // Games may run on threads of their own.
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+CollisionManager::CollisionManager() : revision_(next_revision()) {
   configuration_ = new btDefaultCollisionConfiguration(btDefaultCollisionConstructionInfo());
   dispatcher_ = new btCollisionDispatcher(configuration_);
   // The ball's sphere against a goal's boxes: the closed-form test, exact
@@ -69,6 +76,7 @@ void CollisionManager::add_object(Collidable* collidable) {
     raise_invalid_state(__LINE__, __FILE__, "Tried to add a collidable object more than once",
                         "ov::collision::CollisionManager::add_object");
   collidables_.push_back(collidable);
+  revision_ = next_revision();
   movers_.reserve(collidables_.size());
   for (const CollisionObject& entry : collidable->get_collision_objects()) {
     btCollisionObject* object = entry.object;
@@ -86,6 +94,7 @@ void CollisionManager::remove_object(Collidable* collidable) {
   const auto known = std::find(collidables_.begin(), collidables_.end(), collidable);
   if (known == collidables_.end()) return;
   collidables_.erase(known);
+  revision_ = next_revision();
   movers_.erase(std::remove(movers_.begin(), movers_.end(), collidable), movers_.end());
   for (const CollisionObject& entry : collidable->get_collision_objects())
     world_->removeCollisionObject(entry.object);

@@ -76,6 +76,10 @@ class CollisionManager {
 
   btCollisionWorld* get_world() const { return world_; }
   const std::vector<Collidable*>& get_collidables() const { return collidables_; }
+  // Changes whenever a collidable is added or removed, and differs between
+  // managers: a list drawn from get_collidables() stays good while it is
+  // the same.
+  std::uint64_t get_revision() const { return revision_; }
 
  private:
   // A registered object as the sub-step pre-check sees it.
@@ -124,6 +128,9 @@ class CollisionManager {
   std::vector<std::pair<btVector3, btVector3>> swept_bounds_;  // scratch of sweep()
   int current_substep_ = 0;
   int current_substep_count_ = 0;
+  std::uint64_t revision_ = 0;
+  // A new, never used revision.
+  static std::uint64_t next_revision();
 };
 
 }  // namespace collision

@@ -22,15 +22,26 @@ void ball_flight_step(tBallState& s) {
 tBallTrajectory::tBallTrajectory(BallModel* ball) : states_(COUNT), ball_(ball) {}
 
 void tBallTrajectory::recompute(const Ogre::Vector3& position, const Ogre::Vector3& velocity) {
-  states_[0].position = position;
-  states_[0].velocity = velocity;
-  for (int i = 1; i < COUNT; ++i) {
+  start_.position = position;
+  start_.velocity = velocity;
+  pending_ = true;
+}
+
+void tBallTrajectory::work_out() const {
+  states_[0] = start_;
+  for (std::size_t i = 1; i < states_.size(); ++i) {
     states_[i] = states_[i - 1];
     ball_flight_step(states_[i]);
   }
+  pending_ = false;
 }
 
 void tBallTrajectory::advance() {
+  // Not worked out yet: the entries from the next state are the same.
+  if (pending_) {
+    ball_flight_step(start_);
+    return;
+  }
   for (int i = 0; i + 1 < COUNT; ++i) states_[i] = states_[i + 1];
   states_[COUNT - 1] = states_[COUNT - 2];
   ball_flight_step(states_[COUNT - 1]);

@@ -40,14 +40,26 @@ class tBallTrajectory {
   // Every entry moves one place to the front; the last is stepped anew.
   void advance();
 
-  const tBallState& operator[](int i) const { return states_[static_cast<std::size_t>(i)]; }
+  const tBallState& operator[](int i) const {
+    if (pending_) work_out();
+    return states_[static_cast<std::size_t>(i)];
+  }
   // Entry i := state (a restored replay).
-  void set(int i, const tBallState& state) { states_[static_cast<std::size_t>(i)] = state; }
+  void set(int i, const tBallState& state) {
+    if (pending_) work_out();
+    states_[static_cast<std::size_t>(i)] = state;
+  }
   int size() const { return COUNT; }
   BallModel* get_ball() const { return ball_; }
 
  private:
-  std::vector<tBallState> states_;  // allocated once, COUNT entries
+  // The entries from entry 0 (start_), done when first read: a prediction
+  // made anew every tick is often read by nobody.
+  void work_out() const;
+
+  mutable std::vector<tBallState> states_;  // allocated once, COUNT entries
+  mutable bool pending_ = false;
+  tBallState start_;
   BallModel* ball_;
 };
 

@@ -172,25 +172,44 @@ void BasicGame::refresh_model_casts() {
 }
 
 void BasicGame::separate_players() {
-  // The game's bodies in model order.
+  // The game's bodies in model order, with where they stand: only the two
+  // bodies of a pair move, so each keeps its place here between pairs.
   refresh_model_casts();
   std::vector<Separable*>& bodies = separation_walk_;
+  std::vector<Ogre::Vector3>& at = separation_at_;
   bodies.clear();
+  at.clear();
   bodies.reserve(20);
+  at.reserve(20);
   for (Separable* body : separables_)
-    if (body && body->is_in_separation()) bodies.push_back(body);
+    if (body && body->is_in_separation()) {
+      bodies.push_back(body);
+      at.push_back(body->get_separation_position());
+    }
 
-  for (Separable* a : bodies)
-    for (Separable* b : bodies) {
-      if (a == b) continue;
-      const Ogre::Vector3 d = a->get_separation_position() - b->get_separation_position();
+  const std::size_t count = bodies.size();
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t j = 0; j < count; ++j) {
+      if (i == j) continue;
+      // A metre or more apart along one axis is a metre or more apart (a
+      // position that is not a number goes on to the distance below).
+      if (std::abs(at[i].x - at[j].x) >= 1.0f || std::abs(at[i].z - at[j].z) >= 1.0f ||
+          std::abs(at[i].y - at[j].y) >= 1.0f)
+        continue;
+      const Ogre::Vector3 d = at[i] - at[j];
       const float distance = std::max(d.length(), 0.1f);
       if (distance >= 1.0f) continue;
       const float c = 1.0f - distance;
-      if (!a->is_separation_fixed())
-        a->set_separation_position(a->get_separation_position() + 0.5f * c * d);
-      if (!b->is_separation_fixed())
-        b->set_separation_position(b->get_separation_position() - 0.5f * c * d);
+      Separable* a = bodies[i];
+      Separable* b = bodies[j];
+      if (!a->is_separation_fixed()) {
+        a->set_separation_position(at[i] + 0.5f * c * d);
+        at[i] = a->get_separation_position();
+      }
+      if (!b->is_separation_fixed()) {
+        b->set_separation_position(at[j] - 0.5f * c * d);
+        at[j] = b->get_separation_position();
+      }
       a->on_separation_contact(b);
       b->on_separation_contact(a);
     }

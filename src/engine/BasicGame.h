@@ -10,6 +10,7 @@
 #include "engine/ScheduleManager.h"
 #include "engine/ScriptHost.h"
 
+#include <OgreVector.h>
 #include <qapf/Game.h>
 #include <qapf/RandomNumberGenerator.h>
 #include <qapf/SmartPtr.h>
@@ -140,6 +141,7 @@ class BasicGame : public qapf::Game {
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericModel>> model_walk_;
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk_;
   std::vector<Separable*> separation_walk_;
+  std::vector<Ogre::Vector3> separation_at_;  // where separation_walk_'s bodies stand
   // Each model's game model and separable part (or null), found again only
   // when the model list changed (a cross cast per model and tick cost more
   // than the tick's own begin step): the list as it was, by object and

@@ -7,10 +7,58 @@
 #include <qapf/Environment.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 
 namespace ov {
+
+namespace {
+
+// The first steps of the halving search along a goal's line do not depend
+// on the point searched for beyond which side of each middle it lies: the
+// middles' line points are worked out once, with the very arithmetic of
+// the search. Node n (from 1) is the middle of the span the search halves
+// there; its halves are nodes 2n (lower) and 2n + 1 (upper).
+constexpr int KNOWN_STEPS = 14;
+constexpr int SEARCH_STEPS = 25;
+
+using tHalvingTree = std::array<float, (std::size_t{1} << KNOWN_STEPS)>;
+
+Ogre::Vector2 circle_position(float t, int anchor) {
+  t = std::max(0.0f, std::min(1.0f, t));
+  return court::goal_area_line_point(court::goal_area_line_length() * t, anchor);
+}
+
+// Whether the search goes on in the lower half.
+bool searches_lower(const Ogre::Vector2& point, float x, int anchor) {
+  return (anchor == court::PA_LEFT_GOAL && point.x < x) ||
+         (anchor == court::PA_RIGHT_GOAL && point.x > x);
+}
+
+// The x of each node's middle on the line.
+void work_out(tHalvingTree& tree, int anchor, std::size_t n, float lo, float hi) {
+  if (n >= tree.size()) return;
+  const float mid = lo + (hi - lo) * 0.5f;
+  tree[n] = circle_position(mid, anchor).x;
+  work_out(tree, anchor, 2 * n, lo, mid);
+  work_out(tree, anchor, 2 * n + 1, mid, hi);
+}
+
+const tHalvingTree& halving_tree(int anchor) {
+  // Filled in place once (the first caller fills it, any other waits).
+  static std::array<tHalvingTree, 2> trees;
+  static const bool made = [] {
+    work_out(trees[0], court::PA_LEFT_GOAL, 1, 0.0f, 1.0f);
+    work_out(trees[1], court::PA_RIGHT_GOAL, 1, 0.0f, 1.0f);
+    return true;
+  }();
+  (void)made;
+  return trees[anchor == court::PA_LEFT_GOAL ? 0 : 1];
+}
+
+}  // namespace
 
 const std::vector<int>& Field::free_throw_zone_set() {
   static const std::vector<int> set = {7, 17, 8, 18, 9, 19, 5,  20, 10, 21, 12,
@@ -24,11 +72,15 @@ bool Field::Zone::contains(const Ogre::Vector2& p) const {
 
 Field::Field(qapf::Environment* game) : Model(game) {
   create_goals();
-  free_throw_zone_set();  // made at set-up rather than in a tick
+  // Made at set-up rather than in a tick.
+  free_throw_zone_set();
+  halving_tree(court::PA_LEFT_GOAL);
 }
 
 Field::Field(qapf::Environment* game, const proto::DataModel& layout, int) : Model(game) {
-  free_throw_zone_set();  // made at set-up rather than in a tick
+  // Made at set-up rather than in a tick.
+  free_throw_zone_set();
+  halving_tree(court::PA_LEFT_GOAL);
   load_layout(layout);
   create_goals();
 }
@@ -139,8 +191,7 @@ Ogre::Vector2 Field::get_circle_position_unnormalised(float s, int anchor) const
 }
 
 Ogre::Vector2 Field::get_circle_position(float t, int anchor) const {
-  t = std::max(0.0f, std::min(1.0f, t));
-  return court::goal_area_line_point(court::goal_area_line_length() * t, anchor);
+  return circle_position(t, anchor);
 }
 
 float Field::get_circle_value_by_position(const Ogre::Vector2& point, int anchor) const {
@@ -148,16 +199,23 @@ float Field::get_circle_value_by_position(const Ogre::Vector2& point, int anchor
     raise_invalid_parameters(__LINE__, __FILE__,
                              "Positionanchor must be PA_LEFT_GOAL or PA_RIGHT_GOAL",
                              "Field::get_circle_value_by_position()");
+  // The first steps' line points from the worked-out tree, the rest as
+  // they come.
+  const tHalvingTree& tree = halving_tree(anchor);
   float lo = 0.0f;
   float hi = 1.0f;
   float mid = 0.0f;
-  for (int i = 0; i < 25; ++i) {
+  std::size_t n = 1;
+  for (int i = 0; i < SEARCH_STEPS; ++i) {
     mid = lo + (hi - lo) * 0.5f;
-    const Ogre::Vector2 q = get_circle_position(mid, anchor);
-    if ((anchor == PA_LEFT_GOAL && point.x < q.x) || (anchor == PA_RIGHT_GOAL && point.x > q.x))
+    const float x = n < tree.size() ? tree[n] : circle_position(mid, anchor).x;
+    if (searches_lower(point, x, anchor)) {
       hi = mid;
-    else
+      n = 2 * n;
+    } else {
       lo = mid;
+      n = 2 * n + 1;
+    }
   }
   return mid;
 }

@@ -8,6 +8,8 @@
 #include <OgreRay.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 
 namespace ov {
@@ -44,30 +46,41 @@ TrajectoryDependantMotionSpace::eWindow TrajectoryDependantMotionSpace::window_t
 
 bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionSpaceLeafNode& leaf,
                                                const Ogre::Vector3& a, const Ogre::Vector3& b,
-                                               float& best, Ogre::Vector3& offset) {
-  const Ogre::AxisAlignedBox* chosen = nullptr;
-  const Ogre::Ray ray(a, b - a);
+                                               float& best, float& gap, Ogre::Vector3& offset,
+                                               float scale) {
+  bool chosen = false;
+  Ogre::Vector3 centre = Ogre::Vector3::ZERO;
   const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
   const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-  for (const Ogre::AxisAlignedBox& box : leaf.volumes) {
+  for (const Ogre::AxisAlignedBox& unscaled : leaf.volumes) {
+    // The box moved with the body's size about the mover position; its
+    // half size stays.
+    const Ogre::Vector3& umin = unscaled.getMinimum();
+    const Ogre::Vector3& umax = unscaled.getMaximum();
+    const Ogre::Vector3 half = (umax - umin) * 0.5f;
+    const Ogre::Vector3 c =
+        leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
+    const Ogre::Vector3 bmin = c - half, bmax = c + half;
     // A hit within the segment lies in the segment's bounds: most boxes are
     // ruled out without the ray test.
-    const Ogre::Vector3& bmin = box.getMinimum();
-    const Ogre::Vector3& bmax = box.getMaximum();
     if (high.x < bmin.x || low.x > bmax.x || high.y < bmin.y || low.y > bmax.y || high.z < bmin.z ||
         low.z > bmax.z)
       continue;
-    const std::pair<bool, Ogre::Real> hit = Ogre::Math::intersects(ray, box);
+    const std::pair<bool, Ogre::Real> hit =
+        Ogre::Math::intersects(Ogre::Ray(a, b - a), Ogre::AxisAlignedBox(bmin, bmax));
     if (!hit.first || hit.second > 1.0f) continue;
     const Ogre::Vector3 h = a + (b - a) * hit.second;
     const float f = std::min(h.distance(a), h.distance(b));
-    if (f < best) {
+    const float g = std::fabs(a.y - c.y);
+    if (g < gap || (g == gap && f < best)) {
       best = f;
-      chosen = &box;
+      gap = g;
+      centre = c;
+      chosen = true;
     }
   }
   if (!chosen) return false;
-  offset = leaf.mover_position + (a - chosen->getCenter());
+  offset = leaf.mover_position + (a - centre);
   offset.y = 0.0f;
   return true;
 }
@@ -76,27 +89,40 @@ template <class Points, class Accept>
 void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::Quaternion& q,
                                             const Points& points, int count, float max_distance,
                                             int class_mask, const Accept& accept,
-                                            std::vector<tMotionCandidate>& out,
-                                            const tLeafFit* fit) const {
+                                            std::vector<tMotionCandidate>& out, const tLeafFit* fit,
+                                            float scale) const {
   const Ogre::Quaternion inverse = q.Inverse();
+  // Which leaves the mask and the test take does not change along the
+  // path: asked once (for the first leaves; a longer list asks on).
+  constexpr std::size_t KEPT = 128;
+  std::array<bool, KEPT> taken;
+  const std::size_t kept = std::min(leaves_.size(), KEPT);
+  for (std::size_t i = 0; i < kept; ++i)
+    taken[i] = (leaves_[i]->class_mask & class_mask) != 0 && accept(*leaves_[i]);
+  // The segment's end of one step is the next one's start.
+  Ogre::Vector3 b = Ogre::Vector3::ZERO;
+  int turned = -1;  // the point b holds, turned into the catcher's frame
   for (int k = 0; k + 1 < count; ++k) {
     const float t = static_cast<float>(k) * BALL_TICK;
     const eWindow w = window_test(t);
     if (w == W_BEYOND) break;
     if (w == W_BEFORE) continue;
-    const Ogre::Vector3 a = inverse * (points(k) - p), b = inverse * (points(k + 1) - p);
-    float best = std::numeric_limits<float>::max();
+    const Ogre::Vector3 a = turned == k ? b : inverse * (points(k) - p);
+    b = inverse * (points(k + 1) - p);
+    turned = k + 1;
+    float best = std::numeric_limits<float>::max(), best_gap = best;
     const tTrajectoryDependantMotionSpaceLeafNode* best_leaf = nullptr;
     Ogre::Vector3 best_offset = Ogre::Vector3::ZERO;
-    for (const auto& leaf : leaves_) {
-      if ((leaf->class_mask & class_mask) == 0 || t < leaf->begin_time || t > leaf->end_time ||
-          !accept(*leaf))
-        continue;
+    for (std::size_t i = 0; i < leaves_.size(); ++i) {
+      const auto& leaf = leaves_[i];
+      if (t < leaf->begin_time || t > leaf->end_time) continue;
+      if (i < kept ? !taken[i] : (leaf->class_mask & class_mask) == 0 || !accept(*leaf)) continue;
       Ogre::Vector3 offset;
-      float nearest = best;
-      if (!test_leaf(*leaf, a, b, nearest, offset)) continue;
+      float nearest = best, gap = best_gap;
+      if (!test_leaf(*leaf, a, b, nearest, gap, offset, scale)) continue;
       if (fit && !fit->fits(*leaf, p + q * offset, leaf->orientation * q, t)) continue;
       best = nearest;
+      best_gap = gap;
       best_leaf = leaf.get();
       best_offset = offset;
     }
@@ -115,20 +141,22 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
 void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
                                                   const Ogre::Vector3* points, int count,
                                                   float max_distance, int class_mask,
-                                                  std::vector<tMotionCandidate>& out) const {
+                                                  std::vector<tMotionCandidate>& out,
+                                                  float scale) const {
   search(
       p, q, [points](int i) { return points[i]; }, count, max_distance, class_mask,
-      [](const tTrajectoryDependantMotionSpaceLeafNode&) { return true; }, out);
+      [](const tTrajectoryDependantMotionSpaceLeafNode&) { return true; }, out, nullptr, scale);
 }
 
 void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
                                                   const tBallTrajectory& trajectory,
                                                   float max_distance, int class_mask,
-                                                  std::vector<tMotionCandidate>& out) const {
+                                                  std::vector<tMotionCandidate>& out,
+                                                  float scale) const {
   search(
       p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
       max_distance, class_mask, [](const tTrajectoryDependantMotionSpaceLeafNode&) { return true; },
-      out);
+      out, nullptr, scale);
 }
 
 void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const Ogre::Quaternion& q,
@@ -136,7 +164,7 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
                                                   const tBallTrajectory& trajectory,
                                                   float max_distance, int class_mask,
                                                   std::vector<tMotionCandidate>& out,
-                                                  const tLeafFit* fit) const {
+                                                  const tLeafFit* fit, float scale) const {
   const float most = tolerance * tolerance;
   search(
       p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
@@ -146,7 +174,7 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
         d.y = 0.0f;
         return d.squaredLength() <= most;
       },
-      out, fit);
+      out, fit, scale);
 }
 
 void TrajectoryDependantMotionSpace::sort_candidates(std::vector<tMotionCandidate>& candidates) {

@@ -79,14 +79,16 @@ class TrajectoryDependantMotionSpace {
 
   // Appends a candidate per path step (k / 30 s) inside the windows whose
   // best leaf of the class mask lies closer than max_distance. The points
-  // are positions; `count` of them.
+  // are positions; `count` of them. `scale` is the catcher's size against
+  // the clips' (see test_leaf).
   void find_motions(const Ogre::Vector3& catcher_position,
                     const Ogre::Quaternion& catcher_orientation, const Ogre::Vector3* points,
                     int count, float max_distance, int class_mask,
-                    std::vector<tMotionCandidate>& out) const;
+                    std::vector<tMotionCandidate>& out, float scale = 1.0f) const;
   void find_motions(const Ogre::Vector3& catcher_position,
                     const Ogre::Quaternion& catcher_orientation, const tBallTrajectory& trajectory,
-                    float max_distance, int class_mask, std::vector<tMotionCandidate>& out) const;
+                    float max_distance, int class_mask, std::vector<tMotionCandidate>& out,
+                    float scale = 1.0f) const;
   // The same along a ball's path for a catcher moving at `velocity` (world,
   // m/s): only the leaves whose clip starts at a pace within `tolerance` of
   // his (their initial velocity turned by his orientation), so that a runner
@@ -96,14 +98,22 @@ class TrajectoryDependantMotionSpace {
                     const Ogre::Quaternion& catcher_orientation, const Ogre::Vector3& velocity,
                     float tolerance, const tBallTrajectory& trajectory, float max_distance,
                     int class_mask, std::vector<tMotionCandidate>& out,
-                    const tLeafFit* fit = nullptr) const;
+                    const tLeafFit* fit = nullptr, float scale = 1.0f) const;
   // Ascending distance.
   static void sort_candidates(std::vector<tMotionCandidate>& candidates);
 
-  // The leaf test of one path segment a..b (catcher's frame): true when a box
-  // is passed closer than `best` (which it lowers), with the catcher's offset.
+  // The leaf test of one path segment a..b (catcher's frame) for a body
+  // `scale` times the size the clips were made at (each box moved that much
+  // towards or away from the leaf's mover position): true when the segment
+  // passes a box whose centre (where the hands meet the ball) lies nearer
+  // the ball's height at a than `gap`, or as near with the segment's entry
+  // closer to one of its ends than `best`; it lowers both and gives the
+  // catcher's offset. The body slides along the floor to put the box's
+  // centre under or over a, but it cannot rise or sink: of the boxes the
+  // ball passes, the one at its height puts it into the hands.
   static bool test_leaf(const tTrajectoryDependantMotionSpaceLeafNode& leaf, const Ogre::Vector3& a,
-                        const Ogre::Vector3& b, float& best, Ogre::Vector3& offset);
+                        const Ogre::Vector3& b, float& best, float& gap, Ogre::Vector3& offset,
+                        float scale = 1.0f);
 
  private:
   std::vector<std::unique_ptr<tTrajectoryDependantMotionSpaceLeafNode>> leaves_;
@@ -112,7 +122,7 @@ class TrajectoryDependantMotionSpace {
   template <class Points, class Accept>
   void search(const Ogre::Vector3& p, const Ogre::Quaternion& q, const Points& points, int count,
               float max_distance, int class_mask, const Accept& accept,
-              std::vector<tMotionCandidate>& out, const tLeafFit* fit = nullptr) const;
+              std::vector<tMotionCandidate>& out, const tLeafFit* fit, float scale) const;
 };
 
 }  // namespace movement

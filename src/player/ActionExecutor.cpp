@@ -179,9 +179,6 @@ void ActionExecutor::apply_goal_area_rules(int foot) {
   if (foot != FOOT_LEFT && foot != FOOT_RIGHT)
     raise_invalid_parameters(__LINE__, __FILE__, "Foot must be left foot or right foot",
                              "on_step()");
-  const Ogre::AxisAlignedBox box =
-      foot == FOOT_LEFT ? owner.get_left_foot_box() : owner.get_right_foot_box();
-
   const int half = owner.get_position().z >= 0.0f ? 1 : 0;
   const int side = team->get_side();
   const bool playing = match->get_current_state_id() == MS_PLAYING;
@@ -191,6 +188,9 @@ void ActionExecutor::apply_goal_area_rules(int foot) {
     // The opponents' half: the goal area of the attacked goal.
     Field* field = match->get_field();
     if (!field) return;
+    // The foot's bones are placed only here, where they count.
+    const Ogre::AxisAlignedBox box =
+        foot == FOOT_LEFT ? owner.get_left_foot_box() : owner.get_right_foot_box();
     const float sign = team->get_play_direction() ? -1.0f : 1.0f;
     const Ogre::Vector3& lo = box.getMinimum();
     const Ogre::Vector3& hi = box.getMaximum();

@@ -72,12 +72,14 @@ void PlayerBallCollisionModel::update(float) {
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
   // The ball touches the body it reaches first on this tick's way (the
   // first created on a tie), and that body alone.
+  tWay way;
+  if (!way_of(*ball, way)) return;
   tProbe first;
   PlayerModel* toucher = nullptr;
   for (PlayerModel* player : players_of(*game)) {
     if (player->is_detached() || !player->get_collidable_flag()) continue;
     tProbe probe;
-    if (probe_player(*player, *ball, *body, probe) && (!toucher || probe.hit < first.hit)) {
+    if (probe_way(*player, *ball, *body, way, probe) && (!toucher || probe.hit < first.hit)) {
       first = probe;
       toucher = player;
     }
@@ -102,15 +104,24 @@ const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame&
   return players_;
 }
 
+bool PlayerBallCollisionModel::way_of(BallModel& ball, tWay& way) {
+  way.from = ball.get_previous_position();
+  way.way = ball.get_position() - way.from;
+  way.length = way.way.length();
+  if (!std::isfinite(way.length)) return false;
+  way.flight_end = way.length > 0.0f ? way.from + way.way * (200.0f / way.length) : way.from;
+  return true;
+}
+
 bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ball) {
-  const Ogre::Vector3 from = ball.get_previous_position();
-  const Ogre::Vector3 way = ball.get_position() - from;
-  const float length = way.length();
-  if (!std::isfinite(length)) return false;
+  tWay way;
+  return way_of(ball, way) && is_near_flight(player, way);
+}
+
+bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, const tWay& way) {
   const Ogre::Vector3 p = player.get_position();
-  const Ogre::Vector3 flight_end = length > 0.0f ? from + way * (200.0f / length) : from;
   return segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f), p + Ogre::Vector3(0.0f, 1.5f, 0.0f),
-                          from, flight_end) < NEAR_DISTANCE;
+                          way.from, way.flight_end) < NEAR_DISTANCE;
 }
 
 bool PlayerBallCollisionModel::is_leaving(const Ogre::Vector3& player, BallModel& ball) {
@@ -134,12 +145,18 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 
 bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball,
                                             PlayerCollision& body, tProbe& probe) {
-  const Ogre::Vector3 from = ball.get_previous_position();
-  const Ogre::Vector3 way = ball.get_position() - from;
-  const float length = way.length();
-  if (!std::isfinite(length)) return false;
+  tWay way;
+  return way_of(ball, way) && probe_way(player, ball, body, way, probe);
+}
 
-  if (!is_near_flight(player, ball)) return false;
+bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
+                                         PlayerCollision& body, const tWay& ball_way,
+                                         tProbe& probe) {
+  const Ogre::Vector3& from = ball_way.from;
+  const Ogre::Vector3& way = ball_way.way;
+  const float length = ball_way.length;
+
+  if (!is_near_flight(player, ball_way)) return false;
   const Ogre::Vector3 p = player.get_position();
   // The thrower's hand lets the ball go inside his own body's reach: his
   // body does not turn back the ball he has just thrown while it leaves him,

@@ -79,6 +79,19 @@ class PlayerBallCollisionModel : public Model {
                                 const Ogre::Vector3& b0, const Ogre::Vector3& b1);
 
  private:
+  // The ball's way this tick, the same for every player tested.
+  struct tWay {
+    Ogre::Vector3 from = Ogre::Vector3::ZERO;  // the previous position
+    Ogre::Vector3 way = Ogre::Vector3::ZERO;   // from there to the position
+    float length = 0.0f;
+    Ogre::Vector3 flight_end = Ogre::Vector3::ZERO;  // 200 m along the way
+  };
+  // False when the way's length is not a number.
+  static bool way_of(BallModel& ball, tWay& way);
+  static bool is_near_flight(PlayerModel& player, const tWay& way);
+  bool probe_way(PlayerModel& player, BallModel& ball, PlayerCollision& body, const tWay& way,
+                 tProbe& probe);
+
   // The game's players in model order, found again when the model list
   // changes.
   const std::vector<PlayerModel*>& players_of(BasicGame& game);

@@ -273,6 +273,12 @@ void PlayerCollision::compute_bone_transforms(const qomgal::tPose& pose) {
 }
 
 void PlayerCollision::pose(const qomgal::tPose& pose) {
+  // The last placement's normals stay those of its pose.
+  settle_normal_matrices();
+  set_pose(pose);
+}
+
+void PlayerCollision::set_pose(const qomgal::tPose& pose) {
   compute_bone_transforms(pose);
   for (int h = 0; h < bone_count_; ++h) {
     const Ogre::Quaternion q = posed_[h].orientation * inverse_bindings_[h].orientation;
@@ -284,7 +290,8 @@ void PlayerCollision::pose(const qomgal::tPose& pose) {
 
 bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3& position,
                             const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
-  pose(body_pose);
+  // Every normal matrix is owed again below: the last ones are not needed.
+  set_pose(body_pose);
   orientation.ToRotationMatrix(turn_);
   position_ = position;
   scale_ = scale;
@@ -318,9 +325,21 @@ void PlayerCollision::compute_placement_matrices() {
     for (int r = 0; r < 3; ++r) scaled[r][c] = turn_[r][c] * scale_[c];
   for (int h = 0; h < bone_count_; ++h) {
     point_matrix_[h] = scaled * skin_rotation_[h];
-    normal_matrix_[h] = turn_ * skin_rotation_[h];
+    normal_owed_[h] = true;
     offset_[h] = scaled * skin_translation_[h] + position_;
   }
+}
+
+const Ogre::Matrix3& PlayerCollision::normal_matrix(int bone) const {
+  if (normal_owed_[bone]) {
+    normal_matrix_[bone] = turn_ * skin_rotation_[bone];
+    normal_owed_[bone] = false;
+  }
+  return normal_matrix_[bone];
+}
+
+void PlayerCollision::settle_normal_matrices() const {
+  for (int h = 0; h < bone_count_; ++h) normal_matrix(h);
 }
 
 void PlayerCollision::skin_vertices() const {
@@ -332,7 +351,7 @@ void PlayerCollision::skin_vertices() const {
     if (influence.count == 1) {
       const std::uint16_t b = influence.bones[0];
       positions_[v] = point_matrix_[b] * p + offset_[b];
-      normals_[v] = normal_matrix_[b] * q;
+      normals_[v] = normal_matrix(b) * q;
       continue;
     }
     Ogre::Vector3 sum_p = Ogre::Vector3::ZERO;
@@ -341,7 +360,7 @@ void PlayerCollision::skin_vertices() const {
       const std::uint16_t b = influence.bones[i];
       const float w = influence.weights[i];
       sum_p += (point_matrix_[b] * p + offset_[b]) * w;
-      sum_n += (normal_matrix_[b] * q) * w;
+      sum_n += (normal_matrix(b) * q) * w;
     }
     positions_[v] = sum_p;
     normals_[v] = sum_n;
@@ -424,7 +443,7 @@ bool PlayerCollision::test_bones(float radius, const Ogre::Vector3& centre, Ogre
     const float apart = centre.distance(sphere) - group.sphere_radius * s;
     if (!(apart < reach_length)) continue;
     // The ball's centre in the bone's binding frame.
-    const Ogre::Vector3 local = normal_matrix_[b].Transpose() * (centre - offset_[b]) / s;
+    const Ogre::Vector3 local = normal_matrix(b).Transpose() * (centre - offset_[b]) / s;
     const std::size_t n = group.centres.size();
     for (std::size_t j = 0; j < n; ++j) {
       const float d2 = local.squaredDistance(group.centres[j]);
@@ -434,7 +453,7 @@ bool PlayerCollision::test_bones(float radius, const Ogre::Vector3& centre, Ogre
         if (penetration > best || (penetration == best && best > 0.0f && k < best_triangle)) {
           best = penetration;
           best_triangle = k;
-          normal = normal_matrix_[b] * group.normals[j];
+          normal = normal_matrix(b) * group.normals[j];
           depth = penetration;
         }
       }

@@ -98,7 +98,14 @@ class PlayerCollision {
   void group_rigid_triangles();
   void measure_reach();
   void compute_bone_transforms(const qomgal::tPose& pose);
+  // pose() without keeping the last placement's normal matrices.
+  void set_pose(const qomgal::tPose& pose);
   void compute_placement_matrices();
+  // A bone's normal matrix of the last placement, worked out when first
+  // asked for (most bones are never near the ball).
+  const Ogre::Matrix3& normal_matrix(int bone) const;
+  // Works out every normal matrix still owed, before the pose changes.
+  void settle_normal_matrices() const;
   void skin_vertices() const;
   void update_triangles();
   bool test_bones(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
@@ -122,7 +129,8 @@ class PlayerCollision {
   Ogre::Vector3 scale_ = Ogre::Vector3::UNIT_SCALE;
   // Per bone, world := point_matrix * v + offset; normals normal_matrix * n.
   std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> point_matrix_;
-  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> normal_matrix_;
+  mutable std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> normal_matrix_;
+  mutable std::array<bool, qomgal::MAX_SKELETON_BONES> normal_owed_{};
   std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> offset_;
   // The per-bone route applies: rigid body, uniform scale.
   bool by_bone_ = false;

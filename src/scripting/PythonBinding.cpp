@@ -112,12 +112,13 @@ void PythonBinding::PythonStreamDiffuser::write(const std::string& text) {
 
 class PythonBinding::StreamScope {
  public:
-  explicit StreamScope(const PythonBinding& binding)
-      : saved_stdout_(swap(slots().out, binding.script_stdout_)),
-        saved_stderr_(swap(slots().err, binding.script_stderr_)) {}
+  explicit StreamScope(const PythonBinding& binding) : slots_(slots()) {
+    saved_stdout_ = swap(slots_.out, binding.script_stdout_);
+    saved_stderr_ = swap(slots_.err, binding.script_stderr_);
+  }
   ~StreamScope() {
-    restore(slots().out, saved_stdout_);
-    restore(slots().err, saved_stderr_);
+    restore(slots_.out, saved_stdout_);
+    restore(slots_.err, saved_stderr_);
   }
   StreamScope(const StreamScope&) = delete;
   StreamScope& operator=(const StreamScope&) = delete;
@@ -147,28 +148,33 @@ class PythonBinding::StreamScope {
     return made;
   }
 
-  static PyObject* current(PyObject* key) {
-    if (!slots().dict || !key) return nullptr;
-    PyObject* value = PyDict_GetItemWithError(slots().dict, key);
+  PyObject* current(PyObject* key) const {
+    if (!slots_.dict || !key) return nullptr;
+    PyObject* value = PyDict_GetItemWithError(slots_.dict, key);
     if (!value) PyErr_Clear();
     return value;
   }
 
-  static void put(PyObject* key, PyObject* value) {
-    if (!slots().dict || !key) return;
-    if (current(key) != value && PyDict_SetItem(slots().dict, key, value) != 0) PyErr_Clear();
+  // value in place of now (what the name holds).
+  void put(PyObject* key, PyObject* now, PyObject* value) const {
+    if (now != value && PyDict_SetItem(slots_.dict, key, value) != 0) PyErr_Clear();
   }
 
   // The stream now in place (None when unset); the binding's goes in.
-  static bp::object swap(PyObject* key, const std::optional<bp::object>& replacement) {
+  bp::object swap(PyObject* key, const std::optional<bp::object>& replacement) const {
+    if (!slots_.dict || !key) return bp::object();
     PyObject* now = current(key);
     bp::object saved = now ? bp::object(bp::handle<>(bp::borrowed(now))) : bp::object();
-    if (replacement) put(key, replacement->ptr());
+    if (replacement) put(key, now, replacement->ptr());
     return saved;
   }
 
-  static void restore(PyObject* key, const bp::object& saved) { put(key, saved.ptr()); }
+  void restore(PyObject* key, const bp::object& saved) const {
+    if (!slots_.dict || !key) return;
+    put(key, current(key), saved.ptr());
+  }
 
+  const tSlots& slots_;
   bp::object saved_stdout_;
   bp::object saved_stderr_;
 };

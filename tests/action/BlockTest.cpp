@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,12 @@ namespace {
 
 struct GoalCount : ov::BallListener {
   void on_goal(ov::BallModel*, ov::Goal*) override { ++goals; }
+  void on_ball_event(std::int32_t kind, ov::BallCollector* collector) override {
+    if (kind == ov::BE_PLAYER && !first_touch) first_touch = collector;
+  }
   int goals = 0;
+  // The first body the free ball came off.
+  const ov::BallCollector* first_touch = nullptr;
 };
 
 // The save clip the keeper-block space gives for a direction.
@@ -243,52 +249,69 @@ TEST(KeeperSave, ShotOutOfReachIsConceded) {
 
 // A defender blocking between a thrower and his goal raises his arms when the
 // throw is announced; a shot on target comes off his body, does not score,
-// and the block counts for him and his team.
-TEST(DefenderBlock, StopsAThrowFromStraightAhead) {
+// and the block counts for him and his team. Set shots leave the hand about
+// 1.9 m up, jump shots about 2.35 m up: the arms must be up in time and high
+// enough for both.
+TEST(DefenderBlock, StopsThrowsFromStraightAhead) {
   // A defender of the reference body; the squad's heights vary by role.
   const tSquadOfScale squad(0.85f, false);
-  int stopped = 0, on_target = 0;
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    tActionSceneSetup setup{true, seed};
-    setup.visitor_entry = squad.entry.get();
-    ActionScene s(setup);
-    PlayerModel& thrower = s.home(2);
-    PlayerModel& defender = s.visitor(2);
-    s.place(thrower, 0.0f, -12.0f, -90.0f);
-    // In the line of the thrower's right hand, where the ball leaves.
-    s.place(defender, 0.35f, -14.5f, 90.0f);
-    s.give_ball(thrower);
-    s.ball().set_in_play(true);
-    s.run(2);
-    defender.set_blocking(true);
-    s.run(1);
-    ASSERT_EQ(defender.get_current_action_id(), ov::action::AT_BLOCK);
-    ov::tThrowParameter order;
-    order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
-    ov::action::start_throw(thrower, order);
-    GoalCount goals;
-    s.ball().add_listener(&goals);
-    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
-    s.run(45);
-    s.ball().remove_listener(&goals);
-    auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
-    auto* shot = static_cast<ov::action::Throw*>(thrower.get_action(ov::action::AT_THROW));
-    const std::string name = "seed " + std::to_string(seed);
-    const bool off_him = s.ball().get_last_toucher() == &defender;
-    EXPECT_EQ(block->is_counted(), off_him) << name;
-    EXPECT_EQ(defender.get_statistics().blocks, off_him ? 1 : 0) << name;
-    EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), off_him ? 1 : 0) << name;
-    EXPECT_GE(defender.get_statistics().block_attempts, 1) << name;
-    if (off_him) {
-      EXPECT_EQ(goals.goals, 0) << name;
+  const struct {
+    const char* kind;
+    std::int32_t order;
+    int shots;   // shots on target to play
+    int misses;  // of them, at most this many may pass him
+  } kinds[] = {{"set shot", ov::tThrowParameter::KIND_STANDING, 7, 1},
+               {"jump shot", ov::tThrowParameter::KIND_JUMP, 5, 2}};
+  for (const auto& k : kinds) {
+    int stopped = 0, on_target = 0;
+    for (unsigned seed = 1; seed <= 16 && on_target < k.shots; ++seed) {
+      const std::string name = std::string(k.kind) + ", seed " + std::to_string(seed);
+      SCOPED_TRACE(name);
+      tActionSceneSetup setup{true, seed};
+      setup.visitor_entry = squad.entry.get();
+      ActionScene s(setup);
+      PlayerModel& thrower = s.home(2);
+      PlayerModel& defender = s.visitor(2);
+      s.place(thrower, 0.0f, -12.0f, -90.0f);
+      // In the line of the thrower's right hand, where the ball leaves.
+      s.place(defender, 0.35f, -14.5f, 90.0f);
+      s.give_ball(thrower);
+      s.ball().set_in_play(true);
+      s.run(2);
+      defender.set_blocking(true);
+      s.run(1);
+      ASSERT_EQ(defender.get_current_action_id(), ov::action::AT_BLOCK);
+      ov::tThrowParameter order;
+      order.kind = k.order;
+      order.point = Ogre::Vector3(0.3f, 1.2f, -20.0f);
+      ov::action::start_throw(thrower, order);
+      GoalCount goals;
+      s.ball().add_listener(&goals);
+      ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90));
+      s.run(45);
+      s.ball().remove_listener(&goals);
+      auto* block = static_cast<ov::action::Block*>(defender.get_action(ov::action::AT_BLOCK));
+      auto* shot = static_cast<ov::action::Throw*>(thrower.get_action(ov::action::AT_THROW));
+      // A jump shot's thrower lands near the defender: the ball may come
+      // off him next.
+      const bool off_him = goals.first_touch == &defender;
+      EXPECT_EQ(block->is_counted(), off_him);
+      EXPECT_EQ(defender.get_statistics().blocks, off_him ? 1 : 0);
+      EXPECT_EQ(s.match.count(*s.game->visitor, ov::TC_BLOCKS), off_him ? 1 : 0);
+      EXPECT_GE(defender.get_statistics().block_attempts, 1);
+      if (off_him) {
+        EXPECT_EQ(goals.goals, 0);
+      }
+      if (shot->get_last_failure() != -1) continue;
+      ++on_target;
+      stopped += off_him ? 1 : 0;
     }
-    if (shot->get_last_failure() != -1) continue;
-    ++on_target;
-    stopped += off_him ? 1 : 0;
+    // The attempt's random delay may let a shot through now and then.
+    ASSERT_EQ(on_target, k.shots) << k.kind;
+    EXPECT_GE(stopped, on_target - k.misses) << k.kind;
+    std::cout << k.kind << "s at a defender in line: " << stopped << " of " << on_target
+              << " blocked\n";
   }
-  // The attempt's random delay may let a shot through now and then.
-  ASSERT_GT(on_target, 3);
-  EXPECT_GE(stopped, on_target - 1);
 }
 
 // Blocks count when the ball touches the blocker's own body while his clip

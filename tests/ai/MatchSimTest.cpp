@@ -44,8 +44,10 @@ TEST(MatchSimOptions, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   tCommandLine plain;
   ASSERT_TRUE(matchsim::parse_command_line({}, plain, error));
   EXPECT_TRUE(plain.scripts);
-  ASSERT_TRUE(matchsim::parse_command_line({"--no-scripts"}, plain, error));
+  EXPECT_TRUE(plain.match.tally);
+  ASSERT_TRUE(matchsim::parse_command_line({"--no-scripts", "--no-tally"}, plain, error));
   EXPECT_FALSE(plain.scripts);
+  EXPECT_FALSE(plain.match.tally);
 
   const std::vector<std::vector<std::string>> refused = {
       {"--bogus"},

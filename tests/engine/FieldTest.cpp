@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -134,6 +135,37 @@ TEST_F(CourtFixture, GoalAreaLineQueries) {
   const ov::court::tCircleHit hit = field->intersect_circle({0, 0, 5}, *field->get_first_goal());
   EXPECT_TRUE(hit.found);
   EXPECT_NEAR(hit.z, 20.0f - std::sqrt(33.75f), 1e-4f);
+}
+
+// The line parameter is the 25th middle of a plain halving search, bit for
+// bit, across the court and beyond it, for both goals.
+TEST_F(CourtFixture, LineValueIsThatOfThePlainHalvingSearch) {
+  const auto plain = [&](const Ogre::Vector2& point, int anchor) {
+    float lo = 0.0f;
+    float hi = 1.0f;
+    float mid = 0.0f;
+    for (int i = 0; i < 25; ++i) {
+      mid = lo + (hi - lo) * 0.5f;
+      const Ogre::Vector2 q = field->get_circle_position(mid, anchor);
+      if ((anchor == ov::Field::PA_LEFT_GOAL && point.x < q.x) ||
+          (anchor == ov::Field::PA_RIGHT_GOAL && point.x > q.x))
+        hi = mid;
+      else
+        lo = mid;
+    }
+    return mid;
+  };
+  int checked = 0;
+  for (int anchor : {ov::Field::PA_LEFT_GOAL, ov::Field::PA_RIGHT_GOAL})
+    for (float x = -12.0f; x <= 12.0f; x += 0.0137f) {
+      const Ogre::Vector2 point(x, anchor == ov::Field::PA_LEFT_GOAL ? 15.0f : -15.0f);
+      const float expected = plain(point, anchor);
+      const float found = field->get_circle_value_by_position(point, anchor);
+      ASSERT_EQ(std::memcmp(&expected, &found, sizeof(float)), 0)
+          << "x " << x << " anchor " << anchor << ": " << found << " instead of " << expected;
+      ++checked;
+    }
+  EXPECT_GT(checked, 3000);
 }
 
 TEST_F(CourtFixture, GoalsStandOnTheirLinesWithTheirBoxes) {

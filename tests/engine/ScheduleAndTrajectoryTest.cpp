@@ -101,6 +101,27 @@ TEST(BallFlight, TrajectoryRecomputeAndAdvanceAgree) {
     EXPECT_EQ(trajectory[i].position, later[i].position) << i;
     EXPECT_EQ(trajectory[i].velocity, later[i].velocity) << i;
   }
+  // Advanced before its entries are read or after: the same entries, to the
+  // bit, through the bounces of a long flight.
+  ov::tBallTrajectory read_each_tick;
+  ov::tBallTrajectory read_at_end;
+  read_each_tick.recompute({1, 2.0f, -3}, {6, 2, -5});
+  read_at_end.recompute({1, 2.0f, -3}, {6, 2, -5});
+  for (int tick = 0; tick < 90; ++tick) {
+    EXPECT_GE(read_each_tick[59].position.y, 0.0f);
+    read_each_tick.advance();
+    read_at_end.advance();
+  }
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(read_at_end[i].position, read_each_tick[i].position) << i;
+    EXPECT_EQ(read_at_end[i].velocity, read_each_tick[i].velocity) << i;
+  }
+  // An entry set before the others were read keeps its value beside them.
+  ov::tBallTrajectory restored;
+  restored.recompute({0, 1.5f, 0}, {4, 3, 1});
+  restored.set(7, ov::tBallState{Ogre::Vector3(9, 9, 9), Ogre::Vector3::ZERO});
+  EXPECT_EQ(restored[7].position, Ogre::Vector3(9, 9, 9));
+  EXPECT_EQ(restored[8].position, later[7].position);
   // A ball at rest on the floor: 60 equal entries.
   ov::tBallTrajectory rest;
   rest.recompute({2, 0.12f, 3}, Ogre::Vector3::ZERO);

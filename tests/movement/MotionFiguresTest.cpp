@@ -920,9 +920,11 @@ float percentile(std::vector<float> v, float p) {
 // 2 cm and 95th percentile at most 5 cm. It prints those and the contacts
 // played at steady clip weights. While both feet are planted in a special
 // clip (a standing catch, a throw, a block) the body moves at most 5 cm
-// (99th percentile). It prints how far a ball caught in flight lies in the
-// hands off its flight of that tick, over receivers on the move (1 m/s or
-// more half a second before the catch; five or more) and standing ones.
+// (99th percentile). A ball caught in flight is taken where its flight of
+// that tick passes the hands: in them it lies at most 10 cm off that flight
+// (median); it prints that over receivers on the move (1 m/s or more half a
+// second before the catch; five or more) and standing ones, the 90th
+// percentile and the most.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
@@ -1041,8 +1043,10 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   ASSERT_GE(catches.size(), 10u);
   EXPECT_GE(catches_running.size(), 5u);
   EXPECT_GE(catches_standing.size(), 5u);
+  EXPECT_LE(percentile(catches, 0.5f), 0.10f) << "the ball jumps into the hands";
   std::cout << catches.size() << " balls caught in flight: in the hands "
             << percentile(catches, 0.5f) * 100.0f << " cm off the flight (median), "
+            << percentile(catches, 0.9f) * 100.0f << " cm (90th), "
             << percentile(catches, 1.0f) * 100.0f << " cm at most; " << catches_running.size()
             << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
             << catches_standing.size() << " by standing ones "

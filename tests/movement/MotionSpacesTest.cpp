@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -209,6 +211,39 @@ TEST(TrajectoryDependantMotionSpace, WindowsMergeAndLimitTheSearch) {
   path = straight_path(centre, 55, 60);
   space.find_motions(catcher, facing, path.data(), static_cast<int>(path.size()), 0.5f, 2, found);
   EXPECT_TRUE(found.empty());
+}
+
+// The body slides to put a box's centre (where the hands meet the ball)
+// under the ball but cannot rise: of two boxes a path point lies in, the one
+// whose centre is nearest the ball's height wins whatever their order, and
+// a smaller body's boxes lie lower and nearer in proportion.
+TEST(TrajectoryDependantMotionSpace, TheHandsNearestTheBallsHeightWin) {
+  tClips clips;
+  TrajectoryDependantMotionSpace space;
+  space.add_leaf(leaf(clips.add("chest"), 0.0f, 1.0f, 1, Ogre::Vector3(0, 1.3f, 0.5f)));
+  space.add_leaf(leaf(clips.add("head"), 0.0f, 1.0f, 1, Ogre::Vector3(0, 1.8f, 0.5f)));
+  const struct {
+    float height;  // of the ball's flight
+    float scale;   // the body's against the clips'
+    const char* leaf;
+  } cases[] = {{1.58f, 1.0f, "head"}, {1.52f, 1.0f, "chest"}, {1.52f, 0.8f, "head"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.leaf) + " at " + std::to_string(c.height) + " m, scale " +
+                 std::to_string(c.scale));
+    // At step 9 the ball is over the boxes' centre line.
+    const std::vector<Ogre::Vector3> path = straight_path(Ogre::Vector3(0, c.height, 0.5f), 9, 30);
+    std::vector<tMotionCandidate> found;
+    space.find_motions(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, path.data(),
+                       static_cast<int>(path.size()), 10.0f, 1, found, c.scale);
+    const auto at = std::find_if(found.begin(), found.end(), [](const tMotionCandidate& m) {
+      return std::fabs(m.time - 9.0f * ov::BALL_TICK) < 1e-4f;
+    });
+    ASSERT_NE(at, found.end());
+    EXPECT_EQ(at->leaf->resource->track->name, c.leaf);
+    // The body stands so that the scaled box centre is under the ball.
+    EXPECT_NEAR(at->position.z, 0.5f - 0.5f * c.scale, 1e-4f);
+    EXPECT_NEAR(at->position.x, 0.0f, 1e-4f);
+  }
 }
 
 TEST(TrajectoryDependantMotionSpace, SearchesTheBallsPredictedFlight) {

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace matchsim {
@@ -145,7 +146,8 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
     game->set_recording(recording);
   }
 
-  MatchTally tally(match);
+  std::optional<MatchTally> tally;
+  if (options.tally) tally.emplace(match);
   const float dt = game->get_seconds_per_tick();
   const std::uint64_t limit = tick_limit(options);
   std::vector<float> durations;  // microseconds
@@ -163,7 +165,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
       result.errors.push_back(e.what());
       break;
     }
-    tally.observe(dt);
+    if (tally) tally->observe(dt);
     ++result.ticks;
     trace_tick(match, result.ticks);
     if (progress.report && progress.every > 0 && result.ticks % progress.every == 0) {
@@ -178,13 +180,15 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
   // Errors the AI caught inside its ticks (logged where they happened).
   if (const std::uint64_t caught = ov::ai::ai_error_count() - ai_errors)
     result.errors.push_back("AI errors caught: " + std::to_string(caught));
-  tally.finish();
-  result.home = tally.home();
-  result.visitor = tally.visitor();
-  result.stuck = tally.get_stuck_count();
-  result.frozen = tally.get_frozen_count();
-  result.aim_errors = tally.get_aim_errors();
-  result.aim_heights = tally.get_aim_heights();
+  if (tally) {
+    tally->finish();
+    result.home = tally->home();
+    result.visitor = tally->visitor();
+    result.stuck = tally->get_stuck_count();
+    result.frozen = tally->get_frozen_count();
+    result.aim_errors = tally->get_aim_errors();
+    result.aim_heights = tally->get_aim_heights();
+  }
   result.state_digest = ov::digest_of(game->write_state());
   if (recording) {
     game->set_recording(nullptr);

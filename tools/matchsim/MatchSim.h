@@ -29,6 +29,9 @@ struct tMatchOptions : ov::sb::tMatchPlan {
   // Ticks after which a match that is not over gives up (0: four times its
   // regular length and ten minutes more).
   std::uint64_t tick_limit = 0;
+  // The figures of the match (shots, distances, the rule watch, ...); off,
+  // the tool runs the game's ticks alone, as the tick's cost is counted.
+  bool tally = true;
 };
 
 // The wall-clock time of the game's ticks, in microseconds.

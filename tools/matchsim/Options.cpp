@@ -46,6 +46,8 @@ const char* usage() {
          "  --no-scripts         without the game's scripts (media/scripts of the stage),\n"
          "                       which run by default (--scripts is accepted)\n"
          "  --time-ai            time the AI's updates and its script calls\n"
+         "  --no-tally           the game's ticks alone, without the match's figures\n"
+         "                       (as the tick's cost is counted)\n"
          "  --quiet              no progress\n"
          "  --help               this text\n"
          "With MATCHSIM_DEBUG=1 in the environment, --verify logs the first difference\n"
@@ -66,6 +68,10 @@ bool parse_command_line(const std::vector<std::string>& args, tCommandLine& out,
     }
     if (option == "--time-ai") {
       out.time_ai = true;
+      continue;
+    }
+    if (option == "--no-tally") {
+      out.match.tally = false;
       continue;
     }
     if (option == "--scripts" || option == "--no-scripts") {
