@@ -23,6 +23,10 @@ COURT_LENGTH = 40.0
 # costs LANE_PENALTY.
 LANE_WIDTH = 1.0
 LANE_PENALTY = 0.35
+# The court's half width and half length: a candidate standing outside the
+# lines (on his way on or off) cannot take the ball in play.
+SIDE_LINE_X = 10.0
+GOAL_LINE_Z = 20.0
 
 
 def rate_pass_partner(holder, candidate):
@@ -30,6 +34,9 @@ def rate_pass_partner(holder, candidate):
         return -1.0
     team = holder.get_team()
     if team is None or candidate.get_team() is not team:
+        return -1.0
+    at = candidate.get_position_2d()
+    if abs(at.x) >= SIDE_LINE_X or abs(at.y) >= GOAL_LINE_Z:
         return -1.0
 
     # One walk over the opponents, done by the game in the same arithmetic:

@@ -42,6 +42,10 @@ float angle_from_goal(const Goal& goal, const Ogre::Vector2& point, bool mirrore
   return mirrored ? a + 180.0f : a;
 }
 
+// The share of a shooter's distance from the usual throwing accuracy that
+// shows in where he places his shots.
+constexpr float PLACEMENT_SKILL_SHARE = 0.4f;
+
 // The share of the shooter's accuracy a defender at him leaves (ShotChoice).
 float contact_accuracy_of(PlayerModel& shooter, const TeamModel* opponents, const Goal& goal) {
   if (!opponents) return 1.0f;
@@ -113,9 +117,14 @@ void Throw::choose_aim_point() {
   if (!goal) return;
   // The first goal (side 1, z = +20) sees the court turned by 180 degrees.
   const bool mirrored = goal->get_side() == 1;
-  // The better he throws, the nearer the corners he places the ball.
+  // The better he throws, the nearer the corners he places the ball; but
+  // most of a shot's worth is the chance, and good and poor shooters place
+  // alike more than their skills say.
+  const int skill = owner.get_entry().get_status_values().throw_accuracy();
   const tShotPlacement placement =
-      shot_placement(owner.get_entry().get_status_values().throw_accuracy());
+      shot_placement(PLACEMENT_MIDDLE +
+                     static_cast<int>(std::lround(PLACEMENT_SKILL_SHARE *
+                                                  static_cast<float>(skill - PLACEMENT_MIDDLE))));
   const float h = placed_height(placement, 2.0f * unit_draw(owner) - 1.0f);
   const float thrower = angle_from_goal(*goal, owner.get_position_2d(), mirrored);
   // Without a keeper in the goal the shot goes to either side at random.

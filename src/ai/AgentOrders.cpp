@@ -3,12 +3,14 @@
 #include "ai/PlayerAgentAI.h"
 #include "ai/TeamAI.h"
 #include "ball/BallModel.h"
+#include "engine/CourtGeometry.h"
 #include "match/MatchModel.h"
 #include "match/MatchState.h"
 #include "player/PlayerModel.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
+#include <cmath>
 #include <typeinfo>
 
 // The agent goals come with their own work; until a folder has its header,
@@ -66,6 +68,12 @@ bool is_changing(PlayerModel& player) {
     if (id == AG_INTERCHANGE || id == AG_TIMEPENALITY || id == AG_LEAVEFIELD || id == AG_ENTERFIELD)
       return true;
   return false;
+}
+
+bool can_take_pass(PlayerModel& player) {
+  if (player.get_presence() != PlayerModel::PRESENCE_ON_COURT || is_changing(player)) return false;
+  const Ogre::Vector2 at = player.get_position_2d();
+  return std::fabs(at.x) < court::SIDE_LINE_X && std::fabs(at.y) < court::GOAL_LINE_Z;
 }
 
 void take_from_human(PlayerModel& player) {

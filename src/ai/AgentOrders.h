@@ -35,6 +35,9 @@ void clear(PlayerModel& player);
 // Whether the player is on his way off the court or onto it (a change, a
 // time penalty, the break): no pass is played to him.
 bool is_changing(PlayerModel& player);
+// Whether a pass to the player can reach him: he is on the court, inside
+// its lines, and not on his way off or on.
+bool can_take_pass(PlayerModel& player);
 
 // Human control: the set-piece player is taken out of it and handed back.
 void take_from_human(PlayerModel& player);

@@ -36,7 +36,7 @@ namespace ov::ai {
 namespace {
 
 constexpr float DRAW_RANGE = 2147483647.0f;
-constexpr float PASS_RANGE_SQUARED = 225.0f;  // 15 m from the enemy goal
+constexpr float PASS_RANGE_SQUARED = 248.0625f;  // 15.75 m from the enemy goal
 
 // The formation position of a field player; none for anybody else (the
 // keeper, or a holder who has just left the court).
@@ -83,8 +83,9 @@ constexpr float LONG_BALL_SPEED = 15.0f;
 // their way, for the long ball, before he plays the nearest team-mate.
 constexpr float KEEPER_LOOK = 3.0f;
 // Seconds before the passive-play whistle from which the tactical data's
-// shooting situations are valid: from then on the team plays moves.
-constexpr float SHOOTING_TIME = 6.0f;
+// shooting situations are valid: from then on the team plays moves. Until
+// then the team builds up; the move leaves time for its shot.
+constexpr float SHOOTING_TIME = 4.0f;
 
 // Whether the player has at most FAST_BREAK_DEFENDERS opponents on the court
 // nearer the goal than he is, in the half of that goal.
@@ -412,8 +413,12 @@ std::int32_t PrepareAttackGoal::update(float /*dt*/) {
         orders::give(*h, AG_PASS);
       }
     } else if ((!pass_target_ || h == pass_target_) &&
-               (orders::next_goal(*h) == AG_NONE || (std::fabs(h->get_position_2d().y) > 10.0f &&
-                                                     orders::next_goal(*h) == AG_ATTACKER))) {
+               (orders::next_goal(*h) == AG_NONE ||
+                ((std::fabs(h->get_position_2d().y) > 10.0f || d2 < PASS_RANGE_SQUARED) &&
+                 orders::next_goal(*h) == AG_ATTACKER))) {
+      // The target with the ball, once within passing range of the goal,
+      // plays on: sent forward as an attacker from a kick-off, he walked
+      // with the ball until he was 10 m from the goal line.
       const float r = static_cast<float>(team_->get_random_generator().draw()) / DRAW_RANGE;
       if (move_probability_ > r && pass_target_) {
         if (TeamAI* ai = team_ai_of(*team_)) {

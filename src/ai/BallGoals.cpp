@@ -232,7 +232,7 @@ PlayerModel* PassGoal::choose_receiver() const {
   PlayerModel* best = nullptr;
   float best_rating = std::numeric_limits<float>::lowest();
   for (PlayerModel* candidate : team->get_field_players()) {
-    if (candidate == owner_ || orders::is_changing(*candidate)) continue;
+    if (candidate == owner_ || !orders::can_take_pass(*candidate)) continue;
     const float rating = score_method_(candidate);
     if (rating > best_rating) {
       best_rating = rating;
@@ -248,7 +248,7 @@ PlayerModel* PassGoal::nearest_staying_mate() const {
   PlayerModel* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
   for (PlayerModel* candidate : team->get_field_players()) {
-    if (candidate == owner_ || orders::is_changing(*candidate)) continue;
+    if (candidate == owner_ || !orders::can_take_pass(*candidate)) continue;
     const float d = candidate->get_position_2d().squaredDistance(owner_->get_position_2d());
     if (d < best) {
       best = d;
@@ -281,9 +281,9 @@ std::int32_t PassGoal::update(float dt) {
     if (use_score_method_) {
       if (PlayerModel* best = choose_receiver()) receiver_ = best;
     }
-    // A receiver on his way off the court would leave the ball to nobody:
-    // it goes to the nearest team-mate who stays.
-    if (receiver_ && orders::is_changing(*receiver_)) receiver_ = nearest_staying_mate();
+    // A receiver on his way off the court, or standing off it, would leave
+    // the ball to nobody: it goes to the nearest team-mate on the court.
+    if (receiver_ && !orders::can_take_pass(*receiver_)) receiver_ = nearest_staying_mate();
     if (receiver_ && receiver_ != owner_) {
       tPassParameter pass;
       pass.receiver = receiver_;

@@ -112,7 +112,8 @@ class PassGoal : public AgentGoal {
  private:
   // The best-rated team-mate, the earlier of equal ratings; null for none.
   PlayerModel* choose_receiver() const;
-  // The team-mate nearest the owner who is not on his way off; null for none.
+  // The team-mate nearest the owner who can take a pass (on the court, not
+  // on his way off); null for none.
   PlayerModel* nearest_staying_mate() const;
 
   PlayerModel* receiver_ = nullptr;  // kept across runs

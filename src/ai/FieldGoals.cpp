@@ -4,6 +4,7 @@
 #include "ball/BallModel.h"
 #include "engine/ReplayRecord.h"
 
+#include "ai/AgentOrders.h"
 #include "ai/DefenceSupport.h"
 #include "ai/PlayerAgentAI.h"
 #include "common/Exceptions.h"
@@ -195,10 +196,13 @@ PlayerModel* InterchangeGoal::choose_receiver() const {
   std::stable_sort(mates.begin(), mates.end(), [&](PlayerModel* a, PlayerModel* b) {
     return a->get_position_2d().squaredDistance(at) < b->get_position_2d().squaredDistance(at);
   });
-  PlayerModel* receiver = nullptr;
+  // The nearest team-mate on the court takes the ball: a long ball across
+  // the court from a player on his way off is often lost.
   for (PlayerModel* mate : mates)
-    if (mate != &player && mate->get_agent().get_next_goal_id() != AG_INTERCHANGE) receiver = mate;
-  return receiver;
+    if (mate != &player && mate->get_agent().get_next_goal_id() != AG_INTERCHANGE &&
+        orders::can_take_pass(*mate))
+      return mate;
+  return nullptr;
 }
 
 std::int32_t InterchangeGoal::update(float dt) {

@@ -67,7 +67,8 @@ class InterchangeGoal : public AgentGoal {
   void read_replay_state(qapf::tArchive& archive, qapf::Environment* game) override;
 
  private:
-  // The team-mate farthest from the player who is not being changed himself.
+  // The team-mate nearest the player who is not being changed himself and
+  // can take a pass; null for none.
   PlayerModel* choose_receiver() const;
 
   PassGoal pass_;

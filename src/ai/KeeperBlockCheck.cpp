@@ -75,6 +75,11 @@ float keeper_reaction_time(int reaction_skill) {
   return SLOWEST_REACTION + (FASTEST_REACTION - SLOWEST_REACTION) * unit;
 }
 
+float reaction_to_shot(float reaction_time, float ball_speed) {
+  const float speed = ball_speed > 1.0f ? ball_speed : 1.0f;
+  return reaction_time * (REFERENCE_SHOT_SPEED / speed);
+}
+
 float seconds_since_release(const Ogre::Vector3& ball, const Ogre::Vector3& velocity,
                             const Ogre::Vector3& thrower) {
   const float speed = Ogre::Vector2(velocity.x, velocity.z).length();

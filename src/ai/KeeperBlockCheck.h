@@ -51,11 +51,21 @@ std::optional<Ogre::Vector2> block_direction(const tShotOnGoal& shot, const Ogre
                                              const Ogre::Vector3& facing, float scale,
                                              float* distance);
 
-// Seconds the keeper needs from the shot's release until his save starts:
-// a keeper of reaction 0 takes SLOWEST_REACTION, one of 100 FASTEST_REACTION.
-constexpr float SLOWEST_REACTION = 0.49f;
-constexpr float FASTEST_REACTION = 0.19f;
+// Seconds the keeper needs from the shot's release until his save starts,
+// against a shot at REFERENCE_SHOT_SPEED: a keeper of reaction 0 takes
+// SLOWEST_REACTION, one of 100 FASTEST_REACTION. Keepers differ little:
+// how many shots a keeper saves comes from the chances he faces.
+constexpr float SLOWEST_REACTION = 0.32f;
+constexpr float FASTEST_REACTION = 0.24f;
 float keeper_reaction_time(int reaction_skill);
+
+// A shot's speed the reaction times are measured against (m/s), about
+// that of a back-court shot at the top level.
+constexpr float REFERENCE_SHOT_SPEED = 23.0f;
+// The reaction time against a shot at `ball_speed`: a harder throw comes
+// with a longer swing, which the keeper reads, so his reaction shrinks in
+// the same measure (a ball slower than 1 m/s counts as 1 m/s).
+float reaction_to_shot(float reaction_time, float ball_speed);
 
 // Seconds since the ball left the thrower standing at `thrower`, from the
 // way it has flown across the floor at its speed across the floor; a large

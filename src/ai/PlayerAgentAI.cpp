@@ -221,10 +221,12 @@ void PlayerAgentAI::check_keeper_block() {
   if (!time_to_goal_line(shot)) return;
   // He moves once he has seen the ball leave the thrower's hand for his
   // reaction time: a shot from close range may beat him before his hands
-  // get there.
+  // get there. He reads a harder throw from its longer swing, so what beats
+  // him is the chance (how near, how free), not who throws.
   if (BallCollector* thrower = ball->get_last_thrower()) {
     const float seen = seconds_since_release(shot.ball, shot.velocity, thrower->get_position());
-    if (seen < keeper_reaction_time(owner_.get_entry().get_status_values().reaction())) return;
+    const float reaction = keeper_reaction_time(owner_.get_entry().get_status_values().reaction());
+    if (seen < reaction_to_shot(reaction, shot.velocity.length())) return;
   }
 
   const Ogre::Vector2 heading =

@@ -423,7 +423,7 @@ TEST_F(PrepareAttackGoalTest, PassLanesAreBlockedByOpponentsInTheBallsWay) {
 TEST_F(PrepareAttackGoalTest, LateInTheAttackTheHolderPlaysAMove) {
   // Seconds left on the passive-play count: early the ball goes along the
   // line, in the last seconds whoever has it starts a tactical move.
-  for (const float left : {15.0f, 5.0f}) {
+  for (const float left : {15.0f, 4.0f}) {
     SCOPED_TRACE(left);
     scene_.match.passive_left = left;
     scene_.setup.passes.clear();

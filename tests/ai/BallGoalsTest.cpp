@@ -254,6 +254,47 @@ TEST_F(BallGoals, PassWithoutReceiverKeepsTheBall) {
   EXPECT_FALSE(giver.holds_ball());
 }
 
+// A pass nobody can reach is not played: a receiver standing outside the
+// court's lines (by the bench, on his way on) leaves the ball to the nearest
+// team-mate on the court, and a rated choice passes over him.
+TEST_F(BallGoals, PassGoesOnlyToATeamMateOnTheCourt) {
+  PlayerModel& giver = player();
+  const TeamModel::PlayerList& list = scene_.home().get_field_players();
+  scene_.place(giver, 0.0f, 0.0f);
+  for (std::size_t i = 1; i < list.size(); ++i)
+    scene_.place(*list[i], -8.0f, 8.0f + static_cast<float>(i));
+  scene_.place(mate(2), 3.0f, 2.0f);  // the nearest on the court
+  const struct {
+    const char* name;
+    Ogre::Vector2 off;
+  } spots[] = {{"beyond the side line", {10.6f, 1.0f}},
+               {"on the side line", {10.0f, -2.0f}},
+               {"behind the goal line", {4.0f, -20.5f}}};
+  for (const auto& s : spots) {
+    SCOPED_TRACE(s.name);
+    scene_.place(mate(1), s.off.x, s.off.y);
+    scene_.give_ball(giver);
+    PassGoal named(&giver);
+    named.set_receiver(&mate(1));
+    named.activate();
+    named.update(GoalScene::DT);
+    auto* pass = dynamic_cast<ov::action::Pass*>(giver.get_action(ov::action::AT_PASS));
+    ASSERT_NE(nullptr, pass);
+    EXPECT_EQ(&mate(2), pass->get_params().receiver);
+    named.terminate();
+    giver.stop_current();
+
+    PassGoal rated(&giver);
+    rated.set_score_method([&](const PlayerModel* c) { return c == &mate(1) ? 9.0f : 1.0f; });
+    rated.activate();
+    rated.update(GoalScene::DT);
+    EXPECT_NE(&mate(1), rated.get_receiver());
+    EXPECT_NE(nullptr, rated.get_receiver());
+    rated.terminate();
+    giver.stop_current();
+  }
+}
+
 TEST_F(BallGoals, PassRefusesTheGiverAsReceiver) {
   PassGoal goal(&player());
   EXPECT_THROW(goal.set_receiver(&player()), Ogre::InvalidStateException);

@@ -4,6 +4,7 @@
 
 #include "AgentTestSupport.h"
 
+#include "action/Pass.h"
 #include "ai/FieldGoals.h"
 #include "ai/MatchAgentsAI.h"
 
@@ -135,6 +136,34 @@ TEST(InterchangeGoal, PlayersSwapAtTheExchangePoint) {
     EXPECT_TRUE(out.is_controllable());
     EXPECT_EQ(agent.get_next_goal_id(), AG_NONE) << "no stale interchange on the bench";
   }
+}
+
+// A player going off with the ball gives it to the nearest team-mate on the
+// court before he leaves; not across the court, nor to one off the court.
+TEST(InterchangeGoal, APlayerGoingOffGivesTheBallToTheNearestTeamMateOnTheCourt) {
+  AgentScene s;
+  TeamModel& team = s.home();
+  const TeamModel::PlayerList& field = team.get_field_players();
+  PlayerModel& out = *field[0];
+  AgentScene::place(out, 0.0f, 5.0f);
+  for (std::size_t i = 1; i < field.size(); ++i)
+    AgentScene::place(*field[i], -8.0f + 2.0f * static_cast<float>(i), -10.0f);
+  AgentScene::place(*field[1], 10.7f, 4.0f);  // nearest, but beyond the side line
+  AgentScene::place(*field[2], 3.0f, 7.0f);   // the nearest on the court
+  s.ball().set_ball_holder(&out);
+  PlayerModel* in = bench_player(team);
+  ASSERT_NE(in, nullptr);
+  AgentScene::agent(out).get_interchange_goal()->set_player_to_change(in);
+  AgentScene::agent(out).set_next_goal_id(AG_INTERCHANGE);
+  ASSERT_TRUE(s.run_until(
+      [&] {
+        return out.get_next_action_id() == ov::action::AT_PASS ||
+               out.get_current_action_id() == ov::action::AT_PASS;
+      },
+      30));
+  auto* pass = dynamic_cast<ov::action::Pass*>(out.get_action(ov::action::AT_PASS));
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->get_params().receiver, field[2]);
 }
 
 TEST(InterchangeGoal, OnlyBenchPlayersAndAnAlreadyMadeChangeEndsAtOnce) {

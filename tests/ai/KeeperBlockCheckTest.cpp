@@ -125,9 +125,31 @@ TEST(KeeperBlockCheck, ReactionTimeAndTimeSinceTheRelease) {
   for (const auto& r : reactions)
     EXPECT_NEAR(keeper_reaction_time(r.skill), r.seconds, 1e-6f) << r.skill;
   EXPECT_GT(SLOWEST_REACTION, FASTEST_REACTION);
-  // Between a weak nation's keeper and a strong one's lies a save's worth of
-  // time: the ball flies about a metre in it.
-  EXPECT_GE(keeper_reaction_time(65) - keeper_reaction_time(85), 0.05f);
+  // A strong nation's keeper is quicker than a weak one's, but the ball
+  // flies less than half a metre in the difference: the chances a keeper
+  // faces, not the keeper, decide how many shots he saves.
+  const float quicker = keeper_reaction_time(65) - keeper_reaction_time(85);
+  EXPECT_GT(quicker, 0.0f);
+  EXPECT_LT(quicker * REFERENCE_SHOT_SPEED, 0.5f);
+
+  // Against a harder throw, whose longer swing he reads, he starts as much
+  // sooner: a shot of any speed reaches the same point of its way when he
+  // moves.
+  const struct {
+    float speed;
+    float seconds;  // for a reaction of 0.3 s against the reference shot
+  } shots[] = {{REFERENCE_SHOT_SPEED, 0.3f},
+               {2.0f * REFERENCE_SHOT_SPEED, 0.15f},
+               {0.5f * REFERENCE_SHOT_SPEED, 0.6f},
+               {0.5f, 0.3f * REFERENCE_SHOT_SPEED}};  // slower than 1 m/s counts as 1 m/s
+  for (const auto& shot : shots) {
+    EXPECT_NEAR(reaction_to_shot(0.3f, shot.speed), shot.seconds, 1e-5f) << shot.speed;
+    if (shot.speed >= 1.0f) {
+      EXPECT_NEAR(reaction_to_shot(0.3f, shot.speed) * shot.speed, 0.3f * REFERENCE_SHOT_SPEED,
+                  1e-4f)
+          << "the same way flown at " << shot.speed;
+    }
+  }
 
   const struct {
     const char* what;

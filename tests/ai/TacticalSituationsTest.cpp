@@ -177,7 +177,7 @@ class TacticalSituationsTest : public ::testing::TestWithParam<bool> {
     match.drop_standard_team();
     // Late in the attack, when the shooting situations are valid.
     ov::tMatchStatus status = match.get_status();
-    status.passive_time_left = 5.0f;
+    status.passive_time_left = 4.0f;
     match.set_status(status);
     director_->ball().set_ball_holder(holder_);
     ai_->reset_agents();

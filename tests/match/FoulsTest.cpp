@@ -419,12 +419,12 @@ TEST(Fouls, TheLastSecondsBeforeThePassiveWhistleBringAShot) {
     float time_left, from_goal;
     bool human, passive_play, shoots;
   } rows[] = {
-      {"last seconds, in range", 2.0f, 10.0f, false, true, true},
-      {"last seconds, at the edge of range", 2.0f, 11.8f, false, true, true},
-      {"time enough to build up", 6.0f, 10.0f, false, true, false},
-      {"out of range", 2.0f, 14.0f, false, true, false},
-      {"led by a human", 2.0f, 10.0f, true, true, false},
-      {"passive play switched off", 2.0f, 10.0f, false, false, false},
+      {"last seconds, in range", 1.0f, 10.0f, false, true, true},
+      {"last seconds, at the edge of range", 1.0f, 11.8f, false, true, true},
+      {"time enough to build up", 4.0f, 10.0f, false, true, false},
+      {"out of range", 1.0f, 14.0f, false, true, false},
+      {"led by a human", 1.0f, 10.0f, true, true, false},
+      {"passive play switched off", 1.0f, 10.0f, false, false, false},
   };
   for (const auto& row : rows) {
     scene::tMatchGameSetup setup;

@@ -105,6 +105,13 @@ TEST_F(GameScriptAnswers, PassRatingPrefersFreeTeamMatesCloserToTheGoal) {
   }
   EXPECT_LT(methods().rate_pass_partner(holder, holder), 0.0f);
   EXPECT_LT(methods().rate_pass_partner(holder, visitor(1)), 0.0f) << "never to an opponent";
+  // A team-mate standing outside the lines (on his way on or off, by the
+  // bench) cannot take the ball in play, however free he stands.
+  for (const Ogre::Vector3& off :
+       {Ogre::Vector3(10.6f, 0, 1), Ogre::Vector3(-10.2f, 0, -3), Ogre::Vector3(2, 0, -20.5f)}) {
+    place(home(1), off);
+    EXPECT_LT(methods().rate_pass_partner(holder, home(1)), 0.0f) << off;
+  }
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }
 

@@ -1,0 +1,113 @@
+// Figures of eight short seeded computer matches between a strong and a weak
+// nation that a handball fan would check: both keepers save a like share of
+// the shots they face, whatever the gap between the teams, and attacks are
+// built up rather than ended in the first seconds.
+
+#include "MatchSim.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Seconds of each of the two halves.
+constexpr int HALF_SECONDS = 600;
+
+struct tPairing {
+  const char* home;
+  const char* visitor;
+  unsigned seed;
+};
+
+// Strong against weak (ratings about 80-85 against 66-71), each both ways
+// round.
+const tPairing PAIRINGS[] = {{"DEN", "UKR", 5u},  {"UKR", "DEN", 9u}, {"AUT", "FRA", 6u},
+                             {"FRA", "AUT", 10u}, {"GER", "CZE", 7u}, {"CZE", "GER", 11u},
+                             {"POL", "ESP", 8u},  {"ESP", "POL", 12u}};
+
+struct tFigures {
+  // Shots faced and saved by the keepers of the stronger and the weaker side.
+  int strong_faced = 0, strong_saved = 0;
+  int weak_faced = 0, weak_saved = 0;
+  // Over both teams of every match.
+  int shots = 0, possessions = 0, team_matches = 0;
+  std::vector<std::string> errors;
+};
+
+const tFigures& figures() {
+  static const tFigures all = [] {
+    tFigures f;
+    for (const tPairing& p : PAIRINGS) {
+      matchsim::tMatchOptions options;
+      options.home = p.home;
+      options.visitor = p.visitor;
+      options.seed = p.seed;
+      options.difficulty = 2;
+      options.half_time_length = HALF_SECONDS;
+      options.overtime_mode = ov::OM_NONE;
+      const matchsim::tMatchResult r = matchsim::run_match(options);
+      f.errors.insert(f.errors.end(), r.errors.begin(), r.errors.end());
+      const bool home_strong = r.home_rating > r.visitor_rating;
+      const matchsim::tTeamTally& strong = home_strong ? r.home : r.visitor;
+      const matchsim::tTeamTally& weak = home_strong ? r.visitor : r.home;
+      // A keeper faces the other side's shots.
+      f.strong_faced += weak.total_shots();
+      f.strong_saved += strong.saves;
+      f.weak_faced += strong.total_shots();
+      f.weak_saved += weak.saves;
+      for (const matchsim::tTeamTally* t : {&r.home, &r.visitor}) {
+        f.shots += t->total_shots();
+        f.possessions += t->possessions;
+        ++f.team_matches;
+      }
+    }
+    return f;
+  }();
+  return all;
+}
+
+double share(int part, int whole) {
+  return whole > 0 ? 100.0 * part / whole : 0.0;
+}
+
+// Per team over a full match of two 30-minute halves.
+double per_full_match(int count, int team_matches) {
+  return team_matches > 0 ? count * (1800.0 / HALF_SECONDS) / team_matches : 0.0;
+}
+
+TEST(MatchFigures, KeepersOfBothSidesSaveALikeShareWhateverTheGap) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  const double strong = share(f.strong_saved, f.strong_faced);
+  const double weak = share(f.weak_saved, f.weak_faced);
+  ASSERT_GT(f.strong_faced, 100);
+  ASSERT_GT(f.weak_faced, 100);
+  // Top keepers save about a quarter to a third of the shots they face; the
+  // better side shows in its chances more than in its keeper.
+  EXPECT_GE(strong, 20.0) << "stronger side's keeper";
+  EXPECT_LE(strong, 40.0) << "stronger side's keeper";
+  EXPECT_GE(weak, 20.0) << "weaker side's keeper";
+  EXPECT_LE(weak, 40.0) << "weaker side's keeper";
+  EXPECT_LT(std::abs(strong - weak), 16.0)
+      << "stronger " << strong << " %, weaker " << weak << " %";
+}
+
+TEST(MatchFigures, AttacksAreBuiltUpRatherThanEndedAtOnce) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  // Top teams have 50-60 attacks and take 45-55 shots a match: about one
+  // attack in ten ends without a shot. (Short halves add kick-offs, so
+  // the possessions are allowed a little over.)
+  const double possessions = per_full_match(f.possessions, f.team_matches);
+  const double shots = per_full_match(f.shots, f.team_matches);
+  EXPECT_LE(possessions, 62.0);
+  EXPECT_GE(possessions, 48.0);
+  EXPECT_LE(shots, 55.0);
+  EXPECT_GE(shots, 42.0);
+  EXPECT_LE(shots / possessions, 0.92) << shots << " shots from " << possessions << " attacks";
+}
+
+}  // namespace
