@@ -38,8 +38,10 @@ float drawn_band(PlayerModel& player) {
 // --- TimePenalityGoal ----------------------------------------------------------
 
 TimePenalityGoal::TimePenalityGoal(PlayerModel* owner) : AgentGoal(owner), move_(owner) {
-  // He leaves the court at once: running, not walking.
-  move_.set_pace(MoveToGoal::PACE_RUN);
+  // He leaves the court at once: at full pace, so that he is off it within
+  // seconds from anywhere on the court (running, he took over 10 s from the
+  // far side).
+  move_.set_pace(MoveToGoal::PACE_SPRINT);
 }
 
 void TimePenalityGoal::set_owner(PlayerModel* owner) {
