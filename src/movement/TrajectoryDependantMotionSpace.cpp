@@ -44,6 +44,23 @@ TrajectoryDependantMotionSpace::eWindow TrajectoryDependantMotionSpace::window_t
   return W_BEYOND;
 }
 
+namespace {
+
+// A leaf's box moved with the body's size about the mover position (its
+// half size stays): its centre and corners.
+void scaled_box(const tTrajectoryDependantMotionSpaceLeafNode& leaf,
+                const Ogre::AxisAlignedBox& unscaled, float scale, Ogre::Vector3& centre,
+                Ogre::Vector3& low, Ogre::Vector3& high) {
+  const Ogre::Vector3& umin = unscaled.getMinimum();
+  const Ogre::Vector3& umax = unscaled.getMaximum();
+  const Ogre::Vector3 half = (umax - umin) * 0.5f;
+  centre = leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
+  low = centre - half;
+  high = centre + half;
+}
+
+}  // namespace
+
 bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionSpaceLeafNode& leaf,
                                                const Ogre::Vector3& a, const Ogre::Vector3& b,
                                                float& best, float& gap, Ogre::Vector3& offset,
@@ -53,14 +70,8 @@ bool TrajectoryDependantMotionSpace::test_leaf(const tTrajectoryDependantMotionS
   const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
   const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
   for (const Ogre::AxisAlignedBox& unscaled : leaf.volumes) {
-    // The box moved with the body's size about the mover position; its
-    // half size stays.
-    const Ogre::Vector3& umin = unscaled.getMinimum();
-    const Ogre::Vector3& umax = unscaled.getMaximum();
-    const Ogre::Vector3 half = (umax - umin) * 0.5f;
-    const Ogre::Vector3 c =
-        leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
-    const Ogre::Vector3 bmin = c - half, bmax = c + half;
+    Ogre::Vector3 c, bmin, bmax;
+    scaled_box(leaf, unscaled, scale, c, bmin, bmax);
     // A hit within the segment lies in the segment's bounds: most boxes are
     // ruled out without the ray test.
     if (high.x < bmin.x || low.x > bmax.x || high.y < bmin.y || low.y > bmax.y || high.z < bmin.z ||
@@ -100,7 +111,7 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
   for (std::size_t i = 0; i < kept; ++i)
     taken[i] = (leaves_[i]->class_mask & class_mask) != 0 && accept(*leaves_[i]);
   // The bounds of each leaf's boxes at this size, and of all the leaves it
-  // may take, worked out as test_leaf works each box out: a path step whose
+  // may take, each box as test_leaf places it: a path step whose
   // segment misses them cannot hit a box, and is passed over.
   struct tBounds {
     Ogre::Vector3 low, high;
@@ -118,12 +129,9 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
     tBounds own{Ogre::Vector3(std::numeric_limits<float>::max()),
                 Ogre::Vector3(-std::numeric_limits<float>::max())};
     for (const Ogre::AxisAlignedBox& unscaled : leaf.volumes) {
-      const Ogre::Vector3& umin = unscaled.getMinimum();
-      const Ogre::Vector3& umax = unscaled.getMaximum();
-      const Ogre::Vector3 half = (umax - umin) * 0.5f;
-      const Ogre::Vector3 c =
-          leaf.mover_position + ((umax + umin) * 0.5f - leaf.mover_position) * scale;
-      widen(own, c - half, c + half);
+      Ogre::Vector3 c, low, high;
+      scaled_box(leaf, unscaled, scale, c, low, high);
+      widen(own, low, high);
     }
     if (i < kept) bounds[i] = own;
     widen(all, own.low, own.high);

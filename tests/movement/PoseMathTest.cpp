@@ -1,4 +1,4 @@
-// The pose arithmetic gives the scalar formulas' results bit for bit, however
+// The pose arithmetic gives OGRE's own products' results bit for bit, however
 // it computes them (with SSE2 on all parts at once): zeros keep their sign,
 // and tiny, huge and ordinary parts round alike.
 
@@ -14,22 +14,6 @@
 using namespace ov::movement;
 
 namespace {
-
-// The scalar formulas: Hamilton product and OGRE's q * v.
-Ogre::Quaternion reference_product(const Ogre::Quaternion& p, const Ogre::Quaternion& q) {
-  return Ogre::Quaternion(
-      p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
-      p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
-}
-
-Ogre::Vector3 reference_rotation(const Ogre::Quaternion& q, const Ogre::Vector3& v) {
-  const float uvx = q.y * v.z - q.z * v.y, uvy = q.z * v.x - q.x * v.z, uvz = q.x * v.y - q.y * v.x;
-  const float uuvx = q.y * uvz - q.z * uvy, uuvy = q.z * uvx - q.x * uvz,
-              uuvz = q.x * uvy - q.y * uvx;
-  const float w2 = 2.0f * q.w;
-  return Ogre::Vector3((v.x + uvx * w2) + uuvx * 2.0f, (v.y + uvy * w2) + uuvy * 2.0f,
-                       (v.z + uvz * w2) + uuvz * 2.0f);
-}
 
 // The same bits; any not-a-number (an overflow's) counts as one.
 bool same_float_bits(float a, float b) {
@@ -57,8 +41,8 @@ TEST(PoseMath, ProductAndRotationAreTheScalarFormulasBitForBit) {
     const Ogre::Quaternion a(p[pick(random)], p[pick(random)], p[pick(random)], p[pick(random)]);
     const Ogre::Quaternion b(p[pick(random)], p[pick(random)], p[pick(random)], p[pick(random)]);
     const Ogre::Vector3 v(p[pick(random)], p[pick(random)], p[pick(random)]);
-    const Ogre::Quaternion got = multiply(a, b), want = reference_product(a, b);
-    const Ogre::Vector3 turned = rotate(a, v), wanted = reference_rotation(a, v);
+    const Ogre::Quaternion got = multiply(a, b), want = a * b;
+    const Ogre::Vector3 turned = rotate(a, v), wanted = a * v;
     for (std::size_t k = 0; k < 4; ++k)
       ASSERT_TRUE(same_float_bits(got[k], want[k]))
           << "part " << k << " of " << a << " times " << b << ": " << got[k] << " for " << want[k];
