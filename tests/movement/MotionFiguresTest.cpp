@@ -13,6 +13,7 @@
 #include "match/ModelClasses.h"
 #include "movement/BoneSelection.h"
 #include "movement/Heading.h"
+#include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
 #include "movement/PhysicalMover.h"
 #include "movement/ThrowingMotionSpace.h"
@@ -32,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -42,6 +44,12 @@
 using namespace ov::movement;
 
 namespace {
+
+// The value a share `p` of `v` lies at or under.
+float percentile(std::vector<float> v, float p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<float>(v.size() - 1))];
+}
 
 // Bone handles of the rig.
 constexpr int LEFT_UP_LEG = 3, LEFT_LEG = 4, LEFT_ANKLE_BONE = 5, RIGHT_UP_LEG = 8, RIGHT_LEG = 9,
@@ -278,7 +286,8 @@ TEST(MotionFigures, LocomotionSetsCoverEveryDirectionAndPace) {
 // blended clips step where the body goes. Their travel per cycle, weighted
 // as the mover weighs them, points within 2 degrees of the velocity; the
 // slide of a sole point on the floor is printed per set (the mover alone,
-// no foot hold).
+// no foot hold). The guard walk's clips step alike, so that its blends slide
+// a sole point at most 10 cm in a contact.
 TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   const tMovementParametrics& p = vtest::staged_parametrics();
   const tBoneSelection& all = tBoneSelection::all();
@@ -288,6 +297,7 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   std::array<int, LOCOMOTION_SET_COUNT> per_set{};
   std::array<float, LOCOMOTION_SET_COUNT> set_slide{};  // a sole point's, per contact
   std::array<std::string, LOCOMOTION_SET_COUNT> set_case;
+  std::array<std::vector<float>, LOCOMOTION_SET_COUNT> contacts;  // each contact's slide, per set
   for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
     for (float speed : {0.6f, 1.0f, 1.3f, 2.2f, 4.0f, 5.5f})
       for (int degrees = -165; degrees <= 180; degrees += 15) {
@@ -320,6 +330,8 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
         }
         std::array<bool, 6> down{};
         std::array<Ogre::Vector3, 6> start{};
+        std::array<float, 6> slid{};
+        std::vector<float>& set_contacts = contacts[static_cast<std::size_t>(set)];
         qomgal::tPose pose;
         for (int tick = 0; tick < 60; ++tick) {
           mover.update(1.0f / 30.0f);
@@ -328,8 +340,13 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
             const Ogre::Vector3 at =
                 vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
             const bool on = at.y < 0.01f;
-            if (on && !down[i]) start[i] = at;
+            if (on && !down[i]) {
+              start[i] = at;
+              slid[i] = 0.0f;
+            }
+            if (!on && down[i]) set_contacts.push_back(slid[i]);
             const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+            if (on) slid[i] = std::max(slid[i], slide);
             if (on && down[i] && slide > set_slide[static_cast<std::size_t>(set)]) {
               set_slide[static_cast<std::size_t>(set)] = slide;
               set_case[static_cast<std::size_t>(set)] = what;
@@ -341,6 +358,8 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
             down[i] = on;
           }
         }
+        for (std::size_t i = 0; i < 6; ++i)
+          if (down[i]) set_contacts.push_back(slid[i]);
       }
   EXPECT_GE(cases, 60);
   for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
@@ -349,10 +368,79 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
   std::cout << "steady velocities: " << cases << " cases, the blended step at most " << worst
             << " deg off the velocity (" << worst_case << "); a sole point slides at most "
             << worst_slide * 100.0f << " cm per contact (" << slide_case << ")\n";
-  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
-    std::cout << "  set " << set << ": a sole point slides at most "
-              << set_slide[static_cast<std::size_t>(set)] * 100.0f << " cm ("
+  for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set) {
+    const std::vector<float>& c = contacts[static_cast<std::size_t>(set)];
+    ASSERT_FALSE(c.empty()) << "set " << set;
+    std::cout << "  set " << set << ": " << c.size() << " contacts slide "
+              << percentile(c, 0.5f) * 100.0f << " cm (median), " << percentile(c, 0.95f) * 100.0f
+              << " cm (95th), " << percentile(c, 0.99f) * 100.0f << " cm (99th), "
+              << set_slide[static_cast<std::size_t>(set)] * 100.0f << " cm at most ("
               << set_case[static_cast<std::size_t>(set)] << ")\n";
+  }
+  EXPECT_LE(set_slide[LS_GUARD_WALK], 0.10f)
+      << "the guard walk's feet slide (" << set_case[LS_GUARD_WALK] << ")";
+}
+
+// A defender's guard walk through the game's motion controller with its
+// foot hold, as on court: at steady velocities (every 15 degrees, from a
+// slow shuffle to the set's pace) and shuffling from side to side, each
+// ground contact of a sole point slides from where it touched down median
+// at most 1 cm, 95th percentile at most 5 cm, 99th at most 10 cm.
+TEST(MotionFigures, GuardWalkFeetHoldTheFloor) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  constexpr float TICK = 1.0f / 30.0f;
+  std::vector<float> slides;
+  auto walk = [&](const std::function<Ogre::Vector2(int)>& move) {
+    qapf::RandomNumberGenerator random;
+    MotionController body(*p.locomotion_configuration, random);
+    body.set_body_scale(vtest::REFERENCE_SCALE);
+    ASSERT_TRUE(body.hold_feet(vtest::player_bone_table()));
+    body.get_mover().set_locomotion_set(LS_GUARD_WALK);
+    body.get_mover().set_requested_set(LS_GUARD_WALK);
+    body.get_mover().set_look_direction(direction_of_degrees(0.0f));
+    std::array<bool, 6> down{};
+    std::array<Ogre::Vector3, 6> start{};
+    std::array<float, 6> slid{};
+    for (int tick = 0; tick < 120; ++tick) {
+      body.get_mover().set_move_vector(move(tick));
+      body.update(TICK);
+      const qomgal::tPose& pose = body.get_pose();
+      for (std::size_t i = 0; i < 6; ++i) {
+        const Ogre::Vector3 at =
+            vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+        const bool on = at.y < 0.01f;
+        if (on && !down[i]) {
+          start[i] = at;
+          slid[i] = 0.0f;
+        } else if (on) {
+          slid[i] = std::max(slid[i], Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length());
+        } else if (down[i] && tick >= 30) {  // the body sets off in the first second
+          slides.push_back(slid[i]);
+        }
+        down[i] = on;
+      }
+    }
+  };
+  for (float speed : {1.0f, 1.5f, 2.2f, 3.0f})
+    for (int degrees = -165; degrees <= 180; degrees += 15) {
+      const float a = Ogre::Degree(static_cast<float>(degrees)).valueRadians();
+      const Ogre::Vector2 wish(std::sin(a) * speed, std::cos(a) * speed);  // left, forward
+      walk([wish](int) { return from_body_frame(wish, 0.0f); });
+    }
+  for (float speed : {1.5f, 3.0f})
+    walk([speed](int tick) {
+      const float side = tick / 20 % 2 == 0 ? speed : -speed;  // two-thirds of a second each way
+      return from_body_frame(Ogre::Vector2(side, 0.0f), 0.0f);
+    });
+  ASSERT_GE(slides.size(), 500u);
+  const float median = percentile(slides, 0.5f), high = percentile(slides, 0.95f),
+              top = percentile(slides, 0.99f);
+  EXPECT_LE(median, 0.01f);
+  EXPECT_LE(high, 0.05f);
+  EXPECT_LE(top, 0.10f);
+  std::cout << "guard walk with the foot hold: " << slides.size() << " contacts slide "
+            << median * 100.0f << " cm (median), " << high * 100.0f << " cm (95th), " << top * 100.0f
+            << " cm (99th), " << percentile(slides, 1.0f) * 100.0f << " cm at most\n";
 }
 
 // A standing player's hands stay where they are (the dribbling hand aside):
@@ -902,11 +990,6 @@ struct tContact {
   float slide = 0.0f;
 };
 
-float percentile(std::vector<float> v, float p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * static_cast<float>(v.size() - 1))];
-}
-
 }  // namespace
 
 // Through the game's mover in four seeded computer matches (40 s each): a
@@ -922,9 +1005,9 @@ float percentile(std::vector<float> v, float p) {
 // clip (a standing catch, a throw, a block) the body moves at most 5 cm
 // (99th percentile). A ball caught in flight is taken where its flight of
 // that tick passes the hands: in them it lies at most 10 cm off that flight
-// (median); it prints that over receivers on the move (1 m/s or more half a
-// second before the catch; five or more) and standing ones, the 90th
-// percentile and the most.
+// at every catch, by receivers on the move (1 m/s or more half a second
+// before the catch; five or more) and standing ones alike; it prints the
+// median of each, the 90th percentile and the most.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
@@ -1043,7 +1126,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   ASSERT_GE(catches.size(), 10u);
   EXPECT_GE(catches_running.size(), 5u);
   EXPECT_GE(catches_standing.size(), 5u);
-  EXPECT_LE(percentile(catches, 0.5f), 0.10f) << "the ball jumps into the hands";
+  EXPECT_LE(percentile(catches, 1.0f), 0.10f) << "the ball jumps into the hands";
   std::cout << catches.size() << " balls caught in flight: in the hands "
             << percentile(catches, 0.5f) * 100.0f << " cm off the flight (median), "
             << percentile(catches, 0.9f) * 100.0f << " cm (90th), "
