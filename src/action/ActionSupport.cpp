@@ -113,7 +113,7 @@ float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf
 
 const movement::tMotionCandidate* pick_on_time(
     const std::vector<movement::tMotionCandidate>& candidates, float lead,
-    const Ogre::Vector3& body) {
+    const Ogre::Vector3& body, float height_tolerance, float most_late) {
   // gap > 0: the ball comes before the clip meets it.
   auto gap = [lead](const movement::tMotionCandidate& c) {
     return contact_time(*c.leaf) + lead - c.time;
@@ -122,7 +122,7 @@ const movement::tMotionCandidate* pick_on_time(
   bool any = false;
   for (const movement::tMotionCandidate& c : candidates) {
     const float g = gap(c);
-    if (g < -0.5f * BALL_TICK) continue;
+    if (g < -0.5f * BALL_TICK || g > most_late) continue;
     if (!any || g < nearest) nearest = g;
     any = true;
   }
@@ -138,6 +138,10 @@ const movement::tMotionCandidate* pick_on_time(
       best_slide = slide;
     }
   }
+  if (best->height_miss > height_tolerance)
+    for (const movement::tMotionCandidate& c : candidates)
+      if (gap(c) < -0.5f * BALL_TICK && c.height_miss < best->height_miss - height_tolerance)
+        return nullptr;
   return best;
 }
 

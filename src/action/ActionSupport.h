@@ -10,6 +10,7 @@
 #include <qomgal/AnimationPlaybackResource.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,16 @@ float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf
 // from `body`. None while every ball still arrives later (the search is
 // tried again next tick, when the ball is nearer). Among equals the first
 // in path order wins; the candidates need no sorting (a sort would allocate).
+// With a `height_tolerance`, none either while that one's hands miss the
+// ball's height by more and a later one's miss it by that much less: the
+// body waits for the ball to come to the clip that takes it in the hands.
+// With `most_late`, a ball arriving more than that many seconds before its
+// clip meets it is not on time: it would jump into the hands.
 const movement::tMotionCandidate* pick_on_time(
     const std::vector<movement::tMotionCandidate>& candidates, float lead,
-    const Ogre::Vector3& body);
+    const Ogre::Vector3& body,
+    float height_tolerance = std::numeric_limits<float>::infinity(),
+    float most_late = std::numeric_limits<float>::infinity());
 // Where the clip's root is `time` seconds into the clip when its start
 // frame lies at `start` (the slide's target).
 qomgal::tTransform clip_root_at(const qomgal::AnimationPlaybackResource& clip,

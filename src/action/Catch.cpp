@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ov {
 namespace action {
@@ -158,12 +159,13 @@ Ogre::Vector2 Catch::pass_direction(const movement::tTrajectoryDependantMotionSp
   return Ogre::Vector2(travel.x, travel.z).normalisedCopy();
 }
 
-bool Catch::start_motion() {
+bool Catch::start_motion(float height_tolerance) {
   PlayerModel& owner = *get_owner();
   // The catch takes the ball one tick after its clip's catch moment (when
   // it hears of it): the ball is to reach the hands then.
   const movement::tMotionCandidate* on_time =
-      pick_on_time(candidates_, BALL_TICK, body_transform(owner).position);
+      pick_on_time(candidates_, BALL_TICK, body_transform(owner).position, height_tolerance,
+                   MOST_LATE);
   if (!on_time) return false;  // the ball is still too far for every clip
   chosen_ = *on_time;
   const qomgal::tTransform body = body_transform(owner);
@@ -275,10 +277,14 @@ void Catch::update(float dt) {
         if (search(4.0f, MASK_CATCH_THROW))
           static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(true);
       }
+      // A clip that throws or passes on at once is taken when on time: waiting
+      // for one nearer the ball's height could lose the follow-up.
+      const bool follow_up_clip = !candidates_.empty();
       if (candidates_.empty())
         search(passer ? 2.5f : 1.5f, passer ? MASK_PASS_CATCH : MASK_FREE_BALL);
       if (!candidates_.empty()) {
-        start_motion();  // or wait for the ball to come nearer
+        // or wait for the ball to come nearer
+        start_motion(follow_up_clip ? std::numeric_limits<float>::infinity() : HEIGHT_TOLERANCE);
       } else if (!passer) {
         // A ball lying still against the body, where no clip meets it (held
         // there by a goal's frame and the player's own legs), is picked up

@@ -63,6 +63,13 @@ class Catch : public Action, public BallListener {
   // The fastest the body slides towards the ball beyond the clip's own run,
   // m/s: a lunge, not a sprint.
   static constexpr float LUNGE_SPEED = 3.0f;
+  // Metres the hands may miss the ball's height where a clip meets it; a
+  // clip that misses more waits while one further along the flight misses
+  // it by this much less.
+  static constexpr float HEIGHT_TOLERANCE = 0.05f;
+  // Seconds a ball may reach a clip's hands before they get there (a tick):
+  // a clip started later would have it jump into them.
+  static constexpr float MOST_LATE = 1.0f / 30.0f;
   // A clip whose root starts faster than this (m/s) is a running one.
   static constexpr float RUNNING_CLIP = 1.0f;
   // Degrees a catch-and-pass clip's pass may leave off the line to the next
@@ -118,8 +125,10 @@ class Catch : public Action, public BallListener {
   // one). True when any was found.
   bool search(float limit, int mask, const movement::tLeafFit* fit = nullptr);
   // Plays the candidate whose ball meets its hands on time, slid towards
-  // the ball; false while every ball still comes too late.
-  bool start_motion();
+  // the ball; false while every ball still comes too late, or (beyond
+  // `height_tolerance`, see pick_on_time) while a clip further along the
+  // flight meets it nearer its height.
+  bool start_motion(float height_tolerance);
   // Takes the ball without a clip (it met the body, or lies still against
   // it where no clip meets it) and finishes.
   void take_without_clip(BallModel& ball);

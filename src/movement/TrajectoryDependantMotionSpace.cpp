@@ -179,6 +179,7 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
       c.position = p + q * best_offset;
       c.orientation = best_leaf->orientation * q;
       c.time = t;
+      c.height_miss = best_gap;
       out.push_back(c);
     }
   }

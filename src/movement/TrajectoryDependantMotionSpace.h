@@ -52,6 +52,9 @@ struct tMotionCandidate {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position for the catcher's root
   Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
   float time = 0.0f;  // seconds along the path
+  // Metres between the ball's height there and the leaf's contact (the
+  // hands' height at the body's size).
+  float height_miss = 0.0f;
 };
 
 // A further test of a leaf where it would meet the ball: the catcher's root

@@ -29,6 +29,9 @@ namespace {
 const char* const GROUP = "rig";
 constexpr std::int32_t CATCH_BALL = 0, LEFT_FOOT = 2, RIGHT_FOOT = 3, KEEPER_BLOCK_BALL = 4,
                        THROW_BALL = 6, ANNOUNCE_THROW = 9;
+// Seconds from a catch clip's CATCH_BALL to where the hands hold the ball the
+// game took (the event is heard a tick later, the body moves on in that tick).
+constexpr float TAKE_DELAY = 1.5f / 30.0f;
 
 void make_parent(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -194,7 +197,13 @@ struct Generator::tImpl {
       const qomgal::tPose pose = probe.pose_at(t);
       r.catch_time = t;
       if (m.space == "catching") {
-        r.box_centre = probe.point(pose, B_BALL);
+        // The game takes the ball into the hands a tick or two after the
+        // event: the box lies where they are then (a running clip's have
+        // moved on with the run). A clip that throws or passes on at once
+        // meets the ball at the event.
+        const bool on_at_once = (m.catch_class & (4 | 8)) != 0;
+        const float taken = on_at_once ? t : std::min(t + TAKE_DELAY, track.length);
+        r.box_centre = probe.point(probe.pose_at(taken), B_BALL);
       } else {
         r.box_centre =
             (probe.point(pose, B_BALL) + probe.point(pose, B_LEFT_HAND, body->palm(LEFT))) * 0.5f;
