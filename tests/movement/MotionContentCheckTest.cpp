@@ -280,8 +280,10 @@ TEST(MotionContent, ThrowsReleaseInsideTheirClips) {
   }
 }
 
-// The ball bone lies in its box at CATCH_BALL (the box is centred on it);
-// the worst distance from the centre is printed for the record.
+// The ball bone lies in its box at CATCH_BALL; the box is centred on it
+// where the hands hold the ball the game took, 1.5 ticks later (at
+// CATCH_BALL in catches thrown or passed on at once). The worst distance
+// from the centre is printed for the record.
 TEST(MotionContent, HandsMeetTheBallInsideTheCatchBoxes) {
   float worst = 0.0f;
   std::string worst_clip;
@@ -297,7 +299,10 @@ TEST(MotionContent, HandsMeetTheBallInsideTheCatchBoxes) {
     const Ogre::Vector3 ball = vtest::scaled_point(pose, BALL_BONE);
     ASSERT_EQ(l->volumes.size(), 1u) << t.name;
     EXPECT_TRUE(l->volumes[0].contains(ball)) << t.name;
-    const float miss = ball.distance(l->volumes[0].getCenter());
+    const bool on_at_once = (l->class_mask & (4 | 8)) != 0;
+    t.sample_pose(on_at_once ? caught->start : caught->start + 1.5f / 30.0f, pose);
+    const float miss = vtest::scaled_point(pose, BALL_BONE).distance(l->volumes[0].getCenter());
+    EXPECT_LE(miss, 0.01f) << t.name;
     if (miss > worst) {
       worst = miss;
       worst_clip = t.name;
