@@ -119,8 +119,7 @@ float contact_time(const movement::tTrajectoryDependantMotionSpaceLeafNode& leaf
 // clip meets it is not on time: it would jump into the hands.
 const movement::tMotionCandidate* pick_on_time(
     const std::vector<movement::tMotionCandidate>& candidates, float lead,
-    const Ogre::Vector3& body,
-    float height_tolerance = std::numeric_limits<float>::infinity(),
+    const Ogre::Vector3& body, float height_tolerance = std::numeric_limits<float>::infinity(),
     float most_late = std::numeric_limits<float>::infinity());
 // Where the clip's root is `time` seconds into the clip when its start
 // frame lies at `start` (the slide's target).

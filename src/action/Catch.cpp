@@ -163,9 +163,8 @@ bool Catch::start_motion(float height_tolerance) {
   PlayerModel& owner = *get_owner();
   // The catch takes the ball one tick after its clip's catch moment (when
   // it hears of it): the ball is to reach the hands then.
-  const movement::tMotionCandidate* on_time =
-      pick_on_time(candidates_, BALL_TICK, body_transform(owner).position, height_tolerance,
-                   MOST_LATE);
+  const movement::tMotionCandidate* on_time = pick_on_time(
+      candidates_, BALL_TICK, body_transform(owner).position, height_tolerance, MOST_LATE);
   if (!on_time) return false;  // the ball is still too far for every clip
   chosen_ = *on_time;
   const qomgal::tTransform body = body_transform(owner);

@@ -439,8 +439,9 @@ TEST(MotionFigures, GuardWalkFeetHoldTheFloor) {
   EXPECT_LE(high, 0.05f);
   EXPECT_LE(top, 0.10f);
   std::cout << "guard walk with the foot hold: " << slides.size() << " contacts slide "
-            << median * 100.0f << " cm (median), " << high * 100.0f << " cm (95th), " << top * 100.0f
-            << " cm (99th), " << percentile(slides, 1.0f) * 100.0f << " cm at most\n";
+            << median * 100.0f << " cm (median), " << high * 100.0f << " cm (95th), "
+            << top * 100.0f << " cm (99th), " << percentile(slides, 1.0f) * 100.0f
+            << " cm at most\n";
 }
 
 // A standing player's hands stay where they are (the dribbling hand aside):
