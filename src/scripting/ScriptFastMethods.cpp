@@ -33,12 +33,12 @@ void put_descriptor(const bp::object& cls, const char* name, PyObject* descripto
 
 void set_method(const bp::object& cls, PyMethodDef& method) {
   put_descriptor(cls, method.ml_name,
-      PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls.ptr()), &method));
+                 PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls.ptr()), &method));
 }
 
 void set_attribute(const bp::object& cls, PyGetSetDef& attribute) {
   put_descriptor(cls, attribute.name,
-      PyDescr_NewGetSet(reinterpret_cast<PyTypeObject*>(cls.ptr()), &attribute));
+                 PyDescr_NewGetSet(reinterpret_cast<PyTypeObject*>(cls.ptr()), &attribute));
 }
 
 }  // namespace fast
