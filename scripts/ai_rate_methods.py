@@ -54,10 +54,15 @@ def rate_pass_partner(holder, candidate):
         nearest2, blockers = room2, 0
         length2 = span_x * span_x + span_y * span_y
 
+    # The limits are written out as min() and max() decide them (the first
+    # argument unless the second is smaller, or larger): the same numbers
+    # without a call each.
     free = nearest2 ** 0.5 / FREE_SPACE_CAP
-    goal = 1.0 - min(candidate.get_distance_to_enemy_goal() / COURT_LENGTH, 1.0)
+    way = candidate.get_distance_to_enemy_goal() / COURT_LENGTH
+    goal = 1.0 - (1.0 if 1.0 < way else way)
     length = length2 ** 0.5
-    short = 1.0 - max(0.0, min(1.0, (length - SAFE_PASS_LENGTH) /
-                                   (COURT_LENGTH - SAFE_PASS_LENGTH)))
+    over = (length - SAFE_PASS_LENGTH) / (COURT_LENGTH - SAFE_PASS_LENGTH)
+    over = over if over < 1.0 else 1.0
+    short = 1.0 - (over if over > 0.0 else 0.0)
     rating = FREE_SPACE_WEIGHT * free + GOAL_WEIGHT * goal + PASS_WEIGHT * short
     return rating - LANE_PENALTY * blockers
