@@ -42,7 +42,7 @@ bind::ITacticalTeam* MatchTactics::get_ball_owner() const {
 
 bind::ITacticalPlayer* MatchTactics::get_ball_holder() const {
   BallModel* ball = match_.get_ball();
-  return ball ? tactical_of(dynamic_cast<PlayerModel*>(ball->get_ball_holder())) : nullptr;
+  return ball ? tactical_of(as_player(ball->get_ball_holder())) : nullptr;
 }
 
 bool MatchTactics::is_in_goal_area(int which, const Ogre::Vector2& point) const {

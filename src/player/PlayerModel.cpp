@@ -170,7 +170,7 @@ void PlayerModel::limit_separation_push(float dt) {
 
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
-  collision_partner_ = dynamic_cast<PlayerModel*>(partner);
+  collision_partner_ = as_player(partner);
   if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }
 
