@@ -136,6 +136,8 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
   legs_ = tBoneSelection();
   for (const auto& leg : LEGS)
     for (std::uint8_t e : select_chain(table, leg[3])) legs_.add(e);
+  legs_mask_ = 0;
+  for (std::uint8_t e : legs_) legs_mask_ |= std::uint64_t{1} << e;
   // The ankle's height above the floor in the binding pose.
   float height = 0.0f;
   for (std::uint16_t h = LEGS[0][2];; h = table.parents[h]) {

@@ -67,6 +67,8 @@ class FootHold {
   bool is_attached() const { return table_ != nullptr; }
   // The pose elements the hold reads: both legs' chains from the root.
   const tBoneSelection& get_legs() const { return legs_; }
+  // The same elements as bits (bit k for element k).
+  std::uint64_t get_legs_mask() const { return legs_mask_; }
   // Whether the hold writes the element (a bone of a leg below the hip).
   static bool moves(std::uint32_t element);
 
@@ -175,6 +177,7 @@ class FootHold {
 
   const qomgal::tBoneTable* table_ = nullptr;
   tBoneSelection legs_;
+  std::uint64_t legs_mask_ = 0;
   Ogre::Vector3 heel_ = Ogre::Vector3::ZERO, toe_pad_ = Ogre::Vector3::ZERO,
                 toe_tip_ = Ogre::Vector3::ZERO;
   // The heel's and the further toe point's distance from their joints.
