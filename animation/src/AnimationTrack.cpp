@@ -83,7 +83,8 @@ void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t
   double u = at >= 0.0 && at < n ? at : std::fmod(at, n);
   if (!(u >= 0.0)) u = std::isnan(u) ? 0.0 : u + n;
   if (u >= n) u = 0.0;
-  const double whole = std::floor(u);
+  // u is at least 0: its whole part is its floor.
+  const double whole = static_cast<double>(static_cast<std::int64_t>(u));
   a = static_cast<std::size_t>(whole);
   if (a >= poses.size()) a = poses.size() - 1;
   b = a + 1 == poses.size() ? 0 : a + 1;
@@ -167,8 +168,7 @@ void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::si
     const std::uint8_t k0 = elements[i], k1 = elements[i + 1], k2 = elements[i + 2],
                        k3 = elements[i + 3];
     if (k0 >= POSE_BONE_COUNT || k1 >= POSE_BONE_COUNT || k2 >= POSE_BONE_COUNT ||
-        k3 >= POSE_BONE_COUNT || k0 == k1 || k0 == k2 || k0 == k3 || k1 == k2 || k1 == k3 ||
-        k2 == k3)
+        k3 >= POSE_BONE_COUNT)
       break;  // the one-bone code takes the rest
     auto load = [](const Ogre::Quaternion& r) { return _mm_loadu_ps(&r.w); };
     __m128 pw = load(p.bone_orientations[k0]), px = load(p.bone_orientations[k1]),

@@ -49,7 +49,10 @@ class AnimationTrack {
   // step from identity towards the sampled one, each offset plus the sampled
   // one times w. With `onto_binding` the elements of `out` are taken as the
   // binding pose (identity, zero) without being read. The same arithmetic as
-  // sample_bones followed by that blend, in one pass over the frames.
+  // sample_bones followed by that blend, in one pass over the frames. The
+  // listed elements must differ from each other (four are blended at once,
+  // each from the pose as it was); one at or beyond POSE_BONE_COUNT is left
+  // out.
   void add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
                  bool onto_binding, tPose& out) const;
   // The root alone, interpolated the same way.
