@@ -138,6 +138,12 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
     for (std::uint8_t e : select_chain(table, leg[3])) legs_.add(e);
   legs_mask_ = 0;
   for (std::uint8_t e : legs_) legs_mask_ |= std::uint64_t{1} << e;
+  // The bones from below the root down to the thighs' parent (the chain
+  // reaches the root: select_chain raised otherwise).
+  hips_length_ = 0;
+  for (std::uint16_t h = table.parents[LEGS[0][0]]; h != 0; h = table.parents[h])
+    hips_path_[hips_length_++] = h;
+  std::reverse(hips_path_.begin(), hips_path_.begin() + static_cast<std::ptrdiff_t>(hips_length_));
   // The ankle's height above the floor in the binding pose.
   float height = 0.0f;
   for (std::uint16_t h = LEGS[0][2];; h = table.parents[h]) {
@@ -175,18 +181,12 @@ inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
 
 qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   // The thighs' parent, placed from the root down.
-  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
-  std::size_t length = 0;
-  for (std::uint16_t h = table_->parents[LEGS[0][0]];; h = table_->parents[h]) {
-    path[length++] = h;
-    if (h == 0) break;
-  }
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
                        unit_ ? unit_times(pose.root_orientation)
                              : multiply(root.orientation, pose.root_orientation));
-  for (std::size_t i = length - 1; i-- > 0;)
-    t = child(t, table_->bindings[path[i]], pose, path[i], unit_);
+  for (std::size_t i = 0; i < hips_length_; ++i)
+    t = child(t, table_->bindings[hips_path_[i]], pose, hips_path_[i], unit_);
   return t;
 }
 
@@ -465,9 +465,13 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     tLeg leg;
     place_leg_to_ankle(pose, side, above, leg);
     // A foot whose ankle is further above the floor than any sole point
-    // reaches is surely lifted: its soles, turn and toe are not needed.
-    const float reach = sole_reach(pose, side) * scale_;
-    if (to_world(leg.ankle.position).y - reach > std::max(CONTACT_HEIGHT, LIFTED_HEIGHT)) {
+    // reaches is surely lifted: its soles, turn and toe are not needed. The
+    // heel reaches no further than the furthest point, so an ankle within
+    // the heel's reach (the body at a scale above 0) is not.
+    const float height = to_world(leg.ankle.position).y;
+    const float clear = std::max(CONTACT_HEIGHT, LIFTED_HEIGHT);
+    if ((!(scale_ > 0.0f) || height - heel_reach_ * scale_ > clear) &&
+        height - sole_reach(pose, side) * scale_ > clear) {
       if (!stepping) {
         foot.shift *= fade;
         foot.turn *= fade;
@@ -533,8 +537,9 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     foot.clip_yaw = yaw;
     const bool moved = corrects(foot);
     tSolved held;
+    // The toe is placed only for the soles of a foot that stays down.
     if (moved) {
-      hold(side, leg, foot, true, held);
+      hold(side, leg, foot, foot.down, held);
     } else {
       held.ankle = leg.ankle;
       held.toe = leg.toe;
@@ -546,7 +551,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
       if (corrects(foot)) {
-        hold(side, leg, foot, true, held);
+        hold(side, leg, foot, foot.down, held);
       } else {
         held.ankle = leg.ankle;
         held.toe = leg.toe;

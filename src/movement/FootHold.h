@@ -178,6 +178,9 @@ class FootHold {
   const qomgal::tBoneTable* table_ = nullptr;
   tBoneSelection legs_;
   std::uint64_t legs_mask_ = 0;
+  // The bones that place the thighs' parent, from the root's child down.
+  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> hips_path_{};
+  std::size_t hips_length_ = 0;
   Ogre::Vector3 heel_ = Ogre::Vector3::ZERO, toe_pad_ = Ogre::Vector3::ZERO,
                 toe_tip_ = Ogre::Vector3::ZERO;
   // The heel's and the further toe point's distance from their joints.
