@@ -74,7 +74,7 @@ AnimationTrack::AnimationTrack(const std::string& name_, std::size_t frame_count
                 "qomgal::AnimationTrack");
 }
 
-void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const {
+inline void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const {
   // Frame position modulo the frame count, always in [0, N): negative and
   // huge times wrap like any other, and frame and fraction come from the
   // same number, so t stays within [0, 1].
@@ -303,8 +303,8 @@ void AnimationTrack::add_pass(const tClipAt* clips, std::size_t clip_count,
       const Ogre::Vector3* const u = f.p->bone_positions.data();
       const Ogre::Vector3* const v = f.q->bone_positions.data();
       auto share = [&](std::uint8_t k) {
-        return _mm_mul_ps(
-            _mm_add_ps(_mm_mul_ps(load3(u[k]), f.ss), _mm_mul_ps(load3(v[k]), f.tt)), f.ww);
+        return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(load3(u[k]), f.ss), _mm_mul_ps(load3(v[k]), f.tt)),
+                          f.ww);
       };
       a0 = _mm_add_ps(a0, share(k0));
       a1 = _mm_add_ps(a1, share(k1));

@@ -89,8 +89,10 @@ inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
       p.w * 0.0f + p.y + p.z * 0.0f - p.x * 0.0f, p.w * 0.0f + p.z + p.x * 0.0f - p.y * 0.0f);
 }
 
-qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
-                         const qomgal::tPose& pose, std::uint16_t handle, bool unit = false) {
+[[gnu::always_inline]] inline qomgal::tTransform child(const qomgal::tTransform& parent,
+                                                       const qomgal::tTransform& binding,
+                                                       const qomgal::tPose& pose,
+                                                       std::uint16_t handle, bool unit = false) {
 #if defined(__SSE2__)
   // The product with an unturned binding is the unit_times one: the lanes
   // multiply by one exactly.

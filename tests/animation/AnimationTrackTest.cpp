@@ -98,8 +98,10 @@ TEST(AnimationTrack, AddingClipsMatchesSamplingAndBlendingThem) {
   // so that both arcs show.
   std::vector<tClipAt> clips;
   for (int i = 0; i < 10; ++i)
-    clips.push_back({i % 3 == 0 ? &a : i % 3 == 1 ? &b : &c, 0.013f * float(i * i) - 0.05f,
-                     0.1f + 0.07f * float(i)});
+    clips.push_back({i % 3 == 0   ? &a
+                     : i % 3 == 1 ? &b
+                                  : &c,
+                     0.013f * float(i * i) - 0.05f, 0.1f + 0.07f * float(i)});
   // One group of four and more, tails of one to three, one element outside
   // the pose (left out), and more clips than one pass takes.
   const std::vector<std::vector<std::uint8_t>> lists = {
