@@ -181,7 +181,7 @@ inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
                        root_.z + (model.z - root_.z) * scale_);
 }
 
-qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
+[[gnu::always_inline]] inline qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   // The thighs' parent, placed from the root down.
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
@@ -202,8 +202,9 @@ void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTra
   place_toe(pose, side, leg);
 }
 
-void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
-                                  const qomgal::tTransform& parent, tLeg& leg) const {
+[[gnu::always_inline]] inline void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
+                                                                const qomgal::tTransform& parent,
+                                                                tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
   leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
@@ -211,12 +212,14 @@ void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
   leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
 }
 
-void FootHold::place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const {
+[[gnu::always_inline]] inline void FootHold::place_toe(const qomgal::tPose& pose, int side,
+                                                       tLeg& leg) const {
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
   leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe, unit_);
 }
 
-float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
+[[gnu::always_inline]] inline float FootHold::sole_reach(const qomgal::tPose& pose,
+                                                         int side) const {
   // Every sole point lies within this distance of the ankle: the heel
   // directly, the toe points through the toe joint.
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
@@ -240,8 +243,8 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
 #endif
 }
 
-std::array<Ogre::Vector3, 3> FootHold::world_soles(const qomgal::tTransform& ankle,
-                                                   const qomgal::tTransform& toe) const {
+[[gnu::always_inline]] inline std::array<Ogre::Vector3, 3> FootHold::world_soles(
+    const qomgal::tTransform& ankle, const qomgal::tTransform& toe) const {
 #if defined(__SSE2__)
   // soles_of and to_world, three parts at once.
   using namespace lanes;
@@ -259,7 +262,7 @@ std::array<Ogre::Vector3, 3> FootHold::world_soles(const qomgal::tTransform& ank
 #endif
 }
 
-const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
+[[gnu::always_inline]] inline const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
   std::uint32_t bits;
   std::memcpy(&bits, &radians, sizeof bits);
   const std::size_t s = static_cast<std::size_t>(side);
@@ -388,7 +391,7 @@ void FootHold::write_legs(qomgal::tPose& pose) {
   unwritten_mask_ = 0;
 }
 
-bool FootHold::corrects(const tFoot& foot) {
+[[gnu::always_inline]] inline bool FootHold::corrects(const tFoot& foot) {
   return foot.step > 0.0f || foot.shift.squaredLength() >= MIN_SHIFT * MIN_SHIFT ||
          std::fabs(foot.turn) >= MIN_TURN;
 }
