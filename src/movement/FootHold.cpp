@@ -273,8 +273,9 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
   return turn_of_[s];
 }
 
-void FootHold::solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
-                     tSolved& out) const {
+[[gnu::always_inline]] inline void FootHold::solve(const tLeg& leg, const tFoot& foot,
+                                                   const Ogre::Quaternion& turn, bool toe,
+                                                   tSolved& out) const {
 #if defined(__SSE2__)
   // The scalar steps below, three or four parts at once.
   using namespace lanes;
