@@ -133,9 +133,11 @@ void AnimationTrack::add_clip_bones(const tClipAt* clips, std::size_t clip_count
              out);
 }
 
-void AnimationTrack::add_pass(const tClipAt* clips, std::size_t clip_count,
-                              const std::uint8_t* elements, std::size_t count, bool onto_binding,
-                              tPose& out) {
+[[gnu::always_inline]] inline void AnimationTrack::add_pass(const tClipAt* clips,
+                                                            std::size_t clip_count,
+                                                            const std::uint8_t* elements,
+                                                            std::size_t count, bool onto_binding,
+                                                            tPose& out) {
   // Each clip's two frames around its time, the position t between them
   // and the weight.
   struct tFrames {
