@@ -10,8 +10,10 @@
 # is on screen it counts, and writes what it counted at the start of every
 # frame's end (one file a frame). The frames FIRST+1 to LAST are summed per
 # object; the driver's objects (Mesa, its LLVM, the GL dispatch, and the
-# code its compiler made, which has no object) are left out, and so is the
-# sound library, whose mixing thread runs by the clock, not by frames.
+# code its compiler made, which has no object) are left out, and so are the
+# sound library's mixing thread and the script watchdog's thread, which run
+# by the clock, not by frames. The match's seed is fixed: every run plays
+# the same match and shows the same frames.
 # Fails when a frame takes more than LIMIT instructions.
 #
 #   tools/frame-instructions.sh GAME LIMIT [FIRST LAST]
@@ -72,7 +74,7 @@ HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   valgrind --tool=callgrind --callgrind-out-file="$out" "${skip[@]}" \
   --instr-atstart=no --vgdb=yes --vgdb-prefix="$tmp/vgdb" \
   '--dump-before=*VovuvozaApplication::on_frame_end(float)' \
-  "$game" --start-state=AppLoading --frame-clock --quit-after-frames="$last" \
+  "$game" --start-state=AppLoading --frame-clock --quit-after-frames="$last" --seed=424242 \
   --screen.width=1280 --screen.height=720 --screen.fullscreen=0 \
   >"$tmp/log" 2>&1 &
 run_pid=$!
@@ -132,12 +134,15 @@ read -r ours driver < <(awk '
     }
     return s
   }
-  FNR == 1 { delete objects; object = "" }
+  FNR == 1 { delete objects; delete functions; object = ""; fn = "" }
   /^ob=/ { object = named(substr($0, 4), objects); next }
   /^cob=/ { named(substr($0, 5), objects); next }
+  /^fn=/ { fn = named(substr($0, 4), functions); next }
+  /^cfn=/ { named(substr($0, 5), functions); next }
   /^calls=/ { call = 1; next }
   /^[0-9+*-]/ {
     if (call) { call = 0; next }
+    if (fn ~ /Watcher::Watcher/) next
     if (object == "???" || object ~ /(dri|gallium|LLVM|libGLX|libGL\.|libglapi|libGLdispatch|libdrm|libxshmfence)/) driver += $NF
     else if (object !~ /libopenal/) ours += $NF
   }

@@ -36,7 +36,12 @@ std::uint64_t CollisionManager::next_revision() {
 }
 
 CollisionManager::CollisionManager() : revision_(next_revision()) {
-  configuration_ = new btDefaultCollisionConfiguration(btDefaultCollisionConstructionInfo());
+  // Pools for a few dozen objects; beyond them the library takes memory
+  // from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  configuration_ = new btDefaultCollisionConfiguration(pools);
   dispatcher_ = new btCollisionDispatcher(configuration_);
   // The ball's sphere against a goal's boxes: the closed-form test, exact
   // and far cheaper than the general convex one, also for a ball deep
@@ -48,7 +53,8 @@ CollisionManager::CollisionManager() : revision_(next_revision()) {
                                            sphere_box_.get());
   dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
                                            box_sphere_.get());
-  broadphase_ = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100), 16384);
+  broadphase_ = new btAxisSweep3(btVector3(-100, -100, -100), btVector3(100, 100, 100),
+                                 static_cast<unsigned short>(MAX_OBJECTS));
   world_ = new btCollisionWorld(dispatcher_, broadphase_, configuration_);
   // Fixed objects keep the bounds they were registered with (they sleep);
   // only moving (active) ones are brought up to date before each detection.
@@ -74,6 +80,10 @@ CollisionManager::~CollisionManager() {
 void CollisionManager::add_object(Collidable* collidable) {
   if (std::find(collidables_.begin(), collidables_.end(), collidable) != collidables_.end())
     raise_invalid_state(__LINE__, __FILE__, "Tried to add a collidable object more than once",
+                        "ov::collision::CollisionManager::add_object");
+  if (entries_.size() + collidable->get_collision_objects().size() >
+      static_cast<std::size_t>(MAX_OBJECTS))
+    raise_invalid_state(__LINE__, __FILE__, "No room for more collision objects",
                         "ov::collision::CollisionManager::add_object");
   collidables_.push_back(collidable);
   revision_ = next_revision();

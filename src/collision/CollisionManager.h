@@ -51,6 +51,10 @@ class CollisionManager {
   // Penetration depths closer than this (metres) count as equal when a
   // post competes with a net: the frame stands in front of the net.
   static constexpr float POLE_TIE = 0.001f;
+  // Room for collision objects: a match has a few dozen. The world is
+  // built for every seven-metre throw, so it is made small: its memory is
+  // set up (and first touched) in the tick that starts the throw.
+  static constexpr int MAX_OBJECTS = 1024;
 
   // The tick's collision pass over the bodies whose move has not been
   // swept; dt is not used. Returns the number of sub-steps run.

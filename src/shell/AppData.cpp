@@ -163,15 +163,46 @@ double thread_cpu_seconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+TimingRecord::~TimingRecord() {
+  if (spool_) std::fclose(spool_);
+}
+
 void TimingRecord::add(float counter, float seconds) {
-  if (samples_.size() == samples_.capacity()) samples_.reserve(samples_.capacity() * 2);
-  samples_.push_back({counter, seconds});
+  block_.push_back({counter, seconds});
+  if (block_.size() < BLOCK || spool_failed_) return;
+  if (!spool_) spool_ = std::tmpfile();
+  if (spool_ &&
+      std::fwrite(block_.data(), sizeof(tTimingSample), block_.size(), spool_) == block_.size()) {
+    spooled_ += block_.size();
+    block_.clear();
+    return;
+  }
+  // No scratch room: what was written of this block is dropped from the
+  // file and every later sample stays in memory.
+  spool_failed_ = true;
+  if (spool_) {
+    std::clearerr(spool_);
+    std::fseek(spool_, static_cast<long>(spooled_ * sizeof(tTimingSample)), SEEK_SET);
+  }
 }
 
 std::string TimingRecord::to_csv() const {
   std::vector<std::pair<float, float>> pairs;
-  pairs.reserve(samples_.size());
-  for (const tTimingSample& s : samples_) pairs.emplace_back(s.counter, s.seconds);
+  pairs.reserve(size());
+  if (spool_ && spooled_ > 0) {
+    std::fflush(spool_);
+    std::fseek(spool_, 0, SEEK_SET);
+    std::vector<tTimingSample> read(BLOCK);
+    for (std::size_t left = spooled_; left > 0;) {
+      const std::size_t got =
+          std::fread(read.data(), sizeof(tTimingSample), std::min(left, read.size()), spool_);
+      if (got == 0) break;
+      for (std::size_t i = 0; i < got; ++i) pairs.emplace_back(read[i].counter, read[i].seconds);
+      left -= got;
+    }
+    std::fseek(spool_, static_cast<long>(spooled_ * sizeof(tTimingSample)), SEEK_SET);
+  }
+  for (const tTimingSample& s : block_) pairs.emplace_back(s.counter, s.seconds);
   const qapf::CsvTable table(pairs);
   std::ostringstream out;
   qapf::CsvWriter(&table, ',', '"').write(out);

@@ -6,6 +6,7 @@
 #include "tournament/TournamentFiles.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,7 +76,6 @@ struct tTimingSample {
   float counter = 0.0f;
   float seconds = 0.0f;
 };
-// Appends, doubling the reserved room when it is full (1000 to start).
 // Our own CPU time of each rendered frame while one state is on top: the
 // views' update (poses, bodies, crowd, boards, camera), the GUI's frame
 // (MyGUI and the screens), and ours: everything from one render call to
@@ -104,17 +104,28 @@ class FrameCpuRecord {
 // The calling thread's CPU seconds.
 double thread_cpu_seconds();
 
+// Every sample of the run, in order. The samples of a long session do not
+// stay in memory: full blocks of 4,096 go to an unnamed scratch file (gone
+// with the process) and come back when the record is written out. Should
+// the scratch file fail, they stay in memory.
 class TimingRecord {
  public:
-  TimingRecord() { samples_.reserve(1000); }
+  TimingRecord() { block_.reserve(BLOCK); }
+  ~TimingRecord();
+  TimingRecord(const TimingRecord&) = delete;
+  TimingRecord& operator=(const TimingRecord&) = delete;
   void add(float counter, float seconds);
-  const std::vector<tTimingSample>& samples() const { return samples_; }
-  std::size_t size() const { return samples_.size(); }
+  std::size_t size() const { return spooled_ + block_.size(); }
   // One line per sample: "counter","seconds with a decimal comma".
   std::string to_csv() const;
 
+  static constexpr std::size_t BLOCK = 4096;
+
  private:
-  std::vector<tTimingSample> samples_;
+  std::vector<tTimingSample> block_;
+  std::FILE* spool_ = nullptr;
+  std::size_t spooled_ = 0;
+  bool spool_failed_ = false;
 };
 
 }  // namespace ov

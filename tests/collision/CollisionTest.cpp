@@ -126,6 +126,24 @@ TEST_F(CollisionFixture, RegistrationIsOncePerCollidableAndObject) {
   EXPECT_EQ(manager.get_world()->getNumCollisionObjects(), 1);
 }
 
+TEST_F(CollisionFixture, AFullWorldRefusesABodyAndTakesOneAgainWhenRoomIsFreed) {
+  for (int i = 0; i < CollisionManager::MAX_OBJECTS; ++i)
+    manager.add_object(&box({static_cast<float>(i % 40), 1, static_cast<float>(i / 40)},
+                            {0.1f, 0.1f, 0.1f}, CG_POLE));
+  auto& extra = box({0, 5, 0}, {0.1f, 0.1f, 0.1f}, CG_POLE);
+  try {
+    manager.add_object(&extra);
+    FAIL() << "a body beyond the world's room must raise";
+  } catch (const Ogre::InvalidStateException& e) {
+    EXPECT_EQ(e.getDescription(), "No room for more collision objects");
+  }
+  EXPECT_EQ(manager.get_world()->getNumCollisionObjects(), CollisionManager::MAX_OBJECTS);
+  manager.remove_object(bodies.front().get());
+  manager.add_object(&extra);
+  EXPECT_EQ(manager.get_world()->getNumCollisionObjects(), CollisionManager::MAX_OBJECTS);
+  EXPECT_EQ(manager.update(1.0f / 30), 1);
+}
+
 TEST_F(CollisionFixture, SubStepCountIsTheLargestAskedFor) {
   EXPECT_EQ(manager.get_max_substep_count(), 1);
   auto& ball = sphere({5, 1, 5}, {5.05f, 1, 5}, 1);

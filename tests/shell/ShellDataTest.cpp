@@ -136,15 +136,24 @@ TEST(AppData, GameParametersAndTimingRecords) {
     EXPECT_EQ(seed, 9u) << refused;
   }
 
+  // A record of a long session: every sample in order, also those kept
+  // in the scratch file, and the record goes on after being written out.
   ov::TimingRecord record;
-  for (int i = 1; i <= 2500; ++i) record.add(static_cast<float>(i), 0.25f);
-  EXPECT_EQ(record.size(), 2500u);
-  const std::string csv = record.to_csv();
-  std::istringstream lines(csv);
-  std::string first;
-  std::getline(lines, first);
-  EXPECT_EQ(first, "\"1\",\"0,250000\"");
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2500);
+  const int count = 3 * static_cast<int>(ov::TimingRecord::BLOCK) + 7;
+  for (int i = 1; i <= count; ++i) record.add(static_cast<float>(i), 0.25f);
+  EXPECT_EQ(record.size(), static_cast<std::size_t>(count));
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::string csv = record.to_csv();
+    std::istringstream lines(csv);
+    std::string line;
+    int n = 0;
+    bool in_order = true;
+    while (std::getline(lines, line))
+      in_order = in_order && line == "\"" + std::to_string(++n) + "\",\"0,250000\"";
+    EXPECT_TRUE(in_order) << "line " << n << ": " << line;
+    EXPECT_EQ(n, static_cast<int>(record.size()));
+    record.add(static_cast<float>(record.size() + 1), 0.25f);
+  }
 }
 
 // The long-run figures: open files follow the process's own handles, the
