@@ -124,6 +124,10 @@ constexpr std::uint64_t MOVED_ELEMENTS = [] {
   return bits;
 }();
 
+std::uint64_t FootHold::moved_elements() {
+  return MOVED_ELEMENTS;
+}
+
 bool FootHold::moves(std::uint32_t element) {
   return element < 64u && ((MOVED_ELEMENTS >> element) & 1u) != 0u;
 }

@@ -71,6 +71,8 @@ class FootHold {
   std::uint64_t get_legs_mask() const { return legs_mask_; }
   // Whether the hold writes the element (a bone of a leg below the hip).
   static bool moves(std::uint32_t element);
+  // The elements it writes as bits (bit k for element k).
+  static std::uint64_t moved_elements();
 
   // Whether this tick's update needs the legs the body plays: always,
   // unless the body is on its locomotion clips alone (`mover`, else null)

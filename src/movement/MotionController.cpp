@@ -162,12 +162,16 @@ void MotionController::sample(const tBoneSelection& bones) {
   // The hold's last solve, written before any bone is read.
   feet_.write_legs(pose_);
   tBoneSelection missing;
+  std::uint64_t asked = 0;
   for (std::uint8_t k : bones)
-    if (!is_sampled(k)) missing.elements[missing.count++] = k;
+    if (!is_sampled(k)) {
+      missing.elements[missing.count++] = k;
+      asked |= std::uint64_t{1} << k;
+    }
   if (missing.count == 0) return;
   bool legs = false;
   if (feet_.is_attached()) {
-    for (std::uint8_t k : missing) legs = legs || FootHold::moves(k);
+    legs = (asked & FootHold::moved_elements()) != 0;
     if (legs)
       for (std::uint8_t k : feet_.get_legs())
         if (!is_sampled(k)) missing.add(k);
