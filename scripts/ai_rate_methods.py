@@ -27,6 +27,11 @@ LANE_PENALTY = 0.35
 # lines (on his way on or off) cannot take the ball in play.
 SIDE_LINE_X = 10.0
 GOAL_LINE_Z = 20.0
+# Worked out once from the above: the squared room and lane width, and the
+# lengths over which a pass goes from safe to lost.
+ROOM2 = FREE_SPACE_CAP * FREE_SPACE_CAP
+LANE_WIDTH2 = LANE_WIDTH * LANE_WIDTH
+RISKY_LENGTH = COURT_LENGTH - SAFE_PASS_LENGTH
 
 
 def rate_pass_partner(holder, candidate):
@@ -42,22 +47,26 @@ def rate_pass_partner(holder, candidate):
     # One walk over the opponents, done by the game in the same arithmetic:
     # the nearest to the candidate, those standing in the lane (not those
     # at its end, who mark the candidate), and the pass's squared length.
-    room2 = FREE_SPACE_CAP * FREE_SPACE_CAP
     enemy = team.get_enemy_team()
     if enemy is not None:
-        nearest2, blockers, length2 = enemy.measure_pass_lane(holder, candidate, room2,
-                                                              LANE_WIDTH * LANE_WIDTH)
+        nearest2, blockers, length2 = enemy.measure_pass_lane(holder, candidate, ROOM2,
+                                                              LANE_WIDTH2)
     else:
         start = holder.get_position_2d()
         end = candidate.get_position_2d()
         span_x, span_y = end.x - start.x, end.y - start.y
-        nearest2, blockers = room2, 0
+        nearest2, blockers = ROOM2, 0
         length2 = span_x * span_x + span_y * span_y
 
+    # The limits are written out as min() and max() decide them (the first
+    # argument unless the second is smaller, or larger): the same numbers
+    # without a call each.
     free = nearest2 ** 0.5 / FREE_SPACE_CAP
-    goal = 1.0 - min(candidate.get_distance_to_enemy_goal() / COURT_LENGTH, 1.0)
+    way = candidate.get_distance_to_enemy_goal() / COURT_LENGTH
+    goal = 1.0 - (1.0 if 1.0 < way else way)
     length = length2 ** 0.5
-    short = 1.0 - max(0.0, min(1.0, (length - SAFE_PASS_LENGTH) /
-                                   (COURT_LENGTH - SAFE_PASS_LENGTH)))
+    over = (length - SAFE_PASS_LENGTH) / RISKY_LENGTH
+    over = over if over < 1.0 else 1.0
+    short = 1.0 - (over if over > 0.0 else 0.0)
     rating = FREE_SPACE_WEIGHT * free + GOAL_WEIGHT * goal + PASS_WEIGHT * short
     return rating - LANE_PENALTY * blockers

@@ -111,8 +111,7 @@ bool in_state(const TeamModel& team, const MatchState* state) {
 PlayerModel* ball_holder(const TeamModel& team) {
   BallModel* ball = team.get_ball();
   BallCollector* holder = ball ? ball->get_ball_holder() : nullptr;
-  if (holder && typeid(*holder) == typeid(PlayerModel)) return static_cast<PlayerModel*>(holder);
-  return dynamic_cast<PlayerModel*>(holder);
+  return as_player(holder);
 }
 
 float distance_2d_squared(const Ogre::Vector2& a, const Ogre::Vector2& b) {

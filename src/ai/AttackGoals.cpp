@@ -196,7 +196,7 @@ std::int32_t AttackerGoal::update(float dt) {
 
 void AttackerGoal::look() {
   BallModel* ball = owner_->get_ball();
-  PlayerModel* holder = ball ? dynamic_cast<PlayerModel*>(ball->get_ball_holder()) : nullptr;
+  PlayerModel* holder = ball ? as_player(ball->get_ball_holder()) : nullptr;
   const TeamModel* team = owner_->get_team();
   const Ogre::Vector2 at = owner_->get_position_2d();
   const bool deep = team && (team->get_side() == FS_LEFT ? at.y < -5.0f : at.y > 5.0f);

@@ -129,7 +129,7 @@ Ogre::Vector2 KeeperGoal::spot_for_ball(const PlayerModel& keeper, BallModel& ba
   const bool goal_at_plus = goal.y > 0.0f;
   const float inwards = goal_at_plus ? -1.0f : 1.0f;
   const Ogre::Vector2 arc = position_for_angle(ball_angle(b, goal), goal_at_plus);
-  const auto* holder = dynamic_cast<const PlayerModel*>(ball.get_ball_holder());
+  const PlayerModel* holder = as_player(ball.get_ball_holder());
   if (!holder) {
     const Ogre::Vector3 v3 = ball.get_velocity();
     const Ogre::Vector2 v(v3.x, v3.z);

@@ -306,7 +306,7 @@ void MatchModel::clock_step(float dt) {
 
 void MatchModel::count_possession(tMatchStatus& status, float g) {
   const IBallTeam* owner = ball_->get_ball_owner();
-  PlayerModel* holder = dynamic_cast<PlayerModel*>(ball_->get_ball_holder());
+  PlayerModel* holder = as_player(ball_->get_ball_holder());
   if (owner && owner == home_.get()) {
     status.home.possession_time += g;
     if (holder) {
@@ -340,7 +340,7 @@ void MatchModel::watch_crowd() {
   const bool visitor_watched =
       !setup_.visitor.controllers.empty() && setup_.home.controllers.empty();
   TeamModel* watched = visitor_watched ? visitor_.get() : home_.get();
-  PlayerModel* holder = dynamic_cast<PlayerModel*>(ball_->get_ball_holder());
+  PlayerModel* holder = as_player(ball_->get_ball_holder());
   const tTeamMatchStatus& block = visitor_watched ? status_.visitor : status_.home;
   if (holder && ball_->get_ball_owner() == watched &&
       (holder->get_position_2d().y >= 0.0f) != (watched->get_side() == FS_LEFT)) {

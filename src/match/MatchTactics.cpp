@@ -9,6 +9,8 @@
 #include "player/TacticalTeam.h"
 #include "player/TeamModel.h"
 
+#include <cstring>
+
 namespace ov {
 
 MatchTactics::MatchTactics(const MatchModel& match, const proto::DataModel& layout)
@@ -42,7 +44,7 @@ bind::ITacticalTeam* MatchTactics::get_ball_owner() const {
 
 bind::ITacticalPlayer* MatchTactics::get_ball_holder() const {
   BallModel* ball = match_.get_ball();
-  return ball ? tactical_of(dynamic_cast<PlayerModel*>(ball->get_ball_holder())) : nullptr;
+  return ball ? tactical_of(as_player(ball->get_ball_holder())) : nullptr;
 }
 
 bool MatchTactics::is_in_goal_area(int which, const Ogre::Vector2& point) const {
@@ -51,7 +53,17 @@ bool MatchTactics::is_in_goal_area(int which, const Ogre::Vector2& point) const 
 }
 
 int MatchTactics::find_zone_id(const Ogre::Vector2& point) const {
-  return zones_.find_zone_id(point);
+  std::uint32_t x = 0, y = 0;
+  std::memcpy(&x, &point.x, sizeof x);
+  std::memcpy(&y, &point.y, sizeof y);
+  const std::uint64_t bits = (std::uint64_t{x} << 32) | y;
+  tZoneOfPoint& slot = zone_of_point_[(x * 31u + y) % zone_of_point_.size()];
+  if (!slot.known || slot.bits != bits) {
+    slot.bits = bits;
+    slot.id = zones_.find_zone_id(point);
+    slot.known = true;
+  }
+  return slot.id;
 }
 
 Ogre::Vector2 MatchTactics::get_zone_centre(int id) const {

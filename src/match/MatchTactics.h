@@ -7,6 +7,9 @@
 #include "bind/TacticalParties.h"
 #include "engine/CourtZones.h"
 
+#include <array>
+#include <cstdint>
+
 namespace proto {
 class DataModel;
 }
@@ -35,6 +38,15 @@ class MatchTactics : public bind::ITacticalMatch {
  private:
   const MatchModel& match_;
   CourtZones zones_;
+  // The zones of the last points asked for, by their bits: a situation's
+  // roles ask for the same players' zones again and again within a tick,
+  // and a point's zone never changes.
+  struct tZoneOfPoint {
+    std::uint64_t bits = 0;
+    int id = 0;
+    bool known = false;
+  };
+  mutable std::array<tZoneOfPoint, 32> zone_of_point_{};
 };
 
 }  // namespace ov

@@ -118,8 +118,32 @@ bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ba
   return way_of(ball, way) && is_near_flight(player, way);
 }
 
+namespace {
+
+// The squared distance across the floor (x and z) from the point to the
+// segment, in double arithmetic; no number when a coordinate is none.
+double floor_distance_squared(const Ogre::Vector3& point, const Ogre::Vector3& a,
+                              const Ogre::Vector3& b) {
+  const double ax = a.x, az = a.z;
+  const double sx = double{b.x} - ax, sz = double{b.z} - az;
+  const double px = double{point.x} - ax, pz = double{point.z} - az;
+  const double length2 = sx * sx + sz * sz;
+  double t = length2 > 0.0 ? (px * sx + pz * sz) / length2 : 0.0;
+  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+  const double dx = px - sx * t, dz = pz - sz * t;
+  return dx * dx + dz * dz;
+}
+
+}  // namespace
+
 bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, const tWay& way) {
   const Ogre::Vector3 p = player.get_position();
+  // No two points of the axis and the flight are nearer than their places
+  // on the floor: a player farther than that across the floor, by a margin
+  // far beyond the rounding of the test below, is not near (most players
+  // for most flights).
+  constexpr double FAR = NEAR_DISTANCE + 0.01;
+  if (floor_distance_squared(p, way.from, way.flight_end) > FAR * FAR) return false;
   return segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f), p + Ogre::Vector3(0.0f, 1.5f, 0.0f),
                           way.from, way.flight_end) < NEAR_DISTANCE;
 }

@@ -1,6 +1,8 @@
 #include "player/PlayerCollision.h"
 
 #include "common/Exceptions.h"
+#include "movement/PoseMath.h"
+#include "player/MatrixMath.h"
 
 #include <OgreHardwareBuffer.h>
 #include <OgreMesh.h>
@@ -263,9 +265,10 @@ void PlayerCollision::compute_bone_transforms(const qomgal::tPose& pose) {
       } else {
         const qomgal::tTransform& parent = posed_[bones_.parents[b]];
         const Ogre::Vector3 v = binding.position + pose.bone_positions[b - 1];
-        const Ogre::Quaternion q = binding.orientation * pose.bone_orientations[b - 1];
-        posed_[b] =
-            qomgal::tTransform(parent.position + parent.orientation * v, parent.orientation * q);
+        const Ogre::Quaternion q =
+            movement::multiply(binding.orientation, pose.bone_orientations[b - 1]);
+        posed_[b] = qomgal::tTransform(parent.position + movement::rotate(parent.orientation, v),
+                                       movement::multiply(parent.orientation, q));
       }
       done[b] = true;
     }
@@ -281,10 +284,11 @@ void PlayerCollision::pose(const qomgal::tPose& pose) {
 void PlayerCollision::set_pose(const qomgal::tPose& pose) {
   compute_bone_transforms(pose);
   for (int h = 0; h < bone_count_; ++h) {
-    const Ogre::Quaternion q = posed_[h].orientation * inverse_bindings_[h].orientation;
+    const Ogre::Quaternion q =
+        movement::multiply(posed_[h].orientation, inverse_bindings_[h].orientation);
     q.ToRotationMatrix(skin_rotation_[h]);
     skin_translation_[h] =
-        posed_[h].position + posed_[h].orientation * inverse_bindings_[h].position;
+        posed_[h].position + movement::rotate(posed_[h].orientation, inverse_bindings_[h].position);
   }
 }
 
@@ -324,7 +328,7 @@ void PlayerCollision::compute_placement_matrices() {
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) scaled[r][c] = turn_[r][c] * scale_[c];
   for (int h = 0; h < bone_count_; ++h) {
-    point_matrix_[h] = scaled * skin_rotation_[h];
+    point_matrix_[h] = matrix_product(scaled, skin_rotation_[h]);
     normal_owed_[h] = true;
     offset_[h] = scaled * skin_translation_[h] + position_;
   }
@@ -332,7 +336,7 @@ void PlayerCollision::compute_placement_matrices() {
 
 const Ogre::Matrix3& PlayerCollision::normal_matrix(int bone) const {
   if (normal_owed_[bone]) {
-    normal_matrix_[bone] = turn_ * skin_rotation_[bone];
+    normal_matrix_[bone] = matrix_product(turn_, skin_rotation_[bone]);
     normal_owed_[bone] = false;
   }
   return normal_matrix_[bone];

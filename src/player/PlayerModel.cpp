@@ -170,7 +170,7 @@ void PlayerModel::limit_separation_push(float dt) {
 
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
-  collision_partner_ = dynamic_cast<PlayerModel*>(partner);
+  collision_partner_ = as_player(partner);
   if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }
 
@@ -375,24 +375,26 @@ const tMatchTunables& PlayerModel::get_tunables() const {
 }
 
 void PlayerModel::update_stamina(float dt) {
-  const db::PlayerEntry& entry = get_entry();
-  const tMatchTunables& tunables = get_tunables();
-  const float regeneration = static_cast<float>(entry.get_status_values().regeneration());
+  // The entry's values and the tunables are looked up only where they count.
+  const auto regeneration = [this] {
+    return static_cast<float>(get_entry().get_status_values().regeneration());
+  };
   if (presence_ == PRESENCE_ON_COURT) {
     const float speed = motion_->get_floor_velocity().length();
     if (speed > 5.5f) {
-      stamina_ -= tunables.stamina_deduct_sprint_per_second * dt;
+      stamina_ -= get_tunables().stamina_deduct_sprint_per_second * dt;
     } else if (speed > 0.1f) {
-      stamina_ -= tunables.stamina_deduct_run_per_second * dt;
-    } else if (regeneration >= 50.0f) {
+      stamina_ -= get_tunables().stamina_deduct_run_per_second * dt;
+    } else if (const float r = regeneration(); r >= 50.0f) {
+      const tMatchTunables& tunables = get_tunables();
       const float low = tunables.idle_stamina_gain_per_second_min;
       const float high = tunables.idle_stamina_gain_per_second_max;
-      stamina_ += (low + (high - low) * (regeneration - 50.0f) / 50.0f) * dt;
+      stamina_ += (low + (high - low) * (r - 50.0f) / 50.0f) * dt;
     }
     if (stamina_ < 0.0f) stamina_ = 0.0f;
   } else if (presence_ == PRESENCE_BENCH) {
-    stamina_ += regeneration / 100.0f * 1.5f * dt;
-    const float most = static_cast<float>(entry.get_status_values().stamina());
+    stamina_ += regeneration() / 100.0f * 1.5f * dt;
+    const float most = static_cast<float>(get_entry().get_status_values().stamina());
     if (stamina_ > most) stamina_ = most;
   }
 }

@@ -24,6 +24,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 class btCapsuleShape;
 namespace qapf {
@@ -256,5 +258,17 @@ class PlayerModel : public BallCollector,
   int presence_ = PRESENCE_NONE;
   float stamina_ = 0.0f;  // units of the entry's stamina value
 };
+
+// The player a ball's holder, toucher or a contact's partner is; null when
+// it is none. Nearly always it is a PlayerModel itself: a type comparison
+// finds it before any cross cast.
+template <class M>
+auto as_player(M* model)
+    -> std::conditional_t<std::is_const_v<M>, const PlayerModel*, PlayerModel*> {
+  using P = std::conditional_t<std::is_const_v<M>, const PlayerModel, PlayerModel>;
+  if (!model) return nullptr;
+  if (typeid(*model) == typeid(PlayerModel)) return static_cast<P*>(model);
+  return dynamic_cast<P*>(model);
+}
 
 }  // namespace ov

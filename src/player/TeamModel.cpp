@@ -509,7 +509,7 @@ const TeamModel::PlayerList& TeamModel::sort_field_players_along(const Ogre::Vec
 }
 
 PlayerModel* TeamModel::get_best_pass_partner(bool accept_negative) {
-  PlayerModel* holder = ball_ ? dynamic_cast<PlayerModel*>(ball_->get_ball_holder()) : nullptr;
+  PlayerModel* holder = ball_ ? as_player(ball_->get_ball_holder()) : nullptr;
   if (!holder) return nullptr;
   // One rating per field player, however many there are.
   ratings_.resize(field_players_.size());

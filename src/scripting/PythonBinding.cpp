@@ -169,9 +169,11 @@ class PythonBinding::StreamScope {
     return saved;
   }
 
+  // Whatever the name holds now (the binding's stream, or one its script
+  // put there) gives way to the saved one: set without looking first.
   void restore(PyObject* key, const bp::object& saved) const {
     if (!slots_.dict || !key) return;
-    put(key, current(key), saved.ptr());
+    if (PyDict_SetItem(slots_.dict, key, saved.ptr()) != 0) PyErr_Clear();
   }
 
   const tSlots& slots_;

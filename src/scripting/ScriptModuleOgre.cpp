@@ -7,6 +7,8 @@
 
 #include <boost/python.hpp>
 
+#include "scripting/ScriptFastMethods.h"
+
 #include <OgreMath.h>
 #include <OgreQuaternion.h>
 #include <OgreRay.h>
@@ -20,6 +22,8 @@ using Ogre::Radian;
 using Ogre::Ray;
 using Ogre::Vector2;
 using Ogre::Vector3;
+
+namespace fast = ov::bind::fast;
 
 namespace {
 
@@ -166,13 +170,35 @@ void register_vector3() {
   def_vector_operators<Vector3>(cls);
 }
 
+// A Vector2's x and y are read many times a tick by the pass rating: they
+// are the interpreter's own attributes (ScriptFastMethods.h), read and
+// written like the engine's floats.
+template <std::size_t part>
+PyObject* get_part(PyObject* self, void*) {
+  return fast::guard([&] { return fast::result(fast::held<Vector2>(self)[part]); });
+}
+
+template <std::size_t part>
+int set_part(PyObject* self, PyObject* value, void*) {
+  const PyObject* done = fast::guard([&]() -> PyObject* {
+    if (!value) {
+      PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
+      bp::throw_error_already_set();
+    }
+    fast::held<Vector2>(self)[part] = static_cast<float>(fast::number_argument(value));
+    return Py_None;
+  });
+  return done ? 0 : -1;
+}
+
 void register_vector2() {
+  static PyGetSetDef parts[] = {
+      {"x", &get_part<0>, &set_part<0>, nullptr, nullptr},
+      {"y", &get_part<1>, &set_part<1>, nullptr, nullptr},
+  };
   bp::class_<Vector2> cls("Vector2", bp::init<float, float>());
+  for (PyGetSetDef& part : parts) fast::set_attribute(cls, part);
   cls.def("__init__", bp::make_constructor(&new_zero_vector<Vector2>))
-      .add_property(
-          "x", +[](const Vector2& v) { return v.x; }, +[](Vector2& v, float x) { v.x = x; })
-      .add_property(
-          "y", +[](const Vector2& v) { return v.y; }, +[](Vector2& v, float y) { v.y = y; })
       .add_static_property(
           "UNIT_X", +[] { return Vector2::UNIT_X; })
       .add_static_property(

@@ -16,6 +16,7 @@
 #include "player/TeamModel.h"
 #include "scripting/BallView.h"
 #include "scripting/CameraState.h"
+#include "scripting/ScriptFastMethods.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptPlayerList.h"
 
@@ -213,45 +214,6 @@ void register_models() {
             }
             return positions;
           })
-      // For a pass from the holder to the candidate, over the field players
-      // as get_field_positions_2d lists them: the smallest squared distance
-      // to the candidate, starting from room2; how many stand within the
-      // squared lane width of the way (not those that near its end); and
-      // the pass's squared length. The pass rating's walk over the
-      // opponents, in the script's double arithmetic and order, so its
-      // figures are the same as when the script walked them itself.
-      .def(
-          "measure_pass_lane",
-          +[](const tTeamRef& r, const tPlayerRef& holder, const tPlayerRef& candidate,
-              double room2, double lane_width2) {
-            const Ogre::Vector2 from = player_of(holder).get_position_2d();
-            const Ogre::Vector2 to = player_of(candidate).get_position_2d();
-            const double hx = static_cast<double>(from.x);
-            const double hy = static_cast<double>(from.y);
-            const double cx = static_cast<double>(to.x);
-            const double cy = static_cast<double>(to.y);
-            const double span_x = cx - hx;
-            const double span_y = cy - hy;
-            const double length2 = span_x * span_x + span_y * span_y;
-            double nearest2 = room2;
-            int blockers = 0;
-            for (PlayerModel* player : team_of(r).get_field_players()) {
-              const Ogre::Vector2 p = player->get_position_2d();
-              const double ox = static_cast<double>(p.x);
-              const double oy = static_cast<double>(p.y);
-              const double dx = ox - cx;
-              const double dy = oy - cy;
-              const double d2 = dx * dx + dy * dy;
-              if (d2 < nearest2) nearest2 = d2;
-              if (d2 < lane_width2 || length2 <= 1e-9) continue;
-              double t = ((ox - hx) * span_x + (oy - hy) * span_y) / length2;
-              t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-              const double lx = ox - (hx + span_x * t);
-              const double ly = oy - (hy + span_y * t);
-              if (lx * lx + ly * ly < lane_width2) ++blockers;
-            }
-            return bp::make_tuple(nearest2, blockers, length2);
-          })
       // The same with the keeper last: everybody of the team on the court.
       .def(
           "get_court_positions_2d",
@@ -269,10 +231,8 @@ void register_models() {
             return positions;
           })
       .def(
-          "get_match", +[](const tTeamRef& r) { return to_script(team_of(r).get_match()); })
-      .def(
-          "get_enemy_team",
-          +[](const tTeamRef& r) { return to_script(team_of(r).get_enemy_team()); });
+          "get_match", +[](const tTeamRef& r) { return to_script(team_of(r).get_match()); });
+  // get_enemy_team and measure_pass_lane: set_rating_methods.
 
   bp::class_<tPhysicalModelRef, bp::bases<tModelRef>>("PhysicalModel", bp::no_init)
       .def(
@@ -309,11 +269,9 @@ void register_models() {
           "get_time_without_ball",
           +[](const tBallCollectorRef& r) { return collector_of(r).get_time_without_ball(); });
 
+  // get_position_2d (again on the class itself), get_team and
+  // get_distance_to_enemy_goal: set_rating_methods.
   bp::class_<tPlayerRef, bp::bases<tBallCollectorRef>>("Player", bp::no_init)
-      // The position again on the class itself: found without a search
-      // through the bases, which the rating calls feel.
-      .def(
-          "get_position_2d", +[](const tPlayerRef& r) { return player_of(r).get_position_2d(); })
       .def(
           "get_own_goal",
           +[](const tPlayerRef& r) { return model_object(player_of(r).get_own_goal()); })
@@ -321,15 +279,10 @@ void register_models() {
           "get_enemy_goal",
           +[](const tPlayerRef& r) { return model_object(player_of(r).get_enemy_goal()); })
       .def(
-          "get_team", +[](const tPlayerRef& r) { return to_script(player_of(r).get_team()); })
-      .def(
           "get_side", +[](const tPlayerRef& r) { return player_of(r).get_side(); })
       .def(
           "get_distance_to_own_goal",
           +[](const tPlayerRef& r) { return player_of(r).get_distance_to_own_goal(); })
-      .def(
-          "get_distance_to_enemy_goal",
-          +[](const tPlayerRef& r) { return player_of(r).get_distance_to_enemy_goal(); })
       .def(
           "get_angle_to_point",
           +[](const tPlayerRef& r, const Ogre::Vector2& point) {
@@ -357,6 +310,121 @@ void register_models() {
             if (capacity <= 0.0f) return 1.0f;
             return std::clamp(player.get_stamina() / capacity, 0.0f, 1.0f);
           });
+}
+
+// --- the pass rating's methods -----------------------------------------------
+// The rating asks these several times a call, many calls a tick: they are
+// the interpreter's own functions (ScriptFastMethods.h).
+
+PyTypeObject* g_player_class = nullptr;
+
+// The reference a Team or Player object holds: the script object's own one
+// when to_script made it, else as Boost.Python finds it (a TypeError when
+// the object is none of the class).
+template <class R>
+const R& ref_of(PyObject* object, PyTypeObject* cls) {
+  if (PyObject_TypeCheck(object, cls))
+    if (const tScriptRef* ref = find_script_ref(object)) return static_cast<const R&>(*ref);
+  return fast::held<R>(object);
+}
+
+PlayerModel& player_argument(PyObject* object) {
+  return player_of(ref_of<tPlayerRef>(object, g_player_class));
+}
+
+// The method's self: the interpreter has checked its class.
+PlayerModel& self_player(PyObject* self) {
+  return player_of(ref_of<tPlayerRef>(self, Py_TYPE(self)));
+}
+
+TeamModel& self_team(PyObject* self) {
+  return team_of(ref_of<tTeamRef>(self, Py_TYPE(self)));
+}
+
+PyObject* player_get_position_2d(PyObject* self, PyObject*) {
+  return fast::guard([&] { return fast::result(bp::object(self_player(self).get_position_2d())); });
+}
+
+PyObject* player_get_team(PyObject* self, PyObject*) {
+  return fast::guard([&] { return fast::result(to_script(self_player(self).get_team())); });
+}
+
+PyObject* player_get_distance_to_enemy_goal(PyObject* self, PyObject*) {
+  return fast::guard([&] { return fast::result(self_player(self).get_distance_to_enemy_goal()); });
+}
+
+PyObject* team_get_enemy_team(PyObject* self, PyObject*) {
+  return fast::guard([&] { return fast::result(to_script(self_team(self).get_enemy_team())); });
+}
+
+// For a pass from the holder to the candidate, over the field players as
+// get_field_positions_2d lists them: the smallest squared distance to the
+// candidate, starting from room2; how many stand within the squared lane
+// width of the way (not those that near its end); and the pass's squared
+// length. The pass rating's walk over the opponents, in the script's
+// double arithmetic and order, so its figures are the same as when the
+// script walked them itself.
+bp::tuple measure_pass_lane(const TeamModel& team, PlayerModel& holder, PlayerModel& candidate,
+                            double room2, double lane_width2) {
+  const Ogre::Vector2 from = holder.get_position_2d();
+  const Ogre::Vector2 to = candidate.get_position_2d();
+  const double hx = static_cast<double>(from.x);
+  const double hy = static_cast<double>(from.y);
+  const double cx = static_cast<double>(to.x);
+  const double cy = static_cast<double>(to.y);
+  const double span_x = cx - hx;
+  const double span_y = cy - hy;
+  const double length2 = span_x * span_x + span_y * span_y;
+  double nearest2 = room2;
+  int blockers = 0;
+  for (PlayerModel* player : team.get_field_players()) {
+    const Ogre::Vector2 p = player->get_position_2d();
+    const double ox = static_cast<double>(p.x);
+    const double oy = static_cast<double>(p.y);
+    const double dx = ox - cx;
+    const double dy = oy - cy;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 < nearest2) nearest2 = d2;
+    if (d2 < lane_width2 || length2 <= 1e-9) continue;
+    double t = ((ox - hx) * span_x + (oy - hy) * span_y) / length2;
+    t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    const double lx = ox - (hx + span_x * t);
+    const double ly = oy - (hy + span_y * t);
+    if (lx * lx + ly * ly < lane_width2) ++blockers;
+  }
+  return bp::make_tuple(nearest2, blockers, length2);
+}
+
+PyObject* team_measure_pass_lane(PyObject* self, PyObject* const* args, Py_ssize_t count) {
+  return fast::guard([&] {
+    if (count != 4) {
+      PyErr_Format(PyExc_TypeError, "measure_pass_lane() takes 4 arguments (%zd given)", count);
+      bp::throw_error_already_set();
+    }
+    const TeamModel& team = self_team(self);
+    PlayerModel& holder = player_argument(args[0]);
+    PlayerModel& candidate = player_argument(args[1]);
+    return fast::result(measure_pass_lane(team, holder, candidate, fast::number_argument(args[2]),
+                                          fast::number_argument(args[3])));
+  });
+}
+
+void set_rating_methods() {
+  static PyMethodDef player_methods[] = {
+      {"get_position_2d", &player_get_position_2d, METH_NOARGS, nullptr},
+      {"get_team", &player_get_team, METH_NOARGS, nullptr},
+      {"get_distance_to_enemy_goal", &player_get_distance_to_enemy_goal, METH_NOARGS, nullptr},
+  };
+  static PyMethodDef team_methods[] = {
+      {"get_enemy_team", &team_get_enemy_team, METH_NOARGS, nullptr},
+      {"measure_pass_lane", fast::as_method(&team_measure_pass_lane), METH_FASTCALL, nullptr},
+  };
+  const bp::object module = bp::scope();
+  const bp::object player = module.attr("Player");
+  const bp::object team = module.attr("Team");
+  g_player_class = reinterpret_cast<PyTypeObject*>(player.ptr());
+  for (PyMethodDef& method : player_methods) fast::set_method(player, method);
+  for (PyMethodDef& method : team_methods) fast::set_method(team, method);
 }
 
 // --- tPosition, ball view -------------------------------------------------------
@@ -426,5 +494,6 @@ BOOST_PYTHON_MODULE(ov) {
   register_camera_state();
   register_goal_field_match();
   register_models();
+  set_rating_methods();
   register_position_and_view();
 }

@@ -62,6 +62,12 @@ std::unordered_map<tKey, tEntry, tKeyHash>& registry() {
   return *entries;
 }
 
+// The registry's script objects by their address, for find_script_ref.
+std::unordered_map<const PyObject*, tScriptRef*>& refs_by_object() {
+  static auto* refs = new std::unordered_map<const PyObject*, tScriptRef*>();
+  return *refs;
+}
+
 const PythonBinding* g_calling_binding = nullptr;
 bool g_camera_call = false;
 
@@ -83,6 +89,7 @@ bp::object find_or_make(const void* object, eRefKind kind, Fill fill) {
   bp::object made(value);
   R& held = bp::extract<R&>(made)();
   entries.emplace(key, tEntry{made, &held});
+  refs_by_object().emplace(made.ptr(), &held);
   return made;
 }
 
@@ -133,8 +140,15 @@ void release_script_objects(const PythonBinding* owner) {
       continue;
     }
     it->second.ref->valid = false;
+    refs_by_object().erase(it->second.object.ptr());
     it = entries.erase(it);
   }
+}
+
+tScriptRef* find_script_ref(const PyObject* object) {
+  const auto& refs = refs_by_object();
+  const auto found = refs.find(object);
+  return found != refs.end() ? found->second : nullptr;
 }
 
 int count_script_objects(const PythonBinding* owner) {

@@ -55,6 +55,9 @@ boost::python::object to_script(const IBallView* view);
 // Cuts loose every script object handed out by the binding (null: those
 // handed out outside any binding's call).
 void release_script_objects(const PythonBinding* owner);
+// What the script object refers to when it is one that to_script handed
+// out and that is not cut loose; null otherwise.
+tScriptRef* find_script_ref(const PyObject* object);
 // Number of script objects held for the binding.
 int count_script_objects(const PythonBinding* owner);
 

@@ -163,6 +163,11 @@ double thread_cpu_seconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+TimingRecord::TimingRecord() : spool_(std::tmpfile()) {
+  block_.reserve(BLOCK);
+  spool_failed_ = spool_ == nullptr;
+}
+
 TimingRecord::~TimingRecord() {
   if (spool_) std::fclose(spool_);
 }
@@ -170,9 +175,7 @@ TimingRecord::~TimingRecord() {
 void TimingRecord::add(float counter, float seconds) {
   block_.push_back({counter, seconds});
   if (block_.size() < BLOCK || spool_failed_) return;
-  if (!spool_) spool_ = std::tmpfile();
-  if (spool_ &&
-      std::fwrite(block_.data(), sizeof(tTimingSample), block_.size(), spool_) == block_.size()) {
+  if (std::fwrite(block_.data(), sizeof(tTimingSample), block_.size(), spool_) == block_.size()) {
     spooled_ += block_.size();
     block_.clear();
     return;
@@ -180,10 +183,8 @@ void TimingRecord::add(float counter, float seconds) {
   // No scratch room: what was written of this block is dropped from the
   // file and every later sample stays in memory.
   spool_failed_ = true;
-  if (spool_) {
-    std::clearerr(spool_);
-    std::fseek(spool_, static_cast<long>(spooled_ * sizeof(tTimingSample)), SEEK_SET);
-  }
+  std::clearerr(spool_);
+  std::fseek(spool_, static_cast<long>(spooled_ * sizeof(tTimingSample)), SEEK_SET);
 }
 
 std::string TimingRecord::to_csv() const {

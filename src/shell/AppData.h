@@ -105,12 +105,13 @@ class FrameCpuRecord {
 double thread_cpu_seconds();
 
 // Every sample of the run, in order. The samples of a long session do not
-// stay in memory: full blocks of 4,096 go to an unnamed scratch file (gone
-// with the process) and come back when the record is written out. Should
-// the scratch file fail, they stay in memory.
+// stay in memory: full blocks of 4,096 go to an unnamed scratch file (made
+// with the record, so that the process's open files stay as they are, and
+// gone with the process) and come back when the record is written out.
+// Without a scratch file they stay in memory.
 class TimingRecord {
  public:
-  TimingRecord() { block_.reserve(BLOCK); }
+  TimingRecord();
   ~TimingRecord();
   TimingRecord(const TimingRecord&) = delete;
   TimingRecord& operator=(const TimingRecord&) = delete;

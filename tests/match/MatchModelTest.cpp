@@ -9,6 +9,7 @@
 #include "action/ActionMatch.h"
 #include "data/PlayerEntry.h"
 #include "data/TeamEntry.h"
+#include "engine/CourtZones.h"
 #include "engine/RecordHelper.h"
 #include "match/ModelClasses.h"
 #include "player/FansModel.h"
@@ -669,4 +670,20 @@ TEST(MatchModel, ReadsAsATacticalMatchForTheBindings) {
   const Ogre::Vector2 centre = tactics.get_zone_centre(zone);
   EXPECT_GT(centre.y, 14.0f) << "the goal area's centre lies before the goal at z = +20";
   EXPECT_EQ(tactics.get_zone_centre(0), Ogre::Vector2::ZERO);
+
+  // Asked again and again, in any order, a point's zone is the layout's.
+  ASSERT_NE(f.match.get_stadium(), nullptr);
+  const ov::CourtZones zones(f.match.get_stadium()->get_layout());
+  std::vector<Ogre::Vector2> points = {{0.0f, 0.0f}, {-0.0f, 0.0f}, {0.0f, -0.0f}};
+  for (float x = -11.0f; x <= 11.0f; x += 1.375f)
+    for (float z = -21.0f; z <= 21.0f; z += 0.875f) points.emplace_back(x, z);
+  int zoned = 0;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Ogre::Vector2& p = points[round == 1 ? points.size() - 1 - i : i];
+      const int want = zones.find_zone_id(p);
+      EXPECT_EQ(tactics.find_zone_id(p), want) << p << " in round " << round;
+      zoned += want > 0 ? 1 : 0;
+    }
+  EXPECT_GT(zoned, static_cast<int>(points.size())) << "most points lie in a zone";
 }

@@ -305,6 +305,39 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
       1e-6f);
 }
 
+TEST_F(PlayerBody, TheCoarseTestIsTheAxisDistanceToTheFlight) {
+  // Flights passing the axis at about the near distance, along the floor,
+  // across it, falling straight down and lying still: the coarse test says
+  // what the distance between the axis and the flight says.
+  const Ogre::Vector3 velocities[] = {
+      {0.0f, 0.0f, 15.0f}, {9.0f, 0.0f, 9.0f}, {0.0f, -6.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+  const float besides[] = {1.5f, 1.99f, 1.999f, 2.0f, 2.001f, 2.005f, 2.009f, 2.011f, 2.02f, 2.5f};
+  int near = 0, far = 0;
+  for (const Ogre::Vector3& velocity : velocities)
+    for (float beside : besides) {
+      const Ogre::Vector3 side =
+          velocity.x != 0.0f ? Ogre::Vector3(beside, 0.0f, -beside) * (1.0f / std::sqrt(2.0f))
+                             : Ogre::Vector3(beside, 0.0f, 0.0f);
+      shoot(side + Ogre::Vector3(0.0f, 1.0f, 0.0f) - velocity * 0.4f, velocity);
+      game_->run(1);
+      ov::BallModel& ball = *game_->ball;
+      const Ogre::Vector3 from = ball.get_previous_position();
+      const Ogre::Vector3 way = ball.get_position() - from;
+      const float length = way.length();
+      const Ogre::Vector3 end = length > 0.0f ? from + way * (200.0f / length) : from;
+      const Ogre::Vector3 p = player_->get_position();
+      const bool want =
+          PlayerBallCollisionModel::segment_distance(p + Ogre::Vector3(0.0f, 0.5f, 0.0f),
+                                                     p + Ogre::Vector3(0.0f, 1.5f, 0.0f), from,
+                                                     end) < PlayerBallCollisionModel::NEAR_DISTANCE;
+      EXPECT_EQ(PlayerBallCollisionModel::is_near_flight(*player_, ball), want)
+          << beside << " beside a flight of " << velocity;
+      (want ? near : far) += 1;
+    }
+  EXPECT_GT(near, 8);
+  EXPECT_GT(far, 8);
+}
+
 TEST_F(PlayerBody, SkinnedAtMostOncePerPlayerAndTick) {
   shoot(Ogre::Vector3(0.5f, 1.0f, -6.0f), Ogre::Vector3(0.0f, 0.0f, 10.0f));
   const std::uint64_t before = body_->get_placement_count();

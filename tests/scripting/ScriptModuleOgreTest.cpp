@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
         tMathCase{"ComponentsAreWritable",
                   "v = ogre.Vector3(); v.x = 1; v.y = 2; v.z = 3\nw = ogre.Vector2(); w.y = 5\n"
                   "result = vec(v) == (1, 2, 3) and w.y == 5"},
+        tMathCase{"Vector2PartsAreFloatsAndTakeOnlyNumbers",
+                  "class Sub(ogre.Vector2):\n    pass\n"
+                  "w = ogre.Vector2(1, 2); s = Sub(3, 4); w.x = 7; s.y = 0.1\n"
+                  "refused = 0\n"
+                  "for bad in ('w.x = \"a\"', 'w.y = None', 'del w.x'):\n"
+                  "    try:\n        exec(bad)\n"
+                  "    except (TypeError, AttributeError):\n        refused += 1\n"
+                  "result = (refused == 3 and (w.x, w.y) == (7, 2) and type(w.x) is float\n"
+                  "          and s.x == 3 and s.y != 0.1 and abs(s.y - 0.1) < 1e-7)"},
         tMathCase{"UnitVectorsAreReadOnlyCopies",
                   "u = ogre.Vector3.UNIT_X\nu.x = 7\ntry:\n    ogre.Vector3.UNIT_X = u\n    "
                   "assigned = True\n"

@@ -120,6 +120,35 @@ TEST_F(OvModuleTest, BallTeamsAndPlayers) {
             "first.get_match().get_field() is field"));
 }
 
+TEST_F(OvModuleTest, RatingMethodsRefuseWrongArguments) {
+  struct tRefusal {
+    const char* code;
+    const char* error;
+  };
+  for (const tRefusal& refusal : {
+           tRefusal{"home.measure_pass_lane(first, home, 16.0, 1.0)", "TypeError"},
+           tRefusal{"home.measure_pass_lane(first, None, 16.0, 1.0)", "TypeError"},
+           tRefusal{"home.measure_pass_lane(first, first, 16.0)", "TypeError"},
+           tRefusal{"home.measure_pass_lane(first, first, 16.0, 1.0, 2.0)", "TypeError"},
+           tRefusal{"home.measure_pass_lane(first, first, '16', 1.0)", "TypeError"},
+           tRefusal{"home.measure_pass_lane(first, first, 16.0, room2=1.0)", "TypeError"},
+           tRefusal{"ov.Player.get_team(home)", "TypeError"},
+           tRefusal{"ov.Team.get_enemy_team(first)", "TypeError"},
+           tRefusal{"ov.Player.get_position_2d(ball)", "TypeError"},
+           tRefusal{"first.get_team(home)", "TypeError"},
+           tRefusal{"first.get_distance_to_enemy_goal(1)", "TypeError"},
+       }) {
+    EXPECT_TRUE(check(std::string("try:\n    ") + refusal.code + "\n    result = False\nexcept " +
+                      refusal.error + ":\n    result = True"))
+        << refusal.code;
+  }
+  // Whole numbers are numbers too.
+  EXPECT_TRUE(
+      check("a = home.measure_pass_lane(first, first, 16, 1)\n"
+            "b = home.measure_pass_lane(first, first, 16.0, 1.0)\n"
+            "result = a == b and isinstance(a[1], int)"));
+}
+
 TEST_F(OvModuleTest, PlayerListsAreReadOnlyCopies) {
   const auto count = game_->home->get_players().size();
   EXPECT_TRUE(
@@ -192,14 +221,17 @@ TEST_F(OvModuleTest, APlayerKeptAfterItsMatchEndedRaisesAClearError) {
   EXPECT_GT(ov::bind::count_script_objects(&binding_), 0);
   binding_.reload();  // the match of those objects is over
   EXPECT_EQ(ov::bind::count_script_objects(&binding_), 0);
-  try {
-    stale.attr("get_position")();
-    ADD_FAILURE() << "a kept player still answers";
-  } catch (const bp::error_already_set&) {
-    EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_ReferenceError));
-    const std::string text = ov::bind::PythonInterpreter::take_error_text();
-    EXPECT_NE(text.find("this Player belongs to a match that has ended"), std::string::npos)
-        << text;
+  for (const char* method :
+       {"get_position", "get_position_2d", "get_team", "get_distance_to_enemy_goal"}) {
+    try {
+      stale.attr(method)();
+      ADD_FAILURE() << "a kept player still answers " << method;
+    } catch (const bp::error_already_set&) {
+      EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_ReferenceError)) << method;
+      const std::string text = ov::bind::PythonInterpreter::take_error_text();
+      EXPECT_NE(text.find("this Player belongs to a match that has ended"), std::string::npos)
+          << text;
+    }
   }
 }
 
