@@ -3,6 +3,7 @@
 #include <OgreException.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -73,7 +74,7 @@ AnimationTrack::AnimationTrack(const std::string& name_, std::size_t frame_count
                 "qomgal::AnimationTrack");
 }
 
-void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const {
+inline void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t) const {
   // Frame position modulo the frame count, always in [0, N): negative and
   // huge times wrap like any other, and frame and fraction come from the
   // same number, so t stays within [0, 1].
@@ -83,7 +84,8 @@ void AnimationTrack::locate(float time, std::size_t& a, std::size_t& b, float& t
   double u = at >= 0.0 && at < n ? at : std::fmod(at, n);
   if (!(u >= 0.0)) u = std::isnan(u) ? 0.0 : u + n;
   if (u >= n) u = 0.0;
-  const double whole = std::floor(u);
+  // u is at least 0: its whole part is its floor.
+  const double whole = static_cast<double>(static_cast<std::int64_t>(u));
   a = static_cast<std::size_t>(whole);
   if (a >= poses.size()) a = poses.size() - 1;
   b = a + 1 == poses.size() ? 0 : a + 1;
@@ -117,45 +119,93 @@ void AnimationTrack::sample_bones(float time, const std::uint8_t* elements, std:
 
 void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
                                bool onto_binding, tPose& out) const {
-  std::size_t a, b;
-  float t;
-  locate(time, a, b, t);
-  const tPose& p = poses[a];
-  const tPose& q = poses[b];
-  const float s = 1.0f - t;
+  const tClipAt clip{this, time, w};
+  add_clip_bones(&clip, 1, elements, count, onto_binding, out);
+}
+
+void AnimationTrack::add_clip_bones(const tClipAt* clips, std::size_t clip_count,
+                                    const std::uint8_t* elements, std::size_t count,
+                                    bool onto_binding, tPose& out) {
+  // The frames of a few clips at once; more clips go on in further passes.
+  constexpr std::size_t PASS = 8;
+  for (std::size_t c0 = 0; c0 < clip_count; c0 += PASS)
+    add_pass(clips + c0, std::min(PASS, clip_count - c0), elements, count, onto_binding && c0 == 0,
+             out);
+}
+
+[[gnu::always_inline]] inline void AnimationTrack::add_pass(const tClipAt* clips,
+                                                            std::size_t clip_count,
+                                                            const std::uint8_t* elements,
+                                                            std::size_t count, bool onto_binding,
+                                                            tPose& out) {
+  // Each clip's two frames around its time, the position t between them
+  // and the weight.
+  struct tFrames {
+    const tPose* p;
+    const tPose* q;
+    float t, s, w;
+#if defined(__SSE2__)
+    __m128 tt, ss, ww;
+#endif
+  };
+  std::array<tFrames, 8> frames;
+  for (std::size_t c = 0; c < clip_count; ++c) {
+    const AnimationTrack& track = *clips[c].track;
+    std::size_t a, b;
+    float t;
+    track.locate(clips[c].time, a, b, t);
+    tFrames& f = frames[c];
+    f.p = &track.poses[a];
+    f.q = &track.poses[b];
+    f.t = t;
+    f.s = 1.0f - t;
+    f.w = clips[c].weight;
+#if defined(__SSE2__)
+    f.tt = _mm_set1_ps(f.t);
+    f.ss = _mm_set1_ps(f.s);
+    f.ww = _mm_set1_ps(f.w);
+#endif
+  }
+  // The offsets of one element: the first clip onto the binding pose (0
+  // plus its share) or onto the pose, each further clip onto the sum.
 #if defined(__SSE2__)
   // x, y and z in three lanes: each with the same operations as below.
-  const __m128 ss = _mm_set1_ps(s), ts = _mm_set1_ps(t), ws = _mm_set1_ps(w);
   auto load3 = [](const Ogre::Vector3& v) {
     return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)),
                          _mm_load_ss(&v.z));
   };
-  auto add_offset = [&](std::uint8_t k) {
-    const __m128 x = _mm_add_ps(_mm_mul_ps(load3(p.bone_positions[k]), ss),
-                                _mm_mul_ps(load3(q.bone_positions[k]), ts));
+  auto add_offsets = [&](std::uint8_t k) {
     Ogre::Vector3& at = out.bone_positions[k];
-    const __m128 sum = _mm_add_ps(onto_binding ? _mm_setzero_ps() : load3(at), _mm_mul_ps(x, ws));
+    __m128 sum = onto_binding ? _mm_setzero_ps() : load3(at);
+    for (std::size_t c = 0; c < clip_count; ++c) {
+      const tFrames& f = frames[c];
+      const __m128 x = _mm_add_ps(_mm_mul_ps(load3(f.p->bone_positions[k]), f.ss),
+                                  _mm_mul_ps(load3(f.q->bone_positions[k]), f.tt));
+      sum = _mm_add_ps(sum, _mm_mul_ps(x, f.ww));
+    }
     _mm_storel_pi(reinterpret_cast<__m64*>(&at.x), sum);
     _mm_store_ss(&at.z, _mm_movehl_ps(sum, sum));
   };
 #else
-  auto add_offset = [&](std::uint8_t k) {
-    const Ogre::Vector3& u = p.bone_positions[k];
-    const Ogre::Vector3& v = q.bone_positions[k];
-    const float x = u.x * s + v.x * t, y = u.y * s + v.y * t, z = u.z * s + v.z * t;
+  auto add_offsets = [&](std::uint8_t k) {
     Ogre::Vector3& at = out.bone_positions[k];
-    if (onto_binding)
-      at = Ogre::Vector3(0.0f + x * w, 0.0f + y * w, 0.0f + z * w);
-    else
-      at = Ogre::Vector3(at.x + x * w, at.y + y * w, at.z + z * w);
+    Ogre::Vector3 sum = onto_binding ? Ogre::Vector3(0.0f, 0.0f, 0.0f) : at;
+    for (std::size_t c = 0; c < clip_count; ++c) {
+      const tFrames& f = frames[c];
+      const Ogre::Vector3& u = f.p->bone_positions[k];
+      const Ogre::Vector3& v = f.q->bone_positions[k];
+      const float x = u.x * f.s + v.x * f.t, y = u.y * f.s + v.y * f.t, z = u.z * f.s + v.z * f.t;
+      sum = Ogre::Vector3(sum.x + x * f.w, sum.y + y * f.w, sum.z + z * f.w);
+    }
+    at = sum;
   };
 #endif
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Four bones at once, one in each lane: the same operations in the same
-  // order as the one-bone code below, so the same results.
+  // order as the one-bone code below, so the same results. The rotations
+  // stay in the lanes from one clip to the next.
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), minus = _mm_set1_ps(-1.0f);
-  const __m128 tt = _mm_set1_ps(t), ww = _mm_set1_ps(w);
   auto sign = [&](__m128 cosine) {
     const __m128 below = _mm_cmplt_ps(cosine, zero);
     return _mm_or_ps(_mm_and_ps(below, minus), _mm_andnot_ps(below, one));
@@ -163,47 +213,62 @@ void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::si
   auto sum4 = [](__m128 a0, __m128 a1, __m128 a2, __m128 a3) {
     return _mm_add_ps(_mm_add_ps(_mm_add_ps(a0, a1), a2), a3);
   };
+  auto load = [](const Ogre::Quaternion& r) { return _mm_loadu_ps(&r.w); };
+  Ogre::Quaternion* const o = out.bone_orientations.data();
   for (; i + 4 <= count; i += 4) {
     const std::uint8_t k0 = elements[i], k1 = elements[i + 1], k2 = elements[i + 2],
                        k3 = elements[i + 3];
     if (k0 >= POSE_BONE_COUNT || k1 >= POSE_BONE_COUNT || k2 >= POSE_BONE_COUNT ||
-        k3 >= POSE_BONE_COUNT || k0 == k1 || k0 == k2 || k0 == k3 || k1 == k2 || k1 == k3 ||
-        k2 == k3)
+        k3 >= POSE_BONE_COUNT)
       break;  // the one-bone code takes the rest
-    auto load = [](const Ogre::Quaternion& r) { return _mm_loadu_ps(&r.w); };
-    __m128 pw = load(p.bone_orientations[k0]), px = load(p.bone_orientations[k1]),
-           py = load(p.bone_orientations[k2]), pz = load(p.bone_orientations[k3]);
-    _MM_TRANSPOSE4_PS(pw, px, py, pz);
-    __m128 qw = load(q.bone_orientations[k0]), qx = load(q.bone_orientations[k1]),
-           qy = load(q.bone_orientations[k2]), qz = load(q.bone_orientations[k3]);
-    _MM_TRANSPOSE4_PS(qw, qx, qy, qz);
-    // The sampled rotations (nlerp_shortest).
-    __m128 sg =
-        sign(sum4(_mm_mul_ps(pw, qw), _mm_mul_ps(px, qx), _mm_mul_ps(py, qy), _mm_mul_ps(pz, qz)));
-    const __m128 lw = _mm_add_ps(pw, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qw), pw)));
-    const __m128 lx = _mm_add_ps(px, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qx), px)));
-    const __m128 ly = _mm_add_ps(py, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qy), py)));
-    const __m128 lz = _mm_add_ps(pz, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qz), pz)));
-    __m128 f = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(lw, lw), _mm_mul_ps(lx, lx),
-                                                _mm_mul_ps(ly, ly), _mm_mul_ps(lz, lz))));
-    const __m128 sw = _mm_mul_ps(f, lw), sx = _mm_mul_ps(f, lx), sy = _mm_mul_ps(f, ly),
-                 sz = _mm_mul_ps(f, lz);
-    // The step from identity towards them (nlerp_from_identity; 1 q.w is
-    // q.w, and x - 0 is x).
-    sg = sign(sum4(sw, _mm_mul_ps(zero, sx), _mm_mul_ps(zero, sy), _mm_mul_ps(zero, sz)));
-    const __m128 rw = _mm_add_ps(one, _mm_mul_ps(ww, _mm_sub_ps(_mm_mul_ps(sg, sw), one)));
-    const __m128 rx = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sx)));
-    const __m128 ry = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sy)));
-    const __m128 rz = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sz)));
-    f = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(rw, rw), _mm_mul_ps(rx, rx), _mm_mul_ps(ry, ry),
-                                         _mm_mul_ps(rz, rz))));
-    __m128 ow = _mm_mul_ps(rw, f), ox = _mm_mul_ps(rx, f), oy = _mm_mul_ps(ry, f),
-           oz = _mm_mul_ps(rz, f);
-    Ogre::Quaternion* const o = out.bone_orientations.data();
+    __m128 bw = zero, bx = zero, by = zero, bz = zero;
     if (!onto_binding) {
-      // The blend so far times the step (hamilton).
-      __m128 bw = load(o[k0]), bx = load(o[k1]), by = load(o[k2]), bz = load(o[k3]);
+      bw = load(o[k0]);
+      bx = load(o[k1]);
+      by = load(o[k2]);
+      bz = load(o[k3]);
       _MM_TRANSPOSE4_PS(bw, bx, by, bz);
+    }
+    for (std::size_t c = 0; c < clip_count; ++c) {
+      const tFrames& f = frames[c];
+      __m128 pw = load(f.p->bone_orientations[k0]), px = load(f.p->bone_orientations[k1]),
+             py = load(f.p->bone_orientations[k2]), pz = load(f.p->bone_orientations[k3]);
+      _MM_TRANSPOSE4_PS(pw, px, py, pz);
+      __m128 qw = load(f.q->bone_orientations[k0]), qx = load(f.q->bone_orientations[k1]),
+             qy = load(f.q->bone_orientations[k2]), qz = load(f.q->bone_orientations[k3]);
+      _MM_TRANSPOSE4_PS(qw, qx, qy, qz);
+      // The sampled rotations (nlerp_shortest).
+      const __m128 tt = f.tt, ww = f.ww;
+      __m128 sg = sign(
+          sum4(_mm_mul_ps(pw, qw), _mm_mul_ps(px, qx), _mm_mul_ps(py, qy), _mm_mul_ps(pz, qz)));
+      const __m128 lw = _mm_add_ps(pw, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qw), pw)));
+      const __m128 lx = _mm_add_ps(px, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qx), px)));
+      const __m128 ly = _mm_add_ps(py, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qy), py)));
+      const __m128 lz = _mm_add_ps(pz, _mm_mul_ps(tt, _mm_sub_ps(_mm_mul_ps(sg, qz), pz)));
+      __m128 r = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(lw, lw), _mm_mul_ps(lx, lx),
+                                                  _mm_mul_ps(ly, ly), _mm_mul_ps(lz, lz))));
+      const __m128 sw = _mm_mul_ps(r, lw), sx = _mm_mul_ps(r, lx), sy = _mm_mul_ps(r, ly),
+                   sz = _mm_mul_ps(r, lz);
+      // The step from identity towards them (nlerp_from_identity; 1 q.w is
+      // q.w, and x - 0 is x).
+      sg = sign(sum4(sw, _mm_mul_ps(zero, sx), _mm_mul_ps(zero, sy), _mm_mul_ps(zero, sz)));
+      const __m128 rw = _mm_add_ps(one, _mm_mul_ps(ww, _mm_sub_ps(_mm_mul_ps(sg, sw), one)));
+      const __m128 rx = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sx)));
+      const __m128 ry = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sy)));
+      const __m128 rz = _mm_add_ps(zero, _mm_mul_ps(ww, _mm_mul_ps(sg, sz)));
+      r = _mm_div_ps(one, _mm_sqrt_ps(sum4(_mm_mul_ps(rw, rw), _mm_mul_ps(rx, rx),
+                                           _mm_mul_ps(ry, ry), _mm_mul_ps(rz, rz))));
+      const __m128 ow = _mm_mul_ps(rw, r), ox = _mm_mul_ps(rx, r), oy = _mm_mul_ps(ry, r),
+                   oz = _mm_mul_ps(rz, r);
+      if (c == 0 && onto_binding) {
+        // Identity times the step is the step itself.
+        bw = ow;
+        bx = ox;
+        by = oy;
+        bz = oz;
+        continue;
+      }
+      // The blend so far times the step (hamilton).
       const __m128 hw = _mm_sub_ps(
           _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(bw, ow), _mm_mul_ps(bx, ox)), _mm_mul_ps(by, oy)),
           _mm_mul_ps(bz, oz));
@@ -216,32 +281,63 @@ void AnimationTrack::add_bones(float time, const std::uint8_t* elements, std::si
       const __m128 hz = _mm_sub_ps(
           _mm_add_ps(_mm_add_ps(_mm_mul_ps(bw, oz), _mm_mul_ps(bz, ow)), _mm_mul_ps(bx, oy)),
           _mm_mul_ps(by, ox));
-      ow = hw;
-      ox = hx;
-      oy = hy;
-      oz = hz;
+      bw = hw;
+      bx = hx;
+      by = hy;
+      bz = hz;
     }
-    _MM_TRANSPOSE4_PS(ow, ox, oy, oz);
-    _mm_storeu_ps(&o[k0].w, ow);
-    _mm_storeu_ps(&o[k1].w, ox);
-    _mm_storeu_ps(&o[k2].w, oy);
-    _mm_storeu_ps(&o[k3].w, oz);
-    add_offset(k0);
-    add_offset(k1);
-    add_offset(k2);
-    add_offset(k3);
+    _MM_TRANSPOSE4_PS(bw, bx, by, bz);
+    _mm_storeu_ps(&o[k0].w, bw);
+    _mm_storeu_ps(&o[k1].w, bx);
+    _mm_storeu_ps(&o[k2].w, by);
+    _mm_storeu_ps(&o[k3].w, bz);
+    // The four offsets (add_offsets) clip by clip.
+    Ogre::Vector3* const at = out.bone_positions.data();
+    __m128 a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    if (!onto_binding) {
+      a0 = load3(at[k0]);
+      a1 = load3(at[k1]);
+      a2 = load3(at[k2]);
+      a3 = load3(at[k3]);
+    }
+    for (std::size_t c = 0; c < clip_count; ++c) {
+      const tFrames& f = frames[c];
+      const Ogre::Vector3* const u = f.p->bone_positions.data();
+      const Ogre::Vector3* const v = f.q->bone_positions.data();
+      auto share = [&](std::uint8_t k) {
+        return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(load3(u[k]), f.ss), _mm_mul_ps(load3(v[k]), f.tt)),
+                          f.ww);
+      };
+      a0 = _mm_add_ps(a0, share(k0));
+      a1 = _mm_add_ps(a1, share(k1));
+      a2 = _mm_add_ps(a2, share(k2));
+      a3 = _mm_add_ps(a3, share(k3));
+    }
+    auto store3 = [](Ogre::Vector3& to, __m128 sum) {
+      _mm_storel_pi(reinterpret_cast<__m64*>(&to.x), sum);
+      _mm_store_ss(&to.z, _mm_movehl_ps(sum, sum));
+    };
+    store3(at[k0], a0);
+    store3(at[k1], a1);
+    store3(at[k2], a2);
+    store3(at[k3], a3);
   }
 #endif
   for (; i < count; ++i) {
     const std::uint8_t k = elements[i];
     if (k >= POSE_BONE_COUNT) continue;
-    const Ogre::Quaternion sampled =
-        nlerp_shortest(t, p.bone_orientations[k], q.bone_orientations[k]);
-    const Ogre::Quaternion step = nlerp_from_identity(w, sampled);
-    // Identity times the step is the step itself: none of its parts is a
-    // negative zero.
-    out.bone_orientations[k] = onto_binding ? step : hamilton(out.bone_orientations[k], step);
-    add_offset(k);
+    Ogre::Quaternion blend = onto_binding ? Ogre::Quaternion::IDENTITY : out.bone_orientations[k];
+    for (std::size_t c = 0; c < clip_count; ++c) {
+      const tFrames& f = frames[c];
+      const Ogre::Quaternion sampled =
+          nlerp_shortest(f.t, f.p->bone_orientations[k], f.q->bone_orientations[k]);
+      const Ogre::Quaternion step = nlerp_from_identity(f.w, sampled);
+      // Identity times the step is the step itself: none of its parts is a
+      // negative zero.
+      blend = c == 0 && onto_binding ? step : hamilton(blend, step);
+    }
+    out.bone_orientations[k] = blend;
+    add_offsets(k);
   }
 }
 

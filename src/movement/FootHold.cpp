@@ -89,8 +89,10 @@ inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
       p.w * 0.0f + p.y + p.z * 0.0f - p.x * 0.0f, p.w * 0.0f + p.z + p.x * 0.0f - p.y * 0.0f);
 }
 
-qomgal::tTransform child(const qomgal::tTransform& parent, const qomgal::tTransform& binding,
-                         const qomgal::tPose& pose, std::uint16_t handle, bool unit = false) {
+[[gnu::always_inline]] inline qomgal::tTransform child(const qomgal::tTransform& parent,
+                                                       const qomgal::tTransform& binding,
+                                                       const qomgal::tPose& pose,
+                                                       std::uint16_t handle, bool unit = false) {
 #if defined(__SSE2__)
   // The product with an unturned binding is the unit_times one: the lanes
   // multiply by one exactly.
@@ -122,6 +124,10 @@ constexpr std::uint64_t MOVED_ELEMENTS = [] {
   return bits;
 }();
 
+std::uint64_t FootHold::moved_elements() {
+  return MOVED_ELEMENTS;
+}
+
 bool FootHold::moves(std::uint32_t element) {
   return element < 64u && ((MOVED_ELEMENTS >> element) & 1u) != 0u;
 }
@@ -136,6 +142,14 @@ bool FootHold::attach(const qomgal::tBoneTable& table) {
   legs_ = tBoneSelection();
   for (const auto& leg : LEGS)
     for (std::uint8_t e : select_chain(table, leg[3])) legs_.add(e);
+  legs_mask_ = 0;
+  for (std::uint8_t e : legs_) legs_mask_ |= std::uint64_t{1} << e;
+  // The bones from below the root down to the thighs' parent (the chain
+  // reaches the root: select_chain raised otherwise).
+  hips_length_ = 0;
+  for (std::uint16_t h = table.parents[LEGS[0][0]]; h != 0; h = table.parents[h])
+    hips_path_[hips_length_++] = h;
+  std::reverse(hips_path_.begin(), hips_path_.begin() + static_cast<std::ptrdiff_t>(hips_length_));
   // The ankle's height above the floor in the binding pose.
   float height = 0.0f;
   for (std::uint16_t h = LEGS[0][2];; h = table.parents[h]) {
@@ -171,20 +185,14 @@ inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
                        root_.z + (model.z - root_.z) * scale_);
 }
 
-qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
+[[gnu::always_inline]] inline qomgal::tTransform FootHold::hips(const qomgal::tPose& pose) const {
   // The thighs' parent, placed from the root down.
-  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> path;
-  std::size_t length = 0;
-  for (std::uint16_t h = table_->parents[LEGS[0][0]];; h = table_->parents[h]) {
-    path[length++] = h;
-    if (h == 0) break;
-  }
   const qomgal::tTransform& root = table_->bindings[0];
   qomgal::tTransform t(root.position + pose.root_position,
                        unit_ ? unit_times(pose.root_orientation)
                              : multiply(root.orientation, pose.root_orientation));
-  for (std::size_t i = length - 1; i-- > 0;)
-    t = child(t, table_->bindings[path[i]], pose, path[i], unit_);
+  for (std::size_t i = 0; i < hips_length_; ++i)
+    t = child(t, table_->bindings[hips_path_[i]], pose, hips_path_[i], unit_);
   return t;
 }
 
@@ -198,8 +206,9 @@ void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTra
   place_toe(pose, side, leg);
 }
 
-void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
-                                  const qomgal::tTransform& parent, tLeg& leg) const {
+[[gnu::always_inline]] inline void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
+                                                                const qomgal::tTransform& parent,
+                                                                tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
   leg.parent = parent;
   leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
@@ -207,12 +216,14 @@ void FootHold::place_leg_to_ankle(const qomgal::tPose& pose, int side,
   leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
 }
 
-void FootHold::place_toe(const qomgal::tPose& pose, int side, tLeg& leg) const {
+[[gnu::always_inline]] inline void FootHold::place_toe(const qomgal::tPose& pose, int side,
+                                                       tLeg& leg) const {
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
   leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe, unit_);
 }
 
-float FootHold::sole_reach(const qomgal::tPose& pose, int side) const {
+[[gnu::always_inline]] inline float FootHold::sole_reach(const qomgal::tPose& pose,
+                                                         int side) const {
   // Every sole point lies within this distance of the ankle: the heel
   // directly, the toe points through the toe joint.
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
@@ -236,8 +247,8 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
 #endif
 }
 
-std::array<Ogre::Vector3, 3> FootHold::world_soles(const qomgal::tTransform& ankle,
-                                                   const qomgal::tTransform& toe) const {
+[[gnu::always_inline]] inline std::array<Ogre::Vector3, 3> FootHold::world_soles(
+    const qomgal::tTransform& ankle, const qomgal::tTransform& toe) const {
 #if defined(__SSE2__)
   // soles_of and to_world, three parts at once.
   using namespace lanes;
@@ -255,7 +266,7 @@ std::array<Ogre::Vector3, 3> FootHold::world_soles(const qomgal::tTransform& ank
 #endif
 }
 
-const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
+[[gnu::always_inline]] inline const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
   std::uint32_t bits;
   std::memcpy(&bits, &radians, sizeof bits);
   const std::size_t s = static_cast<std::size_t>(side);
@@ -266,8 +277,9 @@ const Ogre::Quaternion& FootHold::foot_turn(int side, float radians) {
   return turn_of_[s];
 }
 
-void FootHold::solve(const tLeg& leg, const tFoot& foot, const Ogre::Quaternion& turn, bool toe,
-                     tSolved& out) const {
+[[gnu::always_inline]] inline void FootHold::solve(const tLeg& leg, const tFoot& foot,
+                                                   const Ogre::Quaternion& turn, bool toe,
+                                                   tSolved& out) const {
 #if defined(__SSE2__)
   // The scalar steps below, three or four parts at once.
   using namespace lanes;
@@ -364,7 +376,8 @@ void FootHold::write_leg(qomgal::tPose& pose, int side, const tUnwritten& held) 
   local(knee, handles[2], held.ankle);
 }
 
-void FootHold::hold(int side, const tLeg& leg, const tFoot& foot, bool toe, tSolved& out) {
+[[gnu::always_inline]] inline void FootHold::hold(int side, const tLeg& leg, const tFoot& foot,
+                                                  bool toe, tSolved& out) {
   solve(leg, foot, foot_turn(side, foot.turn), toe, out);
   tUnwritten& kept = unwritten_[static_cast<std::size_t>(side)];
   kept.parent = leg.parent.orientation;
@@ -384,7 +397,7 @@ void FootHold::write_legs(qomgal::tPose& pose) {
   unwritten_mask_ = 0;
 }
 
-bool FootHold::corrects(const tFoot& foot) {
+[[gnu::always_inline]] inline bool FootHold::corrects(const tFoot& foot) {
   return foot.step > 0.0f || foot.shift.squaredLength() >= MIN_SHIFT * MIN_SHIFT ||
          std::fabs(foot.turn) >= MIN_TURN;
 }
@@ -463,9 +476,13 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     tLeg leg;
     place_leg_to_ankle(pose, side, above, leg);
     // A foot whose ankle is further above the floor than any sole point
-    // reaches is surely lifted: its soles, turn and toe are not needed.
-    const float reach = sole_reach(pose, side) * scale_;
-    if (to_world(leg.ankle.position).y - reach > std::max(CONTACT_HEIGHT, LIFTED_HEIGHT)) {
+    // reaches is surely lifted: its soles, turn and toe are not needed. The
+    // heel reaches no further than the furthest point, so an ankle within
+    // the heel's reach (the body at a scale above 0) is not.
+    const float height = to_world(leg.ankle.position).y;
+    const float clear = std::max(CONTACT_HEIGHT, LIFTED_HEIGHT);
+    if ((!(scale_ > 0.0f) || height - heel_reach_ * scale_ > clear) &&
+        height - sole_reach(pose, side) * scale_ > clear) {
       if (!stepping) {
         foot.shift *= fade;
         foot.turn *= fade;
@@ -531,8 +548,9 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     foot.clip_yaw = yaw;
     const bool moved = corrects(foot);
     tSolved held;
+    // The toe is placed only for the soles of a foot that stays down.
     if (moved) {
-      hold(side, leg, foot, true, held);
+      hold(side, leg, foot, foot.down, held);
     } else {
       held.ankle = leg.ankle;
       held.toe = leg.toe;
@@ -544,7 +562,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
       if (corrects(foot)) {
-        hold(side, leg, foot, true, held);
+        hold(side, leg, foot, foot.down, held);
       } else {
         held.ankle = leg.ankle;
         held.toe = leg.toe;

@@ -67,8 +67,12 @@ class FootHold {
   bool is_attached() const { return table_ != nullptr; }
   // The pose elements the hold reads: both legs' chains from the root.
   const tBoneSelection& get_legs() const { return legs_; }
+  // The same elements as bits (bit k for element k).
+  std::uint64_t get_legs_mask() const { return legs_mask_; }
   // Whether the hold writes the element (a bone of a leg below the hip).
   static bool moves(std::uint32_t element);
+  // The elements it writes as bits (bit k for element k).
+  static std::uint64_t moved_elements();
 
   // Whether this tick's update needs the legs the body plays: always,
   // unless the body is on its locomotion clips alone (`mover`, else null)
@@ -175,6 +179,10 @@ class FootHold {
 
   const qomgal::tBoneTable* table_ = nullptr;
   tBoneSelection legs_;
+  std::uint64_t legs_mask_ = 0;
+  // The bones that place the thighs' parent, from the root's child down.
+  std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> hips_path_{};
+  std::size_t hips_length_ = 0;
   Ogre::Vector3 heel_ = Ogre::Vector3::ZERO, toe_pad_ = Ogre::Vector3::ZERO,
                 toe_tip_ = Ogre::Vector3::ZERO;
   // The heel's and the further toe point's distance from their joints.

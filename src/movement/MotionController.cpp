@@ -87,7 +87,7 @@ void MotionController::update(float dt) {
 
 bool MotionController::hold_feet(const qomgal::tBoneTable& table) {
   const bool held = feet_.attach(table);
-  sampled_.fill(false);
+  sampled_ = 0;
   feet_.discard_legs();
   ++pose_revision_;
   return held;
@@ -102,11 +102,17 @@ void MotionController::update_feet(float dt) {
       current_ == mover_.get() && (previous_ == nullptr || blend_weight_ >= 1.0f);
   const PhysicalMover* mover = locomotion ? mover_.get() : nullptr;
   if (feet_.needs_legs(mover, root_)) {
-    tBoneSelection missing;
-    for (std::uint8_t k : feet_.get_legs())
-      if (!sampled_[k]) missing.elements[missing.count++] = k;
-    sample_modules(missing);
-    for (std::uint8_t k : missing) sampled_[k] = true;
+    // After apply_pose no leg is sampled yet: the legs as they are.
+    const std::uint64_t legs = feet_.get_legs_mask();
+    if ((sampled_ & legs) == 0) {
+      sample_modules(feet_.get_legs());
+    } else {
+      tBoneSelection missing;
+      for (std::uint8_t k : feet_.get_legs())
+        if (!is_sampled(k)) missing.elements[missing.count++] = k;
+      sample_modules(missing);
+    }
+    sampled_ |= legs;
   }
   pose_.root_position = root_.position;
   pose_.root_orientation = root_.orientation;
@@ -142,7 +148,7 @@ void MotionController::set_locomotion_request(int set) {
 
 void MotionController::apply_pose() {
   root_ = current_->get_root_transform();
-  sampled_.fill(false);
+  sampled_ = 0;
   feet_.discard_legs();
   ++pose_revision_;
 }
@@ -156,18 +162,22 @@ void MotionController::sample(const tBoneSelection& bones) {
   // The hold's last solve, written before any bone is read.
   feet_.write_legs(pose_);
   tBoneSelection missing;
+  std::uint64_t asked = 0;
   for (std::uint8_t k : bones)
-    if (!sampled_[k]) missing.elements[missing.count++] = k;
+    if (!is_sampled(k)) {
+      missing.elements[missing.count++] = k;
+      asked |= std::uint64_t{1} << k;
+    }
   if (missing.count == 0) return;
   bool legs = false;
   if (feet_.is_attached()) {
-    for (std::uint8_t k : missing) legs = legs || FootHold::moves(k);
+    legs = (asked & FootHold::moved_elements()) != 0;
     if (legs)
       for (std::uint8_t k : feet_.get_legs())
-        if (!sampled_[k]) missing.add(k);
+        if (!is_sampled(k)) missing.add(k);
   }
   sample_modules(missing);
-  for (std::uint8_t k : missing) sampled_[k] = true;
+  for (std::uint8_t k : missing) sampled_ |= std::uint64_t{1} << k;
   if (legs) feet_.apply(pose_);
 }
 
@@ -283,7 +293,7 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   body_scale_ = body_scale;
   request_ = request;
   request_resource_ = std::move(resource);
-  sampled_.fill(false);
+  sampled_ = 0;
   ++pose_revision_;
 }
 

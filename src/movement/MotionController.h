@@ -114,6 +114,7 @@ class MotionController {
   void sample_modules(const tBoneSelection& bones);
   // Moves the feet's hold on by dt.
   void update_feet(float dt);
+  bool is_sampled(std::uint8_t element) const { return ((sampled_ >> element) & 1u) != 0u; }
   SpecialAnimationController* free_special();
   // Makes `module` current with the old current module as previous.
   void switch_to(MotionControllerModule* module);
@@ -136,7 +137,8 @@ class MotionController {
   qomgal::tTransform root_;
   // The pose as far as it has been sampled since the last apply_pose.
   qomgal::tPose pose_;
-  std::array<bool, qomgal::POSE_BONE_COUNT> sampled_{};
+  // Bit k: element k is sampled.
+  std::uint64_t sampled_ = 0;
   std::uint32_t pose_revision_ = 0;
   qomgal::tPose from_;  // scratch: previous module's pose during a cross-fade
   qomgal::tPose to_;    // scratch: current module's pose during a cross-fade

@@ -529,7 +529,10 @@ void PhysicalMover::weigh(float dt) {
 
 void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, float w) {
   pose.weight = 0.0f;
-  // The first clip is added onto the binding pose without reading it.
+  // The clips added a few at a time, the first onto the binding pose
+  // without reading it.
+  std::array<qomgal::tClipAt, 8> clips;
+  std::size_t count = 0;
   bool first = true;
   for (int i : live_) {
     const tBlendSlot& slot = slots_[static_cast<std::size_t>(i)];
@@ -537,8 +540,16 @@ void PhysicalMover::get_bones(qomgal::tPose& pose, const tBoneSelection& bones, 
     const tLocomotionSample& s = *slot.sample;
     if (!s.resource || !s.resource->track) continue;
     const qomgal::AnimationTrack& track = *s.resource->track;
-    track.add_bones(track.length * phase_ + s.offset, bones.begin(), bones.count, slot.weight * w,
-                    first, pose);
+    clips[count++] = {&track, track.length * phase_ + s.offset, slot.weight * w};
+    if (count < clips.size()) continue;
+    qomgal::AnimationTrack::add_clip_bones(clips.data(), count, bones.begin(), bones.count, first,
+                                           pose);
+    first = false;
+    count = 0;
+  }
+  if (count > 0) {
+    qomgal::AnimationTrack::add_clip_bones(clips.data(), count, bones.begin(), bones.count, first,
+                                           pose);
     first = false;
   }
   if (first) reset_bones(pose, bones);

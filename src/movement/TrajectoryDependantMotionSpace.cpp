@@ -1,6 +1,7 @@
 #include "movement/TrajectoryDependantMotionSpace.h"
 
 #include "engine/BallTrajectory.h"
+#include "movement/PoseMath.h"
 
 #include <qomgal/AnimationTrack.h>
 
@@ -148,8 +149,8 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
     const eWindow w = window_test(t);
     if (w == W_BEYOND) break;
     if (w == W_BEFORE) continue;
-    const Ogre::Vector3 a = turned == k ? b : inverse * (points(k) - p);
-    b = inverse * (points(k + 1) - p);
+    const Ogre::Vector3 a = turned == k ? b : rotate(inverse, points(k) - p);
+    b = rotate(inverse, points(k + 1) - p);
     turned = k + 1;
     const Ogre::Vector3 low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
     const Ogre::Vector3 high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
@@ -166,7 +167,7 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
       Ogre::Vector3 offset;
       float nearest = best, gap = best_gap;
       if (!test_leaf(*leaf, a, b, nearest, gap, offset, scale)) continue;
-      if (fit && !fit->fits(*leaf, p + q * offset, leaf->orientation * q, t)) continue;
+      if (fit && !fit->fits(*leaf, p + rotate(q, offset), leaf->orientation * q, t)) continue;
       best = nearest;
       best_gap = gap;
       best_leaf = leaf.get();
@@ -176,7 +177,7 @@ void TrajectoryDependantMotionSpace::search(const Ogre::Vector3& p, const Ogre::
       tMotionCandidate c;
       c.leaf = best_leaf;
       c.distance = best;
-      c.position = p + q * best_offset;
+      c.position = p + rotate(q, best_offset);
       c.orientation = best_leaf->orientation * q;
       c.time = t;
       c.height_miss = best_gap;
@@ -217,7 +218,7 @@ void TrajectoryDependantMotionSpace::find_motions(const Ogre::Vector3& p, const 
       p, q, [&trajectory](int i) { return trajectory[i].position; }, trajectory.size(),
       max_distance, class_mask,
       [&](const tTrajectoryDependantMotionSpaceLeafNode& leaf) {
-        Ogre::Vector3 d = q * leaf.initial_velocity - velocity;
+        Ogre::Vector3 d = rotate(q, leaf.initial_velocity) - velocity;
         d.y = 0.0f;
         return d.squaredLength() <= most;
       },

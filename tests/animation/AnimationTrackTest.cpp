@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace qomgal;
 using vtest::near;
 
@@ -75,6 +78,77 @@ TEST(AnimationTrack, SamplingChosenBonesMatchesTheWholePose) {
     EXPECT_EQ(part.bone_positions[1], Ogre::Vector3::ZERO) << "an element not asked for";
     EXPECT_EQ(part.bone_orientations[1], Ogre::Quaternion::IDENTITY);
   }
+}
+
+TEST(AnimationTrack, AddingClipsMatchesSamplingAndBlendingThem) {
+  // Rotations and offsets that differ per track, bone and frame.
+  auto make = [](std::size_t frames, float degrees) {
+    AnimationTrack track("clip", frames, 30.0f);
+    for (std::size_t f = 0; f < frames; ++f)
+      for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {
+        const float a = static_cast<float>(f * 5 + k);
+        track.poses[f].bone_orientations[k] = Ogre::Quaternion(
+            Ogre::Degree(a * degrees), Ogre::Vector3(0.3f, 1, -0.5f * a).normalisedCopy());
+        track.poses[f].bone_positions[k] = Ogre::Vector3(a, -a * degrees, 0.01f * a);
+      }
+    return track;
+  };
+  const AnimationTrack a = make(7, 3.0f), b = make(11, -5.0f), c = make(5, 41.0f);
+  // A first clip at a time on the far side of the turn to the next frame,
+  // so that both arcs show.
+  std::vector<tClipAt> clips;
+  for (int i = 0; i < 10; ++i)
+    clips.push_back({i % 3 == 0   ? &a
+                     : i % 3 == 1 ? &b
+                                  : &c,
+                     0.013f * float(i * i) - 0.05f, 0.1f + 0.07f * float(i)});
+  // One group of four and more, tails of one to three, one element outside
+  // the pose (left out), and more clips than one pass takes.
+  const std::vector<std::vector<std::uint8_t>> lists = {
+      {7}, {3, 9, 1, 60, 61}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3, 4, 200, 6, 7, 8}};
+  // The reference: each clip's bones sampled, then blended in as a
+  // playback does with OGRE's operations.
+  tPose start;
+  for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {
+    start.bone_orientations[k] = Ogre::Quaternion(Ogre::Degree(float(k)), Ogre::Vector3::UNIT_Z);
+    start.bone_positions[k] = Ogre::Vector3(float(k), 1, -1);
+  }
+  for (const auto& list : lists)
+    for (std::size_t n : {1u, 3u, 10u})
+      for (bool onto_binding : {true, false}) {
+        tPose expected = onto_binding ? tPose() : start;
+        for (std::size_t i = 0; i < n; ++i) {
+          tPose sample;
+          clips[i].track->sample_bones(clips[i].time, list.data(), list.size(), sample);
+          for (std::uint8_t k : list) {
+            if (k >= POSE_BONE_COUNT) continue;
+            expected.bone_orientations[k] =
+                expected.bone_orientations[k] *
+                Ogre::Quaternion::nlerp(clips[i].weight, Ogre::Quaternion::IDENTITY,
+                                        sample.bone_orientations[k], true);
+            expected.bone_positions[k] =
+                expected.bone_positions[k] + sample.bone_positions[k] * clips[i].weight;
+          }
+        }
+        tPose together = start, one_by_one = start;
+        AnimationTrack::add_clip_bones(clips.data(), n, list.data(), list.size(), onto_binding,
+                                       together);
+        for (std::size_t i = 0; i < n; ++i)
+          clips[i].track->add_bones(clips[i].time, list.data(), list.size(), clips[i].weight,
+                                    onto_binding && i == 0, one_by_one);
+        for (std::uint32_t k = 0; k < POSE_BONE_COUNT; ++k) {
+          const bool listed = std::find(list.begin(), list.end(), k) != list.end();
+          const tPose& want = listed ? expected : start;
+          EXPECT_EQ(together.bone_orientations[k], want.bone_orientations[k])
+              << n << " clips, element " << k;
+          EXPECT_EQ(together.bone_positions[k], want.bone_positions[k])
+              << n << " clips, element " << k;
+          EXPECT_EQ(one_by_one.bone_orientations[k], want.bone_orientations[k])
+              << n << " clips one by one, element " << k;
+          EXPECT_EQ(one_by_one.bone_positions[k], want.bone_positions[k])
+              << n << " clips one by one, element " << k;
+        }
+      }
 }
 
 TEST(AnimationTrack, SamplingStaysInsideTheFramesForAnyTime) {

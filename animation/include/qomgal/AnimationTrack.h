@@ -32,6 +32,16 @@ class SimpleTrack {
   std::uint32_t uid;
 };
 
+class AnimationTrack;
+
+// A clip sampled at `time` seconds and added with weight `weight`
+// (AnimationTrack::add_clip_bones).
+struct tClipAt {
+  const AnimationTrack* track = nullptr;
+  float time = 0.0f;
+  float weight = 0.0f;
+};
+
 class AnimationTrack {
  public:
   // frame_count identity poses at fps frames per second; both must be above 0.
@@ -49,9 +59,18 @@ class AnimationTrack {
   // step from identity towards the sampled one, each offset plus the sampled
   // one times w. With `onto_binding` the elements of `out` are taken as the
   // binding pose (identity, zero) without being read. The same arithmetic as
-  // sample_bones followed by that blend, in one pass over the frames.
+  // sample_bones followed by that blend, in one pass over the frames. The
+  // listed elements must differ from each other (four are blended at once,
+  // each from the pose as it was); one at or beyond POSE_BONE_COUNT is left
+  // out.
   void add_bones(float time, const std::uint8_t* elements, std::size_t count, float w,
                  bool onto_binding, tPose& out) const;
+  // add_bones of each clip in turn (the first onto the binding pose with
+  // `onto_binding`), with the same results: each element of `out` is read
+  // and written once for all of them.
+  static void add_clip_bones(const tClipAt* clips, std::size_t clip_count,
+                             const std::uint8_t* elements, std::size_t count, bool onto_binding,
+                             tPose& out);
   // The root alone, interpolated the same way.
   void sample_root(float time, tTransform& out) const;
   // The root for root motion: as sample_root within [0, length - frame_time],
@@ -85,6 +104,9 @@ class AnimationTrack {
  private:
   // Frames a and b around `time` and the position t in [0, 1] between them.
   void locate(float time, std::size_t& a, std::size_t& b, float& t) const;
+  // add_clip_bones for at most eight clips.
+  static void add_pass(const tClipAt* clips, std::size_t clip_count, const std::uint8_t* elements,
+                       std::size_t count, bool onto_binding, tPose& out);
 };
 
 }  // namespace qomgal
