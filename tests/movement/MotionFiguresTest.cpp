@@ -16,6 +16,7 @@
 #include "movement/MotionController.h"
 #include "movement/MovementEnums.h"
 #include "movement/PhysicalMover.h"
+#include "movement/SpecialAnimationController.h"
 #include "movement/ThrowingMotionSpace.h"
 #include "movement/TrajectoryDependantMotionSpace.h"
 #include "player/PlayerModel.h"
@@ -1015,6 +1016,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   ov::register_model_classes();
   static const ov::sb::MatchBuilder builder;
   std::vector<float> slides, steady_slides, every, catches, glides;
+  std::vector<float> catch_glides;                       // both feet planted in a catch clip
   std::vector<float> catches_running, catches_standing;  // by the receiver's pace
   constexpr float RUNNING_RECEIVER = 1.0f;               // m/s
   for (unsigned seed : {2026u, 1u, 2u, 3u}) {
@@ -1030,6 +1032,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
     // Where the root was when both feet came down in a special clip, and
     // how far it has gone since while they stay down.
     std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
+    std::map<const ov::PlayerModel*, bool> planted_in_catch;
     ov::BallModel& ball = *match.get_ball();
     for (int tick = 0; tick < 30 * 40; ++tick) {
       // A ball in flight taken into the hands: how far its place in them
@@ -1077,11 +1080,16 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
           const auto glide = planted.find(p);
           if (both && glide == planted.end()) {
             planted[p] = {pose.root_position, 0.0f};
+            const auto* special =
+                dynamic_cast<const ov::movement::SpecialAnimationController*>(body->get_current());
+            planted_in_catch[p] = special && special->get_resource() &&
+                                  special->get_resource()->track->name.rfind("catch", 0) == 0;
           } else if (both) {
             const Ogre::Vector3 d = pose.root_position - glide->second.first;
             glide->second.second = std::max(glide->second.second, Ogre::Vector2(d.x, d.z).length());
           } else if (glide != planted.end()) {
             glides.push_back(glide->second.second);
+            if (planted_in_catch[p]) catch_glides.push_back(glide->second.second);
             planted.erase(glide);
           }
           for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
@@ -1120,10 +1128,15 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   EXPECT_LE(all_top, 0.10f);
   ASSERT_GE(glides.size(), 20u);
   EXPECT_LE(percentile(glides, 0.99f), 0.05f) << "the body glides over planted feet";
+  // A catch moves the body with its feet or not at all.
+  ASSERT_GE(catch_glides.size(), 10u);
+  EXPECT_LE(percentile(catch_glides, 1.0f), 0.05f)
+      << "the body glides over planted feet in a catch";
   std::cout << glides.size() << " times both feet planted in a special clip: the body moves "
             << percentile(glides, 0.5f) * 100.0f << " cm (median), "
             << percentile(glides, 0.99f) * 100.0f << " cm (99th), "
-            << percentile(glides, 1.0f) * 100.0f << " cm at most\n";
+            << percentile(glides, 1.0f) * 100.0f << " cm at most; in " << catch_glides.size()
+            << " catches at most " << percentile(catch_glides, 1.0f) * 100.0f << " cm\n";
   ASSERT_GE(catches.size(), 10u);
   EXPECT_GE(catches_running.size(), 5u);
   EXPECT_GE(catches_standing.size(), 5u);
