@@ -5,11 +5,14 @@
 # default quick match at once and runs LAST frames under a virtual X server
 # with Mesa's software driver; the loop's clock counts frames (60 to the
 # second, --frame-clock), so every frame does the same work however slowly
-# it runs under the counter. The counter watches nothing while the game
-# starts and loads (most of the run's time under callgrind); once the match
-# is on screen it counts, and writes what it counted at the start of every
-# frame's end (one file a frame). The frames FIRST+1 to LAST are summed per
-# object; the driver's objects (Mesa, its LLVM, the GL dispatch, and the
+# it runs under the counter. The driver takes every GL call and draws
+# nothing (GALLIUM_NOOP): nobody looks at the picture, and its drawing was
+# nearly all of the run's time under the counter (our count comes out
+# about 1 % under the one with the drawing driver, which answers some of
+# the renderer's questions differently). The counter counts from the start
+# and writes what it counted at the start of every frame's end (one file a
+# frame, the first with the start). The frames FIRST+1 to LAST are summed
+# per object; the driver's objects (Mesa, its LLVM, the GL dispatch, and the
 # code its compiler made, which has no object) are left out, and so are the
 # sound library's mixing thread and the script watchdog's thread, which run
 # by the clock, not by frames. The match's seed is fixed: every run plays
@@ -26,7 +29,7 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 game=$1 limit=$2 first=${3:-20} last=${4:-35}
-for tool in valgrind callgrind_control xvfb-run; do
+for tool in valgrind xvfb-run; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "frame-instructions: $tool is missing (tools/install-deps.sh installs it)" >&2
     exit 1
@@ -41,15 +44,10 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-# Software GL drawing on the calling thread; Python's string hashes fixed,
-# so that two runs count the same.
+# Software GL that draws nothing, on the calling thread; Python's string
+# hashes fixed, so that two runs count the same.
 export VELMORA_NO_DIALOGS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-       LP_NUM_THREADS=0 PYTHONHASHSEED=0
-# The driver skips texturing, blending, depth tests and filtering: nobody
-# looks at the picture, the GL calls (and so our count) stay the same, and
-# the driver's share of the run under the counter, most of its time, drops
-# to less than half.
-export LP_PERF=${LP_PERF:-no_tex,no_blend,no_depth,no_mipmap,no_linear}
+       GALLIUM_NOOP=1 LP_NUM_THREADS=0 PYTHONHASHSEED=0
 
 # What the C library's maths, memory, allocation, string, bit-count and
 # locking functions do counts for whoever called them: the driver's
@@ -65,34 +63,19 @@ for function in '*expf*' '*exp2f*' '*logf*' '*log2f*' '*powf*' '*sinf*' '*cosf*'
 done
 
 # The run has folders of its own: the game runs once per user.
-home="$tmp/home" out="$tmp/callgrind.out" log="$tmp/home/data/Quarnel/Velmora/vovuvoza_app.log"
+home="$tmp/home" out="$tmp/callgrind.out"
 mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
 HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
   setsid xvfb-run -a -s "-screen 0 1280x720x24" \
   valgrind --tool=callgrind --callgrind-out-file="$out" "${skip[@]}" \
-  --instr-atstart=no --vgdb=yes --vgdb-prefix="$tmp/vgdb" \
   '--dump-before=*VovuvozaApplication::on_frame_end(float)' \
   "$game" --start-state=AppLoading --frame-clock --quit-after-frames="$last" --seed=424242 \
   --screen.width=1280 --screen.height=720 --screen.fullscreen=0 \
   >"$tmp/log" 2>&1 &
 run_pid=$!
 
-# The counter starts when the match is on screen.
-until grep -q "\[RESOURCES\] AppMatchState" "$log" 2>/dev/null; do
-  if ! kill -0 "$run_pid" 2>/dev/null; then
-    cat "$tmp/log" >&2
-    echo "frame-instructions: the game ended before the match was on screen" >&2
-    exit 1
-  fi
-  sleep 0.2
-done
-callgrind_control --vgdb-prefix="$tmp/vgdb" -i on >"$tmp/control" 2>&1 || {
-  cat "$tmp/control" >&2
-  echo "frame-instructions: the counter could not be switched on" >&2
-  exit 1
-}
 status=0
 wait "$run_pid" || status=$?
 run_pid=
@@ -102,8 +85,8 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-# One file per frame since the counter came on, the last one at frame LAST's
-# end, where the game asks its window to close.
+# One file per frame, the last one at frame LAST's end, where the game asks
+# its window to close.
 frames=$((last - first))
 files=()
 quit=0
@@ -115,9 +98,9 @@ done
 if [ "$quit" -eq 0 ] && grep -q "fn=([0-9]*) ov::SdlWindow::request_quit()" "$out"; then
   quit=$((${#files[@]} + 1))
 fi
-# The first file is part of a frame; the frames counted are whole ones.
+# The first file holds the start; the frames counted are whole ones.
 if [ "$quit" -eq 0 ] || [ $((quit - 1)) -le "$frames" ]; then
-  echo "frame-instructions: the counter came on too late for frames $((first + 1)) to $last" \
+  echo "frame-instructions: too few frames counted for frames $((first + 1)) to $last" \
     "($((quit > 0 ? quit - 1 : 0)) files before frame $last's end)" >&2
   exit 1
 fi
