@@ -38,6 +38,11 @@ if [ $window -eq 1 ]; then
   # time waiting on a loaded machine, and the game's processor-time limit
   # then ends a run that works.
   export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+  # The software GL compiles the same shaders at every start of the game:
+  # one cache for all the runs (VELMORA_SHADER_CACHE, the build tree's, or
+  # this run's own) keeps what it compiled once. The cache holds only the
+  # driver's code, never anything of a user's.
+  export MESA_SHADER_CACHE_DIR="${VELMORA_SHADER_CACHE:-$tmp/shader-cache}"
   # Window suites run side by side: each looks for a free display from a
   # place of its own, so two seldom race for the same one.
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "${launch[@]}" "$@"
