@@ -532,6 +532,14 @@ TEST(WindowStartup, AMatchsReplayAndItsFinalStatistics) {
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
+// The human's match below runs six times the real pace; the script's short
+// waits are given in match time and wait that long in real time at this
+// pace.
+constexpr int HUMAN_PLAY_SCALE = 6;
+std::string wait_match_ms(int match_milliseconds) {
+  return "wait_ms " + std::to_string(match_milliseconds / HUMAN_PLAY_SCALE) + "\n";
+}
+
 // A short stretch of a match with a human at home: the input script runs
 // with the ball and passes and throws, over and over, with the keyboard or
 // a virtual pad. The log names every pass and throw a human ordered.
@@ -555,15 +563,15 @@ struct tHumanPlay {
 // from him after a push is taken for his throw).
 std::string human_round(const tHumanPlay& play, const std::string& thrown,
                         const std::string& missed) {
-  std::string r = play.run + "until home_ball 20000\n" + play.pass + "wait_ms 500\n" +
+  std::string r = play.run + "until home_ball 20000\n" + play.pass + wait_match_ms(1500) +
                   play.run_over + "until human_ball|!home_ball 20000\n" + "goto_if !human_ball " +
                   missed + "\n";
-  // He may throw a second of match time after he took the ball (half a
-  // second of real time is 1.5 s at the test's time scale); a push while
-  // he may not yet throws nothing, so it is tried again while he holds on.
-  r += "wait_ms 500\n";
+  // He may throw a second of match time after he took the ball; a push
+  // while he may not yet throws nothing, so it is tried again while he
+  // holds on.
+  r += wait_match_ms(1500);
   for (int push = 0; push < 3; ++push)
-    r += play.throw_on + "wait_ms 400\n" + play.throw_off +
+    r += play.throw_on + wait_match_ms(1200) + play.throw_off +
          "goto_if human_throwing|!human_ball throwing_" + thrown + "\n";
   r += "goto_if human_ball " + missed + "\n";
   // The next round starts when the ball is away and the home side has
@@ -605,12 +613,13 @@ tHumanRun run_human_play(const tHumanPlay& play, int throws, int rounds) {
         json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
   });
-  run.status = run_velmora(
-      {"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
-       "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
-       "--match-overtime=2", "--match-time-scale=3", "--match-home-devices=" + play.devices,
-       "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
-      150.0, poll);
+  run.status =
+      run_velmora({"--screen.fullscreen=0", "--screen.vsync=0", "--start-state=AppLoading",
+                   "--screen.width=640", "--screen.height=480", "--match-half-seconds=600",
+                   "--match-overtime=2", "--match-time-scale=" + std::to_string(HUMAN_PLAY_SCALE),
+                   "--match-home-devices=" + play.devices,
+                   "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
+                  150.0, poll);
   poll();
   run.log = vtest::read_text(user / "vovuvoza_app.log");
   return run;
@@ -638,13 +647,13 @@ TEST(WindowStartup, AHumanPassesAndThrowsWithTheKeyboardAndAPad) {
   // attack without him is given up, so how long the computer keeps the
   // ball does not decide what the run shows.
   const std::vector<tHumanPlay> plays = {
-      {"human_keys", "0", "", "key_down 203\nwait_ms 300\nkey_up 203\nkey_down 200\n",
+      {"human_keys", "0", "", "key_down 203\n" + wait_match_ms(900) + "key_up 203\nkey_down 200\n",
        "key_up 200\n", "tap 33\n", "key_down 47\n", "key_up 47\n",
        // Ctrl+T: the developer panel with the scene's lights.
        "key_down 29\nwait 2\ntap 20\nwait 2\nkey_up 29\nwait 10\n"},
       {"human_pad", "1", "plug Wiring Pad\nwait 3\n",
-       "axis 0 3 -1\nwait_ms 300\naxis 0 3 0\naxis 0 2 -1\n", "axis 0 2 0\n", "press 0 1\n",
-       "button 0 2 down\n", "button 0 2 up\n", ""},
+       "axis 0 3 -1\n" + wait_match_ms(900) + "axis 0 3 0\naxis 0 2 -1\n", "axis 0 2 0\n",
+       "press 0 1\n", "button 0 2 down\n", "button 0 2 up\n", ""},
   };
   for (const tHumanPlay& play : plays) {
     SCOPED_TRACE(play.name);

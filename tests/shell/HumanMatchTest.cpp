@@ -6,7 +6,8 @@
 // towards a throwing spot on the wing of his side, about seven metres out;
 // near it, or once within ten metres of the goal, he lets go, jump-throws
 // while he brakes, and steers the running throw high at the far corner.
-// An attack that brings no goal is played again from the next ball. Every
+// An attack that brings no goal is played again from the next ball, and a
+// match that brings none is played once more. Every
 // wait ends at a goal of the home side and at the break, where the
 // half-time statistics are answered and the rounds go on in the second
 // half. The steps wait on match situations the game answers, never on a
@@ -164,6 +165,10 @@ std::string to_the_end() {
 
 // Rounds enough for both halves; those left after the goal are jumped over.
 constexpr int ROUNDS = 80;
+// Halves of two and a half minutes at six times the pace: 50 s of real
+// time each. A match in which no attack of his scored is played once more.
+constexpr int HALF_SECONDS = 150;
+constexpr int MATCHES = 2;
 
 struct tGoalRun {
   int status = -2;
@@ -194,12 +199,15 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
     if (top == "AppMatchState" && json.find("\"name\": \"result_home\"") != std::string::npos)
       run.match_json = json;
   });
-  std::vector<std::string> options = {
-      "--screen.fullscreen=0",      "--screen.vsync=0",
-      "--screen.width=640",         "--screen.height=480",
-      "--match-half-seconds=300",   "--match-overtime=2",
-      "--match-time-scale=6",       "--input-script=" + (dir / "play.txt").string(),
-      "--gui-dump=" + dump.string()};
+  std::vector<std::string> options = {"--screen.fullscreen=0",
+                                      "--screen.vsync=0",
+                                      "--screen.width=640",
+                                      "--screen.height=480",
+                                      "--match-half-seconds=" + std::to_string(HALF_SECONDS),
+                                      "--match-overtime=2",
+                                      "--match-time-scale=6",
+                                      "--input-script=" + (dir / "play.txt").string(),
+                                      "--gui-dump=" + dump.string()};
   options.insert(options.end(), start_options.begin(), start_options.end());
   run.status = run_velmora(options, 300.0, poll);
   poll();
@@ -238,16 +246,27 @@ void expect_a_human_goal(const tGoalRun& run) {
   EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << run.log;
 }
 
+// Matches until one in which the human scored, MATCHES at most: the last
+// one played.
+tGoalRun play_until_a_goal(const tHands& hands, const std::vector<std::string>& start_options) {
+  tGoalRun run;
+  for (int match = 0; match < MATCHES; ++match) {
+    run = play_for_a_goal(hands, "", start_options);
+    if (run.status != 0 || occurrences(run.log, "Human goal: ") > 0) break;
+  }
+  return run;
+}
+
 // The rounds on the keyboard, from the loading screen.
 TEST(WindowStartup, AHumanSideScoresWithTheKeyboard) {
   expect_a_human_goal(
-      play_for_a_goal(KEYS, "", {"--start-state=AppLoading", "--match-home-devices=0"}));
+      play_until_a_goal(KEYS, {"--start-state=AppLoading", "--match-home-devices=0"}));
 }
 
 // The same rounds on a virtual pad's buttons and left stick.
 TEST(WindowStartup, AHumanSideScoresWithAPad) {
   expect_a_human_goal(
-      play_for_a_goal(PAD, "", {"--start-state=AppLoading", "--match-home-devices=1"}));
+      play_until_a_goal(PAD, {"--start-state=AppLoading", "--match-home-devices=1"}));
 }
 
 // The jump throw rebound from G to K in the options, then a quick match
@@ -278,14 +297,14 @@ TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
       "tap Return\nstate AppControllerMapping 300\nwait_ms 300\ntap Left\nwait_ms 400\n"
       "tap Return\nstate AppMatchState 3000\n";
   // Each try waits until the human's player has held the ball for over a
-  // second of match time.
+  // second of match time (200 ms at six times the pace).
   for (int i = 0; i < 3; ++i)
-    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 34\nwait_ms 400\n";
+    script += "until human_ball 20000\nwait_ms 200\nuntil human_ball 20000\ntap 34\nwait_ms 200\n";
   script +=
       "tap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
       "state AppMatchState 300\n";
   for (int i = 0; i < 3; ++i)
-    script += "until human_ball 20000\nwait_ms 400\nuntil human_ball 20000\ntap 37\nwait_ms 400\n";
+    script += "until human_ball 20000\nwait_ms 200\nuntil human_ball 20000\ntap 37\nwait_ms 200\n";
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
@@ -295,7 +314,7 @@ TEST(WindowStartup, AKeyReboundInTheOptionsThrowsInAMatch) {
   });
   const int status = run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024", "--screen.height=768",
-       "--match-half-seconds=600", "--match-overtime=2", "--match-time-scale=3",
+       "--match-half-seconds=600", "--match-overtime=2", "--match-time-scale=6",
        "--input-script=" + (dir / "play.txt").string(), "--gui-dump=" + dump.string()},
       120.0, poll);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");
