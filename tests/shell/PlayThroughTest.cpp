@@ -255,7 +255,8 @@ constexpr unsigned DUEL_SEED = 7;
 // The seven-metre mode from the main menu with the hands at home, played
 // to the end of its shoot-out under a fixed seed and the frame clock, every
 // wait counted in frames: the same seed plays the same duel however fast
-// the machine runs. The log of the run.
+// the machine runs. The duel runs sixteen ticks a frame (the menus keep
+// their pace). The log of the run.
 std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsigned seed) {
   const fs::path dir = vtest::scratch_dir(run_name);
   const fs::path user = vtest::user_dir();
@@ -275,7 +276,7 @@ std::string play_duel(const tDuelHands& hand, const std::string& run_name, unsig
   std::ofstream(dir / "duel.txt") << script;
   const int status = vtest::run_velmora(
       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=640", "--screen.height=480",
-       "--game-speed=8", "--frame-clock", "--seed=" + std::to_string(seed),
+       "--game-speed=16", "--frame-clock", "--seed=" + std::to_string(seed),
        "--start-state=MainMenu", "--input-script=" + (dir / "duel.txt").string()},
       300.0);
   const std::string log = vtest::read_text(user / "vovuvoza_app.log");

@@ -367,11 +367,12 @@ const char* const PLAY_THE_FINAL =
 // shoot-out instead, so it is never kept drawn, and the crown goes to the
 // side that won it. Seeds are played in turn until the final has been won
 // and lost once each: which seed wins depends on how the match plays, not
-// on the road under test.
+// on the road under test. The first two are a won and a lost final as the
+// match plays now (1 and 3); the others stand by should that change.
 TEST(WindowStartup, ATournamentIsPlayedToItsEnd) {
   bool seen_won = false;
   bool seen_lost = false;
-  for (const unsigned seed : {1u, 2u, 7u, 3u, 4u, 5u}) {
+  for (const unsigned seed : {1u, 3u, 2u, 7u, 4u, 5u}) {
     if (seen_won && seen_lost) break;
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path dir = vtest::scratch_dir("tournament_end_" + std::to_string(seed));
