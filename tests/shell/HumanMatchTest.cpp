@@ -165,9 +165,10 @@ std::string to_the_end() {
 
 // Rounds enough for both halves; those left after the goal are jumped over.
 constexpr int ROUNDS = 80;
-// Halves of two and a half minutes at six times the pace: 50 s of real
-// time each. A match in which no attack of his scored is played once more.
-constexpr int HALF_SECONDS = 150;
+// Halves of 250 s at six times the pace (about 42 s of real time each): a
+// goal often comes late, and a match in which no attack of his scored is
+// played once more.
+constexpr int HALF_SECONDS = 250;
 constexpr int MATCHES = 2;
 
 struct tGoalRun {
