@@ -88,6 +88,9 @@ void RecordableGame::update(float) {
   if (replaying_) {
     prepare_playback_tick(true);
   } else if (!returned) {
+    // The last tick's snapshot goes to the packing thread now, not on the
+    // tick that wrote it.
+    if (recording_) recording_->pack_waiting();
     if (--snapshot_countdown_ <= 0) {
       snapshot_countdown_ = std::max(1, to_ticks(1.0f));
       snapshot_due_ = true;

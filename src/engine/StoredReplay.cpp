@@ -129,6 +129,8 @@ struct StoredReplay::tPacker {
   std::condition_variable done;  // the snapshot is stored
   bool busy = false;
   bool ending = false;
+  // The snapshot handed over (busy), or kept for the next hand-over (kept).
+  bool kept = false;
   std::string snapshot;
   std::uint32_t tick = 0;
   std::exception_ptr fault;
@@ -176,8 +178,25 @@ void StoredReplay::pack_loop() {
   }
 }
 
+void StoredReplay::hand_over() const {
+  if (!packer_) return;
+  tPacker& packer = *packer_;
+  {
+    std::lock_guard<std::mutex> lock(packer.mutex);
+    if (!packer.kept) return;
+    packer.kept = false;
+    packer.busy = true;
+  }
+  packer.wake.notify_one();
+}
+
+void StoredReplay::pack_waiting() {
+  hand_over();
+}
+
 void StoredReplay::settle() const {
   if (!packer_) return;
+  hand_over();
   tPacker& packer = *packer_;
   std::unique_lock<std::mutex> lock(packer.mutex);
   packer.done.wait(lock, [&] { return !packer.busy; });
@@ -203,13 +222,12 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
     store(std::move(snapshot), tick);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(packer_->mutex);
-    packer_->snapshot = std::move(snapshot);
-    packer_->tick = tick;
-    packer_->busy = true;
-  }
-  packer_->wake.notify_one();
+  // Kept, not handed over: a wake-up now would let the thread take the
+  // core from the rest of this tick where the two share one.
+  std::lock_guard<std::mutex> lock(packer_->mutex);
+  packer_->snapshot = std::move(snapshot);
+  packer_->tick = tick;
+  packer_->kept = true;
 }
 
 void StoredReplay::store(std::string snapshot, std::uint32_t tick) {

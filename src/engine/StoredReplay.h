@@ -9,7 +9,9 @@
 // snapshot before, which leaves mostly zeros. A full match's snapshots take
 // about a tenth of their size; a lookup unpacks at most 16 of them. A
 // recording packs on a thread of its own (pack_in_background): the tick
-// that adds a snapshot only hands it over.
+// that adds a snapshot only keeps it, and the next tick hands it over
+// (pack_waiting), so that on a single core the packing does not land on
+// the tick that wrote the snapshot.
 //
 // Replay stream (little-endian; strings are string records):
 //   "RSRS", u32 min tick, u32 max tick,
@@ -62,11 +64,15 @@ class StoredReplay : public virtual qapf::RefCounted {
   // Widens the tick range; stores the snapshot unless one is stored under
   // the tick already (the first stays); counts it in either case.
   void add_snapshot(std::string snapshot, std::uint32_t tick);
-  // From now on add_snapshot hands each snapshot to a thread that packs it
-  // while the caller goes on; whatever reads the snapshots, the spare or the
-  // packed size waits until the packing is done. What is stored is the same
-  // either way.
+  // From now on add_snapshot keeps each snapshot for a thread that packs it
+  // while the caller goes on, once pack_waiting hands it over; whatever
+  // reads the snapshots, the spare or the packed size hands it over and
+  // waits until the packing is done. What is stored is the same either way.
   void pack_in_background();
+  // Hands the snapshot kept by add_snapshot to the packing thread (nothing
+  // without one kept): a recording game at the start of the tick after a
+  // snapshot, when the thread's wake-up no longer delays the snapshot's tick.
+  void pack_waiting();
   // Appends the command to the list of its tick and widens the tick range.
   void add_command(qapf::SmartPtr<GameCommand> command);
   // A string with the bytes of a snapshot added before (its memory reused),
@@ -131,9 +137,11 @@ class StoredReplay : public virtual qapf::RefCounted {
   void read_from(tByteReader& in);
   // Packs and stores a snapshot of a tick not stored yet.
   void store(std::string snapshot, std::uint32_t tick);
-  // Waits until a snapshot handed to the packing thread is stored; a fault
-  // of its packing is raised here.
+  // Hands over a kept snapshot, then waits until the packing thread has
+  // stored it; a fault of its packing is raised here.
   void settle() const;
+  // Wakes the packing thread for the kept snapshot, if any.
+  void hand_over() const;
   void pack_loop();
   void swap(StoredReplay& other);
   // The snapshot of a stored tick, unpacked into the cache.
@@ -141,7 +149,8 @@ class StoredReplay : public virtual qapf::RefCounted {
 
   // Set by pack_in_background. While a snapshot is handed over, its thread
   // packs with the members from snapshots_ to spare_ below, and no one else
-  // touches them before settle().
+  // touches them before settle(). A snapshot kept for the thread waits in
+  // it, not handed over yet.
   std::unique_ptr<tPacker> packer_;
   std::map<std::uint32_t, tPacked> snapshots_;
   std::size_t packed_bytes_ = 0;
