@@ -238,9 +238,9 @@ TEST(StoredReplay, PackingOnItsOwnThreadStoresWhatTheCallerWould) {
     game->write_state(state);
     plain.add_snapshot(state, tick);
     threaded.add_snapshot(state, tick);
-    // Handed to the thread as a recording game does on the next tick, or
-    // left kept until something reads.
-    if (second % 3 != 0) threaded.pack_waiting();
+    // A few steps of the packing granted, as a recording game grants one a
+    // tick, or none: whatever reads finds the snapshot whole.
+    for (int step = 0; step < second % 4 * 3; ++step) threaded.pack_waiting();
     if (second % 7 == 3) {
       threaded.add_snapshot("a second snapshot of the tick", tick);  // the first stays
       plain.add_snapshot("a second snapshot of the tick", tick);
