@@ -8,6 +8,7 @@
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -142,7 +143,7 @@ struct StoredReplay::tPacker {
 
 // A snapshot on its way into the store, packed a step at a time.
 struct StoredReplay::tStoreJob {
-  enum eStage { FRAME, DELTA, PACK, DONE };
+  enum eStage { FRAME, DELTA, PACK, STORE, DONE };
   eStage stage = FRAME;
   std::string snapshot;
   std::uint32_t tick = 0;
@@ -324,14 +325,27 @@ bool StoredReplay::store_step() {
       job.packed_length += pack_zero_runs(job.plain, job.packed_from,
                                           job.packed_from + PACK_STEP,
                                           packing_.data() + job.packed_length);
-      if (job.packed_from < job.plain.size()) return false;
+      if (job.packed_from >= job.plain.size()) {
+        job.packed.bytes.reserve(job.packed_length);
+        job.stage = tStoreJob::STORE;
+      }
+      return false;
+    case tStoreJob::STORE: {
+      // Copied a page or so a step: memory the replay grows into costs a
+      // page fault where it is first written, a slow one on some machines.
+      constexpr std::size_t COPY_STEP = 4096;
+      std::string& bytes = job.packed.bytes;
+      const std::size_t copied = bytes.size();
+      const std::size_t n = std::min(COPY_STEP, job.packed_length - copied);
+      bytes.append(packing_.data() + copied, n);
+      if (bytes.size() < job.packed_length) return false;
       break;
+    }
     case tStoreJob::DONE:
       return true;
   }
 
   tPacked& packed = job.packed;
-  packed.bytes.assign(packing_.data(), job.packed_length);
   packed_bytes_ += packed.bytes.size();
   snapshots_.emplace(job.tick, std::move(packed));
 
