@@ -322,8 +322,7 @@ bool StoredReplay::store_step() {
       return false;
     }
     case tStoreJob::PACK:
-      job.packed_length += pack_zero_runs(job.plain, job.packed_from,
-                                          job.packed_from + PACK_STEP,
+      job.packed_length += pack_zero_runs(job.plain, job.packed_from, job.packed_from + PACK_STEP,
                                           packing_.data() + job.packed_length);
       if (job.packed_from >= job.plain.size()) {
         job.packed.bytes.reserve(job.packed_length);

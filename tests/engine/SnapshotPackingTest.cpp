@@ -129,8 +129,8 @@ TEST(ZeroRuns, PackedInPiecesLikeWhole) {
       for (char& b : bytes)
         if (random() % 100 >= zero_share) b = static_cast<char>(1 + random() % 255);
     }
-    for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(128), std::size_t(129),
-                              std::size_t(500)}) {
+    for (std::size_t piece :
+         {std::size_t(1), std::size_t(7), std::size_t(128), std::size_t(129), std::size_t(500)}) {
       std::vector<char> room(ov::packed_bound(bytes.size()) + 1);
       std::size_t at = 0;
       std::size_t length = 0;
