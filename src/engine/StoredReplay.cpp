@@ -283,8 +283,10 @@ void StoredReplay::begin_store(std::string snapshot, std::uint32_t tick) {
 }
 
 bool StoredReplay::store_step() {
-  // Bytes of a snapshot packed in one step: a share of a tick's time.
-  constexpr std::size_t PACK_STEP = 16 * 1024;
+  // Bytes of a snapshot packed in one step, about half a match's snapshot:
+  // every step costs a wake-up of the thread, so the steps are few (the
+  // frame with the delta, two of packing, the copy into the replay).
+  constexpr std::size_t PACK_STEP = 40 * 1024;
   tStoreJob& job = *job_;
   switch (job.stage) {
     case tStoreJob::FRAME:
@@ -296,7 +298,7 @@ bool StoredReplay::store_step() {
         job.framed = false;  // not a snapshot's frame: kept whole
       }
       job.stage = tStoreJob::DELTA;
-      return false;
+      [[fallthrough]];
     case tStoreJob::DELTA: {
       const std::string& snapshot = job.snapshot;
       tPacked& packed = job.packed;
@@ -330,9 +332,9 @@ bool StoredReplay::store_step() {
       }
       return false;
     case tStoreJob::STORE: {
-      // Copied a page or so a step: memory the replay grows into costs a
-      // page fault where it is first written, a slow one on some machines.
-      constexpr std::size_t COPY_STEP = 4096;
+      // Copied 16 KiB a step: memory the replay grows into costs a page
+      // fault where it is first written, a slow one on some machines.
+      constexpr std::size_t COPY_STEP = 16 * 1024;
       std::string& bytes = job.packed.bytes;
       const std::size_t copied = bytes.size();
       const std::size_t n = std::min(COPY_STEP, job.packed_length - copied);
