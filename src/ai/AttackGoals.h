@@ -94,6 +94,8 @@ class SidePlayerGoal : public AgentGoal {
   static constexpr float STEP_AFTER_SPAN = 3.0f;  // seconds
   // Metres from the middle a wing's step in along the line keeps him at.
   static constexpr float WING_WIDTH = 8.0f;
+  // Metres off his lane from which a wing goes straight to his place.
+  static constexpr float LANE_REACH = 1.5f;
 
   explicit SidePlayerGoal(PlayerModel* owner);
 
@@ -111,6 +113,7 @@ class SidePlayerGoal : public AgentGoal {
   // The next spot: out of his corner when he stood on his position, else
   // back on it.
   void take_next_spot(const Ogre::Vector2& position);
+  Ogre::Vector2 way_to(const Ogre::Vector2& spot) const;
 
   MoveToGoal move_;
   Ogre::Vector2 offset_ = Ogre::Vector2::ZERO;

@@ -274,4 +274,37 @@ TEST_F(AttackGoals, AWingOnHisPlaceStepsOutOfHisCornerAndBack) {
   }
 }
 
+// A wing who finds himself inside the goal area's width (after a break, from
+// the other side of the court) goes out to his lane first and then along it:
+// he gives the attack its width on the way instead of crossing the back
+// court, and he still gets to his place.
+TEST_F(AttackGoals, AWingInTheMiddleGoesOutToHisLaneFirst) {
+  for (proto::ePosition position : {proto::LA, proto::RA}) {
+    SCOPED_TRACE(position == proto::LA ? "left wing" : "right wing");
+    GoalScene scene;
+    PlayerModel& wing = scene.home_player(position);
+    const Ogre::Vector2 f =
+        scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+    // From just over the middle on the other side, 15 m up the court.
+    const float up = f.y < 0.0f ? 1.0f : -1.0f;
+    const Ogre::Vector2 start(f.x < 0.0f ? 1.0f : -1.0f, f.y + up * 15.0f);
+    scene.place(wing, start.x, start.y);
+    SidePlayerGoal goal(&wing);
+    goal.activate();
+    float up_when_wide = -1.0f;
+    bool arrived = false;
+    for (int i = 0; i < 30 * 20 && !arrived; ++i) {
+      ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+      const Ogre::Vector2 at = wing.get_position_2d();
+      if (up_when_wide < 0.0f && at.x * f.x > 0.0f && std::fabs(at.x) >= 7.5f)
+        up_when_wide = std::fabs(at.y - f.y);
+      arrived = at.distance(f) < 1.0f;
+    }
+    EXPECT_TRUE(arrived) << "he never got to his place";
+    // Straight at his place he would come out wide of the goal area's width
+    // only 2.3 m from it.
+    EXPECT_GE(up_when_wide, 5.0f) << "out wide only near his place";
+  }
+}
+
 }  // namespace
