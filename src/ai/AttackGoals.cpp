@@ -257,12 +257,21 @@ Ogre::Vector2 SidePlayerGoal::way_to(const Ogre::Vector2& spot) const {
   return Ogre::Vector2(spot.x, at.y + std::copysign(0.25f * across, along));
 }
 
+void SidePlayerGoal::pace_for(const Ogre::Vector2& spot) {
+  // Inside the goal area's width on his way out to his lane he runs: while
+  // he walked there, the whole attack stood within that width.
+  const bool inside =
+      std::fabs(owner_->get_position_2d().x) < WING_WIDTH && std::fabs(spot.x) >= WING_WIDTH;
+  move_.set_pace(MoveToGoal::PACE_REPOSITION, inside ? 0.0f : MoveToGoal::REPOSITION_REACH);
+}
+
 std::int32_t SidePlayerGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
   if (!move_.is_active()) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
     const Ogre::Vector2 spot = f + offset_;
     if (!owner_->is_near_position(spot)) {
+      pace_for(spot);
       move_.set_target(way_to(spot));
       move_.activate();
     }
@@ -279,7 +288,9 @@ std::int32_t SidePlayerGoal::update(float dt) {
     }
   }
   standing_ = 0.0f;
-  move_.set_target(way_to(formation_position_of(*owner_, TeamModel::FK_ADOPTED) + offset_));
+  const Ogre::Vector2 spot = formation_position_of(*owner_, TeamModel::FK_ADOPTED) + offset_;
+  pace_for(spot);
+  move_.set_target(way_to(spot));
   move_.update(dt);
   return GOAL_RUNNING;
 }

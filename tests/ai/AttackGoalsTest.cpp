@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace vtest;
 using ov::LookatInterestManager;
@@ -304,6 +305,44 @@ TEST_F(AttackGoals, AWingInTheMiddleGoesOutToHisLaneFirst) {
     // Straight at his place he would come out wide of the goal area's width
     // only 2.3 m from it.
     EXPECT_GE(up_when_wide, 5.0f) << "out wide only near his place";
+  }
+}
+
+// A wing inside the goal area's width whose place is out wide runs out of
+// that width rather than walks (2.5 m/s): while he walked, the whole attack
+// stood within it. Near the goal line after a move or a shot, and over the
+// middle on his way back from the other half.
+TEST_F(AttackGoals, AWingInsideTheGoalAreasWidthRunsOutOfIt) {
+  constexpr float WALK = 2.5f;  // m/s
+  const struct {
+    const char* what;
+    float across;  // metres from the middle, + on his own side
+    float up;      // metres up the court from his place
+  } cases[] = {{"near the goal line", 3.0f, 6.0f}, {"over the middle", -1.0f, 12.0f}};
+  for (const auto& c : cases) {
+    for (proto::ePosition position : {proto::LA, proto::RA}) {
+      SCOPED_TRACE(std::string(c.what) + (position == proto::LA ? ", left wing" : ", right wing"));
+      GoalScene scene;
+      PlayerModel& wing = scene.home_player(position);
+      const Ogre::Vector2 f =
+          scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+      const float side = f.x < 0.0f ? -1.0f : 1.0f;
+      const float up = f.y < 0.0f ? 1.0f : -1.0f;
+      const Ogre::Vector2 start(side * c.across, f.y + up * c.up);
+      scene.place(wing, start.x, start.y);
+      SidePlayerGoal goal(&wing);
+      goal.activate();
+      const float way = SidePlayerGoal::WING_WIDTH - side * start.x;
+      float seconds = -1.0f;
+      for (int i = 0; i < 30 * 10 && seconds < 0.0f; ++i) {
+        ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+        if (std::fabs(wing.get_position_2d().x) >= SidePlayerGoal::WING_WIDTH &&
+            wing.get_position_2d().x * side > 0.0f)
+          seconds = static_cast<float>(i + 1) * GoalScene::DT;
+      }
+      ASSERT_GT(seconds, 0.0f) << "he never came out of the goal area's width";
+      EXPECT_LT(seconds, 0.8f * way / WALK) << "out only at a walk";
+    }
   }
 }
 
