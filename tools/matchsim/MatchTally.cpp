@@ -983,14 +983,16 @@ void MatchTally::watch_width(float dt) {
   // players on court in the opponents' half. Its back court: the three
   // field players farthest out from the attacked goal line.
   // The team in possession (the last to hold the ball in open play: a
-  // pass in flight stays its own).
+  // pass in flight stays its own), and only while its AI plays an attack:
+  // its players may already defend again while the tally's last holder is
+  // still theirs.
   if (match_.get_current_state_id() != ov::MS_PLAYING) return;
   ov::TeamModel* team = possession_team_ == 0   ? match_.get_home_team()
                         : possession_team_ == 1 ? match_.get_visitor_team()
                                                 : nullptr;
   const int i = index_of(team);
   const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
-  if (i < 0 || !goal) {
+  if (i < 0 || !goal || team->get_actual_state() != ov::TS_ATTACK) {
     look_clock_ = 0.0f;
     return;
   }
