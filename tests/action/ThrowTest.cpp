@@ -232,6 +232,45 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
               1.0f - std::min(1.0f, accuracy) * (1.0f - ov::CONTACT_ERROR), 0.2f);
 }
 
+// A better shooter misses the goal less often, a poorer one more, around
+// the usual shooter (PLACEMENT_MIDDLE) and within bounds; the shots that go
+// at the keeper stay as many whatever the shooter's skill, so the keepers'
+// save shares do not follow the gap between the sides.
+TEST(Throw, TheBetterShooterMissesTheGoalLessOftenButNotTheKeeper) {
+  const struct {
+    float usual;  // on-target chance of the usual shooter
+    int skill;    // throw accuracy
+  } cases[] = {{0.8f, 100}, {0.8f, 92}, {0.8f, ov::PLACEMENT_MIDDLE},
+               {0.8f, 78},  {0.8f, 70}, {0.8f, 40},
+               {0.6f, 95},  {0.6f, 75}, {0.95f, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.usual) + " at skill " + std::to_string(c.skill));
+    const Throw::tShotChance chance = Throw::shot_chance(c.usual, c.skill);
+    const float usual_miss = 1.0f - c.usual;
+    const float miss = 1.0f - chance.on_target;
+    if (c.skill > ov::PLACEMENT_MIDDLE) {
+      EXPECT_LT(miss, usual_miss);
+    } else if (c.skill < ov::PLACEMENT_MIDDLE) {
+      EXPECT_GT(miss, usual_miss);
+    } else {
+      EXPECT_NEAR(miss, usual_miss, 1e-6f);
+    }
+    EXPECT_GE(miss, Throw::SKILL_MISS_LEAST * usual_miss - 1e-6f);
+    EXPECT_LE(miss, Throw::SKILL_MISS_MOST * usual_miss + 1e-6f);
+    EXPECT_NEAR(miss * chance.at_keeper, Throw::MISS_AT_KEEPER * usual_miss, 1e-6f)
+        << "shots at the keeper";
+  }
+  // The further a skill lies from the usual one, the further its misses.
+  EXPECT_LT(1.0f - Throw::shot_chance(0.8f, 92).on_target,
+            1.0f - Throw::shot_chance(0.8f, 88).on_target);
+  EXPECT_GT(1.0f - Throw::shot_chance(0.8f, 72).on_target,
+            1.0f - Throw::shot_chance(0.8f, 78).on_target);
+  // A shot that cannot miss stays on target; forced misses still go at the
+  // keeper as often as ever.
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).on_target, 1.0f);
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).at_keeper, Throw::MISS_AT_KEEPER);
+}
+
 // The match's tunables force each kind of failure.
 TEST(Throw, FailedShotsGoWhereTheirFailureSays) {
   const struct {
