@@ -66,9 +66,9 @@ class Throw : public OrientedAction {
   // SKILL_MISS_LEAST..SKILL_MISS_MOST of it. The extra or spared misses go
   // wide or hit the woodwork, not at the keeper: the better side shows in
   // the goals of its chances, not in the keepers' save shares.
-  static constexpr float SKILL_MISS_GAIN = 1.2f;
+  static constexpr float SKILL_MISS_GAIN = 1.5f;
   static constexpr float SKILL_MISS_LEAST = 0.4f;
-  static constexpr float SKILL_MISS_MOST = 2.5f;
+  static constexpr float SKILL_MISS_MOST = 3.0f;
   // Of the usual shooter's misses, the share that goes at the keeper (no
   // more than SKILL_MISS_LEAST, so that as many go at him at any skill).
   static constexpr float MISS_AT_KEEPER = 0.4f;

@@ -120,6 +120,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
     const int shots = 30;
     int on_target = 0;
     float accuracy = 0.0f;
+    int skill = 0;
     for (int i = 0; i < shots; ++i) {
       ov::tThrowParameter order;
       order.kind = kind;
@@ -133,6 +134,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
       EXPECT_LT(shot.facing_at_release, 25.0f) << name;
       accuracy = shot.thrower->get_entry().get_throw_accuracy(
           shot.action->get_aim_point().distance(shot.thrower->get_position()));
+      skill = shot.thrower->get_entry().get_status_values().throw_accuracy();
       if (shot.action->get_last_failure() != -1) continue;
       ++on_target;
       const Ogre::Vector3 aim = shot.action->get_aim_point();
@@ -146,7 +148,9 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
           << name << " aim " << aim.x << " " << aim.y << " at " << at.x << " " << at.y;
       EXPECT_GT(goals.goals, 0) << name;
     }
-    EXPECT_NEAR(static_cast<float>(on_target) / shots, accuracy, 0.25f) << "kind " << kind;
+    EXPECT_NEAR(static_cast<float>(on_target) / shots,
+                Throw::shot_chance(accuracy, skill).on_target, 0.25f)
+        << "kind " << kind;
   }
 }
 
@@ -196,12 +200,13 @@ TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
 // A defender against the shooter at the release hurries the throw: over the
 // same seeds (the same draws) every shot that fails with the defender behind
 // him fails with the defender in front of him too, and more fail, about as
-// many as his accuracy with the contact's error says.
+// many as his accuracy with the contact's error and his skill say.
 TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
   const int shots = 40;
   const float z = -12.0f;  // 8 m out
   int failed_behind = 0, failed_in_front = 0;
   float accuracy = 0.0f;
+  int skill = 0;
   for (int i = 0; i < shots; ++i) {
     const unsigned seed = 2000u + static_cast<unsigned>(i);
     bool failed[2] = {false, false};
@@ -220,6 +225,7 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
       failed[in_front ? 1 : 0] = shot.action->get_last_failure() != -1;
       accuracy = shot.thrower->get_entry().get_throw_accuracy(
           shot.action->get_aim_point().distance(shot.thrower->get_position()));
+      skill = shot.thrower->get_entry().get_status_values().throw_accuracy();
     }
     if (failed[0]) {
       EXPECT_TRUE(failed[1]) << "#" << i << " failed only with the defender behind";
@@ -229,7 +235,8 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
   }
   EXPECT_GT(failed_in_front, failed_behind);
   EXPECT_NEAR(static_cast<float>(failed_in_front) / shots,
-              1.0f - std::min(1.0f, accuracy) * (1.0f - ov::CONTACT_ERROR), 0.2f);
+              1.0f - Throw::shot_chance(accuracy * (1.0f - ov::CONTACT_ERROR), skill).on_target,
+              0.2f);
 }
 
 // A better shooter misses the goal less often, a poorer one more, around
