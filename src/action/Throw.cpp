@@ -87,6 +87,7 @@ Throw::tShotChance Throw::shot_chance(float accuracy, int throw_accuracy) {
       usual_miss * std::clamp(1.0f - SKILL_MISS_GAIN * skill, SKILL_MISS_LEAST, SKILL_MISS_MOST);
   chance.on_target = 1.0f - miss;
   chance.at_keeper = std::min(1.0f, MISS_AT_KEEPER * usual_miss / miss);
+  chance.on_woodwork = std::min(1.0f - chance.at_keeper, MISS_ON_WOODWORK * usual_miss / miss);
   return chance;
 }
 
@@ -299,9 +300,9 @@ void Throw::release() {
   last_failure_ = -1;
   const tMatchTunables& tunables = owner.get_tunables();
   if (goal && (r1 > chance.on_target || tunables.always_fail_goals || far)) {
-    // At the keeper, else a third on the woodwork and two wide.
+    // On the woodwork, at the keeper or wide.
     const float r2 = unit_draw(owner);
-    const float above_woodwork = 1.0f - (1.0f - chance.at_keeper) / 3.0f;
+    const float above_woodwork = 1.0f - chance.on_woodwork;
     const float above_keeper = above_woodwork - chance.at_keeper;
     int failure = r2 > above_woodwork ? FAIL_WOODWORK : r2 > above_keeper ? FAIL_KEEPER : FAIL_WIDE;
     if (far) failure = FAIL_WIDE;

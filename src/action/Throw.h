@@ -64,8 +64,9 @@ class Throw : public OrientedAction {
   // accuracy (0..100) moves the share he misses: SKILL_MISS_GAIN of it per
   // PLACEMENT_SPAN points below or above PLACEMENT_MIDDLE, within
   // SKILL_MISS_LEAST..SKILL_MISS_MOST of it. The extra or spared misses go
-  // wide or hit the woodwork, not at the keeper: the better side shows in
-  // the goals of its chances, not in the keepers' save shares.
+  // wide, not at the keeper or the woodwork: the better side shows in the
+  // goals of its chances, not in the keepers' save shares nor in rebounds
+  // off the woodwork that give the poorer side another shot.
   static constexpr float SKILL_MISS_GAIN = 1.5f;
   static constexpr float SKILL_MISS_LEAST = 0.4f;
   static constexpr float SKILL_MISS_MOST = 3.0f;
@@ -73,9 +74,12 @@ class Throw : public OrientedAction {
   // more than SKILL_MISS_LEAST, so that as many go at him at any skill).
   static constexpr float MISS_AT_KEEPER = 0.4f;
   static_assert(MISS_AT_KEEPER <= SKILL_MISS_LEAST, "a fine shooter's misses hold the keeper's");
+  // Of the usual shooter's misses, the share that hits the woodwork.
+  static constexpr float MISS_ON_WOODWORK = 0.2f;
   struct tShotChance {
-    float on_target = 1.0f;            // chance the shot is on target
-    float at_keeper = MISS_AT_KEEPER;  // of a miss, the share that goes at the keeper
+    float on_target = 1.0f;                // chance the shot is on target
+    float at_keeper = MISS_AT_KEEPER;      // of a miss, the share that goes at the keeper
+    float on_woodwork = MISS_ON_WOODWORK;  // of a miss, the share on the woodwork
   };
   static tShotChance shot_chance(float accuracy, int throw_accuracy);
 

@@ -242,7 +242,8 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
 // A better shooter misses the goal less often, a poorer one more, around
 // the usual shooter (PLACEMENT_MIDDLE) and within bounds; the shots that go
 // at the keeper stay as many whatever the shooter's skill, so the keepers'
-// save shares do not follow the gap between the sides.
+// save shares do not follow the gap between the sides, and a poorer
+// shooter's extra misses go wide, not off the woodwork for another shot.
 TEST(Throw, TheBetterShooterMissesTheGoalLessOftenButNotTheKeeper) {
   const struct {
     float usual;  // on-target chance of the usual shooter
@@ -266,6 +267,13 @@ TEST(Throw, TheBetterShooterMissesTheGoalLessOftenButNotTheKeeper) {
     EXPECT_LE(miss, Throw::SKILL_MISS_MOST * usual_miss + 1e-6f);
     EXPECT_NEAR(miss * chance.at_keeper, Throw::MISS_AT_KEEPER * usual_miss, 1e-6f)
         << "shots at the keeper";
+    // Never more on the woodwork than the usual shooter: the extra misses
+    // of a poorer one go wide.
+    EXPECT_LE(miss * chance.on_woodwork, Throw::MISS_ON_WOODWORK * usual_miss + 1e-6f);
+    if (c.skill <= ov::PLACEMENT_MIDDLE) {
+      EXPECT_NEAR(miss * chance.on_woodwork, Throw::MISS_ON_WOODWORK * usual_miss, 1e-6f);
+    }
+    EXPECT_LE(chance.at_keeper + chance.on_woodwork, 1.0f + 1e-6f);
   }
   // The further a skill lies from the usual one, the further its misses.
   EXPECT_LT(1.0f - Throw::shot_chance(0.8f, 92).on_target,
@@ -276,6 +284,7 @@ TEST(Throw, TheBetterShooterMissesTheGoalLessOftenButNotTheKeeper) {
   // keeper as often as ever.
   EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).on_target, 1.0f);
   EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).at_keeper, Throw::MISS_AT_KEEPER);
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).on_woodwork, Throw::MISS_ON_WOODWORK);
 }
 
 // The match's tunables force each kind of failure.

@@ -109,7 +109,7 @@ TEST(MatchFigures, KeepersOfBothSidesSaveALikeShareWhateverTheGap) {
 
 // A nation rated 10-15 points above its opponent makes the better chances:
 // its shooters miss the goal less often, so more of its shots go in, and
-// over the eight matches it scores clearly more and wins nearly every one.
+// over the eight matches it scores clearly more and wins more than it loses.
 TEST(MatchFigures, TheStrongerSideMakesMoreOfItsShots) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
@@ -120,7 +120,10 @@ TEST(MatchFigures, TheStrongerSideMakesMoreOfItsShots) {
   EXPECT_GE(strong - weak, 10.0) << "stronger " << strong << " %, weaker " << weak << " %";
   EXPECT_GE(f.strong_goals, f.weak_goals * 6 / 5)
       << "stronger " << f.strong_goals << " goals, weaker " << f.weak_goals;
-  EXPECT_LE(f.strong_lost, 1) << "the stronger side won " << f.strong_won << " of 8";
+  // Eight matches are too few to ask for nearly every win: at a share of
+  // six in seven a third of seeds would lose two. Winning more than it
+  // loses fails on about one seed in seventy.
+  EXPECT_GT(f.strong_won, f.strong_lost) << "the stronger side won " << f.strong_won << " of 8";
 }
 
 TEST(MatchFigures, AttacksAreBuiltUpRatherThanEndedAtOnce) {
