@@ -156,10 +156,16 @@ const char* const PAUSE =
     "wait_ms 150\ntap Down\nwait_ms 150\ntap Return\nstate AppControllerMapping 300\n"
     "wait_ms 300\ntap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
     "state AppMatchState 300\n";
-// After the goal: the rest of the half, the half-time statistics if they
-// are still to come, and the final statistics.
-std::string to_the_end() {
-  return std::string("label scored\nuntil break 20000\n") + AT_THE_BREAK +
+// After the goal: the rest of the half, in which he passes the ball on
+// whenever he holds it (a goal from the first attack may come before any
+// pass of his), the half-time statistics if they are still to come, and
+// the final statistics.
+std::string to_the_end(const tHands& hands) {
+  std::string r = "label scored\n";
+  for (int i = 0; i < 3; ++i)
+    r += "until human_ball|human_restart|break 20000\ngoto_if break rest\n" + hands.pass +
+         "wait_ms 300\n";
+  return r + "label rest\nuntil break 20000\n" + AT_THE_BREAK +
          "until over 20000\nlabel final\nstate AppStatistic 20000\nwait_ms 300\n";
 }
 
@@ -187,7 +193,7 @@ tGoalRun play_for_a_goal(const tHands& hands, const std::string& to_match,
   // The pause first, then the attacks until a goal, then on to the end.
   std::string script = hands.prelude + to_match + "state AppMatchState 3000\n" + PAUSE;
   for (int i = 0; i < ROUNDS; ++i) script += attack_round(hands, i % 2 == 0);
-  script += to_the_end();
+  script += to_the_end(hands);
   std::ofstream(dir / "play.txt") << script;
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
