@@ -10,11 +10,15 @@
 #include "match/ModelClasses.h"
 #include "movement/MotionController.h"
 #include "movement/PhysicalMover.h"
+#include "movement/SpecialAnimationController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
 #include "scripting/PythonScriptHost.h"
 
 #include <gtest/gtest.h>
+#include <qomgal/AnimationTrack.h>
+#include <qomgal/AnimationPlaybackResource.h>
+#include <cstdlib>
 
 #include <cstdint>
 #include <iostream>
@@ -40,6 +44,7 @@ struct tWatch {
   Ogre::Vector2 velocity = Ogre::Vector2::ZERO;
   bool placed = false;    // last tick's place counts
   bool measured = false;  // last tick's velocity counts
+  bool clip = false;      // a clip carried the body last tick
 };
 
 struct tCount {
@@ -91,11 +96,24 @@ void watch_match(const char* home, const char* visitor, std::uint32_t seed,
             if (change > limit + SLACK) {
               ++count.over;
               const ov::movement::MotionController* body = p->get_motion_controller();
-              std::string source = !body                                    ? "no body"
-                                   : body->get_current() == &body->get_mover() ? "mover"
-                                                                               : "clip";
+              const bool clip = body && body->get_current() != &body->get_mover();
+              std::string source = !body                   ? "no body"
+                                   : clip && !w.clip       ? "clip starting"
+                                   : clip                  ? "clip"
+                                   : w.clip                ? "mover taking over"
+                                   : body->get_previous() ? "mover fading in"
+                                                           : "mover";
               if (p->get_separation_push() != Ogre::Vector3::ZERO) source += ", pushed";
               source += ", action " + std::to_string(p->get_current_action_id());
+              if (clip) {
+                const auto* special =
+                    static_cast<const ov::movement::SpecialAnimationController*>(body->get_current());
+                if (special->get_resource()) source += ", " + special->get_resource()->track->name;
+              }
+              if (std::getenv("ACCEL_DEBUG"))
+                std::cout << "t" << t << " " << source << " " << w.velocity.length() << " -> "
+                          << velocity.length() << " change " << change << " mover "
+                          << body->get_mover().get_velocity().length() << "\n";
               ++count.by_source[source];
             }
           }
@@ -106,6 +124,8 @@ void watch_match(const char* home, const char* visitor, std::uint32_t seed,
         }
         w.placed = counts;
         w.last = at;
+        const ov::movement::MotionController* body = p->get_motion_controller();
+        w.clip = body && body->get_current() != &body->get_mover();
       }
   }
   EXPECT_EQ(match.get_status().phase, ov::MP_OVER) << "the match never ended";
