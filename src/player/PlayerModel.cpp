@@ -156,11 +156,15 @@ void PlayerModel::hand_push_to_mover(float dt) {
     movement::PhysicalMover& mover = body->get_mover();
     mover.set_push(push_velocity_);
     separation_push_ = Ogre::Vector3(push_velocity_.x, 0.0f, push_velocity_.y) * dt;
+    constexpr float braking = movement::PhysicalMover::MAX_BRAKING;
     for (std::size_t i = 0; i < near_count_; ++i) {
-      const float room = std::max(near_bodies_[i].distance - CORE_DISTANCE, 0.0f);
-      mover.limit_towards(near_bodies_[i].direction,
-                          std::min(std::sqrt(movement::PhysicalMover::MAX_BRAKING * room),
-                                   0.5f * room / dt));
+      const tNearBody& near = near_bodies_[i];
+      const float room = std::max(near.distance - CORE_DISTANCE, 0.0f);
+      // Alone in the room, or half of it each; a partner coming slower
+      // than his half leaves the rest.
+      const float alone = std::min(std::sqrt(2.0f * braking * room), room / dt);
+      const float half = std::min(std::sqrt(braking * room), 0.5f * room / dt);
+      mover.limit_towards(near.direction, std::max(half, alone - std::max(near.coming, 0.0f)));
     }
   }
   push_velocity_ = Ogre::Vector2::ZERO;
@@ -184,8 +188,14 @@ void PlayerModel::on_separation_contact(Separable* partner) {
     bool known = false;
     for (std::size_t i = 0; i < near_count_; ++i)
       known = known || near_bodies_[i].direction == -direction;
-    if (!known && near_count_ < near_bodies_.size())
-      near_bodies_[near_count_++] = tNearBody{-direction, distance};
+    if (!known && near_count_ < near_bodies_.size()) {
+      const movement::MotionController* other = collision_partner_->get_motion_controller();
+      const Ogre::Vector2 run = !other ? Ogre::Vector2::ZERO
+                                : other->get_current() == &other->get_mover()
+                                    ? other->get_mover().get_velocity()
+                                    : other->get_root_velocity();
+      near_bodies_[near_count_++] = tNearBody{-direction, distance, run.dotProduct(direction)};
+    }
   }
   if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }

@@ -136,9 +136,9 @@ class PlayerModel : public BallCollector,
   // update, so that the body takes it up within its acceleration like its
   // own run (a body carried by a clip holds its ground). Its run towards
   // the partner is held to what lets it stop, braking at the mover's
-  // limit, within its half of the room left to CORE_DISTANCE: bodies
-  // running into each other meet there, and only the run that was too
-  // fast for that stops harder.
+  // limit, within the room left to CORE_DISTANCE (its half of it while the
+  // partner runs at it too): bodies running into each other meet there,
+  // and only the run that was too fast for that stops harder.
   void on_separation_contact(Separable* partner) override;
   static constexpr float PUSH_RATE = 2.5f;
   static constexpr float CORE_DISTANCE = 0.6f;
@@ -272,6 +272,7 @@ class PlayerModel : public BallCollector,
   struct tNearBody {
     Ogre::Vector2 direction = Ogre::Vector2::ZERO;
     float distance = 0.0f;
+    float coming = 0.0f;  // the partner's run towards this body (m/s)
   };
   std::array<tNearBody, 4> near_bodies_{};
   std::size_t near_count_ = 0;
