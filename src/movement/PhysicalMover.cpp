@@ -238,8 +238,8 @@ void PhysicalMover::limit_velocity(float dt) {
   if (push_ != Ogre::Vector2::ZERO) {
     // A push adds to the run no more than the body's top speed leaves.
     wanted += push_;
+    const float top = get_top_speed() + (push_over_top_ ? push_.length() : 0.0f);
     push_ = Ogre::Vector2::ZERO;
-    const float top = get_top_speed();
     if (wanted.squaredLength() > top * top) wanted *= top / wanted.length();
     local = turned(wanted, frame_[0], frame_[1]);
   }
@@ -660,7 +660,8 @@ void PhysicalMover::clear_outside() {
   limit_count_ = 0;
 }
 
-void PhysicalMover::set_push(const Ogre::Vector2& v) {
+void PhysicalMover::set_push(const Ogre::Vector2& v, bool over_top) {
+  push_over_top_ = over_top;
   if (!is_finite(v)) {
     nan_.report("push");
     push_ = Ogre::Vector2::ZERO;

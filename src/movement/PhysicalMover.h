@@ -79,10 +79,11 @@ class PhysicalMover : public MotionControllerModule {
   void take_over(const qomgal::tTransform& transform, const Ogre::Vector2& floor_velocity);
 
   // A velocity another body's push adds to the wanted one in the next
-  // update only (the sum at most the top speed); the velocity gets there
-  // within the body's acceleration like any other. Not a number: logged
-  // and taken as none.
-  void set_push(const Ogre::Vector2& v);
+  // update only (the sum at most the top speed, or the top speed and the
+  // push's own speed when over_top); the velocity gets there within the
+  // body's acceleration like any other. Not a number: logged and taken as
+  // none.
+  void set_push(const Ogre::Vector2& v, bool over_top = false);
   const Ogre::Vector2& get_push() const { return push_; }
   // Another body stands that way (a unit vector): in the next update only,
   // after the acceleration's step, the velocity keeps at most `most` m/s
@@ -215,6 +216,7 @@ class PhysicalMover : public MotionControllerModule {
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 push_ = Ogre::Vector2::ZERO;  // for the next update only
+  bool push_over_top_ = false;
   // The limits of the next update only: direction and most speed along it.
   struct tLimit {
     Ogre::Vector2 direction = Ogre::Vector2::ZERO;

@@ -154,10 +154,18 @@ void PlayerModel::hand_push_to_mover(float dt) {
   movement::MotionController* body = get_motion_controller();
   if (body && body->get_current() == &body->get_mover() && dt > 0.0f) {
     movement::PhysicalMover& mover = body->get_mover();
-    mover.set_push(push_velocity_);
-    separation_push_ = Ogre::Vector3(push_velocity_.x, 0.0f, push_velocity_.y) * dt;
+    // A receiver running to a pass in flight keeps his run: the ball was
+    // played to where that run takes him, so no push bends it and no body
+    // near him holds it back; the partner's own push parts them. The
+    // player the human steers goes where he is steered: no body holds him
+    // back, and a push adds to his run rather than cutting it.
+    const bool receiving = get_current_action_id() == action::AT_CATCH;
+    if (!receiving) {
+      mover.set_push(push_velocity_, human_controlled_);
+      separation_push_ = Ogre::Vector3(push_velocity_.x, 0.0f, push_velocity_.y) * dt;
+    }
     constexpr float braking = movement::PhysicalMover::MAX_BRAKING;
-    for (std::size_t i = 0; i < near_count_; ++i) {
+    for (std::size_t i = 0; i < near_count_ && !receiving && !human_controlled_; ++i) {
       const tNearBody& near = near_bodies_[i];
       const float room = std::max(near.distance - CORE_DISTANCE, 0.0f);
       // Alone in the room, or half of it each; a partner coming slower

@@ -138,9 +138,12 @@ class PlayerModel : public BallCollector,
   // the partner is held to what lets it stop, braking at the mover's
   // limit, within the room left to CORE_DISTANCE (its half of it while the
   // partner runs at it too): bodies running into each other meet there,
-  // and only the run that was too fast for that stops harder.
+  // and only the run that was too fast for that stops harder. A receiver
+  // whose catch is under way keeps his own run: neither push nor hold (the
+  // partner's push parts them). The player the human steers is not held,
+  // and a push adds to his run beyond his top speed instead of cutting it.
   void on_separation_contact(Separable* partner) override;
-  static constexpr float PUSH_RATE = 2.5f;
+  static constexpr float PUSH_RATE = 2.75f;
   static constexpr float CORE_DISTANCE = 0.6f;
   // The way the tick's separation moved a body without an animated body,
   // or the push velocity times the tick handed to an animated one's mover.
