@@ -50,6 +50,15 @@ endif()
 # Simulation results must not depend on the optimiser fusing multiply-adds.
 add_compile_options(-ffp-contract=off)
 
+# Our libraries are static and go only into executables: their functions are
+# never replaced from elsewhere at load time, so the compiler may inline and
+# optimise across them although they are built position-independent.
+add_compile_options(-fno-semantic-interposition)
+
+# Nothing of ours reads errno after a maths call: the compiler need not
+# keep it, so a square root is one instruction with no call behind it.
+add_compile_options(-fno-math-errno)
+
 if(VELMORA_SANITIZE)
   # Reports stop the test (UBSAN_OPTIONS in tools/run-test.sh).
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)

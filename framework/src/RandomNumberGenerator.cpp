@@ -1,5 +1,6 @@
 #include "qapf/RandomNumberGenerator.h"
 
+#include <cstring>
 #include <string>
 
 #include "qapf/Archive.h"
@@ -94,7 +95,12 @@ void RandomNumberGenerator::serialize(tArchive& archive) {
       unsigned char* b = bytes + 4 * k;
       for (int n = 0; n < 4; ++n) b[n] = static_cast<unsigned char>(w >> (8 * n));
     };
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The words in memory are the bytes written already.
+    std::memcpy(bytes, words_, sizeof(words_));
+#else
     for (int k = 0; k < state_words; ++k) put_word(k, words_[k]);
+#endif
     put_word(state_words, static_cast<std::uint32_t>(i_));
     archive.put(bytes, sizeof(bytes));
   }

@@ -77,6 +77,20 @@ float Throw::long_throw_limit(int level) {
   }
 }
 
+Throw::tShotChance Throw::shot_chance(float accuracy, int throw_accuracy) {
+  const float usual_miss = 1.0f - accuracy;
+  tShotChance chance;
+  if (!(usual_miss > 0.0f)) return chance;
+  const float skill =
+      static_cast<float>(throw_accuracy - PLACEMENT_MIDDLE) / static_cast<float>(PLACEMENT_SPAN);
+  const float miss =
+      usual_miss * std::clamp(1.0f - SKILL_MISS_GAIN * skill, SKILL_MISS_LEAST, SKILL_MISS_MOST);
+  chance.on_target = 1.0f - miss;
+  chance.at_keeper = std::min(1.0f, MISS_AT_KEEPER * usual_miss / miss);
+  chance.on_woodwork = std::min(1.0f - chance.at_keeper, MISS_ON_WOODWORK * usual_miss / miss);
+  return chance;
+}
+
 void Throw::start() {
   PlayerModel& owner = *get_owner();
   aim_ = order_.point;
@@ -275,16 +289,22 @@ void Throw::release() {
 
   Goal* goal = owner.get_enemy_goal();
   // A shot thrown with a defender at the shooter is hurried and misses more.
-  const float accuracy = owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position())) *
-                         (goal ? contact_accuracy_of(owner, opponents, *goal) : 1.0f);
+  // The better shooter misses the goal less often.
+  const tShotChance chance =
+      shot_chance(owner.get_entry().get_throw_accuracy(aim_.distance(owner.get_position())) *
+                      (goal ? contact_accuracy_of(owner, opponents, *goal) : 1.0f),
+                  owner.get_entry().get_status_values().throw_accuracy());
   const float r1 = unit_draw(owner);
   const float limit = long_throw_limit(match_level(owner));
   const bool far = goal && owner.get_position_2d().distance(goal->get_position_2d()) >= limit;
   last_failure_ = -1;
   const tMatchTunables& tunables = owner.get_tunables();
-  if (goal && (r1 > accuracy || tunables.always_fail_goals || far)) {
+  if (goal && (r1 > chance.on_target || tunables.always_fail_goals || far)) {
+    // On the woodwork, at the keeper or wide.
     const float r2 = unit_draw(owner);
-    int failure = r2 > 0.8f ? FAIL_WOODWORK : r2 > 0.4f ? FAIL_KEEPER : FAIL_WIDE;
+    const float above_woodwork = 1.0f - chance.on_woodwork;
+    const float above_keeper = above_woodwork - chance.at_keeper;
+    int failure = r2 > above_woodwork ? FAIL_WOODWORK : r2 > above_keeper ? FAIL_KEEPER : FAIL_WIDE;
     if (far) failure = FAIL_WIDE;
     const int forced = tunables.goal_fail_type;
     if (forced > 0) failure = std::min(forced - 1, static_cast<int>(FAIL_WIDE));

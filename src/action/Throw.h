@@ -59,6 +59,30 @@ class Throw : public OrientedAction {
   // match's level option (0 to 4; any other value 14 m).
   static float long_throw_limit(int level);
 
+  // A shot on target or not: `accuracy` is the chance of the usual shooter
+  // (his distance and form, the defenders at him). A shooter's throw
+  // accuracy (0..100) moves the share he misses: SKILL_MISS_GAIN of it per
+  // PLACEMENT_SPAN points below or above PLACEMENT_MIDDLE, within
+  // SKILL_MISS_LEAST..SKILL_MISS_MOST of it. The extra or spared misses go
+  // wide, not at the keeper or the woodwork: the better side shows in the
+  // goals of its chances, not in the keepers' save shares nor in rebounds
+  // off the woodwork that give the poorer side another shot.
+  static constexpr float SKILL_MISS_GAIN = 1.5f;
+  static constexpr float SKILL_MISS_LEAST = 0.4f;
+  static constexpr float SKILL_MISS_MOST = 3.0f;
+  // Of the usual shooter's misses, the share that goes at the keeper (no
+  // more than SKILL_MISS_LEAST, so that as many go at him at any skill).
+  static constexpr float MISS_AT_KEEPER = 0.4f;
+  static_assert(MISS_AT_KEEPER <= SKILL_MISS_LEAST, "a fine shooter's misses hold the keeper's");
+  // Of the usual shooter's misses, the share that hits the woodwork.
+  static constexpr float MISS_ON_WOODWORK = 0.2f;
+  struct tShotChance {
+    float on_target = 1.0f;                // chance the shot is on target
+    float at_keeper = MISS_AT_KEEPER;      // of a miss, the share that goes at the keeper
+    float on_woodwork = MISS_ON_WOODWORK;  // of a miss, the share on the woodwork
+  };
+  static tShotChance shot_chance(float accuracy, int throw_accuracy);
+
   const Ogre::Vector3& get_aim_point() const { return aim_; }
   // A human steers the throw: the point it throws at, until the release.
   void steer_aim_point(const Ogre::Vector3& point) {

@@ -242,13 +242,37 @@ void SidePlayerGoal::take_next_spot(const Ogre::Vector2& position) {
   offset_.x = std::clamp(offset_.x, -most_in, most_in);
 }
 
+Ogre::Vector2 SidePlayerGoal::way_to(const Ogre::Vector2& spot) const {
+  // A wing inside the goal area's width (after a break, from the other side
+  // of the court) goes out to his lane nearly straight across, a metre down
+  // the court for every four across, and then along it: he gives the attack
+  // its width on the way instead of crossing the back court. (At 45 degrees
+  // a third of the seeded matches' narrow looks stayed.)
+  const Ogre::Vector2 at = owner_->get_position_2d();
+  const bool in_lane = at.x * spot.x > 0.0f && std::fabs(at.x) >= WING_WIDTH;
+  if (std::fabs(spot.x) < WING_WIDTH || in_lane) return spot;
+  const float across = std::fabs(spot.x - at.x);
+  const float along = spot.y - at.y;
+  if (across <= LANE_REACH || std::fabs(along) <= across) return spot;
+  return Ogre::Vector2(spot.x, at.y + std::copysign(0.25f * across, along));
+}
+
+void SidePlayerGoal::pace_for(const Ogre::Vector2& spot) {
+  // Inside the goal area's width on his way out to his lane he runs: while
+  // he walked there, the whole attack stood within that width.
+  const bool inside =
+      std::fabs(owner_->get_position_2d().x) < WING_WIDTH && std::fabs(spot.x) >= WING_WIDTH;
+  move_.set_pace(MoveToGoal::PACE_REPOSITION, inside ? 0.0f : MoveToGoal::REPOSITION_REACH);
+}
+
 std::int32_t SidePlayerGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
   if (!move_.is_active()) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
     const Ogre::Vector2 spot = f + offset_;
     if (!owner_->is_near_position(spot)) {
-      move_.set_target(spot);
+      pace_for(spot);
+      move_.set_target(way_to(spot));
       move_.activate();
     }
     if (!move_.is_active()) {
@@ -264,6 +288,9 @@ std::int32_t SidePlayerGoal::update(float dt) {
     }
   }
   standing_ = 0.0f;
+  const Ogre::Vector2 spot = formation_position_of(*owner_, TeamModel::FK_ADOPTED) + offset_;
+  pace_for(spot);
+  move_.set_target(way_to(spot));
   move_.update(dt);
   return GOAL_RUNNING;
 }

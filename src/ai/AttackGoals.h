@@ -78,8 +78,9 @@ class AttackerGoal : public AgentGoal {
   float timer_ = 0.0f;  // seconds until the next offset
 };
 
-// A wing walks to his spot whenever he is 0.9 m or more away and watches
-// the ball while he stands on it. His spot is his position, and after he
+// A wing walks to his spot whenever he is 0.9 m or more away (runs while
+// he is inside the goal area's width and his spot is not, or from far
+// off) and watches the ball while he stands on it. His spot is his position, and after he
 // has stood there STEP_AFTER_MIN to STEP_AFTER_MIN + STEP_AFTER_SPAN
 // seconds a point 1 to 2 m out of his corner (up the court or in along the
 // line), and after as long again his position: a wing never stands rooted
@@ -94,6 +95,8 @@ class SidePlayerGoal : public AgentGoal {
   static constexpr float STEP_AFTER_SPAN = 3.0f;  // seconds
   // Metres from the middle a wing's step in along the line keeps him at.
   static constexpr float WING_WIDTH = 8.0f;
+  // Metres off his lane from which a wing goes straight to his place.
+  static constexpr float LANE_REACH = 1.5f;
 
   explicit SidePlayerGoal(PlayerModel* owner);
 
@@ -111,6 +114,9 @@ class SidePlayerGoal : public AgentGoal {
   // The next spot: out of his corner when he stood on his position, else
   // back on it.
   void take_next_spot(const Ogre::Vector2& position);
+  Ogre::Vector2 way_to(const Ogre::Vector2& spot) const;
+  // Runs while he is inside the goal area's width and his spot is not.
+  void pace_for(const Ogre::Vector2& spot);
 
   MoveToGoal move_;
   Ogre::Vector2 offset_ = Ogre::Vector2::ZERO;

@@ -1,5 +1,6 @@
 #include "engine/RecordableGame.h"
 
+#include "collision/Collidable.h"
 #include "common/Exceptions.h"
 #include "engine/ByteStreams.h"
 #include "engine/SnapshotComparison.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -88,6 +90,9 @@ void RecordableGame::update(float) {
   if (replaying_) {
     prepare_playback_tick(true);
   } else if (!returned) {
+    // The last tick's snapshot goes to the packing thread now, not on the
+    // tick that wrote it.
+    if (recording_) recording_->pack_waiting();
     if (--snapshot_countdown_ <= 0) {
       snapshot_countdown_ = std::max(1, to_ticks(1.0f));
       snapshot_due_ = true;
@@ -189,16 +194,75 @@ std::string RecordableGame::write_state() {
   return out;
 }
 
+namespace {
+
+// What a snapshot needs of a model class, found once per class and
+// snapshot: the casts of its objects are the same pointer adjustments for
+// every object of the class, so the first object's stand for all.
+struct tSnapshotClass {
+  const std::type_info* type = nullptr;
+  int id = 0;
+  std::string name;
+  bool model = false;  // the class is a Model
+  // From an object's Model part to its collision part; none without one.
+  bool collidable = false;
+  std::ptrdiff_t collision_offset = 0;
+};
+
+// One model of a snapshot: the object, its collision part and its class
+// (an index into the snapshot's classes).
+struct tSnapshotModel {
+  Model* model;
+  collision::Collidable* body;
+  std::size_t type;
+};
+
+}  // namespace
+
 void RecordableGame::write_state(std::string& out) {
   const qapf::ClassRegistry& registry = qapf::ClassRegistry::get_instance();
-  std::vector<Model*> models;
+  // Most models share a class with others: each class is looked up once.
+  std::vector<tSnapshotClass> classes;
+  std::vector<tSnapshotModel> models;
   models.reserve(get_models().size());
-  for (const auto& model : get_models()) models.push_back(dynamic_cast<Model*>(model.get()));
-  std::stable_sort(models.begin(), models.end(), [](Model* a, Model* b) {
-    if (!a || !b) return b != nullptr && a == nullptr;
-    return static_cast<std::uint32_t>(a->get_instance_id()) <
-           static_cast<std::uint32_t>(b->get_instance_id());
-  });
+  for (const auto& held : get_models()) {
+    qapf::GenericModel* generic = held.get();
+    const std::type_info& type = typeid(*generic);
+    std::size_t index = 0;
+    while (index < classes.size() && classes[index].type != &type) ++index;
+    if (index == classes.size()) {
+      tSnapshotClass c;
+      c.type = &type;
+      Model* model = dynamic_cast<Model*>(generic);
+      c.model = model != nullptr;
+      if (model) {
+        c.id = registry.get_model_class_id(type);
+        if (c.id != 0) c.name = registry.get_model_class_name(c.id);
+        if (collision::Collidable* body = dynamic_cast<collision::Collidable*>(model)) {
+          c.collidable = true;
+          c.collision_offset =
+              reinterpret_cast<const char*>(body) - reinterpret_cast<const char*>(model);
+        }
+      }
+      classes.push_back(std::move(c));
+    }
+    const tSnapshotClass* known = &classes[index];
+    Model* model = known->model ? static_cast<Model*>(generic->as_game_model()) : nullptr;
+    collision::Collidable* body =
+        known->collidable ? reinterpret_cast<collision::Collidable*>(
+                                reinterpret_cast<char*>(model) + known->collision_offset)
+                          : nullptr;
+    models.push_back({model, body, index});
+  }
+  const auto before = [](const tSnapshotModel& a, const tSnapshotModel& b) {
+    if (!a.model || !b.model) return b.model != nullptr && a.model == nullptr;
+    return static_cast<std::uint32_t>(a.model->get_instance_id()) <
+           static_cast<std::uint32_t>(b.model->get_instance_id());
+  };
+  // The game keeps its models in the order they were added, mostly that of
+  // their ids.
+  if (!std::is_sorted(models.begin(), models.end(), before))
+    std::stable_sort(models.begin(), models.end(), before);
 
   // Room for a snapshot the size of the last one and a little more: the
   // writer's window, so that it is not copied as it grows.
@@ -211,37 +275,21 @@ void RecordableGame::write_state(std::string& out) {
     archive.write<std::uint32_t>(get_tick());
     archive.write<std::uint32_t>(static_cast<std::uint32_t>(models.size()));
     get_random().serialize(archive);
-    // Most models share a class with others: each class is looked up once.
-    struct tClass {
-      const std::type_info* type;
-      int id;
-      std::string name;
-    };
-    std::vector<tClass> classes;
-    for (Model* model : models) {
-      const tClass* known = nullptr;
-      if (model) {
-        const std::type_info& type = typeid(*model);
-        for (const tClass& c : classes)
-          if (c.type == &type) known = &c;
-        if (!known) {
-          const int id = registry.get_model_class_id(type);
-          classes.push_back({&type, id, id != 0 ? registry.get_model_class_name(id) : ""});
-          known = &classes.back();
-        }
-      }
-      const int class_id = known ? known->id : 0;
+    for (const tSnapshotModel& entry : models) {
+      const tSnapshotClass& type = classes[entry.type];
+      const int class_id = entry.model ? type.id : 0;
       if (class_id == 0)
         raise_invalid_state(
             __LINE__, __FILE__,
             "A Model type cant be resolved, forgot to use the REGISTER_MODEL Macro?",
             "Replay-System");
+      Model& model = *entry.model;
       archive.put(snapshot::MODEL_TAG.data(), snapshot::MODEL_TAG.size());
-      archive.write<std::uint32_t>(static_cast<std::uint32_t>(model->get_instance_id()));
+      archive.write<std::uint32_t>(static_cast<std::uint32_t>(model.get_instance_id()));
       archive.write<std::uint32_t>(static_cast<std::uint32_t>(class_id));
-      const std::string& name = known->name;
+      const std::string& name = type.name;
       put_record(writer, [&] { archive.put(name.data(), name.size()); });
-      put_record(writer, [&] { snapshot::write_model_data(*model, archive); });
+      put_record(writer, [&] { snapshot::write_model_data(model, entry.body, archive); });
     }
     archive.put(snapshot::GAME_TAG.data(), snapshot::GAME_TAG.size());
     put_record(writer, [&] { write_game_record(archive); });

@@ -52,8 +52,8 @@ btTransform read_placement(qapf::tArchive& archive, std::string_view class_name)
 }
 
 // Writes what follows "mdne": the collision part, then the replay state.
-void write_replay_part(Model& model, qapf::tArchive& archive) {
-  if (collision::Collidable* body = dynamic_cast<collision::Collidable*>(&model)) {
+void write_replay_part(Model& model, collision::Collidable* body, qapf::tArchive& archive) {
+  if (body) {
     archive.write<std::uint8_t>(body->get_collidable_flag() ? 1 : 0);
     const std::vector<collision::CollisionObject>& objects = body->get_collision_objects();
     archive.write<std::uint32_t>(static_cast<std::uint32_t>(objects.size()));
@@ -107,10 +107,14 @@ tSnapshotView parse_snapshot(std::string_view bytes) {
 }
 
 void write_model_data(Model& model, qapf::tArchive& archive) {
+  write_model_data(model, dynamic_cast<collision::Collidable*>(&model), archive);
+}
+
+void write_model_data(Model& model, collision::Collidable* body, qapf::tArchive& archive) {
   archive.put(DATA_BEGIN.data(), DATA_BEGIN.size());
   model.serialize(archive);
   archive.put(DATA_END.data(), DATA_END.size());
-  write_replay_part(model, archive);
+  write_replay_part(model, body, archive);
 }
 
 void write_model_data(Model& model, std::string& out, std::vector<std::size_t>* starts) {

@@ -29,6 +29,10 @@ namespace ov {
 
 class Model;
 
+namespace collision {
+class Collidable;
+}
+
 namespace snapshot {
 
 constexpr std::string_view STATE_TAG{"STATE-UPDATE", 12};
@@ -69,6 +73,9 @@ tSnapshotView parse_snapshot(std::string_view bytes);
 void write_model_data(Model& model, std::string& out, std::vector<std::size_t>* starts = nullptr);
 // Writes the same bytes to a writing archive.
 void write_model_data(Model& model, qapf::tArchive& archive);
+// The same with the model's collision part found already (null for a model
+// without one).
+void write_model_data(Model& model, collision::Collidable* body, qapf::tArchive& archive);
 
 // Reads the model's data back into it. "mgeb" missing raises
 // InvalidStateException "Fehler bevor der Model-State geladen wurde, deutet

@@ -8,10 +8,12 @@
 #include <qapf/Archive.h>
 #include <qapf/ClassRegistry.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <system_error>
@@ -129,12 +131,31 @@ struct StoredReplay::tPacker {
   std::condition_variable done;  // the snapshot is stored
   bool busy = false;
   bool ending = false;
+  // The snapshot handed over (busy), or kept for the next hand-over (kept).
+  bool kept = false;
+  // Steps of the packing the thread may take before it waits for more: one
+  // a tick, all of them when someone waits for the snapshot.
+  int steps = 0;
   std::string snapshot;
   std::uint32_t tick = 0;
   std::exception_ptr fault;
 };
 
-StoredReplay::StoredReplay() = default;
+// A snapshot on its way into the store, packed a step at a time.
+struct StoredReplay::tStoreJob {
+  enum eStage { FRAME, DELTA, PACK, STORE, DONE };
+  eStage stage = FRAME;
+  std::string snapshot;
+  std::uint32_t tick = 0;
+  snapshot::tSnapshotView view;
+  bool framed = true;
+  tPacked packed;
+  std::string_view plain;
+  std::size_t packed_from = 0;  // the plain bytes packed so far
+  std::size_t packed_length = 0;
+};
+
+StoredReplay::StoredReplay() : job_(std::make_unique<tStoreJob>()) {}
 
 StoredReplay::~StoredReplay() {
   if (!packer_) return;
@@ -159,27 +180,64 @@ void StoredReplay::pack_in_background() {
 void StoredReplay::pack_loop() {
   tPacker& packer = *packer_;
   std::unique_lock<std::mutex> lock(packer.mutex);
+  bool begun = false;
   for (;;) {
-    packer.wake.wait(lock, [&] { return packer.busy || packer.ending; });
-    if (!packer.busy) return;  // ending, nothing handed over
+    packer.wake.wait(lock, [&] { return (packer.busy && packer.steps > 0) || packer.ending; });
+    if (packer.ending) return;  // a snapshot in hand is of no more use
+    --packer.steps;
     lock.unlock();
     std::exception_ptr fault;
+    bool stored = false;
     try {
-      store(std::move(packer.snapshot), packer.tick);
+      if (!begun) begin_store(std::move(packer.snapshot), packer.tick);
+      begun = true;
+      stored = store_step();
     } catch (...) {
       fault = std::current_exception();
+      stored = true;
     }
     lock.lock();
-    packer.fault = fault;
-    packer.busy = false;
-    packer.done.notify_all();
+    if (stored) {
+      begun = false;
+      packer.fault = fault;
+      packer.busy = false;
+      packer.steps = 0;
+      packer.done.notify_all();
+    }
   }
+}
+
+void StoredReplay::hand_over() const {
+  if (!packer_) return;
+  tPacker& packer = *packer_;
+  {
+    std::lock_guard<std::mutex> lock(packer.mutex);
+    if (packer.kept) {
+      packer.kept = false;
+      packer.busy = true;
+      packer.steps = 1;
+    } else if (packer.busy) {
+      if (packer.steps < std::numeric_limits<int>::max()) ++packer.steps;
+    } else {
+      return;
+    }
+  }
+  packer.wake.notify_one();
+}
+
+void StoredReplay::pack_waiting() {
+  hand_over();
 }
 
 void StoredReplay::settle() const {
   if (!packer_) return;
+  hand_over();
   tPacker& packer = *packer_;
   std::unique_lock<std::mutex> lock(packer.mutex);
+  if (packer.busy) {
+    packer.steps = std::numeric_limits<int>::max();
+    packer.wake.notify_one();
+  }
   packer.done.wait(lock, [&] { return !packer.busy; });
   if (packer.fault) {
     std::exception_ptr fault;
@@ -203,58 +261,115 @@ void StoredReplay::add_snapshot(std::string snapshot, std::uint32_t tick) {
     store(std::move(snapshot), tick);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(packer_->mutex);
-    packer_->snapshot = std::move(snapshot);
-    packer_->tick = tick;
-    packer_->busy = true;
-  }
-  packer_->wake.notify_one();
+  // Kept, not handed over: a wake-up now would let the thread take the
+  // core from the rest of this tick where the two share one.
+  std::lock_guard<std::mutex> lock(packer_->mutex);
+  packer_->snapshot = std::move(snapshot);
+  packer_->tick = tick;
+  packer_->kept = true;
 }
 
 void StoredReplay::store(std::string snapshot, std::uint32_t tick) {
-  snapshot::tSnapshotView view;
-  bool framed = true;
-  try {
-    view = snapshot::parse_snapshot(snapshot);
-  } catch (const Ogre::Exception&) {
-    framed = false;  // not a snapshot's frame: kept whole
+  begin_store(std::move(snapshot), tick);
+  while (!store_step()) {
   }
-  tPacked packed;
-  packed.size = static_cast<std::uint32_t>(snapshot.size());
-  packed.delta =
-      framed && base_framed_ && deltas_since_key_ >= 0 && deltas_since_key_ < DELTAS_PER_KEY;
-  std::string_view plain = snapshot;
-  if (packed.delta) {
-    packed.base_tick = last_tick_;
-    if (work_.size() < snapshot.size()) work_.resize(snapshot.size());
-    xor_model_data(work_.data(), snapshot, view, base_view_);
-    plain = std::string_view(work_.data(), snapshot.size());
-    ++deltas_since_key_;
-  } else {
-    deltas_since_key_ = 0;
+}
+
+void StoredReplay::begin_store(std::string snapshot, std::uint32_t tick) {
+  tStoreJob& job = *job_;
+  job.stage = tStoreJob::FRAME;
+  job.snapshot = std::move(snapshot);
+  job.tick = tick;
+}
+
+bool StoredReplay::store_step() {
+  // Bytes of a snapshot packed in one step, about half a match's snapshot:
+  // every step costs a wake-up of the thread, so the steps are few (the
+  // frame with the delta, two of packing, the copy into the replay).
+  constexpr std::size_t PACK_STEP = 40 * 1024;
+  tStoreJob& job = *job_;
+  switch (job.stage) {
+    case tStoreJob::FRAME:
+      job.framed = true;
+      job.view = snapshot::tSnapshotView();
+      try {
+        job.view = snapshot::parse_snapshot(job.snapshot);
+      } catch (const Ogre::Exception&) {
+        job.framed = false;  // not a snapshot's frame: kept whole
+      }
+      job.stage = tStoreJob::DELTA;
+      [[fallthrough]];
+    case tStoreJob::DELTA: {
+      const std::string& snapshot = job.snapshot;
+      tPacked& packed = job.packed;
+      packed = tPacked();
+      packed.size = static_cast<std::uint32_t>(snapshot.size());
+      packed.delta = job.framed && base_framed_ && deltas_since_key_ >= 0 &&
+                     deltas_since_key_ < DELTAS_PER_KEY;
+      job.plain = snapshot;
+      if (packed.delta) {
+        packed.base_tick = last_tick_;
+        if (work_.size() < snapshot.size()) work_.resize(snapshot.size());
+        xor_model_data(work_.data(), snapshot, job.view, base_view_);
+        job.plain = std::string_view(work_.data(), snapshot.size());
+        ++deltas_since_key_;
+      } else {
+        deltas_since_key_ = 0;
+      }
+      const std::size_t bound = packed_bound(job.plain.size());
+      if (packing_.size() < bound) packing_.resize(bound);
+      job.packed_from = 0;
+      job.packed_length = 0;
+      job.stage = tStoreJob::PACK;
+      return false;
+    }
+    case tStoreJob::PACK:
+      job.packed_length += pack_zero_runs(job.plain, job.packed_from, job.packed_from + PACK_STEP,
+                                          packing_.data() + job.packed_length);
+      if (job.packed_from >= job.plain.size()) {
+        job.packed.bytes.reserve(job.packed_length);
+        job.stage = tStoreJob::STORE;
+      }
+      return false;
+    case tStoreJob::STORE: {
+      // Copied 16 KiB a step: memory the replay grows into costs a page
+      // fault where it is first written, a slow one on some machines.
+      constexpr std::size_t COPY_STEP = 16 * 1024;
+      std::string& bytes = job.packed.bytes;
+      const std::size_t copied = bytes.size();
+      const std::size_t n = std::min(COPY_STEP, job.packed_length - copied);
+      bytes.append(packing_.data() + copied, n);
+      if (bytes.size() < job.packed_length) return false;
+      break;
+    }
+    case tStoreJob::DONE:
+      return true;
   }
-  if (packing_.size() < packed_bound(plain.size())) packing_.resize(packed_bound(plain.size()));
-  packed.bytes.assign(packing_.data(), pack_zero_runs(plain, packing_.data()));
+
+  tPacked& packed = job.packed;
   packed_bytes_ += packed.bytes.size();
-  snapshots_.emplace(tick, std::move(packed));
+  snapshots_.emplace(job.tick, std::move(packed));
 
   // The snapshot is the next one's base; the base before is kept as the
   // room the next snapshot is written into.
-  const char* parsed_at = snapshot.data();
+  const char* parsed_at = job.snapshot.data();
   spare_.swap(last_raw_);
-  last_raw_.swap(snapshot);
-  last_tick_ = tick;
-  base_framed_ = framed;
+  last_raw_.swap(job.snapshot);
+  job.snapshot.clear();
+  last_tick_ = job.tick;
+  base_framed_ = job.framed;
   base_view_ = snapshot::tSnapshotView();
-  if (framed) {
+  if (job.framed) {
     // A swap hands the bytes over where they are, and the views into them
     // hold, unless they were few enough to live inside the string.
     if (last_raw_.data() == parsed_at)
-      base_view_ = std::move(view);
+      base_view_ = std::move(job.view);
     else
       base_view_ = snapshot::parse_snapshot(last_raw_);
   }
+  job.view = snapshot::tSnapshotView();
+  job.stage = tStoreJob::DONE;
+  return true;
 }
 
 std::string StoredReplay::take_spare() {

@@ -9,7 +9,10 @@
 // snapshot before, which leaves mostly zeros. A full match's snapshots take
 // about a tenth of their size; a lookup unpacks at most 16 of them. A
 // recording packs on a thread of its own (pack_in_background): the tick
-// that adds a snapshot only hands it over.
+// that adds a snapshot only keeps it, and each tick after lets the thread
+// take one step of its packing (pack_waiting), so that on a single core
+// the packing is spread thin over the ticks that follow instead of
+// landing whole on one of them.
 //
 // Replay stream (little-endian; strings are string records):
 //   "RSRS", u32 min tick, u32 max tick,
@@ -62,11 +65,16 @@ class StoredReplay : public virtual qapf::RefCounted {
   // Widens the tick range; stores the snapshot unless one is stored under
   // the tick already (the first stays); counts it in either case.
   void add_snapshot(std::string snapshot, std::uint32_t tick);
-  // From now on add_snapshot hands each snapshot to a thread that packs it
-  // while the caller goes on; whatever reads the snapshots, the spare or the
-  // packed size waits until the packing is done. What is stored is the same
-  // either way.
+  // From now on add_snapshot keeps each snapshot for a thread that packs it
+  // while the caller goes on, a step for each pack_waiting; whatever reads
+  // the snapshots, the spare or the packed size lets it finish and waits
+  // for it. What is stored is the same either way.
   void pack_in_background();
+  // Lets the packing thread take the next step of packing the snapshot
+  // kept by add_snapshot (nothing without one): a recording game at the
+  // start of every tick, so that the thread's work never lands on the tick
+  // that wrote the snapshot, and only a share of it on any other.
+  void pack_waiting();
   // Appends the command to the list of its tick and widens the tick range.
   void add_command(qapf::SmartPtr<GameCommand> command);
   // A string with the bytes of a snapshot added before (its memory reused),
@@ -125,15 +133,23 @@ class StoredReplay : public virtual qapf::RefCounted {
   };
 
   struct tPacker;
+  struct tStoreJob;
 
   void widen(std::uint32_t tick);
   // Replaces this replay by the one `in` reads (see read_bytes).
   void read_from(tByteReader& in);
   // Packs and stores a snapshot of a tick not stored yet.
   void store(std::string snapshot, std::uint32_t tick);
-  // Waits until a snapshot handed to the packing thread is stored; a fault
-  // of its packing is raised here.
+  // The same a step at a time: begin_store, then store_step until it
+  // returns true (the snapshot is stored).
+  void begin_store(std::string snapshot, std::uint32_t tick);
+  bool store_step();
+  // Hands over a kept snapshot, lets the packing thread take all its steps
+  // and waits until it has stored it; a fault of its packing is raised here.
   void settle() const;
+  // Hands a kept snapshot to the packing thread, or grants it one more step
+  // of the one in hand.
+  void hand_over() const;
   void pack_loop();
   void swap(StoredReplay& other);
   // The snapshot of a stored tick, unpacked into the cache.
@@ -141,8 +157,11 @@ class StoredReplay : public virtual qapf::RefCounted {
 
   // Set by pack_in_background. While a snapshot is handed over, its thread
   // packs with the members from snapshots_ to spare_ below, and no one else
-  // touches them before settle().
+  // touches them before settle(). A snapshot kept for the thread waits in
+  // it, not handed over yet.
   std::unique_ptr<tPacker> packer_;
+  // The snapshot being stored.
+  std::unique_ptr<tStoreJob> job_;
   std::map<std::uint32_t, tPacked> snapshots_;
   std::size_t packed_bytes_ = 0;
   // The last snapshot stored, as it was added: the base of the next delta.

@@ -60,10 +60,16 @@ std::size_t literal_run(std::string_view in, std::size_t i) {
 }  // namespace
 
 std::size_t pack_zero_runs(std::string_view in, char* out) {
+  std::size_t at = 0;
+  return pack_zero_runs(in, at, in.size(), out);
+}
+
+std::size_t pack_zero_runs(std::string_view in, std::size_t& at, std::size_t stop, char* out) {
   const std::size_t n = in.size();
+  if (stop > n) stop = n;
   char* o = out;
-  std::size_t i = 0;
-  while (i < n) {
+  std::size_t i = at;
+  while (i < stop) {
     const std::size_t zeros = zero_run(in.data() + i, n - i < MAX_RUN ? n - i : MAX_RUN);
     if (zeros >= 2) {
       *o++ = static_cast<char>(0x80 + (zeros - 1));
@@ -76,6 +82,7 @@ std::size_t pack_zero_runs(std::string_view in, char* out) {
     o += length;
     i += length;
   }
+  at = i;
   return static_cast<std::size_t>(o - out);
 }
 

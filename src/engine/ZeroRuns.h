@@ -17,6 +17,12 @@ constexpr std::size_t packed_bound(std::size_t size) {
 // Packs `in` into `out`, which has room for packed_bound(in.size()) bytes;
 // returns the packed length.
 std::size_t pack_zero_runs(std::string_view in, char* out);
+// Packs `in` from `at` on, a run at a time, until `at` reaches `stop` (the
+// last run may reach past it), writing to `out`; moves `at` to the end of
+// the last run and returns the length written. Packing a whole in pieces
+// so, each piece's output behind the last one's, gives the bytes
+// pack_zero_runs gives.
+std::size_t pack_zero_runs(std::string_view in, std::size_t& at, std::size_t stop, char* out);
 // Replaces `out` by what `in` unpacks to; raises InternalErrorException
 // ("A packed snapshot does not unpack to its size", place "Replay-System")
 // unless that is `size` bytes.

@@ -376,8 +376,9 @@ void FootHold::write_leg(qomgal::tPose& pose, int side, const tUnwritten& held) 
   local(knee, handles[2], held.ankle);
 }
 
-[[gnu::always_inline]] inline void FootHold::hold(int side, const tLeg& leg, const tFoot& foot,
-                                                  bool toe, tSolved& out) {
+// One copy called from the tick's three places keeps the tick's code small.
+[[gnu::noinline]] void FootHold::hold(int side, const tLeg& leg, const tFoot& foot, bool toe,
+                                      tSolved& out) {
   solve(leg, foot, foot_turn(side, foot.turn), toe, out);
   tUnwritten& kept = unwritten_[static_cast<std::size_t>(side)];
   kept.parent = leg.parent.orientation;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -722,11 +723,28 @@ Ogre::Vector2 PhysicalMover::get_look_direction() const {
 void PhysicalMover::write_state(qapf::tArchive& a) const {
   a.write<float>(speed_factor_);
   a.write<std::uint32_t>(static_cast<std::uint32_t>(slots_.size()));
+  // The slots (a flag and two floats each, little-endian) go through a
+  // buffer of their own, a piece at a time: a snapshot writes some hundred
+  // of them per player.
+  constexpr std::size_t SLOT_BYTES = 9;
+  char piece[SLOT_BYTES * 64];
+  char* at = piece;
+  const auto put_float = [](char* to, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int i = 0; i < 4; ++i) to[i] = static_cast<char>(bits >> (8 * i));
+  };
   for (const tBlendSlot& slot : slots_) {
-    a.write<bool>(slot.active);
-    a.write<float>(slot.raw_weight);
-    a.write<float>(slot.weight);
+    at[0] = slot.active ? 1 : 0;
+    put_float(at + 1, slot.raw_weight);
+    put_float(at + 5, slot.weight);
+    at += SLOT_BYTES;
+    if (at == piece + sizeof(piece)) {
+      a.put(piece, sizeof(piece));
+      at = piece;
+    }
   }
+  if (at != piece) a.put(piece, static_cast<std::size_t>(at - piece));
   write_vector2(a, position_);
   write_vector2(a, move_vector_);
   a.write<float>(heading_);

@@ -120,6 +120,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
     const int shots = 30;
     int on_target = 0;
     float accuracy = 0.0f;
+    int skill = 0;
     for (int i = 0; i < shots; ++i) {
       ov::tThrowParameter order;
       order.kind = kind;
@@ -133,6 +134,7 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
       EXPECT_LT(shot.facing_at_release, 25.0f) << name;
       accuracy = shot.thrower->get_entry().get_throw_accuracy(
           shot.action->get_aim_point().distance(shot.thrower->get_position()));
+      skill = shot.thrower->get_entry().get_status_values().throw_accuracy();
       if (shot.action->get_last_failure() != -1) continue;
       ++on_target;
       const Ogre::Vector3 aim = shot.action->get_aim_point();
@@ -146,7 +148,9 @@ TEST(Throw, ShotsOnTargetLandAtTheirAimAndScore) {
           << name << " aim " << aim.x << " " << aim.y << " at " << at.x << " " << at.y;
       EXPECT_GT(goals.goals, 0) << name;
     }
-    EXPECT_NEAR(static_cast<float>(on_target) / shots, accuracy, 0.25f) << "kind " << kind;
+    EXPECT_NEAR(static_cast<float>(on_target) / shots,
+                Throw::shot_chance(accuracy, skill).on_target, 0.25f)
+        << "kind " << kind;
   }
 }
 
@@ -196,12 +200,13 @@ TEST(Throw, LongShotsFailWideBeyondTheLimitOfTheLevel) {
 // A defender against the shooter at the release hurries the throw: over the
 // same seeds (the same draws) every shot that fails with the defender behind
 // him fails with the defender in front of him too, and more fail, about as
-// many as his accuracy with the contact's error says.
+// many as his accuracy with the contact's error and his skill say.
 TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
   const int shots = 40;
   const float z = -12.0f;  // 8 m out
   int failed_behind = 0, failed_in_front = 0;
   float accuracy = 0.0f;
+  int skill = 0;
   for (int i = 0; i < shots; ++i) {
     const unsigned seed = 2000u + static_cast<unsigned>(i);
     bool failed[2] = {false, false};
@@ -220,6 +225,7 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
       failed[in_front ? 1 : 0] = shot.action->get_last_failure() != -1;
       accuracy = shot.thrower->get_entry().get_throw_accuracy(
           shot.action->get_aim_point().distance(shot.thrower->get_position()));
+      skill = shot.thrower->get_entry().get_status_values().throw_accuracy();
     }
     if (failed[0]) {
       EXPECT_TRUE(failed[1]) << "#" << i << " failed only with the defender behind";
@@ -229,7 +235,56 @@ TEST(Throw, ADefenderAtTheShooterMakesHimMissMore) {
   }
   EXPECT_GT(failed_in_front, failed_behind);
   EXPECT_NEAR(static_cast<float>(failed_in_front) / shots,
-              1.0f - std::min(1.0f, accuracy) * (1.0f - ov::CONTACT_ERROR), 0.2f);
+              1.0f - Throw::shot_chance(accuracy * (1.0f - ov::CONTACT_ERROR), skill).on_target,
+              0.2f);
+}
+
+// A better shooter misses the goal less often, a poorer one more, around
+// the usual shooter (PLACEMENT_MIDDLE) and within bounds; the shots that go
+// at the keeper stay as many whatever the shooter's skill, so the keepers'
+// save shares do not follow the gap between the sides, and a poorer
+// shooter's extra misses go wide, not off the woodwork for another shot.
+TEST(Throw, TheBetterShooterMissesTheGoalLessOftenButNotTheKeeper) {
+  const struct {
+    float usual;  // on-target chance of the usual shooter
+    int skill;    // throw accuracy
+  } cases[] = {{0.8f, 100}, {0.8f, 92}, {0.8f, ov::PLACEMENT_MIDDLE},
+               {0.8f, 78},  {0.8f, 70}, {0.8f, 40},
+               {0.6f, 95},  {0.6f, 75}, {0.95f, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.usual) + " at skill " + std::to_string(c.skill));
+    const Throw::tShotChance chance = Throw::shot_chance(c.usual, c.skill);
+    const float usual_miss = 1.0f - c.usual;
+    const float miss = 1.0f - chance.on_target;
+    if (c.skill > ov::PLACEMENT_MIDDLE) {
+      EXPECT_LT(miss, usual_miss);
+    } else if (c.skill < ov::PLACEMENT_MIDDLE) {
+      EXPECT_GT(miss, usual_miss);
+    } else {
+      EXPECT_NEAR(miss, usual_miss, 1e-6f);
+    }
+    EXPECT_GE(miss, Throw::SKILL_MISS_LEAST * usual_miss - 1e-6f);
+    EXPECT_LE(miss, Throw::SKILL_MISS_MOST * usual_miss + 1e-6f);
+    EXPECT_NEAR(miss * chance.at_keeper, Throw::MISS_AT_KEEPER * usual_miss, 1e-6f)
+        << "shots at the keeper";
+    // Never more on the woodwork than the usual shooter: the extra misses
+    // of a poorer one go wide.
+    EXPECT_LE(miss * chance.on_woodwork, Throw::MISS_ON_WOODWORK * usual_miss + 1e-6f);
+    if (c.skill <= ov::PLACEMENT_MIDDLE) {
+      EXPECT_NEAR(miss * chance.on_woodwork, Throw::MISS_ON_WOODWORK * usual_miss, 1e-6f);
+    }
+    EXPECT_LE(chance.at_keeper + chance.on_woodwork, 1.0f + 1e-6f);
+  }
+  // The further a skill lies from the usual one, the further its misses.
+  EXPECT_LT(1.0f - Throw::shot_chance(0.8f, 92).on_target,
+            1.0f - Throw::shot_chance(0.8f, 88).on_target);
+  EXPECT_GT(1.0f - Throw::shot_chance(0.8f, 72).on_target,
+            1.0f - Throw::shot_chance(0.8f, 78).on_target);
+  // A shot that cannot miss stays on target; forced misses still go at the
+  // keeper as often as ever.
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).on_target, 1.0f);
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).at_keeper, Throw::MISS_AT_KEEPER);
+  EXPECT_FLOAT_EQ(Throw::shot_chance(1.1f, 60).on_woodwork, Throw::MISS_ON_WOODWORK);
 }
 
 // The match's tunables force each kind of failure.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace vtest;
 using ov::LookatInterestManager;
@@ -271,6 +272,77 @@ TEST_F(AttackGoals, AWingOnHisPlaceStepsOutOfHisCornerAndBack) {
     }
     EXPECT_GT(furthest, 0.9f) << "he never left his place";
     EXPECT_TRUE(back) << "he never came back to his place";
+  }
+}
+
+// A wing who finds himself inside the goal area's width (after a break, from
+// the other side of the court) goes out to his lane first and then along it:
+// he gives the attack its width on the way instead of crossing the back
+// court, and he still gets to his place.
+TEST_F(AttackGoals, AWingInTheMiddleGoesOutToHisLaneFirst) {
+  for (proto::ePosition position : {proto::LA, proto::RA}) {
+    SCOPED_TRACE(position == proto::LA ? "left wing" : "right wing");
+    GoalScene scene;
+    PlayerModel& wing = scene.home_player(position);
+    const Ogre::Vector2 f =
+        scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+    // From just over the middle on the other side, 15 m up the court.
+    const float up = f.y < 0.0f ? 1.0f : -1.0f;
+    const Ogre::Vector2 start(f.x < 0.0f ? 1.0f : -1.0f, f.y + up * 15.0f);
+    scene.place(wing, start.x, start.y);
+    SidePlayerGoal goal(&wing);
+    goal.activate();
+    float up_when_wide = -1.0f;
+    bool arrived = false;
+    for (int i = 0; i < 30 * 20 && !arrived; ++i) {
+      ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+      const Ogre::Vector2 at = wing.get_position_2d();
+      if (up_when_wide < 0.0f && at.x * f.x > 0.0f && std::fabs(at.x) >= 7.5f)
+        up_when_wide = std::fabs(at.y - f.y);
+      arrived = at.distance(f) < 1.0f;
+    }
+    EXPECT_TRUE(arrived) << "he never got to his place";
+    // Straight at his place he would come out wide of the goal area's width
+    // only 2.3 m from it.
+    EXPECT_GE(up_when_wide, 5.0f) << "out wide only near his place";
+  }
+}
+
+// A wing inside the goal area's width whose place is out wide runs out of
+// that width rather than walks (2.5 m/s): while he walked, the whole attack
+// stood within it. Near the goal line after a move or a shot, and over the
+// middle on his way back from the other half.
+TEST_F(AttackGoals, AWingInsideTheGoalAreasWidthRunsOutOfIt) {
+  constexpr float WALK = 2.5f;  // m/s
+  const struct {
+    const char* what;
+    float across;  // metres from the middle, + on his own side
+    float up;      // metres up the court from his place
+  } cases[] = {{"near the goal line", 3.0f, 6.0f}, {"over the middle", -1.0f, 12.0f}};
+  for (const auto& c : cases) {
+    for (proto::ePosition position : {proto::LA, proto::RA}) {
+      SCOPED_TRACE(std::string(c.what) + (position == proto::LA ? ", left wing" : ", right wing"));
+      GoalScene scene;
+      PlayerModel& wing = scene.home_player(position);
+      const Ogre::Vector2 f =
+          scene.home().get_formation_position(wing, TeamModel::FK_ADOPTED).position_2d;
+      const float side = f.x < 0.0f ? -1.0f : 1.0f;
+      const float up = f.y < 0.0f ? 1.0f : -1.0f;
+      const Ogre::Vector2 start(side * c.across, f.y + up * c.up);
+      scene.place(wing, start.x, start.y);
+      SidePlayerGoal goal(&wing);
+      goal.activate();
+      const float way = SidePlayerGoal::WING_WIDTH - side * start.x;
+      float seconds = -1.0f;
+      for (int i = 0; i < 30 * 10 && seconds < 0.0f; ++i) {
+        ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+        if (std::fabs(wing.get_position_2d().x) >= SidePlayerGoal::WING_WIDTH &&
+            wing.get_position_2d().x * side > 0.0f)
+          seconds = static_cast<float>(i + 1) * GoalScene::DT;
+      }
+      ASSERT_GT(seconds, 0.0f) << "he never came out of the goal area's width";
+      EXPECT_LT(seconds, 0.8f * way / WALK) << "out only at a walk";
+    }
   }
 }
 

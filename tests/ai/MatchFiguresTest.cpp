@@ -1,7 +1,8 @@
 // Figures of eight short seeded computer matches between a strong and a weak
 // nation that a handball fan would check: both keepers save a like share of
-// the shots they face, whatever the gap between the teams, and attacks are
-// built up rather than ended in the first seconds.
+// the shots they face, whatever the gap between the teams, the stronger
+// side shows in the chances it makes, and attacks are built up rather than
+// ended in the first seconds.
 
 #include "MatchSim.h"
 
@@ -32,6 +33,11 @@ struct tFigures {
   // Shots faced and saved by the keepers of the stronger and the weaker side.
   int strong_faced = 0, strong_saved = 0;
   int weak_faced = 0, weak_saved = 0;
+  // Goals and shots of the stronger and the weaker side, and the matches
+  // the stronger side won and lost.
+  int strong_goals = 0, strong_shots = 0;
+  int weak_goals = 0, weak_shots = 0;
+  int strong_won = 0, strong_lost = 0;
   // Over both teams of every match.
   int shots = 0, possessions = 0, team_matches = 0;
   std::vector<std::string> errors;
@@ -58,6 +64,12 @@ const tFigures& figures() {
       f.strong_saved += strong.saves;
       f.weak_faced += strong.total_shots();
       f.weak_saved += weak.saves;
+      f.strong_goals += strong.goals;
+      f.strong_shots += strong.total_shots();
+      f.weak_goals += weak.goals;
+      f.weak_shots += weak.total_shots();
+      if (strong.goals > weak.goals) ++f.strong_won;
+      if (strong.goals < weak.goals) ++f.strong_lost;
       for (const matchsim::tTeamTally* t : {&r.home, &r.visitor}) {
         f.shots += t->total_shots();
         f.possessions += t->possessions;
@@ -93,6 +105,25 @@ TEST(MatchFigures, KeepersOfBothSidesSaveALikeShareWhateverTheGap) {
   EXPECT_LE(weak, 40.0) << "weaker side's keeper";
   EXPECT_LT(std::abs(strong - weak), 16.0)
       << "stronger " << strong << " %, weaker " << weak << " %";
+}
+
+// A nation rated 10-15 points above its opponent makes the better chances:
+// its shooters miss the goal less often, so more of its shots go in, and
+// over the eight matches it scores clearly more and wins more than it loses.
+TEST(MatchFigures, TheStrongerSideMakesMoreOfItsShots) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  ASSERT_GT(f.strong_shots, 100);
+  ASSERT_GT(f.weak_shots, 100);
+  const double strong = share(f.strong_goals, f.strong_shots);
+  const double weak = share(f.weak_goals, f.weak_shots);
+  EXPECT_GE(strong - weak, 10.0) << "stronger " << strong << " %, weaker " << weak << " %";
+  EXPECT_GE(f.strong_goals, f.weak_goals * 6 / 5)
+      << "stronger " << f.strong_goals << " goals, weaker " << f.weak_goals;
+  // Eight matches are too few to ask for nearly every win: at a share of
+  // six in seven a third of seeds would lose two. Winning more than it
+  // loses fails on about one seed in seventy.
+  EXPECT_GT(f.strong_won, f.strong_lost) << "the stronger side won " << f.strong_won << " of 8";
 }
 
 TEST(MatchFigures, AttacksAreBuiltUpRatherThanEndedAtOnce) {

@@ -115,6 +115,41 @@ TEST(ZeroRuns, PackedLikeTheBytewiseCodeAndUnpackedBack) {
   }
 }
 
+// A recording packs a snapshot in pieces, a piece a tick: any split gives
+// the bytes of packing it whole, runs that reach past a piece's end
+// included.
+TEST(ZeroRuns, PackedInPiecesLikeWhole) {
+  std::mt19937 random(11);
+  const std::string fixed = ones(300) + zeros(700) + ones(1) + zeros(1) + ones(257) + zeros(257);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes = fixed;
+    if (round > 0) {
+      bytes.assign(random() % 2000, '\0');
+      const unsigned zero_share = random() % 100;
+      for (char& b : bytes)
+        if (random() % 100 >= zero_share) b = static_cast<char>(1 + random() % 255);
+    }
+    for (std::size_t piece :
+         {std::size_t(1), std::size_t(7), std::size_t(128), std::size_t(129), std::size_t(500)}) {
+      std::vector<char> room(ov::packed_bound(bytes.size()) + 1);
+      std::size_t at = 0;
+      std::size_t length = 0;
+      int pieces = 0;
+      while (at < bytes.size()) {
+        const std::size_t before = at;
+        length += ov::pack_zero_runs(bytes, at, at + piece, room.data() + length);
+        ASSERT_GE(at, before + std::min(piece, bytes.size() - before)) << "round " << round;
+        ++pieces;
+      }
+      ASSERT_EQ(std::string(room.data(), length), pack(bytes))
+          << "round " << round << " pieces of " << piece;
+      if (bytes.size() > piece + 128) {
+        EXPECT_GT(pieces, 1) << "round " << round;
+      }
+    }
+  }
+}
+
 TEST(ZeroRuns, PackedBytesOfAnotherSizeAreRefused) {
   struct Case {
     const char* what;

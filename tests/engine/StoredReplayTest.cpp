@@ -223,7 +223,7 @@ TEST(StoredReplay, PackedSnapshotsComeBackByteForByteInAnyOrder) {
 // A recording packs on a thread of its own: what it stores, and the bytes
 // each reader sees while snapshots are still being handed over, are those
 // of a replay packed by the caller; one destroyed while a snapshot is in
-// hand finishes cleanly.
+// hand or kept for the thread finishes cleanly.
 TEST(StoredReplay, PackingOnItsOwnThreadStoresWhatTheCallerWould) {
   qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7, 4));
   game->direct(11);
@@ -238,6 +238,9 @@ TEST(StoredReplay, PackingOnItsOwnThreadStoresWhatTheCallerWould) {
     game->write_state(state);
     plain.add_snapshot(state, tick);
     threaded.add_snapshot(state, tick);
+    // A few steps of the packing granted, as a recording game grants one a
+    // tick, or none: whatever reads finds the snapshot whole.
+    for (int step = 0; step < second % 4 * 3; ++step) threaded.pack_waiting();
     if (second % 7 == 3) {
       threaded.add_snapshot("a second snapshot of the tick", tick);  // the first stays
       plain.add_snapshot("a second snapshot of the tick", tick);
@@ -266,6 +269,12 @@ TEST(StoredReplay, PackingOnItsOwnThreadStoresWhatTheCallerWould) {
     left.pack_in_background();
     left.add_snapshot(snapshot_at(30), 30);
     left.add_snapshot(snapshot_at(60), 60);
+    left.pack_waiting();  // in the thread's hands
+  }
+  {
+    ov::StoredReplay kept;
+    kept.pack_in_background();
+    kept.add_snapshot(snapshot_at(30), 30);  // kept, never handed over
   }
 }
 

@@ -20,6 +20,7 @@
 #include "movement/MotionController.h"
 #include "player/PlayerModel.h"
 #include "player/TacticalPlayer.h"
+#include "player/TeamFormation.h"
 #include "player/TeamModel.h"
 
 #include <qomgal/AnimationTrack.h>
@@ -978,25 +979,39 @@ bool MatchTally::foot_in_attacked_area(ov::PlayerModel& player) {
   return false;
 }
 
+namespace {
+// The attack position a field player fills (a position code), 0 for none.
+int attack_position_of(const ov::TeamModel& team, const ov::PlayerModel& player) {
+  const ov::TeamFormation* formation = team.get_formation();
+  if (!formation) return 0;
+  for (const ov::tPosition& position : formation->attack_positions)
+    if (position.actual == &player) return position.identifier;
+  return 0;
+}
+}  // namespace
+
 void MatchTally::watch_width(float dt) {
   // A set attack: the team holds the ball in open play with all its field
   // players on court in the opponents' half. Its back court: the three
   // field players farthest out from the attacked goal line.
   // The team in possession (the last to hold the ball in open play: a
-  // pass in flight stays its own).
+  // pass in flight stays its own), and only while its AI plays an attack:
+  // its players may already defend again while the tally's last holder is
+  // still theirs.
   if (match_.get_current_state_id() != ov::MS_PLAYING) return;
   ov::TeamModel* team = possession_team_ == 0   ? match_.get_home_team()
                         : possession_team_ == 1 ? match_.get_visitor_team()
                                                 : nullptr;
   const int i = index_of(team);
   const ov::Goal* goal = team ? team->get_enemy_goal() : nullptr;
-  if (i < 0 || !goal) {
+  if (i < 0 || !goal || team->get_actual_state() != ov::TS_ATTACK) {
     look_clock_ = 0.0f;
     return;
   }
   const float goal_z = goal->get_position_2d().y;
   std::array<std::pair<float, float>, 8> out{};  // (depth, across)
   std::array<int, 8> goals{};                    // their agents' goals
+  std::array<int, 8> places{};                   // their attack positions
   std::size_t n = 0;
   for (ov::PlayerModel* p : team->get_field_players()) {
     if (p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT || p->is_keeper()) continue;
@@ -1008,6 +1023,7 @@ void MatchTally::watch_width(float dt) {
     if (n < out.size()) {
       const auto* agent = ov::ai::agent_of(*p);
       goals[n] = agent ? static_cast<int>(agent->get_current_goal_id()) : -1;
+      places[n] = attack_position_of(*team, *p);
       out[n++] = {std::fabs(goal_z - at.y), at.x};
     }
   }
@@ -1027,8 +1043,8 @@ void MatchTally::watch_width(float dt) {
   std::fprintf(events_, "narrow t%7.1f %s across", static_cast<double>(time_),
                team->get_country_code().c_str());
   for (std::size_t j = 0; j < n; ++j)
-    std::fprintf(events_, " %.1f,%.1f,%d", static_cast<double>(out[j].second),
-                 static_cast<double>(out[j].first), goals[j]);
+    std::fprintf(events_, " %.1f,%.1f,%d,%d", static_cast<double>(out[j].second),
+                 static_cast<double>(out[j].first), goals[j], places[j]);
   std::fprintf(events_, "\n");
 }
 
