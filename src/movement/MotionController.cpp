@@ -54,6 +54,16 @@ void MotionController::switch_to(MotionControllerModule* module) {
 }
 
 void MotionController::update(float dt) {
+  const Ogre::Vector3 from = root_.position;
+  update_modules(dt);
+  if (dt > 0.0f) {
+    const Ogre::Vector2 velocity((root_.position.x - from.x) / dt,
+                                 (root_.position.z - from.z) / dt);
+    if (is_finite(velocity)) root_velocity_ = velocity;
+  }
+}
+
+void MotionController::update_modules(float dt) {
   blend_weight_ = std::min(blend_weight_ + dt * blend_speed_, 1.0f);
   if (current_->is_interruptible()) {
     if (request_) {
@@ -68,9 +78,10 @@ void MotionController::update(float dt) {
       apply_pose();
       release_previous();
       switch_to(mover_.get());
-      // The body faces where the clip left it; the look direction given
-      // later turns it from there.
-      mover_->take_over(root_);
+      // The body faces where the clip left it and runs on as the clip
+      // carried it; the look direction given later turns it from there,
+      // and the move vector changes its pace within the body's limits.
+      mover_->take_over(root_, root_velocity_);
     }
   }
   current_->update(dt);
@@ -237,6 +248,7 @@ void MotionController::write_state(qapf::tArchive& a) const {
   a.write<float>(blend_speed_);
   a.write<bool>(mover_locked_);
   write_transform(a, root_);
+  write_vector2(a, root_velocity_);
   a.write<float>(body_scale_);
   feet_.write_state(a);
   a.write<bool>(request_.has_value());
@@ -259,6 +271,7 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   const float speed = a.read<float>();
   const bool locked = a.read<bool>();
   const qomgal::tTransform root = read_transform(a);
+  const Ogre::Vector2 root_velocity = read_vector2(a);
   const float body_scale = a.read<float>();
   feet_.read_state(a);
   std::optional<tSpecialAnimationRequest> request;
@@ -282,7 +295,8 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   MotionControllerModule* previous_module = previous == MC_NONE ? nullptr : module_of(previous);
   if (!current_module || (previous != MC_NONE && !previous_module) ||
       current_module == previous_module || !std::isfinite(weight) || !std::isfinite(speed) ||
-      !is_finite(root.position) || !is_finite(root.orientation) || !std::isfinite(body_scale))
+      !is_finite(root.position) || !is_finite(root.orientation) || !is_finite(root_velocity) ||
+      !std::isfinite(body_scale))
     throw qapf::ArchiveException("motion controller: the stream's modules are damaged");
   current_ = current_module;
   previous_ = previous_module;
@@ -290,6 +304,7 @@ void MotionController::read_state(qapf::tArchive& a, const qomgal::tPlaybackRead
   blend_speed_ = speed;
   mover_locked_ = locked;
   root_ = root;
+  root_velocity_ = root_velocity;
   body_scale_ = body_scale;
   request_ = request;
   request_resource_ = std::move(resource);

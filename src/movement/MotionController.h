@@ -5,8 +5,9 @@
 // starts in a special-animation module as soon as the current module allows
 // an interruption, and the body returns to the mover (cross-fading over the
 // request's blend time) when the special animation has run out; the mover
-// takes over the root where the clip left it, facing as it faced. The root
-// of the pose is the body's placement.
+// takes over the root where the clip left it, facing as it faced and going
+// as fast as the clip last carried it. The root of the pose is the body's
+// placement.
 //
 // A tick asks only for what it reads: the root placement and the events are
 // kept up to date by update, bones are sampled when asked for (get_bones for
@@ -77,6 +78,9 @@ class MotionController {
   // other elements left alone; the same values as get_pose gives.
   void get_bones(qomgal::tPose& pose, const tBoneSelection& bones);
   const qomgal::tTransform& get_root_transform() const { return root_; }
+  // How fast the root went across the floor in the last update (x, z); a
+  // placement between updates does not count.
+  const Ogre::Vector2& get_root_velocity() const { return root_velocity_; }
   // Counts the changes of the pose (each apply_pose and stream read).
   std::uint32_t get_pose_revision() const { return pose_revision_; }
 
@@ -112,6 +116,8 @@ class MotionController {
   void sample(const tBoneSelection& bones);
   // The modules' blend of the listed elements into pose_.
   void sample_modules(const tBoneSelection& bones);
+  // The modules' update, the hand-overs between them and the pose.
+  void update_modules(float dt);
   // Moves the feet's hold on by dt.
   void update_feet(float dt);
   bool is_sampled(std::uint8_t element) const { return ((sampled_ >> element) & 1u) != 0u; }
@@ -135,6 +141,7 @@ class MotionController {
   std::unique_ptr<qomgal::AnimationPlaybackResource> request_resource_;
 
   qomgal::tTransform root_;
+  Ogre::Vector2 root_velocity_ = Ogre::Vector2::ZERO;
   // The pose as far as it has been sampled since the last apply_pose.
   qomgal::tPose pose_;
   // Bit k: element k is sampled.

@@ -235,7 +235,15 @@ void PhysicalMover::limit_velocity(float dt) {
   if (local.squaredLength() < MIN_SPEED_SQUARED) local = Ogre::Vector2::ZERO;
   // The body gets there no faster than its legs allow: speeding up (or
   // turning at speed) by at most MAX_ACCELERATION, slowing by MAX_BRAKING.
-  const Ogre::Vector2 wanted = turned(local, frame_[2], frame_[3]);
+  Ogre::Vector2 wanted = turned(local, frame_[2], frame_[3]);
+  if (push_ != Ogre::Vector2::ZERO) {
+    // A push adds to the run no more than the body's top speed leaves.
+    wanted += push_;
+    const float top = get_top_speed() + (push_over_top_ ? push_.length() : 0.0f);
+    push_ = Ogre::Vector2::ZERO;
+    if (wanted.squaredLength() > top * top) wanted *= top / wanted.length();
+    local = turned(wanted, frame_[0], frame_[1]);
+  }
   Ogre::Vector2 change = wanted - velocity_;
   const float most =
       (wanted.squaredLength() > velocity_.squaredLength() ? MAX_ACCELERATION : MAX_BRAKING) *
@@ -247,6 +255,18 @@ void PhysicalMover::limit_velocity(float dt) {
     velocity_ = wanted;
     local_velocity_ = local;
   }
+  // No faster towards another body than the room to it allows.
+  bool limited = false;
+  for (std::size_t i = 0; i < limit_count_; ++i) {
+    const tLimit& limit = limits_towards_[i];
+    const float along = velocity_.dotProduct(limit.direction);
+    if (along > limit.most) {
+      velocity_ -= limit.direction * (along - limit.most);
+      limited = true;
+    }
+  }
+  limit_count_ = 0;
+  if (limited) local_velocity_ = turned(velocity_, frame_[0], frame_[1]);
 }
 
 void PhysicalMover::update_idle(float dt) {
@@ -613,6 +633,42 @@ void PhysicalMover::set_transform(const qomgal::tTransform& transform) {
 void PhysicalMover::take_over(const qomgal::tTransform& transform) {
   set_transform(transform);
   if (is_finite(transform.orientation)) heading_ = look_angle_;
+}
+
+void PhysicalMover::take_over(const qomgal::tTransform& transform,
+                              const Ogre::Vector2& floor_velocity) {
+  take_over(transform);
+  if (!is_finite(floor_velocity)) {
+    nan_.report("velocity taken over");
+    return;
+  }
+  const float top = get_top_speed();
+  velocity_ = floor_velocity.squaredLength() > top * top
+                  ? floor_velocity * (top / floor_velocity.length())
+                  : floor_velocity;
+}
+
+void PhysicalMover::limit_towards(const Ogre::Vector2& direction, float most) {
+  if (!is_finite(direction) || !std::isfinite(most)) {
+    nan_.report("limit towards a body");
+    return;
+  }
+  if (limit_count_ < MAX_LIMITS) limits_towards_[limit_count_++] = tLimit{direction, most};
+}
+
+void PhysicalMover::clear_outside() {
+  push_ = Ogre::Vector2::ZERO;
+  limit_count_ = 0;
+}
+
+void PhysicalMover::set_push(const Ogre::Vector2& v, bool over_top) {
+  push_over_top_ = over_top;
+  if (!is_finite(v)) {
+    nan_.report("push");
+    push_ = Ogre::Vector2::ZERO;
+    return;
+  }
+  push_ = v;
 }
 
 void PhysicalMover::set_move_vector(const Ogre::Vector2& v) {

@@ -22,6 +22,7 @@
 #include <qapf/RandomNumberGenerator.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace ov {
@@ -70,8 +71,27 @@ class PhysicalMover : public MotionControllerModule {
   void set_transform(const qomgal::tTransform& transform) override;
 
   // Takes over a body where another module left it: position, heading and
-  // look angle from the transform, so the root does not jump.
+  // look angle from the transform, so the root does not jump; the velocity
+  // stays.
   void take_over(const qomgal::tTransform& transform);
+  // The same, and the velocity the body had across the floor (at most the
+  // top speed), so that it does not start or stop dead either.
+  void take_over(const qomgal::tTransform& transform, const Ogre::Vector2& floor_velocity);
+
+  // A velocity another body's push adds to the wanted one in the next
+  // update only (the sum at most the top speed, or the top speed and the
+  // push's own speed when over_top); the velocity gets there within the
+  // body's acceleration like any other. Not a number: logged and taken as
+  // none.
+  void set_push(const Ogre::Vector2& v, bool over_top = false);
+  const Ogre::Vector2& get_push() const { return push_; }
+  // Another body stands that way (a unit vector): in the next update only,
+  // after the acceleration's step, the velocity keeps at most `most` m/s
+  // of its part along it (up to MAX_LIMITS such bodies; more are left out).
+  void limit_towards(const Ogre::Vector2& direction, float most);
+  // Drops the push and the limits not taken up by an update.
+  void clear_outside();
+  static constexpr std::size_t MAX_LIMITS = 4;
 
   // The wanted velocity times the speed factor. A vector that is not a number
   // is logged and taken as zero.
@@ -195,6 +215,15 @@ class PhysicalMover : public MotionControllerModule {
   std::array<float, LOCOMOTION_SET_COUNT> set_slowest_ray_{};
   Ogre::Vector2 position_ = Ogre::Vector2::ZERO;
   Ogre::Vector2 move_vector_ = Ogre::Vector2::ZERO;
+  Ogre::Vector2 push_ = Ogre::Vector2::ZERO;  // for the next update only
+  bool push_over_top_ = false;
+  // The limits of the next update only: direction and most speed along it.
+  struct tLimit {
+    Ogre::Vector2 direction = Ogre::Vector2::ZERO;
+    float most = 0.0f;
+  };
+  std::array<tLimit, MAX_LIMITS> limits_towards_{};
+  std::size_t limit_count_ = 0;
   float heading_ = 0.0f;
   float look_angle_ = 0.0f;
   Ogre::Vector2 local_velocity_ = Ogre::Vector2::ZERO;

@@ -135,42 +135,76 @@ void PlayerModel::set_highlight(bool on, float seconds) {
 
 void PlayerModel::begin_tick() {
   colliding_ = false;
-  tick_start_ = get_position();
   separation_push_ = Ogre::Vector3::ZERO;
+  push_velocity_ = Ogre::Vector2::ZERO;
+  near_count_ = 0;
 }
 
 void PlayerModel::set_separation_position(const Ogre::Vector3& p) {
-  const movement::MotionController* body = get_motion_controller();
-  const Ogre::Vector3 before = body ? body->get_root_transform().position : get_position();
+  if (get_motion_controller()) return;
+  const Ogre::Vector3 before = get_position();
   set_position(p);
-  Ogre::Vector3 taken = (body ? body->get_root_transform().position : get_position()) - before;
+  Ogre::Vector3 taken = get_position() - before;
   taken.y = 0.0f;
   separation_push_ += taken;
 }
 
-void PlayerModel::limit_separation_push(float dt) {
-  const movement::MotionController* body = get_motion_controller();
-  if (!body || separation_push_ == Ogre::Vector3::ZERO || !(dt > 0.0f)) return;
-  const Ogre::Vector3 at = get_position();
-  const Ogre::Vector2 push(separation_push_.x, separation_push_.z);
-  const Ogre::Vector2 own = Ogre::Vector2(at.x - tick_start_.x, at.z - tick_start_.z) - push;
-  const float reach = std::max(body->get_mover().get_top_speed() * dt, own.length());
-  if ((own + push).length() <= reach || !std::isfinite(reach)) return;
-  // The largest share k of the push with |own + k push| <= reach; |own| is
-  // within reach, so k = 0 always is.
-  const float a = push.squaredLength();
-  const float b = 2.0f * own.dotProduct(push);
-  const float c = own.squaredLength() - reach * reach;
-  const float k =
-      std::clamp((-b + std::sqrt(std::max(b * b - 4.0f * a * c, 0.0f))) / (2.0f * a), 0.0f, 1.0f);
-  const Ogre::Vector2 kept = own + push * k;
-  separation_push_ *= k;
-  set_position(Ogre::Vector3(tick_start_.x + kept.x, at.y, tick_start_.z + kept.y));
+void PlayerModel::hand_push_to_mover(float dt) {
+  if (push_velocity_ == Ogre::Vector2::ZERO && near_count_ == 0) return;
+  movement::MotionController* body = get_motion_controller();
+  if (body && body->get_current() == &body->get_mover() && dt > 0.0f) {
+    movement::PhysicalMover& mover = body->get_mover();
+    // A receiver running to a pass in flight keeps his run: the ball was
+    // played to where that run takes him, so no push bends it and no body
+    // near him holds it back; the partner's own push parts them. The
+    // player the human steers goes where he is steered: no body holds him
+    // back, and a push adds to his run rather than cutting it.
+    const bool receiving = get_current_action_id() == action::AT_CATCH;
+    if (!receiving) {
+      mover.set_push(push_velocity_, human_controlled_);
+      separation_push_ = Ogre::Vector3(push_velocity_.x, 0.0f, push_velocity_.y) * dt;
+    }
+    constexpr float braking = movement::PhysicalMover::MAX_BRAKING;
+    for (std::size_t i = 0; i < near_count_ && !receiving && !human_controlled_; ++i) {
+      const tNearBody& near = near_bodies_[i];
+      const float room = std::max(near.distance - CORE_DISTANCE, 0.0f);
+      // Alone in the room, or half of it each; a partner coming slower
+      // than his half leaves the rest.
+      const float alone = std::min(std::sqrt(2.0f * braking * room), room / dt);
+      const float half = std::min(std::sqrt(braking * room), 0.5f * room / dt);
+      mover.limit_towards(near.direction, std::max(half, alone - std::max(near.coming, 0.0f)));
+    }
+  }
+  push_velocity_ = Ogre::Vector2::ZERO;
+  near_count_ = 0;
 }
 
 void PlayerModel::on_separation_contact(Separable* partner) {
   colliding_ = true;
   collision_partner_ = as_player(partner);
+  movement::MotionController* body = get_motion_controller();
+  if (!collision_partner_ || !body || separation_fixed_) {
+    if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
+    return;
+  }
+  const Ogre::Vector2 away = get_position_2d() - collision_partner_->get_position_2d();
+  const float distance = away.length();
+  if (distance > 0.0f && distance < 1.0f) {
+    const Ogre::Vector2 direction = away / distance;
+    push_velocity_ += direction * ((1.0f - distance) * PUSH_RATE);
+    // Each pair meets twice a tick: one limit for each partner.
+    bool known = false;
+    for (std::size_t i = 0; i < near_count_; ++i)
+      known = known || near_bodies_[i].direction == -direction;
+    if (!known && near_count_ < near_bodies_.size()) {
+      const movement::MotionController* other = collision_partner_->get_motion_controller();
+      const Ogre::Vector2 run = !other ? Ogre::Vector2::ZERO
+                                : other->get_current() == &other->get_mover()
+                                    ? other->get_mover().get_velocity()
+                                    : other->get_root_velocity();
+      near_bodies_[near_count_++] = tNearBody{-direction, distance, run.dotProduct(direction)};
+    }
+  }
   if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }
 
@@ -430,9 +464,12 @@ void PlayerModel::update(float dt) {
   update_speed_factor();
 
   // The body: its motion, then the physical move and the time without ball.
+  hand_push_to_mover(dt);
   motion_->advance(dt);
   BallCollector::update(dt);
-  limit_separation_push(dt);
+  // A push the mover did not take up (a clip took over the body in this
+  // update) is dropped, not kept for a later tick.
+  if (movement::MotionController* body = get_motion_controller()) body->get_mover().clear_outside();
 
   if (holds_ball()) get_ball()->set_position(get_ball_hand_position());
   check_auto_grab();

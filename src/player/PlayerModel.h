@@ -22,6 +22,7 @@
 #include <OgreAxisAlignedBox.h>
 #include <OgreMath.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -125,13 +126,27 @@ class PlayerModel : public BallCollector,
   bool is_in_separation() const override { return in_separation_; }
   bool is_separation_fixed() const override { return separation_fixed_; }
   Ogre::Vector3 get_separation_position() override { return get_position(); }
-  // Moves the body there; what the body took of it counts as this tick's
-  // push (a clip sliding to its target takes none).
+  // Moves a body without an animated body there at once (what it took
+  // counts as this tick's push). An animated body is not moved: it is
+  // pushed in on_separation_contact.
   void set_separation_position(const Ogre::Vector3& p) override;
+  // An animated body that is not fixed gets from each contact a push
+  // velocity away from the partner, PUSH_RATE m/s for each metre the two
+  // stand closer than 1 m, added to its mover's wanted velocity in its
+  // update, so that the body takes it up within its acceleration like its
+  // own run (a body carried by a clip holds its ground). Its run towards
+  // the partner is held to what lets it stop, braking at the mover's
+  // limit, within the room left to CORE_DISTANCE (its half of it while the
+  // partner runs at it too): bodies running into each other meet there,
+  // and only the run that was too fast for that stops harder. A receiver
+  // whose catch is under way keeps his own run: neither push nor hold (the
+  // partner's push parts them). The player the human steers is not held,
+  // and a push adds to his run beyond his top speed instead of cutting it.
   void on_separation_contact(Separable* partner) override;
-  // The floor push the tick's separation has given the body so far; the
-  // body's update keeps of it only what leaves the tick's whole move within
-  // its top speed, or within its own move where that is faster.
+  static constexpr float PUSH_RATE = 2.75f;
+  static constexpr float CORE_DISTANCE = 0.6f;
+  // The way the tick's separation moved a body without an animated body,
+  // or the push velocity times the tick handed to an animated one's mover.
   const Ogre::Vector3& get_separation_push() const { return separation_push_; }
 
   // Flags to their reset values, the body at the origin, a new capsule,
@@ -172,8 +187,9 @@ class PlayerModel : public BallCollector,
   // Steps of update.
   void update_stamina(float dt);
   void update_speed_factor();
-  // Cuts the tick's separation push back as far as the body's reach asks.
-  void limit_separation_push(float dt);
+  // Hands the tick's push velocity to the mover (to nobody while a clip
+  // carries the body).
+  void hand_push_to_mover(float dt);
   void check_auto_grab();
   // The look direction to the body, unless the catch mark holds it.
   void give_look_direction(const Ogre::Vector2& direction);
@@ -250,9 +266,19 @@ class PlayerModel : public BallCollector,
   LookatInterestManager look_at_;
   bool colliding_ = false;
   PlayerModel* collision_partner_ = nullptr;
-  // Where the tick found the body, and the push separation gave it since.
-  Ogre::Vector3 tick_start_ = Ogre::Vector3::ZERO;
+  // The way the separation gave the body this tick (see get_separation_push).
   Ogre::Vector3 separation_push_ = Ogre::Vector3::ZERO;
+  // The push velocity the separation gave an animated body this tick, not
+  // handed to its mover yet.
+  Ogre::Vector2 push_velocity_ = Ogre::Vector2::ZERO;
+  // This tick's partners closer than 1 m: the way to each and the distance.
+  struct tNearBody {
+    Ogre::Vector2 direction = Ogre::Vector2::ZERO;
+    float distance = 0.0f;
+    float coming = 0.0f;  // the partner's run towards this body (m/s)
+  };
+  std::array<tNearBody, 4> near_bodies_{};
+  std::size_t near_count_ = 0;
   bool separation_fixed_ = false;
   bool in_separation_ = false;
   int presence_ = PRESENCE_NONE;

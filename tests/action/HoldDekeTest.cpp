@@ -201,8 +201,9 @@ TEST(Hold, AHeldPlayersSpeedIsHisRealOne) {
   ActionScene s;
   PlayerModel& holder = s.visitor(1);
   PlayerModel& held = s.home(1);
-  s.place(holder, 0.0f, -5.0f, 90.0f);
-  s.place(held, 0.0f, -4.0f, -90.0f);
+  // Beside his way: a body runs past another, not through him.
+  s.place(holder, 0.5f, -5.0f, 90.0f);
+  s.place(held, 0.0f, -3.0f, -90.0f);
   s.run(1);
   held.get_motion().move_to(
       qomgal::tTransform(Ogre::Vector3(0.0f, 0.0f, -20.0f), Ogre::Quaternion::IDENTITY),

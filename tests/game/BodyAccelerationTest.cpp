@@ -1,0 +1,161 @@
+// Seeded computer matches with the game's scripts watched tick by tick
+// from the bodies' places on the floor: in open play a field player's
+// velocity changes faster than his legs allow (4 m/s2 speeding up or
+// turning, 6 m/s2 braking) in fewer than 0.5 % of his ticks, and while his
+// mover carries him, another body pressing on him included, in fewer than
+// 0.15 % (bodies running into each other too fast to stop).
+
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
+#include "match/MatchModel.h"
+#include "match/ModelClasses.h"
+#include "movement/MotionController.h"
+#include "movement/PhysicalMover.h"
+#include "movement/SpecialAnimationController.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+#include "scripting/PythonScriptHost.h"
+
+#include <gtest/gtest.h>
+#include <qomgal/AnimationPlaybackResource.h>
+#include <qomgal/AnimationTrack.h>
+
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace body_acceleration {
+
+const ov::sb::MatchBuilder& match_builder() {
+  ov::sb::start_headless_ogre();
+  ov::register_model_classes();
+  static const ov::sb::MatchBuilder built;
+  return built;
+}
+
+// What the headless tally allows beside the limits: the floor velocity is
+// measured from places, a tick apart.
+constexpr float SLACK = 0.5f;
+
+struct tWatch {
+  Ogre::Vector2 last = Ogre::Vector2::ZERO;
+  Ogre::Vector2 velocity = Ogre::Vector2::ZERO;
+  bool placed = false;    // last tick's place counts
+  bool measured = false;  // last tick's velocity counts
+  bool clip = false;      // a clip carried the body last tick
+};
+
+struct tCount {
+  int ticks = 0;
+  int over = 0;
+  int on_legs = 0;  // of them, the mover carried the body this tick and the last
+  float most = 0.0f;
+  // Ticks over the limits by what carried the body then.
+  std::map<std::string, int> by_source;
+};
+
+// A field player on court and not serving a suspension.
+bool on_court(ov::MatchModel& match, ov::PlayerModel& p) {
+  return p.get_presence() == ov::PlayerModel::PRESENCE_ON_COURT &&
+         p.get_task() != ov::PlayerModel::PT_KEEPER && !match.is_serving_time_penalty(p);
+}
+
+void watch_match(const char* home, const char* visitor, std::uint32_t seed, std::int32_t difficulty,
+                 tCount& count) {
+  ov::sb::tMatchPlan plan;
+  plan.home = home;
+  plan.visitor = visitor;
+  plan.seed = seed;
+  plan.difficulty = difficulty;
+  plan.half_time_length = 40;
+  plan.overtime_mode = ov::OM_NONE;
+  plan.scripts = ov::bind::python_script_host_factory();
+  qapf::SmartPtr<ov::sb::SandboxGame> game = match_builder().build(plan);
+  ov::MatchModel& match = *game->get_match_model();
+  const float dt = game->get_seconds_per_tick();
+  std::map<const ov::PlayerModel*, tWatch> watched;
+  for (int t = 0; t < 30 * 60 * 5 && match.get_status().phase != ov::MP_OVER; ++t) {
+    game->update(dt);
+    const bool open_play = match.get_current_state_id() == ov::MS_PLAYING;
+    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+      for (ov::PlayerModel* p : team->get_players()) {
+        tWatch& w = watched[p];
+        const Ogre::Vector2 at = p->get_position_2d();
+        const bool counts = open_play && on_court(match, *p);
+        if (counts && w.placed) {
+          const Ogre::Vector2 velocity = (at - w.last) / dt;
+          // Beyond a sprint is a placement, not running.
+          if (w.measured && velocity.length() < 12.0f && w.velocity.length() < 12.0f) {
+            const float change = (velocity - w.velocity).length() / dt;
+            const bool speeding = velocity.squaredLength() > w.velocity.squaredLength();
+            const float limit = speeding ? ov::movement::PhysicalMover::MAX_ACCELERATION
+                                         : ov::movement::PhysicalMover::MAX_BRAKING;
+            ++count.ticks;
+            count.most = std::max(count.most, change);
+            if (change > limit + SLACK) {
+              ++count.over;
+              const ov::movement::MotionController* body = p->get_motion_controller();
+              const bool clip = body && body->get_current() != &body->get_mover();
+              std::string source = !body                  ? "no body"
+                                   : clip && !w.clip      ? "clip starting"
+                                   : clip                 ? "clip"
+                                   : w.clip               ? "mover taking over"
+                                   : body->get_previous() ? "mover fading in"
+                                                          : "mover";
+              if (p->get_separation_push() != Ogre::Vector3::ZERO) source += ", pushed";
+              source += ", action " + std::to_string(p->get_current_action_id());
+              if (clip) {
+                const auto* special = static_cast<const ov::movement::SpecialAnimationController*>(
+                    body->get_current());
+                if (special->get_resource()) source += ", " + special->get_resource()->track->name;
+              }
+              ++count.by_source[source];
+              if (!clip && !w.clip) ++count.on_legs;
+            }
+          }
+          w.velocity = velocity;
+          w.measured = true;
+        } else {
+          w.measured = false;
+        }
+        w.placed = counts;
+        w.last = at;
+        const ov::movement::MotionController* body = p->get_motion_controller();
+        w.clip = body && body->get_current() != &body->get_mover();
+      }
+  }
+  EXPECT_EQ(match.get_status().phase, ov::MP_OVER) << "the match never ended";
+}
+
+}  // namespace body_acceleration
+
+// Three short matches, each level of play once among them.
+TEST(BodyAcceleration, FieldPlayersKeepToTheirLegsLimitsInOpenPlay) {
+  const struct {
+    const char* home;
+    const char* visitor;
+    std::uint32_t seed;
+    std::int32_t difficulty;
+  } matches[] = {{"DEN", "ESP", 3, 0}, {"GER", "FRA", 7, 2}, {"NOR", "SWE", 11, 4}};
+  body_acceleration::tCount count;
+  for (const auto& m : matches) {
+    SCOPED_TRACE(m.seed);
+    body_acceleration::watch_match(m.home, m.visitor, m.seed, m.difficulty, count);
+  }
+  ASSERT_GT(count.ticks, 20000) << "too little open play watched";
+  std::ostringstream sources;
+  for (const auto& [source, n] : count.by_source) sources << "\n  " << source << ": " << n;
+  std::cout << "player-ticks " << count.ticks << ", over the limits " << count.over << ", most "
+            << count.most << " m/s2" << sources.str() << "\n";
+  // Clips still carry bodies beyond the limits (a catch's slide to the
+  // ball, a standing pass clip stopping a walker, a hold's pull); on its
+  // legs a body goes beyond them only when it runs into another too fast
+  // to stop before him.
+  const double share = 100.0 * count.over / count.ticks;
+  const double on_legs = 100.0 * count.on_legs / count.ticks;
+  EXPECT_LT(share, 0.5) << "% of " << count.ticks
+                        << " player-ticks; by what carried the body:" << sources.str();
+  EXPECT_LT(on_legs, 0.15) << "% of " << count.ticks << " player-ticks on the legs alone";
+}
