@@ -120,6 +120,35 @@ struct tWorst {
   }
 };
 
+// The six sole points' ground contacts over a walk, pose by pose: where
+// each touched down and the most it has slid from there since.
+struct tSoleContacts {
+  std::array<bool, 6> down{};
+  std::array<Ogre::Vector3, 6> start{};
+  std::array<float, 6> slid{};
+  // `on_stay(slide)` for a point that stays down (its slide now),
+  // `on_lift(slid)` for one that lifts off (the most it slid).
+  template <class OnStay, class OnLift>
+  void step(const qomgal::tPose& pose, OnStay on_stay, OnLift on_lift) {
+    for (std::size_t i = 0; i < 6; ++i) {
+      const Ogre::Vector3 at =
+          vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+      const bool on = at.y < 0.01f;
+      if (on && !down[i]) {
+        start[i] = at;
+        slid[i] = 0.0f;
+      } else if (on) {
+        const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
+        slid[i] = std::max(slid[i], slide);
+        on_stay(slide);
+      } else if (down[i]) {
+        on_lift(slid[i]);
+      }
+      down[i] = on;
+    }
+  }
+};
+
 }  // namespace
 
 // Knees and elbows are hinges: the shin never turns about its own axis by more
@@ -329,38 +358,28 @@ TEST(MotionFigures, BlendedStepsGoWhereTheBodyGoes) {
           worst = off;
           worst_case = what;
         }
-        std::array<bool, 6> down{};
-        std::array<Ogre::Vector3, 6> start{};
-        std::array<float, 6> slid{};
+        tSoleContacts soles;
         std::vector<float>& set_contacts = contacts[static_cast<std::size_t>(set)];
         qomgal::tPose pose;
         for (int tick = 0; tick < 60; ++tick) {
           mover.update(1.0f / 30.0f);
           mover.get_bones(pose, all, 1.0f);
-          for (std::size_t i = 0; i < 6; ++i) {
-            const Ogre::Vector3 at =
-                vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
-            const bool on = at.y < 0.01f;
-            if (on && !down[i]) {
-              start[i] = at;
-              slid[i] = 0.0f;
-            }
-            if (!on && down[i]) set_contacts.push_back(slid[i]);
-            const float slide = Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length();
-            if (on) slid[i] = std::max(slid[i], slide);
-            if (on && down[i] && slide > set_slide[static_cast<std::size_t>(set)]) {
-              set_slide[static_cast<std::size_t>(set)] = slide;
-              set_case[static_cast<std::size_t>(set)] = what;
-            }
-            if (on && down[i] && slide > worst_slide) {
-              worst_slide = slide;
-              slide_case = what;
-            }
-            down[i] = on;
-          }
+          soles.step(
+              pose,
+              [&](float slide) {
+                if (slide > set_slide[static_cast<std::size_t>(set)]) {
+                  set_slide[static_cast<std::size_t>(set)] = slide;
+                  set_case[static_cast<std::size_t>(set)] = what;
+                }
+                if (slide > worst_slide) {
+                  worst_slide = slide;
+                  slide_case = what;
+                }
+              },
+              [&](float slid) { set_contacts.push_back(slid); });
         }
         for (std::size_t i = 0; i < 6; ++i)
-          if (down[i]) set_contacts.push_back(slid[i]);
+          if (soles.down[i]) set_contacts.push_back(soles.slid[i]);
       }
   EXPECT_GE(cases, 60);
   for (int set = 0; set < LOCOMOTION_SET_COUNT; ++set)
@@ -399,27 +418,15 @@ TEST(MotionFigures, GuardWalkFeetHoldTheFloor) {
     body.get_mover().set_locomotion_set(LS_GUARD_WALK);
     body.get_mover().set_requested_set(LS_GUARD_WALK);
     body.get_mover().set_look_direction(direction_of_degrees(0.0f));
-    std::array<bool, 6> down{};
-    std::array<Ogre::Vector3, 6> start{};
-    std::array<float, 6> slid{};
+    tSoleContacts soles;
     for (int tick = 0; tick < 120; ++tick) {
       body.get_mover().set_move_vector(move(tick));
       body.update(TICK);
-      const qomgal::tPose& pose = body.get_pose();
-      for (std::size_t i = 0; i < 6; ++i) {
-        const Ogre::Vector3 at =
-            vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
-        const bool on = at.y < 0.01f;
-        if (on && !down[i]) {
-          start[i] = at;
-          slid[i] = 0.0f;
-        } else if (on) {
-          slid[i] = std::max(slid[i], Ogre::Vector2(at.x - start[i].x, at.z - start[i].z).length());
-        } else if (down[i] && tick >= 30) {  // the body sets off in the first second
-          slides.push_back(slid[i]);
-        }
-        down[i] = on;
-      }
+      soles.step(
+          body.get_pose(), [](float) {},
+          [&](float slid) {
+            if (tick >= 30) slides.push_back(slid);  // the body sets off in the first second
+          });
     }
   };
   for (float speed : {1.0f, 1.5f, 2.2f, 3.0f})
