@@ -5,11 +5,13 @@
 
 #include "action/ActionMath.h"
 #include "action/ActionRequests.h"
+#include "ai/AgentOrders.h"
 #include "ball/BallModel.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
 #include "player/ActionParameters.h"
 #include "player/PlayerModel.h"
+#include "player/TeamFormation.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
@@ -30,7 +32,49 @@ Field* field_of(const PlayerModel& player) {
   return match ? match->get_field() : nullptr;
 }
 
+// Whether the player fills his attack place now: on the court among the
+// field players and not on his way off.
+bool fills_place(const TeamModel& team, PlayerModel* player) {
+  if (!player || player->get_presence() != PlayerModel::PRESENCE_ON_COURT) return false;
+  const TeamModel::PlayerList& field = team.get_field_players();
+  return std::find(field.begin(), field.end(), player) != field.end() &&
+         !orders::is_changing(*player);
+}
+
 }  // namespace
+
+const tPosition& attack_place_of(TeamModel& team, PlayerModel& player) {
+  const tPosition& own = team.get_formation_position(player, TeamModel::FK_ATTACK);
+  // Only the pivot and the backs beside the wings stand in.
+  if (own.identifier != proto::KM && own.identifier != proto::RL && own.identifier != proto::RR)
+    return own;
+  TeamFormation& formation = *team.get_formation();
+  const tPosition* pivot = nullptr;
+  for (const tPosition& p : formation.attack_positions)
+    if (p.identifier == proto::KM) pivot = &p;
+  bool pivot_free =
+      pivot && fills_place(team, pivot->actual) && !pivot->actual->is_human_controlled();
+  // The left wing's lane first, then the right's.
+  for (const std::int32_t wing : {proto::LA, proto::RA}) {
+    const tPosition* empty = nullptr;
+    const tPosition* back = nullptr;
+    const std::int32_t back_id = wing == proto::LA ? proto::RL : proto::RR;
+    for (const tPosition& p : formation.attack_positions) {
+      if (p.identifier == wing && !fills_place(team, p.actual)) empty = &p;
+      if (p.identifier == back_id) back = &p;
+    }
+    if (!empty) continue;
+    PlayerModel* stand_in = nullptr;
+    if (pivot_free) {
+      stand_in = pivot->actual;
+      pivot_free = false;
+    } else if (back && fills_place(team, back->actual) && !back->actual->is_human_controlled()) {
+      stand_in = back->actual;
+    }
+    if (stand_in == &player) return *empty;
+  }
+  return own;
+}
 
 bool compute_ball_line_value(const TeamModel& defending, float& value) {
   const ITeamMatch* match = defending.get_match();

@@ -14,6 +14,7 @@
 namespace ov {
 class Goal;
 class TeamModel;
+struct tPosition;
 }  // namespace ov
 
 namespace ov::ai {
@@ -123,6 +124,14 @@ class SidePlayerGoal : public AgentGoal {
   float standing_ = 0.0f;    // seconds he has stood on his spot
   float step_after_ = 0.0f;  // seconds of standing before the next spot; 0: not drawn yet
 };
+
+// The attack position a field player of the team plays: his own, unless a
+// wing's place is empty (its player sitting out a suspension, on his way
+// off in a change or off the court) and he stands in for him: the pivot
+// takes the empty wing's lane, or the back on that side when the pivot
+// cannot (he is off too, already holds the other wing's lane, or a human
+// leads him). The team keeps its width on both sides while a player short.
+const tPosition& attack_place_of(TeamModel& team, PlayerModel& player);
 
 // Where the line from the ball to the defending team's own goal meets that
 // goal's goal-area line, as the line parameter 0..1. Leaves value alone and

@@ -8,6 +8,7 @@
 
 #include "action/ActionRequests.h"
 #include "ai/AgentOrders.h"
+#include "ai/AttackGoals.h"
 #include "ai/MoveGoals.h"
 #include "ai/PlayerAgentAI.h"
 #include "ai/ShortSort.h"
@@ -38,12 +39,15 @@ namespace {
 constexpr float DRAW_RANGE = 2147483647.0f;
 constexpr float PASS_RANGE_SQUARED = 248.0625f;  // 15.75 m from the enemy goal
 
-// The formation position of a field player; none for anybody else (the
-// keeper, or a holder who has just left the court).
+// The formation position of a field player (in attack the place the attack
+// deals him, see attack_place_of); none for anybody else (the keeper, or a
+// holder who has just left the court).
 std::int32_t position_of(TeamModel& team, PlayerModel& p) {
   const TeamModel::PlayerList& field = team.get_field_players();
   if (std::find(field.begin(), field.end(), &p) == field.end()) return 0;
-  return team.get_formation_position(p, TeamModel::FK_ADOPTED).identifier;
+  if (p.get_adopted_team_state() == TS_DEFEND)
+    return team.get_formation_position(p, TeamModel::FK_DEFENCE).identifier;
+  return attack_place_of(team, p).identifier;
 }
 
 bool is_wing(std::int32_t position) {

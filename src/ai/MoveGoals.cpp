@@ -3,11 +3,13 @@
 #include "ai/GoalRecord.h"
 #include "engine/ReplayRecord.h"
 
+#include "ai/AttackGoals.h"
 #include "ball/BallModel.h"
 #include "common/Exceptions.h"
 #include "engine/Field.h"
 #include "movement/MovementEnums.h"
 #include "player/PlayerModel.h"
+#include "player/TeamFormation.h"
 #include "player/TeamMatch.h"
 #include "player/TeamModel.h"
 
@@ -31,8 +33,15 @@ constexpr float CENTRE_CLEARANCE = 1.5f;
 
 Ogre::Vector2 formation_position_of(PlayerModel& player, std::int32_t type) {
   TeamModel* team = player.get_team();
-  if (!team || !team->get_formation()) return player.get_position_2d();
-  return team->get_formation_position(player, type).position_2d;
+  const TeamFormation* formation = team ? team->get_formation() : nullptr;
+  if (!formation) return player.get_position_2d();
+  const tPosition& position = team->get_formation_position(player, type);
+  // An attack place is the one the attack deals him now (a wing's, while
+  // the wing is out).
+  const TeamFormation::tPositionList& attack = formation->attack_positions;
+  if (&position >= attack.data() && &position < attack.data() + attack.size())
+    return attack_place_of(*team, player).position_2d;
+  return position.position_2d;
 }
 
 void face_movement_direction(PlayerModel& player) {

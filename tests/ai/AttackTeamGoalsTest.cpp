@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "TacticalFakes.h"
 #include "TeamGoalSupport.h"
+#include "ai/AttackGoals.h"
 #include "ai/SituationData.h"
 #include "ai/SituationInterpreter.h"
 #include "ball/BallModel.h"
@@ -14,6 +15,8 @@
 #include "engine/Field.h"
 #include "player/Action.h"
 #include "player/PlayerModel.h"
+#include "player/TeamFormation.h"
+#include "player/TeamModel.h"
 
 #include "protofileformats.pb.h"
 
@@ -23,6 +26,7 @@
 #include <qapf/RandomNumberGenerator.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -720,6 +724,106 @@ situations { name: "Kaputt"
   goal.set_strict(true);
   EXPECT_THROW(goal.update(1.0f / 30.0f), std::exception);
   EXPECT_EQ(goal.get_error_count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Who plays which attack place while players are out: an empty wing's
+// place goes to the pivot, a second one (or one the pivot cannot take) to
+// the back on that side; everybody else keeps his own.
+TEST(AttackWidth, AnEmptyWingsPlaceIsDealtToThePivotOrTheBackBesideIt) {
+  enum eOut { SUSPENDED, GOING_OFF };
+  struct tOut {
+    std::int32_t position;
+    eOut how;
+  };
+  struct tDeal {
+    std::int32_t from, to;
+  };
+  const struct {
+    const char* what;
+    std::vector<tOut> out;
+    std::vector<tDeal> dealt;  // the others keep their own places
+  } cases[] = {
+      {"all on court", {}, {}},
+      {"left wing suspended", {{proto::LA, SUSPENDED}}, {{proto::KM, proto::LA}}},
+      {"right wing on his way off", {{proto::RA, GOING_OFF}}, {{proto::KM, proto::RA}}},
+      {"both wings suspended",
+       {{proto::LA, SUSPENDED}, {proto::RA, SUSPENDED}},
+       {{proto::KM, proto::LA}, {proto::RR, proto::RA}}},
+      {"pivot and right wing suspended",
+       {{proto::KM, SUSPENDED}, {proto::RA, SUSPENDED}},
+       {{proto::RR, proto::RA}}},
+      {"a back suspended", {{proto::RL, SUSPENDED}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtest::tTeamGoalScene scene(true);
+    ov::TeamModel& home = scene.home();
+    ov::TeamFormation& formation = *home.get_formation();
+    for (const tOut& o : c.out) {
+      ov::PlayerModel& p = *formation.get_position(o.position).actual;
+      if (o.how == GOING_OFF) {
+        vtest::agent(p).set_next_goal_id(AG_INTERCHANGE);
+        continue;
+      }
+      home.take_off_field(p);
+      home.remove_field_player(&p);
+    }
+    for (ov::PlayerModel* p : home.get_field_players()) {
+      const std::int32_t own = home.get_formation_position(*p, ov::TeamModel::FK_ATTACK).identifier;
+      std::int32_t expected = own;
+      for (const tDeal& d : c.dealt)
+        if (d.from == own) expected = d.to;
+      const ov::tPosition& place = attack_place_of(home, *p);
+      EXPECT_EQ(place.identifier, expected) << "the player of " << own;
+      EXPECT_EQ(place.position_2d, formation.get_position(expected).position_2d);
+    }
+  }
+}
+
+// A wing sitting out a suspension leaves his side of the attack empty; the
+// attack's places are dealt again so that from a few seconds into the set
+// attack somebody holds that side out wide of the goal area (15 m across),
+// while the other wing is still in along the goal-area line after a run in.
+TEST(AttackWidth, AWingSuspendedHisSideIsStillHeldWide) {
+  constexpr float HALF_WIDTH = 7.5f;  // the goal area's half width (m)
+  constexpr int HELD_FROM = 3 * 30;   // ticks: from 3 s into the attack
+  constexpr int LOOKED_TO = 9 * 30;   // to 9 s
+  for (const std::int32_t missing : {proto::LA, proto::RA}) {
+    SCOPED_TRACE(missing == proto::LA ? "left wing suspended" : "right wing suspended");
+    vtest::tTeamGoalScene scene(true);
+    ov::TeamModel& home = scene.home();  // attacks the goal at z = -20
+    scene.visitor().set_team_state(ov::TS_DEFEND);
+    ov::TeamFormation& formation = *home.get_formation();
+    ov::PlayerModel* out = formation.get_position(missing).actual;
+    ov::PlayerModel* other =
+        formation.get_position(missing == proto::LA ? proto::RA : proto::LA).actual;
+    ov::PlayerModel* centre = formation.get_position(proto::RM).actual;
+    ASSERT_TRUE(out && other && centre);
+    const float side = formation.get_position(missing).position_2d.x < 0.0f ? -1.0f : 1.0f;
+    home.take_off_field(*out);
+    home.remove_field_player(out);
+    vtest::tTeamGoalScene::place(*out, 11.0f, 1.0f);
+    // The other wing in along the goal-area line on the side of the empty
+    // place, the centre back with the ball.
+    vtest::tTeamGoalScene::place(*other, side * 3.0f, -13.0f);
+    vtest::tTeamGoalScene::place(*centre, 0.0f, -10.5f);
+    scene.ball().set_ball_holder(centre);
+    scene.ball().set_ball_owner(&home);
+    int empty = 0;
+    for (int tick = 0; tick < LOOKED_TO; ++tick) {
+      scene.game.run(1);
+      if (tick < HELD_FROM) continue;
+      bool held = false;
+      for (ov::PlayerModel* p : home.get_field_players())
+        held = held || p->get_position_2d().x * side >= HALF_WIDTH;
+      if (!held) ++empty;
+    }
+    EXPECT_EQ(empty, 0) << "ticks with nobody out wide on the empty wing's side";
+  }
 }
 
 }  // namespace
