@@ -300,7 +300,9 @@ TEST_F(PrepareAttackGoalTest, TheKeeperWaitsForTheWingsAndLeadsARunnerThrough) {
 TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   PrepareAttackGoal goal(&home());
   goal.activate();
-  // Take every field player but one wing and the pivot off the list.
+  // Take every field player but one wing and the pivot off the list: the
+  // pivot stands in on the empty wing and joins the line; with the wing
+  // off as well he is the line alone, then nobody is.
   ov::PlayerModel* wing = find(proto::LA) ? find(proto::LA) : find(proto::RA);
   ov::PlayerModel* pivot = find(proto::KM);
   ASSERT_NE(wing, nullptr);
@@ -309,12 +311,15 @@ TEST_F(PrepareAttackGoalTest, ALineOfOneOrNoneStillChoosesSafely) {
   for (ov::PlayerModel* p : all)
     if (p != wing && p != pivot) home().remove_field_player(p);
   goal.update_line();
+  ASSERT_EQ(goal.get_line().size(), 2u);
+  home().remove_field_player(wing);
+  goal.update_line();
   ASSERT_EQ(goal.get_line().size(), 1u);
   for (int i = 0; i < 10; ++i) {
     goal.choose_target();
-    EXPECT_EQ(goal.get_pass_target(), wing);
+    EXPECT_EQ(goal.get_pass_target(), pivot);
   }
-  home().remove_field_player(wing);
+  home().remove_field_player(pivot);
   goal.update_line();
   ASSERT_TRUE(goal.get_line().empty());
   goal.choose_target();
