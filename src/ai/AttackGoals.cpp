@@ -45,15 +45,17 @@ bool fills_place(const TeamModel& team, PlayerModel* player) {
 
 const tPosition& attack_place_of(TeamModel& team, PlayerModel& player) {
   const tPosition& own = team.get_formation_position(player, TeamModel::FK_ATTACK);
-  // Only the pivot and the backs beside the wings stand in.
+  // Only the backs beside the wings and the pivot stand in.
   if (own.identifier != proto::KM && own.identifier != proto::RL && own.identifier != proto::RR)
     return own;
   TeamFormation& formation = *team.get_formation();
+  auto free = [&](const tPosition* p) {
+    return p && fills_place(team, p->actual) && !p->actual->is_human_controlled();
+  };
   const tPosition* pivot = nullptr;
   for (const tPosition& p : formation.attack_positions)
     if (p.identifier == proto::KM) pivot = &p;
-  bool pivot_free =
-      pivot && fills_place(team, pivot->actual) && !pivot->actual->is_human_controlled();
+  bool pivot_free = free(pivot);
   // The left wing's lane first, then the right's.
   for (const std::int32_t wing : {proto::LA, proto::RA}) {
     const tPosition* empty = nullptr;
@@ -65,11 +67,11 @@ const tPosition& attack_place_of(TeamModel& team, PlayerModel& player) {
     }
     if (!empty) continue;
     PlayerModel* stand_in = nullptr;
-    if (pivot_free) {
+    if (free(back)) {
+      stand_in = back->actual;
+    } else if (pivot_free) {
       stand_in = pivot->actual;
       pivot_free = false;
-    } else if (back && fills_place(team, back->actual) && !back->actual->is_human_controlled()) {
-      stand_in = back->actual;
     }
     if (stand_in == &player) return *empty;
   }

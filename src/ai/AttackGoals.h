@@ -127,10 +127,10 @@ class SidePlayerGoal : public AgentGoal {
 
 // The attack position a field player of the team plays: his own, unless a
 // wing's place is empty (its player sitting out a suspension, on his way
-// off in a change or off the court) and he stands in for him: the pivot
-// takes the empty wing's lane, or the back on that side when the pivot
-// cannot (he is off too, already holds the other wing's lane, or a human
-// leads him). The team keeps its width on both sides while a player short.
+// off in a change or off the court) and he stands in for him: the back on
+// that side takes the empty wing's lane (the nearest to it), or the pivot
+// when that back cannot (he is off too, or a human leads him). The team
+// keeps its width on both sides while a player short.
 const tPosition& attack_place_of(TeamModel& team, PlayerModel& player);
 
 // Where the line from the ball to the defending team's own goal meets that

@@ -736,9 +736,9 @@ situations { name: "Kaputt"
 namespace {
 
 // Who plays which attack place while players are out: an empty wing's
-// place goes to the pivot, a second one (or one the pivot cannot take) to
-// the back on that side; everybody else keeps his own.
-TEST(AttackWidth, AnEmptyWingsPlaceIsDealtToThePivotOrTheBackBesideIt) {
+// place goes to the back on that side, or to the pivot when that back is
+// out too; everybody else keeps his own.
+TEST(AttackWidth, AnEmptyWingsPlaceIsDealtToTheBackBesideItOrThePivot) {
   enum eOut { SUSPENDED, GOING_OFF };
   struct tOut {
     std::int32_t position;
@@ -753,14 +753,17 @@ TEST(AttackWidth, AnEmptyWingsPlaceIsDealtToThePivotOrTheBackBesideIt) {
     std::vector<tDeal> dealt;  // the others keep their own places
   } cases[] = {
       {"all on court", {}, {}},
-      {"left wing suspended", {{proto::LA, SUSPENDED}}, {{proto::KM, proto::LA}}},
-      {"right wing on his way off", {{proto::RA, GOING_OFF}}, {{proto::KM, proto::RA}}},
+      {"left wing suspended", {{proto::LA, SUSPENDED}}, {{proto::RL, proto::LA}}},
+      {"right wing on his way off", {{proto::RA, GOING_OFF}}, {{proto::RR, proto::RA}}},
       {"both wings suspended",
        {{proto::LA, SUSPENDED}, {proto::RA, SUSPENDED}},
+       {{proto::RL, proto::LA}, {proto::RR, proto::RA}}},
+      {"right back and right wing suspended",
+       {{proto::RR, SUSPENDED}, {proto::RA, SUSPENDED}},
+       {{proto::KM, proto::RA}}},
+      {"left back on his way off, both wings suspended",
+       {{proto::RL, GOING_OFF}, {proto::LA, SUSPENDED}, {proto::RA, SUSPENDED}},
        {{proto::KM, proto::LA}, {proto::RR, proto::RA}}},
-      {"pivot and right wing suspended",
-       {{proto::KM, SUSPENDED}, {proto::RA, SUSPENDED}},
-       {{proto::RR, proto::RA}}},
       {"a back suspended", {{proto::RL, SUSPENDED}}, {}},
   };
   for (const auto& c : cases) {
