@@ -283,8 +283,15 @@ std::int32_t PassGoal::update(float dt) {
     }
     // A receiver on his way off the court, or standing off it, would leave
     // the ball to nobody: it goes to the nearest team-mate on the court.
-    if (receiver_ && !orders::can_take_pass(*receiver_)) receiver_ = nearest_staying_mate();
-    if (receiver_ && receiver_ != owner_) {
+    // With none there (all by the bench in a change) the pass waits for
+    // one, keeping its receiver.
+    bool reachable = receiver_ && orders::can_take_pass(*receiver_);
+    if (receiver_ && !reachable)
+      if (PlayerModel* mate = nearest_staying_mate()) {
+        receiver_ = mate;
+        reachable = true;
+      }
+    if (reachable && receiver_ != owner_) {
       tPassParameter pass;
       pass.receiver = receiver_;
       pass.giver = owner_;

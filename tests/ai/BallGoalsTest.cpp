@@ -295,6 +295,30 @@ TEST_F(BallGoals, PassGoesOnlyToATeamMateOnTheCourt) {
   }
 }
 
+// With every team-mate outside the court's lines (come on in a change and
+// still by the bench) the pass waits instead of losing its receiver: once
+// he is back on the court he gets the ball. (A kick-off taker left without
+// one held the ball for the rest of the match.)
+TEST_F(BallGoals, PassWaitsWhileNobodyCanTakeItThenGoes) {
+  PlayerModel& giver = player();
+  const TeamModel::PlayerList& list = scene_.home().get_field_players();
+  scene_.place(giver, 0.0f, 0.5f);
+  for (std::size_t i = 1; i < list.size(); ++i)
+    scene_.place(*list[i], 10.6f, 1.0f + static_cast<float>(i));
+  scene_.give_ball(giver);
+  PassGoal goal(&giver);
+  goal.set_receiver(&mate(1));
+  goal.activate();
+  for (int i = 0; i < 10; ++i) goal.update(GoalScene::DT);
+  EXPECT_TRUE(giver.holds_ball());
+  EXPECT_NE(ov::action::AT_PASS, giver.get_current_action_id());
+  EXPECT_EQ(&mate(1), goal.get_receiver());
+  scene_.place(mate(1), 8.0f, 2.0f);
+  EXPECT_EQ(GOAL_COMPLETED, scene_.run(goal, 150).result);
+  EXPECT_FALSE(giver.holds_ball());
+  EXPECT_EQ(&mate(1), goal.get_receiver());
+}
+
 TEST_F(BallGoals, PassRefusesTheGiverAsReceiver) {
   PassGoal goal(&player());
   EXPECT_THROW(goal.set_receiver(&player()), Ogre::InvalidStateException);
