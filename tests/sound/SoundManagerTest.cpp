@@ -12,19 +12,15 @@
 
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <thread>
 #include <utility>
 
 namespace ov {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Forwards to a real output and keeps every sound it started.
 class RecordingEngine : public audio::ISoundEngine {
@@ -82,7 +78,12 @@ class ReportingSound : public Sound {
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto recording = std::make_unique<RecordingEngine>(audio::create_sound_engine());
+    // OpenAL Soft mixing only when told: sounds play as far as the test
+    // renders, however slowly the machine runs.
+    std::unique_ptr<audio::IDrivenSoundEngine> driven = audio::create_driven_sound_engine();
+    ASSERT_NE(driven, nullptr);
+    output_ = driven.get();
+    auto recording = std::make_unique<RecordingEngine>(std::move(driven));
     engine_ = recording.get();
     sound_ = std::make_unique<ReportingSound>(std::move(recording), [this] {
       ++draws_taken_;
@@ -111,6 +112,7 @@ class SoundManagerTest : public ::testing::Test {
 
   vtest::LogCapture log_;
   vtest::RecordingListener listener_;
+  audio::IDrivenSoundEngine* output_ = nullptr;  // the output under engine_
   RecordingEngine* engine_ = nullptr;
   std::unique_ptr<ReportingSound> sound_;
   std::deque<std::int32_t> draws_;
@@ -263,9 +265,8 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
   next.manager = sound_.get();
   sound_->add_listener(&next);
   sound_->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(20ms);
+  for (int step = 0; step < 500 && next.heard.empty(); ++step) {  // 10 s of sound
+    output_->render(0.02);
     sound_->update(0.02f);
   }
   ASSERT_EQ(next.heard.size(), 1u);
