@@ -33,11 +33,15 @@ cmake --build "$build" -j "$jobs"
 # runs beside the tests at the lowest priority: the window cases mostly
 # wait on the game's clock, and it takes the processor time they leave.
 # What it did not finish, and any error of it, comes again below; when a
-# test fails it is stopped (it runs in a process group of its own).
+# test fails it is stopped. It gets a process group of its own (job
+# control) but stays in this session: a session of its own would be a
+# scheduling group of its own, which the kernel shares out equally with
+# the tests' whatever its priority.
 fuzz_env=(env FUZZ_PARALLEL="$jobs" JOBS="$jobs" FUZZ_STAGE_DIR="$build/stage")
-setsid "${fuzz_env[@]}" nice -n 19 "$root/tools/fuzz.sh" --build-only \
-  >"$build/fuzz-prebuild.log" 2>&1 &
+set -m
+"${fuzz_env[@]}" nice -n 19 "$root/tools/fuzz.sh" --build-only >"$build/fuzz-prebuild.log" 2>&1 &
 prebuild=$!
+set +m
 status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 if [ "$status" -ne 0 ]; then
