@@ -25,7 +25,7 @@ MusicPlayer::MusicPlayer(IMusicOutput& output, std::function<float()> draw)
     : output_(output), draw_(std::move(draw)) {}
 
 void MusicPlayer::start_sound(Sound& sound, float master, float effects, float music) {
-  sound.preload_sounds();
+  sound.preload_sounds_over_updates();
   sound.set_master_volume(master);
   sound.set_game_volume(effects);
   sound.set_menu_volume(music);

@@ -48,7 +48,8 @@ class MusicPlayer : public SoundListener {
   MusicPlayer(IMusicOutput& output, std::function<float()> draw);
 
   // Volumes 0..1 of the settings into the sound manager: master (also the
-  // output's overall volume), effects and music.
+  // output's overall volume), effects and music. The first call also has
+  // every sound file loaded over the following updates.
   static void start_sound(Sound& sound, float master, float effects, float music);
 
   // 0 menu music, 1 match music, 2 silence. The same mode again does

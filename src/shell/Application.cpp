@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace ov {
 
@@ -84,10 +85,13 @@ VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, 
       music_(std::make_unique<NullMusicService>()) {
   started_at_ = options_.process_start > 0.0 ? options_.process_start : now_seconds();
   if (options_.window) {
+    // The sound output opens on its own thread while OGRE starts.
+    std::optional<audio::SoundEngineOpening> sound_output;
+    if (!options_.sound) sound_output.emplace();
     OgreRootGuard::tOptions root;
     root.user_folder = user_folder_;
     root_guard_ = std::make_unique<OgreRootGuard>(root);
-    if (!options_.sound) sound_ = std::make_unique<Sound>();
+    if (sound_output) sound_ = std::make_unique<Sound>(sound_output->take());
   }
   log_file_ = std::make_unique<qapf::logging::TextOutputter>(user_folder_ + "vovuvoza_app.log");
   ov::g_log.add_outputter(log_file_.get(), false);
@@ -159,6 +163,10 @@ void VovuvozaApplication::handle_unexpected_exception(const std::string& text) {
 }
 
 void VovuvozaApplication::initialize() {
+  // The display is opened once for the query of its modes and the window.
+  std::optional<platform::DisplayHold> display;
+  if (options_.window) display.emplace();
+
   // 1. Settings: the file, the command line, what the machine supports.
   const std::string config = user_folder_ + "config.ini";
   read_settings_file(config, settings);

@@ -47,6 +47,12 @@ tDisplayLimits query_display_limits() {
   return limits;
 }
 
+DisplayHold::DisplayHold() : held_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+DisplayHold::~DisplayHold() {
+  if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 void show_message(const std::string& caption, const std::string& text, bool error) {
   if (!dialogs_allowed() ||
       SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,

@@ -17,6 +17,19 @@ bool dialogs_allowed();
 // The screen's full-screen modes (largest first, as SDL lists them) and the
 // desktop's size; empty when no video device can be opened.
 tDisplayLimits query_display_limits();
+// Keeps the video device open while it lives, so that a query and the
+// window opened meanwhile share one connection to the display instead of
+// each opening and closing their own.
+class DisplayHold {
+ public:
+  DisplayHold();
+  ~DisplayHold();
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+
+ private:
+  bool held_;
+};
 // A message box (error or information icon) with one button.
 void show_message(const std::string& caption, const std::string& text, bool error);
 // A Yes/No box with an error icon; true for Yes.

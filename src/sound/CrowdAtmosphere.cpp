@@ -22,7 +22,9 @@ constexpr int CROWD_ROWS[] = {SR_CROWD_AMBIENCE,  SR_CROWD_CLAPPING,     SR_CROW
 CrowdAtmosphere::CrowdAtmosphere(Sound& sound, const std::array<Ogre::Vector3, BLOCK_COUNT>& blocks)
     : sound_(sound), blocks_(blocks) {
   sound_.add_listener(this);
-  // Decoded before the match, so that no frame waits on a file.
+  // Decoded before the match, so that no frame waits on a file; so is
+  // whatever the start's preloading has not reached yet.
+  sound_.finish_preloading();
   for (int row : CROWD_ROWS) sound_.preload_group(row);
 }
 

@@ -11,11 +11,13 @@
 
 namespace ov {
 
+class SoundFileManager;
+
 class SoundFile : public Ogre::Resource {
  public:
-  SoundFile(Ogre::ResourceManager* creator, const Ogre::String& name, Ogre::ResourceHandle handle,
+  SoundFile(SoundFileManager& creator, const Ogre::String& name, Ogre::ResourceHandle handle,
             const Ogre::String& group, bool is_manual, Ogre::ManualResourceLoader* loader,
-            audio::ISoundEngine& engine, const std::string& streaming_settings);
+            audio::ISoundEngine& engine);
   ~SoundFile() override;
 
   // The output's source; null until loaded. Owned by the output.
@@ -31,10 +33,12 @@ class SoundFile : public Ogre::Resource {
   size_t calculateSize() const override { return 10; }
 
  private:
-  bool is_streamed() const;
+  // "<folder>/<name>" of the first of the group's folders that holds the
+  // file; empty when none does.
+  std::string find_path() const;
 
+  SoundFileManager& manager_;
   audio::ISoundEngine& engine_;
-  std::string streaming_settings_;  // path of the streaming settings file
   audio::ISoundSource* source_ = nullptr;
 };
 

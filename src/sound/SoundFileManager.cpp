@@ -35,11 +35,23 @@ SoundFilePtr SoundFileManager::load(const std::string& file_name, const std::str
   return std::static_pointer_cast<SoundFile>(resource);
 }
 
+bool SoundFileManager::is_streamed(const std::string& file_name) {
+  if (!streaming_read_) {
+    streaming_read_ = true;
+    try {
+      streaming_.load(streaming_settings_, "\t:=", true);
+    } catch (const Ogre::Exception&) {
+      streaming_.clear();
+    }
+  }
+  return streaming_.getSetting(file_name) == "yes";
+}
+
 Ogre::Resource* SoundFileManager::createImpl(const Ogre::String& name, Ogre::ResourceHandle handle,
                                              const Ogre::String& group, bool is_manual,
                                              Ogre::ManualResourceLoader* loader,
                                              const Ogre::NameValuePairList*) {
-  return new SoundFile(this, name, handle, group, is_manual, loader, engine_, streaming_settings_);
+  return new SoundFile(*this, name, handle, group, is_manual, loader, engine_);
 }
 
 }  // namespace ov

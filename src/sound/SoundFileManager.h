@@ -4,7 +4,10 @@
 
 #include "sound/SoundFile.h"
 
+#include <OgreConfigFile.h>
 #include <OgreResourceManager.h>
+
+#include <string>
 
 namespace ov {
 
@@ -21,6 +24,10 @@ class SoundFileManager : public Ogre::ResourceManager {
   // audio; nothing is kept for it then.
   virtual SoundFilePtr load(const std::string& file_name, const std::string& group);
 
+  // Whether the streaming settings mark the file "yes". The settings file
+  // is read on the first question only; a missing file streams nothing.
+  bool is_streamed(const std::string& file_name);
+
  protected:
   Ogre::Resource* createImpl(const Ogre::String& name, Ogre::ResourceHandle handle,
                              const Ogre::String& group, bool is_manual,
@@ -30,6 +37,8 @@ class SoundFileManager : public Ogre::ResourceManager {
  private:
   audio::ISoundEngine& engine_;
   std::string streaming_settings_;
+  Ogre::ConfigFile streaming_;  // the streaming settings, once read
+  bool streaming_read_ = false;
 };
 
 }  // namespace ov

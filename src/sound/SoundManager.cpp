@@ -208,6 +208,10 @@ void Sound::update(float dt) {
     ~tUpdating() { flag = false; }
   } updating(updating_);
   engine_->update();
+  if (is_preloading()) {
+    const auto& [group, name] = preload_files_[preload_next_++];
+    find_source(name, group);
+  }
   // Take the stopped sounds out first and tell the listeners afterwards:
   // they may start or fade sounds while they are told. The list keeps its
   // capacity, so a tick allocates nothing.
@@ -252,13 +256,31 @@ void Sound::preload_group(int row) {
 }
 
 void Sound::preload_sounds() {
+  // Lists the folders anew: a file added since is loaded too.
+  preload_listed_ = false;
+  preload_files_.clear();
+  preload_next_ = 0;
+  preload_sounds_over_updates();
+  finish_preloading();
+}
+
+void Sound::preload_sounds_over_updates() {
+  if (preload_listed_) return;
+  preload_listed_ = true;
   auto& groups = Ogre::ResourceGroupManager::getSingleton();
   for (int index = 0; index < SRG_COUNT; ++index) {
     const std::string group = sound_resource_group_name(index);
     if (!groups.resourceGroupExists(group)) continue;
     auto names = groups.listResourceNames(group, false);
     for (const std::string& name : *names)
-      if (has_sound_extension(name)) find_source(name, index);
+      if (has_sound_extension(name)) preload_files_.emplace_back(index, name);
+  }
+}
+
+void Sound::finish_preloading() {
+  while (is_preloading()) {
+    const auto& [group, name] = preload_files_[preload_next_++];
+    find_source(name, group);
   }
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ov {
@@ -90,6 +91,14 @@ class Sound {
   // Loads (and decodes, unless streamed) every .wav and .ogg file of the
   // four resource groups, so that later plays read no file.
   void preload_sounds();
+  // The same spread over the next updates, one file each, so that the
+  // start does not wait for it; a sound asked for before its file's turn
+  // loads it at once. Once asked, asking again does nothing.
+  void preload_sounds_over_updates();
+  // Loads at once whatever preload_sounds_over_updates still has to load
+  // (before a match).
+  void finish_preloading();
+  bool is_preloading() const { return preload_next_ < preload_files_.size(); }
   // Loads (and decodes, unless streamed) every variant of the row, so that
   // its first play reads no file; an unknown row loads nothing.
   void preload_group(int row);
@@ -162,6 +171,11 @@ class Sound {
   int telling_ = 0;                        // nested reports to listeners running
   qapf::RandomNumberGenerator random_;
   tVariantDraw draw_;
+  // Files preload_sounds_over_updates has listed: (resource group, name);
+  // those from preload_next_ on are still to load.
+  std::vector<std::pair<int, std::string>> preload_files_;
+  std::size_t preload_next_ = 0;
+  bool preload_listed_ = false;
   std::set<std::string> failed_files_;  // "<group>/<file>", skipped after the first failure
   std::set<std::string> warnings_;      // logged once each
   bool updating_ = false;

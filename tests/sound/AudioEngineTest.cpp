@@ -20,28 +20,33 @@ using namespace std::chrono_literals;
 
 enum eOutput { OUTPUT_OPENAL, OUTPUT_NULL };
 
+// Each output on a clock the test drives: OpenAL Soft on a loopback device,
+// the null output on its own clock. Sounds play only as far as the test
+// renders, so a loaded machine makes a test slower, never different.
 class AudioEngineTest : public ::testing::TestWithParam<eOutput> {
  protected:
   void SetUp() override {
-    engine_ = GetParam() == OUTPUT_OPENAL ? create_sound_engine() : create_null_sound_engine();
+    engine_ = GetParam() == OUTPUT_OPENAL ? create_driven_sound_engine()
+                                          : create_driven_null_sound_engine();
+    ASSERT_NE(engine_, nullptr) << "no loopback device";
     short_tone_ = (vtest::temp_sounds() / "engine_short.wav").string();
     long_tone_ = (vtest::temp_sounds() / "engine_long.wav").string();
     vtest::write_tone(short_tone_, 0.2f);
     vtest::write_tone(long_tone_, 5.0f);
   }
 
-  // Updates the engine until done() or the time limit; false on time-out.
+  // Plays on in steps of 10 ms of sound, updating the engine after each,
+  // until done() or limit of sound has played; false then.
   bool update_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+    for (auto played = 0ms; played < limit; played += 10ms) {
+      engine_->render(0.01);
       engine_->update();
       if (done()) return true;
-      std::this_thread::sleep_for(10ms);
     }
     return false;
   }
 
-  std::unique_ptr<ISoundEngine> engine_;
+  std::unique_ptr<IDrivenSoundEngine> engine_;
   std::string short_tone_;
   std::string long_tone_;
 };
@@ -87,15 +92,15 @@ TEST_P(AudioEngineTest, CutFileGivesWhatIsThere) {
 TEST_P(AudioEngineTest, ASoundFinishesByItselfAfterItsLength) {
   ISoundSource* source = engine_->add_sound_source_from_file(short_tone_, SM_PRELOADED);
   ASSERT_NE(source, nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  engine_->render(0.3);  // time before a sound starts is not its time
   SoundPtr sound = engine_->play_3d(source, Ogre::Vector3(1, 2, 3), {});
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->get_position(), Ogre::Vector3(1, 2, 3));
   EXPECT_FALSE(sound->is_finished());
-  ASSERT_TRUE(update_until([&] { return sound->is_finished(); }));
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(elapsed, 0.15);
+  EXPECT_FALSE(update_until([&] { return sound->is_finished(); }, 150ms))
+      << "a 0.2 s sound ended before 0.15 s of it had played";
+  ASSERT_TRUE(update_until([&] { return sound->is_finished(); }, 100ms))
+      << "a 0.2 s sound still played after 0.25 s";
   EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);
   EXPECT_EQ(engine_->get_playing_sound_count(), 0);
 }
@@ -206,10 +211,34 @@ INSTANTIATE_TEST_SUITE_P(Outputs, AudioEngineTest, ::testing::Values(OUTPUT_OPEN
                            return info.param == OUTPUT_OPENAL ? "OpenAl" : "Null";
                          });
 
+TEST(SoundEngineOpening, OpensTheOutputOnItsOwnThreadAndLogsOnTheOneThatTakesIt) {
+  // Records the thread of every log record.
+  struct ThreadLog : vtest::LogCapture {
+    void write(const qapf::logging::tLogRecord& record) override {
+      LogCapture::write(record);
+      on.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::thread::id> on;
+  } log;
+  SoundEngineOpening opening;
+  std::unique_ptr<ISoundEngine> engine = opening.take();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(engine->get_driver_name().rfind("OpenAL Soft", 0), 0u) << engine->get_driver_name();
+  EXPECT_TRUE(log.contains("output OpenAL Soft"));
+  ASSERT_FALSE(log.on.empty());
+  for (const std::thread::id& id : log.on) EXPECT_EQ(id, std::this_thread::get_id());
+  // The output plays like one opened on the caller's thread.
+  const auto tone = (vtest::temp_sounds() / "opening.wav").string();
+  vtest::write_tone(tone, 0.2f);
+  EXPECT_NE(engine->play_2d(engine->add_sound_source_from_file(tone, SM_PRELOADED), {}), nullptr);
+  EXPECT_EQ(opening.take(), nullptr) << "taken once";
+}
+
 TEST(OpenAlStreams, LoopedStreamEndsWhenItsFileLosesItsSamples) {
   // The file is cut to its header while a looped stream plays from it:
   // the stream runs out instead of rewinding forever.
-  auto engine = create_sound_engine();
+  auto engine = create_driven_sound_engine();
+  ASSERT_NE(engine, nullptr);
   const auto tone = vtest::temp_sounds() / "stream_cut.wav";
   vtest::write_tone(tone, 0.2f);
   tPlayOptions looped;
@@ -218,10 +247,9 @@ TEST(OpenAlStreams, LoopedStreamEndsWhenItsFileLosesItsSamples) {
       engine->play_2d(engine->add_sound_source_from_file(tone.string(), SM_STREAMED), looped);
   ASSERT_NE(sound, nullptr);
   std::filesystem::resize_file(tone, 44);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!sound->is_finished() && std::chrono::steady_clock::now() < end) {
+  for (int step = 0; step < 1000 && !sound->is_finished(); ++step) {  // 10 s of sound
+    engine->render(0.01);
     engine->update();
-    std::this_thread::sleep_for(10ms);
   }
   EXPECT_TRUE(sound->is_finished());
   EXPECT_EQ(sound->get_stop_cause(), SC_FINISHED);

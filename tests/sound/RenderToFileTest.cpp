@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 extern char** environ;
@@ -26,27 +27,42 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* CHILD_SWITCH = "VELMORA_SOUND_RENDER_CHILD";
+constexpr const char* WAVE_FILE = "VELMORA_SOUND_RENDER_WAVE";  // the wave writer's file
+constexpr double WAVE_BYTES_PER_SECOND = 22050.0 * 2 * 2;       // 22.05 kHz, stereo, 16 bits
 
-// Runs in the child only: the output is the wave writer there.
+// Seconds of sound the wave writer has written so far (its header aside).
+double written_seconds(const std::filesystem::path& wave) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(wave, error);
+  return error ? 0.0 : static_cast<double>(size) / WAVE_BYTES_PER_SECOND;
+}
+
+// Runs in the child only: the output is the wave writer there. Every wait
+// is measured in sound the output has written, not on the wall clock: a
+// loaded machine makes the writer slower, and the waits with it.
 TEST(RenderToFile, ChildPlaysAWhistle) {
   if (!std::getenv(CHILD_SWITCH))
     GTEST_SKIP() << "runs inside RenderToFile.WhistleReachesTheOutput";
+  const std::filesystem::path wave = std::getenv(WAVE_FILE);
+  const auto write_on = [&](double seconds, const std::function<bool()>& done) {
+    const double until = written_seconds(wave) + seconds;
+    while (written_seconds(wave) < until && !done()) std::this_thread::sleep_for(10ms);
+  };
   Sound sound;
   ASSERT_EQ(sound.get_engine().get_driver_name().rfind("OpenAL Soft", 0), 0u)
       << sound.get_engine().get_driver_name();
-  std::this_thread::sleep_for(300ms);       // leading silence
+  write_on(0.3, [] { return false; });      // leading silence
   sound.play_menu_sound(MUSIC_MENU, 0.0f);  // a streamed sound at volume 0 must stay silent
   // Listener at the origin looking along -z: +x is to the right.
   sound.set_listener_position(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, -1));
   sound.play_sound_group(SR_WHISTLE_NORMAL, Ogre::Vector3(8, 0, 0), 20.0f, 1.0f);
   ASSERT_EQ(sound.get_active_sound_count(), 2);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (sound.get_active_sound_count() > 1 && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(10ms);
+  write_on(10.0, [&] {
     sound.update(0.01f);
-  }
+    return sound.get_active_sound_count() <= 1;
+  });
   EXPECT_EQ(sound.get_active_sound_count(), 1) << "the whistle did not finish";
-  std::this_thread::sleep_for(300ms);  // trailing silence
+  write_on(0.5, [] { return false; });  // trailing silence
 }
 
 // Runs one test of this binary in a child process with the given OpenAL
@@ -109,7 +125,8 @@ TEST(RenderToFile, WhistleReachesTheOutput) {
   std::ofstream(config) << "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
                         << "[wave]\nfile = " << wave.string() << "\n";
   ASSERT_TRUE(run_child("RenderToFile.ChildPlaysAWhistle",
-                        {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config.string()}))
+                        {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config.string(),
+                         std::string(WAVE_FILE) + "=" + wave.string()}))
       << "child run failed";
 
   SF_INFO info{};

@@ -49,6 +49,18 @@ TEST_F(SoundFileTest, StreamedOnlyWhenTheSettingIsExactlyYes) {
   }
 }
 
+TEST_F(SoundFileTest, SettingsAreReadOnceForEveryFileOfTheManager) {
+  // The first load reads the settings; later loads ask what was read, even
+  // once the file has gone.
+  EXPECT_EQ(manager_->load("file_plain.wav", "TempSounds")->get_sound_source()->get_stream_mode(),
+            audio::SM_PRELOADED);
+  std::filesystem::remove(settings_);
+  EXPECT_EQ(manager_->load("file_exact.wav", "TempSounds")->get_sound_source()->get_stream_mode(),
+            audio::SM_STREAMED);
+  EXPECT_EQ(manager_->load("file_upper.wav", "TempSounds")->get_sound_source()->get_stream_mode(),
+            audio::SM_PRELOADED);
+}
+
 TEST_F(SoundFileTest, WithoutSettingsFileNothingStreams) {
   manager_.reset();
   manager_ = std::make_unique<SoundFileManager>("TempSounds", *engine_, "no/such/streaming.ini");

@@ -11,18 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
+#include <cctype>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <thread>
 #include <utility>
 
 namespace ov {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Forwards to a real output and keeps every sound it started.
 class RecordingEngine : public audio::ISoundEngine {
@@ -80,7 +78,12 @@ class ReportingSound : public Sound {
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto recording = std::make_unique<RecordingEngine>(audio::create_sound_engine());
+    // OpenAL Soft mixing only when told: sounds play as far as the test
+    // renders, however slowly the machine runs.
+    std::unique_ptr<audio::IDrivenSoundEngine> driven = audio::create_driven_sound_engine();
+    ASSERT_NE(driven, nullptr);
+    output_ = driven.get();
+    auto recording = std::make_unique<RecordingEngine>(std::move(driven));
     engine_ = recording.get();
     sound_ = std::make_unique<ReportingSound>(std::move(recording), [this] {
       ++draws_taken_;
@@ -109,6 +112,7 @@ class SoundManagerTest : public ::testing::Test {
 
   vtest::LogCapture log_;
   vtest::RecordingListener listener_;
+  audio::IDrivenSoundEngine* output_ = nullptr;  // the output under engine_
   RecordingEngine* engine_ = nullptr;
   std::unique_ptr<ReportingSound> sound_;
   std::deque<std::int32_t> draws_;
@@ -261,9 +265,8 @@ TEST_F(SoundManagerTest, FinishedSoundsReportCauseZeroAndListenersMayPlayOn) {
   next.manager = sound_.get();
   sound_->add_listener(&next);
   sound_->play_sound(Ogre::Vector3(0, 1, 0), 0, 20.0f, 1.0f, SRG_GAME, "steps");
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (next.heard.empty() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(20ms);
+  for (int step = 0; step < 500 && next.heard.empty(); ++step) {  // 10 s of sound
+    output_->render(0.02);
     sound_->update(0.02f);
   }
   ASSERT_EQ(next.heard.size(), 1u);
@@ -512,6 +515,61 @@ TEST_F(SoundManagerTest, PreloadReadsEveryFileSoPlayingReadsNone) {
   EXPECT_EQ(engine_->files_read, read) << "no file is read after preloading";
   EXPECT_EQ(sound_->get_active_sound_count(), 27);
   EXPECT_TRUE(listener_.events.empty());
+}
+
+// .wav and .ogg files in the folders of the four sound groups.
+int count_sound_files() {
+  int count = 0;
+  for (const auto& folder : {vtest::staged_sfx(), vtest::staged_sfx() / "menu",
+                             vtest::staged_sfx() / "game", vtest::temp_sounds()})
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::string ext = entry.path().extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (entry.is_regular_file() && (ext == ".wav" || ext == ".ogg")) ++count;
+    }
+  return count;
+}
+
+TEST_F(SoundManagerTest, PreloadOverUpdatesReadsOneFileAnUpdateAndPlaysWhatIsAskedAtOnce) {
+  const int files = count_sound_files();
+  sound_->preload_sounds_over_updates();
+  EXPECT_EQ(engine_->files_read, 0) << "nothing is read before the next update";
+  EXPECT_TRUE(sound_->is_preloading());
+
+  // A sound asked for before its turn plays at once.
+  sound_->play_sound_group(SR_WHISTLE_LONG, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+  EXPECT_EQ(sound_->get_active_sound_count(), 1);
+  EXPECT_EQ(engine_->files_read, 1);
+
+  sound_->update(1.0f / 30.0f);
+  EXPECT_EQ(engine_->files_read, 2) << "one file an update";
+  for (int update = 0; update < files + 5 && sound_->is_preloading(); ++update)
+    sound_->update(1.0f / 30.0f);
+  EXPECT_FALSE(sound_->is_preloading());
+  EXPECT_EQ(engine_->files_read, files) << "every file once, the one played early too";
+  for (const auto& [id, name] : sound_->get_table().files) {
+    const auto folder = vtest::staged_sfx() / (id >= MUSIC_MENU ? "menu" : "game");
+    EXPECT_NE(engine_->get_sound_source((folder / name).string()), nullptr) << name;
+  }
+
+  // Asking again (new volumes from the options) reads nothing more.
+  sound_->preload_sounds_over_updates();
+  EXPECT_FALSE(sound_->is_preloading());
+  sound_->update(1.0f / 30.0f);
+  EXPECT_EQ(engine_->files_read, files);
+}
+
+TEST_F(SoundManagerTest, TheCrowdFinishesAPreloadStillRunningBeforeTheMatch) {
+  sound_->preload_sounds_over_updates();
+  sound_->update(1.0f / 30.0f);
+  std::array<Ogre::Vector3, CrowdAtmosphere::BLOCK_COUNT> blocks{};
+  CrowdAtmosphere crowd(*sound_, blocks);
+  EXPECT_FALSE(sound_->is_preloading());
+  const int read = engine_->files_read;
+  EXPECT_EQ(read, count_sound_files());
+  for (int row = 0; row <= 25; ++row)
+    sound_->play_sound_group(row, Ogre::Vector3::ZERO, 20.0f, 1.0f);
+  EXPECT_EQ(engine_->files_read, read) << "a match sound read its file while the match ran";
 }
 
 TEST_F(SoundManagerTest, TheCrowdsSoundsAreDecodedBeforeTheirFirstStart) {

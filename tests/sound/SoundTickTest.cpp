@@ -10,14 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace ov {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(SoundGroupNotification, DefaultsAndEffectFlags) {
   Sound::tSoundGroupNotifyParameter record;
@@ -61,7 +57,12 @@ TEST(SoundGroupNotification, PlaysThroughTheManagerLikeTheSoundView) {
 }
 
 TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
-  Sound sound;  // the default output: OpenAL Soft on its null backend in tests
+  // OpenAL Soft mixing only when told, so that the sounds play 10 ms a tick
+  // however slowly the machine runs.
+  std::unique_ptr<audio::IDrivenSoundEngine> driven = audio::create_driven_sound_engine();
+  ASSERT_NE(driven, nullptr);
+  audio::IDrivenSoundEngine& output = *driven;
+  Sound sound(std::move(driven));
   vtest::RecordingListener listener;
   sound.add_listener(&listener);
   sound.preload_sounds();
@@ -76,7 +77,7 @@ TEST(SoundTick, UpdateAllocatesNothingWhileSoundsPlayFadeAndStream) {
 
   long allocations = 0;
   for (int tick = 0; tick < 30; ++tick) {
-    std::this_thread::sleep_for(10ms);  // let the output consume stream pieces
+    output.render(0.01);  // the output consumes stream pieces
     vtest::start_counting_allocations();
     sound.set_listener_position(Ogre::Vector3(0, 10, 30), Ogre::Vector3(0, 0, -1));
     sound.update(1.0f / 30.0f);

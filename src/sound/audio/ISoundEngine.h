@@ -8,6 +8,8 @@
 
 #include <OgreVector.h>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -47,9 +49,44 @@ class ISoundEngine {
   virtual void update() = 0;
 };
 
+// An output whose time its owner drives: it plays only as far as render()
+// says, however fast or slow the machine runs (tests).
+class IDrivenSoundEngine : public ISoundEngine {
+ public:
+  // Plays the next seconds of every sound.
+  virtual void render(double seconds) = 0;
+};
+
+// Seconds of a clock that only goes forward.
+using tSoundClock = std::function<double()>;
+
 // The OpenAL Soft output on the default device, or the null output when no
 // device opens (the choice is logged).
 std::unique_ptr<ISoundEngine> create_sound_engine();
-std::unique_ptr<ISoundEngine> create_null_sound_engine();
+// The null output; its sounds run on the clock given, by default the
+// steady wall clock.
+std::unique_ptr<ISoundEngine> create_null_sound_engine(tSoundClock clock = {});
+// The OpenAL Soft output on a loopback device that mixes only in render();
+// null when the library has no loopback device.
+std::unique_ptr<IDrivenSoundEngine> create_driven_sound_engine();
+// The null output on a clock that render() moves on.
+std::unique_ptr<IDrivenSoundEngine> create_driven_null_sound_engine();
+
+// Opens the output as create_sound_engine does, but on a thread of its own
+// while the caller goes on with its start (opening the device takes a
+// while); take() waits for it and logs the choice on the caller's thread.
+class SoundEngineOpening {
+ public:
+  SoundEngineOpening();
+  ~SoundEngineOpening();
+  SoundEngineOpening(const SoundEngineOpening&) = delete;
+  SoundEngineOpening& operator=(const SoundEngineOpening&) = delete;
+
+  // The output, once; null when taken before.
+  std::unique_ptr<ISoundEngine> take();
+
+ private:
+  std::future<std::unique_ptr<ISoundEngine>> opening_;
+};
 
 }  // namespace ov::audio

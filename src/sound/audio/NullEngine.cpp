@@ -36,15 +36,20 @@ class NullSource final : public ISoundSource {
 class NullSound final : public ISound {
  public:
   NullSound(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
-            const tPlayOptions& options)
-      : source_(source),
+            const tPlayOptions& options, std::shared_ptr<const tSoundClock> clock)
+      : clock_(std::move(clock)),
+        clock_at_((*clock_)()),
+        source_(source),
         is_3d_(is_3d),
         looped_(options.looped),
         paused_(options.paused),
         position_(is_3d ? position : Ogre::Vector3::ZERO) {}
 
-  // Advances the play position by dt seconds of wall-clock time.
-  void advance(double dt) {
+  // Plays on up to the clock's time now: the time since the last call (or
+  // since the sound started) counts while the sound is not paused.
+  void advance(double now) {
+    const double dt = std::max(0.0, now - clock_at_);
+    clock_at_ = now;
     if (cause_ != SC_PLAYING || paused_ || !source_) return;
     played_ += dt * speed_;
     if (!looped_ && played_ >= source_->get_play_length()) cause_ = SC_FINISHED;
@@ -56,9 +61,13 @@ class NullSound final : public ISound {
   }
 
   ISoundSource* get_sound_source() const override { return source_; }
+  // Takes effect from the clock's time now.
   void set_is_paused(bool paused) override {
-    if (cause_ == SC_PLAYING) paused_ = paused;
+    if (cause_ != SC_PLAYING || paused == paused_) return;
+    advance((*clock_)());
+    paused_ = paused;
   }
+
   bool get_is_paused() const override { return paused_; }
   void stop() override {
     if (cause_ == SC_PLAYING) cause_ = SC_STOPPED;
@@ -87,6 +96,8 @@ class NullSound final : public ISound {
   ISoundEffectControl* get_sound_effect_control() override { return nullptr; }
 
  private:
+  std::shared_ptr<const tSoundClock> clock_;
+  double clock_at_;  // the clock's time up to which the sound has played
   ISoundSource* source_;
   bool is_3d_;
   bool looped_;
@@ -100,7 +111,19 @@ class NullSound final : public ISound {
   Ogre::Vector3 position_;
 };
 
-NullEngine::NullEngine() : last_update_(std::chrono::steady_clock::now()) {}
+NullEngine::NullEngine(tSoundClock clock) {
+  if (!clock) {
+    const auto start = std::chrono::steady_clock::now();
+    clock = [start] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+  }
+  clock_ = std::make_shared<const tSoundClock>(std::move(clock));
+}
+
+NullEngine::NullEngine(tRenderClock) {
+  clock_ = std::make_shared<const tSoundClock>([seconds = driven_seconds_] { return *seconds; });
+}
 
 NullEngine::~NullEngine() = default;
 
@@ -137,7 +160,7 @@ SoundPtr NullEngine::play_3d(ISoundSource* source, const Ogre::Vector3& position
 SoundPtr NullEngine::play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
                           const tPlayOptions& options) {
   if (!source) return nullptr;
-  auto sound = std::make_shared<NullSound>(source, is_3d, position, options);
+  auto sound = std::make_shared<NullSound>(source, is_3d, position, options, clock_);
   sounds_.add(sound);
   return sound;
 }
@@ -159,15 +182,17 @@ void NullEngine::set_sound_volume(float volume) {
 }
 
 void NullEngine::update() {
-  const auto now = std::chrono::steady_clock::now();
-  const double dt = std::chrono::duration<double>(now - last_update_).count();
-  last_update_ = now;
-  sounds_.for_each([dt](NullSound& sound) { sound.advance(dt); });
+  const double now = (*clock_)();
+  sounds_.for_each([now](NullSound& sound) { sound.advance(now); });
   sounds_.drop_finished();
 }
 
-std::unique_ptr<ISoundEngine> create_null_sound_engine() {
-  return std::make_unique<NullEngine>();
+std::unique_ptr<ISoundEngine> create_null_sound_engine(tSoundClock clock) {
+  return std::make_unique<NullEngine>(std::move(clock));
+}
+
+std::unique_ptr<IDrivenSoundEngine> create_driven_null_sound_engine() {
+  return std::make_unique<NullEngine>(NullEngine::tRenderClock{});
 }
 
 }  // namespace ov::audio

@@ -1,7 +1,8 @@
 #pragma once
 // The silent output used when no audio device opens: sources are checked
-// (header only) and sounds run for their length in wall-clock time, so
-// everything above behaves as with a real device.
+// (header only) and sounds run for their length on a clock (the steady wall
+// clock, or one the owner drives), so everything above behaves as with a
+// real device.
 
 #include "sound/audio/ISoundEngine.h"
 #include "sound/audio/PlayingSounds.h"
@@ -15,9 +16,13 @@ namespace ov::audio {
 
 class NullSound;
 
-class NullEngine final : public ISoundEngine {
+class NullEngine final : public IDrivenSoundEngine {
  public:
-  NullEngine();
+  // clock: seconds; empty for the steady wall clock.
+  explicit NullEngine(tSoundClock clock = {});
+  // Sounds run on a clock of the engine's own that only render() moves on.
+  struct tRenderClock {};
+  explicit NullEngine(tRenderClock);
   ~NullEngine() override;
 
   std::string get_driver_name() const override { return "null"; }
@@ -35,13 +40,17 @@ class NullEngine final : public ISoundEngine {
   void set_sound_volume(float volume) override;
   float get_sound_volume() const override { return volume_; }
   void update() override;
+  // Moves the engine's own clock on, when it was made without one.
+  void render(double seconds) override { *driven_seconds_ += seconds; }
 
  private:
   SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
                 const tPlayOptions& options);
 
+  // Shared with the sounds, which may outlive the engine.
+  std::shared_ptr<const tSoundClock> clock_;
+  std::shared_ptr<double> driven_seconds_ = std::make_shared<double>(0.0);  // moved on by render()
   float volume_ = 1.0f;
-  std::chrono::steady_clock::time_point last_update_;
   SourceTable<ISoundSource> sources_;
   PlayingSounds<NullSound> sounds_;
 };

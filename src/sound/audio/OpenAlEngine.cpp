@@ -3,6 +3,7 @@
 #include "sound/audio/AudioLog.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -20,11 +21,42 @@ OpenAlEngine::~OpenAlEngine() {
   alcCloseDevice(device_);
 }
 
+namespace {
+constexpr ALCint LOOPBACK_RATE = 44100;
+}  // namespace
+
 bool OpenAlEngine::open() {
   device_ = alcOpenDevice(nullptr);
   if (!device_) return false;
   // Ask for the effect sends; the output may give fewer.
   const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 2, 0};
+  return make_context(attributes);
+}
+
+bool OpenAlEngine::open_loopback() {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  auto open_device = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  render_samples_ =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open_device || !render_samples_) return false;
+  device_ = open_device(nullptr);
+  if (!device_) return false;
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_SHORT_SOFT,
+                               ALC_FREQUENCY,
+                               LOOPBACK_RATE,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               2,
+                               0};
+  if (!make_context(attributes)) return false;
+  driver_ = "OpenAL Soft: loopback";
+  return true;
+}
+
+bool OpenAlEngine::make_context(const ALCint* attributes) {
   context_ = alcCreateContext(device_, attributes);
   if (!context_ || !alcMakeContextCurrent(context_)) {
     if (context_) alcDestroyContext(context_);
@@ -37,8 +69,20 @@ bool OpenAlEngine::open() {
   driver_ = std::string("OpenAL Soft: ") + (name ? name : "default");
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   alListenerf(AL_GAIN, volume_);
-  if (!efx_.init(device_)) log_sound(LL_WARNING, "the output has no effects");
+  efx_.init(device_);  // without effects sounds play dry
   return true;
+}
+
+void OpenAlEngine::render(double seconds) {
+  if (!render_samples_ || !device_ || !(seconds > 0.0)) return;
+  auto frames = static_cast<long>(seconds * LOOPBACK_RATE + 0.5);
+  constexpr long PIECE = 1024;
+  rendered_.resize(static_cast<std::size_t>(PIECE) * 2);
+  while (frames > 0) {
+    const long piece = std::min(frames, PIECE);
+    render_samples_(device_, rendered_.data(), static_cast<ALCsizei>(piece));
+    frames -= piece;
+  }
 }
 
 ISoundSource* OpenAlEngine::add_sound_source_from_file(const std::string& path, eStreamMode mode) {

@@ -16,13 +16,18 @@
 
 namespace ov::audio {
 
-class OpenAlEngine final : public ISoundEngine {
+class OpenAlEngine final : public IDrivenSoundEngine {
  public:
   OpenAlEngine() = default;
   ~OpenAlEngine() override;
 
-  // Opens the default device; false when there is none.
+  // Opens the default device; false when there is none. Logs nothing.
   bool open();
+  // Opens a loopback device (stereo, 16 bits, 44.1 kHz) that mixes only
+  // in render(); false when the library has none.
+  bool open_loopback();
+  // Whether the device took the effect extension.
+  bool has_effects() const { return efx_.is_available(); }
 
   std::string get_driver_name() const override { return driver_; }
   ISoundSource* add_sound_source_from_file(const std::string& path, eStreamMode mode) override;
@@ -39,13 +44,22 @@ class OpenAlEngine final : public ISoundEngine {
   void set_sound_volume(float volume) override;
   float get_sound_volume() const override { return volume_; }
   void update() override;
+  // Mixes the next seconds on a loopback device; a real device mixes by
+  // itself and ignores it.
+  void render(double seconds) override;
 
  private:
+  // Creates the context on the opened device; false (device closed) when
+  // that fails.
+  bool make_context(const ALCint* attributes);
+
   SoundPtr play(ISoundSource* source, bool is_3d, const Ogre::Vector3& position,
                 const tPlayOptions& options);
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
+  void (*render_samples_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;  // loopback only
+  std::vector<ALshort> rendered_;                                     // render()'s scratch
   std::string driver_;
   float volume_ = 1.0f;
   OpenAlEfx efx_;

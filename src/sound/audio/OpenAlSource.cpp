@@ -8,13 +8,16 @@
 namespace ov::audio {
 
 OpenAlSource::OpenAlSource(const std::string& path, eStreamMode mode) : name_(path), mode_(mode) {
+  if (mode == SM_PRELOADED) {
+    valid_ = load_buffer();  // the header comes with the samples
+    return;
+  }
   SoundFileReader reader;
   if (!reader.open(path)) return;
   channels_ = reader.get_channels();
   sample_rate_ = reader.get_sample_rate();
   frames_ = reader.get_frames();
-  reader.close();
-  valid_ = mode == SM_STREAMED || load_buffer();
+  valid_ = true;
 }
 
 OpenAlSource::~OpenAlSource() {
@@ -40,6 +43,10 @@ bool OpenAlSource::load_buffer() {
   int channels = 0;
   int rate = 0;
   if (!SoundFileReader::decode_file(name_, samples, channels, rate)) return false;
+  if (channels_ == 0) {
+    channels_ = channels;
+    sample_rate_ = rate;
+  }
   alGetError();
   alGenBuffers(1, &buffer_);
   if (alGetError() != AL_NO_ERROR) {

@@ -4,7 +4,12 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace ov::audio {
 
@@ -12,10 +17,79 @@ SoundFileReader::~SoundFileReader() {
   close();
 }
 
+namespace {
+
+// Larger files are decoded straight from disk instead of read at once.
+constexpr std::int64_t MAX_READ_AT_ONCE = std::int64_t{64} << 20;
+
+// The whole file in one read; false when it cannot be read or is larger
+// than MAX_READ_AT_ONCE.
+bool read_whole_file(const std::string& path, std::vector<char>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool done = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      info.st_size <= MAX_READ_AT_ONCE) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);  // a file cut meanwhile gives what is there
+    done = got > 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
+
 bool SoundFileReader::open(const std::string& path) {
   close();
   SF_INFO info{};
-  file_ = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  return take(file, info, path);
+}
+
+bool SoundFileReader::open_memory(const std::vector<char>& bytes, const std::string& path) {
+  close();
+  memory_.bytes = &bytes;
+  memory_.at = 0;
+  static SF_VIRTUAL_IO io = {
+      [](void* user) -> sf_count_t {
+        return static_cast<sf_count_t>(static_cast<tMemory*>(user)->bytes->size());
+      },
+      [](sf_count_t offset, int whence, void* user) -> sf_count_t {
+        auto* m = static_cast<tMemory*>(user);
+        const auto size = static_cast<sf_count_t>(m->bytes->size());
+        sf_count_t to = whence == SEEK_SET   ? offset
+                        : whence == SEEK_CUR ? m->at + offset
+                                             : size + offset;
+        m->at = std::clamp<sf_count_t>(to, 0, size);
+        return m->at;
+      },
+      [](void* out, sf_count_t count, void* user) -> sf_count_t {
+        auto* m = static_cast<tMemory*>(user);
+        const auto size = static_cast<sf_count_t>(m->bytes->size());
+        const sf_count_t n =
+            std::clamp<sf_count_t>(size - m->at, 0, std::max<sf_count_t>(count, 0));
+        if (n > 0) std::memcpy(out, m->bytes->data() + m->at, static_cast<std::size_t>(n));
+        m->at += n;
+        return n;
+      },
+      [](const void*, sf_count_t, void*) -> sf_count_t { return 0; },
+      [](void* user) -> sf_count_t { return static_cast<tMemory*>(user)->at; },
+  };
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory_);
+  return take(file, info, path);
+}
+
+bool SoundFileReader::take(sf_private_tag* file, const SF_INFO& info, const std::string& path) {
+  file_ = file;
   if (!file_) {
     log_sound(LL_WARNING, "cannot open " + path + ": " + sf_strerror(nullptr));
     return false;
@@ -40,6 +114,7 @@ void SoundFileReader::close() {
   channels_ = 0;
   sample_rate_ = 0;
   frames_ = 0;
+  memory_ = {};
 }
 
 long SoundFileReader::read(std::int16_t* out, long frame_count) {
@@ -58,8 +133,10 @@ bool SoundFileReader::rewind() {
 
 bool SoundFileReader::decode_file(const std::string& path, std::vector<std::int16_t>& samples,
                                   int& channels, int& sample_rate) {
+  std::vector<char> bytes;
   SoundFileReader reader;
-  if (!reader.open(path)) return false;
+  if (read_whole_file(path, bytes) ? !reader.open_memory(bytes, path) : !reader.open(path))
+    return false;
   channels = reader.get_channels();
   sample_rate = reader.get_sample_rate();
   // The header's length is not trusted with the allocation: a damaged

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct sf_private_tag;  // libsndfile's SNDFILE
+struct SF_INFO;
 
 namespace ov::audio {
 
@@ -18,6 +19,9 @@ class SoundFileReader {
 
   // False (and a logged reason) when the file is missing or not audio.
   bool open(const std::string& path);
+  // The same over a whole file already in memory (bytes must outlive the
+  // reader); path only names it in log lines.
+  bool open_memory(const std::vector<char>& bytes, const std::string& path);
   void close();
   bool is_open() const { return file_ != nullptr; }
 
@@ -34,13 +38,22 @@ class SoundFileReader {
   // minutes of 44.1 kHz stereo); longer files must be streamed.
   static constexpr std::int64_t MAX_DECODED_SAMPLES = std::int64_t{128} << 20;
 
-  // The whole file; false when it cannot be decoded completely or is
-  // longer than MAX_DECODED_SAMPLES.
+  // The whole file, read from disk at once and decoded in memory; false
+  // when it cannot be decoded completely or is longer than
+  // MAX_DECODED_SAMPLES.
   static bool decode_file(const std::string& path, std::vector<std::int16_t>& samples,
                           int& channels, int& sample_rate);
 
  private:
+  bool take(sf_private_tag* file, const SF_INFO& info, const std::string& path);
+
+  struct tMemory {
+    const std::vector<char>* bytes = nullptr;
+    std::int64_t at = 0;
+  };
+
   sf_private_tag* file_ = nullptr;
+  tMemory memory_;
   std::string path_;
   int channels_ = 0;
   int sample_rate_ = 0;
