@@ -127,3 +127,14 @@ function(velmora_unity_by_folder target)
                                 PROPERTIES UNITY_GROUP ${key}_${batch})
   endforeach()
 endfunction()
+
+# velmora_hot(target): the match's tick runs in these libraries; extra
+# optimisation flags of optimised builds (VELMORA_HOT_FLAGS). Floating-point
+# results stay the same: no fast maths and no fused multiply-adds.
+set(VELMORA_HOT_FLAGS "-O3 -fno-plt" CACHE STRING "Extra compile flags of the tick's libraries in optimised builds")
+function(velmora_hot target)
+  if(VELMORA_HOT_FLAGS)
+    separate_arguments(flags UNIX_COMMAND "${VELMORA_HOT_FLAGS}")
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:${flags}>")
+  endif()
+endfunction()

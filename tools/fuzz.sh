@@ -4,7 +4,10 @@
 # while on a copy of its seed corpus (fuzz/corpus/<target>/).
 #
 #   tools/fuzz.sh [seconds] [target...]
+#   tools/fuzz.sh --build-only
 #
+# --build-only configures and builds the targets, and the clang matchsim
+# that tools/replay-crosscheck.sh plays, without running anything.
 # seconds: per target (default 10); targets: all when none are named.
 # FUZZ_BUILD_DIR chooses the build folder (default: build-fuzz),
 # FUZZ_PARALLEL how many targets run at once (default 1), FUZZ_STAGE_DIR
@@ -16,6 +19,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then build_only=1; shift; fi
 seconds=${1:-10}
 shift $(( $# > 0 ? 1 : 0 ))
 jobs=${JOBS:-4}
@@ -37,6 +42,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   cat "$build/configure.log" >&2
   exit 1
 }
+if [ $build_only -eq 1 ]; then
+  cmake --build "$build" -j "$jobs" --target fuzzers matchsim
+  exit 0
+fi
 cmake --build "$build" -j "$jobs" --target fuzzers
 
 targets=("$@")

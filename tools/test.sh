@@ -20,17 +20,39 @@ python3 "$root/tools/check-includes.py" "$root"
 # does not count).
 tree_before=$(git -C "$root" status --porcelain --untracked-files=all 2>/dev/null || true)
 
-generator=(-G Ninja)
-if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
+# A new build folder leaves the benchmark programs out (no test runs them;
+# -DVELMORA_BUILD_BENCH=ON builds them); an existing one keeps its choice.
+fresh=(-G Ninja -DVELMORA_BUILD_BENCH=OFF)
+if [ -f "$build/CMakeCache.txt" ]; then fresh=(); fi
 # Line tables only (DEBUG_INFO=full for a debugger): backtraces keep their
 # lines and the clean build is about a third faster.
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+cmake -S "$root" -B "$build" "${fresh[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
   -DVELMORA_DEBUG_INFO="${DEBUG_INFO:-lines}"
 cmake --build "$build" -j "$jobs"
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+# The clang build of the fuzz targets (and of the cross-check's matchsim)
+# runs beside the tests at the lowest priority: the window cases mostly
+# wait on the game's clock, and it takes the processor time they leave.
+# What it did not finish, and any error of it, comes again below; when a
+# test fails it is stopped. It gets a process group of its own (job
+# control) but stays in this session: a session of its own would be a
+# scheduling group of its own, which the kernel shares out equally with
+# the tests' whatever its priority.
+fuzz_env=(env FUZZ_PARALLEL="$jobs" JOBS="$jobs" FUZZ_STAGE_DIR="$build/stage")
+set -m
+"${fuzz_env[@]}" nice -n 19 "$root/tools/fuzz.sh" --build-only >"$build/fuzz-prebuild.log" 2>&1 &
+prebuild=$!
+set +m
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+if [ "$status" -ne 0 ]; then
+  kill -- -"$prebuild" 2>/dev/null || true
+  wait "$prebuild" || true
+  exit "$status"
+fi
+wait "$prebuild" || true
 # Every reader of outside files, fuzzed briefly (tools/fuzz.sh for long runs),
 # on the game's files this build staged.
-FUZZ_PARALLEL=$jobs JOBS=$jobs FUZZ_STAGE_DIR="$build/stage" "$root/tools/fuzz.sh" 5
+"${fuzz_env[@]}" "$root/tools/fuzz.sh" 5
 # Replays recorded by the gcc build play back in the clang one and back.
 BUILD_DIR=$build JOBS=$jobs "$root/tools/replay-crosscheck.sh"
 tree_after=$(git -C "$root" status --porcelain --untracked-files=all 2>/dev/null || true)

@@ -277,6 +277,8 @@ void MatchModel::update(float dt) {
   serve_time_penalties();
   if (MatchState* state = get_current_state()) state->update(dt);
   if (field_) field_->update(dt);
+  if (states_[MS_7MTHROW] && ball_)
+    static_cast<MatchState7M*>(states_[MS_7MTHROW].get())->watch_thrown_ball(*ball_);
   watch_crowd();
   clock_.previous_period_time = status_.period_time_left;
 }
@@ -386,6 +388,10 @@ void MatchModel::on_goal(BallModel* ball, Goal* goal) {
                         : thrower && thrower->get_team() == scoring ? thrower
                                                                     : nullptr;
   last_scorer_ = scorer;
+  // A seven-metre throw's ball in off the keeper or a post is the thrower's
+  // seven-metre goal, also when the throw had ended before it went in.
+  if (states_[MS_7MTHROW])
+    static_cast<MatchState7M*>(states_[MS_7MTHROW].get())->on_goal_counted(*ball);
   if (scorer) {
     scorer->get_statistics().goals += 1;
     // The throw action counted its throw as held by the keeper it flew at
@@ -415,6 +421,7 @@ void MatchModel::on_get_ball(BallCollector* collector) {
     raise_invalid_parameters(__LINE__, __FILE__,
                              "on_get_ball was called by an entity which isnt a team member",
                              "MatchModel::on_get_ball()");
+  if (states_[MS_7MTHROW]) static_cast<MatchState7M*>(states_[MS_7MTHROW].get())->on_ball_held();
   if (standard_team_ && standard_team_ != team) return;
   team->set_team_state(TS_ATTACK);
   if (TeamModel* other = get_opponent(team)) other->set_team_state(TS_DEFEND);

@@ -57,10 +57,15 @@ MatchState7M::MatchState7M(MatchModel* match)
   // A seven-metre throw is a shot for the thrower and his team alike: its
   // goal counts for both.
   seven_meter_->set_thrown_callback([this] {
-    if (PlayerModel* thrower = seven_meter_->get_setup().thrower) {
+    const tSevenMeterThrowSetup& setup = seven_meter_->get_setup();
+    if (PlayerModel* thrower = setup.thrower) {
       thrower->get_statistics().throws += 1;
       if (const TeamModel* team = thrower->get_team()) match_->count_for_team(*team, TC_THROWS);
     }
+    open_thrower_ = setup.thrower;
+    open_keeper_ = setup.keeper;
+    open_keeper_touched_ = false;
+    open_counted_ = false;
   });
   seven_meter_->set_finished_callback([this] { match_->request_state(MS_PLAYING); });
 }
@@ -90,6 +95,9 @@ PlayerModel* MatchState7M::choose_keeper(MatchModel& match, TeamModel& team) {
 void MatchState7M::enter() {
   MatchStateStandard::enter();
   running_ = false;
+  open_thrower_ = nullptr;
+  open_keeper_ = nullptr;
+  late_goal_ = false;
   TeamModel* executing = match_->get_standard_team();
   TeamModel* defending = match_->get_opponent(executing);
   match_->set_clock_running(false);
@@ -141,30 +149,82 @@ void MatchState7M::exit() {
     tPlayerStatistics& keeper = setup.keeper->get_statistics();
     thrower.seven_m_throws += 1;
     keeper.keeper_seven_m_throws += 1;
-    if (seven_meter_->is_goal())
+    if (seven_meter_->is_goal() || late_goal_) {
       thrower.seven_m_goals += 1;
-    else
+      open_thrower_ = nullptr;
+    } else {
       keeper.seven_m_hold += 1;
+      open_counted_ = true;
+    }
     seven_meter_->finish();
     IMatchAgents& agents = match_->get_services().agents();
     agents.reset_agents(*match_->get_home_team());
     agents.reset_agents(*match_->get_visitor_team());
   }
   running_ = false;
+  late_goal_ = false;
   MatchStateStandard::exit();
+}
+
+bool MatchState7M::is_thrown_ball_open(const BallModel& ball) const {
+  const BallCollector* toucher = ball.get_last_toucher();
+  return open_thrower_ && !ball.get_ball_holder() && ball.get_last_thrower() == open_thrower_ &&
+         (toucher == open_keeper_ || (toucher == open_thrower_ && !open_keeper_touched_));
+}
+
+void MatchState7M::watch_thrown_ball(const BallModel& ball) {
+  if (!open_thrower_) return;
+  const eMatchStateId state = match_->get_current_state_id();
+  if ((state != MS_7MTHROW && state != MS_PLAYING) || !is_thrown_ball_open(ball)) {
+    open_thrower_ = nullptr;
+    return;
+  }
+  if (ball.get_last_toucher() == open_keeper_) open_keeper_touched_ = true;
+}
+
+void MatchState7M::on_goal_counted(const BallModel& ball) {
+  if (!is_thrown_ball_open(ball)) {
+    open_thrower_ = nullptr;
+    return;
+  }
+  if (open_counted_) {
+    // The throw's end counted the ball as held by the keeper.
+    open_thrower_->get_statistics().seven_m_goals += 1;
+    tPlayerStatistics& keeper = open_keeper_->get_statistics();
+    if (keeper.seven_m_hold > 0) keeper.seven_m_hold -= 1;
+  } else {
+    late_goal_ = true;
+  }
+  open_thrower_ = nullptr;
 }
 
 void MatchState7M::serialize_replay_state(qapf::tArchive& archive) {
   MatchStateStandard::serialize_replay_state(archive);
   replay::write_flag(archive, running_);
   seven_meter_->serialize_state(archive);
+  archive.write<std::int32_t>(replay::id_of(open_thrower_));
+  archive.write<std::int32_t>(replay::id_of(open_keeper_));
+  for (bool flag : {open_keeper_touched_, open_counted_, late_goal_})
+    replay::write_flag(archive, flag);
 }
 
 void MatchState7M::deserialize_replay_state(qapf::tArchive& archive) {
   MatchStateStandard::deserialize_replay_state(archive);
   const bool running = replay::read_flag(archive, "the seven-metre running flag");
   seven_meter_->deserialize_state(archive, game_);
+  PlayerModel* thrower =
+      replay::read_model<PlayerModel>(archive, game_, true, "the thrown ball's thrower");
+  PlayerModel* keeper =
+      replay::read_model<PlayerModel>(archive, game_, true, "the thrown ball's keeper");
+  bool flags[3];
+  for (bool& flag : flags) flag = replay::read_flag(archive, "a thrown ball's flag");
+  if (thrower && !keeper) replay::fail("the thrown ball's keeper is missing");
   running_ = running;
+  open_thrower_ = thrower;
+  open_keeper_ = keeper;
+  open_keeper_touched_ = flags[0];
+  open_counted_ = flags[1];
+  late_goal_ = flags[2];
 }
 
 // --- Seven-metre decision -------------------------------------------------------------------

@@ -33,6 +33,19 @@ class MatchState7M : public MatchStateStandard {
   // Whether this seven-metre throw was taken.
   bool is_running() const { return running_; }
 
+  // A thrown ball that goes in off the keeper or the posts, touched by
+  // nobody else and held by nobody since, is the thrower's seven-metre
+  // goal even when it goes in after the throw is over. Every tick (also
+  // while another state runs) drops a thrown ball that was held, thrown
+  // again or touched by another player since, or that left open play.
+  void watch_thrown_ball(const BallModel& ball);
+  // The match counts a goal of the ball: a seven-metre goal when the
+  // thrown ball is still watched (the keeper's hold counted when the
+  // throw ended is taken back).
+  void on_goal_counted(const BallModel& ball);
+  // Someone took the ball: no goal of it is the throw's any more.
+  void on_ball_held() { open_thrower_ = nullptr; }
+
   // The thrower: the executing team's first field player on court, not
   // serving a time penalty and not going off; else any such player on
   // court; else its keeper on court; else none.
@@ -42,8 +55,21 @@ class MatchState7M : public MatchStateStandard {
   static PlayerModel* choose_keeper(MatchModel& match, TeamModel& team);
 
  private:
+  // Whether the thrown ball may still go in as the throw's goal.
+  bool is_thrown_ball_open(const BallModel& ball) const;
+
   std::unique_ptr<SevenMeter> seven_meter_;
   bool running_ = false;
+  // The throw's ball, watched from the throw until it is held, thrown
+  // again, touched by another player or out of open play.
+  PlayerModel* open_thrower_ = nullptr;
+  PlayerModel* open_keeper_ = nullptr;
+  // The keeper touched it (a later touch of the thrower ends the watch).
+  bool open_keeper_touched_ = false;
+  // The throw's end counted it as no goal (the keeper's hold).
+  bool open_counted_ = false;
+  // It went in after the throw was over, before the state's end.
+  bool late_goal_ = false;
 };
 
 class MatchState7MDecision : public MatchState {

@@ -539,6 +539,98 @@ TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
   EXPECT_NEAR(f.match.get_status().passive_time_left, 25.0f, 0.05f) << "the countdown restarts";
 }
 
+// A seven-metre throw that goes in off the keeper or the post without
+// another player touching it is the thrower's seven-metre goal, also when
+// the throw was over before it went in (the ball slowed in front of the
+// keeper, then rolled on over the line): the keeper's hold is taken back.
+// One a defender or a team-mate touched first is a goal of open play.
+TEST(SevenMeter, AThrowInOffTheKeeperOnceTheThrowIsOverIsTheThrowersSevenMetreGoal) {
+  enum eToucher { NOBODY, KEEPER, DEFENDER, TEAM_MATE, KEEPER_AFTER_DEFENDER };
+  struct tCase {
+    const char* name;
+    eToucher toucher;
+    bool seven_metre_goal;
+  };
+  const tCase cases[] = {
+      {"off the post", NOBODY, true},
+      {"off the keeper", KEEPER, true},
+      {"off a defender", DEFENDER, false},
+      {"off a team-mate", TEAM_MATE, false},
+      {"off a defender, then the keeper", KEEPER_AFTER_DEFENDER, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tMatchFixture f;
+    f.play_until_open_play();
+    foul_a_visitor_near_the_goal(f);
+    f.raw_tick();
+    ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
+    auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+    SevenMeter& throw_sequence = state->get_seven_meter();
+    PlayerModel* thrower = throw_sequence.get_setup().thrower;
+    PlayerModel* keeper = throw_sequence.get_setup().keeper;
+    ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+    const int goals = f.match.get_status().visitor.goals;
+
+    // The ball lies still by the post: the throw is over without a goal.
+    const float s = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+    f.ball.set_position(Ogre::Vector3(2.6f, 0.11f, 19.4f * s));
+    f.ball.set_velocity(Ogre::Vector3::ZERO);
+    PlayerModel* defender = seven_field_player(f.home);
+    PlayerModel* mate = seven_field_player(f.visitor, 1);
+    if (c.toucher == DEFENDER || c.toucher == KEEPER_AFTER_DEFENDER)
+      f.ball.set_last_toucher(defender);
+    if (c.toucher == TEAM_MATE) f.ball.set_last_toucher(mate);
+    if (c.toucher == KEEPER_AFTER_DEFENDER) f.raw_tick();
+    if (c.toucher == KEEPER || c.toucher == KEEPER_AFTER_DEFENDER) f.ball.set_last_toucher(keeper);
+    for (int i = 0; i < 30 && f.match.get_current_state_id() == ov::MS_7MTHROW; ++i) f.raw_tick();
+    ASSERT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+    EXPECT_EQ(keeper->get_statistics().seven_m_hold, 1) << "no goal when the throw ended";
+
+    // Then it rolls in behind the keeper.
+    f.ball.set_position(Ogre::Vector3(1.0f, 0.5f, 19.6f * s));
+    f.ball.set_velocity(Ogre::Vector3(0.0f, 0.0f, 4.0f * s));
+    for (int i = 0; i < 30 && f.match.get_status().visitor.goals == goals; ++i) f.raw_tick();
+    ASSERT_EQ(f.match.get_status().visitor.goals, goals + 1);
+    const PlayerModel* scorer = c.toucher == TEAM_MATE ? mate : thrower;
+    EXPECT_EQ(f.match.get_last_scorer(), scorer);
+    EXPECT_EQ(scorer->get_statistics().goals, 1);
+    EXPECT_EQ(thrower->get_statistics().seven_m_throws, 1);
+    EXPECT_EQ(thrower->get_statistics().seven_m_goals, c.seven_metre_goal ? 1 : 0);
+    EXPECT_EQ(keeper->get_statistics().keeper_seven_m_throws, 1);
+    EXPECT_EQ(keeper->get_statistics().seven_m_hold, c.seven_metre_goal ? 0 : 1);
+  }
+}
+
+// Once the thrown ball has been held, the next goal is no seven-metre goal,
+// whoever scores it.
+TEST(SevenMeter, AGoalAfterTheThrownBallWasHeldIsNoSevenMetreGoal) {
+  tMatchFixture f;
+  f.play_until_open_play();
+  foul_a_visitor_near_the_goal(f);
+  f.raw_tick();
+  auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+  SevenMeter& throw_sequence = state->get_seven_meter();
+  PlayerModel* thrower = throw_sequence.get_setup().thrower;
+  ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+  const float s = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+  f.ball.set_position(Ogre::Vector3(2.6f, 0.11f, 19.4f * s));
+  f.ball.set_velocity(Ogre::Vector3::ZERO);
+  for (int i = 0; i < 30 && f.match.get_current_state_id() == ov::MS_7MTHROW; ++i) f.raw_tick();
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+  // The thrower picks the ball up and lets it drop over the line.
+  f.ball.set_ball_holder(thrower);
+  f.ball.set_ball_holder(nullptr);
+  f.raw_tick();
+  f.ball.set_position(Ogre::Vector3(1.0f, 0.5f, 19.6f * s));
+  f.ball.set_velocity(Ogre::Vector3(0.0f, 0.0f, 4.0f * s));
+  const int goals = f.match.get_status().visitor.goals;
+  for (int i = 0; i < 30 && f.match.get_status().visitor.goals == goals; ++i) f.raw_tick();
+  ASSERT_EQ(f.match.get_status().visitor.goals, goals + 1);
+  EXPECT_EQ(thrower->get_statistics().goals, 1);
+  EXPECT_EQ(thrower->get_statistics().seven_m_goals, 0);
+}
+
 TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {
   tMatchFixture f;
   f.play_until_open_play();

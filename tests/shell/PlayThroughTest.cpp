@@ -82,12 +82,12 @@ tDrawnRun play_drawn_match(const tDrawnMatch& match) {
   const fs::path dump = dir / "gui.json";
   fs::remove(dump);
   tDrawnRun run;
-  const auto poll = [&] {
-    const std::string json = vtest::read_text(dump);
+  // Every dump the game wrote, however briefly a sheet was shown.
+  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
     if (dump_field(json, "top_state") != "AppStatistic") return;
     const bool final = json.find("\"caption\": \"Full time\"") != std::string::npos;
     (final ? run.final_sheet : run.level_sheet) = json;
-  };
+  });
   std::vector<std::string> options = drawn_match_options(dir / "play.txt", dump);
   options.push_back("--screen.width=640");
   options.push_back("--screen.height=480");
@@ -363,10 +363,12 @@ TEST(WindowStartup, EscapeOnTheControllerScreenGoesBackToItsSetup) {
     const fs::path dump = dir / "gui.json";
     fs::remove(dump);
     std::vector<std::string> tops;
-    const auto poll = [&] {
-      const std::string top = vtest::dump_field(vtest::read_text(dump), "top_state");
+    // Every screen on top, however briefly: a loaded machine may poll
+    // less often than the controller screen is shown.
+    const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
+      const std::string top = vtest::dump_field(json, "top_state");
       if (!top.empty() && (tops.empty() || tops.back() != top)) tops.push_back(top);
-    };
+    });
     const int status = vtest::run_velmora(
         {"--screen.fullscreen=0", "--screen.vsync=0",
          "--input-script=" + (dir / "road.txt").string(), "--gui-dump=" + dump.string()},
