@@ -41,6 +41,16 @@ void foul_a_visitor_near_the_goal(tMatchFixture& f) {
   f.match.on_foul({true, seven_field_player(f.home), fouled, 0});
 }
 
+// Open play, then that foul: the match's seven-metre state on top, or null
+// when the match did not go to it.
+ov::MatchState7M* award_the_visitors_a_seven_metre(tMatchFixture& f) {
+  f.play_until_open_play();
+  foul_a_visitor_near_the_goal(f);
+  f.raw_tick();
+  if (f.match.get_current_state_id() != ov::MS_7MTHROW) return nullptr;
+  return static_cast<ov::MatchState7M*>(f.match.get_current_state());
+}
+
 // A throw on the match's court: a visitor throws at the home keeper, his
 // body moved by the Motion.
 template <class Motion>
@@ -511,11 +521,8 @@ TEST(SevenMeter, HumanThrowersControllerComesAndGoesWithTheThrow) {
 
 TEST(SevenMeter, MatchAwardsTheThrowCountsItAndPlaysOn) {
   tMatchFixture f;
-  f.play_until_open_play();
-  foul_a_visitor_near_the_goal(f);
-  f.raw_tick();
-  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
-  auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+  ASSERT_NE(state, nullptr);
   ASSERT_TRUE(state->is_running());
   EXPECT_FALSE(f.match.is_clock_running());
   const ov::tSevenMeterThrowSetup& setup = state->get_seven_meter().get_setup();
@@ -561,11 +568,8 @@ TEST(SevenMeter, AThrowInOffTheKeeperOnceTheThrowIsOverIsTheThrowersSevenMetreGo
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     tMatchFixture f;
-    f.play_until_open_play();
-    foul_a_visitor_near_the_goal(f);
-    f.raw_tick();
-    ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
-    auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+    ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+    ASSERT_NE(state, nullptr);
     SevenMeter& throw_sequence = state->get_seven_meter();
     PlayerModel* thrower = throw_sequence.get_setup().thrower;
     PlayerModel* keeper = throw_sequence.get_setup().keeper;
@@ -606,10 +610,8 @@ TEST(SevenMeter, AThrowInOffTheKeeperOnceTheThrowIsOverIsTheThrowersSevenMetreGo
 // whoever scores it.
 TEST(SevenMeter, AGoalAfterTheThrownBallWasHeldIsNoSevenMetreGoal) {
   tMatchFixture f;
-  f.play_until_open_play();
-  foul_a_visitor_near_the_goal(f);
-  f.raw_tick();
-  auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+  ASSERT_NE(state, nullptr);
   SevenMeter& throw_sequence = state->get_seven_meter();
   PlayerModel* thrower = throw_sequence.get_setup().thrower;
   ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
@@ -673,11 +675,8 @@ TEST(SevenMeter, InAMatchThrowerAndKeeperPlayTheirRealClips) {
     plan.animated = true;
     plan.bodies = true;
     tMatchFixture f(plan);
-    f.play_until_open_play();
-    foul_a_visitor_near_the_goal(f);
-    f.raw_tick();
-    ASSERT_EQ(f.match.get_current_state_id(), ov::MS_7MTHROW);
-    auto* state = static_cast<ov::MatchState7M*>(f.match.get_current_state());
+    ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+    ASSERT_NE(state, nullptr);
     SevenMeter& seven = state->get_seven_meter();
     auto* motion = dynamic_cast<ov::AnimatedSevenMeterMotion*>(&f.match.get_services().motion());
     ASSERT_NE(motion, nullptr) << "bodies on motion data play the real clips";
