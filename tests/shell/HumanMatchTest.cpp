@@ -157,14 +157,17 @@ const char* const PAUSE =
     "wait_ms 300\ntap Escape\nstate AppMatchPause 300\nwait_ms 200\ntap Escape\n"
     "state AppMatchState 300\n";
 // After the goal: the rest of the half, in which he feints and passes the
-// ball on whenever he holds it (a goal from the first attack may come
-// before any pass or feint of his), the half-time statistics if they are
-// still to come, and the final statistics.
+// ball on whenever he holds it in open play (a goal from the first attack
+// may come before any pass or feint of his) and passes a restart he takes
+// (no feint there: the throw-offs after the other side's goals would use
+// up the rounds), the half-time statistics if they are still to come, and
+// the final statistics.
 std::string to_the_end(const tHands& hands) {
   std::string r = "label scored\n";
-  for (int i = 0; i < 3; ++i)
-    r += "until human_ball|human_restart|break 20000\ngoto_if break rest\n" + hands.feint +
-         "wait_ms 300\n" + hands.pass + "wait_ms 300\n";
+  for (int i = 0; i < 8; ++i)
+    r += "until human_ball|human_restart|break 20000\ngoto_if break rest\n"
+         "goto_if human_restart restart\nwait_ms 200\n" +
+         hands.feint + "wait_ms 300\nlabel restart\n" + hands.pass + "wait_ms 300\n";
   return r + "label rest\nuntil break 20000\n" + AT_THE_BREAK +
          "until over 20000\nlabel final\nstate AppStatistic 20000\nwait_ms 300\n";
 }
