@@ -89,22 +89,49 @@ inline Ogre::Quaternion times_unit(const Ogre::Quaternion& p) {
       p.w * 0.0f + p.y + p.z * 0.0f - p.x * 0.0f, p.w * 0.0f + p.z + p.x * 0.0f - p.y * 0.0f);
 }
 
+#if defined(__SSE2__)
+// A placement in two registers: the position's x, y, z and a zero lane, and
+// the orientation's w, x, y, z.
+struct tPlaced {
+  __m128 position, orientation;
+};
+
+[[gnu::always_inline]] inline tPlaced placed(const qomgal::tTransform& t) {
+  return {lanes::load(t.position), lanes::load(t.orientation)};
+}
+
+// Writes the placement part by part, the way its parts are read back: a
+// read then takes them straight from the writes (one 16-byte read across
+// several smaller writes would wait for them to reach the cache).
+[[gnu::always_inline]] inline void store(const tPlaced& p, qomgal::tTransform& to) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(&to.position.x), p.position);
+  _mm_store_ss(&to.position.z, _mm_movehl_ps(p.position, p.position));
+  _mm_storeu_ps(&to.orientation.w, p.orientation);
+}
+
+// The bone below `parent`, placed in model space. The product with an
+// unturned binding is the unit_times one: the lanes multiply by one exactly.
+[[gnu::always_inline]] inline tPlaced child(const tPlaced& parent,
+                                            const qomgal::tTransform& binding,
+                                            const qomgal::tPose& pose, std::uint16_t handle) {
+  const __m128 q = lanes::multiply(lanes::load(binding.orientation),
+                                   lanes::load(pose.bone_orientations[handle - 1u]));
+  const __m128 v =
+      _mm_add_ps(lanes::load(binding.position), lanes::load(pose.bone_positions[handle - 1u]));
+  return {_mm_add_ps(parent.position, lanes::rotate(parent.orientation, v)),
+          lanes::multiply(parent.orientation, q)};
+}
+#endif
+
 [[gnu::always_inline]] inline qomgal::tTransform child(const qomgal::tTransform& parent,
                                                        const qomgal::tTransform& binding,
                                                        const qomgal::tPose& pose,
                                                        std::uint16_t handle, bool unit = false) {
 #if defined(__SSE2__)
-  // The product with an unturned binding is the unit_times one: the lanes
-  // multiply by one exactly.
   (void)unit;
-  const __m128 turn = lanes::load(parent.orientation);
-  const __m128 q = lanes::multiply(lanes::load(binding.orientation),
-                                   lanes::load(pose.bone_orientations[handle - 1u]));
-  const __m128 v =
-      _mm_add_ps(lanes::load(binding.position), lanes::load(pose.bone_positions[handle - 1u]));
-  return qomgal::tTransform(
-      lanes::to_vector(_mm_add_ps(lanes::load(parent.position), lanes::rotate(turn, v))),
-      lanes::to_quaternion(lanes::multiply(turn, q)));
+  const tPlaced placed_child = child(placed(parent), binding, pose, handle);
+  return qomgal::tTransform(lanes::to_vector(placed_child.position),
+                            lanes::to_quaternion(placed_child.orientation));
 #else
   const Ogre::Quaternion& bone = pose.bone_orientations[handle - 1u];
   const Ogre::Quaternion q = unit ? unit_times(bone) : multiply(binding.orientation, bone);
@@ -191,18 +218,22 @@ inline Ogre::Vector3 FootHold::to_world(const Ogre::Vector3& model) const {
   qomgal::tTransform t(root.position + pose.root_position,
                        unit_ ? unit_times(pose.root_orientation)
                              : multiply(root.orientation, pose.root_orientation));
+#if defined(__SSE2__)
+  // The chain in registers, each bone from the one above it.
+  tPlaced at = placed(t);
+  for (std::size_t i = 0; i < hips_length_; ++i)
+    at = child(at, table_->bindings[hips_path_[i]], pose, hips_path_[i]);
+  store(at, t);
+#else
   for (std::size_t i = 0; i < hips_length_; ++i)
     t = child(t, table_->bindings[hips_path_[i]], pose, hips_path_[i], unit_);
+#endif
   return t;
 }
 
 void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTransform& parent,
                          tLeg& leg) const {
-  const auto& handles = LEGS[static_cast<std::size_t>(side)];
-  leg.parent = parent;
-  leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
-  leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
-  leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
+  place_leg_to_ankle(pose, side, parent, leg);
   place_toe(pose, side, leg);
 }
 
@@ -210,16 +241,32 @@ void FootHold::place_leg(const qomgal::tPose& pose, int side, const qomgal::tTra
                                                                 const qomgal::tTransform& parent,
                                                                 tLeg& leg) const {
   const auto& handles = LEGS[static_cast<std::size_t>(side)];
+#if defined(__SSE2__)
+  // The chain in registers; each placement written once for the reads after.
+  const tPlaced above = placed(parent);
+  const tPlaced thigh = child(above, table_->bindings[handles[0]], pose, handles[0]);
+  const tPlaced knee = child(thigh, table_->bindings[handles[1]], pose, handles[1]);
+  const tPlaced ankle = child(knee, table_->bindings[handles[2]], pose, handles[2]);
+  store(above, leg.parent);
+  store(thigh, leg.thigh);
+  store(knee, leg.knee);
+  store(ankle, leg.ankle);
+#else
   leg.parent = parent;
   leg.thigh = child(leg.parent, table_->bindings[handles[0]], pose, handles[0], unit_);
   leg.knee = child(leg.thigh, table_->bindings[handles[1]], pose, handles[1], unit_);
   leg.ankle = child(leg.knee, table_->bindings[handles[2]], pose, handles[2], unit_);
+#endif
 }
 
 [[gnu::always_inline]] inline void FootHold::place_toe(const qomgal::tPose& pose, int side,
                                                        tLeg& leg) const {
   const std::uint16_t toe = LEGS[static_cast<std::size_t>(side)][3];
+#if defined(__SSE2__)
+  store(child(placed(leg.ankle), table_->bindings[toe], pose, toe), leg.toe);
+#else
   leg.toe = child(leg.ankle, table_->bindings[toe], pose, toe, unit_);
+#endif
 }
 
 [[gnu::always_inline]] inline float FootHold::sole_reach(const qomgal::tPose& pose,
