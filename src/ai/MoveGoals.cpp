@@ -124,13 +124,14 @@ std::int32_t MoveToGoal::locomotion_for(float distance) const {
     }
     case PACE_RUN:
     default: {
-      // A restart's taker carrying the ball to his spot hurries; so do the
-      // team lining up for a kick-off (its taker is one of them), one back
-      // from the other half and those clearing the 9 m line for a
-      // seven-metre throw; the others walk to their places in a break.
+      // A restart's taker carrying the ball to his spot hurries; so do one
+      // back from the other half and those clearing the 9 m line for a
+      // seven-metre throw; the others walk to their places in a break,
+      // the team lining up for a kick-off too (a wing ran from the corner
+      // of his goal area to the line after every goal conceded).
       if (state != MS_PLAYING) {
         if (owner_->holds_ball() || state == MS_7MTHROW) return movement::MLT_SPRINT;
-        if (state == MS_KICKOFF || owner_->is_beyond_center_line()) return movement::MLT_RUN;
+        if (owner_->is_beyond_center_line()) return movement::MLT_RUN;
         return movement::MLT_WALK;
       }
       // So does a runner in his team's fast break.

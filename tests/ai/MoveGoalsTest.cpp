@@ -317,7 +317,8 @@ TEST_F(MoveGoals, LeaveAreaCutShortDoesNotResumeItsOldWalk) {
 // The pace of a move follows the need: a reposition walks to a place near
 // by and runs only to one far away, walks in a break in his own half and
 // runs back from the other half; a plain move runs, sprinting only for a
-// restart's taker with the ball; a chase sprints.
+// restart's taker with the ball, and walks to a place on the line for a
+// kick-off from his own half; a chase sprints.
 TEST_F(MoveGoals, ThePaceOfAMoveFollowsTheNeed) {
   using ov::movement::MLT_RUN;
   using ov::movement::MLT_SPRINT;
@@ -353,7 +354,12 @@ TEST_F(MoveGoals, ThePaceOfAMoveFollowsTheNeed) {
       {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 2, MLT_RUN},
       {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, true, 2, MLT_RUN},
       {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 5, true, 2, MLT_SPRINT},
-      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 5, false, 2, MLT_RUN},
+      // Lining up for a kick-off, one in his own half walks to his place on
+      // the line (from the corner of his goal area too); one still in the
+      // other half hurries back over it.
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 5, false, 2, MLT_WALK},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, 14, false, 15, MLT_WALK},
+      {MoveToGoal::PACE_RUN, MoveToGoal::REPOSITION_REACH, ov::MS_KICKOFF, -5, false, 6, MLT_RUN},
       {MoveToGoal::PACE_SPRINT, MoveToGoal::REPOSITION_REACH, ov::MS_PLAYING, 5, false, 1,
        MLT_SPRINT},
   };

@@ -196,6 +196,50 @@ TEST(MotionContent, FeetStayOnTheFloor) {
             << "), worst penetration " << worst_sink * 100.0f << " cm (" << sink_clip << ")\n";
 }
 
+// A jumper comes to rest where he lands: from a clip's landing on, while
+// all sole points of both feet are down, the root stays within 1 cm of
+// where it was when they came down (a body drifting on over planted feet
+// glides across the floor in a match).
+TEST(MotionContent, ALandingHoldsTheRootStill) {
+  float worst = 0.0f;
+  std::string worst_clip;
+  int landings = 0;
+  for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
+    const qomgal::tAnnotation* land = first(*t, LAND_ON_FEET);
+    if (!land) continue;
+    ++landings;
+    auto both_down = [&](const qomgal::tPose& pose) {
+      for (int foot : {LEFT_FOOT_BONE, RIGHT_FOOT_BONE})
+        for (const Ogre::Vector3& q : vtest::sole_points(pose, foot))
+          if (q.y >= 0.01f) return false;
+      return true;
+    };
+    float most = 0.0f;
+    bool down = false;
+    Ogre::Vector3 from;
+    for (std::size_t f = 0; f < t->poses.size(); ++f) {
+      const qomgal::tPose& pose = t->poses[f];
+      if (static_cast<float>(f) * TICK < land->start || !both_down(pose)) {
+        down = false;
+        continue;
+      }
+      if (!down) from = pose.root_position;
+      down = true;
+      const Ogre::Vector3 d = pose.root_position - from;
+      most = std::max(most, Ogre::Vector2(d.x, d.z).length());
+    }
+    EXPECT_LE(most, 0.01f) << t->name << ": the root travels " << most * 100.0f
+                           << " cm on both feet after the landing";
+    if (most > worst) {
+      worst = most;
+      worst_clip = t->name;
+    }
+  }
+  EXPECT_GE(landings, 8);
+  std::cout << landings << " landings: the root travels at most " << worst * 100.0f
+            << " cm on both feet (" << worst_clip << ")\n";
+}
+
 // Knees and elbows bend the human way and no further than a body can.
 TEST(MotionContent, JointsStayWithinHumanLimits) {
   for (const qomgal::AnimationTrack* t : vtest::staged_clips()) {
