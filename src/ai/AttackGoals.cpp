@@ -6,6 +6,7 @@
 #include "action/ActionMath.h"
 #include "action/ActionRequests.h"
 #include "ai/AgentOrders.h"
+#include "ai/PlayerAgentAI.h"
 #include "ball/BallModel.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
@@ -26,6 +27,8 @@ constexpr float PLACEMENT_INTERVAL = 0.1f;  // seconds between two pivot placeme
 constexpr float SHOOTING_RANGE_SQ = 81.0f;  // 9 m to the enemy goal
 // A back-court spot this far off the middle is a left or right back's (m).
 constexpr float SIDE_BACK_ACROSS = 3.0f;
+// Half the goal area's width: 1.5 m to a post and its 6 m arc (m).
+constexpr float GOAL_AREA_HALF_WIDTH = 7.5f;
 
 Field* field_of(const PlayerModel& player) {
   const ITeamMatch* match = player.get_match();
@@ -39,6 +42,31 @@ bool fills_place(const TeamModel& team, PlayerModel* player) {
   const TeamModel::PlayerList& field = team.get_field_players();
   return std::find(field.begin(), field.end(), player) != field.end() &&
          !orders::is_changing(*player);
+}
+
+// Whether the wing beside a left or right back is on his way back out to
+// his lane and still inside the goal area's width (after a restart or a
+// rebound); false for everybody else. A wing in on a move is not: the
+// move keeps its own width.
+bool wing_inside_beside(const TeamModel& team, const PlayerModel& back) {
+  const TeamFormation* formation = team.get_formation();
+  if (!formation) return false;
+  std::int32_t wing = proto::TH;
+  for (const tPosition& p : formation->attack_positions)
+    if (p.actual == &back)
+      wing = p.identifier == proto::RL   ? proto::LA
+             : p.identifier == proto::RR ? proto::RA
+                                         : proto::TH;
+  if (wing == proto::TH) return false;
+  for (const tPosition& p : formation->attack_positions)
+    if (p.identifier == wing) {
+      if (!fills_place(team, p.actual) ||
+          std::fabs(p.actual->get_position_2d().x) >= GOAL_AREA_HALF_WIDTH)
+        return false;
+      const PlayerAgentAI* agent = agent_of(*p.actual);
+      return agent && agent->get_current_goal_id() == AG_SIDEPLAYER;
+    }
+  return false;
 }
 
 }  // namespace
@@ -223,6 +251,15 @@ std::int32_t AttackerGoal::update(float dt) {
   if (position_goal_.is_active() && position_goal_.update(dt) == GOAL_COMPLETED)
     position_goal_.terminate();
   timer_ -= dt;
+  // While the wing beside him is inside the goal area's width, a left or
+  // right back holds the attack's width on that side: at once when his
+  // spot is not out wide already.
+  const TeamModel* team = owner_->get_team();
+  const bool hold_width = team && wing_inside_beside(*team, *owner_);
+  if (hold_width && timer_ > 0.0f) {
+    const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
+    if (std::fabs(f.x + position_goal_.get_offset().x) < GOAL_AREA_HALF_WIDTH) timer_ = 0.0f;
+  }
   if (timer_ <= 0.0f) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
     Ogre::Vector2 o = get_random_point_in_annulus(*owner_, 1.0f, 3.0f);
@@ -231,6 +268,10 @@ std::int32_t AttackerGoal::update(float dt) {
     // area.
     if ((f.y < 0.0f && 0.0f < o.y) || (o.y < 0.0f && 0.0f < f.y)) o.y = -o.y;
     if (std::fabs(f.x) > SIDE_BACK_ACROSS && o.x * f.x < 0.0f) o.x = -o.x;
+    if (hold_width) {
+      const float side = f.x < 0.0f ? -1.0f : 1.0f;
+      o.x = side * std::max(o.x * side, SidePlayerGoal::WING_WIDTH - std::fabs(f.x));
+    }
     position_goal_.set_offset(o);
     if (position_goal_.is_active()) position_goal_.compute_target();
     position_goal_.activate();
@@ -294,12 +335,14 @@ Ogre::Vector2 SidePlayerGoal::way_to(const Ogre::Vector2& spot) const {
   // the court for every four across, and then along it: he gives the attack
   // its width on the way instead of crossing the back court. (At 45 degrees
   // a third of the seeded matches' narrow looks stayed.)
+  // Inside that width he goes out of it first however near his lane is.
   const Ogre::Vector2 at = owner_->get_position_2d();
   const bool in_lane = at.x * spot.x > 0.0f && std::fabs(at.x) >= WING_WIDTH;
   if (std::fabs(spot.x) < WING_WIDTH || in_lane) return spot;
   const float across = std::fabs(spot.x - at.x);
   const float along = spot.y - at.y;
-  if (across <= LANE_REACH || std::fabs(along) <= across) return spot;
+  const bool inside = std::fabs(at.x) < GOAL_AREA_HALF_WIDTH;
+  if ((across <= LANE_REACH && !inside) || std::fabs(along) <= across) return spot;
   return Ogre::Vector2(spot.x, at.y + std::copysign(0.25f * across, along));
 }
 

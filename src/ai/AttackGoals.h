@@ -55,7 +55,10 @@ class PivotGoal : public AgentGoal {
 };
 
 // A back-court attacker around his position, with a new random offset
-// every 0.7 to 1 s. Never completes.
+// every 0.7 to 1 s. A left or right back whose wing is on his way back out
+// to his lane inside the goal area's width takes a spot 8 m or more from
+// the middle at once and keeps to such spots until the wing is out of that
+// width. Never completes.
 class AttackerGoal : public AgentGoal {
   QAPF_TYPE_RECORD(AttackerGoal, AgentGoal)
 

@@ -1,9 +1,11 @@
 // The attack positioning goals: the pivot on the goal-area line, the
 // back-court attackers around their positions, the wings on theirs.
 
+#include "AgentTestSupport.h"
 #include "GoalScene.h"
 
 #include "ai/AttackGoals.h"
+#include "ai/PlayerAgentAI.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
 #include "player/LookatInterestManager.h"
@@ -342,6 +344,95 @@ TEST_F(AttackGoals, AWingInsideTheGoalAreasWidthRunsOutOfIt) {
       }
       ASSERT_GT(seconds, 0.0f) << "he never came out of the goal area's width";
       EXPECT_LT(seconds, 0.8f * way / WALK) << "out only at a walk";
+    }
+  }
+}
+
+// A wing inside the goal area's width whose place is out wide but near
+// (he took a free throw at the 9 m line in front of his lane; his place is
+// 8.3 m from the middle) still goes straight out of that width first and
+// then along his lane: straight at his place he came out wide of the goal
+// area only halfway there.
+TEST_F(AttackGoals, AWingJustInsideTheGoalAreasWidthStepsOutOfItFirst) {
+  constexpr float GOAL_AREA_HALF_WIDTH = 7.5f;  // 3 m between the posts, a 6 m arc either side
+  for (proto::ePosition position : {proto::LA, proto::RA}) {
+    SCOPED_TRACE(position == proto::LA ? "left wing" : "right wing");
+    GoalScene scene;
+    PlayerModel& wing = scene.home_player(position);
+    ov::tPosition& place = scene.home().get_formation_position(wing, TeamModel::FK_ATTACK);
+    const float side = place.position_2d.x < 0.0f ? -1.0f : 1.0f;
+    const float up = place.position_2d.y < 0.0f ? 1.0f : -1.0f;
+    place.position_2d.x = side * 8.3f;
+    const Ogre::Vector2 f = place.position_2d;
+    const float start_up = 5.5f;
+    scene.place(wing, side * 6.9f, f.y + up * start_up);
+    SidePlayerGoal goal(&wing);
+    goal.activate();
+    float up_when_wide = -1.0f;
+    bool arrived = false;
+    for (int i = 0; i < 30 * 10 && !arrived; ++i) {
+      ASSERT_EQ(GOAL_RUNNING, scene.step(goal));
+      const Ogre::Vector2 at = wing.get_position_2d();
+      if (up_when_wide < 0.0f && at.x * side >= GOAL_AREA_HALF_WIDTH)
+        up_when_wide = std::fabs(at.y - f.y);
+      arrived = at.distance(f) < 1.0f;
+    }
+    EXPECT_TRUE(arrived) << "he never got to his place";
+    EXPECT_GE(up_when_wide, start_up - 1.0f) << "out wide only on the way to his place";
+  }
+}
+
+// While the wing beside him is on his way back out to his lane inside the
+// goal area's width (after a seven-metre throw or a rebound), a left or
+// right back steps out wide of it, so that the attack keeps its width on
+// that side; once the wing is back in his lane the back keeps to his own
+// steps around his place again. A wing in on a move leaves him his steps.
+TEST(AttackWidth, ASideBackHoldsTheWidthWhileHisWingIsOnHisWayBackOut) {
+  const struct {
+    proto::ePosition back, wing;
+  } sides[] = {{proto::RL, proto::LA}, {proto::RR, proto::RA}};
+  for (const auto& c : sides) {
+    for (const bool on_his_way_back : {true, false}) {
+      SCOPED_TRACE(std::string(c.back == proto::RL ? "left back" : "right back") +
+                   (on_his_way_back ? ", wing on his way back" : ", wing in on a move"));
+      AgentScene scene;
+      PlayerModel& back = scene.at(scene.home(), c.back);
+      PlayerModel& wing = scene.at(scene.home(), c.wing);
+      const Ogre::Vector2 f =
+          scene.home().get_formation_position(back, TeamModel::FK_ATTACK).position_2d;
+      const Ogre::Vector2 w =
+          scene.home().get_formation_position(wing, TeamModel::FK_ATTACK).position_2d;
+      const float side = f.x < 0.0f ? -1.0f : 1.0f;
+      const float up = f.y < 0.0f ? 1.0f : -1.0f;
+      AgentScene::agent(back).set_next_goal_id(AG_ATTACKER);
+      AgentScene::agent(wing).set_next_goal_id(on_his_way_back ? AG_SIDEPLAYER : AG_MOVETO);
+      auto* attacker = dynamic_cast<AttackerGoal*>(AgentScene::agent(back).get_goal(AG_ATTACKER));
+      ASSERT_NE(attacker, nullptr);
+      // The wing kept near the seven-metre mark, off the goal.
+      auto tick = [&] {
+        AgentScene::place(wing, 0.0f, w.y + up * 5.0f);
+        scene.run(1);
+      };
+      // Two seconds to get out there, then he stays there.
+      for (int i = 0; i < 60; ++i) tick();
+      ASSERT_EQ(AgentScene::agent(back).get_current_goal_id(), AG_ATTACKER);
+      float narrowest = 100.0f;
+      for (int i = 0; i < 60; ++i) {
+        tick();
+        narrowest = std::min(narrowest, back.get_position_2d().x * side);
+      }
+      if (on_his_way_back) {
+        EXPECT_GE(narrowest, 7.5f) << "inside the goal area's width (15 m across)";
+      } else {
+        EXPECT_LT(narrowest, 7.5f) << "held out wide for a wing in on a move";
+      }
+      // The wing back in his lane: the back's steps around his own place again.
+      AgentScene::place(wing, w.x, w.y);
+      scene.run(45);
+      for (int i = 0; i < 90; ++i) {
+        scene.run(1);
+        EXPECT_LE(attacker->get_position_goal().get_offset().length(), 3.0f + 1e-4f) << i;
+      }
     }
   }
 }
