@@ -45,6 +45,8 @@ class MatchState7M : public MatchStateStandard {
   void on_goal_counted(const BallModel& ball);
   // Someone took the ball: no goal of it is the throw's any more.
   void on_ball_held() { open_thrower_ = nullptr; }
+  // Whether a goal of the ball would still be the throw's.
+  bool is_watching_thrown_ball() const { return open_thrower_ != nullptr; }
 
   // The thrower: the executing team's first field player on court, not
   // serving a time penalty and not going off; else any such player on

@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "MatchRulesSupport.h"
+#include "MatchTally.h"
 
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeter.h"
@@ -631,6 +632,44 @@ TEST(SevenMeter, AGoalAfterTheThrownBallWasHeldIsNoSevenMetreGoal) {
   ASSERT_EQ(f.match.get_status().visitor.goals, goals + 1);
   EXPECT_EQ(thrower->get_statistics().goals, 1);
   EXPECT_EQ(thrower->get_statistics().seven_m_goals, 0);
+}
+
+// The soak's tally counts a seven-metre ball that goes in off the keeper
+// long after the throw as the game does: the thrower's seven-metre goal.
+TEST(SevenMeter, TheTallyCountsALateSevenMetreGoalAsTheGameDoes) {
+  tMatchFixture f;
+  matchsim::MatchTally tally(f.match);
+  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+  ASSERT_NE(state, nullptr);
+  SevenMeter& throw_sequence = state->get_seven_meter();
+  PlayerModel* thrower = throw_sequence.get_setup().thrower;
+  PlayerModel* keeper = throw_sequence.get_setup().keeper;
+  ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+  const float dt = f.game->get_seconds_per_tick();
+  auto tick = [&] {
+    f.raw_tick();
+    tally.observe(dt);
+  };
+  // Parried up out of everyone's reach, the ball comes down five seconds on.
+  const float s = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
+  f.ball.set_last_toucher(keeper);
+  for (int i = 0; i < static_cast<int>(5.0f / dt); ++i) {
+    f.ball.set_position(Ogre::Vector3(1.0f, 6.0f, 18.5f * s));
+    f.ball.set_velocity(Ogre::Vector3::ZERO);
+    tick();
+  }
+  ASSERT_EQ(f.match.get_current_state_id(), ov::MS_PLAYING);
+  f.ball.set_position(Ogre::Vector3(1.0f, 0.5f, 19.6f * s));
+  f.ball.set_velocity(Ogre::Vector3(0.0f, 0.0f, 4.0f * s));
+  const int goals = f.match.get_status().visitor.goals;
+  for (int i = 0; i < 30 && f.match.get_status().visitor.goals == goals; ++i) tick();
+  ASSERT_EQ(f.match.get_status().visitor.goals, goals + 1);
+  ASSERT_EQ(thrower->get_statistics().seven_m_goals, 1);
+  tally.finish();
+  const matchsim::tTeamTally& visitors = tally.visitor();
+  EXPECT_EQ(visitors.seven_metre_goals_match, 1);
+  EXPECT_EQ(visitors.seven_metre_counters, 1);
+  EXPECT_EQ(visitors.seven_metre_saves, 0);
 }
 
 TEST(SevenMeter, NoTakerOnCourtMeansNoThrowAndPlayGoesOn) {

@@ -892,7 +892,7 @@ void MatchTally::watch_pending(float dt) {
   // or caught that does not is a save; the rest (post, block, wide) missed.
   const bool scored = pending_scored();
   const bool caught = keeper && ball && ball->get_ball_holder() == keeper;
-  if (!scored && !caught && pending_.age <= SHOT_SECONDS) return;
+  if (!scored && !caught && (pending_.age <= SHOT_SECONDS || seven_metre_ball_open())) return;
   resolve_pending();
 }
 
@@ -901,6 +901,14 @@ ov::SevenMeterGame* MatchTally::running_shootout() const {
   const auto* decision =
       dynamic_cast<const ov::MatchState7MDecision*>(match_.get_state(ov::MS_7MDECISION));
   return decision ? decision->get_shootout() : nullptr;
+}
+
+bool MatchTally::seven_metre_ball_open() const {
+  // A seven-metre ball that goes in later is still the throw's goal: the
+  // shot stays open as long as the game watches it.
+  if (pending_.zone != SZ_SEVEN_METRES || pending_.shootout_goals_before >= 0) return false;
+  const auto* seven = dynamic_cast<const ov::MatchState7M*>(match_.get_state(ov::MS_7MTHROW));
+  return seven && seven->is_watching_thrown_ball();
 }
 
 bool MatchTally::pending_scored() const {

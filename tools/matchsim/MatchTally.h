@@ -201,6 +201,8 @@ class MatchTally : public ov::MatchListener {
   // Whether the pending shot went in: a shoot-out throw by the shoot-out's
   // own count (the match adds its goals only at its end).
   bool pending_scored() const;
+  // A seven-metre shot whose ball the game still watches for a late goal.
+  bool seven_metre_ball_open() const;
   void watch_players(float dt);
   // With an events file, a line per hold as it takes hold: who holds whom,
   // where, the play it stops and the referee's call.
