@@ -52,6 +52,20 @@ ov::MatchState7M* award_the_visitors_a_seven_metre(tMatchFixture& f) {
   return static_cast<ov::MatchState7M*>(f.match.get_current_state());
 }
 
+// That seven-metre throw taken by the match: its thrower and keeper once
+// the ball has left the thrower's hand (both null when it was not).
+struct tThrownSevenMetre {
+  PlayerModel* thrower = nullptr;
+  PlayerModel* keeper = nullptr;
+};
+tThrownSevenMetre throw_the_visitors_seven_metre(tMatchFixture& f) {
+  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
+  if (!state) return {};
+  SevenMeter& throw_sequence = state->get_seven_meter();
+  if (!f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15)) return {};
+  return {throw_sequence.get_setup().thrower, throw_sequence.get_setup().keeper};
+}
+
 // A throw on the match's court: a visitor throws at the home keeper, his
 // body moved by the Motion.
 template <class Motion>
@@ -569,12 +583,8 @@ TEST(SevenMeter, AThrowInOffTheKeeperOnceTheThrowIsOverIsTheThrowersSevenMetreGo
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     tMatchFixture f;
-    ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
-    ASSERT_NE(state, nullptr);
-    SevenMeter& throw_sequence = state->get_seven_meter();
-    PlayerModel* thrower = throw_sequence.get_setup().thrower;
-    PlayerModel* keeper = throw_sequence.get_setup().keeper;
-    ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+    const auto [thrower, keeper] = throw_the_visitors_seven_metre(f);
+    ASSERT_NE(thrower, nullptr);
     const int goals = f.match.get_status().visitor.goals;
 
     // The ball lies still by the post: the throw is over without a goal.
@@ -611,11 +621,8 @@ TEST(SevenMeter, AThrowInOffTheKeeperOnceTheThrowIsOverIsTheThrowersSevenMetreGo
 // whoever scores it.
 TEST(SevenMeter, AGoalAfterTheThrownBallWasHeldIsNoSevenMetreGoal) {
   tMatchFixture f;
-  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
-  ASSERT_NE(state, nullptr);
-  SevenMeter& throw_sequence = state->get_seven_meter();
-  PlayerModel* thrower = throw_sequence.get_setup().thrower;
-  ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+  PlayerModel* thrower = throw_the_visitors_seven_metre(f).thrower;
+  ASSERT_NE(thrower, nullptr);
   const float s = f.home.get_side() == ov::FS_LEFT ? 1.0f : -1.0f;
   f.ball.set_position(Ogre::Vector3(2.6f, 0.11f, 19.4f * s));
   f.ball.set_velocity(Ogre::Vector3::ZERO);
@@ -639,12 +646,8 @@ TEST(SevenMeter, AGoalAfterTheThrownBallWasHeldIsNoSevenMetreGoal) {
 TEST(SevenMeter, TheTallyCountsALateSevenMetreGoalAsTheGameDoes) {
   tMatchFixture f;
   matchsim::MatchTally tally(f.match);
-  ov::MatchState7M* state = award_the_visitors_a_seven_metre(f);
-  ASSERT_NE(state, nullptr);
-  SevenMeter& throw_sequence = state->get_seven_meter();
-  PlayerModel* thrower = throw_sequence.get_setup().thrower;
-  PlayerModel* keeper = throw_sequence.get_setup().keeper;
-  ASSERT_TRUE(f.director.run_until([&] { return throw_sequence.is_thrown(); }, 30 * 15));
+  const auto [thrower, keeper] = throw_the_visitors_seven_metre(f);
+  ASSERT_NE(thrower, nullptr);
   const float dt = f.game->get_seconds_per_tick();
   auto tick = [&] {
     f.raw_tick();
