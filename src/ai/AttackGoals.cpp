@@ -248,14 +248,17 @@ void AttackerGoal::terminate() {
 
 std::int32_t AttackerGoal::update(float dt) {
   if (blocked_by_human()) return GOAL_FAILED;
+  // While the wing beside him is inside the goal area's width, a left or
+  // right back holds the attack's width on that side: at once when his
+  // spot is not out wide already, and on the run while he is inside it.
+  const TeamModel* team = owner_->get_team();
+  const bool hold_width = team && wing_inside_beside(*team, *owner_);
+  const bool inside = std::fabs(owner_->get_position_2d().x) < GOAL_AREA_HALF_WIDTH;
+  position_goal_.get_move().set_pace(MoveToGoal::PACE_REPOSITION,
+                                     hold_width && inside ? 0.0f : MoveToGoal::REPOSITION_REACH);
   if (position_goal_.is_active() && position_goal_.update(dt) == GOAL_COMPLETED)
     position_goal_.terminate();
   timer_ -= dt;
-  // While the wing beside him is inside the goal area's width, a left or
-  // right back holds the attack's width on that side: at once when his
-  // spot is not out wide already.
-  const TeamModel* team = owner_->get_team();
-  const bool hold_width = team && wing_inside_beside(*team, *owner_);
   if (hold_width && timer_ > 0.0f) {
     const Ogre::Vector2 f = formation_position_of(*owner_, TeamModel::FK_ADOPTED);
     if (std::fabs(f.x + position_goal_.get_offset().x) < GOAL_AREA_HALF_WIDTH) timer_ = 0.0f;

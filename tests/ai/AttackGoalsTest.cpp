@@ -437,4 +437,40 @@ TEST(AttackWidth, ASideBackHoldsTheWidthWhileHisWingIsOnHisWayBackOut) {
   }
 }
 
+// Out to that width he runs rather than walks (2.5 m/s): while he walked
+// out, a wing in on a move on the other side left the whole attack within
+// the goal area's width.
+TEST(AttackWidth, ASideBackRunsOutWideWhileHisWingIsInsideIt) {
+  constexpr float WALK = 2.5f;  // m/s
+  constexpr float TICK = 1.0f / 30.0f;
+  const struct {
+    proto::ePosition back, wing;
+  } sides[] = {{proto::RL, proto::LA}, {proto::RR, proto::RA}};
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.back == proto::RL ? "left back" : "right back");
+    AgentScene scene;
+    PlayerModel& back = scene.at(scene.home(), c.back);
+    PlayerModel& wing = scene.at(scene.home(), c.wing);
+    const Ogre::Vector2 f =
+        scene.home().get_formation_position(back, TeamModel::FK_ATTACK).position_2d;
+    const Ogre::Vector2 w =
+        scene.home().get_formation_position(wing, TeamModel::FK_ATTACK).position_2d;
+    const float side = f.x < 0.0f ? -1.0f : 1.0f;
+    const float up = f.y < 0.0f ? 1.0f : -1.0f;
+    AgentScene::place(back, f.x, f.y);
+    AgentScene::agent(back).set_next_goal_id(AG_ATTACKER);
+    AgentScene::agent(wing).set_next_goal_id(AG_SIDEPLAYER);
+    const float way = 7.5f - side * f.x;
+    ASSERT_GT(way, 1.0f);
+    float seconds = -1.0f;
+    for (int i = 0; i < 90 && seconds < 0.0f; ++i) {
+      AgentScene::place(wing, 0.0f, w.y + up * 5.0f);
+      scene.run(1);
+      if (back.get_position_2d().x * side >= 7.5f) seconds = static_cast<float>(i + 1) * TICK;
+    }
+    ASSERT_GT(seconds, 0.0f) << "he never came out wide of the goal area's width";
+    EXPECT_LT(seconds, 0.8f * way / WALK) << "out only at a walk";
+  }
+}
+
 }  // namespace
