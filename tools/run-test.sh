@@ -25,8 +25,11 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)
 # loaded until the process ends: what their globals still point to at exit
 # is not a leak, and their frames keep their names. Only the test binary
 # and the games it starts get the preload, not the shells around them.
+# (The whole of ldd's list is read first: with pipefail, a grep -q that
+# stops at the first match could end ldd with SIGPIPE and, now and then,
+# drop the preload.)
 launch=()
-if ldd "$1" 2>/dev/null | grep -q libasan; then
+if [[ "$(ldd "$1" 2>/dev/null)" == *libasan* ]]; then
   printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' >"$tmp/keep.c"
   if cc -shared -fPIC -O2 -o "$tmp/keep.so" "$tmp/keep.c"; then
     launch=(env "LD_PRELOAD=$(gcc -print-file-name=libasan.so):$tmp/keep.so")
