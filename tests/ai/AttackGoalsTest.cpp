@@ -382,6 +382,29 @@ TEST_F(AttackGoals, AWingJustInsideTheGoalAreasWidthStepsOutOfItFirst) {
   }
 }
 
+// A left or right back and the wing on his side, with their places in
+// the attack: `side` points out towards the wing's side line, `up` away
+// from the goal attacked.
+struct tSideBackScene {
+  tSideBackScene(proto::ePosition back_at, proto::ePosition wing_at)
+      : back(scene.at(scene.home(), back_at)),
+        wing(scene.at(scene.home(), wing_at)),
+        f(scene.home().get_formation_position(back, TeamModel::FK_ATTACK).position_2d),
+        w(scene.home().get_formation_position(wing, TeamModel::FK_ATTACK).position_2d),
+        side(f.x < 0.0f ? -1.0f : 1.0f),
+        up(f.y < 0.0f ? 1.0f : -1.0f) {}
+  // The wing kept near the seven-metre mark, off the goal, for a tick.
+  void tick_with_the_wing_inside() {
+    AgentScene::place(wing, 0.0f, w.y + up * 5.0f);
+    scene.run(1);
+  }
+  AgentScene scene;
+  PlayerModel& back;
+  PlayerModel& wing;
+  const Ogre::Vector2 f, w;
+  const float side, up;
+};
+
 // While the wing beside him is on his way back out to his lane inside the
 // goal area's width (after a seven-metre throw or a rebound), a left or
 // right back steps out wide of it, so that the attack keeps its width on
@@ -395,24 +418,16 @@ TEST(AttackWidth, ASideBackHoldsTheWidthWhileHisWingIsOnHisWayBackOut) {
     for (const bool on_his_way_back : {true, false}) {
       SCOPED_TRACE(std::string(c.back == proto::RL ? "left back" : "right back") +
                    (on_his_way_back ? ", wing on his way back" : ", wing in on a move"));
-      AgentScene scene;
-      PlayerModel& back = scene.at(scene.home(), c.back);
-      PlayerModel& wing = scene.at(scene.home(), c.wing);
-      const Ogre::Vector2 f =
-          scene.home().get_formation_position(back, TeamModel::FK_ATTACK).position_2d;
-      const Ogre::Vector2 w =
-          scene.home().get_formation_position(wing, TeamModel::FK_ATTACK).position_2d;
-      const float side = f.x < 0.0f ? -1.0f : 1.0f;
-      const float up = f.y < 0.0f ? 1.0f : -1.0f;
+      tSideBackScene t(c.back, c.wing);
+      AgentScene& scene = t.scene;
+      PlayerModel& back = t.back;
+      PlayerModel& wing = t.wing;
+      const float side = t.side;
       AgentScene::agent(back).set_next_goal_id(AG_ATTACKER);
       AgentScene::agent(wing).set_next_goal_id(on_his_way_back ? AG_SIDEPLAYER : AG_MOVETO);
       auto* attacker = dynamic_cast<AttackerGoal*>(AgentScene::agent(back).get_goal(AG_ATTACKER));
       ASSERT_NE(attacker, nullptr);
-      // The wing kept near the seven-metre mark, off the goal.
-      auto tick = [&] {
-        AgentScene::place(wing, 0.0f, w.y + up * 5.0f);
-        scene.run(1);
-      };
+      auto tick = [&] { t.tick_with_the_wing_inside(); };
       // Two seconds to get out there, then he stays there.
       for (int i = 0; i < 60; ++i) tick();
       ASSERT_EQ(AgentScene::agent(back).get_current_goal_id(), AG_ATTACKER);
@@ -427,7 +442,7 @@ TEST(AttackWidth, ASideBackHoldsTheWidthWhileHisWingIsOnHisWayBackOut) {
         EXPECT_LT(narrowest, 7.5f) << "held out wide for a wing in on a move";
       }
       // The wing back in his lane: the back's steps around his own place again.
-      AgentScene::place(wing, w.x, w.y);
+      AgentScene::place(wing, t.w.x, t.w.y);
       scene.run(45);
       for (int i = 0; i < 90; ++i) {
         scene.run(1);
@@ -448,24 +463,18 @@ TEST(AttackWidth, ASideBackRunsOutWideWhileHisWingIsInsideIt) {
   } sides[] = {{proto::RL, proto::LA}, {proto::RR, proto::RA}};
   for (const auto& c : sides) {
     SCOPED_TRACE(c.back == proto::RL ? "left back" : "right back");
-    AgentScene scene;
-    PlayerModel& back = scene.at(scene.home(), c.back);
-    PlayerModel& wing = scene.at(scene.home(), c.wing);
-    const Ogre::Vector2 f =
-        scene.home().get_formation_position(back, TeamModel::FK_ATTACK).position_2d;
-    const Ogre::Vector2 w =
-        scene.home().get_formation_position(wing, TeamModel::FK_ATTACK).position_2d;
-    const float side = f.x < 0.0f ? -1.0f : 1.0f;
-    const float up = f.y < 0.0f ? 1.0f : -1.0f;
+    tSideBackScene t(c.back, c.wing);
+    PlayerModel& back = t.back;
+    const Ogre::Vector2 f = t.f;
+    const float side = t.side;
     AgentScene::place(back, f.x, f.y);
     AgentScene::agent(back).set_next_goal_id(AG_ATTACKER);
-    AgentScene::agent(wing).set_next_goal_id(AG_SIDEPLAYER);
+    AgentScene::agent(t.wing).set_next_goal_id(AG_SIDEPLAYER);
     const float way = 7.5f - side * f.x;
     ASSERT_GT(way, 1.0f);
     float seconds = -1.0f;
     for (int i = 0; i < 90 && seconds < 0.0f; ++i) {
-      AgentScene::place(wing, 0.0f, w.y + up * 5.0f);
-      scene.run(1);
+      t.tick_with_the_wing_inside();
       if (back.get_position_2d().x * side >= 7.5f) seconds = static_cast<float>(i + 1) * TICK;
     }
     ASSERT_GT(seconds, 0.0f) << "he never came out wide of the goal area's width";
