@@ -496,7 +496,10 @@ const tMeshCase MESHES[] = {
     {"player_body.mesh", "player", true},       {"goalkeeper_body.mesh", "player", true},
     {"player_head.mesh", "player", true},       {"player_eye.mesh", "player", true},
     {"hair_short.mesh", "player", true},        {"hair_medium.mesh", "player", true},
-    {"hair_long.mesh", "player", true},         {"fan_male.mesh", "fan", true},
+    {"hair_long.mesh", "player", true},         {"hair_shaved.mesh", "player", true},
+    {"hair_curly.mesh", "player", true},        {"hair_flattop.mesh", "player", true},
+    {"hair_parted.mesh", "player", true},       {"hair_afro.mesh", "player", true},
+    {"fan_male.mesh", "fan", true},
     {"podest.mesh", "stadiums", true},
 };
 
@@ -1074,15 +1077,109 @@ std::size_t triangles(const char* name, const char* group) {
 }
 
 TEST(ContentBudgets, TriangleCounts) {
-  const std::size_t hair =
-      std::max({triangles("hair_short.mesh", "player"), triangles("hair_medium.mesh", "player"),
-                triangles("hair_long.mesh", "player")});
-  const std::size_t player = triangles("player_body.mesh", "player") +
-                             triangles("player_head.mesh", "player") +
-                             2 * triangles("player_eye.mesh", "player") + hair;
-  EXPECT_LE(player, 5000u);
   EXPECT_LE(triangles("fan_male.mesh", "fan"), 300u);
   EXPECT_LE(triangles("stadium_big.mesh", "stadium_big"), 60000u);
+}
+
+// ------------------------------------------------------------ players
+
+const char* const HAIR_STYLES[] = {"hair_short", "hair_medium", "hair_long",   "hair_shaved",
+                                   "hair_curly", "hair_flattop", "hair_parted", "hair_afro"};
+
+// Triangles of every level of detail of a mesh's sub-meshes (all but the
+// pads, which most players leave off), the full level first; a level that
+// a sub-mesh lacks counts as none.
+std::vector<std::size_t> level_triangles(const std::string& name) {
+  Ogre::MeshPtr mesh = load_mesh(name, "player");
+  std::vector<std::size_t> levels(std::max<std::size_t>(1, mesh->getNumLodLevels()), 0);
+  for (const auto& [part, index] : mesh->getSubMeshNameMap()) {
+    if (part.rfind("schoner", 0) == 0) continue;
+    const Ogre::SubMesh* sub = mesh->getSubMesh(index);
+    levels[0] += sub->indexData->indexCount / 3;
+    for (std::size_t l = 1; l < levels.size(); ++l)
+      if (l - 1 < sub->mLodFaceList.size() && sub->mLodFaceList[l - 1] != nullptr)
+        levels[l] += sub->mLodFaceList[l - 1]->indexCount / 3;
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+  return levels;
+}
+
+// A player is a body, a head, two eyes and a hair style, each in three
+// levels of detail by distance: the nearest at least 12,000 triangles, the
+// farthest at most 1,500, every level coarser than the one before.
+TEST(ContentPlayers, EveryLevelOfDetailOfBodyHeadEyesAndHair) {
+  std::vector<std::string> parts = {"player_body.mesh", "goalkeeper_body.mesh",
+                                    "player_head.mesh", "player_eye.mesh"};
+  for (const char* style : HAIR_STYLES) parts.push_back(std::string(style) + ".mesh");
+  std::map<std::string, std::vector<std::size_t>> levels;
+  for (const std::string& part : parts) {
+    ASSERT_TRUE(exists_in(part, "player")) << part;
+    levels[part] = level_triangles(part);
+    const auto& l = levels[part];
+    ASSERT_GE(l.size(), 3u) << part << " has " << l.size() << " levels of detail";
+    for (std::size_t k = 1; k < l.size(); ++k) {
+      EXPECT_GT(l[k], 0u) << part << " level " << k;
+      EXPECT_LT(l[k], l[k - 1]) << part << " level " << k;
+    }
+  }
+  for (const char* body : {"player_body.mesh", "goalkeeper_body.mesh"}) {
+    std::size_t nearest = 0, farthest = 0;
+    for (const char* style : HAIR_STYLES) {
+      const auto& hair = levels[std::string(style) + ".mesh"];
+      const auto at = [&](std::size_t k) {
+        const auto level = [&](const std::string& n) {
+          const auto& l = levels[n];
+          return l[std::min(k, l.size() - 1)];
+        };
+        return level(body) + level("player_head.mesh") + 2 * level("player_eye.mesh") +
+               hair[std::min(k, hair.size() - 1)];
+      };
+      nearest = std::max(nearest, at(0));
+      farthest = std::max(farthest, at(levels[body].size() - 1));
+      EXPECT_GE(at(0), 12000u) << body << " with " << style;
+    }
+    EXPECT_LE(farthest, 1500u) << body;
+    EXPECT_GE(nearest, 12000u) << body;
+  }
+}
+
+// The head's parts: at least twelve head shapes among its poses (besides
+// the expressions), eight hair styles, six skin tones with their faces,
+// the eyes, the beards and the normal maps of the skin and the kit; the
+// team database uses them all.
+TEST(ContentPlayers, HeadShapesHairStylesSkinTonesAndTheirUse) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  std::set<std::string> shapes;
+  for (const Ogre::Pose* pose : head->getPoseList())
+    if (pose->getName().rfind("shape_", 0) == 0) shapes.insert(pose->getName());
+  Ogre::MeshManager::getSingleton().remove(head);
+  EXPECT_GE(shapes.size(), 12u);
+  for (const char* style : HAIR_STYLES)
+    EXPECT_TRUE(exists_in(std::string(style) + ".mesh", "player")) << style;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_TRUE(reachable("face_" + std::to_string(k) + ".png", "player")) << k;
+    EXPECT_TRUE(reachable("skin_" + std::to_string(k) + ".png", "player")) << k;
+  }
+  for (const char* texture : {"eyes.png", "beard.png", "normal_skin.png", "normal_trikot.png"})
+    EXPECT_TRUE(reachable(texture, "player")) << texture;
+
+  proto::Database db;
+  {
+    std::ifstream in(vtest::stage_dir() / "data/teams.db", std::ios::binary);
+    ASSERT_TRUE(db.ParseFromIstream(&in));
+  }
+  std::set<std::string> used_shapes, styles, skins;
+  for (const auto& team : db.teams())
+    for (const auto& player : team.players()) {
+      const auto& look = player.visual_definition();
+      skins.insert(look.face_texture());
+      if (!look.hairstyle_mesh().empty()) styles.insert(look.hairstyle_mesh());
+      for (const auto& pose : look.blend_poses())
+        if (pose.value() >= 1.0f && shapes.count(pose.name())) used_shapes.insert(pose.name());
+    }
+  EXPECT_EQ(used_shapes, shapes);
+  EXPECT_EQ(styles.size(), std::size(HAIR_STYLES));
+  EXPECT_EQ(skins.size(), 6u);
 }
 
 TEST(ContentBudgets, StagedMediaUnder150MB) {
