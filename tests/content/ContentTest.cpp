@@ -491,14 +491,22 @@ struct tMeshCase {
 };
 
 const tMeshCase MESHES[] = {
-    {"stadium_big.mesh", "stadium_big", false}, {"ball.mesh", "ball", true},
-    {"player_select.mesh", "General", true},    {"arrow.mesh", "General", true},
-    {"player_body.mesh", "player", true},       {"goalkeeper_body.mesh", "player", true},
-    {"player_head.mesh", "player", true},       {"player_eye.mesh", "player", true},
-    {"hair_short.mesh", "player", true},        {"hair_medium.mesh", "player", true},
-    {"hair_long.mesh", "player", true},         {"hair_shaved.mesh", "player", true},
-    {"hair_curly.mesh", "player", true},        {"hair_flattop.mesh", "player", true},
-    {"hair_parted.mesh", "player", true},       {"hair_afro.mesh", "player", true},
+    {"stadium_big.mesh", "stadium_big", false},
+    {"ball.mesh", "ball", true},
+    {"player_select.mesh", "General", true},
+    {"arrow.mesh", "General", true},
+    {"player_body.mesh", "player", true},
+    {"goalkeeper_body.mesh", "player", true},
+    {"player_head.mesh", "player", true},
+    {"player_eye.mesh", "player", true},
+    {"hair_short.mesh", "player", true},
+    {"hair_medium.mesh", "player", true},
+    {"hair_long.mesh", "player", true},
+    {"hair_shaved.mesh", "player", true},
+    {"hair_curly.mesh", "player", true},
+    {"hair_flattop.mesh", "player", true},
+    {"hair_parted.mesh", "player", true},
+    {"hair_afro.mesh", "player", true},
     {"fan_male.mesh", "fan", true},
     {"podest.mesh", "stadiums", true},
 };
@@ -1083,7 +1091,7 @@ TEST(ContentBudgets, TriangleCounts) {
 
 // ------------------------------------------------------------ players
 
-const char* const HAIR_STYLES[] = {"hair_short", "hair_medium", "hair_long",   "hair_shaved",
+const char* const HAIR_STYLES[] = {"hair_short", "hair_medium",  "hair_long",   "hair_shaved",
                                    "hair_curly", "hair_flattop", "hair_parted", "hair_afro"};
 
 // Triangles of every level of detail of a mesh's sub-meshes (all but the
@@ -1108,8 +1116,8 @@ std::vector<std::size_t> level_triangles(const std::string& name) {
 // levels of detail by distance: the nearest at least 12,000 triangles, the
 // farthest at most 1,500, every level coarser than the one before.
 TEST(ContentPlayers, EveryLevelOfDetailOfBodyHeadEyesAndHair) {
-  std::vector<std::string> parts = {"player_body.mesh", "goalkeeper_body.mesh",
-                                    "player_head.mesh", "player_eye.mesh"};
+  std::vector<std::string> parts = {"player_body.mesh", "goalkeeper_body.mesh", "player_head.mesh",
+                                    "player_eye.mesh"};
   for (const char* style : HAIR_STYLES) parts.push_back(std::string(style) + ".mesh");
   std::map<std::string, std::vector<std::size_t>> levels;
   for (const std::string& part : parts) {

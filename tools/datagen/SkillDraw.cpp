@@ -211,9 +211,9 @@ void describe_look(const tPlayerSource& source, Definition::VisualDefinition& lo
   const unsigned skin = h % 6;
   look.set_face_texture("face_" + std::to_string(skin) + ".png");
   look.set_body_texture("skin_" + std::to_string(skin) + ".png");
-  static const char* const styles[] = {"hair_short.mesh",   "hair_medium.mesh", "hair_long.mesh",
-                                       "hair_shaved.mesh",  "hair_curly.mesh",  "hair_flattop.mesh",
-                                       "hair_parted.mesh",  "hair_afro.mesh"};
+  static const char* const styles[] = {"hair_short.mesh",  "hair_medium.mesh", "hair_long.mesh",
+                                       "hair_shaved.mesh", "hair_curly.mesh",  "hair_flattop.mesh",
+                                       "hair_parted.mesh", "hair_afro.mesh"};
   static const char* const colours[] = {"hair_black.png", "hair_brown.png", "hair_brown.png",
                                         "hair_black.png", "hair_blond.png", "hair_red.png",
                                         "hair_brown.png", "hair_blond.png"};

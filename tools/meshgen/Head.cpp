@@ -31,7 +31,9 @@ float smooth(float a, float b, float x) {
   return t * t * (3 - 2 * t);
 }
 
-float gauss(float v, float c, float w) { return std::exp(-((v - c) * (v - c)) / w); }
+float gauss(float v, float c, float w) {
+  return std::exp(-((v - c) * (v - c)) / w);
+}
 
 // The head's surface point for the unit direction d (before poses): skull,
 // jaw and chin, brow, eye sockets, nose, lips, cheekbones and ears.
@@ -55,7 +57,8 @@ Vector3 head_point(const tHeadShape& s, const Vector3& d) {
     p.z -= 0.011f * socket * front;
   }
   // Nose: a bridge that rises to the tip, the wings beside it.
-  const float ridge = gauss(d.x, 0, 0.006f) * smooth(0.2f, -0.2f, d.y) * smooth(-0.33f, -0.22f, d.y);
+  const float ridge =
+      gauss(d.x, 0, 0.006f) * smooth(0.2f, -0.2f, d.y) * smooth(-0.33f, -0.22f, d.y);
   p.z += 0.03f * ridge * front;
   const float wings = gauss(ax, 0.09f, 0.004f) * gauss(d.y, -0.25f, 0.004f);
   p.z += 0.012f * wings * front;
@@ -68,7 +71,8 @@ Vector3 head_point(const tHeadShape& s, const Vector3& d) {
   p.x += (d.x > 0 ? 1.0f : -1.0f) * 0.005f * gauss(ax, 0.6f, 0.02f) * gauss(d.y, -0.05f, 0.01f) *
          front;
   // Ears: a flat shell on each side.
-  const float ear = smooth(0.86f, 0.96f, ax) * gauss(d.y, -0.02f, 0.02f) * gauss(d.z, -0.06f, 0.025f);
+  const float ear =
+      smooth(0.86f, 0.96f, ax) * gauss(d.y, -0.02f, 0.02f) * gauss(d.z, -0.06f, 0.025f);
   p.x += (d.x > 0 ? 1.0f : -1.0f) * 0.011f * ear;
   return p;
 }
@@ -144,14 +148,13 @@ std::vector<tPoseShape> head_poses() {
          const float bridge = gauss(d.x, 0, 0.006f) * gauss(d.y, -0.05f, 0.006f) * front(d);
          return Vector3(0, 0, 0.009f) * bridge + Vector3(0, -0.004f, 0) * nose(d);
        }},
-      {"shape_brow_heavy",
-       [=](const Vector3& d) { return Vector3(0, -0.003f, 0.009f) * brow(d); }},
+      {"shape_brow_heavy", [=](const Vector3& d) { return Vector3(0, -0.003f, 0.009f) * brow(d); }},
       {"shape_ears_out",
        [=](const Vector3& d) { return (outward(d, 0.007f) + Vector3(0, 0, 0.003f)) * ears(d); }},
       {"shape_skull_long",
        [=](const Vector3& d) {
-         return Vector3(0, 0.006f * smooth(0.2f, 0.9f, d.y), -0.016f) *
-                smooth(0.1f, 0.8f, -d.z) * smooth(-0.6f, 0.0f, d.y);
+         return Vector3(0, 0.006f * smooth(0.2f, 0.9f, d.y), -0.016f) * smooth(0.1f, 0.8f, -d.z) *
+                smooth(-0.6f, 0.0f, d.y);
        }},
       {"shape_face_long",
        [=](const Vector3& d) {
@@ -164,8 +167,7 @@ std::vector<tPoseShape> head_poses() {
        }},
       {"shape_head_round",
        [=](const Vector3& d) {
-         return outward(d, 0.007f) * smooth(0.2f, 0.9f, std::fabs(d.x)) *
-                    smooth(-0.6f, 0.1f, d.y) +
+         return outward(d, 0.007f) * smooth(0.2f, 0.9f, std::fabs(d.x)) * smooth(-0.6f, 0.1f, d.y) +
                 Vector3(0, -0.006f, 0) * smooth(0.6f, 1.0f, d.y);
        }},
   };
@@ -268,8 +270,9 @@ void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
       // Where the hair line lies at this longitude.
       const float front = std::max(0.0f, std::cos(lon)), back = std::max(0.0f, -std::cos(lon));
       const float side = std::fabs(std::sin(lon));
-      const float low = (front * style.down_front + back * style.down_back + side * style.down_side) /
-                        std::max(1e-3f, front + back + side);
+      const float low =
+          (front * style.down_front + back * style.down_back + side * style.down_side) /
+          std::max(1e-3f, front + back + side);
       const float lat_top = Ogre::Math::HALF_PI;
       const float t = float(r) / float(rings);
       const float lat = lat_top - (lat_top + low) * t;

@@ -11,7 +11,9 @@ namespace meshgen {
 
 namespace {
 
-float gauss(float v, float c, float w) { return std::exp(-((v - c) * (v - c)) / w); }
+float gauss(float v, float c, float w) {
+  return std::exp(-((v - c) * (v - c)) / w);
+}
 
 float smooth(float a, float b, float x) {
   const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -66,8 +68,9 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
       c = mix(c, dark, 0.85f * lash);
       // Brows: an arch over each eye, thicker inside.
       const float arch = dy - (0.225f + 0.03f * (1 - std::pow((ax - 0.33f) / 0.16f, 2.0f)));
-      const float brow_cover = gauss(arch, 0, 0.0004f * (1.4f - (ax - 0.17f) * 2.0f)) *
-                               smooth(0.14f, 0.18f, ax) * smooth(0.52f, 0.46f, ax);
+      const float thickness = std::max(0.3f, 1.4f - (ax - 0.17f) * 2.0f);
+      const float brow_cover =
+          gauss(arch, 0, 0.0004f * thickness) * smooth(0.14f, 0.18f, ax) * smooth(0.52f, 0.46f, ax);
       c = mix(c, brow, std::min(1.0f, 1.2f * brow_cover));
       // Nostrils.
       c = mix(c, dark, 0.8f * gauss(ax, 0.05f, 0.0005f) * gauss(dy, -0.265f, 0.0004f));
@@ -91,18 +94,24 @@ Image beard_texture(int size, std::uint32_t seed) {
     for (int x = 0; x < size; ++x) {
       const int cx = x * 2 / size, cy = y * 2 / size;
       const float u = (float(x) - float(cx) * C) / C, v = (float(y) - float(cy) * C) / C;
-      const float lon = (u - 0.5f) * Ogre::Math::TWO_PI, lat = Ogre::Math::HALF_PI - v * Ogre::Math::PI;
+      const float lon = (u - 0.5f) * Ogre::Math::TWO_PI,
+                  lat = Ogre::Math::HALF_PI - v * Ogre::Math::PI;
       const float alon = std::fabs(lon);
       // The jaw from ear to ear below the cheeks; the mouth stays bare.
-      const float jaw = smooth(-0.3f, -0.45f, lat) * smooth(-1.35f, -1.15f, lat) * smooth(1.45f, 1.2f, alon);
+      const float jaw =
+          smooth(-0.3f, -0.45f, lat) * smooth(-1.35f, -1.15f, lat) * smooth(1.45f, 1.2f, alon);
       const float mouth = gauss(lat, -0.42f, 0.004f) * smooth(0.25f, 0.15f, alon);
       const float moustache = gauss(lat, -0.33f, 0.0025f) * smooth(0.3f, 0.2f, alon);
-      const float chin = smooth(-0.55f, -0.7f, lat) * smooth(-1.3f, -1.1f, lat) * smooth(0.35f, 0.22f, alon);
+      const float chin =
+          smooth(-0.55f, -0.7f, lat) * smooth(-1.3f, -1.1f, lat) * smooth(0.35f, 0.22f, alon);
       float cover = 0;
-      if (cx == 0 && cy == 0) cover = 0.4f * jaw;                                      // three days
-      if (cx == 1 && cy == 0) cover = 0.95f * std::max(chin, moustache * 0.9f);        // chin
-      if (cx == 0 && cy == 1) cover = 0.9f * std::max(jaw * 0.6f * smooth(-0.5f, -0.6f, lat), std::max(chin, moustache));  // nice
-      if (cx == 1 && cy == 1) cover = 0.95f * std::max(jaw, moustache) * (1 - 0.8f * mouth);  // full
+      if (cx == 0 && cy == 0) cover = 0.4f * jaw;                                // three days
+      if (cx == 1 && cy == 0) cover = 0.95f * std::max(chin, moustache * 0.9f);  // chin
+      if (cx == 0 && cy == 1)
+        cover = 0.9f * std::max(jaw * 0.6f * smooth(-0.5f, -0.6f, lat),
+                                std::max(chin, moustache));  // nice
+      if (cx == 1 && cy == 1)
+        cover = 0.95f * std::max(jaw, moustache) * (1 - 0.8f * mouth);  // full
       state = state * 1664525u + 1013904223u;
       const float speck = 0.55f + 0.45f * float(state >> 8) / float(1u << 24);
       if (cover > 0.01f) image.set(x, y, {hair.r, hair.g, hair.b, std::min(1.0f, cover * speck)});
@@ -124,7 +133,8 @@ Image cloth_normals(int size) {
     }
     // Creases around the sleeves and the shorts' legs.
     if (v > 0.82f) h += 0.5f * std::sin(v * 260.0f + std::sin(u * 18.0f) * 2.0f);
-    if (v > 0.64f && v < 0.8f) h += 0.4f * std::sin(u * 60.0f + v * 40.0f) * gauss(v, 0.74f, 0.002f);
+    if (v > 0.64f && v < 0.8f)
+      h += 0.4f * std::sin(u * 60.0f + v * 40.0f) * gauss(v, 0.74f, 0.002f);
     // A fine weave over all.
     h += 0.05f * std::sin(u * 900.0f) * std::sin(v * 900.0f);
     return h;
@@ -156,11 +166,11 @@ Image shoe_texture() {
   // tread), v from heel to toe.
   Image shoes(256, 128, {0.1f, 0.1f, 0.12f, 1});
   const tColour accent{0.9f, 0.45f, 0.1f, 1}, white{0.93f, 0.93f, 0.9f, 1};
-  shoes.fill_rect(164, 0, 220, 128, white);                          // sole
-  shoes.fill_rect(8, 30, 24, 96, accent);                            // side flashes
+  shoes.fill_rect(164, 0, 220, 128, white);  // sole
+  shoes.fill_rect(8, 30, 24, 96, accent);    // side flashes
   shoes.fill_rect(104, 30, 120, 96, accent);
-  shoes.fill_rect(0, 112, 256, 128, {0.28f, 0.28f, 0.3f, 1});        // toe cap
-  shoes.fill_rect(0, 0, 256, 14, {0.22f, 0.22f, 0.24f, 1});          // heel counter
+  shoes.fill_rect(0, 112, 256, 128, {0.28f, 0.28f, 0.3f, 1});  // toe cap
+  shoes.fill_rect(0, 0, 256, 14, {0.22f, 0.22f, 0.24f, 1});    // heel counter
   // The tongue and the laces crossing over it.
   shoes.fill_rect(52, 40, 76, 92, {0.18f, 0.18f, 0.2f, 1});
   for (int k = 0; k < 6; ++k) {

@@ -166,8 +166,8 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       mesh->_setLodUsage(level, usage);
       for (std::size_t i = 0; i < desc.parts.size(); ++i) {
         std::vector<std::uint32_t> indices = desc.parts[i].lods.at(level - 1U);
-        const std::size_t count = desc.shared ? mesh->sharedVertexData->vertexCount
-                                              : desc.parts[i].vertices.size();
+        const std::size_t count =
+            desc.shared ? mesh->sharedVertexData->vertexCount : desc.parts[i].vertices.size();
         if (desc.shared)
           for (auto& index : indices) index += base[i];
         mesh->_setSubMeshLodFaceList(static_cast<unsigned short>(i), level,

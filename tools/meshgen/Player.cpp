@@ -2,8 +2,8 @@
 // poses and eye and hair bones, eyes, hair styles, and their textures; kits
 // and number atlases for every nation; the map files.
 #include "Generators.h"
-#include "MeshBuilder.h"
 #include "Looks.h"
+#include "MeshBuilder.h"
 #include "Surface.h"
 
 #include <OgreBone.h>
@@ -11,8 +11,8 @@
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <sstream>
 
@@ -167,7 +167,8 @@ void add_hem(tPart& part, const tRing& last) {
   edge.shape = {};
   add_tube(part, {edge, inner}, 0, 1, false, false);
   // Seen from outside the turned-in band faces the limb.
-  for (std::size_t i = part.vertices.size() - std::size_t(2 * (AROUND + 1)); i < part.vertices.size(); ++i)
+  for (std::size_t i = part.vertices.size() - std::size_t(2 * (AROUND + 1));
+       i < part.vertices.size(); ++i)
     part.vertices[i].normal = -part.vertices[i].normal;
   orient(part, part.indices.size() - std::size_t(AROUND * 6));
 }
@@ -180,8 +181,7 @@ void add_path_tube(tPart& part, const std::vector<Vector3>& path, const std::vec
   const auto first = static_cast<std::uint32_t>(part.vertices.size());
   const std::size_t n = path.size();
   for (std::size_t k = 0; k < n; ++k) {
-    const Vector3 t =
-        (path[std::min(n - 1, k + 1)] - path[k == 0 ? 0 : k - 1]).normalisedCopy();
+    const Vector3 t = (path[std::min(n - 1, k + 1)] - path[k == 0 ? 0 : k - 1]).normalisedCopy();
     const Vector3 u = t.crossProduct(ref).normalisedCopy(), w = t.crossProduct(u);
     for (int a = 0; a <= N; ++a) {
       const float ang = Ogre::Math::TWO_PI * float(a) / float(N);
@@ -326,7 +326,10 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     for (int k = 0; k < 4; ++k) {
       tWeights w;
       w.add(h("Spine1"), 0.6f).add(h("Neck"), 0.4f);
-      collar.push_back({{0, top_y + ys[k], neck.z}, r + grow[k], (r + grow[k]) * 0.95f, w,
+      collar.push_back({{0, top_y + ys[k], neck.z},
+                        r + grow[k],
+                        (r + grow[k]) * 0.95f,
+                        w,
                         0.002f + 0.005f * float(k)});
     }
     add_tube(trikot, collar, 0, 1, false, false);
@@ -396,7 +399,8 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     // of the hem's trim band.
     const float leg_v1 = keeper ? SHORTS_V1 - 0.045f : SHORTS_V1;
     {
-      const auto shorts = leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1);
+      const auto shorts =
+          leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1);
       add_tube(trikot, shorts, 0, 1, false, false);
       add_hem(trikot, shorts.back());
     }
@@ -548,9 +552,10 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       // The fingers are not subdivided (thin tubes would shrink): a part
       // of their own, merged into the skin afterwards.
       tPart& fingers_part = mesh.part("fingers", "player/skinn_texture");
-      const float fingers[4][3] = {
-          {0.62f, 0.08f, 0.0098f}, {0.2f, 0.088f, 0.0102f}, {-0.22f, 0.082f, 0.0097f},
-          {-0.62f, 0.066f, 0.0088f}};
+      const float fingers[4][3] = {{0.62f, 0.08f, 0.0098f},
+                                   {0.2f, 0.088f, 0.0102f},
+                                   {-0.22f, 0.082f, 0.0097f},
+                                   {-0.62f, 0.066f, 0.0088f}};
       for (const auto& f : fingers) {
         const Vector3 start(wrist.x, base_y, wrist.z + f[0] * width);
         add_finger(fingers_part, start, f[1], f[2], -sx, {0.15f, 0.4f, 0.35f}, w);
@@ -733,7 +738,7 @@ Image hair_texture(const tColour& c, int size, std::uint32_t seed) {
 
 // Shares of the full level's triangles kept by the coarser levels, and the
 // camera distances (metres) from which they are drawn.
-const std::vector<float> LOD_SHARES = {0.4f, 0.06f};
+const std::vector<float> LOD_SHARES = {0.4f, 0.05f};
 const std::vector<float> LOD_DISTANCES = {8.0f, 20.0f};
 
 void report_lods(const tMesh& mesh, tReport& report) {

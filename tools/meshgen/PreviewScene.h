@@ -129,7 +129,7 @@ inline void set_unit(const MaterialPtr& m, const std::string& unit, const std::s
 }
 
 inline tPlayer make_player(tRenderer& r, const std::string& code, char set, bool keeper, int number,
-                    int skin, const std::string& hair, int beard) {
+                           int skin, const std::string& hair, int beard) {
   tPlayer p;
   SceneManager* s = r.scene;
   p.body = s->createEntity(keeper ? "goalkeeper_body.mesh" : "player_body.mesh");
@@ -196,6 +196,5 @@ inline void strike_pose(Entity* body) {
   sk->getBone("RightLeg")->pitch(Degree(30));
   sk->getBone("Spine1")->yaw(Degree(25));
 }
-
 
 }  // namespace preview

@@ -125,9 +125,8 @@ tPart subdivide(const tPart& cage, int levels) {
   sdc::Options options;
   options.SetVtxBoundaryInterpolation(sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
   options.SetFVarLinearInterpolation(sdc::Options::FVAR_LINEAR_BOUNDARIES);
-  std::unique_ptr<osd::TopologyRefiner> refiner(
-      osd::TopologyRefinerFactory<tDescriptor>::Create(
-          desc, osd::TopologyRefinerFactory<tDescriptor>::Options(sdc::SCHEME_CATMARK, options)));
+  std::unique_ptr<osd::TopologyRefiner> refiner(osd::TopologyRefinerFactory<tDescriptor>::Create(
+      desc, osd::TopologyRefinerFactory<tDescriptor>::Options(sdc::SCHEME_CATMARK, options)));
   osd::TopologyRefiner::UniformOptions uniform(levels);
   uniform.fullTopologyInLastLevel = true;
   refiner->RefineUniform(uniform);
@@ -165,7 +164,7 @@ tPart subdivide(const tPart& cage, int levels) {
   out.name = cage.name;
   out.material = cage.material;
   std::map<std::pair<int, int>, std::uint32_t> made;  // (vertex, uv value) -> output vertex
-  std::vector<std::uint32_t> place_of;                 // output vertex -> refined vertex
+  std::vector<std::uint32_t> place_of;                // output vertex -> refined vertex
   const auto vertex = [&](int v, int value) {
     auto [it, fresh] = made.try_emplace({v, value}, std::uint32_t(out.vertices.size()));
     if (fresh) {
@@ -226,19 +225,19 @@ void add_lods(tPart& part, const std::vector<float>& shares) {
   const std::size_t stride = sizeof(tVertex);
   for (const float share : shares) {
     const std::vector<std::uint32_t>& from = part.indices;
-    const std::size_t target = std::max<std::size_t>(3, std::size_t(float(from.size() / 3) * share) * 3);
+    const std::size_t target =
+        std::max<std::size_t>(3, std::size_t(float(from.size() / 3) * share) * 3);
     std::vector<std::uint32_t> lod(from.size());
-    std::size_t n = meshopt_simplify(lod.data(), from.data(), from.size(),
-                                     &part.vertices[0].position.x, part.vertices.size(), stride,
-                                     target, 0.05f, 0, nullptr);
+    std::size_t n =
+        meshopt_simplify(lod.data(), from.data(), from.size(), &part.vertices[0].position.x,
+                         part.vertices.size(), stride, target, 0.05f, 0, nullptr);
     // Open tubes keep their borders: where that leaves too many triangles,
     // the sloppy simplifier (which ignores the topology) goes further.
     if (n > target + target / 3) {
       std::vector<std::uint32_t> sloppy(from.size());
-      const std::size_t m =
-          meshopt_simplifySloppy(sloppy.data(), from.data(), from.size(),
-                                 &part.vertices[0].position.x, part.vertices.size(), stride, target,
-                                 0.05f, nullptr);
+      const std::size_t m = meshopt_simplifySloppy(
+          sloppy.data(), from.data(), from.size(), &part.vertices[0].position.x,
+          part.vertices.size(), stride, target, 0.05f, nullptr);
       if (m >= 3) {
         lod.swap(sloppy);
         n = m;

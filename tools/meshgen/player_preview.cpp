@@ -23,11 +23,11 @@ using namespace preview;
 
 namespace {
 
-const char* const SHAPES[] = {"shape_jaw_square", "shape_jaw_narrow",  "shape_chin_long",
-                              "shape_chin_strong", "shape_nose_broad", "shape_nose_hooked",
-                              "shape_brow_heavy",  "shape_ears_out",   "shape_skull_long",
+const char* const SHAPES[] = {"shape_jaw_square",  "shape_jaw_narrow",  "shape_chin_long",
+                              "shape_chin_strong", "shape_nose_broad",  "shape_nose_hooked",
+                              "shape_brow_heavy",  "shape_ears_out",    "shape_skull_long",
                               "shape_face_long",   "shape_cheeks_high", "shape_head_round"};
-const char* const STYLES[] = {"hair_short", "hair_medium", "hair_long",   "hair_shaved",
+const char* const STYLES[] = {"hair_short", "hair_medium",  "hair_long",   "hair_shaved",
                               "hair_curly", "hair_flattop", "hair_parted", "hair_afro"};
 const char* const COLOURS[] = {"hair_black.png", "hair_brown.png", "hair_blond.png",
                                "hair_red.png"};
@@ -37,7 +37,7 @@ const char* const COLOURS[] = {"hair_black.png", "hair_brown.png", "hair_blond.p
 void match_lights(tRenderer& r, const Vector3& view) {
   r.scene->setAmbientLight(ColourValue(0.2f, 0.2f, 0.2f));
   r.light->setDiffuseColour(0.8f, 0.8f, 0.8f);
-  Vector3 d = view + Vector3(-0.35f, -0.45f, 0) ;
+  Vector3 d = view + Vector3(-0.35f, -0.45f, 0);
   r.light->getParentSceneNode()->setDirection(d.normalisedCopy(), Node::TS_WORLD);
   static Light* second = nullptr;
   if (!second) {
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     {
       const int w = 180, h = 300, top = 24;
       meshgen::Image sheet(w * 9, top + h * 4, {1, 1, 1, 1});
-      for (int l = 0; l < 3; ++l) label(sheet, "LOD " + std::to_string(l), l * 3 * w + w * 3 / 2, 12);
+      for (int l = 0; l < 3; ++l)
+        label(sheet, "LOD " + std::to_string(l), l * 3 * w + w * 3 / 2, 12);
       for (int n = 0; n < 4; ++n) {
         tPlayer p = make_player(r, nations[n], n == 2 ? 'G' : 'H', n == 3, 4 + n * 5, n + 1,
                                 STYLES[n * 2], n - 1);
@@ -160,8 +161,7 @@ int main(int argc, char** argv) {
       meshgen::Image sheet(w * 8, h * 2, {1, 1, 1, 1});
       for (int k = 0; k < 8; ++k) {
         tPlayer p = make_player(r, "SWE", 'H', false, 9, k % 6, STYLES[k], -1);
-        if (p.hair)
-          set_unit(p.hair->getSubEntity(0)->getMaterial(), "albedo", COLOURS[k % 4]);
+        if (p.hair) set_unit(p.hair->getSubEntity(0)->getMaterial(), "albedo", COLOURS[k % 4]);
         poser.pose(p, {{SHAPES[(k * 5) % 12], 1.0f}});
         for (int v = 0; v < 2; ++v) {
           look_from(r, v == 0 ? 35.0f : 160.0f, 0.75f, 1.76f, 1.72f, 28);
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
         look_from(r, yaw, 24.0f, 9.0f, 1.4f, 30);
         const meshgen::Image full = r.shot(w, h);
         // The head lies above the picture's centre.
-        const int cx = w / 2 - cut / 2, cy = h / 2 - cut + 10;
+        const int cx = w / 2 - cut / 2, cy = h / 2 - cut / 2 - 20;
         for (int y = 0; y < cut * zoom; ++y)
           for (int x = 0; x < cut * zoom; ++x)
             sheet.set(n * cut * zoom + x, y, full.get(cx + x / zoom, cy + y / zoom));
