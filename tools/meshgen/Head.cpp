@@ -2,6 +2,7 @@
 // shapes and expressions as poses of the shared vertices, the eyes and the
 // hair styles. Sizes in display metres; the head frame's origin is the
 // body's "Neck" bone.
+#include "Curves.h"
 #include "Generators.h"
 #include "MeshBuilder.h"
 #include "Surface.h"
@@ -25,15 +26,6 @@ struct tHeadShape {
   Vector3 centre;  // of the skull
   Vector3 radii;
 };
-
-float smooth(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
-float gauss(float v, float c, float w) {
-  return std::exp(-((v - c) * (v - c)) / w);
-}
 
 // The head's surface point for the unit direction d (before poses): skull,
 // jaw and chin, brow, eye sockets, nose, lips, cheekbones and ears.

@@ -1,5 +1,7 @@
 #include "Looks.h"
 
+#include "Curves.h"
+
 #include <OgreMath.h>
 #include <OgreVector.h>
 
@@ -10,15 +12,6 @@
 namespace meshgen {
 
 namespace {
-
-float gauss(float v, float c, float w) {
-  return std::exp(-((v - c) * (v - c)) / w);
-}
-
-float smooth(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
 
 // A tangent-space normal map of the height field h(u, v) (u, v in [0, 1]);
 // x follows u, y follows v.

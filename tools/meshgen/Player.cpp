@@ -1,6 +1,7 @@
 // Players: skinned bodies (field player and keeper), the head with its
 // poses and eye and hair bones, eyes, hair styles, and their textures; kits
 // and number atlases for every nation; the map files.
+#include "Curves.h"
 #include "Generators.h"
 #include "Looks.h"
 #include "MeshBuilder.h"
@@ -119,11 +120,6 @@ struct tRig {
   }
 };
 
-float smooth(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
 // Weights along a limb for a point at height y, blending parent and child
 // bones over `blend` metres around the joint at height joint_y (limbs hang
 // down: above the joint is the parent).
@@ -133,11 +129,6 @@ tWeights joint_weights(unsigned short upper, unsigned short lower, float joint_y
   tWeights w;
   w.add(upper, 1 - t).add(lower, t);
   return w;
-}
-
-float bell(float x, float centre, float width) {
-  const float d = (x - centre) / width;
-  return std::exp(-d * d);
 }
 
 // A radius factor around a limb or the torso with bumps (angle: 0 is +x,
