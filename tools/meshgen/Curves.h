@@ -13,7 +13,9 @@ inline float smooth(float a, float b, float x) {
 }
 
 // exp(-(v - c)^2 / w): 1 at c.
-inline float gauss(float v, float c, float w) { return std::exp(-((v - c) * (v - c)) / w); }
+inline float gauss(float v, float c, float w) {
+  return std::exp(-((v - c) * (v - c)) / w);
+}
 
 // A bell of half width `width` around centre.
 inline float bell(float x, float centre, float width) {

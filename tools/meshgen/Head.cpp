@@ -319,15 +319,7 @@ void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
         p.quad(q(k, a), q(k, a + 1), q(k + 1, a + 1), q(k + 1, a));
       }
   }
-  // Every triangle faces along its normals.
-  for (std::size_t t = 0; t < p.indices.size(); t += 3) {
-    const tVertex& a = p.vertices[p.indices[t]];
-    const tVertex& b = p.vertices[p.indices[t + 1]];
-    const tVertex& c = p.vertices[p.indices[t + 2]];
-    const Vector3 face = (b.position - a.position).crossProduct(c.position - a.position);
-    if (face.dotProduct(a.normal + b.normal + c.normal) < 0)
-      std::swap(p.indices[t + 1], p.indices[t + 2]);
-  }
+  orient(p);
   smooth_normals(p);
 }
 
@@ -387,7 +379,7 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
       const Vector3 d = v.position / (eye_r * to_rig);
       v.uv = {0.25f + 0.22f * d.x, 0.25f - 0.22f * d.y};
     }
-    add_lods(p, {0.5f, 0.15f});
+    add_lods(p, {0.5f, 0.2f}, 1.0f);
     eye.lod_distances = distances;
     report.triangles[eye.name] = write_mesh(eye, GROUP, stage.path(meshes + eye.name));
   }

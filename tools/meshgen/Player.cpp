@@ -93,18 +93,6 @@ void add_tube(tPart& part, const std::vector<tRing>& rings, float u0, float u1, 
   if (cap_last) cap(n - 1, false);
 }
 
-// Turns every triangle of the part so that it faces along its vertex normals.
-void orient(tPart& part, std::size_t from_index = 0) {
-  for (std::size_t t = from_index; t < part.indices.size(); t += 3) {
-    const tVertex& a = part.vertices[part.indices[t]];
-    const tVertex& b = part.vertices[part.indices[t + 1]];
-    const tVertex& c = part.vertices[part.indices[t + 2]];
-    const Vector3 face = (b.position - a.position).crossProduct(c.position - a.position);
-    if (face.dotProduct(a.normal + b.normal + c.normal) < 0)
-      std::swap(part.indices[t + 1], part.indices[t + 2]);
-  }
-}
-
 struct tRig {
   const Ogre::Skeleton& skeleton;
   float scale;  // display metres per rig unit
@@ -154,8 +142,13 @@ void add_hem(tPart& part, const tRing& last) {
   inner.rx -= 0.006f;
   inner.rz -= 0.006f;
   inner.shape = {};
+  // Its edge lies just inside the end ring (apart from it, so the turn
+  // keeps its own normals).
   tRing edge = last;
   edge.shape = {};
+  edge.centre.y += 0.002f;
+  edge.rx -= 0.0015f;
+  edge.rz -= 0.0015f;
   add_tube(part, {edge, inner}, 0, 1, false, false);
   // Seen from outside the turned-in band faces the limb.
   for (std::size_t i = part.vertices.size() - std::size_t(2 * (AROUND + 1));
@@ -337,7 +330,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float thigh_r = num("thigh_radius"), knee_r = num("knee_radius"),
                 calf_r = num("calf_radius"), ankle_r = num("ankle_radius");
     const auto leg_w = [&](float y) {
-      tWeights w = joint_weights(hu, hl, knee.y, 0.05f, y);
+      tWeights w = joint_weights(hu, hl, knee.y + 0.01f, 0.08f, y);
       if (y > up.y - 0.08f) {  // the hip joint
         const float t = smooth(up.y - 0.08f, up.y + 0.02f, y) * 0.5f;
         tWeights m;

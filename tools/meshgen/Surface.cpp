@@ -132,16 +132,19 @@ tPart subdivide(const tPart& cage, int levels) {
   refiner->RefineUniform(uniform);
 
   std::vector<tPoint> points(std::size_t(refiner->GetNumVerticesTotal()));
+  // A welded point takes the first of its cage vertices' weights (they are
+  // one place of one tube); padding repeats a bone with weight 0, so the
+  // weights add up.
+  std::vector<bool> done(std::size_t(welded_count), false);
   for (std::size_t i = 0; i < cage.vertices.size(); ++i) {
-    tPoint& p = points[std::size_t(welded[i])];
+    const auto at = std::size_t(welded[i]);
+    if (done[at]) continue;
+    done[at] = true;
+    tPoint& p = points[at];
     p.position = cage.vertices[i].position;
     p.weights.fill(0.0f);
-  }
-  for (std::size_t i = 0; i < cage.vertices.size(); ++i) {
-    tPoint& p = points[std::size_t(welded[i])];
-    for (int k = 0; k < 4; ++k)
-      p.weights[cage.vertices[i].bones[std::size_t(k)] % MAX_BONES] =
-          cage.vertices[i].weights[std::size_t(k)];
+    for (std::size_t k = 0; k < 4; ++k)
+      p.weights[cage.vertices[i].bones[k] % MAX_BONES] += cage.vertices[i].weights[k];
   }
   std::vector<tUv> uvs(std::size_t(refiner->GetNumFVarValuesTotal(0)));
   for (std::size_t i = 0; i < cage.vertices.size(); ++i) uvs[i].uv = cage.vertices[i].uv;
@@ -202,7 +205,21 @@ tPart subdivide(const tPart& cage, int levels) {
   }
   for (std::size_t i = 0; i < out.vertices.size(); ++i)
     out.vertices[i].normal = sum[place_of[i]].normalisedCopy();
+  // Where the surface folds over (a cap on a narrow ring), a few small
+  // triangles end up against their averaged normals: they turn to them.
+  orient(out);
   return out;
+}
+
+void orient(tPart& part, std::size_t from_index) {
+  for (std::size_t t = from_index; t < part.indices.size(); t += 3) {
+    const tVertex& a = part.vertices[part.indices[t]];
+    const tVertex& b = part.vertices[part.indices[t + 1]];
+    const tVertex& c = part.vertices[part.indices[t + 2]];
+    const Vector3 face = (b.position - a.position).crossProduct(c.position - a.position);
+    if (face.dotProduct(a.normal + b.normal + c.normal) < 0)
+      std::swap(part.indices[t + 1], part.indices[t + 2]);
+  }
 }
 
 void smooth_normals(tPart& part) {
@@ -221,24 +238,28 @@ void smooth_normals(tPart& part) {
   }
 }
 
-void add_lods(tPart& part, const std::vector<float>& shares) {
+void add_lods(tPart& part, const std::vector<float>& shares, float error) {
   const std::size_t stride = sizeof(tVertex);
   for (const float share : shares) {
     const std::vector<std::uint32_t>& from = part.indices;
-    const std::size_t target =
-        std::max<std::size_t>(3, std::size_t(float(from.size() / 3) * share) * 3);
+    // Small parts keep a few triangles, so that no level empties them.
+    const std::size_t floor = std::min<std::size_t>(from.size(), 3 * 12);
+    const std::size_t target = std::max(floor, std::size_t(float(from.size() / 3) * share) * 3);
     std::vector<std::uint32_t> lod(from.size());
     std::size_t n =
         meshopt_simplify(lod.data(), from.data(), from.size(), &part.vertices[0].position.x,
-                         part.vertices.size(), stride, target, 0.05f, 0, nullptr);
+                         part.vertices.size(), stride, target, error, 0, nullptr);
     // Open tubes keep their borders: where that leaves too many triangles,
     // the sloppy simplifier (which ignores the topology) goes further.
     if (n > target + target / 3) {
       std::vector<std::uint32_t> sloppy(from.size());
-      const std::size_t m = meshopt_simplifySloppy(
-          sloppy.data(), from.data(), from.size(), &part.vertices[0].position.x,
-          part.vertices.size(), stride, target, 0.05f, nullptr);
-      if (m >= 3) {
+      std::size_t m = 0;
+      // (It may take everything away below a size: then it aims higher.)
+      for (std::size_t aim = target; m < 3 && aim < n; aim *= 2)
+        m = meshopt_simplifySloppy(sloppy.data(), from.data(), from.size(),
+                                   &part.vertices[0].position.x, part.vertices.size(), stride, aim,
+                                   error, nullptr);
+      if (m >= 3 && m < n) {
         lod.swap(sloppy);
         n = m;
       }

@@ -23,13 +23,18 @@ struct tWeights {
 tPart subdivide(const tPart& cage, int levels);
 
 // Appends one coarser index list per share (of the part's triangles, each
-// smaller than the one before) to part.lods; a list keeps one triangle at
-// least.
-void add_lods(tPart& part, const std::vector<float>& shares);
+// smaller than the one before) to part.lods, within `error` of the surface
+// (a share of the part's size) where the simplifier can; a list keeps a
+// few triangles at least.
+void add_lods(tPart& part, const std::vector<float>& shares, float error = 0.05f);
 
 // Orders every index list for the vertex cache; with reorder_vertices also
 // the vertices for fetching (not for parts whose vertex numbers poses use).
 void optimise_order(tPart& part, bool reorder_vertices);
+
+// Turns every triangle (from the given index on) so that it faces along
+// its vertex normals.
+void orient(tPart& part, std::size_t from_index = 0);
 
 // Smooth normals over the part's faces, shared by vertices at one place.
 void smooth_normals(tPart& part);

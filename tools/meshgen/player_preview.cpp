@@ -16,6 +16,7 @@
 
 #include <OgreDefaultHardwareBufferManager.h>
 
+#include <functional>
 #include <iostream>
 
 using namespace Ogre;
@@ -98,6 +99,22 @@ struct tPoser {
   }
 };
 
+// A sheet of heads, two views of each (yaw0 and yaw1, degrees): `dress`
+// makes the k-th player.
+meshgen::Image head_sheet(tRenderer& r, int count, int w, int h, float yaw0, float yaw1,
+                          float distance, const std::function<tPlayer(int)>& dress) {
+  meshgen::Image sheet(w * count, h * 2, {1, 1, 1, 1});
+  for (int k = 0; k < count; ++k) {
+    tPlayer p = dress(k);
+    for (int v = 0; v < 2; ++v) {
+      look_from(r, v == 0 ? yaw0 : yaw1, distance, 1.75f, 1.71f, 27);
+      paste(sheet, r.shot(w, h), k * w, v * h);
+    }
+    clear(r, p);
+  }
+  return sheet;
+}
+
 void label(meshgen::Image& sheet, const std::string& text, int x, int y) {
   sheet.draw_text(text, float(x), float(y), 14, {0.1f, 0.1f, 0.1f, 1});
 }
@@ -140,52 +157,33 @@ int main(int argc, char** argv) {
       }
       meshgen::write_png(sheet, out + "/player_lods.png");
     }
-    // Head shapes, bare, front and three-quarter.
-    {
-      const int w = 150, h = 170;
-      meshgen::Image sheet(w * 12, h * 2, {1, 1, 1, 1});
-      for (int k = 0; k < 12; ++k) {
-        tPlayer p = make_player(r, "GER", 'H', false, 9, k % 6, "", -1);
-        poser.pose(p, {{SHAPES[k], 1.0f}});
-        for (int v = 0; v < 2; ++v) {
-          look_from(r, v == 0 ? 0.0f : 50.0f, 0.62f, 1.73f, 1.7f, 26);
-          paste(sheet, r.shot(w, h), k * w, v * h);
-        }
-        clear(r, p);
-      }
-      meshgen::write_png(sheet, out + "/head_shapes.png");
-    }
-    // Hair styles, three-quarter front and back.
-    {
-      const int w = 170, h = 180;
-      meshgen::Image sheet(w * 8, h * 2, {1, 1, 1, 1});
-      for (int k = 0; k < 8; ++k) {
-        tPlayer p = make_player(r, "SWE", 'H', false, 9, k % 6, STYLES[k], -1);
-        if (p.hair) set_unit(p.hair->getSubEntity(0)->getMaterial(), "albedo", COLOURS[k % 4]);
-        poser.pose(p, {{SHAPES[(k * 5) % 12], 1.0f}});
-        for (int v = 0; v < 2; ++v) {
-          look_from(r, v == 0 ? 35.0f : 160.0f, 0.75f, 1.76f, 1.72f, 28);
-          paste(sheet, r.shot(w, h), k * w, v * h);
-        }
-        clear(r, p);
-      }
-      meshgen::write_png(sheet, out + "/hair_styles.png");
-    }
-    // Skin tones with beards and expressions, front and three-quarter.
-    {
-      const int w = 200, h = 220;
-      meshgen::Image sheet(w * 6, h * 2, {1, 1, 1, 1});
-      for (int k = 0; k < 6; ++k) {
-        tPlayer p = make_player(r, "FRA", 'H', false, 9, k, STYLES[(k * 3) % 8], k % 5 - 1);
-        poser.pose(p, {{SHAPES[(k * 7) % 12], 1.0f}, {"smile", 0.4f}});
-        for (int v = 0; v < 2; ++v) {
-          look_from(r, v == 0 ? 0.0f : -40.0f, 0.7f, 1.74f, 1.72f, 28);
-          paste(sheet, r.shot(w, h), k * w, v * h);
-        }
-        clear(r, p);
-      }
-      meshgen::write_png(sheet, out + "/skin_tones.png");
-    }
+    // Head shapes, bare, front and three-quarter; hair styles, three-quarter
+    // front and back; skin tones with beards, front and three-quarter.
+    meshgen::write_png(head_sheet(r, 12, 150, 170, 0, 50, 0.62f,
+                                  [&](int k) {
+                                    tPlayer p = make_player(r, "GER", 'H', false, 9, k % 6, "", -1);
+                                    poser.pose(p, {{SHAPES[k], 1.0f}});
+                                    return p;
+                                  }),
+                       out + "/head_shapes.png");
+    meshgen::write_png(
+        head_sheet(r, 8, 170, 180, 35, 160, 0.75f,
+                   [&](int k) {
+                     tPlayer p = make_player(r, "SWE", 'H', false, 9, k % 6, STYLES[k], -1);
+                     if (p.hair)
+                       set_unit(p.hair->getSubEntity(0)->getMaterial(), "albedo", COLOURS[k % 4]);
+                     poser.pose(p, {{SHAPES[(k * 5) % 12], 1.0f}});
+                     return p;
+                   }),
+        out + "/hair_styles.png");
+    meshgen::write_png(head_sheet(r, 6, 200, 220, 0, -40, 0.7f,
+                                  [&](int k) {
+                                    tPlayer p = make_player(r, "FRA", 'H', false, 9, k,
+                                                            STYLES[(k * 3) % 8], k % 5 - 1);
+                                    poser.pose(p, {{SHAPES[(k * 7) % 12], 1.0f}, {"smile", 0.4f}});
+                                    return p;
+                                  }),
+                       out + "/skin_tones.png");
     // The throwing hand with the ball at its bone, and the other hand.
     {
       const int w = 360, h = 360;
