@@ -7,6 +7,7 @@
 #include <Ogre.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -195,6 +196,23 @@ inline void strike_pose(Entity* body) {
   sk->getBone("LeftLeg")->pitch(Degree(100));
   sk->getBone("RightLeg")->pitch(Degree(30));
   sk->getBone("Spine1")->yaw(Degree(25));
+}
+
+// A preview tool's start: "<tool> <stage> <out folder>" read into stage and
+// out, the out folder made, OGRE's log written to the temporary folder.
+// False (after the usage line) on other arguments.
+inline bool start(int argc, char** argv, const std::string& tool, std::string& stage,
+                  std::string& out, LogManager& log) {
+  if (argc != 3) {
+    std::cerr << "usage: " << tool << " <stage> <out folder>\n";
+    return false;
+  }
+  stage = argv[1];
+  out = argv[2];
+  std::filesystem::create_directories(out);
+  log.createLog((std::filesystem::temp_directory_path() / (tool + ".log")).string(), true, false,
+                false);
+  return true;
 }
 
 }  // namespace preview

@@ -122,15 +122,9 @@ void label(meshgen::Image& sheet, const std::string& text, int x, int y) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: player-preview <stage> <out folder>\n";
-    return 2;
-  }
-  const std::string stage = argv[1], out = argv[2];
-  std::filesystem::create_directories(out);
+  std::string stage, out;
   LogManager log;
-  log.createLog((std::filesystem::temp_directory_path() / "player-preview.log").string(), true,
-                false, false);
+  if (!start(argc, argv, "player-preview", stage, out, log)) return 2;
   try {
     tRenderer r(stage, 64, 64);
     tPoser poser(stage);

@@ -22,15 +22,9 @@ using namespace Ogre;
 using namespace preview;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: content-preview <stage> <out folder>\n";
-    return 2;
-  }
-  const std::string stage = argv[1], out = argv[2];
-  std::filesystem::create_directories(out);
+  std::string stage, out;
   LogManager log;
-  log.createLog((std::filesystem::temp_directory_path() / "content-preview.log").string(), true,
-                false, false);
+  if (!start(argc, argv, "content-preview", stage, out, log)) return 2;
   std::vector<std::string> codes;
   {
     // The kits' team codes, from the staged trikot textures.
