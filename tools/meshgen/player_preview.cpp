@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
       Entity* ball = r.scene->createEntity("ball.mesh");
       p.body->attachObjectToBone("ball", ball);
       p.body->getParentSceneNode()->_update(true, true);
+      sk->_updateTransforms();
       const Vector3 hand = p.body->getParentSceneNode()->convertLocalToWorldPosition(
           sk->getBone("RightHand")->_getDerivedPosition());
       const Vector3 left = p.body->getParentSceneNode()->convertLocalToWorldPosition(
