@@ -447,27 +447,18 @@ void AppMatchState::on_resume() {
 
 void AppMatchState::start_cameras() {
   stop_cameras();
-  CameraManager& cameras = get_camera_manager();
+  get_camera_manager();  // the manager before its cameras
   BallModel* ball = game_->get_ball();
   if (!ball) return;  // a match without a ball is not supported
   ScriptHost* host = game_->get_script_host();
   MatchCameras& match_cameras = screen_->start_cameras(
       *ball, host ? host->get_script_methods() : nullptr, window_aspect(get_match_views()));
-  TrackingSphericalCameraController::Targets targets;
-  targets.emplace_back(static_cast<PhysicalModel*>(ball));
-  MatchModel& match = *get_match_model();
-  for (TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
-    if (team)
-      for (PlayerModel* player : team->get_players())
-        targets.emplace_back(static_cast<PhysicalModel*>(player));
-  cameras.get_tracking_camera().set_targets(targets);
+  screen_->track_match(*get_match_model());
   match_cameras.start_match_camera();
   screen_->feed_steering();
 }
 
 void AppMatchState::stop_cameras() {
-  if (CameraManager* cameras = screen_->find_camera_manager())
-    cameras->get_tracking_camera().set_targets({});
   screen_->stop_cameras();
 }
 

@@ -7,6 +7,7 @@
 // keys, the ball view the camera scripts read, framed for the screen's
 // shape, the match cameras, and a shoot-out's board and screen fade.
 
+#include "camera/MatchCameraRig.h"
 #include "control/HumanControlServices.h"
 
 #include <functional>
@@ -32,6 +33,7 @@ class SevenMeterGame;
 class IMatchControllerFactory;
 class ISceneCamera;
 class MatchCameras;
+class MatchModel;
 class MVCRendererOgre3D;
 class SteeringView;
 
@@ -81,19 +83,21 @@ class MatchOnScreen {
   // The manager over the scene camera, made at the first call (a headless
   // camera when `camera` is null); later calls return it as it is.
   CameraManager& get_camera_manager(ISceneCamera* camera, const tMatchScreenDevices& devices);
-  CameraManager* find_camera_manager() const { return camera_manager_.get(); }
+  CameraManager* find_camera_manager() const { return cameras_.find_camera_manager(); }
   // The ball view over the ball, framed for a screen of `aspect` (width /
   // height; 0 when unknown: wide), and the match cameras over it. Needs the
   // manager; replaces cameras started before.
   MatchCameras& start_cameras(const BallModel& ball, const bind::tScriptMethods* methods,
                               float aspect);
-  // The match cameras and the ball view go; the manager stays.
+  // The tracking camera follows the ball and both teams' players.
+  void track_match(MatchModel& match) { cameras_.track_match(match); }
+  // The match cameras, the ball view and the tracking go; the manager stays.
   void stop_cameras();
   // The manager and its keys go too (the free camera listens to the input
   // manager: before that goes).
   void release_cameras();
-  MatchCameras* get_match_cameras() const { return cameras_.get(); }
-  const HeadlessBallView* get_ball_view() const { return ball_view_.get(); }
+  MatchCameras* get_match_cameras() const { return cameras_.get_match_cameras(); }
+  const HeadlessBallView* get_ball_view() const { return cameras_.get_ball_view(); }
 
   // A tick: the ball view takes the ball, the manager steps its camera and
   // the steering turns with the picture.
@@ -107,12 +111,7 @@ class MatchOnScreen {
   std::unique_ptr<IMatchControllerFactory> controllers_;
   std::unique_ptr<SteeringView> steering_;
   tHumanControlServices human_services_;
-  std::unique_ptr<ISceneCamera> headless_camera_;
-  // Outlives the manager.
-  std::unique_ptr<ICameraKeyMap> camera_keys_;
-  std::unique_ptr<CameraManager> camera_manager_;
-  std::unique_ptr<HeadlessBallView> ball_view_;
-  std::unique_ptr<MatchCameras> cameras_;
+  MatchCameraRig cameras_;
 };
 
 }  // namespace ov
