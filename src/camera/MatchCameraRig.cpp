@@ -9,8 +9,8 @@
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "scripting/HeadlessBallView.h"
 #include "scripting/BallView.h"
+#include "scripting/HeadlessBallView.h"
 
 namespace ov {
 
@@ -20,8 +20,7 @@ MatchCameraRig::~MatchCameraRig() {
   release();
 }
 
-CameraManager& MatchCameraRig::get_camera_manager(ISceneCamera* camera,
-                                                  qInput::InputManager* input,
+CameraManager& MatchCameraRig::get_camera_manager(ISceneCamera* camera, qInput::InputManager* input,
                                                   const DeviceMaps* keys) {
   if (manager_) return *manager_;
   if (!camera) {

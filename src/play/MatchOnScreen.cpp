@@ -38,7 +38,7 @@ MatchOnScreen::MatchOnScreen()
       steering_(std::make_unique<SteeringView>()) {}
 
 MatchOnScreen::~MatchOnScreen() {
-  release_cameras();
+  cameras_.release();
 }
 
 IMatchControllerFactory& MatchOnScreen::get_controller_factory() {
@@ -56,19 +56,6 @@ const tHumanControlServices& MatchOnScreen::get_human_control_services(
 CameraManager& MatchOnScreen::get_camera_manager(ISceneCamera* camera,
                                                  const tMatchScreenDevices& devices) {
   return cameras_.get_camera_manager(camera, devices.input, devices.camera_keys);
-}
-
-MatchCameras& MatchOnScreen::start_cameras(const BallModel& ball,
-                                           const bind::tScriptMethods* methods, float aspect) {
-  return cameras_.start_cameras(ball, methods, aspect);
-}
-
-void MatchOnScreen::stop_cameras() {
-  cameras_.stop_cameras();
-}
-
-void MatchOnScreen::release_cameras() {
-  cameras_.release();
 }
 
 void MatchOnScreen::update(float dt) {
