@@ -452,6 +452,20 @@ Image lamp_texture() {
   return image;
 }
 
+// A lamp's glare: white, falling off from the middle.
+Image glare_texture() {
+  const int n = 64;
+  Image image(n, n, {0, 0, 0, 1});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float r = std::hypot(float(x) + 0.5f - float(n) / 2, float(y) + 0.5f - float(n) / 2) /
+                      (float(n) / 2);
+      const float g = std::max(0.0f, std::exp(-r * r * 4.0f) - std::exp(-4.0f));
+      image.set(x, y, {g, g, g * 0.95f, 1});
+    }
+  return image;
+}
+
 // A soft glow: white, falling off across u and towards both ends of v;
 // the additive glow materials scale it down.
 Image glow_texture() {
@@ -606,7 +620,8 @@ void add_hall(tMesh& mesh, const Config& arena, float top, float rx, float rz) {
   const int per_side = static_cast<int>(arena.number("banners", "per_side"));
   int banner = 0;
   const auto hang = [&](int k, float along, float ext) {
-    const float u0 = float(banner % 4) / 4, u1 = u0 + 0.25f;
+    // Seen from the court the quad's u runs right to left.
+    const float u1 = float(banner % 4) / 4, u0 = u1 + 0.25f;
     ++banner;
     add_quad_facing(
         banners, turn({along - bw / 2, by, ext - 0.05f}, k),
@@ -851,6 +866,7 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
     stage.texture(tex, "trusses.png", steel_texture());
     stage.texture(tex, "lamp.png", lamp_texture());
     stage.texture(tex, "glow.png", glow_texture());
+    stage.texture(tex, "glare.png", glare_texture());
     stage.texture(tex, "banners.png", banner_texture(arena));
   }
   std::vector<tBrand> brands;

@@ -258,8 +258,9 @@ Image fan_texture(const Config& c, const std::string& look) {
     image.fill_rect(0, px(0.38f), px(0.5f), px(0.47f), trim);
   else if (pattern == "jacket")
     image.fill_rect(px(0.245f), 0, px(0.255f), px(0.5f), trim);
-  else if (pattern == "number")
-    image.draw_text("7", px(0.25f), px(0.25f), px(0.16f), trim);
+  else if (pattern == "stripes")
+    for (int k = 0; k < 8; ++k)
+      image.fill_rect(px(0.0625f * float(k)), 0, px(0.0625f * float(k) + 0.025f), px(0.5f), trim);
   region(FAN_SLEEVE, pattern == "tee" ? skin : shirt);
   image.fill_rect(0, px(0.5f), px(0.25f), px(0.53f), shade(shirt, 0.8f));
   region(FAN_LEGS, trousers);
@@ -274,25 +275,25 @@ Image fan_texture(const Config& c, const std::string& look) {
     const float u = x / float(size), v = y / float(size);
     if (u < 0.5f || v < 0.5f) return false;
     const float around = std::fabs(u - 0.75f) / 0.25f;  // 0 front, 1 back
-    const float line = 0.64f + 0.12f * std::max(0.0f, around - 0.45f) / 0.55f;
+    const float line = 0.68f + 0.14f * std::max(0.0f, around - 0.4f) / 0.6f;
     return v < line;
   });
   const tColour dark{0.08f, 0.06f, 0.05f, 1};
   for (float side : {-1.0f, 1.0f}) {
-    const float ex = px(0.75f + side * 0.028f);
-    image.fill_rect(ex - px(0.016f), px(0.665f), ex + px(0.016f), px(0.672f), shade(hair, 0.8f));
-    image.fill_disc(ex, px(0.69f), px(0.009f), {0.95f, 0.95f, 0.95f, 1});
-    image.fill_disc(ex, px(0.69f), px(0.0055f), dark);
-    image.fill_disc(px(0.75f + side * 0.07f), px(0.71f), px(0.014f), shade(skin, 0.85f));  // ears
+    const float ex = px(0.75f + side * 0.03f);
+    image.fill_rect(ex - px(0.017f), px(0.726f), ex + px(0.017f), px(0.734f), shade(hair, 0.8f));
+    image.fill_disc(ex, px(0.752f), px(0.01f), {0.95f, 0.95f, 0.95f, 1});
+    image.fill_disc(ex, px(0.752f), px(0.006f), dark);
+    image.fill_disc(px(0.75f + side * 0.085f), px(0.77f), px(0.015f), shade(skin, 0.85f));  // ears
   }
-  image.fill_rect(px(0.745f), px(0.7f), px(0.755f), px(0.735f), shade(skin, 0.82f));
-  image.fill_rect(px(0.735f), px(0.755f), px(0.765f), px(0.762f),
+  image.fill_rect(px(0.745f), px(0.765f), px(0.755f), px(0.81f), shade(skin, 0.85f));
+  image.fill_rect(px(0.733f), px(0.845f), px(0.767f), px(0.853f),
                   mix(skin, {0.55f, 0.2f, 0.2f, 1}, 0.6f));
   if (c.section(look).count("beard"))
     image.paint(parse_colour(c.text(look, "beard")), [&](float x, float y) {
       const float u = x / float(size), v = y / float(size);
-      return u > 0.69f && u < 0.81f && v > 0.74f && v < 0.82f &&
-             !(v > 0.748f && v < 0.768f && std::fabs(u - 0.75f) < 0.02f);
+      return std::fabs(u - 0.75f) < 0.055f && v > 0.835f && v < 0.9f &&
+             !(v < 0.862f && std::fabs(u - 0.75f) < 0.022f);
     });
   image.grain(0.025f, 19);
   return image;
@@ -450,8 +451,8 @@ void make_podium(const Config& c, Stage& stage, tReport& report) {
   const tColour mark = parse_colour(c.text("podium", "numbers"));
   for (int n = 0; n < 3; ++n) {
     const float x0 = float(n) * 256;
-    image.fill_rect(x0, 0, x0 + 256, 10, mark);
-    image.fill_rect(x0 + 8, 24, x0 + 248, 30, shade(mark, 1.6f));
+    image.fill_rect(x0, 0, x0 + 256, 10, shade(parse_colour(c.text("podium", "colour")), 1.05f));
+    image.fill_rect(x0 + 8, 24, x0 + 248, 30, mark);
     image.draw_text(std::to_string(n + 1), x0 + 128, 130, 110, mark);
     image.fill_rect(x0, 226, x0 + 256, 256, shade(parse_colour(c.text("podium", "colour")), 0.8f));
   }
