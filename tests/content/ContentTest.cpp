@@ -1073,9 +1073,21 @@ TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
     }
     offset += static_cast<std::uint32_t>(n);
   }
-  EXPECT_GE(step_heights.size(), 4u) << "blocks of three heights and steps up to them";
+  EXPECT_GE(step_heights.size(), 7u) << "blocks of three heights and steps up to them";
   EXPECT_GE(cup_low, steps_top - 1e-3f);
   EXPECT_GT(cup_high - cup_low, 0.4f);
+  // The award scene's path camera at its start, (5, 1.75, 2) looking at
+  // (0, 1.5, 0) with a 20-degree view, sees the whole cup, a good part of
+  // the picture high.
+  const Vector3 eye(5, 1.75f, 2), ahead = (Vector3(0, 1.5f, 0) - eye).normalisedCopy();
+  const float half_fov = Ogre::Degree(10).valueRadians();
+  for (const float y : {cup_low, cup_high}) {
+    const Vector3 to = Vector3(0, y, 0) - eye;
+    const float angle = std::acos(to.normalisedCopy().dotProduct(ahead));
+    EXPECT_LT(angle, half_fov) << "cup point at height " << y;
+  }
+  const float distance = (Vector3(0, (cup_low + cup_high) / 2, 0) - eye).length();
+  EXPECT_GT((cup_high - cup_low) / (2 * distance * std::tan(half_fov)), 0.25f);
   Ogre::MeshManager::getSingleton().remove(podium);
 }
 

@@ -3,7 +3,8 @@
 // ambient, with the material's colours: diffuse, a soft specular sheen
 // (strongest on metal such as the cup) and emission. MIRROR: the floor's
 // reflection (the mirror camera's picture, which lines up with the screen)
-// blurred and laid faintly over it, as on a sealed sports floor.
+// blurred and laid faintly over it, more at grazing views, as on a sealed
+// sports floor.
 uniform sampler2D albedo;
 #ifdef MIRROR
 uniform sampler2D mirrormap;
@@ -44,13 +45,12 @@ void main() {
   lit += light(n, v, lightPosition1, lightDiffuse1);
 #ifdef MIRROR
   vec2 at = gl_FragCoord.xy * viewportSize.zw;
-  vec3 seen = vec3(0.0);
-  for (int k = 0; k < 8; ++k) {
-    float a = float(k) * 0.785398;
-    seen += texture2D(mirrormap, at + vec2(cos(a), sin(a)) * 0.006).rgb;
-    seen += texture2D(mirrormap, at + vec2(cos(a + 0.39), sin(a + 0.39)) * 0.013).rgb;
-  }
-  lit = mix(lit, seen / 16.0, mirrorShare);
+  at.y = 1.0 - at.y;  // render textures run top down
+  // A coarse mipmap level: the reflection soft, as the floor's finish blurs it.
+  vec3 seen = texture2D(mirrormap, at, 2.5).rgb;
+  // Stronger towards grazing views, as a sealed floor reflects.
+  float grazing = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit = mix(lit, seen, mirrorShare * grazing);
 #endif
   gl_FragColor = vec4(lit + surfaceEmissive.rgb, colour.a);
 }
