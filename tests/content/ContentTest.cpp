@@ -11,6 +11,7 @@
 
 #include <OgreBone.h>
 #include <OgreConfigFile.h>
+#include <OgreDataStream.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreImage.h>
@@ -1029,6 +1030,126 @@ TEST(ContentArena, FloorBoardsAndBlocksByName) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// The hall reads as a sports hall: an arched roof on trusses, lamps that
+// glow (unlit, bright) with their glare and their glow on the floor (added
+// over what is behind), banners; the podium's cup stands on its top.
+TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
+  Ogre::MeshPtr mesh = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = mesh->getSubMeshNameMap();
+  for (const char* part :
+       {"hall_roof", "hall_trusses", "lamps", "lamp_glare", "floor_glow", "banners", "hall_shell"})
+    EXPECT_TRUE(names.count(part)) << part;
+  const auto pass_of = [&](const char* part) -> Ogre::Pass* {
+    if (!names.count(part)) return nullptr;
+    Ogre::MaterialPtr m =
+        material(mesh->getSubMesh(names.at(part))->getMaterialName(), "stadium_big");
+    return m ? m->getTechnique(0)->getPass(0) : nullptr;
+  };
+  if (Ogre::Pass* lamps = pass_of("lamps")) {
+    EXPECT_FALSE(lamps->getLightingEnabled());
+  }
+  for (const char* glow : {"lamp_glare", "floor_glow"})
+    if (Ogre::Pass* p = pass_of(glow); p != nullptr) {
+      EXPECT_EQ(p->getDestBlendFactor(), Ogre::SBF_ONE) << glow;
+      EXPECT_FALSE(p->getDepthWriteEnabled()) << glow;
+    }
+  // The solid surfaces shade per pixel.
+  for (const char* solid :
+       {"stands", "seats", "hall_shell", "hall_roof", "hall_trusses", "banners"})
+    if (Ogre::Pass* p = pass_of(solid); p != nullptr) {
+      EXPECT_TRUE(p->hasVertexProgram()) << solid;
+      EXPECT_TRUE(p->hasFragmentProgram()) << solid;
+    }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+
+  Ogre::MeshPtr podium = load_mesh("podest.mesh", "stadiums");
+  const auto& parts = podium->getSubMeshNameMap();
+  ASSERT_TRUE(parts.count("steps") && parts.count("cup"));
+  const tGeometry g = geometry(podium);
+  float steps_top = 0, cup_low = 1e9f, cup_high = 0;
+  std::set<int> step_heights;
+  const Ogre::SubMesh* cup = podium->getSubMesh(parts.at("cup"));
+  std::uint32_t offset = 0;
+  for (Ogre::SubMesh* sub : podium->getSubMeshes()) {
+    const std::size_t n = sub->vertexData->vertexCount;
+    for (std::size_t v = offset; v < offset + n; ++v) {
+      const float y = g.positions[v].y;
+      if (sub == cup) {
+        cup_low = std::min(cup_low, y);
+        cup_high = std::max(cup_high, y);
+      } else {
+        steps_top = std::max(steps_top, y);
+        step_heights.insert(int(std::lround(y * 100)));
+      }
+    }
+    offset += static_cast<std::uint32_t>(n);
+  }
+  EXPECT_GE(step_heights.size(), 7u) << "blocks of three heights and steps up to them";
+  EXPECT_GE(cup_low, steps_top - 1e-3f);
+  EXPECT_GT(cup_high - cup_low, 0.4f);
+  // The award scene's path camera at its start, (5, 1.75, 2) looking at
+  // (0, 1.5, 0) with a 20-degree view, sees the whole cup, a good part of
+  // the picture high.
+  const Vector3 eye(5, 1.75f, 2), ahead = (Vector3(0, 1.5f, 0) - eye).normalisedCopy();
+  const float half_fov = Ogre::Degree(10).valueRadians();
+  for (const float y : {cup_low, cup_high}) {
+    const Vector3 to = Vector3(0, y, 0) - eye;
+    const float angle = std::acos(to.normalisedCopy().dotProduct(ahead));
+    EXPECT_LT(angle, half_fov) << "cup point at height " << y;
+  }
+  const float distance = (Vector3(0, (cup_low + cup_high) / 2, 0) - eye).length();
+  EXPECT_GT((cup_high - cup_low) / (2 * distance * std::tan(half_fov)), 0.25f);
+  Ogre::MeshManager::getSingleton().remove(podium);
+}
+
+// The crowd's one figure reads as a person (head, shoulders, arms, clothes:
+// enough triangles, a seated person's height at the crowd's scale), and its
+// five looks differ from each other, so that neighbours differ.
+TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
+  const fs::path mesh_file = stage_media() + "meshes/fan/fan_male.mesh";
+  ASSERT_TRUE(fs::exists(mesh_file)) << mesh_file;
+  Ogre::MeshPtr fan = load_mesh("fan_male.mesh", "fan");
+  std::size_t triangles = 0;
+  for (Ogre::SubMesh* sub : fan->getSubMeshes()) triangles += sub->indexData->indexCount / 3;
+  EXPECT_GE(triangles, 800u);
+  const float crowd_scale = 0.096f;  // what the stadium view scales every fan by
+  const float height = fan->getBounds().getSize().y * crowd_scale;
+  EXPECT_GT(height, 1.1f);
+  EXPECT_LT(height, 1.5f);
+  Ogre::MeshManager::getSingleton().remove(fan);
+
+  std::vector<std::array<double, 3>> means;
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "fans/male0/" + std::to_string(n);
+    Ogre::MaterialPtr m = material(name, "fan");
+    ASSERT_TRUE(m) << name;
+    Ogre::Pass* pass = m->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(pass->getLightingEnabled() || pass->hasFragmentProgram()) << name << " shades";
+    ASSERT_GT(pass->getNumTextureUnitStates(), 0u) << name;
+    const std::string texture = pass->getTextureUnitState(0)->getTextureName();
+    const fs::path file = stage_media() + "textures/high/fan/" + texture;
+    ASSERT_TRUE(fs::exists(file)) << name << ": " << file;
+    Ogre::Image image;
+    std::ifstream in(file, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&in, false));
+    image.load(stream, "png");
+    std::array<double, 3> mean{};
+    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
+      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        mean[0] += c.r, mean[1] += c.g, mean[2] += c.b;
+      }
+    for (double& c : mean) c /= double(image.getWidth() * image.getHeight());
+    means.push_back(mean);
+  }
+  for (std::size_t a = 0; a < means.size(); ++a)
+    for (std::size_t b = a + 1; b < means.size(); ++b) {
+      const double d = std::fabs(means[a][0] - means[b][0]) + std::fabs(means[a][1] - means[b][1]) +
+                       std::fabs(means[a][2] - means[b][2]);
+      EXPECT_GT(d, 0.08) << "looks " << a << " and " << b << " are too alike";
+    }
+}
+
 // Goals and ball at handball size: the goal 3 x 2 m inside between posts
 // and bar 8 cm square standing on the goal lines; the ball 58-60 cm round.
 TEST(ContentArena, GoalsAndBallAtHandballSize) {
@@ -1085,7 +1206,7 @@ std::size_t triangles(const char* name, const char* group) {
 }
 
 TEST(ContentBudgets, TriangleCounts) {
-  EXPECT_LE(triangles("fan_male.mesh", "fan"), 300u);
+  EXPECT_LE(triangles("fan_male.mesh", "fan"), 1500u);
   EXPECT_LE(triangles("stadium_big.mesh", "stadium_big"), 60000u);
 }
 
