@@ -160,6 +160,38 @@ int DeviceMap::get_action_group(int action) {
   return ov::get_action_group(action);
 }
 
+tActionEvent DeviceMap::actions_of(const tDeviceEvent& event) const {
+  return translate(event, [this](int action) { return get_code(action); });
+}
+
+bool DeviceMap::is_action_held(int action) const {
+  const int code = get_code(action);
+  if (code < 0 || !device_) return false;
+  if (keyboard_) return static_cast<const qInput::Keyboard*>(device_)->is_key_held(code);
+  const qInput::Gamepad* pad = get_gamepad();
+  return pad && pad->is_button_held(code);
+}
+
+bool DeviceMap::read_axis(int action, float& value) const {
+  const int axis = get_code(action);
+  const qInput::Gamepad* pad = keyboard_ || !device_ ? nullptr : get_gamepad();
+  if (!pad || axis < 0) return false;
+  value = pad->get_axis_value_with_dead_zone(axis);
+  return true;
+}
+
+bool DeviceMap::read_hat(tActionSet& directions) const {
+  const qInput::Gamepad* pad = keyboard_ || !device_ ? nullptr : get_gamepad();
+  const qInput::tPovState* hat = pad && pad->get_pov_count() > 0 ? pad->get_pov(0) : nullptr;
+  if (!hat) return false;
+  tDeviceEvent event;
+  event.kind = DE_HAT;
+  event.code = 0;
+  event.hat = hat->directions;
+  directions = translate(event, [](int) { return -1; }).actions;
+  return true;
+}
+
 bool DeviceMap::load_from_file(const std::string& path) {
   std::string text;
   if (!read_text_file(path, text)) {

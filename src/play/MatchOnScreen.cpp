@@ -1,11 +1,11 @@
 #include "play/MatchOnScreen.h"
 
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/MatchCameras.h"
 #include "control/HumanControllerFactory.h"
 #include "control/SteeringView.h"
+#include "devices/DeviceMaps.h"
 #include "play/SevenMeterHud.h"
 #include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
@@ -64,10 +64,7 @@ CameraManager& MatchOnScreen::get_camera_manager(ISceneCamera* camera,
     camera = headless_camera_.get();
   }
   camera_manager_ = std::make_unique<CameraManager>(nullptr, camera, devices.input);
-  if (devices.camera_keys) {
-    camera_keys_ = std::make_unique<DeviceCameraKeyMap>(*devices.camera_keys);
-    camera_manager_->set_key_map(camera_keys_.get());
-  }
+  camera_manager_->set_key_map(devices.camera_keys);
   return *camera_manager_;
 }
 
@@ -90,7 +87,6 @@ void MatchOnScreen::stop_cameras() {
 void MatchOnScreen::release_cameras() {
   stop_cameras();
   camera_manager_.reset();
-  camera_keys_.reset();
   headless_camera_.reset();
 }
 

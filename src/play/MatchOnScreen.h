@@ -24,7 +24,6 @@ class CameraManager;
 class DeviceMap;
 class DeviceMaps;
 class HeadlessBallView;
-class ICameraKeyMap;
 class IFadeMaterial;
 class ISevenMeterHud;
 class LocalisationManager;
@@ -109,7 +108,6 @@ class MatchOnScreen {
   tHumanControlServices human_services_;
   std::unique_ptr<ISceneCamera> headless_camera_;
   // Outlives the manager.
-  std::unique_ptr<ICameraKeyMap> camera_keys_;
   std::unique_ptr<CameraManager> camera_manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;
   std::unique_ptr<MatchCameras> cameras_;

@@ -17,7 +17,6 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
 #include "devices/DeviceMaps.h"
@@ -221,9 +220,8 @@ int run(const tOptions& o) {
   ov::DeviceMaps device_maps;
   device_maps.set_folders("input/", "input/");
   device_maps.start(input);
-  ov::DeviceCameraKeyMap pad_keys(device_maps);
   ov::CameraManager cameras(nullptr, &camera, &input);
-  cameras.set_key_map(&pad_keys);
+  cameras.set_key_map(&device_maps);
   CameraKeys keys(cameras);
   input.add_input_listener(&keys);
   ov::BallModel& ball = *game->get_ball();
