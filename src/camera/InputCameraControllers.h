@@ -135,7 +135,6 @@ class SphericalCameraController : public InputCameraController {
   // Radians per second of a held yaw or pitch key.
   static constexpr float KEY_TURN_RATE = 1.5f;
 
-  void set_target_point(const Ogre::Vector3& point);
   float get_distance() const { return distance_; }
   void set_distance(float d) { distance_ = d; }
   float get_theta() const { return theta_; }
