@@ -10,8 +10,7 @@ constexpr int FIXED_CODES[FK_COUNT] = {28, 1, 29, 42, 203, 205, 2, 3, 17, 30, 31
 
 // The axis actions read below an axis' rest; their partners above it.
 bool negative_side(int action) {
-  return action == IA_UP || action == IA_LEFT || action == IA_R_YAW_NEG ||
-         action == IA_R_PITCH_NEG;
+  return action == IA_UP || action == IA_LEFT || action == IA_R_YAW_NEG || action == IA_R_PITCH_NEG;
 }
 
 tFixedKeys fixed_keys_of(int key) {
@@ -39,6 +38,15 @@ tActionEvent start_of(const tDeviceEvent& event) {
   return out;
 }
 
+tDeviceEvent pad_event(eDeviceEventKind kind, const qInput::Gamepad* pad, int code) {
+  tDeviceEvent out;
+  out.kind = kind;
+  out.device = pad;
+  out.pad = pad;
+  out.code = code;
+  return out;
+}
+
 void set(tActionSet& actions, int action) {
   actions.set(static_cast<std::size_t>(action));
 }
@@ -58,32 +66,20 @@ tDeviceEvent device_event(const qInput::tKeyEvent& event, bool pressed) {
 }
 
 tDeviceEvent device_event(const qInput::tGamepadButtonEvent& event, bool pressed) {
-  tDeviceEvent out;
-  out.kind = DE_BUTTON;
-  out.device = event.gamepad;
-  out.pad = event.gamepad;
-  out.code = event.button;
+  tDeviceEvent out = pad_event(DE_BUTTON, event.gamepad, event.button);
   out.pressed = pressed;
   return out;
 }
 
 tDeviceEvent device_event(const qInput::tGamepadAxisEvent& event) {
-  tDeviceEvent out;
-  out.kind = DE_AXIS;
-  out.device = event.gamepad;
-  out.pad = event.gamepad;
-  out.code = event.axis;
+  tDeviceEvent out = pad_event(DE_AXIS, event.gamepad, event.axis);
   out.value = event.value;
   out.pressed = event.value != 0.0f;
   return out;
 }
 
 tDeviceEvent device_event(const qInput::tGamepadPovEvent& event) {
-  tDeviceEvent out;
-  out.kind = DE_HAT;
-  out.device = event.gamepad;
-  out.pad = event.gamepad;
-  out.code = event.pov;
+  tDeviceEvent out = pad_event(DE_HAT, event.gamepad, event.pov);
   out.hat = event.state ? event.state->directions : 0;
   out.pressed = out.hat != 0;
   return out;

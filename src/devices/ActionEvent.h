@@ -27,15 +27,15 @@ struct tGamepadPovEvent;
 namespace ov {
 
 enum eFixedKey {
-  FK_RETURN,         // Return (28): a menu's "continue" besides the mapped one
-  FK_ESCAPE,         // Escape (1): a tab menu's way back
-  FK_NEXT_TAB,       // Left Control (29): a tab menu's next tab, a page forward
-  FK_PREVIOUS_TAB,   // Left Shift (42): the previous tab, a page back
-  FK_ARROW_LEFT,     // the arrows (203, 205): an option's value held down
+  FK_RETURN,        // Return (28): a menu's "continue" besides the mapped one
+  FK_ESCAPE,        // Escape (1): a tab menu's way back
+  FK_NEXT_TAB,      // Left Control (29): a tab menu's next tab, a page forward
+  FK_PREVIOUS_TAB,  // Left Shift (42): the previous tab, a page back
+  FK_ARROW_LEFT,    // the arrows (203, 205): an option's value held down
   FK_ARROW_RIGHT,
-  FK_TACTIC_6_0,     // "1" (2): the 6:0 defence
-  FK_TACTIC_5_1,     // "2" (3): the 5:1 defence
-  FK_FLY_FORWARD,    // W, A, S, D (17, 30, 31, 32): the free camera
+  FK_TACTIC_6_0,   // "1" (2): the 6:0 defence
+  FK_TACTIC_5_1,   // "2" (3): the 5:1 defence
+  FK_FLY_FORWARD,  // W, A, S, D (17, 30, 31, 32): the free camera
   FK_FLY_LEFT,
   FK_FLY_BACK,
   FK_FLY_RIGHT,

@@ -235,12 +235,7 @@ class MatchHost : public IGuiHost, public IPauseMenuHost, public IControllerMapp
   qInput::InputManager* get_input_manager() override { return nullptr; }
   ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
     if (event.device != &keys) return ov::unmapped(event);
-    return ov::translate(event, {{ov::IA_LEFT, 203},
-                                 {ov::IA_RIGHT, 205},
-                                 {ov::IA_UP, 200},
-                                 {ov::IA_DOWN, 208},
-                                 {ov::IA_CONTINUE, 28},
-                                 {ov::IA_CANCEL, 1}});
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override { return false; }
   void close_message_box() override {}

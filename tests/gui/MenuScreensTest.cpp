@@ -72,12 +72,7 @@ class MenuHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   qInput::InputManager* get_input_manager() override { return nullptr; }
   ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
     if (event.device != &keyboard) return ov::unmapped(event);
-    return ov::translate(event, {{ov::IA_LEFT, 203},
-                                 {ov::IA_RIGHT, 205},
-                                 {ov::IA_UP, KEY_UP},
-                                 {ov::IA_DOWN, KEY_DOWN},
-                                 {ov::IA_CONTINUE, KEY_RETURN},
-                                 {ov::IA_CANCEL, KEY_ESCAPE}});
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();

@@ -55,26 +55,12 @@ class TestHost : public ov::gui::IGuiHost {
   ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
     if (event.device == &keyboard && keyboard_map) return keyboard_map->actions_of(event);
     if (event.device == &keyboard) {
-      ov::tActionEvent out = ov::translate(event, {{ov::IA_LEFT, KEY_LEFT},
-                                                   {ov::IA_RIGHT, KEY_RIGHT},
-                                                   {ov::IA_UP, KEY_UP},
-                                                   {ov::IA_DOWN, KEY_DOWN},
-                                                   {ov::IA_CONTINUE, KEY_RETURN},
-                                                   {ov::IA_CANCEL, KEY_ESCAPE}});
+      ov::tActionEvent out = vtest::menu_keys(event);
       out.other_than_menu_map = pad_is_menu_device;
       return out;
     }
     if (!pad_mapped) return ov::unmapped(event);
-    // Directions on the stick's axes 0 (x) and 1 (y), continue 1, cancel 2,
-    // the zoom buttons 4 and 5.
-    return ov::translate(event, {{ov::IA_LEFT, 0},
-                                 {ov::IA_RIGHT, 0},
-                                 {ov::IA_UP, 1},
-                                 {ov::IA_DOWN, 1},
-                                 {ov::IA_CONTINUE, 1},
-                                 {ov::IA_CANCEL, 2},
-                                 {ov::IA_R_ZOOM_IN, 4},
-                                 {ov::IA_R_ZOOM_OUT, 5}});
+    return vtest::menu_pad(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();

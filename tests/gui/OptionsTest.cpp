@@ -81,22 +81,9 @@ class OptionsHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
     return true;
   }
   ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
-    if (event.device == &pad)
-      return ov::translate(event, {{ov::IA_LEFT, 0},
-                                   {ov::IA_RIGHT, 0},
-                                   {ov::IA_UP, 1},
-                                   {ov::IA_DOWN, 1},
-                                   {ov::IA_CONTINUE, 1},
-                                   {ov::IA_CANCEL, 2},
-                                   {ov::IA_R_ZOOM_IN, 4},
-                                   {ov::IA_R_ZOOM_OUT, 5}});
+    if (event.device == &pad) return vtest::menu_pad(event);
     if (event.device != &keyboard && event.device != &other_keyboard) return ov::unmapped(event);
-    return ov::translate(event, {{ov::IA_LEFT, 203},
-                                 {ov::IA_RIGHT, 205},
-                                 {ov::IA_UP, 200},
-                                 {ov::IA_DOWN, 208},
-                                 {ov::IA_CONTINUE, 28},
-                                 {ov::IA_CANCEL, 1}});
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();
