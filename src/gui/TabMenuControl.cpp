@@ -91,8 +91,11 @@ void TabMenuControl::update(float dt) {
   AppGuiBaseState::update(dt);
   OptionsTab* tab = current_tab();
   if (!tab) return;
+  // An open message box holds every direction: nothing steps behind it.
   int direction = OD_NONE;
-  if (held_ == OD_LEFT || last_hat_[0])
+  if (message_box_open())
+    direction = OD_NONE;
+  else if (held_ == OD_LEFT || last_hat_[0])
     direction = OD_LEFT;
   else if (held_ == OD_RIGHT || last_hat_[1])
     direction = OD_RIGHT;
@@ -259,6 +262,7 @@ void TabMenuControl::mouse_button_pressed(const qInput::tMouseButtonEvent& event
 }
 
 void TabMenuControl::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
+  if (message_box_open()) return;
   if (OptionsTab* tab = current_tab()) tab->gamepad_axis_moved(event);
 }
 
