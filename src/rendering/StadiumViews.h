@@ -4,6 +4,7 @@
 // in the twelve stand blocks; the stand blocks' base shared with the crowd's
 // sound views; and the crowd's voice.
 
+#include "rendering/ArenaSettings.h"
 #include "rendering/Ogre3DBaseView.h"
 
 #include <OgreQuaternion.h>
@@ -36,14 +37,6 @@ struct tTransform {
 tTransform make_transform(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
 // Position a + (b - a) t; orientation normalised-linear along the shorter arc.
 tTransform interpolate_transform(const tTransform& a, const tTransform& b, float t);
-
-// What the arena's looks depend on; each detail is in [0, 1].
-struct tArenaSettings {
-  bool field_mirror = true;
-  float mirror_detail = 0.5f;
-  float fan_detail = 0.75f;  // about 1,000 fans
-  bool verbose = false;
-};
 
 // The stand blocks by index, as the stadium skeleton's bones name them.
 class StadiumBaseView : public Ogre3DBaseView {
