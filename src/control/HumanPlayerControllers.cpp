@@ -4,6 +4,7 @@
 #include "action/Throw.h"
 #include "ball/BallModel.h"
 #include "control/SteeringView.h"
+#include "control/TacticKeys.h"
 #include "data/PlayerEntry.h"
 #include "devices/DeviceMap.h"
 #include "devices/InputAction.h"
@@ -30,9 +31,6 @@ namespace ov {
 
 namespace {
 
-// The fixed keys of the defence tactics: "1" and "2".
-constexpr int KEY_TACTIC_6_0 = 2;
-constexpr int KEY_TACTIC_5_1 = 3;
 // Room for a frame's events; more only when a frame brings more.
 constexpr std::size_t QUEUE_ROOM = 32;
 constexpr std::size_t QUEUE_LIMIT = 64;
