@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -308,6 +309,44 @@ TEST_F(GameScriptAnswers, TheBroadcastCameraFollowsSmoothlyAndCutsWhenTheBallIsP
   const ov::tCameraState cut = methods().update_game_cam(state, dt, time + dt, &view);
   const Ogre::Vector3 at = (cut.position - Ogre::Vector3(0, 1.2f, -18)).normalisedCopy();
   EXPECT_GT(cut.get_look_vector().dotProduct(at), 0.9999f);
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+// While the teams walk on before a period the camera frames the players
+// coming on from the far side line, not the ball waiting on the centre
+// spot: from its first picture every player stands inside it, head and
+// feet, and together they fill a good part of its width.
+TEST_F(GameScriptAnswers, TheBroadcastCameraFramesTheTeamsWalkingOn) {
+  match_.state = ov::MS_GOTOFIELD;
+  int i = 0;
+  for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+    for (ov::PlayerModel* p : team->get_field_players()) {
+      const float side = team == game_->home.get() ? -1.0f : 1.0f;
+      place(p, Ogre::Vector3(11.0f - 0.6f * static_cast<float>(i % 3), 0.0f,
+                             side * (2.0f + 1.5f * static_cast<float>(i % 6))));
+      ++i;
+    }
+  ov::HeadlessBallView view(*game_->ball);
+  game_->ball->set_position(Ogre::Vector3(0, 0.1f, 0));
+  view.update();
+  ov::tCameraState state = methods().init_game_cam(&view);
+  const float dt = 1.0f / 60.0f;
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame > 0) state = methods().update_game_cam(state, dt, frame * dt, &view);
+    double left = 1.0, right = -1.0;
+    for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+      for (ov::PlayerModel* p : team->get_field_players())
+        for (const float height : {0.0f, 1.9f}) {
+          const Ogre::Vector3 at = p->get_position() + Ogre::Vector3(0, height, 0);
+          const camfig::tProjection seen = camfig::project(state, at, 16.0 / 9.0);
+          EXPECT_TRUE(seen.in_front && std::abs(seen.x) <= 1.0 && std::abs(seen.y) <= 1.0)
+              << "frame " << frame << ": " << at << " at " << seen.x << ", " << seen.y;
+          left = std::min(left, seen.x);
+          right = std::max(right, seen.x);
+        }
+    // The players span at least a third of the picture's width.
+    EXPECT_GT(right - left, 2.0 / 3.0) << "frame " << frame;
+  }
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }
 
