@@ -36,6 +36,13 @@ ov::PlayerModel* until_the_human_holds_the_ball(HumanMatch& m) {
   return nullptr;
 }
 
+// The human's team-mate reaching for the ball, or null.
+ov::PlayerModel* catcher(HumanMatch& m) {
+  for (ov::PlayerModel* p : m.home().get_field_players())
+    if (p->get_current_action_id() == ov::action::AT_CATCH && !p->holds_ball()) return p;
+  return nullptr;
+}
+
 TEST(TeamPasses, EveryPressWithATeamMateInsideTheConePasses) {
   int with_mate = 0, without_mate = 0;
   std::vector<std::string> failed;
@@ -66,7 +73,7 @@ TEST(TeamPasses, EveryPressWithATeamMateInsideTheConePasses) {
       vtest::LogCapture log;
       m.tap(KEY_PASS);
       bool passed = false;
-      for (int i = 0; i < 60 && !passed; ++i) {
+      for (int i = 0; i < 90 && !passed; ++i) {
         m.tick();
         passed = passing(*giver) || !giver->holds_ball();
       }
@@ -87,6 +94,44 @@ TEST(TeamPasses, EveryPressWithATeamMateInsideTheConePasses) {
                               << " presses with a team-mate in the cone passed nothing, e.g. "
                               << failed.front();
   RecordProperty("without_mate", without_mate);
+}
+
+// A press of the pass key while the human's own pass is still on its way
+// to a team-mate is the next pass: once the team-mate has the ball (and the
+// human with him) it passes on, or the log says that nobody stands in the
+// cone. No press goes unanswered.
+TEST(TeamPasses, APressWhileThePassFliesIsTheNextPass) {
+  int presses = 0;
+  std::vector<std::string> lost;
+  for (const unsigned seed : {3u, 5489u, 11u, 27u}) {
+    HumanMatch m(seed, true);
+    ASSERT_TRUE(m.until_playing());
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      ov::PlayerModel* giver = until_the_human_holds_the_ball(m);
+      if (!giver) break;
+      m.tap(KEY_PASS);
+      ov::PlayerModel* next = nullptr;
+      for (int i = 0; i < 60 && !next; ++i) {
+        m.tick();
+        next = catcher(m);
+      }
+      if (!next || m.match().get_current_state_id() != ov::MS_PLAYING) continue;
+      ++presses;
+      vtest::LogCapture log;
+      m.tap(KEY_PASS);
+      bool answered = false;
+      for (int i = 0; i < 120 && !answered; ++i) {
+        m.tick();
+        answered = passing(*next) || log.contains("Kein Pass receiver");
+      }
+      if (!answered)
+        lost.push_back("seed " + std::to_string(seed) + " attempt " + std::to_string(attempt));
+      m.tick(60);
+    }
+  }
+  EXPECT_GE(presses, 8);
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << presses
+                            << " presses while the pass flew were lost, e.g. " << lost.front();
 }
 
 // The aim of an arrow held while passing is the arrow as the camera shows

@@ -531,6 +531,7 @@ TEST_F(MatchScreens, ThePauseMenusControlsPictureShowsTheMatchsControls) {
     EXPECT_EQ(top(), "AppControllerScreen");
     EXPECT_FALSE(controls->get_seven_meter());
     EXPECT_NE(controls->find_widget("parent_widget"), nullptr);
+    if (!shown_before) shot("match_controls_picture");
     app_.do_pop_state();
     EXPECT_EQ(top(), "AppMatchPause");
   }
@@ -604,8 +605,9 @@ TEST_F(MatchScreens, TheControllerPanelEndsBelowItsLastRow) {
       EXPECT_GE(below, 0);
       EXPECT_LE(below, 30);
       // Before a match the flags stand below the rows.
-      if (std::string(layout) == "teamselection.layout")
+      if (std::string(layout) == "teamselection.layout") {
         EXPECT_LT(panel->getBottom(), mapping_->find_widget("Flag1")->getTop());
+      }
       if (devices == 1) shot(std::string("controller_panel_") + layout);
       app_.do_pop_state();
       app_.do_pop_state();

@@ -547,27 +547,31 @@ TEST_F(Setups, AClashingPairingPutsTheVisitorInHisAwayShirt) {
     app_.do_push_state(state);
     auto* screen = dynamic_cast<ov::AppSetupScreen*>(app_.get_current_state());
     ASSERT_NE(screen, nullptr);
-    ov::OptionsTab& match = *screen->get_tabs()[0];
-    ov::OptionsTab& kits = *screen->get_tabs()[1];
+    ov::OptionsTab* match = screen->get_tabs()[0].get();
     const auto visitor_picture = [&] {
       return image(screen, "trikotgfxvisitor") % 4 - 2;  // 0 home, 1 away
     };
     const struct {
       int home, visitor;  // ISL, AUT, SRB, GER, FRA
       int shirt;
-    } pairings[] = {{1, 2, 1},   // Austria's red and Serbia's red
-                    {3, 2, 0},   // Germany's white and Serbia's red
+    } pairings[] = {{3, 2, 0},   // Germany's white and Serbia's red
                     {0, 4, 1},   // Iceland's blue and France's blue
-                    {3, 4, 0}};  // Germany's white and France's blue
+                    {3, 4, 0},   // Germany's white and France's blue
+                    {1, 2, 1}};  // Austria's red and Serbia's red
     for (const auto& p : pairings) {
-      ASSERT_TRUE(match.set_option_value(match.find_option("landhome"), p.home));
-      ASSERT_TRUE(match.set_option_value(match.find_option("landvisitor"), p.visitor));
+      ASSERT_TRUE(match->set_option_value(match->find_option("landhome"), p.home));
+      ASSERT_TRUE(match->set_option_value(match->find_option("landvisitor"), p.visitor));
       EXPECT_EQ(screen->get_visitor_shirt(), p.shirt) << p.home << " " << p.visitor;
       EXPECT_EQ(visitor_picture(), size_t(p.shirt)) << p.home << " " << p.visitor;
     }
+    // The screen opened again shows the clash's away shirt.
+    if (std::string(state) == "FastGameOptions") shots("kits_clash", screen);
+    EXPECT_EQ(screen->get_visitor_shirt(), 1);
+    match = screen->get_tabs()[0].get();
+    ov::OptionsTab& kits = *screen->get_tabs()[1];
     // The user's choice stands while the pairing holds.
-    ASSERT_TRUE(match.set_option_value(match.find_option("landhome"), 1));
-    ASSERT_TRUE(match.set_option_value(match.find_option("landvisitor"), 2));
+    ASSERT_TRUE(match->set_option_value(match->find_option("landhome"), 1));
+    ASSERT_TRUE(match->set_option_value(match->find_option("landvisitor"), 2));
     EXPECT_EQ(screen->get_visitor_shirt(), 1);
     ASSERT_TRUE(kits.set_option_value(kits.find_option("trikotvisitor"), 0));
     key(screen, TabMenuControl::KEY_RETURN);

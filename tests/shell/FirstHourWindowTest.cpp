@@ -2,13 +2,12 @@
 // virtual X server (the shell_window entries): the crowd and mirror options
 // reach the match's stadium, whichever road set them.
 
-#include "ShellTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,40 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using vtest::dump_field;
 
-// One run of the game on a script: its exit status, the last GUI dump seen
-// over each state on top and the log.
-struct tFirstHourRun {
-  int status = -2;
-  std::map<std::string, std::string> last_json;
-  std::string log;
-};
-
-tFirstHourRun run_first_hour(const fs::path& dir, const std::string& script,
-                             std::vector<std::string> arguments) {
-  std::ofstream(dir / "script.txt") << script;
-  const fs::path dump = dir / "gui.json";
-  fs::remove(dump);
-  fs::remove(vtest::user_dir() / "vovuvoza_app.log");
-  tFirstHourRun run;
-  const auto poll = vtest::each_dump(dump, [&run](const std::string& json) {
-    const std::string top = dump_field(json, "top_state");
-    if (!top.empty()) run.last_json[top] = json;
-  });
-  for (const char* fixed :
-       {"--screen.fullscreen=0", "--screen.vsync=0", "--screen.width=1024", "--screen.height=768"})
-    arguments.emplace_back(fixed);
-  arguments.push_back("--input-script=" + (dir / "script.txt").string());
-  arguments.push_back("--gui-dump=" + dump.string());
-  run.status = vtest::run_velmora(arguments, 120.0, poll);
-  poll();
-  run.log = vtest::read_text(vtest::user_dir() / "vovuvoza_app.log");
-  return run;
-}
-
-// The main menu after the splash, skipped by the keyboard's Return.
-const char* const TO_THE_MAIN_MENU =
-    "state SplashScreens 300\nanswer SplashScreens Return until MainMenu 3000\n"
-    "state MainMenu 300\nwait_ms 150\n";
 // The pointer, pushed into the top left corner, held down on (x, y) for
 // 0.2 s: a list's arrow steps once.
 std::string press_at(int x, int y) {
@@ -98,7 +63,7 @@ TEST(WindowStartup, CrowdAndMirrorOptionsReachTheMatchsStadium) {
       {"options_screen",
        nullptr,
        {},
-       std::string(TO_THE_MAIN_MENU) +
+       std::string(vtest::SPLASH_BY_KEYS) +
            "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\nclick\n"
            "state AppOptions 300\nwait_ms 150\ntap 29\nwait_ms 150\n" +
            press_at(852, 320) + press_at(852, 380) +
@@ -113,7 +78,10 @@ TEST(WindowStartup, CrowdAndMirrorOptionsReachTheMatchsStadium) {
     const fs::path config = vtest::user_dir() / "config.ini";
     fs::remove(config);
     if (road.config) std::ofstream(config) << road.config;
-    const tFirstHourRun run = run_first_hour(dir, road.script, road.arguments);
+    std::vector<std::string> arguments = {"--screen.width=1024", "--screen.height=768"};
+    arguments.insert(arguments.end(), road.arguments.begin(), road.arguments.end());
+    const vtest::tScriptedRun run =
+        vtest::run_script(dir, "stadium", road.script, arguments, 120.0);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.log.find("Match built:"), std::string::npos) << run.log;
     std::smatch stadium;
@@ -128,6 +96,26 @@ TEST(WindowStartup, CrowdAndMirrorOptionsReachTheMatchsStadium) {
       EXPECT_EQ(dump_field(options, "Reflection"), "Off") << options;
     }
   }
+}
+
+// The options' controls tab names every bound key from the language file:
+// a second on it logs no text the language lacks.
+TEST(WindowStartup, TheControlsTabFindsEveryKeysName) {
+  const fs::path dir = vtest::scratch_dir("controls_tab");
+  fs::remove(vtest::user_dir() / "config.ini");
+  const vtest::tScriptedRun run = vtest::run_script(
+      dir, "controls",
+      std::string(vtest::SPLASH_BY_KEYS) +
+          "mouse_move -3000 -3000\nwait 2\nmouse_move 512 508\nwait 3\nclick\n"
+          "state AppOptions 300\nwait_ms 150\ntap 29\nwait_ms 150\ntap 29\nwait_ms 1000\n"
+          "tap Escape\nstate MainMenu 300\nwait_ms 150\n",
+      {"--screen.width=1024", "--screen.height=768"});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.last_json.count("AppOptions"), 1u) << run.walk_text();
+  const std::string& options = run.last_json.at("AppOptions");
+  EXPECT_EQ(dump_field(options, "pass"), "F") << options;
+  EXPECT_EQ(dump_field(options, "left"), "Left") << options;
+  EXPECT_EQ(run.log.find("Cant find the identifier"), std::string::npos) << run.log;
 }
 
 }  // namespace
