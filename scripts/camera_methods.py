@@ -235,8 +235,9 @@ def vertical_fov(horizontal_degrees, aspect):
 
 
 def walk_on_positions(ball_view):
-    """(x, z) of both teams' players while they walk on before a period
-    (nobody has the ball then); [] at any other time."""
+    """(x, z) of both teams' field players while they walk on before a
+    period (nobody has the ball then; the keepers wait in their goals); []
+    at any other time."""
     get_ball = getattr(ball_view, "get_ball", None)
     ball = get_ball() if get_ball is not None else None
     is_walk_on = getattr(ball, "is_walk_on", None)
@@ -245,7 +246,7 @@ def walk_on_positions(ball_view):
     positions = []
     for team in ball.get_teams():
         if team is not None:
-            positions.extend(team.get_court_positions_2d())
+            positions.extend(team.get_field_positions_2d())
     return positions
 
 
@@ -329,6 +330,9 @@ class GameCamera(object):
     def __init__(self, ball):
         self.ball = ball
         self.velocity = (0.0, 0.0, 0.0)
+        # The players walking on before a period, framed instead of the
+        # ball that waits on the centre spot.
+        self.walk_on = []
         aim = self.aim_point(ball)
         self.rail = Follow(self.rail_goal(aim), RAIL_STIFFNESS)
         self.pan_rate = 0.0
@@ -339,9 +343,6 @@ class GameCamera(object):
         self.frames = 0
         self.wanted = None
         self.age = 0.0
-        # The players walking on before a period, framed instead of the
-        # ball that waits on the centre spot.
-        self.walk_on = []
         # Where the camera points: kept here rather than read back from
         # the state every frame (nothing else turns the match camera).
         self.pan = None
