@@ -159,8 +159,8 @@ def controls_picture(title, rows, name):
     step = min(40, (560 - 12 - top) // max(len(rows), 1))
     for i, (action, keys, pad) in enumerate(rows):
         y = top + step * i
-        r.add(text((20, y, 250, step - 2), "[%s]" % action, align="Left", colour=GOLD))
-        r.add(text((270, y, 200, step - 2), controls.caption(keys)),
+        r.add(text((20, y, 280, step - 2), "[%s]" % action, align="Left", colour=GOLD))
+        r.add(text((300, y, 170, step - 2), controls.caption(keys)),
               text((470, y, 220, step - 2), controls.caption(pad)))
     # The picture sits inside the loading screen's "parent_widget": a child,
     # not a root of its own layer.
