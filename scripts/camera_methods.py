@@ -76,8 +76,8 @@ SPEED_MARGIN_SECONDS = 0.25
 VERTICAL_SHARE = 0.7
 # The players are looked up every this many frames.
 PLAYER_FRAMES = 3
-# Walking on before a period the camera frames the players coming on,
-# aimed at this height over the middle of their box.
+# Walking on before a period the camera frames the players coming on and
+# the ball on its spot, aimed at this height over the middle of their box.
 WALK_ON_AIM_HEIGHT = 1.0
 # Pan and tilt: the most turn rate (degrees per second), the most change of
 # it (degrees per second squared) and how quickly a small error is taken up
@@ -373,9 +373,11 @@ class GameCamera(object):
         return (x, y, z)
 
     def look_for_players(self, ball_view):
-        self.walk_on = walk_on_positions(ball_view)
+        walking = walk_on_positions(ball_view)
+        # The box of the players coming on takes in the ball on its spot.
+        self.walk_on = walking + [(self.ball[0], self.ball[2])] if walking else []
         if self.walk_on:
-            self.nearest = list(self.walk_on)
+            self.nearest = list(walking)
             return
         positions = court_positions(ball_view)
         remember(self.ball, positions)
@@ -384,8 +386,7 @@ class GameCamera(object):
     def wanted_view(self, position, aim, aspect):
         """The horizontal field of view (degrees) that frames the ball and
         its nearest players around the aim."""
-        # Walking on, the players' box is framed round its middle.
-        ball = (aim[0], 0.0, aim[2]) if self.walk_on else self.ball
+        ball = self.ball
         pan, tilt = direction_angles(position, aim)
         # Upwards and downwards: the ball and the players' bodies stay well
         # inside the picture.
