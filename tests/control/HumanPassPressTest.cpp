@@ -93,6 +93,7 @@ TEST(TeamPasses, EveryPressWithATeamMateInsideTheConePasses) {
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << with_mate
                               << " presses with a team-mate in the cone passed nothing, e.g. "
                               << failed.front();
+  RecordProperty("with_mate", with_mate);
   RecordProperty("without_mate", without_mate);
 }
 
