@@ -13,7 +13,8 @@ so that the play around the ball fills it. Pan and tilt are steered like a
 camera head under a smooth operator's hand: the turn rate and the change of
 the turn rate are limited, so the picture never jerks. When the ball is
 suddenly somewhere else (a restart) the camera cuts there instead of
-swinging across the hall.
+swinging across the hall. While the teams walk on before a period it frames
+the players coming on, not the ball waiting on the centre spot.
 
 The seven-metre camera stands behind the thrower, above the players lined
 up at the free-throw line, and frames the thrower, the keeper and the goal.
@@ -75,6 +76,9 @@ SPEED_MARGIN_SECONDS = 0.25
 VERTICAL_SHARE = 0.7
 # The players are looked up every this many frames.
 PLAYER_FRAMES = 3
+# Walking on before a period the camera frames the players coming on and
+# the ball on its spot, aimed at this height over the middle of their box.
+WALK_ON_AIM_HEIGHT = 1.0
 # Pan and tilt: the most turn rate (degrees per second), the most change of
 # it (degrees per second squared) and how quickly a small error is taken up
 # (per second).
@@ -230,6 +234,22 @@ def vertical_fov(horizontal_degrees, aspect):
     return math.degrees(2.0 * math.atan(math.tan(half) / aspect))
 
 
+def walk_on_positions(ball_view):
+    """(x, z) of both teams' field players while they walk on before a
+    period (nobody has the ball then; the keepers wait in their goals); []
+    at any other time."""
+    get_ball = getattr(ball_view, "get_ball", None)
+    ball = get_ball() if get_ball is not None else None
+    is_walk_on = getattr(ball, "is_walk_on", None)
+    if is_walk_on is None or not is_walk_on():
+        return []
+    positions = []
+    for team in ball.get_teams():
+        if team is not None:
+            positions.extend(team.get_field_positions_2d())
+    return positions
+
+
 def court_positions(ball_view):
     """(x, z) of everybody on the court, as far as the ball view tells."""
     get_ball = getattr(ball_view, "get_ball", None)
@@ -310,6 +330,9 @@ class GameCamera(object):
     def __init__(self, ball):
         self.ball = ball
         self.velocity = (0.0, 0.0, 0.0)
+        # The players walking on before a period, framed instead of the
+        # ball that waits on the centre spot.
+        self.walk_on = []
         aim = self.aim_point(ball)
         self.rail = Follow(self.rail_goal(aim), RAIL_STIFFNESS)
         self.pan_rate = 0.0
@@ -337,6 +360,10 @@ class GameCamera(object):
         return (GAME_CAM_X, GAME_CAM_Y, z)
 
     def aim_point(self, ball):
+        if self.walk_on:
+            xs = [p[0] for p in self.walk_on]
+            zs = [p[1] for p in self.walk_on]
+            return (0.5 * (min(xs) + max(xs)), WALK_ON_AIM_HEIGHT, 0.5 * (min(zs) + max(zs)))
         vx, vy, vz = self.velocity
         wide = COURT_HALF_WIDTH + AIM_MARGIN
         long = COURT_HALF_LENGTH + AIM_MARGIN
@@ -346,6 +373,12 @@ class GameCamera(object):
         return (x, y, z)
 
     def look_for_players(self, ball_view):
+        walking = walk_on_positions(ball_view)
+        # The box of the players coming on takes in the ball on its spot.
+        self.walk_on = walking + [(self.ball[0], self.ball[2])] if walking else []
+        if self.walk_on:
+            self.nearest = list(walking)
+            return
         positions = court_positions(ball_view)
         remember(self.ball, positions)
         self.nearest = nearest_points(self.ball, positions, BOX_PLAYERS)
@@ -413,13 +446,14 @@ def init_game_cam(ball_view):
         ball = (0.0, 0.0, 0.0)
     _game_cam = GameCamera(ball)
     cam = _game_cam
+    cam.look_for_players(ball_view)
     aim = cam.aim_point(ball)
+    cam.rail = Follow(cam.rail_goal(aim), RAIL_STIFFNESS)
     position = cam.position()
     state = ov.tCameraState()
     pan, tilt = direction_angles(position, aim)
     look_along(state, position, pan, tilt)
     cam.pan, cam.tilt = pan, tilt
-    cam.look_for_players(ball_view)
     cam.wanted = cam.wanted_view(position, aim, _aspect(ball_view))
     cam.view = Follow(cam.wanted, ZOOM_STIFFNESS)
     cam.fov = vertical_fov(cam.view.value, _aspect(ball_view))

@@ -81,7 +81,8 @@ tArena* arena() {
   ov::tArenaSettings settings;
   settings.mirror_detail = 0.5f;
   settings.fan_detail = 0.75f;
-  ov::register_arena_views(*a->space, settings);
+  a->space->set_arena_settings(settings);
+  ov::register_arena_views(*a->space);
   matchsim::tMatchOptions options;
   a->game = matchsim::build_game(options);
   a->space->set_game(a->game.get());

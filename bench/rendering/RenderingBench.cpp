@@ -200,7 +200,8 @@ void BM_DrawnMatchFrame(benchmark::State& state) {
     ov::tArenaSettings settings;
     settings.mirror_detail = 0.5f;
     settings.fan_detail = 0.75f;
-    ov::register_arena_views(**space, settings);
+    (*space)->set_arena_settings(settings);
+    ov::register_arena_views(**space);
     matchsim::tMatchOptions options;
     options.seed = 9;
     game = new qapf::SmartPtr<ov::sb::SandboxGame>(matchsim::build_game(options));

@@ -4,6 +4,7 @@
 #include "action/Throw.h"
 #include "ball/BallModel.h"
 #include "control/SteeringView.h"
+#include "control/TacticKeys.h"
 #include "data/PlayerEntry.h"
 #include "devices/DeviceMap.h"
 #include "devices/InputAction.h"

@@ -348,6 +348,19 @@ void AppControllerMapping::place_row(int row, bool at_once) {
   if (w.arrow_left) w.arrow_left->setVisible(r.in_use && r.side != RS_HOME);
   if (w.arrow_right) w.arrow_right->setVisible(r.in_use && r.side != RS_VISITOR);
   on_frame_end(0.0f);
+  fit_panel();
+}
+
+void AppControllerMapping::fit_panel() {
+  MyGUI::Widget* panel = find_widget("selection_panel");
+  if (!panel) return;
+  int last = 0;
+  for (int i = 0; i < ControllerRows::ROW_COUNT; ++i)
+    if (rows_.row(i).in_use) last = i;
+  // A row's picture is 60 high; the panel keeps the margin it has above the
+  // first row below the last one.
+  const int margin = get_slot_top(0) - panel->getTop();
+  panel->setSize(panel->getWidth(), get_slot_top(last) + 60 + margin - panel->getTop());
 }
 
 void AppControllerMapping::on_frame_end(float seconds) {

@@ -151,6 +151,9 @@ class AppControllerMapping : public AppGuiBaseState, public qInput::InputDeviceL
   };
   void assign_device(int row, const void* device, int kind);
   void place_row(int row, bool at_once);
+  // The rows' panel reaches just below the last row in use: no empty box
+  // stands over the flags when fewer than four devices are connected.
+  void fit_panel();
   int side_x(int side) const;
   void on_button(MyGUI::Widget* sender);
   void close();

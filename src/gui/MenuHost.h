@@ -2,9 +2,11 @@
 // What the menu screens ask of the application beyond the GUI: the music,
 // the menu device, the settings, the version and quitting. The application
 // implements it; tests use a recorder.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "data/KitShirts.h"
 #include "tournament/TournamentRecord.h"
 
 namespace qInput {
@@ -69,6 +71,9 @@ class IMenuHost {
   virtual DeviceMap* get_first_device_map() = 0;
   // The team database's teams in the order of its file.
   virtual std::vector<tTeamInfo> get_teams() const = 0;
+  // The nations' shirt colours by code. A host that knows none leaves every
+  // side in its home shirt.
+  virtual std::map<std::string, db::tKitShirts> get_kit_shirts() const { return {}; }
   // Writes the choice into the application's match set-up (each side's
   // default line-up included) and opens the controller assignment, which
   // goes on to the loading screen.

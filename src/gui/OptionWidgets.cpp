@@ -3,6 +3,7 @@
 #include "devices/DeviceMap.h"
 #include "devices/InputAction.h"
 #include "gui/Localisation.h"
+#include "gui/TextKeys.h"
 
 #include <MyGUI.h>
 #include <qInput/Gamepad.h>
@@ -432,13 +433,13 @@ void InputButton::update_caption() {
   } else if (!map_) {
     caption = std::to_string(code_);
   } else if (map_->is_keyboard()) {
-    const std::string key = qInput::get_key_name(code_);
-    const std::string id = "INPUT_BUTTON_" + key;  // optional: the key's name otherwise
-    const std::wstring text = texts_ ? texts_->get_text(id) : std::wstring();
-    if (!text.empty() && MyGUI::UString(text).asUTF8().find("INPUT_BUTTON_") == std::string::npos)
-      caption = MyGUI::UString(text);
+    // The language's name of the key; the key's own name for one it lacks
+    // (asked only when it is there: the caption is made every frame).
+    const std::string id = gui::key_name_text_key(code_);
+    if (texts_ && !id.empty() && texts_->has_text(id))
+      caption = MyGUI::UString(texts_->get_text(id));
     else
-      caption = key;
+      caption = qInput::get_key_name(code_);
   } else if (!is_direction()) {
     caption = texts_ ? MyGUI::UString(
                            texts_->get_formatted_text("GAMEPAD_BUTTON_DESC", std::to_string(code_)))

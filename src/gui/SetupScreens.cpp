@@ -1,5 +1,6 @@
 #include "gui/SetupScreens.h"
 
+#include "data/KitShirts.h"
 #include "gui/Localisation.h"
 
 #include <MyGUI.h>
@@ -98,6 +99,7 @@ void AppSetupScreen::on_activate() {
   home_team_ = clamp_team(home_team_);
   visitor_team_ = clamp_team(visitor_team_);
   playfield_colour_ = 0;
+  choose_visitor_shirt(false);
   register_entries();
   register_list("trikothome", home_shirt_, texts_of(SHIRT_KEYS), [this](int v) {
     home_shirt_ = v;
@@ -112,6 +114,7 @@ void AppSetupScreen::on_activate() {
   auto on_team = [this](int& side) {
     return [this, &side](int v) {
       side = clamp_team(v);
+      choose_visitor_shirt(true);
       update_team_flags();
       update_team_shirts();
       update_team_ratings();
@@ -196,6 +199,20 @@ void AppSetupScreen::pick_random_home_team() {
 }
 void AppSetupScreen::pick_random_visitor_team() {
   pick_random("landvisitor");
+}
+
+void AppSetupScreen::choose_visitor_shirt(bool shown) {
+  const std::string home = get_team_code(home_team_), visitor = get_team_code(visitor_team_);
+  const std::string pairing = home + " " + visitor;
+  if (pairing == kit_pairing_) return;
+  kit_pairing_ = pairing;
+  const bool wears_home =
+      !menu_host_ || db::visitor_wears_home_by_default(menu_host_->get_kit_shirts(), home, visitor);
+  visitor_shirt_ = wears_home ? 0 : 1;
+  if (!shown) return;
+  for (const auto& tab : get_tabs())
+    if (const int option = tab->find_option("trikotvisitor"); option >= 0)
+      tab->set_option_value(option, visitor_shirt_);
 }
 
 gui::tMatchChoice AppSetupScreen::make_choice() const {

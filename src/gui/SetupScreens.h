@@ -59,11 +59,17 @@ class AppSetupScreen : public TabMenuControl {
   void pick_random(const char* entry);
   gui::tMatchChoice make_choice() const;
   int clamp_team(int index) const;
+  // A new pairing of nations puts the visitor in his home shirt, or in his
+  // away shirt when his home shirt clashes with the home side's; the
+  // user's choice stands while the pairing holds. `shown`: the tabs are up
+  // and their list shows the new shirt.
+  void choose_visitor_shirt(bool shown);
 
   ConfigurationManager manager_;
   std::vector<gui::tTeamInfo> teams_;
   int home_team_ = 3, visitor_team_ = 2;
   int home_shirt_ = 0, visitor_shirt_ = 0;
+  std::string kit_pairing_;  // the nations the visitor's shirt was chosen for
   int playfield_colour_ = 0;
   int difficulty_ = 0;
   qapf::RandomNumberGenerator random_;

@@ -1,5 +1,7 @@
 #include "gui/TextKeys.h"
 
+#include <qInput/KeyNames.h>
+
 namespace ov {
 namespace gui {
 
@@ -33,7 +35,18 @@ const std::vector<std::string>& code_text_keys() {
       // nations
       "ISL", "AUT", "SRB", "RUS", "DEN", "UKR", "HUN", "CRO", "POL", "NOR", "SWE", "GER", "FRA",
       "CZE", "ESP", "SLO"};
-  return keys;
+  static const std::vector<std::string> with_key_names = [] {
+    std::vector<std::string> all = keys;
+    for (int code = 0; code < 256; ++code)
+      if (const std::string key = key_name_text_key(code); !key.empty()) all.push_back(key);
+    return all;
+  }();
+  return with_key_names;
+}
+
+std::string key_name_text_key(int scan_code) {
+  const std::string name = qInput::get_key_name(scan_code);
+  return name == "???" ? std::string() : "INPUT_BUTTON_" + name;
 }
 
 }  // namespace gui

@@ -2,6 +2,7 @@
 // its next opponent, the tables, the schedule, the player statistics and the
 // line-up editor. The match day itself is closed by the tournament's rules
 // (tournament/TournamentDay.h); this screen shows what they say.
+#include "data/KitShirts.h"
 #include "gui/GuiSystem.h"
 #include "gui/Localisation.h"
 #include "gui/MessageBox.h"
@@ -95,6 +96,12 @@ void AppTournamentHQ::on_activate() {
   // the record stored back; the screen shows the outcome.
   if (ready_ && tournament_day_ && teams)
     show_closed_day(tournament_day_->close_day(rules_, *teams));
+  // The opponent changes into his away shirt when his home shirt clashes
+  // with the own nation's; the user may choose again.
+  if (ready_ && menu_host_ &&
+      !db::visitor_wears_home_by_default(menu_host_->get_kit_shirts(), rules_.tournament().country,
+                                         rules_.get_next_opponent()))
+    visitor_shirt_ = 1;
 
   register_entries();
   TabMenuControl::on_activate();
@@ -177,10 +184,11 @@ void AppTournamentHQ::register_entries() {
     home_shirt_ = to_int(v);
     update_shirt_images();
   });
-  register_list("trikotvisitor", "0", shirts, [this](const std::string& v) {
-    visitor_shirt_ = to_int(v);
-    update_shirt_images();
-  });
+  register_list("trikotvisitor", std::to_string(visitor_shirt_), shirts,
+                [this](const std::string& v) {
+                  visitor_shirt_ = to_int(v);
+                  update_shirt_images();
+                });
 }
 
 void AppTournamentHQ::fill_team_panel() {

@@ -12,7 +12,6 @@
 #include "match/ModelClasses.h"
 #include "play/AppMatchState.h"
 #include "play/PlayHost.h"
-#include "rendering/ArenaViews.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "scripting/PythonScriptHost.h"
 
@@ -142,11 +141,8 @@ bool AppLoading::build_match_game() {
   // The players' skeletons and the model classes (also for replays).
   sb::start_headless_ogre(".");
   register_model_classes();
+  // The arena's views and their settings come with the view space.
   MVCRendererOgre3D* views = play_host_->get_main_renderer();
-  if (views && views != registered_views_) {
-    register_arena_views(*views);
-    registered_views_ = views;
-  }
   sb::tMatchPlan plan;
   const std::map<std::string, std::string> parameters = play_host_->get_game_parameters();
   const auto seed = parameters.find("seed");

@@ -56,7 +56,6 @@ class AppLoading : public AppGuiBaseState {
   bool devices_ready() const;
 
   IPlayHost* play_host_ = nullptr;
-  MVCRendererOgre3D* registered_views_ = nullptr;
   bool drawn_ = false;
   bool done_ = false;
   int builds_ = 0;

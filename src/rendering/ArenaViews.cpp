@@ -12,13 +12,13 @@
 
 namespace ov {
 
-void register_arena_views(MVCRendererOgre3D& space, const tArenaSettings& settings) {
+void register_arena_views(MVCRendererOgre3D& space) {
   space.register_creator<FansModel>(
       [](const tOgre3DBaseViewParams& p) -> View* { return new StadiumAtmosphereView(p); });
   space.register_creator<BallModel>(
       [](const tOgre3DBaseViewParams& p) -> View* { return new Ogre3DBallView(p); });
-  space.register_creator<StadiumModel>([settings](const tOgre3DBaseViewParams& p) -> View* {
-    return new Ogre3DStadiumView(p, settings);
+  space.register_creator<StadiumModel>([&space](const tOgre3DBaseViewParams& p) -> View* {
+    return new Ogre3DStadiumView(p, space.get_arena_settings());
   });
   space.register_creator<FreeGroundModel>(
       [](const tOgre3DBaseViewParams& p) -> View* { return new Ogre3DFreeGroundView(p); });

@@ -43,7 +43,7 @@ MVCRendererOgre3D::MVCRendererOgre3D(const tConstruction& construction)
       dummy_mode_(construction.dummy_mode),
       input_manager_(construction.input_manager),
       game_(construction.game),
-      settings_(construction.settings),
+      arena_settings_(construction.arena),
       sound_(construction.sound) {
   // The views of the match's models are registered by their owners through
   // register_creator.

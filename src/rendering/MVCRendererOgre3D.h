@@ -3,6 +3,7 @@
 // owns the scene's lights and the scene camera, holds the replay timeline of
 // the running match and the debug display switch every 3D view reads.
 
+#include "rendering/ArenaSettings.h"
 #include "rendering/MVCRenderer.h"
 #include "rendering/Ogre3DBaseView.h"
 #include "rendering/Ogre3DBaseViewTimeline.h"
@@ -38,7 +39,8 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
     bool dummy_mode = false;
     qInput::InputManager* input_manager = nullptr;
     BasicGame* game = nullptr;
-    const void* settings = nullptr;  // the application's applied options
+    // The arena's looks from the applied options.
+    tArenaSettings arena;
     // The application's sound (not owned); null: the views play nothing.
     Sound* sound = nullptr;
   };
@@ -72,7 +74,10 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   bool show_debug_views() const { return show_debug_views_; }
   void set_show_debug_views(bool show) { show_debug_views_ = show; }
   bool get_dummy_mode() const { return dummy_mode_; }
-  const void* get_settings() const { return settings_; }
+  // The arena's looks every stadium view made from now on takes: the
+  // application sets them from its applied options.
+  const tArenaSettings& get_arena_settings() const { return arena_settings_; }
+  void set_arena_settings(const tArenaSettings& settings) { arena_settings_ = settings; }
   // Seconds of the running match the timeline holds: the ticks run while it
   // was attached, at most 20.
   float get_recorded_time() const { return recorded_time_; }
@@ -92,7 +97,7 @@ class MVCRendererOgre3D : public MVCRenderer<tOgre3DBaseViewParams> {
   BasicGame* game_ = nullptr;
   Ogre::Light* camera_light_ = nullptr;
   Ogre::Light* sun_light_ = nullptr;
-  const void* settings_ = nullptr;
+  tArenaSettings arena_settings_;
   Sound* sound_ = nullptr;
   float recorded_time_ = 0.0f;
   std::uint32_t recording_start_tick_ = 0;  // the game's tick when the timeline was attached

@@ -203,6 +203,9 @@ void Ogre3DStadiumView::create_resources() {
   // there cost much and show little.
   fans_->setVisibilityFlags(fx::FieldMirrorEffect::NOT_MIRRORED);
   fans_->build();
+  g_log << "The stadium: " << fan_count_ << " fans at detail " << settings_.fan_detail
+        << ", the floor's mirror " << (settings_.field_mirror ? "on" : "off")
+        << qapf::logging::info;
 }
 
 void Ogre3DStadiumView::post_update(float dt) {

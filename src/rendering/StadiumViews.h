@@ -4,6 +4,7 @@
 // in the twelve stand blocks; the stand blocks' base shared with the crowd's
 // sound views; and the crowd's voice.
 
+#include "rendering/ArenaSettings.h"
 #include "rendering/Ogre3DBaseView.h"
 
 #include <OgreQuaternion.h>
@@ -32,14 +33,6 @@ class FieldMirrorEffect;
 struct tTransform {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;
   Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-};
-
-// What the arena's looks depend on; each detail is in [0, 1].
-struct tArenaSettings {
-  bool field_mirror = true;
-  float mirror_detail = 0.5f;
-  float fan_detail = 0.75f;  // about 1,000 fans
-  bool verbose = false;
 };
 
 // The stand blocks by index, as the stadium skeleton's bones name them.

@@ -9,6 +9,7 @@
 #include "ball/BallModel.h"
 #include "engine/Field.h"
 #include "engine/Goal.h"
+#include "engine/MatchTypes.h"
 #include "engine/PhysicalModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamFormation.h"
@@ -260,8 +261,27 @@ void register_models() {
             return ball_of(r).is_near_goal_line(&team_of(team), distance);
           })
       .def(
-          "get_distance_to_goal_line", +[](const tBallRef& r, const tTeamRef& team) {
+          "get_distance_to_goal_line",
+          +[](const tBallRef& r, const tTeamRef& team) {
             return ball_of(r).get_distance_to_goal_line(&team_of(team));
+          })
+      // Whether the teams are walking on before a period (nobody has the
+      // ball then), and both teams of the ball's match: the cameras frame
+      // the players coming on.
+      .def(
+          "is_walk_on",
+          +[](const tBallRef& r) {
+            const IBallMatch* match = ball_of(r).get_match();
+            return match && match->get_current_state_id() == MS_GOTOFIELD;
+          })
+      .def(
+          "get_teams", +[](const tBallRef& r) {
+            bp::list teams;
+            if (auto* match = dynamic_cast<ITeamMatch*>(ball_of(r).get_match())) {
+              teams.append(team_object(match->get_home_team()));
+              teams.append(team_object(match->get_visitor_team()));
+            }
+            return teams;
           });
 
   bp::class_<tBallCollectorRef, bp::bases<tPhysicalModelRef>>("BallCollector", bp::no_init)

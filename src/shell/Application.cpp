@@ -73,6 +73,16 @@ long count_resources_of(Ogre::ResourceManager& manager) {
   return count;
 }
 
+// The arena's looks from the applied settings: the one way from the options
+// to the stadium views.
+tArenaSettings arena_settings_of(const tSettings& settings) {
+  tArenaSettings arena;
+  arena.field_mirror = settings.reflection;
+  arena.mirror_detail = settings.reflection_detail;
+  arena.fan_detail = settings.supporter_density;
+  return arena;
+}
+
 }  // namespace
 
 VovuvozaApplication::VovuvozaApplication(const qapf::CommandlineParser& parser, tOptions options)
@@ -285,15 +295,11 @@ void VovuvozaApplication::create_renderer() {
   MVCRendererOgre3D::tConstruction construction;
   construction.renderer = renderer_.get();
   construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
-  construction.settings = &settings;
+  construction.arena = arena_settings_of(settings);
   construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);
   // Every game the window shows gets the views of its arena, ball and crowd.
-  tArenaSettings arena;
-  arena.field_mirror = settings.reflection;
-  arena.mirror_detail = settings.reflection_detail;
-  arena.fan_detail = settings.supporter_density;
-  register_arena_views(*main_renderer_, arena);
+  register_arena_views(*main_renderer_);
   debug_renderer_ = new MVCDebugRenderer(main_renderer_.get());
 }
 
@@ -376,6 +382,8 @@ void VovuvozaApplication::apply_settings() {
   const tSettings previous = settings;
   settings = next;
   edited_settings = next;
+  // The next match's stadium takes the crowd and the mirror as applied.
+  if (main_renderer_) main_renderer_->set_arena_settings(arena_settings_of(settings));
   register_options();
   // A refused size is not saved: the file keeps the size it had.
   tSettings saved = settings;

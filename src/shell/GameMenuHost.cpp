@@ -107,6 +107,12 @@ std::vector<gui::tTeamInfo> GameMenuHost::get_teams() const {
   return teams;
 }
 
+std::map<std::string, db::tKitShirts> GameMenuHost::get_kit_shirts() const {
+  if (!kit_shirts_read_) kit_shirts_ = db::read_kit_shirts("data/kits.ini");
+  kit_shirts_read_ = true;
+  return kit_shirts_;
+}
+
 void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   const sb::MatchBuilder* data = application_.get_match_data();
   tMatchSetup& record = application_.match_setup;

@@ -30,6 +30,8 @@ class GameMenuHost : public gui::IMenuHost {
   ConfigurationManager* get_configuration_manager() override;
   DeviceMap* get_first_device_map() override;
   std::vector<gui::tTeamInfo> get_teams() const override;
+  // data/kits.ini, read on the first call.
+  std::map<std::string, db::tKitShirts> get_kit_shirts() const override;
   // Fills the application's match set-up from the team database and goes
   // on to the controller assignment when it is built, else to loading.
   void start_match_setup(const gui::tMatchChoice& choice) override;
@@ -52,6 +54,8 @@ class GameMenuHost : public gui::IMenuHost {
   VovuvozaApplication& application_;
   GameInputService& input_;
   int setups_started_ = 0;
+  mutable std::map<std::string, db::tKitShirts> kit_shirts_;
+  mutable bool kit_shirts_read_ = false;
 };
 
 // The splash, main menu, credits, controls picture, options and both match

@@ -1,13 +1,18 @@
 // The shipped language files: complete for every key the code and the
 // layouts use, the same keys in each, valid UTF-8 texts.
 #include "GuiTestSupport.h"
+#include "devices/DeviceMap.h"
+#include "devices/InputAction.h"
 #include "gui/LayoutCheck.h"
 #include "gui/Localisation.h"
 #include "gui/TextKeys.h"
 
+#include <qInput/KeyNames.h>
+
 #include <gtest/gtest.h>
 #include <qapf/Utf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -92,6 +97,71 @@ TEST(LanguageFiles, TextsKeepTheirPlaceholders) {
   EXPECT_EQ(de.get_text("ESP"), L"Spanien");
   EXPECT_EQ(ov::choose_language_code(nullptr, vtest::stage_dir() + "/data/lang/language.ini"),
             "en");
+}
+
+// The options' controls tab names every key a key map can hold in the
+// language of the game, from its own text: the lookup finds each one.
+TEST(LanguageFiles, NameEveryKeyAKeyMapCanHold) {
+  int keys = 0;
+  for (const char* code : LANGUAGES) {
+    ov::LocalisationManager m;
+    m.load_language_file(lang_path(code));
+    for (int scan_code = 0; scan_code < 256; ++scan_code) {
+      const std::string key = ov::gui::key_name_text_key(scan_code);
+      if (key.empty()) continue;
+      ++keys;
+      EXPECT_TRUE(m.has_text(key)) << code << " lacks " << key;
+    }
+  }
+  EXPECT_EQ(keys, 2 * 144);
+  EXPECT_EQ(ov::gui::key_name_text_key(57), "INPUT_BUTTON_Space");
+  EXPECT_EQ(ov::gui::key_name_text_key(0), "");
+}
+
+// The match's controls picture (on the loading card and in the pause menu)
+// names every action a match reads from the default key maps, with its key
+// and its pad button, and the defence systems' fixed keys.
+TEST(LanguageFiles, TheMatchControlsPictureShowsEveryBoundAction) {
+  const fs::path layout =
+      fs::path(vtest::stage_dir()) / "media" / "guilayouts" / "match_control_image.layout";
+  const std::set<std::string> keys =
+      ov::gui::layout_text_keys(ov::gui::read_layout(vtest::read_file(layout)));
+  const auto shown = [&keys](const std::string& part) {
+    return std::any_of(keys.begin(), keys.end(), [&part](const std::string& key) {
+      return key.find(part) != std::string::npos;
+    });
+  };
+  const ov::DeviceMap keyboard(nullptr, false);
+  for (const int action : ov::options_actions()) {
+    if (action == ov::IA_CONTINUE || action == ov::IA_CANCEL ||
+        ov::get_action_group(action) == ov::AG_DIRECTION)
+      continue;
+    const std::string name = ov::get_action_name(action);
+    EXPECT_TRUE(shown("ctl_" + name) || shown("_" + name)) << name << " is not on the picture";
+    EXPECT_TRUE(shown("INPUT_BUTTON_" + qInput::get_key_name(keyboard.get_code(action))))
+        << name << "'s key is not on the picture";
+  }
+  for (const char* fixed :
+       {"ctl_move", "ctl_keys_arrows", "ctl_pad_stick", "ctl_defence", "INPUT_BUTTON_1",
+        "INPUT_BUTTON_2", "ctl_pad_dpad", "ctl_pad_button1", "ctl_pad_button7"})
+    EXPECT_TRUE(keys.count(fixed)) << fixed;
+}
+
+// One message answers both an empty and a taken tournament name, so its
+// text speaks of both.
+TEST(LanguageFiles, TheTournamentNameMessageCoversAnEmptyAndATakenName) {
+  const struct {
+    const char* code;
+    std::vector<std::wstring> words;
+  } cases[] = {{"en", {L"empty", L"another"}}, {"de", {L"leer", L"anderen"}}};
+  for (const auto& c : cases) {
+    ov::LocalisationManager m;
+    m.load_language_file(lang_path(c.code));
+    const std::wstring text = m.get_text("ERROR_MSG_CREATE_TURNAMENT");
+    for (const std::wstring& word : c.words)
+      EXPECT_NE(text.find(word), std::wstring::npos)
+          << c.code << " lacks " << qapf::utf16_to_utf8(word) << ": " << qapf::utf16_to_utf8(text);
+  }
 }
 
 }  // namespace

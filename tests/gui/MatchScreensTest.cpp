@@ -528,6 +528,7 @@ TEST_F(MatchScreens, ThePauseMenusControlsPictureShowsTheMatchsControls) {
     EXPECT_EQ(top(), "AppControllerScreen");
     EXPECT_FALSE(controls->get_seven_meter());
     EXPECT_NE(controls->find_widget("parent_widget"), nullptr);
+    if (!shown_before) shot("match_controls_picture");
     app_.do_pop_state();
     EXPECT_EQ(top(), "AppMatchPause");
   }
@@ -576,6 +577,38 @@ TEST_F(MatchScreens, TheControllerAssignmentRestoresMovesAndAccepts) {
   EXPECT_TRUE(host_.visitor_after.empty());
   step();
   EXPECT_EQ(top(), "AppLoading");
+}
+
+// The rows' panel ends just below the last row in use, on the screen before
+// a match and over one, with one device up to four: no empty box stands
+// over the flags.
+TEST_F(MatchScreens, TheControllerPanelEndsBelowItsLastRow) {
+  int pads[3] = {};
+  for (const char* layout : {"teamselection.layout", "ingameteamselection.layout"})
+    for (int devices = 1; devices <= 4; ++devices) {
+      SCOPED_TRACE(std::string(layout) + " " + std::to_string(devices));
+      host_.devices.clear();
+      for (int i = 0; i + 1 < devices; ++i) host_.devices.push_back({&pads[i], RK_GAMEPAD});
+      host_.devices.push_back({&host_.keys, RK_KEYBOARD});
+      app_.do_push_state("AppMatchState");
+      mapping_->set_layout_file(layout);
+      mapping_->set_request({qapf::SR_POP, ""});
+      app_.do_push_state("AppControllerMapping");
+      MyGUI::Widget* panel = mapping_->find_widget("selection_panel");
+      MyGUI::Widget* last = mapping_->find_widget("slot" + std::to_string(devices - 1));
+      ASSERT_NE(panel, nullptr);
+      ASSERT_NE(last, nullptr);
+      const int below = panel->getBottom() - last->getBottom();
+      EXPECT_GE(below, 0);
+      EXPECT_LE(below, 30);
+      // Before a match the flags stand below the rows.
+      if (std::string(layout) == "teamselection.layout") {
+        EXPECT_LT(panel->getBottom(), mapping_->find_widget("Flag1")->getTop());
+      }
+      if (devices == 1) shot(std::string("controller_panel_") + layout);
+      app_.do_pop_state();
+      app_.do_pop_state();
+    }
 }
 
 // A screen pushed over the assignment pauses it: logged, its widgets hidden.

@@ -99,6 +99,9 @@ class OptionsHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   ov::ConfigurationManager* get_configuration_manager() override { return &settings; }
   ov::DeviceMap* get_first_device_map() override { return &keyboard_map; }
   std::vector<ov::gui::tTeamInfo> get_teams() const override { return teams; }
+  std::map<std::string, ov::db::tKitShirts> get_kit_shirts() const override {
+    return ov::db::read_kit_shirts(vtest::stage_dir() + "/data/kits.ini");
+  }
   void start_match_setup(const ov::gui::tMatchChoice& choice) override {
     choices.push_back(choice);
   }
@@ -531,6 +534,50 @@ TEST_F(Setups, QuickMatchAcceptsItsDefaultsAndTheChosenOptions) {
   EXPECT_EQ(quick->get_playfield_colour(), 0);
   EXPECT_EQ(quick->get_home_shirt(), 1);
   EXPECT_EQ(quick->get_half_time_index(), 4);
+}
+
+// Two nations whose home shirts clash: the visitor starts in his away
+// shirt, the user may put him back into his home shirt, and a new pairing
+// chooses afresh; in the quick match and the seven-metre set-up alike.
+TEST_F(Setups, AClashingPairingPutsTheVisitorInHisAwayShirt) {
+  for (const char* state : {"FastGameOptions", "SevenmeterMenu"}) {
+    SCOPED_TRACE(state);
+    app_.do_push_state(state);
+    auto* screen = dynamic_cast<ov::AppSetupScreen*>(app_.get_current_state());
+    ASSERT_NE(screen, nullptr);
+    ov::OptionsTab* match = screen->get_tabs()[0].get();
+    const auto visitor_picture = [&] {
+      return image(screen, "trikotgfxvisitor") % 4 - 2;  // 0 home, 1 away
+    };
+    const struct {
+      int home, visitor;  // ISL, AUT, SRB, GER, FRA
+      int shirt;
+    } pairings[] = {{3, 2, 0},   // Germany's white and Serbia's red
+                    {0, 4, 1},   // Iceland's blue and France's blue
+                    {3, 4, 0},   // Germany's white and France's blue
+                    {1, 2, 1}};  // Austria's red and Serbia's red
+    for (const auto& p : pairings) {
+      ASSERT_TRUE(match->set_option_value(match->find_option("landhome"), p.home));
+      ASSERT_TRUE(match->set_option_value(match->find_option("landvisitor"), p.visitor));
+      EXPECT_EQ(screen->get_visitor_shirt(), p.shirt) << p.home << " " << p.visitor;
+      EXPECT_EQ(visitor_picture(), size_t(p.shirt)) << p.home << " " << p.visitor;
+    }
+    // The screen opened again shows the clash's away shirt.
+    if (std::string(state) == "FastGameOptions") shots("kits_clash", screen);
+    EXPECT_EQ(screen->get_visitor_shirt(), 1);
+    match = screen->get_tabs()[0].get();
+    ov::OptionsTab& kits = *screen->get_tabs()[1];
+    // The user's choice stands while the pairing holds.
+    ASSERT_TRUE(match->set_option_value(match->find_option("landhome"), 1));
+    ASSERT_TRUE(match->set_option_value(match->find_option("landvisitor"), 2));
+    EXPECT_EQ(screen->get_visitor_shirt(), 1);
+    ASSERT_TRUE(kits.set_option_value(kits.find_option("trikotvisitor"), 0));
+    key(screen, TabMenuControl::KEY_RETURN);
+    ASSERT_FALSE(host_.choices.empty());
+    EXPECT_TRUE(host_.choices.back().visitor_first_shirt);
+    key(screen, TabMenuControl::KEY_ESCAPE);
+    app_.update(0.0f);
+  }
 }
 
 TEST_F(Setups, RandomPicksAndAShrunkDatabaseGiveRealTeams) {

@@ -4,6 +4,7 @@
 #include "FakeMenuDevices.h"
 #include "GuiTestSupport.h"
 #include "data/DataFile.h"
+#include "data/KitShirts.h"
 #include "data/MetaTeamFormation.h"
 #include "data/TeamDatabase.h"
 #include "data/TeamEntry.h"
@@ -84,6 +85,9 @@ class TournamentHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
       out.push_back({t->get_country_code(), t->get_attack_rating(), t->get_defence_rating(),
                      t->get_keeper_rating(), t->get_overall_rating()});
     return out;
+  }
+  std::map<std::string, ov::db::tKitShirts> get_kit_shirts() const override {
+    return ov::db::read_kit_shirts(vtest::stage_dir() + "/data/kits.ini");
   }
   void start_match_setup(const ov::gui::tMatchChoice&) override {}
 
@@ -436,6 +440,22 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
 }  // namespace
 
 namespace {
+
+// The own nation's first opponent wears white like it: the headquarters
+// start him in his away shirt, and the match is set up so.
+TEST_F(TournamentScreens, TheHeadquartersDressAClashingOpponentInHisAwayShirt) {
+  app_.do_push_state("AppTournamentLoad");
+  create("Kit Cup", nation("GER"), true);
+  std::string reason;
+  ASSERT_EQ(ov::load_tournament(host_.folder, "Kit Cup", host_.tournament, reason), ov::TR_READ);
+  app_.do_change_state("TournamentHQ");
+  ASSERT_EQ(hq_->get_rules().get_next_opponent(), "POL");  // white against white
+  EXPECT_EQ(hq_->get_configuration_manager()->get_entry("trikotvisitor").get_value(), "1");
+  key(hq_, KEY_RETURN);
+  ASSERT_EQ(host_.matches, 1);
+  EXPECT_TRUE(host_.match.home_first_shirt);
+  EXPECT_FALSE(host_.match.visitor_first_shirt);
+}
 
 TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
   play_out("Short Cup");

@@ -312,7 +312,8 @@ tMatchFindings play_match(unsigned seed, bool mirror, int ticks) {
   settings.field_mirror = mirror;
   settings.mirror_detail = 0.0f;
   settings.fan_detail = 0.2f;
-  ov::register_arena_views(*space, settings);
+  space->set_arena_settings(settings);
+  ov::register_arena_views(*space);
   space->set_game(game.get());
   EXPECT_TRUE(game->attach_view_space(space.get()));
   space->set_timeline(space->create_timeline());
@@ -577,7 +578,8 @@ TEST(ArenaViews, AFrameAndATickOfTheArenaViewsAllocateNothingOnceWarm) {
   ov::tArenaSettings settings;
   settings.fan_detail = 0.1f;
   settings.mirror_detail = 0.0f;
-  ov::register_arena_views(*space, settings);
+  space->set_arena_settings(settings);
+  ov::register_arena_views(*space);
   space->set_game(game.get());
   ASSERT_TRUE(game->attach_view_space(space.get()));
   space->set_timeline(space->create_timeline());
@@ -660,7 +662,8 @@ std::string arena_picture(bool mirror) {
   settings.field_mirror = mirror;
   settings.mirror_detail = 0.3f;
   settings.fan_detail = 0.3f;
-  ov::register_arena_views(*space, settings);
+  space->set_arena_settings(settings);
+  ov::register_arena_views(*space);
   game->attach_view_space(space.get());
   game->update_views(1.0f);
   look(*space, Ogre::Vector3(14.0f, 7.0f, 6.0f), Ogre::Vector3(0.0f, 1.0f, 19.0f), 50.0f);
@@ -695,7 +698,8 @@ TEST(ArenaPictures, TheFirstGoalOfAMatchAndTheCrowdsCheers) {
   ov::tArenaSettings settings;
   settings.mirror_detail = 0.3f;
   settings.fan_detail = 0.3f;
-  ov::register_arena_views(*space, settings);
+  space->set_arena_settings(settings);
+  ov::register_arena_views(*space);
   space->set_game(game.get());
   ASSERT_TRUE(game->attach_view_space(space.get()));
   auto* crowd = find_view<ov::StadiumAtmosphereView>(*space);
@@ -748,7 +752,8 @@ TEST(ArenaPictures, ASevenMetreThrowFromBehindTheThrower) {
   ov::tArenaSettings settings;
   settings.mirror_detail = 0.3f;
   settings.fan_detail = 0.3f;
-  ov::register_arena_views(*space, settings);
+  space->set_arena_settings(settings);
+  ov::register_arena_views(*space);
   space->set_game(game.get());
   ASSERT_TRUE(game->attach_view_space(space.get()));
   ov::MatchModel* match = game->get_match_model();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -308,6 +309,50 @@ TEST_F(GameScriptAnswers, TheBroadcastCameraFollowsSmoothlyAndCutsWhenTheBallIsP
   const ov::tCameraState cut = methods().update_game_cam(state, dt, time + dt, &view);
   const Ogre::Vector3 at = (cut.position - Ogre::Vector3(0, 1.2f, -18)).normalisedCopy();
   EXPECT_GT(cut.get_look_vector().dotProduct(at), 0.9999f);
+  EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
+}
+
+// While the teams walk on before a period the camera frames the players
+// coming on from the far side line, not the ball waiting on the centre
+// spot: from its first picture every player stands inside it, head and
+// feet, in its middle band and large enough to be told apart.
+TEST_F(GameScriptAnswers, TheBroadcastCameraFramesTheTeamsWalkingOn) {
+  match_.state = ov::MS_GOTOFIELD;
+  int i = 0;
+  for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+    for (ov::PlayerModel* p : team->get_field_players()) {
+      const float side = team == game_->home.get() ? -1.0f : 1.0f;
+      place(p, Ogre::Vector3(11.0f - 0.6f * static_cast<float>(i % 3), 0.0f,
+                             side * (1.0f + 0.8f * static_cast<float>(i % 6))));
+      ++i;
+    }
+  ov::HeadlessBallView view(*game_->ball);
+  game_->ball->set_position(Ogre::Vector3(0, 0.1f, 0));
+  view.update();
+  ov::tCameraState state = methods().init_game_cam(&view);
+  const float dt = 1.0f / 60.0f;
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame > 0) state = methods().update_game_cam(state, dt, frame * dt, &view);
+    double middle = 0.0, height = 0.0;
+    int players = 0;
+    for (ov::TeamModel* team : {game_->home.get(), game_->visitor.get()})
+      for (ov::PlayerModel* p : team->get_field_players()) {
+        const camfig::tProjection feet = camfig::project(state, p->get_position(), 16.0 / 9.0);
+        const camfig::tProjection head =
+            camfig::project(state, p->get_position() + Ogre::Vector3(0, 1.9f, 0), 16.0 / 9.0);
+        for (const camfig::tProjection& seen : {feet, head})
+          EXPECT_TRUE(seen.in_front && std::abs(seen.x) <= 1.0 && std::abs(seen.y) <= 1.0)
+              << "frame " << frame << ": " << p->get_position() << " at " << seen.x << ", "
+              << seen.y;
+        middle += 0.5 * (feet.y + head.y);
+        height += 0.5 * (head.y - feet.y);  // a share of the picture's height
+        ++players;
+      }
+    middle /= players;
+    height /= players;
+    EXPECT_LT(std::abs(middle), 0.3) << "frame " << frame;
+    EXPECT_GT(height, 0.13) << "frame " << frame;
+  }
   EXPECT_EQ(count_lines(read_script_log(), "[ERROR]"), 0) << join_lines(read_script_log());
 }
 

@@ -170,7 +170,8 @@ int run(const tOptions& o) {
   qapf::SmartPtr<ov::MVCRendererOgre3D> space(new ov::MVCRendererOgre3D(construction));
   qapf::SmartPtr<ov::MVCDebugRenderer> debug(new ov::MVCDebugRenderer(space.get()));
   matchview::register_match_shapes(*space);
-  ov::register_arena_views(*space, o.arena);
+  space->set_arena_settings(o.arena);
+  ov::register_arena_views(*space);
   space->set_show_debug_views(o.debug);
 
   // Two computer teams with the game's scripts, as the headless match

@@ -11,6 +11,9 @@ import os
 import sys
 from xml.sax.saxutils import quoteattr
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import controls  # noqa: E402
+
 MENU_FONT = "VovuvozaMenu"
 TEXT_FONT = "VovuvozaText"
 GOLD = "0.91 0.73 0.28"
@@ -136,30 +139,29 @@ def afterloading():
     return document(r)
 
 
-MATCH_CONTROLS = [("ctl_move", "ctl_keys_arrows", "ctl_pad_stick"),
-                  ("ctl_pass", "ctl_key_pass", "ctl_pad_pass"),
-                  ("ctl_throw", "ctl_key_throw", "ctl_pad_throw"),
-                  ("ctl_jump_throw", "ctl_key_jump", "ctl_pad_jump"),
-                  ("ctl_switch", "ctl_key_switch", "ctl_pad_switch"),
-                  ("ctl_sprint", "ctl_key_sprint", "ctl_pad_sprint"),
-                  ("ctl_block", "ctl_key_block", "ctl_pad_block"),
-                  ("ctl_pause", "ctl_key_pause", "ctl_pad_pause")]
-SEVEN_CONTROLS = [("ctl_aim", "ctl_keys_arrows", "ctl_pad_stick"),
-                  ("ctl_throw", "ctl_key_throw", "ctl_pad_throw"),
-                  ("ctl_keeper", "ctl_keys_arrows", "ctl_pad_stick"),
-                  ("ctl_pause", "ctl_key_pause", "ctl_pad_pause")]
+# The match's rows come from the default key maps (controls.txt, the second
+# argument; see controls.py).
+SEVEN_CONTROLS = [("ctl_aim", ["ctl_keys_arrows"], ["ctl_pad_stick"]),
+                  ("ctl_throw", ["ctl_key_throw"], ["ctl_pad_throw"]),
+                  ("ctl_keeper", ["ctl_keys_arrows"], ["ctl_pad_stick"]),
+                  ("ctl_pause", ["ctl_key_pause"], ["ctl_pad_pause"])]
 
 
 def controls_picture(title, rows, name):
     r = W("Widget", "VovuvozaPanel", (162, 60, 700, 560), name)
     r.layer = "RTT_Test"
-    r.add(text((0, 16, 700, 44), title, font=MENU_FONT, height=30, colour=GOLD))
-    r.add(image((110, 70, 128, 128), "keyboard.png"), image((462, 70, 128, 128),
-                                                          "controller_blue.png"))
-    for i, (action, key, pad) in enumerate(rows):
-        y = 214 + 40 * i
-        r.add(text((20, y, 220, 36), "[%s]" % action, align="Left", colour=GOLD))
-        r.add(text((240, y, 220, 36), "[%s]" % key), text((460, y, 220, 36), "[%s]" % pad))
+    r.add(text((0, 12, 700, 40), title, font=MENU_FONT, height=30, colour=GOLD))
+    # The pictures shrink as the rows grow: every row fits the panel.
+    size = 128 if len(rows) <= 8 else 80
+    r.add(image((174 - size // 2, 56, size, size), "keyboard.png"),
+          image((526 - size // 2, 56, size, size), "controller_blue.png"))
+    top = 56 + size + 12
+    step = min(40, (560 - 12 - top) // max(len(rows), 1))
+    for i, (action, keys, pad) in enumerate(rows):
+        y = top + step * i
+        r.add(text((20, y, 280, step - 2), "[%s]" % action, align="Left", colour=GOLD))
+        r.add(text((300, y, 170, step - 2), controls.caption(keys)),
+              text((470, y, 220, step - 2), controls.caption(pad)))
     # The picture sits inside the loading screen's "parent_widget": a child,
     # not a root of its own layer.
     return document(r)
@@ -468,7 +470,8 @@ LAYOUTS = {
     "credits.layout": credits,
     "afterloading.layout": afterloading,
     "match_control_image.layout":
-        lambda: controls_picture("[ctl_match_title]", MATCH_CONTROLS, "match_controls"),
+        lambda: controls_picture("[ctl_match_title]", controls.read_rows(CONTROLS_TABLE[0]),
+                                 "match_controls"),
     "7m_control_image.layout":
         lambda: controls_picture("[ctl_7m_title]", SEVEN_CONTROLS, "seven_controls"),
     "optionsmenu.layout": optionsmenu,
@@ -495,7 +498,12 @@ def write_layouts(layouts, out, source="layouts/layoutgen.py"):
         os.replace(tmp, os.path.join(out, name))
 
 
+# The match's controls table, set by main from the second argument.
+CONTROLS_TABLE = [None]
+
+
 def main():
+    CONTROLS_TABLE[0] = sys.argv[2]
     write_layouts(LAYOUTS, sys.argv[1])
 
 
