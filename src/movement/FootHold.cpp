@@ -580,13 +580,10 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       foot.shift = Ogre::Vector2(was.x - at[pivot].x, was.z - at[pivot].z);
       holding = true;
       // Turned or left behind too far: the foot steps, unless the other
-      // one is stepping and this one can still be held. In a special clip
-      // or a fade the body can outrun both feet (a running pass, a fade back
-      // to running): there a foot left behind further still steps as well.
-      const float left_behind = foot.shift.length();
-      const bool far =
-          std::fabs(turn) > step_turn || left_behind > (mover ? STEP_SHIFT : SPECIAL_STEP_SHIFT);
-      const bool lost = std::fabs(turn) > max_turn || (!mover && left_behind > OUTRUN_SHIFT);
+      // one is stepping and this one can still be held.
+      const bool far = std::fabs(turn) > step_turn ||
+                       foot.shift.length() > (mover ? STEP_SHIFT : SPECIAL_STEP_SHIFT);
+      const bool lost = std::fabs(turn) > max_turn;
       if ((far && other.step == 0.0f) || lost) {
         advance_step(foot, dt);
         holding = false;
@@ -607,9 +604,9 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       held.toe = leg.toe;
     }
     // What the leg reached: a leg that cannot reach steps the foot, or lets
-    // it slide while the other one steps (on the locomotion clips).
+    // it slide while the other one steps.
     Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
-    if (holding && (other.step == 0.0f || !mover) &&
+    if (holding && other.step == 0.0f &&
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
       if (corrects(foot)) {

@@ -54,8 +54,6 @@ class FootHold {
   // one) a foot left this far behind (metres) steps already: the body never
   // glides far over planted feet as the clip slides it onto its target.
   static constexpr float SPECIAL_STEP_SHIFT = 0.025f;
-  // There a foot left this far behind steps even while the other one steps.
-  static constexpr float OUTRUN_SHIFT = 0.05f;
   // A step lifts the foot this high (metres) at its middle and sets it down
   // on the clip's foot after this time; the foot is over the clip's two
   // thirds through it and comes straight down from there.
