@@ -236,15 +236,18 @@ void Catch::update(float dt) {
     stop(true);
     return;
   }
-  // A pass that met his body is a loose ball: he takes it as a free one,
-  // where his hands meet it.
-  PlayerModel* passer = body_touched_ ? nullptr : params_.passer;
+  PlayerModel* passer = params_.passer;
   miss_timer_ -= dt;
   snatch_timer_ -= dt;
 
+  if (body_touched_ && !ball->get_ball_holder()) {
+    take_without_clip(*ball);
+    return;
+  }
+
   if (!motion_started_) {
     const BallCollector* holder = ball->get_ball_holder();
-    if (params_.passer && holder == params_.passer) {
+    if (passer && holder == passer) {
       // The ball has not left the passer yet.
     } else if (veto_) {
       end(CO_VETO);
@@ -256,8 +259,6 @@ void Catch::update(float dt) {
       }
     } else {
       candidates_.clear();
-      // A free-ball clip passes nothing on: a throw or pass after it plays its own.
-      if (body_touched_) drop_follow_up_clip();
       if (passer && owner.get_next_action_id() == AT_PASS) {
         // A clip that passes on at once only where its pass goes to the
         // next receiver; else the catch, then the pass turns to him.
@@ -336,17 +337,7 @@ void Catch::update(float dt) {
   }
   last_distance_ = d;
 
-  // A clip that passes or throws the ball on at once keeps to its own moment.
-  const bool on_at_once = (owner.get_next_action_id() == AT_PASS &&
-                           static_cast<const Pass*>(owner.get_action(AT_PASS))->is_immediate()) ||
-                          (owner.get_next_action_id() == AT_THROW &&
-                           static_cast<const Throw*>(owner.get_action(AT_THROW))->is_immediate());
-  // The hands meet the ball before the clip's catch moment: it is taken there.
-  const bool early =
-      motion_started_ && free_ && !reached_ && waited_ < 0 && !on_at_once &&
-      !ball->get_ball_holder() &&
-      ball->get_distance_to_flight_segment(owner.get_ball_hand_position()) <= LOOSE_REACH;
-  const bool moment = early || waited_ >= 0 || (clip_event(owner, movement::CATCH_BALL) && free_) ||
+  const bool moment = waited_ >= 0 || (clip_event(owner, movement::CATCH_BALL) && free_) ||
                       (params_.quick && ball->get_flight_time_left() < 0.0f && free_);
   if (moment) {
     owner.set_agent_enabled(true);
@@ -360,9 +351,13 @@ void Catch::update(float dt) {
       return;
     }
     // A ball flying on towards the hands comes nearer next tick: it is
-    // taken there.
-    if (!early && !params_.quick && !on_at_once && !ball->get_ball_holder() &&
-        waited_ < MOST_TICKS_WAITED) {
+    // taken there. (A clip that passes or throws it on at once keeps to its
+    // own moment.)
+    const bool on_at_once = (owner.get_next_action_id() == AT_PASS &&
+                             static_cast<const Pass*>(owner.get_action(AT_PASS))->is_immediate()) ||
+                            (owner.get_next_action_id() == AT_THROW &&
+                             static_cast<const Throw*>(owner.get_action(AT_THROW))->is_immediate());
+    if (!params_.quick && !on_at_once && !ball->get_ball_holder() && waited_ < MOST_TICKS_WAITED) {
       const Ogre::Vector3 hand = owner.get_ball_hand_position();
       const Ogre::Vector3 next = ball->get_position() + ball->get_velocity() * dt;
       if (next.distance(hand) < ball->get_position().distance(hand)) {
@@ -371,8 +366,8 @@ void Catch::update(float dt) {
       }
     }
     waited_ = -1;
-    const float hands = ball->get_distance_to_flight_segment(owner.get_ball_hand_position());
-    if (body_touched_ ? hands <= LOOSE_REACH : params_.quick || hands < HAND_REACH) {
+    if (params_.quick ||
+        ball->get_distance_to_flight_segment(owner.get_ball_hand_position()) < HAND_REACH) {
       ball->set_ball_holder(&owner);
       ball->set_caught_mark(true);
       outcome_ = CO_CAUGHT;
@@ -389,18 +384,13 @@ void Catch::update(float dt) {
   }
 }
 
-void Catch::drop_follow_up_clip() {
+void Catch::take_without_clip(BallModel& ball) {
   PlayerModel& owner = *get_owner();
+  // No catch clip plays: a throw or pass after it plays its own.
   if (owner.get_next_action_id() == AT_THROW)
     static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
   else if (owner.get_next_action_id() == AT_PASS)
     static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
-}
-
-void Catch::take_without_clip(BallModel& ball) {
-  PlayerModel& owner = *get_owner();
-  // No catch clip plays: a throw or pass after it plays its own.
-  drop_follow_up_clip();
   owner.set_agent_enabled(true);
   set_mover_locked(owner, false);
   ball.set_ball_holder(&owner);
@@ -422,15 +412,11 @@ void Catch::on_goal(BallModel*, Goal*) {
 }
 
 void Catch::on_ball_event(std::int32_t kind, BallCollector* collector) {
-  // A ball off his own body during the clip is loose as well.
-  if (motion_started_) {
-    if (kind == BE_PLAYER && collector == get_owner()) body_touched_ = true;
-    return;
-  }
+  if (motion_started_) return;
   // A bounce on the floor is part of the path the search follows.
   if (kind == BE_FLOOR) return;
-  // A pass that reaches the receiver before his catch clip began is his
-  // all the same, but loose: he takes it where his hands meet it.
+  // A pass that reaches the receiver before his catch clip began is his all
+  // the same: it would otherwise bounce off him.
   if (kind == BE_PLAYER && collector == get_owner() && params_.passer && !veto_) {
     body_touched_ = true;
     return;

@@ -53,9 +53,6 @@ class Catch : public Action, public BallListener {
   // taken when it comes no nearer, at most this many ticks later: it never
   // jumps a stretch of its flight into them.
   static constexpr int MOST_TICKS_WAITED = 2;
-  // A loose ball (one that met the catcher's body) is taken only this near
-  // the ball hand's (metres), where the hands meet it.
-  static constexpr float LOOSE_REACH = 0.1f;
   // A free ball slower than this (m/s), this near the ball hand (m), that no
   // clip can meet is picked up without one.
   static constexpr float PICK_UP_SPEED = 0.3f;
@@ -109,8 +106,7 @@ class Catch : public Action, public BallListener {
 
   // A ball event before the catch motion started vetoes the catch; a bounce
   // on the floor does not (the ball's predicted path holds it), and a pass
-  // that meets the receiver's own body is his, but loose: he takes it as a
-  // free ball, where his hands meet it.
+  // that meets the receiver's own body is his: he takes it on the next update.
   void on_goal(BallModel*, Goal*) override;
   void on_ball_event(std::int32_t kind, BallCollector* collector) override;
 
@@ -136,8 +132,6 @@ class Catch : public Action, public BallListener {
   // Takes the ball without a clip (it met the body, or lies still against
   // it where no clip meets it) and finishes.
   void take_without_clip(BallModel& ball);
-  // A throw or pass after the catch plays its own clip.
-  void drop_follow_up_clip();
   // Ends the catch with a failure.
   void end(int outcome);
   void leave_ball();
@@ -148,7 +142,7 @@ class Catch : public Action, public BallListener {
   bool reached_ = false;
   bool free_ = false;
   bool veto_ = false;
-  bool body_touched_ = false;   // the pass met the owner's body: a loose ball
+  bool body_touched_ = false;   // the pass met the owner's body before the motion
   float last_distance_ = 0.0f;  // metres
   bool watching_ = false;
   float miss_timer_ = 0.0f;  // seconds
