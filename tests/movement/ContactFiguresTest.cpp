@@ -39,6 +39,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   std::vector<float> catch_glides;   // both feet planted in a catch clip
   std::vector<float> fades, guards;  // contacts in fades, on the guard walk
   float worst_fade = 0.0f;
-  std::string worst_fade_clip;
+  std::string worst_fade_clip;                           // the special clip the worst faded from
   std::vector<float> taken_slow, taken_fast;             // every ball taken, by its speed
   constexpr float FAST_BALL = 5.0f;                      // m/s
   std::vector<float> catches_running, catches_standing;  // by the receiver's pace
@@ -354,26 +355,24 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   // clips do not yet bring the hands to them.
   ASSERT_GE(taken_slow.size(), 10u);
   EXPECT_LE(percentile(taken_fast, 1.0f), 0.10f) << "a fast ball jumps into the hands";
-  for (const auto& [name, taken] :
-       {std::pair<const char*, const std::vector<float>*>{"slower than 5 m/s", &taken_slow},
-        {"5 m/s or faster", &taken_fast}})
-    std::cout << taken->size() << " balls taken " << name << ": from the hands "
-              << percentile(*taken, 0.5f) * 100.0f << " cm (median), "
-              << percentile(*taken, 0.95f) * 100.0f << " cm (95th), "
-              << percentile(*taken, 0.99f) * 100.0f << " cm (99th), "
-              << percentile(*taken, 1.0f) * 100.0f << " cm at most\n";
+  // Median, 95th and 99th percentiles and the most, in cm.
+  const auto spread = [](const std::vector<float>& v) {
+    std::ostringstream out;
+    out << percentile(v, 0.5f) * 100.0f << " cm (median), " << percentile(v, 0.95f) * 100.0f
+        << " cm (95th), " << percentile(v, 0.99f) * 100.0f << " cm (99th), "
+        << percentile(v, 1.0f) * 100.0f << " cm at most";
+    return out.str();
+  };
+  std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
+            << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
+            << spread(taken_fast) << "\n";
   // The fades back to running are printed: their feet still skate.
   ASSERT_GE(fades.size(), 100u);
   ASSERT_GE(guards.size(), 100u);
   EXPECT_LE(percentile(guards, 0.99f), 0.01f) << "the guard walk's feet slide";
-  std::cout << fades.size() << " contacts fading back from a special clip slide "
-            << percentile(fades, 0.5f) * 100.0f << " cm (median), "
-            << percentile(fades, 0.95f) * 100.0f << " cm (95th), "
-            << percentile(fades, 0.99f) * 100.0f << " cm (99th), " << worst_fade * 100.0f
-            << " cm at most (from " << worst_fade_clip << "); " << guards.size()
-            << " on the guard walk " << percentile(guards, 0.5f) * 100.0f << " cm (median), "
-            << percentile(guards, 0.99f) * 100.0f << " cm (99th), "
-            << percentile(guards, 1.0f) * 100.0f << " cm at most\n";
+  std::cout << fades.size() << " contacts fading back from a special clip slide " << spread(fades)
+            << " (from " << worst_fade_clip << "); " << guards.size() << " on the guard walk "
+            << spread(guards) << "\n";
   std::cout << "feet in a seeded match: every contact on court (" << every.size() << ") slides "
             << all_median * 100.0f << " cm (median), " << all_high * 100.0f << " cm (95th), "
             << all_top * 100.0f << " cm (99th), " << percentile(every, 1.0f) * 100.0f
