@@ -83,7 +83,7 @@ TEST(WindowStartup, TournamentWalkWithGuiDump) {
 TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
   vtest::tHeadlessGame game("--match-half-seconds=2 --match-overtime=2", "AppLoading");
   ov::VovuvozaApplication& app = game.app;
-  app.tournament_match = true;
+  app.tournament_day.set_tournament_match(true);
   const float dt = 1.0f / 30.0f;
   const auto top = [&app] { return app.get_current_state()->get_name(); };
   auto* match = app.get_state<ov::AppMatchState>();
@@ -107,8 +107,8 @@ TEST(WindowStartup, ATournamentMatchGoesOnToTheHeadquarters) {
   const qapf::tStateRequest next = app.find_state("AppStatistic")->get_request();
   EXPECT_EQ(next.kind, qapf::SR_CHANGE);
   EXPECT_EQ(next.state_name, "TournamentHQ");
-  EXPECT_FALSE(app.tournament_match);
-  const ov::tPlayedMatch& result = app.tournament_result;
+  EXPECT_FALSE(app.tournament_day.is_tournament_match());
+  const ov::tPlayedMatch& result = app.tournament_day.get_result();
   EXPECT_EQ(result.home, "GER");
   EXPECT_EQ(result.visitor, "FRA");
   EXPECT_EQ(std::to_string(result.goals_home), match->get_hud_record().home_goals);
@@ -150,8 +150,8 @@ TEST(WindowStartup, MenuHostKeepsTheTournament) {
   quick.home_code = "GER";
   quick.visitor_code = "FRA";
   host.start_match_setup(quick);
-  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 30, 20)), "");
-  EXPECT_TRUE(host.get_tournament_result().home.empty());
+  EXPECT_FALSE(app.tournament_day.keep_result(ov::tPlayedMatch("GER", "FRA", 30, 20)));
+  EXPECT_TRUE(app.tournament_day.get_result().home.empty());
 
   // The tournament's: the edited line-up goes into the set-up.
   ov::MetaTeamFormation edited = app.match_setup.home.line_up;
@@ -163,19 +163,16 @@ TEST(WindowStartup, MenuHostKeepsTheTournament) {
   host.start_tournament_match(match);
   EXPECT_EQ(app.match_setup.home.line_up.defence_formation_name, "5:1");
   EXPECT_EQ(app.match_setup.overtime_mode, 1);
-  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)),
-            "TournamentHQ");
-  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
+  EXPECT_TRUE(app.tournament_day.keep_result(ov::tPlayedMatch("GER", "FRA", 31, 29)));
+  EXPECT_EQ(app.tournament_day.get_result().goals_home, 31);
   // Once only.
-  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 1, 2)), "");
-  EXPECT_EQ(host.get_tournament_result().goals_home, 31);
-  host.clear_tournament_result();
-  EXPECT_TRUE(host.get_tournament_result().home.empty());
+  EXPECT_FALSE(app.tournament_day.keep_result(ov::tPlayedMatch("GER", "FRA", 1, 2)));
+  EXPECT_EQ(app.tournament_day.get_result().goals_home, 31);
 
   // A tournament match left through the main menu counts for nothing.
   host.start_tournament_match(match);
   host.clear_match_result();
-  EXPECT_EQ(ov::record_tournament_match(app, ov::tPlayedMatch("GER", "FRA", 31, 29)), "");
+  EXPECT_FALSE(app.tournament_day.keep_result(ov::tPlayedMatch("GER", "FRA", 31, 29)));
   app.shutdown();
 }
 
