@@ -96,12 +96,19 @@ void MovementMachine::update(float dt) {
   if (idle_ && !motion_controller_->is_mover_locked())
     motion_controller_->get_mover().set_move_vector(Ogre::Vector2::ZERO);
   if (!current_task_) return;
+  auto* orient = static_cast<MTMoveToAndOrient*>(tasks_[MT_MOVE_TO_AND_ORIENT].get());
+  if (idle_) {
+    // A finished "run there, then face the point" keeps him facing it
+    // until the next order.
+    if (current_task_ == orient) orient->keep_facing();
+    return;
+  }
   current_task_->advance(dt);
   if (!current_task_->is_finished()) return;
   const std::uint32_t orders = orders_;
   notify([](MovementListener* l) { l->on_movement_finished(); });
   if (orders_ != orders) return;  // a listener gave the next order
-  current_task_ = nullptr;
+  if (current_task_ != orient) current_task_ = nullptr;
   idle_ = true;
 }
 

@@ -53,7 +53,9 @@ class MovementMachine : public qapf::GenericListenerRegistrar<MovementListener> 
   void halt(std::int32_t kind);
 
   // Stops an idle body (unless its mover is locked), advances the current
-  // task and tells the listeners when it finished.
+  // task and tells the listeners when it finished. A finished "run there,
+  // then face the point" stays current and keeps the body facing the point
+  // until the next order.
   void update(float dt);
 
   bool is_idle() const { return idle_; }

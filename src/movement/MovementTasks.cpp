@@ -221,14 +221,17 @@ void MTMoveToAndOrient::advance(float dt) {
   // Arrived: the body turns on the spot to face the point, and the order is
   // done once it does (at once for a body an action holds).
   const qomgal::tTransform& body = motion_controller_->get_root_transform();
-  const Ogre::Vector2 to = orient_point_ - get_body_position();
-  const bool held = motion_controller_->is_mover_locked();
-  if (!held && to.squaredLength() > ARRIVED_SQUARED) {
-    motion_controller_->get_mover().set_look_direction(to);
-    if (std::fabs(angle_to_point(body.position, body.orientation, orient_point_)) > FACING_DEGREES)
-      return;
-  }
+  if (keep_facing() &&
+      std::fabs(angle_to_point(body.position, body.orientation, orient_point_)) > FACING_DEGREES)
+    return;
   if (inner_.is_finished()) finished_ = true;
+}
+
+bool MTMoveToAndOrient::keep_facing() {
+  const Ogre::Vector2 to = orient_point_ - get_body_position();
+  if (motion_controller_->is_mover_locked() || to.squaredLength() <= ARRIVED_SQUARED) return false;
+  motion_controller_->get_mover().set_look_direction(to);
+  return true;
 }
 
 void MTMoveToAndOrient::serialize(qapf::tArchive& archive) {

@@ -103,6 +103,9 @@ class MTMoveToAndOrient : public MovementTask {
       : MovementTask(controller), inner_(controller) {}
   void set_target(const qomgal::tTransform& target, const Ogre::Vector3& orient_point);
   void advance(float dt) override;
+  // Looks at the point (the order done, until the next one), unless an
+  // action holds the body or he stands on the point; false then.
+  bool keep_facing();
   void serialize(qapf::tArchive& archive) override;
   void deserialize(qapf::tArchive& archive) override;
 

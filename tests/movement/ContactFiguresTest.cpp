@@ -39,6 +39,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,11 @@ struct tContact {
   bool locomotion = true;
   bool steady = true;   // the mover played one clip alone, no fade
   bool placed = false;  // the game placed the body anew during the contact
+  bool fade = false;    // some of it in a fade from a special clip back to the mover
+  bool guard = true;    // all of it on the guard walk's clips alone
   Ogre::Vector3 start = Ogre::Vector3::ZERO;
   float slide = 0.0f;
+  std::string clip;  // the special clip it fades from, if any
 };
 
 }  // namespace
@@ -173,14 +177,24 @@ struct tContact {
 // that tick passes the hands: in them it lies at most 10 cm off that flight
 // at every catch, by receivers on the move (1 m/s or more half a second
 // before the catch; five or more) and standing ones alike; it prints the
-// median of each, the 90th percentile and the most.
+// median of each, the 90th percentile and the most. Every ball taken, at
+// every speed (rolling, bouncing and lobbed balls, balls picked off the
+// floor), is measured from the hands as well, printed by the ball's speed.
+// The contacts on the guard walk's clips alone slide at most 1 cm at the
+// 99th percentile; those in a fade from a special clip back to the
+// locomotion clips are printed.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
   ov::register_model_classes();
   static const ov::sb::MatchBuilder builder;
   std::vector<float> slides, steady_slides, every, catches, glides;
-  std::vector<float> catch_glides;                       // both feet planted in a catch clip
+  std::vector<float> catch_glides;   // both feet planted in a catch clip
+  std::vector<float> fades, guards;  // contacts in fades, on the guard walk
+  float worst_fade = 0.0f;
+  std::string worst_fade_clip;                           // the special clip the worst faded from
+  std::vector<float> taken_slow, taken_fast;             // every ball taken, by its speed
+  constexpr float FAST_BALL = 5.0f;                      // m/s
   std::vector<float> catches_running, catches_standing;  // by the receiver's pace
   constexpr float RUNNING_RECEIVER = 1.0f;               // m/s
   for (unsigned seed : {2026u, 1u, 2u, 3u}) {
@@ -204,11 +218,18 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
       const ov::BallCollector* holder = ball.get_ball_holder();
       const Ogre::Vector3 from = ball.get_position(), velocity = ball.get_velocity();
       game->update(game->get_seconds_per_tick());
-      if (!holder && ball.get_ball_holder() && velocity.length() >= 5.0f) {
+      if (!holder && ball.get_ball_holder()) {
         const Ogre::Vector3 to = from + velocity * game->get_seconds_per_tick();
         const Ogre::Vector3 at = ball.get_position(), line = to - from;
-        const float u = std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f);
-        catches.push_back(at.distance(from + line * u));
+        const float u =
+            line.squaredLength() > 1e-9f
+                ? std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f)
+                : 0.0f;
+        const float off = at.distance(from + line * u);
+        (velocity.length() >= FAST_BALL ? taken_fast : taken_slow).push_back(off);
+      }
+      if (!holder && ball.get_ball_holder() && velocity.length() >= FAST_BALL) {
+        catches.push_back(taken_fast.back());
         // The receiver's pace half a second before, as the pass came.
         const auto* catcher = dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
         const auto paces = catcher ? recent_pace.find(catcher) : recent_pace.end();
@@ -233,6 +254,9 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             if (std::fabs(slot.weight - slot.target) > 0.02f) steady = false;
           const bool locomotion = body->get_current() == &body->get_mover() &&
                                   body->get_previous() == nullptr && !placed;
+          const bool fading_back = body->get_current() == &body->get_mover() &&
+                                   body->get_previous() != nullptr && !placed;
+          const bool guard = locomotion && body->get_mover().get_locomotion_set() == LS_GUARD_WALK;
           const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
           bool both = body->get_current() != &body->get_mover() && !placed;
           for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
@@ -263,9 +287,16 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
               tContact& c = contacts[{p, ankle * 3 + k}];
               const bool down = at.y < 0.01f;
               if (down && !c.down) {
-                c = tContact{true, locomotion, steady, placed, at, 0.0f};
+                c = tContact{true, locomotion, steady, placed, fading_back, guard, at, 0.0f, ""};
               } else if (down) {
                 c.locomotion = c.locomotion && locomotion;
+                c.fade = c.fade || fading_back;
+                if (fading_back && c.clip.empty())
+                  if (const auto* from =
+                          dynamic_cast<const ov::movement::SpecialAnimationController*>(
+                              body->get_previous()))
+                    if (from->get_resource()) c.clip = from->get_resource()->track->name;
+                c.guard = c.guard && guard;
                 c.placed = c.placed || placed;
                 c.steady = c.steady && steady;
                 c.slide =
@@ -275,6 +306,14 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
                 if (!c.placed) every.push_back(c.slide);
                 if (c.locomotion) slides.push_back(c.slide);
                 if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
+                if (c.fade && !c.placed) {
+                  fades.push_back(c.slide);
+                  if (c.slide > worst_fade) {
+                    worst_fade = c.slide;
+                    worst_fade_clip = c.clip;
+                  }
+                }
+                if (c.guard) guards.push_back(c.slide);
               }
             }
           }
@@ -312,6 +351,28 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
             << catches_standing.size() << " by standing ones "
             << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
+  // Slower balls (rolling, bouncing, lobbed, lying) are printed: their
+  // clips do not yet bring the hands to them.
+  ASSERT_GE(taken_slow.size(), 10u);
+  EXPECT_LE(percentile(taken_fast, 1.0f), 0.10f) << "a fast ball jumps into the hands";
+  // Median, 95th and 99th percentiles and the most, in cm.
+  const auto spread = [](const std::vector<float>& v) {
+    std::ostringstream out;
+    out << percentile(v, 0.5f) * 100.0f << " cm (median), " << percentile(v, 0.95f) * 100.0f
+        << " cm (95th), " << percentile(v, 0.99f) * 100.0f << " cm (99th), "
+        << percentile(v, 1.0f) * 100.0f << " cm at most";
+    return out.str();
+  };
+  std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
+            << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
+            << spread(taken_fast) << "\n";
+  // The fades back to running are printed: their feet still skate.
+  ASSERT_GE(fades.size(), 100u);
+  ASSERT_GE(guards.size(), 100u);
+  EXPECT_LE(percentile(guards, 0.99f), 0.01f) << "the guard walk's feet slide";
+  std::cout << fades.size() << " contacts fading back from a special clip slide " << spread(fades)
+            << " (from " << worst_fade_clip << "); " << guards.size() << " on the guard walk "
+            << spread(guards) << "\n";
   std::cout << "feet in a seeded match: every contact on court (" << every.size() << ") slides "
             << all_median * 100.0f << " cm (median), " << all_high * 100.0f << " cm (95th), "
             << all_top * 100.0f << " cm (99th), " << percentile(every, 1.0f) * 100.0f

@@ -267,6 +267,75 @@ Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
 
 }  // namespace
 
+// Every sole point (heel, toe pad, toe tip) of every moving locomotion clip
+// moves back under the body at the clip's stated velocity while it is on
+// the floor (within 3 mm): over each contact of two frames or more its
+// travel from the first frame on the floor to the last lies within 2 % of
+// the velocity's (along it, and across it as a share of it), so that the
+// mover, which carries the body on at that velocity, leaves it in place.
+// Between frames (sampled eight times a frame, as the mover samples the
+// clips) the interpolated legs carry a planted point along an arc: it
+// prints the most a contact of a frame or more is off there, per set.
+TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
+  constexpr int STEPS = 8;
+  constexpr float TICK = 1.0f / 30.0f, ON_FLOOR = 0.003f;
+  tWorst worst;
+  std::array<tWorst, LOCOMOTION_SET_COUNT> between;
+  int clips = 0, measured = 0;
+  for (const auto& s : vtest::staged_parametrics().locomotion_configuration->samples) {
+    if (s.direction.isZeroLength()) continue;
+    ++clips;
+    const qomgal::AnimationTrack& t = *s.resource->track;
+    const Ogre::Vector3 v(s.direction.x, 0.0f, s.direction.y);
+    const int n = static_cast<int>(t.frame_count()) * STEPS;
+    // Two cycles, so that a contact across the loop's seam is seen whole.
+    std::vector<std::array<Ogre::Vector3, 6>> points(static_cast<std::size_t>(2 * n));
+    qomgal::tPose pose;
+    for (int k = 0; k < 2 * n; ++k) {
+      const float time = static_cast<float>(k % n) * TICK / static_cast<float>(STEPS);
+      t.sample_pose(time, pose);
+      for (int i = 0; i < 6; ++i)
+        points[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] =
+            vtest::sole_points(pose, i < 3 ? LEFT_ANKLE_BONE : RIGHT_ANKLE_BONE)[i % 3];
+    }
+    // The share of the velocity a contact is off, seen every `stride`
+    // samples (STEPS: the clip's frames), counting contacts of `least`
+    // samples or more.
+    auto contacts = [&](int stride, int least, const std::function<void(float, int)>& see) {
+      for (std::size_t i = 0; i < 6; ++i) {
+        auto down = [&](int k) { return points[static_cast<std::size_t>(k)][i].y < ON_FLOOR; };
+        for (int k = stride; k <= n; k += stride) {
+          if (!down(k) || down(k - stride)) continue;
+          int last = k;
+          while (last + stride < 2 * n && down(last + stride)) last += stride;
+          if (last - k < least) continue;
+          const float time = static_cast<float>(last - k) * TICK / static_cast<float>(STEPS);
+          Ogre::Vector3 travel =
+              points[static_cast<std::size_t>(last)][i] - points[static_cast<std::size_t>(k)][i];
+          travel.y = 0.0f;
+          const Ogre::Vector3 off = travel + v * time;  // zero when it keeps to the floor
+          see(off.length() / (v.length() * time), static_cast<int>(i));
+        }
+      }
+    };
+    contacts(STEPS, STEPS, [&](float share, int point) {
+      ++measured;
+      EXPECT_LE(share, 0.02f) << t.name << " sole point " << point;
+      worst.see(share, t.name);
+    });
+    contacts(1, STEPS, [&](float share, int) {
+      between[static_cast<std::size_t>(s.locomotion_set)].see(share, t.name);
+    });
+  }
+  EXPECT_GE(clips, 40);
+  EXPECT_GE(measured, clips * 4);
+  std::cout << clips << " moving clips, " << measured << " contacts: a planted sole point at most "
+            << worst.value * 100.0f << " % off the clip's velocity (" << worst.clip
+            << "); between frames at most";
+  for (const tWorst& w : between) std::cout << " " << w.value * 100.0f << " % (" << w.clip << ")";
+  std::cout << " by set\n";
+}
+
 // Through the game's mover, from every locomotion clip of a set to every
 // other: while the weights cross over, no foot moves more than 10 cm against
 // the body in a tick beyond what the clips it blends move it on their own.
