@@ -572,10 +572,10 @@ TEST_F(Setups, AClashingPairingPutsTheVisitorInHisAwayShirt) {
     ASSERT_TRUE(match->set_option_value(match->find_option("landvisitor"), 2));
     EXPECT_EQ(screen->get_visitor_shirt(), 1);
     ASSERT_TRUE(kits.set_option_value(kits.find_option("trikotvisitor"), 0));
-    key(screen, TabMenuControl::KEY_RETURN);
+    key(screen, fixed_key_code(FK_RETURN));
     ASSERT_FALSE(host_.choices.empty());
     EXPECT_TRUE(host_.choices.back().visitor_first_shirt);
-    key(screen, TabMenuControl::KEY_ESCAPE);
+    key(screen, fixed_key_code(FK_ESCAPE));
     app_.update(0.0f);
   }
 }
