@@ -66,6 +66,10 @@ class IPlayHost {
   // A match has ended: the host keeps what it needs of it and names the
   // state to go on to afterwards ("" for the usual way).
   virtual std::string record_played_match(const MatchModel& /*match*/) { return std::string(); }
+  // The replay file named on the command line cannot be played (`why`
+  // names the file and what is wrong): the host says so and leaves the
+  // match.
+  virtual void refuse_replay(const std::string& why) = 0;
   // The match to be played is a knock-out match (a tournament's final
   // round): it must not end drawn.
   virtual bool is_knock_out_match() const { return false; }

@@ -39,6 +39,10 @@ class GamePlayHost : public IPlayHost {
   AppMessageDispatcher& get_messages() override;
   // A tournament's match is kept for the headquarters.
   std::string record_played_match(const MatchModel& match) override;
+  // Said in a message over the main menu; a game started straight into the
+  // match (start state "AppLoading") ends with status 2 and the reason on
+  // the standard error output instead.
+  void refuse_replay(const std::string& why) override;
 
   tPlayHosts& get_screen_hosts() { return screen_hosts_; }
 
