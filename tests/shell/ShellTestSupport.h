@@ -22,8 +22,10 @@ std::filesystem::path user_dir();
 // draws on threads of its own), so a loaded machine that gives the game
 // less of its cores never ends a run that works; a game that waits on
 // nothing is ended after ten times the figure of wall time.
+// With `errors`, the game's standard error output goes into that file.
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
-                const std::function<void()>& poll = nullptr);
+                const std::function<void()>& poll = nullptr,
+                const std::filesystem::path& errors = {});
 // A poll for run_velmora over the GUI dump at `dump`: each call hands every
 // dump the game wrote since the last call (read from the dump's history,
 // gui::gui_dump_history_path, one a line) to `each`, in order, so a screen
