@@ -434,8 +434,11 @@ void AppMatchState::on_pause() {
 void AppMatchState::on_resume() {
   TweakableAppstate::on_resume();
   MatchModel* match = get_match_model();
-  // Line-ups, controllers and options changed while paused take effect.
-  if (match && play_host_) match->apply_match_setup(play_host_->get_match_setup());
+  // Line-ups, controllers and options changed while paused take effect;
+  // a replay plays on as recorded (taking the set-up again resets the
+  // passive-play timer, which the replay's snapshots then find changed).
+  if (match && play_host_ && !(game_ && game_->is_replaying()))
+    match->apply_match_setup(play_host_->get_match_setup());
   listen_to_messages(true);
   if (play_host_) play_host_->set_game_running(match != nullptr);
   if (qapf::BasicApplication* app = get_application()) {

@@ -139,15 +139,23 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   std::ofstream(flipped, std::ios::binary) << bytes;
 
   // The frame clock: the same ticks a frame however slowly it is drawn, so
-  // that the playback reaches the end of the match before the last frame.
-  const std::vector<std::string> play = {"--start-state=AppLoading", "--frame-clock",
-                                         "--match-time-scale=8",     "--replay-begin=0",
-                                         "--replay-end=100",         "--quit-after-frames=900"};
-  std::vector<std::string> options = play;
+  // that the playback reaches the end of the match before the last frame;
+  // the statistics between the halves go on at once.
+  std::ofstream(dir / "on.txt") << "answer AppStatistic Return until Nowhere 100000\n";
+  std::vector<std::string> options = {"--start-state=AppLoading",
+                                      "--frame-clock",
+                                      "--match-time-scale=8",
+                                      "--replay-begin=0",
+                                      "--replay-end=100",
+                                      "--quit-after-frames=900",
+                                      "--input-script=" + (dir / "on.txt").string()};
   options.push_back("--replay=" + intact);
   const tRun good = run(options, dir);
   EXPECT_EQ(good.status, 0) << good.errors;
+  // Its checks pass, the half-time statistics between them included.
+  EXPECT_EQ(good.log.find("Model comparison failed"), std::string::npos) << good.log;
   EXPECT_EQ(good.log.find("Snapshot check"), std::string::npos) << good.log;
+  EXPECT_NE(good.log.find("[RESOURCES] AppStatistic"), std::string::npos) << good.log;
   options.back() = "--replay=" + flipped;
   const tRun bad = run(options, dir);
   EXPECT_EQ(bad.status, 2) << bad.errors;
