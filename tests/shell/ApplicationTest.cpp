@@ -146,7 +146,7 @@ TEST_F(ApplicationFixture, AFailedStartUpEndsNonZeroWithACrashFolder) {
   const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication app(parser, headless());
   app.set_state_factory("MainMenu", []() -> std::unique_ptr<qapf::BasicApplicationState> {
-    throw std::runtime_error("Cannot find state NoSuchState");
+    throw std::runtime_error("The main menu cannot be built: NoMenuLayout");
   });
   EXPECT_EQ(app.execute(), 1);
   std::vector<fs::path> folders;
@@ -154,10 +154,11 @@ TEST_F(ApplicationFixture, AFailedStartUpEndsNonZeroWithACrashFolder) {
     folders.push_back(entry.path());
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].filename().string().rfind("ex-", 0), 0u);
-  EXPECT_NE(vtest::read_text(folders[0] / "exception.txt").find("Cannot find state NoSuchState"),
+  EXPECT_NE(vtest::read_text(folders[0] / "exception.txt")
+                .find("The main menu cannot be built: NoMenuLayout"),
             std::string::npos);
   // The game's log is copied as "app.log" and names the error.
-  EXPECT_NE(vtest::read_text(folders[0] / "app.log").find("NoSuchState"), std::string::npos);
+  EXPECT_NE(vtest::read_text(folders[0] / "app.log").find("NoMenuLayout"), std::string::npos);
   EXPECT_FALSE(fs::exists(folders[0] / "screenshot.jpg"));  // no window
 }
 
