@@ -209,10 +209,10 @@ TEST(WindowStartup, APadPulledOverTheHalfTimeStatisticsOpensTheAssignment) {
     if (!top.empty() && (tops.empty() || tops.back() != top)) tops.push_back(top);
   });
   std::vector<std::string> arguments = WINDOW;
-  for (const std::string& option :
-       {"--start-state=AppLoading", "--match-half-seconds=3", "--match-overtime=2",
-        "--match-time-scale=10", "--match-home-devices=1",
-        "--input-script=" + (dir / "pad.txt").string(), "--gui-dump=" + dump.string()})
+  for (const std::string& option : std::vector<std::string>{
+           "--start-state=AppLoading", "--match-half-seconds=3", "--match-overtime=2",
+           "--match-time-scale=10", "--match-home-devices=1",
+           "--input-script=" + (dir / "pad.txt").string(), "--gui-dump=" + dump.string()})
     arguments.push_back(option);
   fs::remove(vtest::user_dir() / "vovuvoza_app.log");
   EXPECT_EQ(vtest::run_velmora(arguments, 90.0, poll), 0);
