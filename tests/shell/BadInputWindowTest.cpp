@@ -5,6 +5,7 @@
 // what is wrong, or goes on with the default, and never in a crash folder.
 
 #include "ShellTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include <qapf/Paths.h>
 
@@ -35,26 +36,17 @@ std::vector<std::string> crash_folders() {
   return found;
 }
 
-const std::vector<std::string> WINDOW = {"--screen.fullscreen=0", "--screen.vsync=0",
-                                         "--screen.width=800", "--screen.height=600"};
+using vtest::run_script;
+using vtest::tScriptedRun;
 
-struct tRun {
-  int status = 0;
-  std::string errors;  // the standard error output
-  std::string log;     // the game's log
-};
-
-tRun run(const std::vector<std::string>& options, const fs::path& dir) {
-  const fs::path user = vtest::user_dir();
-  fs::remove(user / "vovuvoza_app.log");
-  std::vector<std::string> arguments = WINDOW;
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  tRun r;
-  r.status = vtest::run_velmora(arguments, 60.0, nullptr, dir / "stderr.txt");
-  r.errors = vtest::read_text(dir / "stderr.txt");
-  r.log = vtest::read_text(user / "vovuvoza_app.log");
-  return r;
+// A window of its own size; the options after it.
+std::vector<std::string> with_window(std::vector<std::string> options) {
+  options.insert(options.begin(), {"--screen.width=800", "--screen.height=600"});
+  return options;
 }
+
+// Twenty frames, then the window closes.
+const char* const A_MOMENT = "wait 20\n";
 
 // Files that are no replay the game can play.
 std::vector<std::pair<std::string, std::string>> damaged_replays(const fs::path& dir) {
@@ -92,7 +84,7 @@ TEST(WindowStartup, BadOptionsEndInAMessageNeverInACrashFolder) {
       {"--start-state=Nowhere", 2, "--start-state: there is no state \"Nowhere\""},
   };
   for (const auto& c : cases) {
-    const tRun r = run({c.option, "--quit-after-frames=20"}, dir);
+    const tScriptedRun r = run_script(dir, "option", A_MOMENT, with_window({c.option}));
     EXPECT_EQ(r.status, c.status) << c.option << "\n" << r.errors;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.option << "\n" << r.errors;
     EXPECT_TRUE(crash_folders().empty()) << c.option;
@@ -106,7 +98,8 @@ TEST(WindowStartup, ADamagedReplayIsRefusedWithItsReason) {
   fs::remove_all(qapf::get_documents_path("screenshots"));
   for (const auto& [name, bytes] : damaged_replays(dir)) {
     const std::string path = (dir / name).string();
-    const tRun r = run({"--start-state=AppLoading", "--replay=" + path}, dir);
+    const tScriptedRun r = run_script(
+        dir, "replay", A_MOMENT, with_window({"--start-state=AppLoading", "--replay=" + path}));
     EXPECT_EQ(r.status, 2) << name << "\n" << r.errors;
     EXPECT_NE(r.errors.find("The replay " + path + " cannot be"), std::string::npos) << name << "\n"
                                                                                      << r.errors;
@@ -141,23 +134,20 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   // The frame clock: the same ticks a frame however slowly it is drawn, so
   // that the playback reaches the end of the match before the last frame;
   // the statistics between the halves go on at once.
-  std::ofstream(dir / "on.txt") << "answer AppStatistic Return until Nowhere 100000\n";
-  std::vector<std::string> options = {"--start-state=AppLoading",
-                                      "--frame-clock",
-                                      "--match-time-scale=8",
-                                      "--replay-begin=0",
-                                      "--replay-end=100",
-                                      "--quit-after-frames=900",
-                                      "--input-script=" + (dir / "on.txt").string()};
-  options.push_back("--replay=" + intact);
-  const tRun good = run(options, dir);
+  const char* const ON = "answer AppStatistic Return until Nowhere 100000\n";
+  const auto options = [](const std::string& file) {
+    return with_window({"--start-state=AppLoading", "--frame-clock", "--match-time-scale=8",
+                        "--replay-begin=0", "--replay-end=100", "--quit-after-frames=900",
+                        "--replay=" + file});
+  };
+  const tScriptedRun good = run_script(dir, "intact", ON, options(intact), 120.0);
   EXPECT_EQ(good.status, 0) << good.errors;
   // Its checks pass, the half-time statistics between them included.
   EXPECT_EQ(good.log.find("Model comparison failed"), std::string::npos) << good.log;
   EXPECT_EQ(good.log.find("Snapshot check"), std::string::npos) << good.log;
-  EXPECT_NE(good.log.find("[RESOURCES] AppStatistic"), std::string::npos) << good.log;
-  options.back() = "--replay=" + flipped;
-  const tRun bad = run(options, dir);
+  EXPECT_TRUE(good.passes_tops({"AppMatchState", "AppStatistic", "AppMatchState"}))
+      << good.tops_text();
+  const tScriptedRun bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
   EXPECT_EQ(bad.status, 2) << bad.errors;
   EXPECT_NE(bad.errors.find("The replay " + flipped + " is damaged: the match at "),
             std::string::npos)
@@ -182,7 +172,7 @@ TEST(WindowStartup, PerUserFilesThatAreNoFilesAndLeftOvers) {
   const fs::path left = user / "tournaments" / ("Cup.xml.tmp" + std::to_string(child));
   std::ofstream(left) << "<tournament";
 
-  const tRun r = run({"--quit-after-frames=20"}, dir);
+  const tScriptedRun r = run_script(dir, "user", A_MOMENT, with_window({}));
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(fs::symlink_status(user / "config.ini").type(), fs::file_type::fifo);
   EXPECT_TRUE(fs::is_directory(user / "tournaments" / "tournaments.cfg"));
@@ -198,35 +188,19 @@ TEST(WindowStartup, PerUserFilesThatAreNoFilesAndLeftOvers) {
 // controller assignment comes before the second half is played.
 TEST(WindowStartup, APadPulledOverTheHalfTimeStatisticsOpensTheAssignment) {
   const fs::path dir = vtest::scratch_dir("pad-half-time");
-  std::ofstream(dir / "pad.txt") << "plug Half Pad\nstate AppMatchState 900\n"
-                                    "state AppStatistic 900\nwait_ms 300\nunplug 0\n"
-                                    "wait_ms 300\ntap Return\n"
-                                    "state AppControllerMapping 300\nwait_ms 300\n";
-  const fs::path dump = dir / "gui.json";
-  std::vector<std::string> tops;
-  const auto poll = vtest::each_dump(dump, [&](const std::string& json) {
-    const std::string top = vtest::dump_field(json, "top_state");
-    if (!top.empty() && (tops.empty() || tops.back() != top)) tops.push_back(top);
-  });
-  std::vector<std::string> arguments = WINDOW;
-  for (const std::string& option : std::vector<std::string>{
-           "--start-state=AppLoading", "--match-half-seconds=3", "--match-overtime=2",
-           "--match-time-scale=10", "--match-home-devices=1",
-           "--input-script=" + (dir / "pad.txt").string(), "--gui-dump=" + dump.string()})
-    arguments.push_back(option);
-  fs::remove(vtest::user_dir() / "vovuvoza_app.log");
-  EXPECT_EQ(vtest::run_velmora(arguments, 90.0, poll), 0);
-  poll();
-  std::string walk;
-  for (const std::string& top : tops) walk += top + " ";
-  // Straight from the statistics to the assignment: the second half waits.
-  const std::vector<std::string> expected = {"AppMatchState", "AppStatistic",
-                                             "AppControllerMapping"};
-  std::size_t next = 0;
-  for (const std::string& top : tops)
-    if (next < expected.size() && top == expected[next]) ++next;
-  EXPECT_EQ(next, expected.size()) << walk;
-  const std::string log = vtest::read_text(vtest::user_dir() / "vovuvoza_app.log");
+  const tScriptedRun r = run_script(
+      dir, "pad",
+      "plug Half Pad\nstate AppMatchState 900\nstate AppStatistic 900\nwait_ms 300\n"
+      "unplug 0\nwait_ms 300\ntap Return\nstate AppControllerMapping 300\nwait_ms 300\n",
+      with_window({"--start-state=AppLoading", "--match-half-seconds=3", "--match-overtime=2",
+                   "--match-time-scale=10", "--match-home-devices=1"}),
+      90.0);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  // Before the fix the assignment never came: the script's wait for it
+  // ran out (status 1).
+  EXPECT_TRUE(r.passes_tops({"AppMatchState", "AppStatistic", "AppControllerMapping"}))
+      << r.tops_text();
+  const std::string& log = r.log;
   EXPECT_NE(log.find("came or went: the controller assignment opens"), std::string::npos) << log;
 }
 
