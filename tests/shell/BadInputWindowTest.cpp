@@ -108,6 +108,29 @@ TEST(WindowStartup, ADamagedReplayIsRefusedWithItsReason) {
   }
 }
 
+// The same files named for a game that went on to its menus: the reason in
+// a message, and the main menu again instead of the match.
+TEST(WindowStartup, ADamagedReplayLeavesTheLoadingScreenForTheMainMenu) {
+  const fs::path dir = vtest::scratch_dir("bad-replays-menu");
+  for (const auto& [name, bytes] : damaged_replays(dir)) {
+    const std::string path = (dir / name).string();
+    vtest::tHeadlessGame game("--replay=" + path, "AppLoading");
+    ov::VovuvozaApplication& app = game.app;
+    const float dt = 1.0f / 30.0f;
+    app.update(dt);
+    app.render(0.0f);  // the loading screen builds once drawn
+    for (int i = 0; i < 3; ++i) app.update(dt);
+    EXPECT_EQ(app.get_current_state()->get_name(), "MainMenu") << name;
+    EXPECT_EQ(app.get_game().get(), nullptr) << name;
+    const std::string log = vtest::read_text(vtest::user_dir() / "vovuvoza_app.log");
+    EXPECT_NE(log.find("Message: The replay " + path + " cannot be read: "), std::string::npos)
+        << name << "\n"
+        << log;
+    app.pop_all_states();
+    app.shutdown();
+  }
+}
+
 // A replay of a real match with flipped bits still reads: its snapshots
 // tell during the playback, which stops with the reason (status 2 for a
 // game started straight into it); the intact replay plays without a word.
