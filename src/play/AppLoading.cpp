@@ -29,6 +29,14 @@
 
 namespace ov {
 
+namespace {
+// An error's text without the place it was raised at.
+std::string reason_of(const std::exception& e) {
+  if (const auto* ogre = dynamic_cast<const Ogre::Exception*>(&e)) return ogre->getDescription();
+  return e.what();
+}
+}  // namespace
+
 AppLoading::AppLoading() : AppGuiBaseState("AppLoading", "afterloading.layout", true) {}
 
 void AppLoading::on_activate() {
@@ -193,10 +201,8 @@ bool AppLoading::read_replay(qapf::SmartPtr<StoredReplay>& replay) {
     if (!read->has_snapshots()) throw std::runtime_error("it holds no snapshot to start from");
     replay = read;
     return true;
-  } catch (const Ogre::Exception& e) {
-    play_host_->refuse_replay("The replay " + name + " cannot be read: " + e.getDescription());
   } catch (const std::exception& e) {
-    play_host_->refuse_replay("The replay " + name + " cannot be read: " + e.what());
+    play_host_->refuse_replay("The replay " + name + " cannot be read: " + reason_of(e));
   }
   return false;
 }
@@ -223,11 +229,8 @@ bool AppLoading::start_replay(sb::SandboxGame& game, qapf::SmartPtr<StoredReplay
   try {
     game.start_playback(replay, static_cast<std::uint32_t>(game.to_ticks(begin)),
                         static_cast<std::uint32_t>(game.to_ticks(end)));
-  } catch (const Ogre::Exception& e) {
-    play_host_->refuse_replay("The replay " + name + " cannot be played: " + e.getDescription());
-    return false;
   } catch (const std::exception& e) {
-    play_host_->refuse_replay("The replay " + name + " cannot be played: " + e.what());
+    play_host_->refuse_replay("The replay " + name + " cannot be played: " + reason_of(e));
     return false;
   }
   return true;
