@@ -25,17 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The crash folders ("ex-...") the game's crash handler wrote.
-std::vector<std::string> crash_folders() {
-  std::vector<std::string> found;
-  std::error_code error;
-  for (fs::directory_iterator it(qapf::get_documents_path("screenshots"), error), end;
-       !error && it != end; it.increment(error))
-    if (it->path().filename().string().rfind("ex-", 0) == 0)
-      found.push_back(it->path().filename().string());
-  return found;
-}
-
+using vtest::crash_folders;
 using vtest::run_script;
 using vtest::tScriptedRun;
 

@@ -44,6 +44,16 @@ std::filesystem::path user_dir() {
   return qapf::get_app_data_path();
 }
 
+std::set<std::filesystem::path> crash_folders() {
+  namespace fs = std::filesystem;
+  std::set<fs::path> found;
+  const fs::path root = qapf::get_documents_path("screenshots");
+  if (fs::exists(root))
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().filename().string().rfind("ex-", 0) == 0) found.insert(entry.path());
+  return found;
+}
+
 namespace {
 
 // The processor time a running child has used (user and system, all its

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ std::filesystem::path scratch_dir(const std::string& name);
 std::string read_text(const std::filesystem::path& path);
 // The per-user folder of the game ("$XDG_DATA_HOME/Quarnel/Velmora/").
 std::filesystem::path user_dir();
+// The crash folders ("ex-...") below the documents' "screenshots".
+std::set<std::filesystem::path> crash_folders();
 
 // Runs the staged game with the arguments: its exit status, -1 when it had
 // to be killed after the time-out, -2 when it could not start. poll (if
