@@ -146,8 +146,10 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
 
   // The frame clock: the same ticks a frame however slowly it is drawn, so
   // that the playback reaches the end of the match before the last frame;
-  // the statistics between the halves go on at once.
-  const char* const ON = "answer AppStatistic Return until Nowhere 100000\n";
+  // the statistics between the halves go on at once, the last ones stay.
+  const char* const ON =
+      "state AppStatistic 100000\nwait_ms 200\ntap Return\nstate AppMatchState 300\n"
+      "wait 100000\n";
   const auto options = [](const std::string& file) {
     return with_window({"--start-state=AppLoading", "--frame-clock", "--match-time-scale=8",
                         "--replay-begin=0", "--replay-end=100", "--quit-after-frames=900",
