@@ -207,6 +207,8 @@ class CountingCameras : public ov::ISevenMeterCameras {
   ov::MatchCameras& cameras_;
 };
 
+}  // namespace
+
 std::vector<ov::PlayerModel*> players_on_court(ov::MatchModel& match) {
   std::vector<ov::PlayerModel*> players;
   for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
@@ -219,8 +221,6 @@ std::vector<ov::PlayerModel*> players_on_court(ov::MatchModel& match) {
   return players;
 }
 
-}  // namespace
-
 tMatchFigures measure_match(const tMeasureOptions& options) {
   // The match's cameras as the game builds them, over a scene camera that
   // interpolates like the rendered one and the ball as a frame draws it.
@@ -228,7 +228,7 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   ov::MatchCameraRig rig;
   ov::CameraManager& manager = rig.get_camera_manager(&scene_camera, nullptr, nullptr);
   FrameBallView ball_view;
-  CameraApplication application;
+  matchsim::CameraApplication application;
 
   matchsim::tMatchOptions plan;
   plan.home = options.home;

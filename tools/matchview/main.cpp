@@ -70,20 +70,6 @@ class ErrorLog : public qapf::logging::LogOutputter {
   }
 };
 
-// The match's cameras for the seven-metre throw.
-class ViewerApplication : public ov::IMatchApplication {
- public:
-  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
-  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
-  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
-    return nullptr;
-  }
-  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
-    return std::make_unique<ov::NullFadeMaterial>();
-  }
-  ov::ISevenMeterCameras* cameras = nullptr;
-};
-
 // The debug keys: F1 the free camera, F2 the tracking camera.
 class CameraKeys : public qInput::InputListener {
  public:
@@ -189,7 +175,7 @@ int run(const tOptions& o) {
 
   // Two computer teams with the game's scripts, as the headless match
   // program builds them.
-  ViewerApplication application;
+  matchsim::CameraApplication application;
   matchsim::tMatchOptions match_options = o.match;
   match_options.scripts = ov::bind::python_script_host_factory();
   match_options.services.application = &application;
