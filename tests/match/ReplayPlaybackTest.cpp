@@ -143,25 +143,23 @@ TEST(ReplayPlayback, ASnapshotTakenWhileTheBallMeetsTheGoalReplaysExactly) {
 TEST(ReplayPlayback, FlippedBitsStopAPlaybackThatChecksItsSnapshots) {
   const tLiveRecording& live = match_recording();
   const std::string bytes = live.replay->write_bytes();
-  // Eight bits flipped in the stream's middle half; the first draw that
-  // still reads and plays apart from the recording.
+  // A bit flipped somewhere past the first snapshot; the first draw that
+  // still reads, starts and plays apart from the recording.
   qapf::SmartPtr<ov::StoredReplay> damaged;
-  for (unsigned draw = 1; draw < 200 && !damaged; ++draw) {
+  for (unsigned draw = 1; draw < 2000 && !damaged; ++draw) {
     std::string flipped = bytes;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      const std::size_t at = bytes.size() / 4 + (draw * 7919u + bit * 104729u) % (bytes.size() / 2);
-      flipped[at] = static_cast<char>(flipped[at] ^ (1 << ((draw + bit) % 8)));
-    }
+    const std::size_t at = bytes.size() / 8 + (draw * 7919u) % (bytes.size() * 7 / 8);
+    flipped[at] = static_cast<char>(flipped[at] ^ (1 << (draw % 8)));
     qapf::SmartPtr<ov::StoredReplay> candidate(new ov::StoredReplay());
+    LogCapture quiet;
     try {
       candidate->read_bytes(flipped);
+      qapf::SmartPtr<scene::ReplayGame> probe(new scene::ReplayGame(7));
+      probe->start_playback(candidate, 0, PLAYBACK_TICKS);
+      if (first_divergence(*probe, live, 0, PLAYBACK_TICKS) >= 0) damaged = candidate;
     } catch (const std::exception&) {
-      continue;  // the reader saw it: not this case
+      // the reader or the start saw it: not this case
     }
-    LogCapture quiet;
-    qapf::SmartPtr<scene::ReplayGame> probe(new scene::ReplayGame(7));
-    probe->start_playback(candidate, 0, PLAYBACK_TICKS);
-    if (first_divergence(*probe, live, 0, PLAYBACK_TICKS) >= 0) damaged = candidate;
   }
   ASSERT_TRUE(damaged) << "no draw of flipped bits read and played apart";
 
