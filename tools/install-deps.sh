@@ -24,8 +24,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # instructions per tick (tools/tick-instructions.sh)
   valgrind
-  # content: PNG writing
-  zlib1g-dev
+  # content: PNG writing; subdivision surfaces and levels of detail
+  zlib1g-dev libosd-dev libmeshoptimizer-dev
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev llvm
   # the linker (faster than the default one on the large test binaries)

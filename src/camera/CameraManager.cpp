@@ -74,7 +74,7 @@ void CameraManager::set_source(ICameraController* c) {
   release_if_unused(old);
 }
 
-void CameraManager::set_key_map(const ICameraKeyMap* map) {
+void CameraManager::set_key_map(const IDeviceActions* map) {
   tracking_camera_->set_key_map(map);
 }
 

@@ -21,7 +21,7 @@ namespace ov {
 
 class FreeCameraController;
 class ICameraController;
-class ICameraKeyMap;
+class IDeviceActions;
 class ISceneCamera;
 class InterpolationCameraController;
 class TrackingSphericalCameraController;
@@ -85,7 +85,7 @@ class CameraManager {
   InterpolationCameraController& get_blend_controller() { return *blend_; }
   ISceneCamera* get_camera() const { return camera_; }
   // The pad map of the spherical debug cameras (not owned; null: none).
-  void set_key_map(const ICameraKeyMap* map);
+  void set_key_map(const IDeviceActions* map);
 
  private:
   bool is_owned(const ICameraController* controller) const;

@@ -12,30 +12,33 @@
 
 namespace ov {
 
-// --- FixedCameraKeyMap ---------------------------------------------------------
-
-int FixedCameraKeyMap::get_button(const qInput::Gamepad* pad, eInputAction action) const {
-  if (!is_device(pad)) return -1;
-  switch (action) {
-    case IA_R_ZOOM_IN:
-      return 4;
-    case IA_R_ZOOM_OUT:
-      return 5;
-    case IA_R_NEXT_CAM:
-      return 1;
-    case IA_R_PREV_CAM:
-      return 0;
-    default:
-      return -1;
-  }
+PadCodeActions fixed_camera_pad(const qInput::Gamepad* pad) {
+  return PadCodeActions(pad, {{IA_R_ZOOM_IN, 4},
+                              {IA_R_ZOOM_OUT, 5},
+                              {IA_R_NEXT_CAM, 1},
+                              {IA_R_PREV_CAM, 0},
+                              {IA_R_YAW_POS, 2},
+                              {IA_R_PITCH_POS, 3}});
 }
 
-eInputAction FixedCameraKeyMap::get_axis_action(const qInput::Gamepad* pad, int axis) const {
-  if (!is_device(pad)) return IA_NONE;
-  if (axis == 2) return IA_R_YAW_POS;
-  if (axis == 3) return IA_R_PITCH_POS;
+namespace {
+
+// The first camera action of an event, in the table's order; IA_NONE for
+// none.
+eInputAction first_camera_action(const tActionEvent& event) {
+  for (const int action : camera_actions())
+    if (event.actions[static_cast<std::size_t>(action)]) return static_cast<eInputAction>(action);
   return IA_NONE;
 }
+
+// The zoom action of a pad button: zoom in wins where both share it.
+eInputAction zoom_of_button(const tActionEvent& event) {
+  if (event.actions[IA_R_ZOOM_IN]) return IA_R_ZOOM_IN;
+  if (event.actions[IA_R_ZOOM_OUT]) return IA_R_ZOOM_OUT;
+  return IA_NONE;
+}
+
+}  // namespace
 
 // --- InputCameraController -------------------------------------------------------
 
@@ -49,42 +52,24 @@ InputCameraController::~InputCameraController() {
   if (input_) input_->remove_input_listener(this);
 }
 
+tActionEvent InputCameraController::actions_of(const tDeviceEvent& event) const {
+  return key_map_ ? key_map_->actions_of(event) : unmapped(event);
+}
+
 void InputCameraController::key_pressed(const qInput::tKeyEvent& event) {
-  switch (event.key) {
-    case KEY_W:
-      key_w_ = true;
-      break;
-    case KEY_A:
-      key_a_ = true;
-      break;
-    case KEY_S:
-      key_s_ = true;
-      break;
-    case KEY_D:
-      key_d_ = true;
-      break;
-    default:
-      break;
-  }
+  const tFixedKeys keys = actions_of(device_event(event, true)).fixed;
+  if (keys[FK_FLY_FORWARD]) key_w_ = true;
+  if (keys[FK_FLY_LEFT]) key_a_ = true;
+  if (keys[FK_FLY_BACK]) key_s_ = true;
+  if (keys[FK_FLY_RIGHT]) key_d_ = true;
 }
 
 void InputCameraController::key_released(const qInput::tKeyEvent& event) {
-  switch (event.key) {
-    case KEY_W:
-      key_w_ = false;
-      break;
-    case KEY_A:
-      key_a_ = false;
-      break;
-    case KEY_S:
-      key_s_ = false;
-      break;
-    case KEY_D:
-      key_d_ = false;
-      break;
-    default:
-      break;
-  }
+  const tFixedKeys keys = actions_of(device_event(event, false)).fixed;
+  if (keys[FK_FLY_FORWARD]) key_w_ = false;
+  if (keys[FK_FLY_LEFT]) key_a_ = false;
+  if (keys[FK_FLY_BACK]) key_s_ = false;
+  if (keys[FK_FLY_RIGHT]) key_d_ = false;
 }
 
 void InputCameraController::mouse_moved(const qInput::tMouseMoveEvent& event) {
@@ -212,12 +197,11 @@ void SphericalCameraController::interpolate(float alpha) {
 
 void SphericalCameraController::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
   InputCameraController::gamepad_axis_moved(event);
-  if (!key_map_) return;
-  const eInputAction action = key_map_->get_axis_action(event.gamepad, event.axis);
-  if (action == IA_R_YAW_NEG || action == IA_R_YAW_POS) {
+  const tActionSet axis = actions_of(device_event(event)).actions;
+  if (axis[IA_R_YAW_NEG] || axis[IA_R_YAW_POS]) {
     phi_ += 0.05f * event.value;
     changed_ = true;
-  } else if (action == IA_R_PITCH_NEG || action == IA_R_PITCH_POS) {
+  } else if (axis[IA_R_PITCH_NEG] || axis[IA_R_PITCH_POS]) {
     theta_ += 0.05f * event.value;
     changed_ = true;
   }
@@ -240,30 +224,17 @@ void SphericalCameraController::release_zoom(eInputAction action) {
     zoom_out_ = false;
 }
 
-namespace {
-
-// The zoom action of a pad button: zoom in wins where both share it.
-eInputAction zoom_of_button(const ICameraKeyMap& map, const qInput::Gamepad* pad, int button) {
-  if (button < 0) return IA_NONE;
-  if (button == map.get_button(pad, IA_R_ZOOM_IN)) return IA_R_ZOOM_IN;
-  if (button == map.get_button(pad, IA_R_ZOOM_OUT)) return IA_R_ZOOM_OUT;
-  return IA_NONE;
-}
-
-}  // namespace
-
 void SphericalCameraController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
-  if (key_map_) press_zoom(zoom_of_button(*key_map_, event.gamepad, event.button));
+  press_zoom(zoom_of_button(actions_of(device_event(event, true))));
 }
 
 void SphericalCameraController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  if (key_map_) release_zoom(zoom_of_button(*key_map_, event.gamepad, event.button));
+  release_zoom(zoom_of_button(actions_of(device_event(event, false))));
 }
 
 void SphericalCameraController::key_pressed(const qInput::tKeyEvent& event) {
   InputCameraController::key_pressed(event);
-  if (!key_map_) return;
-  const eInputAction action = key_map_->get_key_action(event.key);
+  const eInputAction action = first_camera_action(actions_of(device_event(event, true)));
   press_zoom(action);
   if (action == IA_R_YAW_NEG) key_yaw_neg_ = true;
   if (action == IA_R_YAW_POS) key_yaw_pos_ = true;
@@ -273,8 +244,7 @@ void SphericalCameraController::key_pressed(const qInput::tKeyEvent& event) {
 
 void SphericalCameraController::key_released(const qInput::tKeyEvent& event) {
   InputCameraController::key_released(event);
-  if (!key_map_) return;
-  const eInputAction action = key_map_->get_key_action(event.key);
+  const eInputAction action = first_camera_action(actions_of(device_event(event, false)));
   release_zoom(action);
   if (action == IA_R_YAW_NEG) key_yaw_neg_ = false;
   if (action == IA_R_YAW_POS) key_yaw_pos_ = false;
@@ -343,17 +313,18 @@ void TrackingSphericalCameraController::step_back() {
 void TrackingSphericalCameraController::gamepad_button_released(
     const qInput::tGamepadButtonEvent& event) {
   SphericalCameraController::gamepad_button_released(event);
-  if (!key_map_ || targets_.empty() || event.button < 0) return;
-  if (event.button == key_map_->get_button(event.gamepad, IA_R_NEXT_CAM))
+  if (targets_.empty()) return;
+  const tActionSet button = actions_of(device_event(event, false)).actions;
+  if (button[IA_R_NEXT_CAM])
     step_forward();
-  else if (event.button == key_map_->get_button(event.gamepad, IA_R_PREV_CAM))
+  else if (button[IA_R_PREV_CAM])
     step_back();
 }
 
 void TrackingSphericalCameraController::key_released(const qInput::tKeyEvent& event) {
   SphericalCameraController::key_released(event);
-  if (!key_map_ || targets_.empty()) return;
-  const eInputAction action = key_map_->get_key_action(event.key);
+  if (targets_.empty()) return;
+  const eInputAction action = first_camera_action(actions_of(device_event(event, false)));
   if (action == IA_R_NEXT_CAM)
     step_forward();
   else if (action == IA_R_PREV_CAM)

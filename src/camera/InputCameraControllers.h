@@ -6,7 +6,7 @@
 // destruction; only their frame and tick steps depend on being active.
 
 #include "camera/CameraController.h"
-#include "devices/InputAction.h"
+#include "devices/ActionEvent.h"
 #include "engine/PhysicalModel.h"
 
 #include <qInput/InputListener.h>
@@ -22,43 +22,14 @@ class InputManager;
 
 namespace ov {
 
-// The camera actions of the key maps: per pad its own buttons and axes,
-// and the keyboard's keys (scan codes).
-class ICameraKeyMap {
- public:
-  virtual ~ICameraKeyMap() = default;
-  // The button of the action on this pad's map; -1 for none, also for a pad
-  // whose events do not drive the cameras.
-  virtual int get_button(const qInput::Gamepad* pad, eInputAction action) const = 0;
-  // The action this pad's axis is mapped to; IA_NONE for none.
-  virtual eInputAction get_axis_action(const qInput::Gamepad* pad, int axis) const = 0;
-  // The action of a keyboard scan code; IA_NONE for none.
-  virtual eInputAction get_key_action(int scan_code) const = 0;
-};
-
-// A key map given by hand for one pad (null: any pad) and no keys: axis 2
-// yaws, axis 3 pitches, buttons 4 and 5 zoom in and out, 1 and 0 step to
-// the next and the previous model.
-class FixedCameraKeyMap : public ICameraKeyMap {
- public:
-  explicit FixedCameraKeyMap(const qInput::Gamepad* pad = nullptr) : pad_(pad) {}
-  int get_button(const qInput::Gamepad* pad, eInputAction action) const override;
-  eInputAction get_axis_action(const qInput::Gamepad* pad, int axis) const override;
-  eInputAction get_key_action(int) const override { return IA_NONE; }
-
- private:
-  bool is_device(const qInput::Gamepad* pad) const { return !pad_ || pad == pad_; }
-  const qInput::Gamepad* pad_;
-};
+// The debug cameras' pad without key maps (null: any pad): axis 2 yaws,
+// axis 3 pitches, buttons 4 and 5 zoom in and out, 1 and 0 step to the
+// next and the previous model.
+PadCodeActions fixed_camera_pad(const qInput::Gamepad* pad = nullptr);
 
 class InputCameraController : public ICameraController, public qInput::InputListener {
   QAPF_TYPE_RECORD(InputCameraController, ICameraController)
  public:
-  // Scan codes of the flying keys.
-  static constexpr int KEY_W = 17;
-  static constexpr int KEY_A = 30;
-  static constexpr int KEY_S = 31;
-  static constexpr int KEY_D = 32;
   // The pad button that flips the free camera's look mode.
   static constexpr int PAD_TOGGLE_BUTTON = 7;
 
@@ -81,7 +52,15 @@ class InputCameraController : public ICameraController, public qInput::InputList
   float get_right() const { return right_; }
   float get_wheel() const { return wheel_; }
 
+  // Not owned; null: pads and the mapped camera keys do nothing (the
+  // flying keys still fly).
+  void set_key_map(const IDeviceActions* map) { key_map_ = map; }
+
  protected:
+  // The event's actions under the key map.
+  tActionEvent actions_of(const tDeviceEvent& event) const;
+
+  const IDeviceActions* key_map_ = nullptr;
   qInput::InputManager* input_;
   float pad_look_y_ = 0.0f;
   float pad_look_x_ = 0.0f;
@@ -156,8 +135,6 @@ class SphericalCameraController : public InputCameraController {
   // Radians per second of a held yaw or pitch key.
   static constexpr float KEY_TURN_RATE = 1.5f;
 
-  // Not owned; null: pads and camera keys do nothing.
-  void set_key_map(const ICameraKeyMap* map) { key_map_ = map; }
   float get_distance() const { return distance_; }
   void set_distance(float d) { distance_ = d; }
   float get_theta() const { return theta_; }
@@ -174,7 +151,6 @@ class SphericalCameraController : public InputCameraController {
   void press_zoom(eInputAction action);
   void release_zoom(eInputAction action);
 
-  const ICameraKeyMap* key_map_ = nullptr;
   float distance_ = 2.0f;
   float theta_ = 0.0f;
   float phi_ = 0.0f;

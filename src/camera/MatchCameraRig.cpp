@@ -2,10 +2,10 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/MatchCameras.h"
+#include "devices/DeviceMaps.h"
 #include "match/MatchModel.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
@@ -28,10 +28,7 @@ CameraManager& MatchCameraRig::get_camera_manager(ISceneCamera* camera, qInput::
     camera = headless_camera_.get();
   }
   manager_ = std::make_unique<CameraManager>(nullptr, camera, input);
-  if (keys) {
-    keys_ = std::make_unique<DeviceCameraKeyMap>(*keys);
-    manager_->set_key_map(keys_.get());
-  }
+  manager_->set_key_map(keys);
   return *manager_;
 }
 
@@ -79,7 +76,6 @@ void MatchCameraRig::stop_cameras() {
 void MatchCameraRig::release() {
   stop_cameras();
   manager_.reset();
-  keys_.reset();
   headless_camera_.reset();
 }
 

@@ -19,7 +19,6 @@ class CameraManager;
 class DeviceMaps;
 class HeadlessBallView;
 class IBallView;
-class ICameraKeyMap;
 class ISceneCamera;
 class MatchCameras;
 class MatchModel;
@@ -68,8 +67,6 @@ class MatchCameraRig {
 
  private:
   std::unique_ptr<ISceneCamera> headless_camera_;
-  // Outlives the manager.
-  std::unique_ptr<ICameraKeyMap> keys_;
   std::unique_ptr<CameraManager> manager_;
   std::unique_ptr<HeadlessBallView> ball_view_;
   std::unique_ptr<MatchCameras> cameras_;

@@ -30,9 +30,6 @@ namespace ov {
 
 namespace {
 
-// The fixed keys of the defence tactics: "1" and "2".
-constexpr int KEY_TACTIC_6_0 = 2;
-constexpr int KEY_TACTIC_5_1 = 3;
 // Room for a frame's events; more only when a frame brings more.
 constexpr std::size_t QUEUE_ROOM = 32;
 constexpr std::size_t QUEUE_LIMIT = 64;
@@ -82,13 +79,13 @@ HumanPlayerController::~HumanPlayerController() {
   }
 }
 
-int HumanPlayerController::get_code(int action) const {
-  if (map_) return map_->get_code(action);
-  if (setup_.key_map) {
-    auto found = setup_.key_map->find(get_action_name(action));
-    if (found != setup_.key_map->end()) return found->second;
-  }
-  return -1;
+tActionEvent HumanPlayerController::actions_of(const tDeviceEvent& event) const {
+  if (map_) return map_->actions_of(event);
+  if (!setup_.key_map) return unmapped(event);
+  return translate(event, [this](int action) {
+    const auto found = setup_.key_map->find(get_action_name(action));
+    return found == setup_.key_map->end() ? -1 : found->second;
+  });
 }
 
 bool HumanPlayerController::is_keyboard_device() const {
@@ -108,30 +105,32 @@ bool HumanPlayerController::same_pad(const qInput::Gamepad* pad) const {
   return pad && is_gamepad_device() && pad->get_id() == map_->get_proxy().get_id();
 }
 
-void HumanPlayerController::queue(eEventKind kind, int code) {
+void HumanPlayerController::queue(const tDeviceEvent& event) {
   // A game that is not ticked (paused) keeps only the latest events.
   if (queue_.size() >= QUEUE_LIMIT) queue_.erase(queue_.begin());
-  queue_.push_back(tQueuedEvent{kind, code});
+  queue_.push_back(event);
+  // Read at the next update: the pad may be gone by then.
+  queue_.back().pad = nullptr;
 }
 
 void HumanPlayerController::key_pressed(const qInput::tKeyEvent& event) {
-  if (is_keyboard_device()) queue(EV_KEY_DOWN, event.key);
+  if (is_keyboard_device()) queue(device_event(event, true));
 }
 
 void HumanPlayerController::key_released(const qInput::tKeyEvent& event) {
-  if (is_keyboard_device()) queue(EV_KEY_UP, event.key);
+  if (is_keyboard_device()) queue(device_event(event, false));
 }
 
 void HumanPlayerController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
-  if (hears_pads_ && same_pad(event.gamepad)) queue(EV_BUTTON_DOWN, event.button);
+  if (hears_pads_ && same_pad(event.gamepad)) queue(device_event(event, true));
 }
 
 void HumanPlayerController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  if (hears_pads_ && same_pad(event.gamepad)) queue(EV_BUTTON_UP, event.button);
+  if (hears_pads_ && same_pad(event.gamepad)) queue(device_event(event, false));
 }
 
 void HumanPlayerController::gamepad_pov_changed(const qInput::tGamepadPovEvent& event) {
-  if (hears_pads_ && same_pad(event.gamepad) && event.state) queue(EV_POV, event.state->directions);
+  if (hears_pads_ && same_pad(event.gamepad) && event.state) queue(device_event(event));
 }
 
 void HumanPlayerController::on_gamepad_disconnected(const qInput::GamepadProxy& proxy) {
@@ -142,21 +141,15 @@ void HumanPlayerController::on_gamepad_disconnected(const qInput::GamepadProxy& 
 
 void HumanPlayerController::handle_queue() {
   if (is_active_control())
-    for (const tQueuedEvent& event : queue_) handle(event);
+    for (const tDeviceEvent& event : queue_) handle(actions_of(event));
   queue_.clear();
 }
 
-tActionSet HumanPlayerController::actions_of(const tQueuedEvent& event) const {
-  if (event.kind == EV_POV) return tActionSet();
-  const bool button = event.kind == EV_BUTTON_DOWN || event.kind == EV_BUTTON_UP;
-  return actions_of_code(event.code, button, [this](int action) { return get_code(action); });
-}
-
-void HumanPlayerController::handle(const tQueuedEvent& event) {
+void HumanPlayerController::handle(const tActionEvent& event) {
   // A pad steers with its axes, read each tick.
-  if (event.kind != EV_KEY_DOWN && event.kind != EV_KEY_UP) return;
-  const tActionSet actions = actions_of(event);
-  if (event.kind == EV_KEY_DOWN) {
+  if (event.kind != DE_KEY) return;
+  const tActionSet& actions = event.actions;
+  if (event.pressed) {
     if (actions[IA_LEFT]) left_ = true, right_ = false;
     if (actions[IA_RIGHT]) right_ = true, left_ = false;
     if (actions[IA_UP]) up_ = true, down_ = false;
@@ -202,26 +195,20 @@ Ogre::Vector2 HumanPlayerController::throw_direction(float x, float y, int enemy
 void HumanPlayerController::steer() {
   PlayerModel* player = get_player();
   if (!player) return;
-  if (is_gamepad_device() && use_hat_) {
-    qInput::Gamepad* pad = map_->get_gamepad();
-    if (pad && pad->get_pov_count() > 0)
-      if (const qInput::tPovState* hat = pad->get_pov(0)) {
-        left_ = (hat->directions & qInput::PD_LEFT) != 0;
-        right_ = (hat->directions & qInput::PD_RIGHT) != 0;
-        up_ = (hat->directions & qInput::PD_UP) != 0;
-        down_ = (hat->directions & qInput::PD_DOWN) != 0;
-      }
+  tActionSet hat;
+  if (is_gamepad_device() && use_hat_ && map_->read_hat(hat)) {
+    left_ = hat[IA_LEFT];
+    right_ = hat[IA_RIGHT];
+    up_ = hat[IA_UP];
+    down_ = hat[IA_DOWN];
   }
   if (up_) input_y_ = -1.0f;
   if (down_) input_y_ = 1.0f;
   if (left_) input_x_ = -1.0f;
   if (right_) input_x_ = 1.0f;
   if (is_gamepad_device()) {
-    qInput::Gamepad* pad = map_->get_gamepad();
-    const int horizontal = get_code(IA_LEFT);
-    const int vertical = get_code(IA_UP);
-    if (pad && horizontal >= 0) input_x_ = pad->get_axis_value_with_dead_zone(horizontal);
-    if (pad && vertical >= 0) input_y_ = pad->get_axis_value_with_dead_zone(vertical);
+    map_->read_axis(IA_LEFT, input_x_);
+    map_->read_axis(IA_UP, input_y_);
   }
   const bool input = input_x_ != 0.0f || input_y_ != 0.0f;
   if (input_mode_ == IHumanMatchControl::IM_MOVE) {
@@ -306,21 +293,20 @@ Ogre::Vector2 HumanPlayerMatchController::clamped_aim() const {
   return Ogre::Vector2(clamp_component(aim_.x), clamp_component(aim_.y));
 }
 
-void HumanPlayerMatchController::handle(const tQueuedEvent& event) {
-  if (event.kind == EV_POV) {
-    hat_moved(event.code);
+void HumanPlayerMatchController::handle(const tActionEvent& event) {
+  if (event.kind == DE_HAT) {
+    hat_moved(event.actions);
     return;
   }
   HumanPlayerController::handle(event);
-  const tActionSet actions = actions_of(event);
   if (is_press(event)) {
-    press(actions);
+    press(event.actions);
     return;
   }
-  release(actions);
+  release(event.actions);
   // The defence tactics' fixed keys.
-  if (event.kind == EV_KEY_UP && event.code == KEY_TACTIC_6_0) change_tactic(DT_6_0);
-  if (event.kind == EV_KEY_UP && event.code == KEY_TACTIC_5_1) change_tactic(DT_5_1);
+  if (event.kind == DE_KEY && event.fixed[FK_TACTIC_6_0]) change_tactic(DT_6_0);
+  if (event.kind == DE_KEY && event.fixed[FK_TACTIC_5_1]) change_tactic(DT_5_1);
 }
 
 void HumanPlayerMatchController::team_key(int key, bool pressed) {
@@ -355,16 +341,16 @@ void HumanPlayerMatchController::release(const tActionSet& actions) {
   if (actions[IA_SPRINT]) sprint_ = false;
 }
 
-void HumanPlayerMatchController::hat_moved(int directions) {
-  if (directions & (qInput::PD_UP | qInput::PD_DOWN)) return;
+void HumanPlayerMatchController::hat_moved(const tActionSet& directions) {
+  if (directions[IA_UP] || directions[IA_DOWN]) return;
   const PlayerModel* player = get_player();
   const TeamModel* team = player ? player->get_team() : nullptr;
   if (!team) return;
   int tactic = team->get_defense_tactic();
-  if (directions & qInput::PD_LEFT) {
+  if (directions[IA_LEFT]) {
     tactic -= 1;
     if (tactic < 0) tactic = 1;
-  } else if (directions & qInput::PD_RIGHT) {
+  } else if (directions[IA_RIGHT]) {
     tactic += 1;
     if (tactic > 1) tactic = 0;
   } else {
@@ -473,11 +459,7 @@ void HumanPlayerMatchController::update(float dt) {
   order<HumanStepCommando>(player, 0.0f, marker_, std::int32_t{player->holds_ball() ? 1 : 0});
   bool wanted = false;
   if (is_active_control()) {
-    const int code = get_code(IA_BLOCK);
-    if (code >= 0 && is_gamepad_device())
-      wanted = map_->get_gamepad()->is_button_held(code);
-    else if (code >= 0 && is_keyboard_device())
-      wanted = static_cast<const qInput::Keyboard*>(map_->get_device())->is_key_held(code);
+    wanted = map_ && map_->is_action_held(IA_BLOCK);
   }
   if ((player->get_current_action_id() == action::AT_BLOCK) != wanted) order_block(wanted);
 
@@ -541,10 +523,9 @@ void HumanPlayer7MController::set_model(qapf::SmartPtr<qapf::GenericModel> model
   HumanPlayerController::set_model(std::move(model), quiet);
 }
 
-void HumanPlayer7MController::handle(const tQueuedEvent& event) {
+void HumanPlayer7MController::handle(const tActionEvent& event) {
   HumanPlayerController::handle(event);
-  const tActionSet actions = actions_of(event);
-  if (is_press(event) && (actions[IA_THROW] || actions[IA_JUMP_THROW])) throw_now();
+  if (is_press(event) && (event.actions[IA_THROW] || event.actions[IA_JUMP_THROW])) throw_now();
 }
 
 void HumanPlayer7MController::throw_now() {

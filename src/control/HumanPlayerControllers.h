@@ -13,7 +13,7 @@
 // command it raises belongs to a tick and a replay can repeat it.
 
 #include "control/HumanControlServices.h"
-#include "devices/InputAction.h"
+#include "devices/ActionEvent.h"
 #include "match/MatchControllers.h"
 #include "match/SevenMeter.h"
 #include "player/PlayerController.h"
@@ -71,8 +71,6 @@ class HumanPlayerController : public PlayerController,
   void set_mode(int mode) { input_mode_ = mode; }
   const Ogre::Vector2& get_aim_vector() const { return aim_; }
 
-  // The action's key, button or axis; -1 unbound.
-  int get_code(int action) const;
   bool is_keyboard_device() const;
   bool is_gamepad_device() const;
   const std::shared_ptr<DeviceMap>& get_device_map() const { return map_; }
@@ -86,32 +84,25 @@ class HumanPlayerController : public PlayerController,
   static Ogre::Vector2 throw_direction(float x, float y, int enemy_side);
 
  protected:
-  enum eEventKind : int { EV_KEY_DOWN, EV_KEY_UP, EV_BUTTON_DOWN, EV_BUTTON_UP, EV_POV };
-  struct tQueuedEvent {
-    eEventKind kind;
-    int code;  // key, button, or the hat's directions
-  };
-
-  // Direction keys; the other controllers add theirs.
-  virtual void handle(const tQueuedEvent& event);
-  // The actions a key or button event stands for under this controller's
-  // key map (the action table's rule: a pad's button never stands for an
-  // action the pad gives as an axis); none for a hat event.
-  tActionSet actions_of(const tQueuedEvent& event) const;
-  static bool is_press(const tQueuedEvent& event) {
-    return event.kind == EV_KEY_DOWN || event.kind == EV_BUTTON_DOWN;
+  // Direction keys; the other controllers add theirs. The event's actions
+  // are those of this controller's key map (devices/ActionEvent).
+  virtual void handle(const tActionEvent& event);
+  static bool is_press(const tActionEvent& event) {
+    return event.pressed && (event.kind == DE_KEY || event.kind == DE_BUTTON);
   }
   // Works through the queue (dropped while not steering).
   void handle_queue();
   // The steps of a tick of running or aiming.
   void steer();
   bool same_pad(const qInput::Gamepad* pad) const;
-  void queue(eEventKind kind, int code);
+  void queue(const tDeviceEvent& event);
+  // An event under the key map, else under the set-up's own codes.
+  tActionEvent actions_of(const tDeviceEvent& event) const;
 
   tHumanControllerSetup setup_;
   std::shared_ptr<DeviceMap> map_;
   qInput::InputManager* input_manager_ = nullptr;
-  std::vector<tQueuedEvent> queue_;
+  std::vector<tDeviceEvent> queue_;
   bool direct_input_ = false;
   bool left_ = false;
   bool right_ = false;
@@ -165,14 +156,14 @@ class HumanPlayerMatchController : public HumanPlayerController, public IHumanMa
   int get_throw_kind() const { return throw_kind_; }
 
  protected:
-  void handle(const tQueuedEvent& event) override;
+  void handle(const tActionEvent& event) override;
 
  private:
   // What the actions of a pressed or released key or button do; the same
   // for a keyboard and a pad.
   void press(const tActionSet& actions);
   void release(const tActionSet& actions);
-  void hat_moved(int directions);
+  void hat_moved(const tActionSet& directions);
   void team_key(int key, bool pressed);
   void start_throw_aim(int kind);
   void release_throw();
@@ -223,7 +214,7 @@ class HumanPlayer7MController : public HumanPlayerController, public ISevenMeter
   void set_model(qapf::SmartPtr<qapf::GenericModel> model, bool quiet) override;
 
  protected:
-  void handle(const tQueuedEvent& event) override;
+  void handle(const tActionEvent& event) override;
 
  private:
   void throw_now();

@@ -2,7 +2,6 @@
 #include <OgreConfigFile.h>
 #include <OgreDataStream.h>
 #include <OgreException.h>
-#include <OgreStringConverter.h>
 #include <qInput/Gamepad.h>
 #include <qInput/InputManager.h>
 #include <qInput/Keyboard.h>
@@ -88,6 +87,38 @@ const tDefault GAMEPAD_DEFAULTS[] = {
 bool is_direction(int action) {
   return get_action_group(action) == AG_DIRECTION;
 }
+
+// The standard code of an action; -1 for an action without one.
+int default_code(bool keyboard, int action) {
+  const auto find = [action](const auto& table) {
+    for (const tDefault& d : table)
+      if (d.action == action) return d.code;
+    return -1;
+  };
+  return keyboard ? find(KEYBOARD_DEFAULTS) : find(GAMEPAD_DEFAULTS);
+}
+
+// A key-map value read as a decimal integer: leading blanks, a sign, the
+// digits; a text that does not start with a number is 0. False for a
+// number that does not fit an int.
+bool parse_code_value(const std::string& text, int& value) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) {
+    value = 0;
+    return true;
+  }
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+') ++i;
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > 2147483648LL) return false;
+  }
+  const long long signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > 2147483647LL) return false;
+  value = static_cast<int>(signed_value);
+  return true;
+}
 }  // namespace
 
 DeviceMap::DeviceMap(qInput::InputDevice* keyboard, bool load)
@@ -160,11 +191,49 @@ int DeviceMap::get_action_group(int action) {
   return ov::get_action_group(action);
 }
 
+tActionEvent DeviceMap::actions_of(const tDeviceEvent& event) const {
+  return translate(event, [this](int action) { return get_code(action); });
+}
+
+bool DeviceMap::is_action_held(int action) const {
+  const int code = get_code(action);
+  if (code < 0 || !device_) return false;
+  if (keyboard_) return static_cast<const qInput::Keyboard*>(device_)->is_key_held(code);
+  const qInput::Gamepad* pad = get_gamepad();
+  return pad && pad->is_button_held(code);
+}
+
+bool DeviceMap::read_axis(int action, float& value) const {
+  const int axis = get_code(action);
+  const qInput::Gamepad* pad = keyboard_ || !device_ ? nullptr : get_gamepad();
+  if (!pad || axis < 0) return false;
+  value = pad->get_axis_value_with_dead_zone(axis);
+  return true;
+}
+
+bool DeviceMap::read_hat(tActionSet& directions) const {
+  const qInput::Gamepad* pad = keyboard_ || !device_ ? nullptr : get_gamepad();
+  const qInput::tPovState* hat = pad && pad->get_pov_count() > 0 ? pad->get_pov(0) : nullptr;
+  if (!hat) return false;
+  tDeviceEvent event;
+  event.kind = DE_HAT;
+  event.code = 0;
+  event.hat = hat->directions;
+  directions = translate(event, [](int) { return -1; }).actions;
+  return true;
+}
+
 bool DeviceMap::load_from_file(const std::string& path) {
-  std::string text;
-  if (!read_text_file(path, text)) {
+  if (!std::ifstream(path)) {
     OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND, "Couldnt find the file " + path,
                 "DeviceMap::load_from_file");
+  }
+  std::string text;
+  if (!read_text_file(path, text)) {
+    // Too large (or unreadable): refused like any other unusable map.
+    g_log << "INPUT - " << path << " ist nicht lesbar oder größer als 1 MB, kann " << path
+          << " nicht laden." << qapf::logging::error;
+    return false;
   }
   return load_from_text(text, path);
 }
@@ -183,7 +252,7 @@ bool DeviceMap::load_from_text(const std::string& text, const std::string& path)
   const std::string device = file.getSetting("device");
   if (keyboard_ != (device == "keyboard") || (!keyboard_ && device != "gamepad")) {
     g_log << "INPUT - Der DeviceType des erstellten Devices und der Konfigurationsdatei: " << path
-          << "stimmen nicht überein" << qapf::logging::error;
+          << " stimmen nicht überein" << qapf::logging::error;
     return false;
   }
   std::map<int, int> codes;
@@ -199,12 +268,14 @@ bool DeviceMap::load_from_text(const std::string& text, const std::string& path)
               << " nicht laden." << qapf::logging::error;
         return false;
       }
-      int code = Ogre::StringConverter::parseInt(value);
+      int code = 0;
       const int top = keyboard_ ? MAX_KEY_CODE : MAX_PAD_CODE;
-      if (code < -1 || code > top) {
-        g_log << "INPUT - Der Wert: " << value << " liegt außerhalb 0.." << top << ", " << key
-              << " bleibt in " << path << " ungebunden." << qapf::logging::warn;
-        code = -1;
+      if (!parse_code_value(value, code) || code < -1 || code > top) {
+        // A refused value keeps the action on its standard key.
+        code = default_code(keyboard_, id);
+        g_log << "INPUT - Der Wert: " << value << " liegt außerhalb -1.." << top << ", " << key
+              << " behält in " << path << " seine Standardtaste " << code << "."
+              << qapf::logging::warn;
       }
       codes[id] = code;
     }

@@ -7,6 +7,7 @@
 #include <qInput/InputListener.h>
 #include <map>
 #include <string>
+#include "devices/ActionEvent.h"
 
 namespace qInput {
 class InputDevice;
@@ -56,6 +57,17 @@ class DeviceMap : public qInput::InputDeviceListener {
   // Unbinds every action holding `code` whose group conflicts with `group`.
   void clear_conflicting_codes(int code, int group);
   static int get_action_group(int action);
+  // An event of this map's device under this map's codes.
+  tActionEvent actions_of(const tDeviceEvent& event) const;
+  // Whether the action's key or button is held on the map's device now;
+  // false when it is unbound or the device is gone.
+  bool is_action_held(int action) const;
+  // A pad map's axis of the action, read with the pad's dead zone; false
+  // (value unchanged) when unbound, on a keyboard map or with the pad gone.
+  bool read_axis(int action, float& value) const;
+  // A pad map's hat 0 now, as the directions it points to; false when the
+  // pad has no hat or is gone.
+  bool read_hat(tActionSet& directions) const;
   const std::map<int, int>& get_codes() const { return codes_; }
   void reset_to_defaults();
 

@@ -140,6 +140,14 @@ std::shared_ptr<DeviceMap> DeviceMaps::get_device_map(const qInput::InputDevice*
   return nullptr;
 }
 
+tActionEvent DeviceMaps::actions_of(const tDeviceEvent& event) const {
+  const std::shared_ptr<DeviceMap> map = get_device_map(event.device);
+  if (!map) return unmapped(event);
+  tActionEvent out = map->actions_of(event);
+  out.other_than_menu_map = active_ && active_ != map;
+  return out;
+}
+
 std::shared_ptr<DeviceMap> DeviceMaps::create_device_map(const qInput::GamepadProxy& proxy) {
   auto map = std::make_shared<DeviceMap>(proxy);
   append(map);

@@ -32,7 +32,7 @@ class DeviceMapListener {
   virtual void on_device_map_removed(const std::shared_ptr<DeviceMap>&) {}
 };
 
-class DeviceMaps : public qInput::InputDeviceListener {
+class DeviceMaps : public qInput::InputDeviceListener, public IDeviceActions {
  public:
   // The message for a device without a key map, given the device's name
   // (the shell passes its localised "err_no_gamepad_profile").
@@ -65,6 +65,10 @@ class DeviceMaps : public qInput::InputDeviceListener {
 
   // True for a gamepad map whose pad id text equals `id_text`.
   static bool device_map_has_gamepad_id(const DeviceMap& map, const std::string& id_text);
+
+  // An event under the codes of its device's map (`mapped` false for a
+  // device without one), telling whether another map steers the menus.
+  tActionEvent actions_of(const tDeviceEvent& event) const override;
 
   // The first map of the list serving the device; null if none.
   std::shared_ptr<DeviceMap> get_device_map(const qInput::InputDevice* device) const;

@@ -16,7 +16,6 @@ namespace ov {
 
 namespace {
 
-constexpr int KEY_RETURN = 28;
 constexpr int KEY_BACKSPACE = 14;
 
 }  // namespace
@@ -140,11 +139,42 @@ MyGUI::Widget* AppGuiBaseState::find_widget(const std::string& name) const {
   return nullptr;
 }
 
-gui::tMenuCodes AppGuiBaseState::filter(const qInput::InputDevice* device) const {
-  if (!host_) return gui::tMenuCodes();
-  gui::tMenuCodes codes = host_->get_menu_codes(device);
-  if (restrict_to_menu_device_ && codes.other_than_menu_map) codes.has_map = false;
-  return codes;
+tActionEvent AppGuiBaseState::filter(const tDeviceEvent& event) const {
+  if (!host_) return unmapped(event);
+  tActionEvent actions = host_->get_actions(event);
+  if (restrict_to_menu_device_ && actions.other_than_menu_map) {
+    actions.mapped = false;
+    actions.actions.reset();
+  }
+  return actions;
+}
+
+void AppGuiBaseState::navigate(const tActionEvent& event) {
+  if (!event.mapped || !confirm_and_back_ || message_box_open()) return;
+  if (event.actions[IA_LEFT])
+    on_left(event.device);
+  else if (event.actions[IA_RIGHT])
+    on_right(event.device);
+  else if (event.actions[IA_UP])
+    on_up(event.device);
+  else if (event.actions[IA_DOWN])
+    on_down(event.device);
+}
+
+void AppGuiBaseState::release(const tActionEvent& event) {
+  if (!event.mapped || !confirm_and_back_) return;
+  if (event.actions[IA_CONTINUE] || event.fixed[FK_RETURN]) {
+    if (message_box_open())
+      host_->close_message_box();
+    else
+      on_continue(event.device);
+  } else if (event.actions[IA_CANCEL]) {
+    if (!message_box_open()) on_cancel(event.device);
+  }
+  if (event.actions[IA_LEFT]) repeat_.stop(gui::DIR_LEFT);
+  if (event.actions[IA_RIGHT]) repeat_.stop(gui::DIR_RIGHT);
+  if (event.actions[IA_UP]) repeat_.stop(gui::DIR_UP);
+  if (event.actions[IA_DOWN]) repeat_.stop(gui::DIR_DOWN);
 }
 
 bool AppGuiBaseState::message_box_open() const {
@@ -198,35 +228,13 @@ void AppGuiBaseState::on_down(const qInput::InputDevice* device) {
 void AppGuiBaseState::key_pressed(const qInput::tKeyEvent& event) {
   if (gui::GuiSystem* gui = host_ ? host_->get_gui_system() : nullptr)
     gui->inject_key_pressed(event.key);
-  const gui::tMenuCodes codes = filter(event.keyboard);
-  if (!codes.has_map || !confirm_and_back_ || message_box_open()) return;
-  if (event.key == codes.left)
-    on_left(event.keyboard);
-  else if (event.key == codes.right)
-    on_right(event.keyboard);
-  else if (event.key == codes.up)
-    on_up(event.keyboard);
-  else if (event.key == codes.down)
-    on_down(event.keyboard);
+  navigate(filter(device_event(event, true)));
 }
 
 void AppGuiBaseState::key_released(const qInput::tKeyEvent& event) {
   if (gui::GuiSystem* gui = host_ ? host_->get_gui_system() : nullptr)
     gui->inject_key_released(event.key);
-  const gui::tMenuCodes codes = filter(event.keyboard);
-  if (!codes.has_map || !confirm_and_back_) return;
-  if (event.key == codes.confirm || event.key == KEY_RETURN) {
-    if (message_box_open())
-      host_->close_message_box();
-    else
-      on_continue(event.keyboard);
-  } else if (event.key == codes.cancel) {
-    if (!message_box_open()) on_cancel(event.keyboard);
-  }
-  if (event.key == codes.left) repeat_.stop(gui::DIR_LEFT);
-  if (event.key == codes.right) repeat_.stop(gui::DIR_RIGHT);
-  if (event.key == codes.up) repeat_.stop(gui::DIR_UP);
-  if (event.key == codes.down) repeat_.stop(gui::DIR_DOWN);
+  release(filter(device_event(event, false)));
 }
 
 void AppGuiBaseState::character_typed(const qInput::tCharEvent& event) {
@@ -261,55 +269,30 @@ void AppGuiBaseState::mouse_button_released(const qInput::tMouseButtonEvent& eve
 }
 
 void AppGuiBaseState::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map || !confirm_and_back_ || message_box_open() || !event.gamepad) return;
-  const qInput::Gamepad& pad = *event.gamepad;
-  if (event.button == pad.get_axis_negative_button(codes.left))
-    on_left(event.gamepad);
-  else if (event.button == pad.get_axis_positive_button(codes.right))
-    on_right(event.gamepad);
-  else if (event.button == pad.get_axis_negative_button(codes.up))
-    on_up(event.gamepad);
-  else if (event.button == pad.get_axis_positive_button(codes.down))
-    on_down(event.gamepad);
+  navigate(filter(device_event(event, true)));
 }
 
 void AppGuiBaseState::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map || !confirm_and_back_ || !event.gamepad) return;
-  if (event.button == codes.confirm) {
-    if (message_box_open())
-      host_->close_message_box();
-    else
-      on_continue(event.gamepad);
-  } else if (event.button == codes.cancel) {
-    if (!message_box_open()) on_cancel(event.gamepad);
-  }
-  const qInput::Gamepad& pad = *event.gamepad;
-  if (event.button == pad.get_axis_negative_button(codes.left)) repeat_.stop(gui::DIR_LEFT);
-  if (event.button == pad.get_axis_positive_button(codes.right)) repeat_.stop(gui::DIR_RIGHT);
-  if (event.button == pad.get_axis_negative_button(codes.up)) repeat_.stop(gui::DIR_UP);
-  if (event.button == pad.get_axis_positive_button(codes.down)) repeat_.stop(gui::DIR_DOWN);
+  release(filter(device_event(event, false)));
 }
 
 void AppGuiBaseState::gamepad_pov_changed(const qInput::tGamepadPovEvent& event) {
   if (event.pov != 0 || !event.state) return;
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map || !confirm_and_back_) return;
-  const int bits = event.state->directions;
-  last_hat_[0] = (bits & qInput::PD_LEFT) != 0;
-  last_hat_[1] = (bits & qInput::PD_RIGHT) != 0;
-  last_hat_[2] = (bits & qInput::PD_UP) != 0;
-  last_hat_[3] = (bits & qInput::PD_DOWN) != 0;
+  const tActionEvent hat = filter(device_event(event));
+  if (!hat.mapped || !confirm_and_back_) return;
+  last_hat_[0] = hat.actions[IA_LEFT];
+  last_hat_[1] = hat.actions[IA_RIGHT];
+  last_hat_[2] = hat.actions[IA_UP];
+  last_hat_[3] = hat.actions[IA_DOWN];
   if (message_box_open()) return;
   if (last_hat_[2])
-    on_up(event.gamepad);
+    on_up(hat.device);
   else if (last_hat_[3])
-    on_down(event.gamepad);
+    on_down(hat.device);
   else if (last_hat_[0])
-    on_left(event.gamepad);
+    on_left(hat.device);
   else if (last_hat_[1])
-    on_right(event.gamepad);
+    on_right(hat.device);
   else
     repeat_.stop_all();
 }

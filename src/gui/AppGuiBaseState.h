@@ -91,8 +91,13 @@ class AppGuiBaseState : public qapf::BasicApplicationState, public qInput::Input
   static int mouse_y() { return s_mouse_y; }
 
  protected:
-  // The device's codes when its event may navigate, else has_map false.
-  gui::tMenuCodes filter(const qInput::InputDevice* device) const;
+  // The event's actions; `mapped` false (and no actions) when its device
+  // may not navigate.
+  tActionEvent filter(const tDeviceEvent& event) const;
+  // Directions pressed: the first of left, right, up, down starts.
+  void navigate(const tActionEvent& event);
+  // Released: continue, cancel, and the directions' repeats stopped.
+  void release(const tActionEvent& event);
   bool message_box_open() const;
   void register_input(bool on);
   void inject_mouse_button(int device_button, bool pressed);

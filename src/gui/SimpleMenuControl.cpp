@@ -108,11 +108,11 @@ void SimpleMenuControl::on_cancel(const qInput::InputDevice* /*device*/) {
 
 void SimpleMenuControl::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
   AppGuiBaseState::gamepad_button_released(event);
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map) return;
-  if (event.button == codes.zoom_in)
+  const tActionEvent button = filter(device_event(event, false));
+  if (!button.mapped) return;
+  if (button.actions[IA_R_ZOOM_IN])
     next_page();
-  else if (event.button == codes.zoom_out)
+  else if (button.actions[IA_R_ZOOM_OUT])
     previous_page();
 }
 

@@ -91,8 +91,11 @@ void TabMenuControl::update(float dt) {
   AppGuiBaseState::update(dt);
   OptionsTab* tab = current_tab();
   if (!tab) return;
+  // An open message box holds every direction: nothing steps behind it.
   int direction = OD_NONE;
-  if (held_ == OD_LEFT || last_hat_[0])
+  if (message_box_open())
+    direction = OD_NONE;
+  else if (held_ == OD_LEFT || last_hat_[0])
     direction = OD_LEFT;
   else if (held_ == OD_RIGHT || last_hat_[1])
     direction = OD_RIGHT;
@@ -222,10 +225,11 @@ void TabMenuControl::recompute_held() {
 }
 
 void TabMenuControl::key_pressed(const qInput::tKeyEvent& event) {
-  if (!filter(event.keyboard).has_map || !navigation_) return;
+  const tActionEvent keys = filter(device_event(event, true));
+  if (!keys.mapped || !navigation_) return;
   AppGuiBaseState::key_pressed(event);
-  if (event.key == KEY_LEFT) ++left_count_;
-  if (event.key == KEY_RIGHT) ++right_count_;
+  if (keys.fixed[FK_ARROW_LEFT]) ++left_count_;
+  if (keys.fixed[FK_ARROW_RIGHT]) ++right_count_;
   recompute_held();
 }
 
@@ -233,27 +237,20 @@ void TabMenuControl::key_released(const qInput::tKeyEvent& event) {
   AppGuiBaseState::key_released(event);
   const bool navigation = navigation_;
   if (OptionsTab* tab = current_tab()) tab->key_released(event);
-  if (!filter(event.keyboard).has_map) return;
+  const tActionEvent keys = filter(device_event(event, false));
+  if (!keys.mapped) return;
   if (navigation && !message_box_open()) {
-    switch (event.key) {
-      case KEY_ESCAPE:
-        on_back();
-        break;
-      case KEY_RETURN:
-        on_accept(nullptr);
-        break;
-      case KEY_LCONTROL:
-        select_next_tab();
-        break;
-      case KEY_LSHIFT:
-        select_previous_tab();
-        break;
-      default:
-        break;
-    }
+    if (keys.fixed[FK_ESCAPE])
+      on_back();
+    else if (keys.fixed[FK_RETURN])
+      on_accept(nullptr);
+    else if (keys.fixed[FK_NEXT_TAB])
+      select_next_tab();
+    else if (keys.fixed[FK_PREVIOUS_TAB])
+      select_previous_tab();
   }
-  if (event.key == KEY_LEFT && left_count_ > 0) --left_count_;
-  if (event.key == KEY_RIGHT && right_count_ > 0) --right_count_;
+  if (keys.fixed[FK_ARROW_LEFT] && left_count_ > 0) --left_count_;
+  if (keys.fixed[FK_ARROW_RIGHT] && right_count_ > 0) --right_count_;
   recompute_held();
 }
 
@@ -265,16 +262,17 @@ void TabMenuControl::mouse_button_pressed(const qInput::tMouseButtonEvent& event
 }
 
 void TabMenuControl::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
+  if (message_box_open()) return;
   if (OptionsTab* tab = current_tab()) tab->gamepad_axis_moved(event);
 }
 
 void TabMenuControl::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
   AppGuiBaseState::gamepad_button_pressed(event);
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map || !navigation_ || !event.gamepad) return;
-  if (event.button == event.gamepad->get_axis_negative_button(codes.left))
+  const tActionEvent button = filter(device_event(event, true));
+  if (!button.mapped || !navigation_) return;
+  if (button.actions[IA_LEFT])
     held_ = OD_LEFT;
-  else if (event.button == event.gamepad->get_axis_positive_button(codes.left))
+  else if (button.actions[IA_RIGHT])
     held_ = OD_RIGHT;
 }
 
@@ -282,18 +280,17 @@ void TabMenuControl::gamepad_button_released(const qInput::tGamepadButtonEvent& 
   AppGuiBaseState::gamepad_button_released(event);
   const bool navigation = navigation_;
   if (OptionsTab* tab = current_tab()) tab->gamepad_button_released(event);
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (!codes.has_map || !navigation || !event.gamepad || message_box_open()) return;
-  if (event.button == event.gamepad->get_axis_negative_button(codes.left) ||
-      event.button == event.gamepad->get_axis_positive_button(codes.left))
+  const tActionEvent button = filter(device_event(event, false));
+  if (!button.mapped || !navigation || message_box_open()) return;
+  if (button.actions[IA_LEFT] || button.actions[IA_RIGHT])
     held_ = OD_NONE;
-  else if (event.button == codes.zoom_in)
+  else if (button.actions[IA_R_ZOOM_IN])
     select_next_tab();
-  else if (event.button == codes.zoom_out)
+  else if (button.actions[IA_R_ZOOM_OUT])
     select_previous_tab();
-  else if (event.button == codes.confirm)
+  else if (button.actions[IA_CONTINUE])
     on_accept(nullptr);
-  else if (event.button == codes.cancel)
+  else if (button.actions[IA_CANCEL])
     on_back();
 }
 

@@ -24,9 +24,6 @@ class TabMenuControl : public AppGuiBaseState {
   QAPF_TYPE_RECORD(TabMenuControl, AppGuiBaseState)
 
  public:
-  static constexpr int KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_LCONTROL = 29, KEY_LSHIFT = 42,
-                       KEY_LEFT = 203, KEY_RIGHT = 205;
-
   TabMenuControl(const std::string& state_name, const std::string& layout_file);
   ~TabMenuControl() override;
 

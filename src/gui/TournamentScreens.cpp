@@ -385,15 +385,16 @@ void AppTournamentSave::key_released(const qInput::tKeyEvent& event) {
   const bool box = message_box_open();
   TabMenuControl::key_released(event);
   if (box || error_open_ || message_box_open()) return;
-  if (event.key == KEY_RETURN && filter(event.keyboard).has_map) create_tournament();
+  const tActionEvent key = filter(device_event(event, false));
+  if (key.mapped && key.fixed[FK_RETURN]) create_tournament();
 }
 
 void AppTournamentSave::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
   const bool box = message_box_open();
   TabMenuControl::gamepad_button_released(event);
   if (box || error_open_ || message_box_open()) return;
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (codes.has_map && event.button == codes.confirm) create_tournament();
+  const tActionEvent button = filter(device_event(event, false));
+  if (button.mapped && button.actions[IA_CONTINUE]) create_tournament();
 }
 
 void AppTournamentSave::show_error(const std::string& key) {

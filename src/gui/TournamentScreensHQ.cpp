@@ -485,15 +485,16 @@ void AppTournamentHQ::key_released(const qInput::tKeyEvent& event) {
   const bool box = message_box_open();
   TabMenuControl::key_released(event);
   if (box || message_box_open()) return;
-  if (event.key == KEY_RETURN && filter(event.keyboard).has_map) start_match();
+  const tActionEvent key = filter(device_event(event, false));
+  if (key.mapped && key.fixed[FK_RETURN]) start_match();
 }
 
 void AppTournamentHQ::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
   const bool box = message_box_open();
   TabMenuControl::gamepad_button_released(event);
   if (box || message_box_open()) return;
-  const gui::tMenuCodes codes = filter(event.gamepad);
-  if (codes.has_map && event.button == codes.confirm) start_match();
+  const tActionEvent button = filter(device_event(event, false));
+  if (button.mapped && button.actions[IA_CONTINUE]) start_match();
 }
 
 void AppTournamentHQ::show_box(const std::wstring& message) {

@@ -22,7 +22,6 @@
 namespace ov {
 
 class CameraManager;
-class ICameraKeyMap;
 class HeadlessBallView;
 class IMatchApplication;
 class IMatchControllerFactory;

@@ -23,7 +23,6 @@ namespace ov {
 class CameraManager;
 class DeviceMap;
 class DeviceMaps;
-class ICameraKeyMap;
 class IFadeMaterial;
 class ISevenMeterHud;
 class LocalisationManager;

@@ -120,9 +120,11 @@ void FieldMirrorEffect::set_up(unsigned size) {
   plane_->normal = Ogre::Vector3::UNIT_Y;
   plane_->d = 0;
 
+  // With mipmaps made after each update, so that the floor can read the
+  // reflection blurred at the cost of one lookup.
   texture_ = Ogre::TextureManager::getSingleton().createManual(
-      make_unique_name("GroundReflectTex"), Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, size, size, 0,
-      Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET);
+      make_unique_name("GroundReflectTex"), Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, size, size,
+      Ogre::MIP_UNLIMITED, Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET | Ogre::TU_AUTOMIPMAP);
   Ogre::RenderTarget* target = texture_->getBuffer()->getRenderTarget();
   target->addListener(this);
 

@@ -151,24 +151,8 @@ qInput::InputManager* GameGuiService::get_input_manager() {
   return input_ ? input_->get_manager() : nullptr;
 }
 
-gui::tMenuCodes GameGuiService::get_menu_codes(const qInput::InputDevice* device) const {
-  gui::tMenuCodes codes;
-  if (!input_ || !device) return codes;
-  const DeviceMaps& maps = input_->get_device_maps();
-  const std::shared_ptr<DeviceMap> map = maps.get_device_map(device);
-  if (!map) return codes;
-  codes.has_map = true;
-  const std::shared_ptr<DeviceMap>& menu = maps.get_active_device_map();
-  codes.other_than_menu_map = menu && menu != map;
-  codes.left = map->get_code(IA_LEFT);
-  codes.right = map->get_code(IA_RIGHT);
-  codes.up = map->get_code(IA_UP);
-  codes.down = map->get_code(IA_DOWN);
-  codes.confirm = map->get_code(IA_CONTINUE);
-  codes.cancel = map->get_code(IA_CANCEL);
-  codes.zoom_in = map->get_code(IA_R_ZOOM_IN);
-  codes.zoom_out = map->get_code(IA_R_ZOOM_OUT);
-  return codes;
+tActionEvent GameGuiService::get_actions(const tDeviceEvent& event) const {
+  return input_ ? input_->get_device_maps().actions_of(event) : unmapped(event);
 }
 
 bool GameGuiService::is_message_box_open() const {

@@ -79,7 +79,7 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
   gui::GuiSystem* get_gui_system() override { return &gui_; }
   const LocalisationManager* get_localisation() const override { return &texts_; }
   qInput::InputManager* get_input_manager() override;
-  gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override;
+  tActionEvent get_actions(const tDeviceEvent& event) const override;
   bool is_message_box_open() const override;
   void close_message_box() override;
 

@@ -10,7 +10,6 @@
 #include "TeamScene.h"
 #include "TestPaths.h"
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
 #include "camera/HeadlessSceneCamera.h"
 #include "camera/InputCameraControllers.h"
 #include "camera/InterpolationCameraController.h"
@@ -234,19 +233,19 @@ TEST_F(DebugCameraTest, TheFreeCameraFliesOnWASDAtTwoMetresASecond) {
   free.activate();
   frame(free, 0.01f);  // takes the angles
   const Vector3 start = free.get_state().position;
-  key(ov::InputCameraController::KEY_W, true);
+  key(ov::fixed_key_code(ov::FK_FLY_FORWARD), true);
   // Frames of 5 ms count as 10 ms: 100 frames are 1 s.
   for (int i = 0; i < 100; ++i) frame(free, 0.005f);
-  key(ov::InputCameraController::KEY_W, false);
+  key(ov::fixed_key_code(ov::FK_FLY_FORWARD), false);
   frame(free, 0.01f);
   const Vector3 moved = free.get_state().position - start;
   EXPECT_NEAR(moved.z, 2.0f, 0.03f) << "towards what it sees";
   EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
   // D moves it to the right (-x while looking along +z).
   const Vector3 before = free.get_state().position;
-  key(ov::InputCameraController::KEY_D, true);
+  key(ov::fixed_key_code(ov::FK_FLY_RIGHT), true);
   for (int i = 0; i < 50; ++i) frame(free, 0.02f);
-  key(ov::InputCameraController::KEY_D, false);
+  key(ov::fixed_key_code(ov::FK_FLY_RIGHT), false);
   frame(free, 0.0f);
   EXPECT_NEAR((free.get_state().position - before).x, -2.0f, 0.05f);
 }
@@ -307,7 +306,7 @@ TEST_F(DebugCameraTest, TheTrackingCameraOrbitsZoomsAndStepsThroughItsModelsUnde
   scene::FakeTeamMatch match;
   scene::TeamGame game(match);
   ov::CameraManager manager(nullptr, &camera_, &input_);
-  ov::FixedCameraKeyMap keys(pad_);
+  const ov::PadCodeActions keys = ov::fixed_camera_pad(pad_);
   manager.set_key_map(&keys);
   ov::TrackingSphericalCameraController& tracking = manager.get_tracking_camera();
   ov::PlayerModel* player = game.home->get_field_players()[0];
@@ -431,8 +430,7 @@ TEST_F(DebugCameraTest, TheTrackingCameraTakesItsKeysFromTheGamesKeyMaps) {
   scene::FakeTeamMatch match;
   scene::TeamGame game(match);
   ov::CameraManager manager(nullptr, &camera_, &input_);
-  ov::DeviceCameraKeyMap keys(maps);
-  manager.set_key_map(&keys);
+  manager.set_key_map(&maps);
   ov::TrackingSphericalCameraController& tracking = manager.get_tracking_camera();
   ov::PlayerModel* player = game.home->get_field_players()[0];
   tracking.set_targets({qapf::SmartPtr<ov::PhysicalModel>(game.ball.get()),

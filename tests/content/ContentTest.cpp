@@ -11,6 +11,7 @@
 
 #include <OgreBone.h>
 #include <OgreConfigFile.h>
+#include <OgreDataStream.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreImage.h>
@@ -491,12 +492,23 @@ struct tMeshCase {
 };
 
 const tMeshCase MESHES[] = {
-    {"stadium_big.mesh", "stadium_big", false}, {"ball.mesh", "ball", true},
-    {"player_select.mesh", "General", true},    {"arrow.mesh", "General", true},
-    {"player_body.mesh", "player", true},       {"goalkeeper_body.mesh", "player", true},
-    {"player_head.mesh", "player", true},       {"player_eye.mesh", "player", true},
-    {"hair_short.mesh", "player", true},        {"hair_medium.mesh", "player", true},
-    {"hair_long.mesh", "player", true},         {"fan_male.mesh", "fan", true},
+    {"stadium_big.mesh", "stadium_big", false},
+    {"ball.mesh", "ball", true},
+    {"player_select.mesh", "General", true},
+    {"arrow.mesh", "General", true},
+    {"player_body.mesh", "player", true},
+    {"goalkeeper_body.mesh", "player", true},
+    {"player_head.mesh", "player", true},
+    {"player_eye.mesh", "player", true},
+    {"hair_short.mesh", "player", true},
+    {"hair_medium.mesh", "player", true},
+    {"hair_long.mesh", "player", true},
+    {"hair_shaved.mesh", "player", true},
+    {"hair_curly.mesh", "player", true},
+    {"hair_flattop.mesh", "player", true},
+    {"hair_parted.mesh", "player", true},
+    {"hair_afro.mesh", "player", true},
+    {"fan_male.mesh", "fan", true},
     {"podest.mesh", "stadiums", true},
 };
 
@@ -1018,6 +1030,126 @@ TEST(ContentArena, FloorBoardsAndBlocksByName) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// The hall reads as a sports hall: an arched roof on trusses, lamps that
+// glow (unlit, bright) with their glare and their glow on the floor (added
+// over what is behind), banners; the podium's cup stands on its top.
+TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
+  Ogre::MeshPtr mesh = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = mesh->getSubMeshNameMap();
+  for (const char* part :
+       {"hall_roof", "hall_trusses", "lamps", "lamp_glare", "floor_glow", "banners", "hall_shell"})
+    EXPECT_TRUE(names.count(part)) << part;
+  const auto pass_of = [&](const char* part) -> Ogre::Pass* {
+    if (!names.count(part)) return nullptr;
+    Ogre::MaterialPtr m =
+        material(mesh->getSubMesh(names.at(part))->getMaterialName(), "stadium_big");
+    return m ? m->getTechnique(0)->getPass(0) : nullptr;
+  };
+  if (Ogre::Pass* lamps = pass_of("lamps")) {
+    EXPECT_FALSE(lamps->getLightingEnabled());
+  }
+  for (const char* glow : {"lamp_glare", "floor_glow"})
+    if (Ogre::Pass* p = pass_of(glow); p != nullptr) {
+      EXPECT_EQ(p->getDestBlendFactor(), Ogre::SBF_ONE) << glow;
+      EXPECT_FALSE(p->getDepthWriteEnabled()) << glow;
+    }
+  // The solid surfaces shade per pixel.
+  for (const char* solid :
+       {"stands", "seats", "hall_shell", "hall_roof", "hall_trusses", "banners"})
+    if (Ogre::Pass* p = pass_of(solid); p != nullptr) {
+      EXPECT_TRUE(p->hasVertexProgram()) << solid;
+      EXPECT_TRUE(p->hasFragmentProgram()) << solid;
+    }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+
+  Ogre::MeshPtr podium = load_mesh("podest.mesh", "stadiums");
+  const auto& parts = podium->getSubMeshNameMap();
+  ASSERT_TRUE(parts.count("steps") && parts.count("cup"));
+  const tGeometry g = geometry(podium);
+  float steps_top = 0, cup_low = 1e9f, cup_high = 0;
+  std::set<int> step_heights;
+  const Ogre::SubMesh* cup = podium->getSubMesh(parts.at("cup"));
+  std::uint32_t offset = 0;
+  for (Ogre::SubMesh* sub : podium->getSubMeshes()) {
+    const std::size_t n = sub->vertexData->vertexCount;
+    for (std::size_t v = offset; v < offset + n; ++v) {
+      const float y = g.positions[v].y;
+      if (sub == cup) {
+        cup_low = std::min(cup_low, y);
+        cup_high = std::max(cup_high, y);
+      } else {
+        steps_top = std::max(steps_top, y);
+        step_heights.insert(int(std::lround(y * 100)));
+      }
+    }
+    offset += static_cast<std::uint32_t>(n);
+  }
+  EXPECT_GE(step_heights.size(), 7u) << "blocks of three heights and steps up to them";
+  EXPECT_GE(cup_low, steps_top - 1e-3f);
+  EXPECT_GT(cup_high - cup_low, 0.4f);
+  // The award scene's path camera at its start, (5, 1.75, 2) looking at
+  // (0, 1.5, 0) with a 20-degree view, sees the whole cup, a good part of
+  // the picture high.
+  const Vector3 eye(5, 1.75f, 2), ahead = (Vector3(0, 1.5f, 0) - eye).normalisedCopy();
+  const float half_fov = Ogre::Degree(10).valueRadians();
+  for (const float y : {cup_low, cup_high}) {
+    const Vector3 to = Vector3(0, y, 0) - eye;
+    const float angle = std::acos(to.normalisedCopy().dotProduct(ahead));
+    EXPECT_LT(angle, half_fov) << "cup point at height " << y;
+  }
+  const float distance = (Vector3(0, (cup_low + cup_high) / 2, 0) - eye).length();
+  EXPECT_GT((cup_high - cup_low) / (2 * distance * std::tan(half_fov)), 0.25f);
+  Ogre::MeshManager::getSingleton().remove(podium);
+}
+
+// The crowd's one figure reads as a person (head, shoulders, arms, clothes:
+// enough triangles, a seated person's height at the crowd's scale), and its
+// five looks differ from each other, so that neighbours differ.
+TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
+  const fs::path mesh_file = stage_media() + "meshes/fan/fan_male.mesh";
+  ASSERT_TRUE(fs::exists(mesh_file)) << mesh_file;
+  Ogre::MeshPtr fan = load_mesh("fan_male.mesh", "fan");
+  std::size_t triangles = 0;
+  for (Ogre::SubMesh* sub : fan->getSubMeshes()) triangles += sub->indexData->indexCount / 3;
+  EXPECT_GE(triangles, 800u);
+  const float crowd_scale = 0.096f;  // what the stadium view scales every fan by
+  const float height = fan->getBounds().getSize().y * crowd_scale;
+  EXPECT_GT(height, 1.1f);
+  EXPECT_LT(height, 1.5f);
+  Ogre::MeshManager::getSingleton().remove(fan);
+
+  std::vector<std::array<double, 3>> means;
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "fans/male0/" + std::to_string(n);
+    Ogre::MaterialPtr m = material(name, "fan");
+    ASSERT_TRUE(m) << name;
+    Ogre::Pass* pass = m->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(pass->getLightingEnabled() || pass->hasFragmentProgram()) << name << " shades";
+    ASSERT_GT(pass->getNumTextureUnitStates(), 0u) << name;
+    const std::string texture = pass->getTextureUnitState(0)->getTextureName();
+    const fs::path file = stage_media() + "textures/high/fan/" + texture;
+    ASSERT_TRUE(fs::exists(file)) << name << ": " << file;
+    Ogre::Image image;
+    std::ifstream in(file, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&in, false));
+    image.load(stream, "png");
+    std::array<double, 3> mean{};
+    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
+      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        mean[0] += c.r, mean[1] += c.g, mean[2] += c.b;
+      }
+    for (double& c : mean) c /= double(image.getWidth() * image.getHeight());
+    means.push_back(mean);
+  }
+  for (std::size_t a = 0; a < means.size(); ++a)
+    for (std::size_t b = a + 1; b < means.size(); ++b) {
+      const double d = std::fabs(means[a][0] - means[b][0]) + std::fabs(means[a][1] - means[b][1]) +
+                       std::fabs(means[a][2] - means[b][2]);
+      EXPECT_GT(d, 0.08) << "looks " << a << " and " << b << " are too alike";
+    }
+}
+
 // Goals and ball at handball size: the goal 3 x 2 m inside between posts
 // and bar 8 cm square standing on the goal lines; the ball 58-60 cm round.
 TEST(ContentArena, GoalsAndBallAtHandballSize) {
@@ -1074,15 +1206,109 @@ std::size_t triangles(const char* name, const char* group) {
 }
 
 TEST(ContentBudgets, TriangleCounts) {
-  const std::size_t hair =
-      std::max({triangles("hair_short.mesh", "player"), triangles("hair_medium.mesh", "player"),
-                triangles("hair_long.mesh", "player")});
-  const std::size_t player = triangles("player_body.mesh", "player") +
-                             triangles("player_head.mesh", "player") +
-                             2 * triangles("player_eye.mesh", "player") + hair;
-  EXPECT_LE(player, 5000u);
-  EXPECT_LE(triangles("fan_male.mesh", "fan"), 300u);
+  EXPECT_LE(triangles("fan_male.mesh", "fan"), 1500u);
   EXPECT_LE(triangles("stadium_big.mesh", "stadium_big"), 60000u);
+}
+
+// ------------------------------------------------------------ players
+
+const char* const HAIR_STYLES[] = {"hair_short", "hair_medium",  "hair_long",   "hair_shaved",
+                                   "hair_curly", "hair_flattop", "hair_parted", "hair_afro"};
+
+// Triangles of every level of detail of a mesh's sub-meshes (all but the
+// pads, which most players leave off), the full level first; a level that
+// a sub-mesh lacks counts as none.
+std::vector<std::size_t> level_triangles(const std::string& name) {
+  Ogre::MeshPtr mesh = load_mesh(name, "player");
+  std::vector<std::size_t> levels(std::max<std::size_t>(1, mesh->getNumLodLevels()), 0);
+  for (const auto& [part, index] : mesh->getSubMeshNameMap()) {
+    if (part.rfind("schoner", 0) == 0) continue;
+    const Ogre::SubMesh* sub = mesh->getSubMesh(index);
+    levels[0] += sub->indexData->indexCount / 3;
+    for (std::size_t l = 1; l < levels.size(); ++l)
+      if (l - 1 < sub->mLodFaceList.size() && sub->mLodFaceList[l - 1] != nullptr)
+        levels[l] += sub->mLodFaceList[l - 1]->indexCount / 3;
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+  return levels;
+}
+
+// A player is a body, a head, two eyes and a hair style, each in three
+// levels of detail by distance: the nearest at least 12,000 triangles, the
+// farthest at most 1,500, every level coarser than the one before.
+TEST(ContentPlayers, EveryLevelOfDetailOfBodyHeadEyesAndHair) {
+  std::vector<std::string> parts = {"player_body.mesh", "goalkeeper_body.mesh", "player_head.mesh",
+                                    "player_eye.mesh"};
+  for (const char* style : HAIR_STYLES) parts.push_back(std::string(style) + ".mesh");
+  std::map<std::string, std::vector<std::size_t>> levels;
+  for (const std::string& part : parts) {
+    ASSERT_TRUE(exists_in(part, "player")) << part;
+    levels[part] = level_triangles(part);
+    const auto& l = levels[part];
+    ASSERT_GE(l.size(), 3u) << part << " has " << l.size() << " levels of detail";
+    for (std::size_t k = 1; k < l.size(); ++k) {
+      EXPECT_GT(l[k], 0u) << part << " level " << k;
+      EXPECT_LT(l[k], l[k - 1]) << part << " level " << k;
+    }
+  }
+  for (const char* body : {"player_body.mesh", "goalkeeper_body.mesh"}) {
+    std::size_t nearest = 0, farthest = 0;
+    for (const char* style : HAIR_STYLES) {
+      const auto& hair = levels[std::string(style) + ".mesh"];
+      const auto at = [&](std::size_t k) {
+        const auto level = [&](const std::string& n) {
+          const auto& l = levels[n];
+          return l[std::min(k, l.size() - 1)];
+        };
+        return level(body) + level("player_head.mesh") + 2 * level("player_eye.mesh") +
+               hair[std::min(k, hair.size() - 1)];
+      };
+      nearest = std::max(nearest, at(0));
+      farthest = std::max(farthest, at(levels[body].size() - 1));
+      EXPECT_GE(at(0), 12000u) << body << " with " << style;
+    }
+    EXPECT_LE(farthest, 1500u) << body;
+    EXPECT_GE(nearest, 12000u) << body;
+  }
+}
+
+// The head's parts: at least twelve head shapes among its poses (besides
+// the expressions), eight hair styles, six skin tones with their faces,
+// the eyes, the beards and the normal maps of the skin and the kit; the
+// team database uses them all.
+TEST(ContentPlayers, HeadShapesHairStylesSkinTonesAndTheirUse) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  std::set<std::string> shapes;
+  for (const Ogre::Pose* pose : head->getPoseList())
+    if (pose->getName().rfind("shape_", 0) == 0) shapes.insert(pose->getName());
+  Ogre::MeshManager::getSingleton().remove(head);
+  EXPECT_GE(shapes.size(), 12u);
+  for (const char* style : HAIR_STYLES)
+    EXPECT_TRUE(exists_in(std::string(style) + ".mesh", "player")) << style;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_TRUE(reachable("face_" + std::to_string(k) + ".png", "player")) << k;
+    EXPECT_TRUE(reachable("skin_" + std::to_string(k) + ".png", "player")) << k;
+  }
+  for (const char* texture : {"eyes.png", "beard.png", "normal_skin.png", "normal_trikot.png"})
+    EXPECT_TRUE(reachable(texture, "player")) << texture;
+
+  proto::Database db;
+  {
+    std::ifstream in(vtest::stage_dir() / "data/teams.db", std::ios::binary);
+    ASSERT_TRUE(db.ParseFromIstream(&in));
+  }
+  std::set<std::string> used_shapes, styles, skins;
+  for (const auto& team : db.teams())
+    for (const auto& player : team.players()) {
+      const auto& look = player.visual_definition();
+      skins.insert(look.face_texture());
+      if (!look.hairstyle_mesh().empty()) styles.insert(look.hairstyle_mesh());
+      for (const auto& pose : look.blend_poses())
+        if (pose.value() >= 1.0f && shapes.count(pose.name())) used_shapes.insert(pose.name());
+    }
+  EXPECT_EQ(used_shapes, shapes);
+  EXPECT_EQ(styles.size(), std::size(HAIR_STYLES));
+  EXPECT_EQ(skins.size(), 6u);
 }
 
 TEST(ContentBudgets, StagedMediaUnder150MB) {

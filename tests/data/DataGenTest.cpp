@@ -116,7 +116,11 @@ TEST(DataGen, LooksNameTheGeneratedFacesAndTheShirtNumbersCell) {
     // Face and body skin are one tone.
     ASSERT_EQ(look.face_texture().size(), std::string("face_0.png").size());
     EXPECT_EQ(look.face_texture().substr(5), look.body_texture().substr(5));
-    EXPECT_EQ(look.blend_poses_size(), 6);
+    // The expressions and the head shapes: one shape in full.
+    EXPECT_EQ(look.blend_poses_size(), 18);
+    int full = 0;
+    for (const auto& pose : look.blend_poses()) full += pose.value() >= 1.0f ? 1 : 0;
+    EXPECT_EQ(full, 1);
     EXPECT_EQ(look.hairstyle_mesh().empty(), look.hairstyle_texture().empty());
   }
 }

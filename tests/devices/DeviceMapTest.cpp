@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <qInput/Keyboard.h>
 #include <filesystem>
+#include <memory>
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -192,13 +193,13 @@ TEST(DeviceMapFileNameTest, NamesBecomeSafeFileNames) {
 TEST_F(KeyboardFixture, LoadingFilesAsTheFormatSays) {
   vtest::TempFolder dir;
   // Any separator, any order, a later line wins, absent actions unbound,
-  // a text that is no number is 0, an out-of-range code unbound.
+  // a text that is no number is 0, an out-of-range code refused.
   dir.write("k.ini", "device = keyboard\n[MAP]\nthrow:20\npass\t21\nthrow=22\ngrab=F\nup=999\n");
   EXPECT_TRUE(map.load_from_file(dir.file("k.ini")));
   EXPECT_EQ(map.get_code(IA_THROW), 22);
   EXPECT_EQ(map.get_code(IA_PASS), 21);
   EXPECT_EQ(map.get_code(IA_GRAB), 0);
-  EXPECT_EQ(map.get_code(IA_UP), -1);
+  EXPECT_EQ(map.get_code(IA_UP), 200) << "a refused value keeps the standard key";
   EXPECT_EQ(map.get_code(IA_CANCEL), -1);
   EXPECT_TRUE(log.contains("erfolgreich geladen"));
 
@@ -211,6 +212,44 @@ TEST_F(KeyboardFixture, LoadingFilesAsTheFormatSays) {
   EXPECT_TRUE(log.contains("Die Aktion: jump ist nicht vorhanden"));
   EXPECT_EQ(map.get_codes(), before) << "a refused file changes nothing";
   EXPECT_THROW(map.load_from_file(dir.file("none.ini")), Ogre::FileNotFoundException);
+}
+
+// Every refused value, on either kind of map: the action keeps its
+// standard key (or stays unbound when it has none) and a warning names the
+// action, the value and the file.
+TEST(DeviceMapRefusedValuesTest, ARefusedValueFallsBackToTheStandardKeyWithAWarning) {
+  TestKeyboard keyboard;
+  const qInput::GamepadProxy no_pad;
+  struct tCase {
+    bool keyboard;
+    const char* line;
+    int action;
+    int expected;
+  };
+  const tCase cases[] = {
+      {true, "up=999", IA_UP, 200},
+      {true, "down=-2", IA_DOWN, 208},
+      {true, "left=99999999999999999999", IA_LEFT, 203},
+      {true, "right=-99999999999999999999", IA_RIGHT, 205},
+      {true, "left=4294967499", IA_LEFT, 203},  // 2^32 + 203
+      {true, "step_left=300", IA_STEP_LEFT, -1},
+      {false, "throw=512", IA_THROW, 2},
+      {false, "up=99999999999999999999", IA_UP, 2},
+      {false, "pause=2147483648", IA_PAUSE, 9},
+  };
+  for (const tCase& c : cases) {
+    vtest::LogCapture log;
+    auto made = c.keyboard ? std::make_unique<DeviceMap>(&keyboard, false)
+                           : std::make_unique<DeviceMap>(no_pad);
+    DeviceMap& map = *made;
+    const std::string text = std::string(c.keyboard ? "device=keyboard" : "device=gamepad") +
+                             "\n[MAP]\nthrow=3\n" + c.line + "\n";
+    ASSERT_TRUE(map.load_from_text(text, "refused.ini")) << c.line;
+    EXPECT_EQ(map.get_code(c.action), c.expected) << c.line;
+    EXPECT_EQ(map.get_code(IA_THROW), c.action == IA_THROW ? c.expected : 3) << c.line;
+    EXPECT_TRUE(log.has_warning("refused.ini")) << c.line;
+    EXPECT_TRUE(log.has_warning(get_action_name(c.action))) << c.line;
+  }
 }
 
 TEST_F(PadFixture, AnEmptyMapSectionUnbindsEverything) {

@@ -114,6 +114,42 @@ TEST_F(DeviceMapsTest, AMissingKeyMapLeavesAMessageAndTheDefaults) {
   EXPECT_TRUE(log.has_warning("no map: Keyboard"));
 }
 
+// A keyboard map the game cannot use at all: the standard keys stay, one
+// log line names the file, and no message box waits.
+TEST_F(DeviceMapsTest, AnUnusableKeyMapKeepsTheStandardKeysWithOneLogLine) {
+  struct tCase {
+    const char* what;
+    std::string text;
+  };
+  std::string utf16;
+  for (char c : std::string("device=keyboard\n[MAP]\nup=17\n")) utf16 += {c, '\0'};
+  std::string random(4096, '\0');
+  std::uint32_t seed = 67;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  const tCase cases[] = {
+      {"50 MB", "device=keyboard\n[MAP]\nup=17\n" + std::string(50u << 20, '#')},
+      {"random bytes", random},
+      {"UTF-16", "\xff\xfe" + utf16},
+      {"a pad's device line", "device=gamepad\n[MAP]\nup=17\n"},
+      {"no device line", "[MAP]\nup=17\n"},
+  };
+  for (const tCase& c : cases) {
+    user.write("keyboard.ini", c.text);
+    DeviceMaps fresh;
+    fresh.set_folders(user.str(), install.str());
+    vtest::LogCapture lines;
+    auto map = std::make_shared<DeviceMap>(nullptr, false);
+    fresh.load_key_map(*map);
+    EXPECT_EQ(map->get_code(IA_UP), 200) << c.what;
+    EXPECT_EQ(map->get_code(IA_CANCEL), 1) << c.what;
+    EXPECT_TRUE(fresh.get_pending_error_text().empty()) << c.what << ": no message box";
+    int naming = 0;
+    for (const auto& record : lines.records)
+      if (record.text.find(user.file("keyboard.ini")) != std::string::npos) ++naming;
+    EXPECT_EQ(naming, 1) << c.what;
+  }
+}
+
 TEST_F(DeviceMapsTest, PadsPluggedLaterGetMapsFromTheirFileOrTheGenericOne) {
   install.write("Named_Pad.ini", "device=gamepad\n[MAP]\ncontinue=3\n");
   start();

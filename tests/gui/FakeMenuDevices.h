@@ -6,6 +6,8 @@
 #include <qInput/GamepadId.h>
 #include <qInput/Keyboard.h>
 
+#include "devices/ActionEvent.h"
+
 namespace vtest {
 
 class TestKeyboard : public qInput::Keyboard {
@@ -31,5 +33,28 @@ class TestPad : public qInput::Gamepad {
   int get_axis_negative_button(int axis) const override { return axis < 0 ? -1 : 20 + 2 * axis; }
   int get_axis_positive_button(int axis) const override { return axis < 0 ? -1 : 21 + 2 * axis; }
 };
+
+// The tests' keyboard map of the menus: the arrows, Return and Escape.
+inline ov::tActionEvent menu_keys(const ov::tDeviceEvent& event) {
+  return ov::translate(event, {{ov::IA_LEFT, 203},
+                               {ov::IA_RIGHT, 205},
+                               {ov::IA_UP, 200},
+                               {ov::IA_DOWN, 208},
+                               {ov::IA_CONTINUE, 28},
+                               {ov::IA_CANCEL, 1}});
+}
+
+// The tests' pad map of the menus: directions on the stick's axes 0 (x)
+// and 1 (y), continue 1, cancel 2, the zoom buttons 4 and 5.
+inline ov::tActionEvent menu_pad(const ov::tDeviceEvent& event) {
+  return ov::translate(event, {{ov::IA_LEFT, 0},
+                               {ov::IA_RIGHT, 0},
+                               {ov::IA_UP, 1},
+                               {ov::IA_DOWN, 1},
+                               {ov::IA_CONTINUE, 1},
+                               {ov::IA_CANCEL, 2},
+                               {ov::IA_R_ZOOM_IN, 4},
+                               {ov::IA_R_ZOOM_OUT, 5}});
+}
 
 }  // namespace vtest

@@ -233,12 +233,9 @@ class MatchHost : public IGuiHost, public IPauseMenuHost, public IControllerMapp
   GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    tMenuCodes c;
-    if (device != &keys) return c;
-    c.has_map = true;
-    c.left = 203, c.right = 205, c.up = 200, c.down = 208, c.confirm = 28, c.cancel = 1;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device != &keys) return ov::unmapped(event);
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override { return false; }
   void close_message_box() override {}

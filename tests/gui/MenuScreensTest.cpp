@@ -70,13 +70,9 @@ class MenuHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device != &keyboard) return c;
-    c.has_map = true;
-    c.left = 203, c.right = 205, c.up = KEY_UP, c.down = KEY_DOWN;
-    c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device != &keyboard) return ov::unmapped(event);
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();

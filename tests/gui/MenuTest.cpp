@@ -3,6 +3,7 @@
 // box's hold on the keys, the menu device, look-ups scoped to the layout.
 #include "FakeMenuDevices.h"
 #include "GuiTestSupport.h"
+#include "devices/DeviceMap.h"
 #include "gui/AppMessage.h"
 #include "gui/GuiHost.h"
 #include "gui/LayoutCheck.h"
@@ -51,21 +52,15 @@ class TestHost : public ov::gui::IGuiHost {
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device == &keyboard) {
-      c.has_map = true;
-      c.other_than_menu_map = pad_is_menu_device;
-      c.left = KEY_LEFT, c.right = KEY_RIGHT, c.up = KEY_UP, c.down = KEY_DOWN;
-      c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
-    } else if (pad_mapped) {
-      // Directions on the stick's axes 0 (x) and 1 (y), continue 1, cancel 2,
-      // the zoom buttons 4 and 5.
-      c.has_map = true;
-      c.left = 0, c.right = 0, c.up = 1, c.down = 1;
-      c.confirm = 1, c.cancel = 2, c.zoom_in = 4, c.zoom_out = 5;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device == &keyboard && keyboard_map) return keyboard_map->actions_of(event);
+    if (event.device == &keyboard) {
+      ov::tActionEvent out = vtest::menu_keys(event);
+      out.other_than_menu_map = pad_is_menu_device;
+      return out;
     }
-    return c;
+    if (!pad_mapped) return ov::unmapped(event);
+    return vtest::menu_pad(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();
@@ -76,6 +71,8 @@ class TestHost : public ov::gui::IGuiHost {
   TestKeyboard keyboard;
   bool pad_is_menu_device = false;
   bool pad_mapped = true;
+  // When set, the keyboard's map: the game's own key map.
+  const ov::DeviceMap* keyboard_map = nullptr;
 };
 
 class TestMenu : public ov::SimpleMenuControl {
@@ -248,6 +245,31 @@ TEST_F(MenuTest, ContinueClicksAndCancelPops) {
   EXPECT_EQ(menu_->get_press_counter(), 5);
   EXPECT_TRUE(menu_->get_selected_button()->getStateSelected());
   key(KEY_ESCAPE);
+  EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
+}
+
+// A key map file that moves the menu keys: the menu follows the file's
+// keys, the arrows and Space it took away do nothing, Return still
+// continues.
+TEST_F(MenuTest, AKeyMapWithReboundKeysDrivesTheMenu) {
+  ov::DeviceMap map(nullptr, false);
+  ASSERT_TRUE(map.load_from_text("device=keyboard\n[MAP]\nup=17\ndown=31\ncontinue=18\ncancel=16\n",
+                                 "rebound.ini"));
+  host_.keyboard_map = &map;
+  key(KEY_DOWN);
+  EXPECT_EQ(selected(), "first") << "the arrow is no direction any more";
+  key(31);  // S
+  EXPECT_EQ(selected(), "second");
+  key(31);
+  key(17);  // W
+  EXPECT_EQ(selected(), "second");
+  key(18);  // E
+  EXPECT_EQ(menu_->clicked, std::vector<std::string>{"second"});
+  key(28);  // Return stays
+  EXPECT_EQ(menu_->clicked, (std::vector<std::string>{"second", "second"}));
+  key(KEY_ESCAPE);
+  EXPECT_NE(app_.get_pending_request().kind, qapf::SR_POP) << "Escape is no cancel under this map";
+  key(16);  // Q
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 

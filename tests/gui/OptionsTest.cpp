@@ -23,6 +23,13 @@
 
 namespace {
 
+using ov::fixed_key_code;
+using ov::FK_ARROW_LEFT;
+using ov::FK_ARROW_RIGHT;
+using ov::FK_ESCAPE;
+using ov::FK_NEXT_TAB;
+using ov::FK_PREVIOUS_TAB;
+using ov::FK_RETURN;
 using ov::TabMenuControl;
 
 using vtest::TestKeyboard;
@@ -73,19 +80,10 @@ class OptionsHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
     frame = static_cast<std::uint64_t>(input_frame);
     return true;
   }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device == &pad) {
-      c.has_map = true;
-      c.left = 0, c.right = 0, c.up = 1, c.down = 1;
-      c.confirm = 1, c.cancel = 2, c.zoom_in = 4, c.zoom_out = 5;
-      return c;
-    }
-    if (device != &keyboard && device != &other_keyboard) return c;
-    c.has_map = true;
-    c.left = 203, c.right = 205, c.up = 200, c.down = 208;
-    c.confirm = 28, c.cancel = 1;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device == &pad) return vtest::menu_pad(event);
+    if (event.device != &keyboard && event.device != &other_keyboard) return ov::unmapped(event);
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();
@@ -183,14 +181,14 @@ TEST_F(Options, TabsWrapAndTheScreenOpensOnTheTabItWasLeftOn) {
   EXPECT_EQ(options_->get_current_tab(), 0u);
   EXPECT_TRUE(options_->get_tabs()[0]->get_page()->getVisible());
   EXPECT_FALSE(options_->get_tabs()[1]->get_page()->getVisible());
-  key(TabMenuControl::KEY_LSHIFT);  // from the first to the last
+  key(fixed_key_code(FK_PREVIOUS_TAB));  // from the first to the last
   EXPECT_EQ(options_->get_current_tab(), 2u);
   EXPECT_TRUE(options_->get_tabs()[2]->get_page()->getVisible());
   EXPECT_TRUE(options_->find_widget("tab_controls")->castType<MyGUI::Button>()->getStateSelected());
-  key(TabMenuControl::KEY_LCONTROL);  // and on from the last to the first
+  key(fixed_key_code(FK_NEXT_TAB));  // and on from the last to the first
   EXPECT_EQ(options_->get_current_tab(), 0u);
-  key(TabMenuControl::KEY_LCONTROL);
-  key(TabMenuControl::KEY_ESCAPE);  // back: popped, nothing applied
+  key(fixed_key_code(FK_NEXT_TAB));
+  key(fixed_key_code(FK_ESCAPE));  // back: popped, nothing applied
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
   app_.update(0.0f);
   EXPECT_EQ(host_.applied, 0);
@@ -208,7 +206,7 @@ TEST_F(Options, TheSliderMovesHalfTheRangePerSecondAndStopsAtItsEnds) {
   host_.changes.clear();
   ov::BaseGUIOption& master = option("MasterVolume");
   auto& slider = static_cast<ov::SliderGUIOption&>(master);
-  press(TabMenuControl::KEY_LEFT);
+  press(fixed_key_code(FK_ARROW_LEFT));
   EXPECT_EQ(options_->get_held_direction(), ov::OD_LEFT);
   for (int i = 0; i < 10; ++i) options_->update(0.1f);
   EXPECT_NEAR(std::any_cast<float>(master.get_value()), 0.5f, 1e-4f);
@@ -222,11 +220,11 @@ TEST_F(Options, TheSliderMovesHalfTheRangePerSecondAndStopsAtItsEnds) {
   EXPECT_FLOAT_EQ(std::any_cast<float>(master.get_value()), 0.0f);
   EXPECT_FALSE(slider.get_left_arrow()->getStateSelected());
   // Right pressed while left is held, then right released: left again.
-  press(TabMenuControl::KEY_RIGHT);
+  press(fixed_key_code(FK_ARROW_RIGHT));
   EXPECT_EQ(options_->get_held_direction(), ov::OD_RIGHT);
-  release(TabMenuControl::KEY_RIGHT);
+  release(fixed_key_code(FK_ARROW_RIGHT));
   EXPECT_EQ(options_->get_held_direction(), ov::OD_LEFT);
-  release(TabMenuControl::KEY_LEFT);
+  release(fixed_key_code(FK_ARROW_LEFT));
   EXPECT_EQ(options_->get_held_direction(), ov::OD_NONE);
   EXPECT_FALSE(master.set_value(1.5f));
   EXPECT_FALSE(master.set_value(1));
@@ -235,14 +233,14 @@ TEST_F(Options, TheSliderMovesHalfTheRangePerSecondAndStopsAtItsEnds) {
 }
 
 TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
-  key(TabMenuControl::KEY_LCONTROL);  // graphics
+  key(fixed_key_code(FK_NEXT_TAB));  // graphics
   ov::BaseGUIOption& resolution = option("Resolution");
   EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 2u);  // 9 clamped to the last
   EXPECT_EQ(caption(resolution.get_widget()), "1280 x 720");
   EXPECT_EQ(info(), "Screen size and picture details");  // the page's, until a step
   options_->update(0.0f);
   EXPECT_EQ(info(), "Takes effect on accept");
-  press(TabMenuControl::KEY_RIGHT);
+  press(fixed_key_code(FK_ARROW_RIGHT));
   options_->update(0.1f);  // at once: round to the first
   EXPECT_EQ(caption(resolution.get_widget()), "800 x 600");
   for (int i = 0; i < 4; ++i) options_->update(0.1f);
@@ -251,7 +249,7 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
   options_->update(0.1f);  // 0.5 s on: the next step
   EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 1u);
   EXPECT_EQ(host_.changes.back(), (tChange{"Resolution", "1"}));
-  release(TabMenuControl::KEY_RIGHT);
+  release(fixed_key_code(FK_ARROW_RIGHT));
 
   // The info line follows the value where the widget has no single text.
   MyGUI::Widget* w = resolution.get_widget();
@@ -268,19 +266,19 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
   options_->update(0.1f);
   // Stalled frames while held count a tenth of a second each: three of
   // them make one step, not two.
-  press(TabMenuControl::KEY_RIGHT);
+  press(fixed_key_code(FK_ARROW_RIGHT));
   for (int i = 0; i < 3; ++i) options_->update(0.7f);
   EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 1u);
-  release(TabMenuControl::KEY_RIGHT);
+  release(fixed_key_code(FK_ARROW_RIGHT));
   // After a slow frame the loop catches up with many updates before input
   // is read again: a press released in the next input frame steps once.
   host_.input_frame = 40;
   options_->update(0.1f);
-  press(TabMenuControl::KEY_LEFT);
+  press(fixed_key_code(FK_ARROW_LEFT));
   host_.input_frame = 41;
   for (int i = 0; i < 12; ++i) options_->update(0.1f);
   host_.input_frame = 42;
-  release(TabMenuControl::KEY_LEFT);
+  release(fixed_key_code(FK_ARROW_LEFT));
   options_->update(0.1f);
   EXPECT_EQ(std::any_cast<unsigned>(resolution.get_value()), 0u);
   host_.input_frame = -1;
@@ -289,9 +287,9 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
   ov::BaseGUIOption& quality = option("TextureQuality");
   ASSERT_EQ(options_->current_tab()->get_current_widget(), quality.get_widget());
   const size_t changes = host_.changes.size();
-  press(TabMenuControl::KEY_LEFT);
+  press(fixed_key_code(FK_ARROW_LEFT));
   for (int i = 0; i < 12; ++i) options_->update(0.1f);
-  release(TabMenuControl::KEY_LEFT);
+  release(fixed_key_code(FK_ARROW_LEFT));
   EXPECT_EQ(std::any_cast<unsigned>(quality.get_value()), 0u);
   EXPECT_EQ(host_.changes.size(), changes);
   EXPECT_FALSE(quality.set_value(0));
@@ -299,14 +297,14 @@ TEST_F(Options, ListsStepOnceAtOnceThenEveryHalfSecondAndAnEmptyListStaysPut) {
 }
 
 TEST_F(Options, AKeyCaptureBindsTheMapsKeyAndEndsOnEscapeAClickOrTheDevicesLoss) {
-  key(TabMenuControl::KEY_LSHIFT);  // controls
+  key(fixed_key_code(FK_PREVIOUS_TAB));  // controls
   auto& pass = static_cast<ov::InputButton&>(option("pass"));
   EXPECT_EQ(caption(pass.get_widget()), "F");  // the keyboard map's code 33
   pass.on_click();
   EXPECT_FALSE(options_->get_navigation());
   key(30, &host_.other_keyboard);  // another keyboard is not heard
   EXPECT_TRUE(pass.is_capturing());
-  key(TabMenuControl::KEY_RETURN);  // bound, not accepted
+  key(fixed_key_code(FK_RETURN));  // bound, not accepted
   EXPECT_FALSE(pass.is_capturing());
   EXPECT_EQ(host_.changes.back(), (tChange{"pass", "28"}));
   EXPECT_EQ(host_.keyboard_map.get_code(ov::IA_PASS), 28);
@@ -315,7 +313,7 @@ TEST_F(Options, AKeyCaptureBindsTheMapsKeyAndEndsOnEscapeAClickOrTheDevicesLoss)
 
   // Escape ends a capture without binding, and does not leave; a second one does.
   pass.on_click();
-  key(TabMenuControl::KEY_ESCAPE);
+  key(fixed_key_code(FK_ESCAPE));
   EXPECT_FALSE(pass.is_capturing());
   EXPECT_EQ(host_.keyboard_map.get_code(ov::IA_PASS), 28);
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_NONE);
@@ -333,7 +331,7 @@ TEST_F(Options, AKeyCaptureBindsTheMapsKeyAndEndsOnEscapeAClickOrTheDevicesLoss)
   EXPECT_FALSE(pass.is_capturing());
   EXPECT_TRUE(options_->get_navigation());
 
-  key(TabMenuControl::KEY_ESCAPE);
+  key(fixed_key_code(FK_ESCAPE));
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
 
@@ -408,7 +406,7 @@ TEST_F(Options, ReturnAppliesAndPops) {
       for (int tab = 0; tab < 3; ++tab) {
         options_->on_deactivate();
         options_->on_activate();
-        while (int(options_->get_current_tab()) != tab) key(TabMenuControl::KEY_LCONTROL);
+        while (int(options_->get_current_tab()) != tab) key(fixed_key_code(FK_NEXT_TAB));
         options_->update(0.03f);
         vtest::save_gui_screenshot(std::string(dir) + "/options_" +
                                    options_->get_tabs()[tab]->get_name() + "_" + std::to_string(w) +
@@ -419,7 +417,7 @@ TEST_F(Options, ReturnAppliesAndPops) {
     options_->on_deactivate();
     options_->on_activate();
   }
-  key(TabMenuControl::KEY_RETURN);
+  key(fixed_key_code(FK_RETURN));
   EXPECT_EQ(host_.applied, 1);
   EXPECT_EQ(app_.get_pending_request().kind, qapf::SR_POP);
 }
@@ -467,7 +465,7 @@ class Setups : public ::testing::Test {
       for (int tab = 0; tab < 2; ++tab) {
         s->on_deactivate();
         s->on_activate();
-        while (int(s->get_current_tab()) != tab) key(s, TabMenuControl::KEY_LCONTROL);
+        while (int(s->get_current_tab()) != tab) key(s, fixed_key_code(FK_NEXT_TAB));
         s->update(0.03f);
         vtest::save_gui_screenshot(std::string(dir) + "/" + name + "_" +
                                    s->get_tabs()[tab]->get_name() + "_" + std::to_string(w) + "x" +
@@ -477,7 +475,7 @@ class Setups : public ::testing::Test {
     vtest::resize_gui_window(1024, 768);
     s->on_deactivate();
     s->on_activate();
-    while (s->get_current_tab() != 0) key(s, TabMenuControl::KEY_LCONTROL);
+    while (s->get_current_tab() != 0) key(s, fixed_key_code(FK_NEXT_TAB));
   }
 
   OptionsHost host_;
@@ -496,7 +494,7 @@ TEST_F(Setups, QuickMatchAcceptsItsDefaultsAndTheChosenOptions) {
   EXPECT_EQ(image(quick, "trikotgfxvisitor"), 18u);
   EXPECT_EQ(text(quick, "homenum"), "83");
   EXPECT_EQ(text(quick, "visitorkeepernum"), "72");
-  key(quick, TabMenuControl::KEY_RETURN);
+  key(quick, fixed_key_code(FK_RETURN));
   ASSERT_EQ(host_.choices.size(), 1u);
   ov::gui::tMatchChoice c = host_.choices.back();
   EXPECT_FALSE(c.seven_meter);
@@ -513,13 +511,13 @@ TEST_F(Setups, QuickMatchAcceptsItsDefaultsAndTheChosenOptions) {
   ov::OptionsTab& match = *quick->get_tabs()[0];
   ASSERT_TRUE(match.set_option_value(match.find_option("timeperhalf"), 4));
   ASSERT_TRUE(match.set_option_value(match.find_option("violation"), 1));
-  key(quick, TabMenuControl::KEY_LCONTROL);
+  key(quick, fixed_key_code(FK_NEXT_TAB));
   ov::OptionsTab& kits = *quick->get_tabs()[1];
   ASSERT_TRUE(kits.set_option_value(kits.find_option("trikothome"), 1));
   ASSERT_TRUE(kits.set_option_value(kits.find_option("playfield_color"), 3));
   EXPECT_EQ(image(quick, "trikotgfxhome"), 13u);  // only the home picture moves
   EXPECT_EQ(image(quick, "trikotgfxvisitor"), 18u);
-  key(quick, TabMenuControl::KEY_RETURN);
+  key(quick, fixed_key_code(FK_RETURN));
   c = host_.choices.back();
   EXPECT_EQ(c.half_time_seconds, 1800);
   EXPECT_FALSE(c.violations);
@@ -527,7 +525,7 @@ TEST_F(Setups, QuickMatchAcceptsItsDefaultsAndTheChosenOptions) {
   EXPECT_EQ(c.playfield_colour, 3);
 
   // Opened again: the choices stay, the court colour starts at 0 again.
-  key(quick, TabMenuControl::KEY_ESCAPE);
+  key(quick, fixed_key_code(FK_ESCAPE));
   app_.update(0.0f);
   app_.do_push_state("FastGameOptions");
   EXPECT_EQ(quick->get_playfield_colour(), 0);
@@ -549,17 +547,17 @@ TEST_F(Setups, RandomPicksAndAShrunkDatabaseGiveRealTeams) {
     EXPECT_EQ(image(seven, "flaghome"),
               size_t(ov::gui::menu_flag_index(host_.teams[size_t(expected[size_t(i)])].code)));
   }
-  key(seven, TabMenuControl::KEY_RETURN);
+  key(seven, fixed_key_code(FK_RETURN));
   ASSERT_EQ(host_.choices.size(), 1u);
   EXPECT_TRUE(host_.choices.back().seven_meter);
   EXPECT_EQ(host_.choices.back().difficulty, 0);
 
   // Two teams left: the remembered indices 3 and 2 fall back to the first.
-  key(seven, TabMenuControl::KEY_ESCAPE);
+  key(seven, fixed_key_code(FK_ESCAPE));
   app_.update(0.0f);
   host_.teams.resize(2);
   app_.do_push_state("SevenmeterMenu");
-  key(seven, TabMenuControl::KEY_RETURN);
+  key(seven, fixed_key_code(FK_RETURN));
   EXPECT_EQ(host_.choices.back().home_code, "ISL");
   EXPECT_EQ(host_.choices.back().visitor_code, "ISL");
   EXPECT_EQ(seven->get_team_code(99), "ISL");

@@ -32,13 +32,14 @@ class ReviewHost : public ov::gui::IGuiHost,
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device != &keyboard) return c;
-    c.has_map = true;
-    c.left = KEY_LEFT, c.right = KEY_RIGHT, c.up = 200, c.down = 208;
-    c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device != &keyboard) return ov::unmapped(event);
+    return ov::translate(event, {{ov::IA_LEFT, KEY_LEFT},
+                                 {ov::IA_RIGHT, KEY_RIGHT},
+                                 {ov::IA_UP, 200},
+                                 {ov::IA_DOWN, 208},
+                                 {ov::IA_CONTINUE, KEY_RETURN},
+                                 {ov::IA_CANCEL, KEY_ESCAPE}});
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();

@@ -31,12 +31,12 @@ class ShootoutHost : public ov::gui::IGuiHost, public ov::gui::IShootoutPauseHos
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device != &keyboard) return c;
-    c.has_map = true;
-    c.up = KEY_UP, c.down = KEY_DOWN, c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device != &keyboard) return ov::unmapped(event);
+    return ov::translate(event, {{ov::IA_UP, KEY_UP},
+                                 {ov::IA_DOWN, KEY_DOWN},
+                                 {ov::IA_CONTINUE, KEY_RETURN},
+                                 {ov::IA_CANCEL, KEY_ESCAPE}});
   }
   bool is_message_box_open() const override { return false; }
   void close_message_box() override {}

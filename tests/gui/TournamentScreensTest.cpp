@@ -61,13 +61,9 @@ class TournamentHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice* device) const override {
-    ov::gui::tMenuCodes c;
-    if (device != &keyboard) return c;
-    c.has_map = true;
-    c.left = 203, c.right = 205, c.up = KEY_UP, c.down = KEY_DOWN;
-    c.confirm = KEY_RETURN, c.cancel = KEY_ESCAPE;
-    return c;
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device != &keyboard) return ov::unmapped(event);
+    return vtest::menu_keys(event);
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();
@@ -198,6 +194,24 @@ class TournamentScreens : public ::testing::Test {
     create_->get_configuration_manager()->get_entry("groups").set_value(fixed ? "1" : "0");
     key(create_, KEY_RETURN);
     step();
+  }
+  // Two heavy defeats before, the third comes from the match just played:
+  // out after the preliminary round, the rest is simulated at once, and
+  // the headquarters open on the end.
+  void play_out(const std::string& name) {
+    app_.do_push_state("AppTournamentLoad");
+    create(name, nation("GER"), true);
+    std::string reason;
+    ASSERT_EQ(ov::load_tournament(host_.folder, name, host_.tournament, reason), ov::TR_READ);
+    ov::Tournament rules(5);
+    ASSERT_TRUE(rules.set_tournament(host_.tournament, &reason)) << reason;
+    for (int day = 0; day < 2; ++day)
+      ASSERT_EQ(rules.add_match_result(host_.teams,
+                                       ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
+                ov::MD_REGISTERED);
+    host_.tournament = rules.get_tournament();
+    played(ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40));
+    app_.do_change_state("TournamentHQ");
   }
   void shots(const std::string& name, ov::AppGuiBaseState* s,
              const std::function<void()>& after_activate = {}) {
@@ -425,21 +439,8 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
 namespace {
 
 TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
-  app_.do_push_state("AppTournamentLoad");
-  create("Short Cup", nation("GER"), true);
+  play_out("Short Cup");
   std::string reason;
-  ASSERT_EQ(ov::load_tournament(host_.folder, "Short Cup", host_.tournament, reason), ov::TR_READ);
-  // Two heavy defeats before, the third comes from the match just played:
-  // out after the preliminary round, the rest is simulated at once.
-  ov::Tournament rules(5);
-  ASSERT_TRUE(rules.set_tournament(host_.tournament, &reason)) << reason;
-  for (int day = 0; day < 2; ++day)
-    ASSERT_EQ(rules.add_match_result(host_.teams,
-                                     ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
-              ov::MD_REGISTERED);
-  host_.tournament = rules.get_tournament();
-  played(ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40));
-  app_.do_change_state("TournamentHQ");
   EXPECT_EQ(hq_->get_rules().get_phase(), ov::TP_FINISHED);
   EXPECT_EQ(host_.tournament.match_progress, ov::TP_FINISHED);
   ov::tTournament saved;
@@ -473,6 +474,36 @@ TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
 }  // namespace
 
 namespace {
+
+// While "The tournament is over ..." is open, a held direction, a pad's
+// hat and cancel reach nothing behind it; continue closes the box, and the
+// same Right then changes the kit.
+TEST_F(TournamentScreens, KeysBehindTheMessageBoxReachNothing) {
+  play_out("Closed Cup");
+  ov::gui::MessageBox& box = vtest::gui_system().get_message_box();
+  ASSERT_TRUE(box.is_open());
+  go_tab(0);
+  const auto your_kit = [&] { return hq_->get_option_values()["trikothome"]; };
+  const std::string kit = your_kit();
+  const auto hold_right = [&] {
+    hq_->key_pressed({&host_.keyboard, 205});
+    for (int i = 0; i < 3; ++i) hq_->update(0.1f);  // one step of the list
+    hq_->key_released({&host_.keyboard, 205});
+  };
+  hold_right();
+  EXPECT_EQ(your_kit(), kit) << "Right went behind the box";
+  key(hq_, KEY_DOWN);
+  key(hq_, KEY_ESCAPE);
+  step();
+  EXPECT_EQ(top(), "TournamentHQ");
+  EXPECT_TRUE(box.is_open()) << "cancel does nothing while the box is open";
+  EXPECT_EQ(hq_->get_current_tab(), 0u);
+  key(hq_, KEY_RETURN);
+  EXPECT_FALSE(box.is_open());
+  const std::string shown = your_kit();
+  hold_right();
+  EXPECT_NE(your_kit(), shown) << "with the box gone Right acts";
+}
 
 TEST_F(TournamentScreens, WinningTheFinalOpensTheFinalScene) {
   app_.do_push_state("AppTournamentLoad");

@@ -61,7 +61,9 @@ class TestHost : public ov::gui::IGuiHost {
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice*) const override { return {}; }
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    return ov::unmapped(event);
+  }
   bool is_message_box_open() const override { return false; }
   void close_message_box() override {}
   ov::LocalisationManager texts;

@@ -326,7 +326,9 @@ class PadGuiHost : public ov::gui::IGuiHost {
   ov::gui::GuiSystem* get_gui_system() override { return nullptr; }
   const ov::LocalisationManager* get_localisation() const override { return nullptr; }
   qInput::InputManager* get_input_manager() override { return input_; }
-  ov::gui::tMenuCodes get_menu_codes(const qInput::InputDevice*) const override { return {}; }
+  ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    return ov::unmapped(event);
+  }
   bool is_message_box_open() const override { return false; }
   void close_message_box() override {}
 

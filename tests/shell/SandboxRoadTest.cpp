@@ -64,7 +64,8 @@ void expect_player_field_scene(ov::VovuvozaApplication& app) {
   ASSERT_NE(human, nullptr) << "no human controller in the game";
   EXPECT_EQ(human->get_model(), nullptr) << "the controller steers a player";
   ASSERT_NE(human->get_device_map(), nullptr);
-  EXPECT_EQ(human->get_code(ov::IA_SPRINT), 32) << "sprint on D: the keyboard's key map";
+  EXPECT_EQ(human->get_device_map()->get_code(ov::IA_SPRINT), 32)
+      << "sprint on D: the keyboard's key map";
 }
 
 TEST(WindowStartup, SandboxPanelsAndEnteringTwice) {

@@ -197,32 +197,67 @@ std::uint32_t name_hash(const tPlayerSource& source) {
   return h;
 }
 
-// One of the generated faces (with its matching body skin), hair styles and
-// colours, the facial poses the head mesh has, and the shirt number's cell
-// of the 4 x 8 number atlas (numbers 1 to 32; higher ones wrap).
+// One of the six generated faces (with its matching body skin), one of the
+// eight hair styles and its colour, a head shape (one of the twelve shape
+// poses of the head mesh, blended with a second), the expression poses, and
+// the shirt number's cell of the 4 x 8 number atlas (numbers 1 to 32;
+// higher ones wrap). All from the name, so a player looks the same in every
+// match.
 void describe_look(const tPlayerSource& source, Definition::VisualDefinition& look) {
   const std::uint32_t h = name_hash(source);
-  const unsigned skin = h % 4;
+  // A second hash of the name for what the first one's bits do not cover.
+  std::uint32_t g = h * 2654435761u;
+  g ^= g >> 15;
+  const unsigned skin = h % 6;
   look.set_face_texture("face_" + std::to_string(skin) + ".png");
   look.set_body_texture("skin_" + std::to_string(skin) + ".png");
-  static const char* const styles[] = {"hair_short.mesh", "hair_medium.mesh", "hair_short.mesh",
-                                       "hair_long.mesh"};
+  static const char* const styles[] = {"hair_short.mesh",  "hair_medium.mesh", "hair_long.mesh",
+                                       "hair_shaved.mesh", "hair_curly.mesh",  "hair_flattop.mesh",
+                                       "hair_parted.mesh", "hair_afro.mesh"};
   static const char* const colours[] = {"hair_black.png", "hair_brown.png", "hair_brown.png",
                                         "hair_black.png", "hair_blond.png", "hair_red.png",
                                         "hair_brown.png", "hair_blond.png"};
-  // Some players keep their heads shaved.
-  if ((h >> 4) % 10 != 0) {
-    look.set_hairstyle_mesh(styles[(h >> 8) % 4]);
-    look.set_hairstyle_texture(colours[(h >> 12) % 8]);
+  // Some players keep their heads bare.
+  if ((h >> 4) % 16 != 0) {
+    look.set_hairstyle_mesh(styles[(g >> 3) % 8]);
+    // Darker skins with dark hair.
+    const unsigned colour = skin >= 4 ? 0 : (h >> 12) % 8;
+    look.set_hairstyle_texture(colours[colour]);
   }
-  static const char* const poses[] = {"smile",       "mouth_open", "brows_up",
-                                      "cheeks_full", "jaw_wide",   "nose_long"};
-  static const float reach[] = {0.4f, 0.0f, 0.3f, 0.7f, 0.7f, 0.6f};
-  for (int k = 0; k < 6; ++k) {
+  static const char* const poses[] = {"smile",
+                                      "mouth_open",
+                                      "brows_up",
+                                      "cheeks_full",
+                                      "jaw_wide",
+                                      "nose_long",
+                                      "shape_jaw_square",
+                                      "shape_jaw_narrow",
+                                      "shape_chin_long",
+                                      "shape_chin_strong",
+                                      "shape_nose_broad",
+                                      "shape_nose_hooked",
+                                      "shape_brow_heavy",
+                                      "shape_ears_out",
+                                      "shape_skull_long",
+                                      "shape_face_long",
+                                      "shape_cheeks_high",
+                                      "shape_head_round"};
+  constexpr int EXPRESSIONS = 6, SHAPES = 12;
+  static const float reach[EXPRESSIONS] = {0.4f, 0.0f, 0.3f, 0.7f, 0.7f, 0.6f};
+  const int shape = static_cast<int>((g >> 8) % SHAPES);
+  const int second = static_cast<int>((shape + 1 + (g >> 12) % (SHAPES - 1)) % SHAPES);
+  for (int k = 0; k < EXPRESSIONS + SHAPES; ++k) {
     auto* pose = look.add_blend_poses();
     pose->set_index(k);
     pose->set_name(poses[k]);
-    pose->set_value(reach[k] * static_cast<float>((h >> (16 + 2 * k)) % 4) / 3.0f);
+    float value = 0.0f;
+    if (k < EXPRESSIONS)
+      value = reach[k] * static_cast<float>((h >> (16 + 2 * k)) % 4) / 3.0f;
+    else if (k - EXPRESSIONS == shape)
+      value = 1.0f;
+    else if (k - EXPRESSIONS == second)
+      value = 0.25f + 0.25f * static_cast<float>((g >> 20) % 3);
+    pose->set_value(value);
   }
   // About a third of the field players play in knee pads, some with elbow
   // pads as well, in one of the four pad colours; keepers keep theirs.

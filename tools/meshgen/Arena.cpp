@@ -151,6 +151,21 @@ void add_quad_facing(tPart& part, const Vector3& a, const Vector3& b, const Vect
     add_quad(part, b, a, d, c, {uv1.x, uv0.y}, {uv0.x, uv1.y});
 }
 
+// A triangle turned so that it faces `facing`, its UVs from x and y.
+void add_triangle_facing(tPart& part, Vector3 a, Vector3 b, const Vector3& c,
+                         const Vector3& facing) {
+  Vector3 n = (b - a).crossProduct(c - a);
+  if (n.dotProduct(facing) < 0) {
+    std::swap(a, b);
+    n = -n;
+  }
+  n.normalise();
+  const auto i0 = part.add(vertex(a, n, {a.x / 6, a.y / 6}));
+  const auto i1 = part.add(vertex(b, n, {b.x / 6, b.y / 6}));
+  const auto i2 = part.add(vertex(c, n, {c.x / 6, c.y / 6}));
+  part.triangle(i0, i1, i2);
+}
+
 // A quad seen from both sides (two faces).
 void add_double_quad(tPart& part, const Vector3& a, const Vector3& b, const Vector3& c,
                      const Vector3& d, const Vector2& uv0, const Vector2& uv1) {
@@ -324,14 +339,24 @@ void add_stand(tPart& concrete, tPart& seats, Vector3 start, Vector3 along, floa
            rear + Vector3(0, top + 3, 0) + along * length, {0, 0.75f}, {length / 4, 1.0f});
 }
 
+// The stands' concrete (v): risers 0-0.25 with the formwork's joints,
+// treads 0.5-0.75 with a worn middle and a bright nosing at the front edge
+// (v 0.75), walls 0.75-1 with panels.
 Image concrete_texture() {
-  Image image(256, 256, {0.55f, 0.56f, 0.58f, 1});
-  image.fill_rect(0, 0, 256, 64, {0.42f, 0.43f, 0.46f, 1});     // risers
-  image.fill_rect(0, 128, 256, 192, {0.50f, 0.51f, 0.53f, 1});  // treads
-  image.fill_rect(0, 192, 256, 256, {0.30f, 0.31f, 0.35f, 1});  // walls
-  for (int k = 0; k < 256; k += 64)
-    image.fill_rect(float(k), 0, float(k + 2), 64, {0.3f, 0.3f, 0.32f, 1});
-  image.grain(0.03f, 7);
+  const int n = 512;
+  const auto at = [&](float v) { return v * float(n); };
+  Image image(n, n, {0.55f, 0.56f, 0.58f, 1});
+  image.fill_rect(0, 0, float(n), at(0.25f), {0.46f, 0.47f, 0.5f, 1});
+  for (int k = 0; k < n; k += 64)
+    image.fill_rect(float(k), 0, float(k + 3), at(0.25f), {0.33f, 0.33f, 0.36f, 1});
+  image.fill_rect(0, at(0.12f), float(n), at(0.125f), {0.38f, 0.38f, 0.4f, 1});
+  image.fill_rect(0, at(0.5f), float(n), at(0.75f), {0.52f, 0.53f, 0.55f, 1});
+  image.fill_rect(0, at(0.56f), float(n), at(0.68f), {0.56f, 0.57f, 0.59f, 1});
+  image.fill_rect(0, at(0.725f), float(n), at(0.75f), {0.86f, 0.74f, 0.3f, 1});
+  image.fill_rect(0, at(0.75f), float(n), float(n), {0.32f, 0.33f, 0.37f, 1});
+  for (int k = 0; k < n; k += 128)
+    image.fill_rect(float(k), at(0.75f), float(k + 3), float(n), {0.25f, 0.25f, 0.28f, 1});
+  image.grain(0.05f, 7);
   return image;
 }
 
@@ -372,6 +397,243 @@ Image board_texture(const std::vector<tBrand>& brands, int slides, int slide_w, 
                     glyph * scale, b.text);
   }
   return image;
+}
+
+// The walls over their full height (v 0 at the top): light cladding with
+// ribs and a band of windows high up, a coloured band, dark panels below.
+Image wall_texture(const Config& arena) {
+  const int w = 256, h = 512;
+  const tColour base = parse_colour(arena.text("hall", "walls"));
+  const tColour band = parse_colour(arena.text("hall", "band"));
+  Image image(w, h, mix(base, {0.8f, 0.82f, 0.85f, 1}, 0.55f));
+  for (int x = 0; x < w; x += 16)
+    image.fill_rect(float(x), 0, float(x + 3), float(h), shade(base, 1.4f));
+  image.fill_rect(0, 30, float(w), 70, {0.62f, 0.7f, 0.78f, 1});  // windows
+  for (int x = 0; x < w; x += 32)
+    image.fill_rect(float(x), 30, float(x + 4), 70, shade(base, 0.8f));
+  image.fill_rect(0, 250, float(w), 275, band);
+  image.fill_rect(0, 275, float(w), float(h), base);
+  for (int x = 0; x < w; x += 64)
+    image.fill_rect(float(x), 275, float(x + 2), float(h), shade(base, 0.7f));
+  for (int y = 340; y < h; y += 60)
+    image.fill_rect(0, float(y), float(w), float(y + 2), shade(base, 0.7f));
+  image.grain(0.03f, 23);
+  return image;
+}
+
+// The roof's underside: long panels with seams and a steel tone.
+Image roof_texture(const Config& arena) {
+  const tColour base = parse_colour(arena.text("roof", "colour"));
+  Image image(128, 128, base);
+  for (int x = 0; x < 128; x += 16) {
+    image.fill_rect(float(x), 0, float(x + 2), 128, shade(base, 0.75f));
+    image.fill_rect(float(x + 2), 0, float(x + 4), 128, shade(base, 1.2f));
+  }
+  image.grain(0.025f, 29);
+  return image;
+}
+
+Image steel_texture() {
+  Image image(32, 32, {0.72f, 0.74f, 0.78f, 1});
+  image.grain(0.04f, 31);
+  return image;
+}
+
+// A lamp's lit panel: white, a little warm in the middle, a dark frame.
+Image lamp_texture() {
+  const int n = 64;
+  Image image(n, n, {0.2f, 0.2f, 0.22f, 1});
+  image.paint({1.0f, 0.98f, 0.9f, 1}, [&](float x, float y) {
+    return x > 4 && y > 4 && x < float(n - 4) && y < float(n - 4);
+  });
+  image.paint({1.0f, 1.0f, 1.0f, 1}, [&](float x, float y) {
+    return std::hypot(x - float(n) / 2, y - float(n) / 2) < float(n) / 4;
+  });
+  return image;
+}
+
+// A lamp's glare: white, falling off from the middle.
+Image glare_texture() {
+  const int n = 64;
+  Image image(n, n, {0, 0, 0, 1});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float r = std::hypot(float(x) + 0.5f - float(n) / 2, float(y) + 0.5f - float(n) / 2) /
+                      (float(n) / 2);
+      const float g = std::max(0.0f, std::exp(-r * r * 4.0f) - std::exp(-4.0f));
+      image.set(x, y, {g, g, g * 0.95f, 1});
+    }
+  return image;
+}
+
+// A soft glow: white, falling off across u and towards both ends of v;
+// the additive glow materials scale it down.
+Image glow_texture() {
+  const int n = 128;
+  Image image(n, n, {0, 0, 0, 1});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float u = (float(x) + 0.5f) / float(n) * 2 - 1,
+                  v = (float(y) + 0.5f) / float(n) * 2 - 1;
+      const float across = std::exp(-u * u * 5.0f) - std::exp(-5.0f);
+      const float along = std::min(1.0f, (1 - std::fabs(v)) * 4);
+      const float g = std::max(0.0f, across) * along * along;
+      image.set(x, y, {g, g, g * 0.94f, 1});
+    }
+  return image;
+}
+
+// Four banners side by side, each 1:2: the cup, the game, the sport, fair play.
+Image banner_texture(const Config& arena) {
+  const int bw = 128, bh = 256;
+  Image image(bw * 4, bh);
+  for (int b = 0; b < 4; ++b) {
+    const std::string sec = "banner" + std::to_string(b);
+    const tColour back = parse_colour(arena.text(sec, "back")),
+                  front = parse_colour(arena.text(sec, "text"));
+    const float x0 = float(b * bw), cx = x0 + float(bw) / 2;
+    image.fill_rect(x0, 0, x0 + float(bw), float(bh), back);
+    image.fill_rect(x0 + 8, 8, x0 + float(bw) - 8, 14, front);
+    image.fill_rect(x0 + 8, float(bh) - 14, x0 + float(bw) - 8, float(bh) - 8, front);
+    image.fill_disc(cx, 64, 34, front);
+    image.fill_disc(cx, 64, 26, back);
+    image.fill_disc(cx, 64, 12, front);
+    std::istringstream words(arena.text(sec, "words"));
+    float y = 140;
+    for (std::string word; words >> word; y += 52)
+      image.draw_text(word, cx, y, 34, front, std::min(1.0f, 4.0f / float(word.size())));
+    // Points where the banner hangs, and the cloth's folds.
+    for (int k = 0; k < 4; ++k)
+      image.fill_rect(x0 + float(k) * 32 + 14, 0, x0 + float(k) * 32 + 18, float(bh),
+                      {0, 0, 0, 0.08f});
+  }
+  image.grain(0.02f, 37);
+  return image;
+}
+
+// ---------------------------------------------------------------- hall
+
+// A square beam from a to b, half as thick as wide.
+void add_beam(tPart& part, const Vector3& a, const Vector3& b, float width) {
+  add_cylinder(part, a, b, width * 0.7071f, 4, {0.02f, 0.02f}, {0.98f, 0.98f});
+}
+
+// The hall around the stands: walls, an arched roof on steel trusses, rows
+// of lamps on rails under the trusses with their glare, the lamps' glow on
+// the floor, and banners on the walls above the stands. top: the walls'
+// height; rx, rz: the walls' distance from the centre.
+void add_hall(tMesh& mesh, const Config& arena, float top, float rx, float rz) {
+  const float arch = arena.number("roof", "arch");
+  const float spacing = arena.number("roof", "truss_spacing");
+  const float chord = arena.number("roof", "truss_depth");
+  const auto roof_y = [&](float x) { return top + arch * (1 - (x / rx) * (x / rx)); };
+  const int segments = 16;
+  const auto seg_x = [&](int i) { return -rx + 2 * rx * float(i) / float(segments); };
+
+  // Walls, their texture over the full height; gables under the arch at the ends.
+  tPart& shell = mesh.part("hall_shell", "stadion_big/hall_shell");
+  for (int k = 0; k < 4; ++k) {
+    const float ext = (k % 2 == 0) ? rz : rx, hw = (k % 2 == 0) ? rx : rz;
+    add_quad_facing(shell, turn({-hw, 0, ext}, k), turn({hw, 0, ext}, k), turn({hw, top, ext}, k),
+                    turn({-hw, top, ext}, k), turn({0, 0, -1}, k), {0, 0}, {2 * hw / 12, 1});
+  }
+  tPart& roof = mesh.part("hall_roof", "stadion_big/hall_roof");
+  for (int i = 0; i < segments; ++i) {
+    const float x0 = seg_x(i), x1 = seg_x(i + 1);
+    const Vector3 a(x0, roof_y(x0), -rz), b(x1, roof_y(x1), -rz), c(x1, roof_y(x1), rz),
+        d(x0, roof_y(x0), rz);
+    // The roof's underside, panels running across the hall.
+    add_quad_facing(roof, a, b, c, d, Vector3::NEGATIVE_UNIT_Y, {x0 / 6, 0}, {x1 / 6, 2 * rz / 6});
+    // The gables between the end walls' tops and the arch (a triangle at each eave).
+    for (const float e : {-1.0f, 1.0f}) {
+      const Vector3 p0(x0, top, e * rz), p1(x1, top, e * rz), q1(x1, roof_y(x1), e * rz),
+          q0(x0, roof_y(x0), e * rz);
+      const Vector3 in(0, 0, -e);
+      if (i == 0)
+        add_triangle_facing(roof, p0, p1, q1, in);
+      else if (i == segments - 1)
+        add_triangle_facing(roof, p0, p1, q0, in);
+      else
+        add_quad_facing(roof, p0, p1, q1, q0, in, {x0 / 6, 0}, {x1 / 6, 0.5f});
+    }
+  }
+
+  // Trusses across the hall: an arched top chord, a straight bottom chord,
+  // posts and diagonals between them; purlins along the hall join them.
+  tPart& steel = mesh.part("hall_trusses", "stadion_big/trusses");
+  const int trusses = static_cast<int>(std::floor(rz / spacing));
+  const float bottom = top - chord;
+  for (int t = -trusses; t <= trusses; ++t) {
+    const float z = float(t) * spacing;
+    for (int i = 0; i < segments; ++i) {
+      const float x0 = seg_x(i), x1 = seg_x(i + 1);
+      add_beam(steel, {x0, roof_y(x0) - 0.15f, z}, {x1, roof_y(x1) - 0.15f, z}, 0.3f);
+      add_beam(steel, {x0, bottom, z}, {x1, bottom, z}, 0.25f);
+      add_beam(steel, {x0, bottom, z}, {x0, roof_y(x0) - 0.15f, z}, 0.14f);
+      const bool up = i % 2 == 0;
+      add_beam(steel, {up ? x0 : x1, bottom, z}, {up ? x1 : x0, roof_y(up ? x1 : x0) - 0.15f, z},
+               0.12f);
+    }
+  }
+  for (int i = 2; i < segments; i += 3) {
+    const float x = seg_x(i);
+    add_beam(steel, {x, roof_y(x) - 0.35f, -float(trusses) * spacing},
+             {x, roof_y(x) - 0.35f, float(trusses) * spacing}, 0.18f);
+  }
+
+  // Lamps: rails along the hall under the trusses over the court, a lamp
+  // every few metres; the lit panel faces down, its glare hangs below it.
+  tPart& lit = mesh.part("lamps", "stadion_big/lamps");
+  tPart& glare = mesh.part("lamp_glare", "stadion_big/lamp_glare");
+  tPart& glow = mesh.part("floor_glow", "stadion_big/floor_glow");
+  const std::vector<float> rails = arena.numbers("lamps", "rows");
+  const float reach = arena.number("lamps", "half_length");
+  const float step = arena.number("lamps", "every");
+  const float rail_y = bottom - 0.6f;
+  for (const float x : rails) {
+    add_beam(steel, {x, rail_y + 0.2f, -reach - 1}, {x, rail_y + 0.2f, reach + 1}, 0.16f);
+    for (int t = -trusses; t <= trusses; ++t)
+      if (std::fabs(float(t) * spacing) <= reach + 1)
+        add_beam(steel, {x, rail_y + 0.2f, float(t) * spacing}, {x, bottom, float(t) * spacing},
+                 0.08f);
+    for (float z = -reach; z <= reach + 0.01f; z += step) {
+      add_box(steel, {x - 0.45f, rail_y - 0.25f, z - 0.3f}, {x + 0.45f, rail_y + 0.1f, z + 0.3f});
+      add_quad_facing(lit, {x - 0.4f, rail_y - 0.27f, z - 0.25f},
+                      {x + 0.4f, rail_y - 0.27f, z - 0.25f}, {x + 0.4f, rail_y - 0.27f, z + 0.25f},
+                      {x - 0.4f, rail_y - 0.27f, z + 0.25f}, Vector3::NEGATIVE_UNIT_Y);
+      const float g = 1.1f;
+      add_quad_facing(glare, {x - g, rail_y - 0.3f, z - g}, {x + g, rail_y - 0.3f, z - g},
+                      {x + g, rail_y - 0.3f, z + g}, {x - g, rail_y - 0.3f, z + g},
+                      Vector3::NEGATIVE_UNIT_Y);
+    }
+    // The glow on the floor under the row: a soft band, brightest under the lamps.
+    const float half = arena.number("lamps", "glow_width") / 2;
+    add_quad_facing(glow, {x - half, 0.01f, -reach - 4}, {x + half, 0.01f, -reach - 4},
+                    {x + half, 0.01f, reach + 4}, {x - half, 0.01f, reach + 4}, Vector3::UNIT_Y);
+  }
+
+  // Banners on the walls above the stands: the end walls and the side walls.
+  tPart& banners = mesh.part("banners", "stadion_big/banners");
+  const float bw = arena.number("banners", "width"), bh = arena.number("banners", "height");
+  const float by = arena.number("banners", "bottom");
+  const int per_end = static_cast<int>(arena.number("banners", "per_end"));
+  const int per_side = static_cast<int>(arena.number("banners", "per_side"));
+  int banner = 0;
+  const auto hang = [&](int k, float along, float ext) {
+    // Seen from the court the quad's u runs right to left.
+    const float u1 = float(banner % 4) / 4, u0 = u1 + 0.25f;
+    ++banner;
+    add_quad_facing(
+        banners, turn({along - bw / 2, by, ext - 0.05f}, k),
+        turn({along + bw / 2, by, ext - 0.05f}, k), turn({along + bw / 2, by + bh, ext - 0.05f}, k),
+        turn({along - bw / 2, by + bh, ext - 0.05f}, k), turn({0, 0, -1}, k), {u0, 0}, {u1, 1});
+  };
+  for (int k = 0; k < 4; ++k) {
+    const bool end = k % 2 == 0;
+    const int n = end ? per_end : per_side;
+    const float ext = end ? rz : rx, span = end ? rx * 1.1f : rz * 1.2f;
+    for (int i = 0; i < n; ++i) hang(k, -span / 2 + span * (float(i) + 0.5f) / float(n), ext);
+  }
 }
 
 }  // namespace
@@ -520,24 +782,13 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
   // Side stand ends towards the corners are open; close the hall with walls
   // and a roof above everything.
   {
-    tPart& shell = mesh.part("hall_shell", "stadion_big/hall_shell");
     const float top = wall + rise * float(rows) + 8;
     const float wx = side_x + depth * float(rows), wz = end_z + depth * float(rows);
     // The walls stand a metre behind the stands' backs: a wall in the plane
     // of a stand's back fights it for the same depth, and which one shows
     // would change from run to run.
     const float rx = std::max(wx, hall_x) + 1.0f, rz = std::max(wz, hall_z) + 1.0f;
-    add_quad_facing(shell, {-rx, top, -rz}, {rx, top, -rz}, {rx, top, rz}, {-rx, top, rz},
-                    Vector3::NEGATIVE_UNIT_Y, {0, 0}, {8, 8});
-    for (int k = 0; k < 4; ++k) {
-      const float ext = (k % 2 == 0) ? rz : rx, hw = (k % 2 == 0) ? rx : rz;
-      add_quad_facing(shell, turn({-hw, 0, ext}, k), turn({hw, 0, ext}, k), turn({hw, top, ext}, k),
-                      turn({-hw, top, ext}, k), turn({0, 0, -1}, k), {0, 0}, {8, 2});
-    }
-    // Lamp bars above the court.
-    tPart& lamps = mesh.part("lamps", "stadion_big/lamps");
-    for (int k = -2; k <= 2; ++k)
-      add_box(lamps, {-8, top - 1.2f, float(k) * 8 - 0.4f}, {8, top - 0.9f, float(k) * 8 + 0.4f});
+    add_hall(mesh, arena, top, rx, rz);
   }
 
   // Boards: big ones along both side lines, small ones behind the goals.
@@ -610,10 +861,13 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
       hall.fill_rect(float(k), 0, float(k + 1), 128, {0, 0, 0, 0.2f});
     hall.grain(0.02f, 3);
     stage.texture(tex, "hall_floor.png", hall);
-    Image shell(128, 128, parse_colour(arena.text("hall", "walls")));
-    for (int k = 0; k < 128; k += 16)
-      shell.fill_rect(0, float(k), 128, float(k + 2), {0, 0, 0, 0.25f});
-    stage.texture(tex, "hall_shell.png", shell);
+    stage.texture(tex, "hall_shell.png", wall_texture(arena));
+    stage.texture(tex, "hall_roof.png", roof_texture(arena));
+    stage.texture(tex, "trusses.png", steel_texture());
+    stage.texture(tex, "lamp.png", lamp_texture());
+    stage.texture(tex, "glow.png", glow_texture());
+    stage.texture(tex, "glare.png", glare_texture());
+    stage.texture(tex, "banners.png", banner_texture(arena));
   }
   std::vector<tBrand> brands;
   for (const std::string& sec : arena.section_order())

@@ -32,6 +32,9 @@ void make_ball(const Config& ball, Stage& stage, tReport& report);
 void make_fans(const Config& fans, Stage& stage, tReport& report);
 // podest.mesh and its texture.
 void make_podium(const Config& podium, Stage& stage, tReport& report);
+// player_head.mesh and .skeleton (head shapes and expressions as poses),
+// player_eye.mesh and the hair styles, each with its levels of detail.
+void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report);
 // Bodies, heads, eyes, hair, kits for every nation, the map files.
 void make_players(const Config& body, const Config& kits, const std::vector<std::string>& codes,
                   const Ogre::Skeleton& skeleton, float rig_scale, Stage& stage, tReport& report);

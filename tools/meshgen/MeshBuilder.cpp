@@ -2,6 +2,7 @@
 
 #include <OgreAnimation.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreLodStrategy.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
@@ -21,23 +22,36 @@ std::uint32_t tPart::add(const tVertex& v) {
 
 void tPart::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   indices.insert(indices.end(), {a, b, c});
+  face_sizes.push_back(3);
+  face_corners.insert(face_corners.end(), {a, b, c});
 }
 
 void tPart::quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  triangle(a, b, c);
-  triangle(a, c, d);
+  indices.insert(indices.end(), {a, b, c, a, c, d});
+  face_sizes.push_back(4);
+  face_corners.insert(face_corners.end(), {a, b, c, d});
 }
 
 tPart& tMesh::part(const std::string& part_name, const std::string& material) {
   for (tPart& p : parts)
     if (p.name == part_name) return p;
-  parts.push_back({part_name, material, {}, {}});
+  tPart p;
+  p.name = part_name;
+  p.material = material;
+  parts.push_back(p);
   return parts.back();
 }
 
 std::size_t tMesh::triangles() const {
   std::size_t n = 0;
   for (const tPart& p : parts) n += p.triangles();
+  return n;
+}
+
+std::size_t tMesh::triangles(std::size_t lod) const {
+  if (lod == 0) return triangles();
+  std::size_t n = 0;
+  for (const tPart& p : parts) n += p.lods.at(lod - 1).size() / 3;
   return n;
 }
 
@@ -140,6 +154,25 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       sub->indexData = make_index_data(indices, part.vertices.size());
       if (desc.skinned)
         for (std::size_t v = 0; v < part.vertices.size(); ++v) assign(part.vertices[v], v, *sub);
+    }
+  }
+  if (!desc.lod_distances.empty()) {
+    const auto levels = static_cast<unsigned short>(desc.lod_distances.size() + 1);
+    mesh->_setLodInfo(levels);
+    for (unsigned short level = 1; level < levels; ++level) {
+      Ogre::MeshLodUsage usage;
+      usage.userValue = desc.lod_distances[level - 1U];
+      usage.value = mesh->getLodStrategy()->transformUserValue(usage.userValue);
+      mesh->_setLodUsage(level, usage);
+      for (std::size_t i = 0; i < desc.parts.size(); ++i) {
+        std::vector<std::uint32_t> indices = desc.parts[i].lods.at(level - 1U);
+        const std::size_t count =
+            desc.shared ? mesh->sharedVertexData->vertexCount : desc.parts[i].vertices.size();
+        if (desc.shared)
+          for (auto& index : indices) index += base[i];
+        mesh->_setSubMeshLodFaceList(static_cast<unsigned short>(i), level,
+                                     make_index_data(indices, count));
+      }
     }
   }
   if (!desc.skeleton.empty()) mesh->setSkeletonName(desc.skeleton);

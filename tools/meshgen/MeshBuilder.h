@@ -26,6 +26,11 @@ struct tPart {
   std::string material;
   std::vector<tVertex> vertices;
   std::vector<std::uint32_t> indices;
+  // The same surface as quads and triangles (a cage for subdivision).
+  std::vector<std::uint8_t> face_sizes;
+  std::vector<std::uint32_t> face_corners;
+  // Coarser index lists over the same vertices, one a level of detail.
+  std::vector<std::vector<std::uint32_t>> lods;
 
   std::uint32_t add(const tVertex& v);
   // Counter-clockwise seen from the side the normals point to.
@@ -47,12 +52,17 @@ struct tMesh {
   bool skinned = false;      // write the four bone weights of every vertex
   bool shared = false;       // every part's vertices are pooled in the mesh's shared data
   std::vector<tPose> poses;  // on the shared vertices (needs shared)
+  // Camera distances (metres) from which each coarser level of detail is
+  // drawn; every part holds one index list a level.
+  std::vector<float> lod_distances;
 
   tPart& part(const std::string& part_name, const std::string& material);
   std::size_t triangles() const;
+  std::size_t triangles(std::size_t lod) const;  // 0: the full mesh
 };
 
-// Builds the OGRE mesh and writes it to path; returns the triangle count.
+// Builds the OGRE mesh and writes it to path; returns the triangle count
+// of the full level.
 std::size_t write_mesh(const tMesh& mesh, const std::string& group, const std::string& path);
 
 // Removes a skeleton made by hand from its manager and frees its bones (a

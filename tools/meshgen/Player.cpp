@@ -1,14 +1,18 @@
 // Players: skinned bodies (field player and keeper), the head with its
 // poses and eye and hair bones, eyes, hair styles, and their textures; kits
 // and number atlases for every nation; the map files.
+#include "Curves.h"
 #include "Generators.h"
+#include "Looks.h"
 #include "MeshBuilder.h"
+#include "Surface.h"
 
 #include <OgreBone.h>
 #include <OgreSkeleton.h>
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -20,34 +24,7 @@ namespace {
 using Ogre::Vector2;
 using Ogre::Vector3;
 
-constexpr int AROUND = 14;  // vertices around a limb or the torso
-
-// One influence list, normalised and padded to exactly four.
-struct tWeights {
-  std::vector<std::pair<unsigned short, float>> list;
-  tWeights& add(unsigned short bone, float w) {
-    if (w <= 0) return *this;
-    for (auto& [b, v] : list)
-      if (b == bone) {
-        v += w;
-        return *this;
-      }
-    list.push_back({bone, w});
-    return *this;
-  }
-  void apply(tVertex& v) const {
-    auto l = list;
-    std::sort(l.begin(), l.end(), [](auto& a, auto& b) { return a.second > b.second; });
-    if (l.size() > 4) l.resize(4);
-    float sum = 0;
-    for (auto& e : l) sum += e.second;
-    for (int k = 0; k < 4; ++k) {
-      const bool has = std::size_t(k) < l.size();
-      v.bones[std::size_t(k)] = has ? l[std::size_t(k)].first : l[0].first;
-      v.weights[std::size_t(k)] = has ? l[std::size_t(k)].second / sum : 0.0f;
-    }
-  }
-};
+constexpr int AROUND = 12;  // cage vertices around a limb or the torso
 
 // A cross-section ring of a tube: centre, half extents along the ring's two
 // axes, its skin weights and its v coordinate.
@@ -56,6 +33,8 @@ struct tRing {
   float rx, rz;
   tWeights weights;
   float v;
+  // Radius factor by the angle around the ring (muscles); none: round.
+  std::function<float(float)> shape = {};
 };
 
 // Skinned tube through rings (all perpendicular to Y unless axis_z: then to
@@ -75,12 +54,13 @@ void add_tube(tPart& part, const std::vector<tRing>& rings, float u0, float u1, 
       const float c = std::cos(ang), s = std::sin(ang);
       tVertex v;
       Vector3 n3;
+      const float m = ring.shape ? ring.shape(ang) : 1.0f;
       if (!axis_z) {
-        v.position = ring.centre + Vector3(c * ring.rx, 0, s * ring.rz);
+        v.position = ring.centre + Vector3(c * ring.rx * m, 0, s * ring.rz * m);
         const float drdy = along != 0 ? ((pb.rx + pb.rz) - (pa.rx + pa.rz)) / 2 / along : 0;
         n3 = Vector3(c / ring.rx, 0, s / ring.rz).normalisedCopy() - Vector3(0, drdy, 0);
       } else {
-        v.position = ring.centre + Vector3(c * ring.rx, s * ring.rz, 0);
+        v.position = ring.centre + Vector3(c * ring.rx * m, s * ring.rz * m, 0);
         const float drdz = along != 0 ? ((pb.rx + pb.rz) - (pa.rx + pa.rz)) / 2 / along : 0;
         n3 = Vector3(c / ring.rx, s / ring.rz, 0).normalisedCopy() - Vector3(0, 0, drdz);
       }
@@ -113,18 +93,6 @@ void add_tube(tPart& part, const std::vector<tRing>& rings, float u0, float u1, 
   if (cap_last) cap(n - 1, false);
 }
 
-// Turns every triangle of the part so that it faces along its vertex normals.
-void orient(tPart& part, std::size_t from_index = 0) {
-  for (std::size_t t = from_index; t < part.indices.size(); t += 3) {
-    const tVertex& a = part.vertices[part.indices[t]];
-    const tVertex& b = part.vertices[part.indices[t + 1]];
-    const tVertex& c = part.vertices[part.indices[t + 2]];
-    const Vector3 face = (b.position - a.position).crossProduct(c.position - a.position);
-    if (face.dotProduct(a.normal + b.normal + c.normal) < 0)
-      std::swap(part.indices[t + 1], part.indices[t + 2]);
-  }
-}
-
 struct tRig {
   const Ogre::Skeleton& skeleton;
   float scale;  // display metres per rig unit
@@ -140,11 +108,6 @@ struct tRig {
   }
 };
 
-float smooth(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
 // Weights along a limb for a point at height y, blending parent and child
 // bones over `blend` metres around the joint at height joint_y (limbs hang
 // down: above the joint is the parent).
@@ -156,9 +119,117 @@ tWeights joint_weights(unsigned short upper, unsigned short lower, float joint_y
   return w;
 }
 
-struct tBodyStyle {
-  bool keeper;
-};
+// A radius factor around a limb or the torso with bumps (angle: 0 is +x,
+// pi/2 the front; height: the share the radius grows there).
+std::function<float(float)> bumps(std::vector<std::pair<float, float>> list, float width = 0.75f) {
+  return [list, width](float ang) {
+    float m = 1.0f;
+    for (const auto& [at, height] : list) {
+      const float d = std::remainder(ang - at, Ogre::Math::TWO_PI);
+      m += height * std::exp(-d * d / (width * width));
+    }
+    return m;
+  };
+}
+
+const float FRONT = 1.5707963f, BACK = -1.5707963f;
+
+// The hem of a sleeve or a trouser leg ending at `last`: the cloth turned
+// in, so that its edge shows a thickness.
+void add_hem(tPart& part, const tRing& last) {
+  tRing inner = last;
+  inner.centre.y += 0.012f;
+  inner.rx -= 0.006f;
+  inner.rz -= 0.006f;
+  inner.shape = {};
+  // Its edge lies just inside the end ring (apart from it, so the turn
+  // keeps its own normals).
+  tRing edge = last;
+  edge.shape = {};
+  edge.centre.y += 0.002f;
+  edge.rx -= 0.0015f;
+  edge.rz -= 0.0015f;
+  add_tube(part, {edge, inner}, 0, 1, false, false);
+  // Seen from outside the turned-in band faces the limb.
+  for (std::size_t i = part.vertices.size() - std::size_t(2 * (AROUND + 1));
+       i < part.vertices.size(); ++i)
+    part.vertices[i].normal = -part.vertices[i].normal;
+  orient(part, part.indices.size() - std::size_t(AROUND * 6));
+}
+
+// A tube along a path (rings around each point, normal to the path; `ref`
+// is a direction across the path), closed at its end with a round tip.
+void add_path_tube(tPart& part, const std::vector<Vector3>& path, const std::vector<float>& radii,
+                   const tWeights& weights, const Vector3& ref, float v0, float v1) {
+  constexpr int N = 8;
+  const auto first = static_cast<std::uint32_t>(part.vertices.size());
+  const std::size_t n = path.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Vector3 t = (path[std::min(n - 1, k + 1)] - path[k == 0 ? 0 : k - 1]).normalisedCopy();
+    const Vector3 u = t.crossProduct(ref).normalisedCopy(), w = t.crossProduct(u);
+    for (int a = 0; a <= N; ++a) {
+      const float ang = Ogre::Math::TWO_PI * float(a) / float(N);
+      tVertex v;
+      v.normal = u * std::cos(ang) + w * std::sin(ang);
+      v.position = path[k] + v.normal * radii[k];
+      v.uv = {float(a) / float(N), v0 + (v1 - v0) * float(k) / float(n - 1)};
+      weights.apply(v);
+      part.add(v);
+    }
+  }
+  const auto at = [&](std::size_t r, int a) {
+    return first + std::uint32_t(r * (N + 1) + std::size_t(a));
+  };
+  for (std::size_t r = 0; r + 1 < n; ++r)
+    for (int a = 0; a < N; ++a) part.quad(at(r, a), at(r, a + 1), at(r + 1, a + 1), at(r + 1, a));
+  tVertex tip;
+  const Vector3 end = (path[n - 1] - path[n - 2]).normalisedCopy();
+  tip.position = path[n - 1] + end * radii[n - 1] * 0.6f;
+  tip.normal = end;
+  tip.uv = {0.5f, v1};
+  weights.apply(tip);
+  const auto centre = part.add(tip);
+  for (int a = 0; a < N; ++a) part.triangle(centre, at(n - 1, a), at(n - 1, a + 1));
+  orient(part, part.indices.size() - std::size_t(N * 3 + (n - 1) * N * 6));
+}
+
+// A finger hanging down from start, its three joints bent towards the palm
+// side `in` (+1: +x) by the given angles; it tapers to the tip.
+void add_finger(tPart& part, const Vector3& start, float length, float radius, float in,
+                const std::array<float, 3>& bends, const tWeights& weights) {
+  const float share[3] = {0.45f, 0.3f, 0.25f};
+  std::vector<Vector3> path{start};
+  std::vector<float> radii{radius * 1.05f};
+  float angle = 0;
+  for (int k = 0; k < 3; ++k) {
+    angle += bends[std::size_t(k)];
+    const Vector3 d(in * std::sin(angle), -std::cos(angle), 0);
+    // Two rings a bone: the knuckle and the middle of the bone.
+    path.push_back(path.back() + d * length * share[k] * 0.5f);
+    radii.push_back(radius * (1.0f - 0.07f * float(k)));
+    path.push_back(path.back() + d * length * share[k] * 0.5f);
+    radii.push_back(radius * (1.02f - 0.08f * float(k)));
+  }
+  add_path_tube(part, path, radii, weights, Vector3::UNIT_Z, 0.9f, 1.0f);
+}
+
+// The thumb: from its root on the palm's front edge forward, down and in.
+void add_thumb(tPart& part, const Vector3& root, float length, float radius, float in,
+               const tWeights& weights) {
+  std::vector<Vector3> path{root};
+  std::vector<float> radii{radius * 1.3f};
+  const Vector3 dirs[3] = {Vector3(in * 0.25f, -0.75f, 0.6f).normalisedCopy(),
+                           Vector3(in * 0.55f, -0.75f, 0.35f).normalisedCopy(),
+                           Vector3(in * 0.8f, -0.55f, 0.1f).normalisedCopy()};
+  const float share[3] = {0.4f, 0.33f, 0.27f};
+  for (int k = 0; k < 3; ++k) {
+    path.push_back(path.back() + dirs[k] * length * share[k] * 0.5f);
+    radii.push_back(radius * (1.1f - 0.08f * float(k)));
+    path.push_back(path.back() + dirs[k] * length * share[k] * 0.5f);
+    radii.push_back(radius * (1.0f - 0.08f * float(k)));
+  }
+  add_path_tube(part, path, radii, weights, Vector3(in, 0, 0).crossProduct(dirs[1]), 0.9f, 1.0f);
+}
 
 // UV layout of the shirt texture (v from the top): torso [0, 0.62],
 // shorts legs [0.64, 0.8], sleeves [0.82, 1].
@@ -191,11 +262,18 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       n.add(h("Neck"), c);
       w = n;
     }
+    // Chest and shoulder blades under the shirt.
+    const float chest = bell(y, hips.y + 0.36f, 0.07f), blades = bell(y, hips.y + 0.4f, 0.08f);
     rings.push_back({{0, y, hips.z + 0.0f},
                      torso[k + 1],
                      torso[k + 2],
                      w,
-                     TORSO_V1 * (top_y - y) / (top_y - bottom_y)});
+                     TORSO_V1 * (top_y - y) / (top_y - bottom_y),
+                     bumps({{FRONT - 0.5f, 0.07f * chest},
+                            {FRONT + 0.5f, 0.07f * chest},
+                            {BACK - 0.55f, 0.05f * blades},
+                            {BACK + 0.55f, 0.05f * blades}},
+                           0.5f)});
   }
   const std::size_t torso_first = trikot.vertices.size();
   // The seam at the side (+x), front at u = 0.25, back at 0.75.
@@ -217,13 +295,28 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
   {
     std::vector<tRing> n;
     const float r = num("neck_radius");
-    for (float dy : {-0.08f, -0.03f, 0.02f, 0.06f}) {
+    // It ends under the head's own neck, which shows above the collar.
+    for (float dy : {-0.08f, -0.04f, -0.01f, 0.01f}) {
       tWeights w;
       const float t = smooth(neck.y - 0.06f, neck.y, neck.y + dy);
       w.add(h("Spine1"), 1 - t).add(h("Neck"), t);
       n.push_back({{0, neck.y + dy, neck.z}, r, r * 0.95f, w, 0.5f + dy});
     }
     add_tube(skin, n, 0, 1, false, false);
+    // The shirt's collar: a rolled band in the trim colour.
+    std::vector<tRing> collar;
+    const float ys[] = {-0.03f, -0.004f, 0.012f, 0.016f};
+    const float grow[] = {0.034f, 0.021f, 0.014f, 0.005f};
+    for (int k = 0; k < 4; ++k) {
+      tWeights w;
+      w.add(h("Spine1"), 0.6f).add(h("Neck"), 0.4f);
+      collar.push_back({{0, top_y + ys[k], neck.z},
+                        r + grow[k],
+                        (r + grow[k]) * 0.95f,
+                        w,
+                        0.002f + 0.005f * float(k)});
+    }
+    add_tube(trikot, collar, 0, 1, false, false);
   }
 
   for (int side = 0; side < 2; ++side) {
@@ -237,7 +330,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float thigh_r = num("thigh_radius"), knee_r = num("knee_radius"),
                 calf_r = num("calf_radius"), ankle_r = num("ankle_radius");
     const auto leg_w = [&](float y) {
-      tWeights w = joint_weights(hu, hl, knee.y, 0.05f, y);
+      tWeights w = joint_weights(hu, hl, knee.y + 0.01f, 0.08f, y);
       if (y > up.y - 0.08f) {  // the hip joint
         const float t = smooth(up.y - 0.08f, up.y + 0.02f, y) * 0.5f;
         tWeights m;
@@ -265,11 +358,23 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       for (int k = 0; k <= count; ++k) {
         const float y = y0 + (y1 - y0) * float(k) / float(count);
         const float r = leg_radius(y) + grow;
+        // Thigh: the quadriceps in front, the inner one low above the knee,
+        // hamstrings behind; calf: the two heads behind, the inner lower.
+        const float inner = side == 0 ? Ogre::Math::PI : 0.0f;
+        const float thigh = y > knee.y ? bell(y, (knee.y + up.y) / 2, 0.12f) : 0.0f;
+        const float above_knee = bell(y, knee.y + 0.09f, 0.05f);
+        const float calf = bell(y, knee.y - 0.13f, 0.07f);
+        const float muscle = grow > 0.01f ? 0.3f : 1.0f;  // loose cloth hides them
         out.push_back({{up.x, y, up.z + (y < knee.y ? -0.01f : 0.0f)},
                        r,
                        r,
                        leg_w(y),
-                       v0 + (v1 - v0) * float(k) / float(count)});
+                       v0 + (v1 - v0) * float(k) / float(count),
+                       bumps({{FRONT, 0.09f * thigh * muscle},
+                              {inner + (side == 0 ? -0.5f : 0.5f), 0.1f * above_knee * muscle},
+                              {BACK, 0.05f * thigh * muscle},
+                              {BACK + (side == 0 ? -0.4f : 0.4f), 0.2f * calf * muscle},
+                              {BACK + (side == 0 ? 0.5f : -0.5f), 0.12f * calf * muscle}})});
       }
       return out;
     };
@@ -277,8 +382,12 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     // The shorts' leg, wider than the thigh; a keeper's trousers stop short
     // of the hem's trim band.
     const float leg_v1 = keeper ? SHORTS_V1 - 0.045f : SHORTS_V1;
-    add_tube(trikot, leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1),
-             0, 1, false, false);
+    {
+      const auto shorts =
+          leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1);
+      add_tube(trikot, shorts, 0, 1, false, false);
+      add_hem(trikot, shorts.back());
+    }
     const float sock_top = knee.y - num("sock_below_knee");
     if (!keeper)
       add_tube(skin, leg_rings(shorts_end + 0.03f, sock_top - 0.02f, 5, 0.0f, 0.0f, 0.5f), 0, 1,
@@ -314,8 +423,23 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
         const float t = smooth(toe.z - 0.03f, toe.z + 0.02f, z);
         w.add(hf, 1 - t).add(ht, t);
         sr.push_back({{ankle.x + sx * 0.005f, floor_y + hh, z}, sw * ws[k], hh, w, float(k) / 6});
+        // A flat tread under a rounded upper.
+        sr.back().shape = [](float ang) {
+          const float c = std::fabs(std::cos(ang)), s = std::fabs(std::sin(ang));
+          return std::sin(ang) < 0 ? 1.0f / std::pow(std::pow(c, 4.0f) + std::pow(s, 4.0f), 0.25f)
+                                   : 1.0f;
+        };
       }
       add_tube(shoes, sr, 0, 1, true, true, true);
+      // The sole: a light slab under the upper, a little wider.
+      std::vector<tRing> sole = sr;
+      for (tRing& r : sole) {
+        r.rx = r.rx * 1.06f + 0.002f;
+        r.rz = 0.011f;
+        r.centre.y = floor_y + 0.011f;
+        r.shape = {};
+      }
+      add_tube(shoes, sole, 0.64f, 0.86f, true, true, true);
     }
 
     // ---- arm
@@ -349,11 +473,21 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       for (int k = 0; k <= count; ++k) {
         const float y = y0 + (y1 - y0) * float(k) / float(count);
         const float r = arm_radius(y) + grow;
+        // Biceps in front, triceps behind, the forearm's flexors below the
+        // elbow towards the front and outside.
+        const float upper = y > elbow.y ? bell(y, elbow.y + 0.12f, 0.07f) : 0.0f;
+        const float fore = y < elbow.y ? bell(y, elbow.y - 0.06f, 0.06f) : 0.0f;
+        const float muscle = grow > 0.01f ? 0.3f : 1.0f;
+        const float outside = side == 0 ? 0.0f : Ogre::Math::PI;
         out.push_back({{arm.x - sx * 0.005f, y, arm.z},
                        r * 1.05f,
                        r,
                        arm_w(y),
-                       v0 + (v1 - v0) * float(k) / float(count)});
+                       v0 + (v1 - v0) * float(k) / float(count),
+                       bumps({{FRONT, 0.16f * upper * muscle},
+                              {BACK + (side == 0 ? 0.3f : -0.3f), 0.12f * upper * muscle},
+                              {FRONT + (side == 0 ? -0.6f : 0.6f), 0.14f * fore * muscle},
+                              {outside, 0.06f * fore * muscle}})});
       }
       return out;
     };
@@ -373,25 +507,46 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
           arm_rings(arm.y - 0.02f, sleeve_end, keeper ? 8 : 2, 0.012f, SLEEVE_V0 + 0.06f, 0.98f);
       sleeve.insert(sleeve.end(), rest.begin(), rest.end());
       add_tube(trikot, sleeve, 0, 1, true, false);
+      add_hem(trikot, sleeve.back());
     }
     if (!keeper)
       add_tube(skin, arm_rings(sleeve_end + 0.03f, wrist.y, 6, 0, 0.5f, 0.85f), 0, 1, false, false);
-    // Hand: flat, palm towards the thigh; fingers closed.
+    // Hand: the palm towards the thigh, four fingers and a thumb curled
+    // as a hand that closes on the ball.
     {
       std::vector<tRing> hr;
-      const float len = num("hand_length");
-      const float ys[] = {0.0f, 0.03f, 0.45f, 0.8f, 1.0f};
-      const float ws[] = {0.8f, 1.0f, 1.1f, 0.95f, 0.6f};
+      const float palm = num("hand_length") * 0.52f;
+      const float ys[] = {0.0f, 0.12f, 0.5f, 0.85f, 1.0f};
+      const float ws[] = {0.75f, 0.92f, 1.05f, 1.05f, 0.95f};
       for (int k = 0; k < 5; ++k) {
-        const float y = wrist.y + 0.01f - len * ys[k];
+        const float y = wrist.y + 0.01f - palm * ys[k];
         tWeights w = joint_weights(hfa, hh, wrist.y, 0.02f, y);
         hr.push_back({{wrist.x, y, wrist.z},
                       num("hand_half_thickness") * ws[k],
                       num("hand_half_width") * ws[k],
                       w,
-                      0.86f + 0.13f * ys[k]});
+                      0.86f + 0.04f * ys[k]});
       }
       add_tube(skin, hr, 0, 1, false, true);
+      tWeights w;
+      w.add(hh, 1);
+      const float width = num("hand_half_width");
+      const float base_y = wrist.y + 0.01f - palm * 0.9f;
+      // Index to little finger: place across the palm, length, radius.
+      // The fingers are not subdivided (thin tubes would shrink): a part
+      // of their own, merged into the skin afterwards.
+      tPart& fingers_part = mesh.part("fingers", "player/skinn_texture");
+      const float fingers[4][3] = {{0.62f, 0.08f, 0.0098f},
+                                   {0.2f, 0.088f, 0.0102f},
+                                   {-0.22f, 0.082f, 0.0097f},
+                                   {-0.62f, 0.066f, 0.0088f}};
+      for (const auto& f : fingers) {
+        const Vector3 start(wrist.x, base_y, wrist.z + f[0] * width);
+        add_finger(fingers_part, start, f[1], f[2], -sx, {0.15f, 0.4f, 0.35f}, w);
+      }
+      // The thumb from the palm's front edge, forward and down, curling in.
+      const Vector3 thumb(wrist.x - sx * 0.008f, wrist.y - 0.025f, wrist.z + width * 0.8f);
+      add_thumb(fingers_part, thumb, 0.064f, 0.0115f, -sx, w);
     }
     // Elbow pad and wrist band.
     {
@@ -437,76 +592,6 @@ std::string map_file(const tMesh& mesh) {
 }
 
 // ------------------------------------------------------------- head
-
-// Head frame: origin at the body's "Neck" bone, display metres.
-struct tHeadShape {
-  Vector3 centre;  // of the skull
-  Vector3 radii;
-};
-
-// The head's surface point for the unit direction d (before poses).
-Vector3 head_point(const tHeadShape& s, const Vector3& d) {
-  Vector3 p = s.centre + d * s.radii;
-  // Narrower jaw and chin below the eyes, towards the front.
-  const float low = smooth(0.0f, -0.8f, d.y);
-  p.x *= 1.0f - 0.28f * low;
-  p.z += s.radii.z * 0.1f * low * std::max(0.0f, d.z);
-  // Flatter sides of the skull.
-  p.x *= 1.0f - 0.05f * smooth(0.3f, 0.9f, std::fabs(d.x));
-  // Nose: a ridge down the middle of the face.
-  const float nose =
-      std::exp(-(d.x * d.x) / 0.012f) * std::exp(-((d.y + 0.12f) * (d.y + 0.12f)) / 0.02f);
-  p.z += 0.022f * nose * std::max(0.0f, d.z);
-  // Brow ridge and ears.
-  p.z += 0.008f * std::exp(-((d.y - 0.22f) * (d.y - 0.22f)) / 0.004f) * std::max(0.0f, d.z - 0.6f);
-  const float ear = std::exp(-((std::fabs(d.x) - 1) * (std::fabs(d.x) - 1)) / 0.01f) *
-                    std::exp(-((d.y + 0.05f) * (d.y + 0.05f)) / 0.03f) *
-                    std::exp(-(d.z * d.z) / 0.03f);
-  p.x += (d.x > 0 ? 1 : -1) * 0.018f * ear;
-  return p;
-}
-
-struct tPoseShape {
-  std::string name;
-  std::function<Vector3(const Vector3& d)> offset;  // display metres, by direction
-};
-
-std::vector<tPoseShape> head_poses() {
-  const auto gauss = [](float v, float c, float w) { return std::exp(-((v - c) * (v - c)) / w); };
-  return {
-      {"smile",
-       [=](const Vector3& d) {
-         const float mouth =
-             gauss(d.y, -0.42f, 0.01f) * gauss(std::fabs(d.x), 0.25f, 0.02f) * std::max(0.0f, d.z);
-         return Vector3(d.x > 0 ? 0.004f : -0.004f, 0.008f, -0.003f) * mouth;
-       }},
-      {"mouth_open",
-       [=](const Vector3& d) {
-         const float jaw = smooth(-0.45f, -0.75f, d.y) * std::max(0.0f, d.z + 0.3f);
-         return Vector3(0, -0.018f, -0.004f) * jaw;
-       }},
-      {"brows_up",
-       [=](const Vector3& d) {
-         const float brow = gauss(d.y, 0.25f, 0.006f) * std::max(0.0f, d.z - 0.5f);
-         return Vector3(0, 0.008f, 0) * brow;
-       }},
-      {"cheeks_full",
-       [=](const Vector3& d) {
-         const float cheek = gauss(d.y, -0.25f, 0.03f) * gauss(std::fabs(d.x), 0.6f, 0.05f);
-         return Vector3(d.x > 0 ? 0.008f : -0.008f, 0, 0.004f) * cheek;
-       }},
-      {"jaw_wide",
-       [=](const Vector3& d) {
-         const float jaw = smooth(-0.3f, -0.8f, d.y) * smooth(0.1f, 0.6f, std::fabs(d.x));
-         return Vector3(d.x > 0 ? 0.010f : -0.010f, 0, 0) * jaw;
-       }},
-      {"nose_long",
-       [=](const Vector3& d) {
-         const float nose = gauss(d.x, 0, 0.012f) * gauss(d.y, -0.12f, 0.02f) * std::max(0.0f, d.z);
-         return Vector3(0, -0.004f, 0.010f) * nose;
-       }},
-  };
-}
 
 // ------------------------------------------------------------- textures
 
@@ -594,64 +679,6 @@ Image number_atlas(const tColour& colour, const tColour& outline, int cell_w) {
   return image;
 }
 
-// Face: skin with brows, eye sockets, lips, in the head's UVs (u = 0.5 the
-// front, v from the top of the head).
-Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint32_t seed) {
-  const float S = float(size);
-  Image image(size, size, skin);
-  image.grain(0.02f, seed);
-  const auto uv_of = [&](float dx, float dy) {  // direction on the face to pixels
-    const float u = 0.5f + std::atan2(dx, 1.0f) / Ogre::Math::TWO_PI;
-    const float v = std::acos(std::clamp(dy, -1.0f, 1.0f)) / Ogre::Math::PI;
-    return Vector2(u * S, v * S);
-  };
-  const tColour lips = mix(skin, {0.6f, 0.25f, 0.25f, 1}, 0.45f);
-  const tColour shadow = shade(skin, 0.8f);
-  for (int side = -1; side <= 1; side += 2) {
-    const Vector2 eye = uv_of(0.33f * float(side), 0.12f);
-    image.fill_disc(eye.x, eye.y, S * 0.028f, shadow);
-    const Vector2 b = uv_of(0.33f * float(side), 0.24f);
-    image.fill_rect(b.x - S * 0.035f, b.y - S * 0.008f, b.x + S * 0.035f, b.y + S * 0.006f, brow);
-  }
-  const Vector2 m = uv_of(0, -0.42f);
-  image.fill_rect(m.x - S * 0.045f, m.y - S * 0.007f, m.x + S * 0.045f, m.y + S * 0.009f, lips);
-  const Vector2 n = uv_of(0, -0.2f);
-  image.fill_rect(n.x - S * 0.012f, n.y, n.x + S * 0.012f, n.y + S * 0.01f, shadow);
-  return image;
-}
-
-// Beard atlas (2 x 2 of the head's UVs at half size): three-day (0,0),
-// chin (0.5,0), nice (0,0.5), full (0.5,0.5).
-Image beard_texture(int size) {
-  const float S = float(size), C = S / 2;
-  Image image(size, size, {0.15f, 0.1f, 0.07f, 0});
-  const auto region = [&](int cx, int cy, float alpha, auto&& inside) {
-    image.paint({0.15f, 0.1f, 0.07f, alpha}, [&](float x, float y) {
-      if (x < float(cx) * C || x >= float(cx + 1) * C || y < float(cy) * C ||
-          y >= float(cy + 1) * C)
-        return false;
-      const float u = (x - float(cx) * C) / C, v = (y - float(cy) * C) / C;
-      const float lon = (u - 0.5f) * Ogre::Math::TWO_PI,
-                  lat = Ogre::Math::HALF_PI - v * Ogre::Math::PI;
-      return inside(lon, lat);
-    });
-  };
-  const auto jaw = [](float lon, float lat) {
-    return lat < -0.35f && lat > -1.3f && std::fabs(lon) < 1.4f;
-  };
-  region(0, 0, 0.35f, jaw);
-  region(1, 1, 0.9f, [&](float lon, float lat) {
-    return jaw(lon, lat) && !(lat > -0.6f && lat < -0.35f && std::fabs(lon) < 0.3f);
-  });
-  region(0, 1, 0.85f, [](float lon, float lat) {
-    return (lat < -0.34f && lat > -0.5f && std::fabs(lon) < 0.35f) ||
-           (lat < -0.55f && lat > -1.1f && std::fabs(lon) < 0.18f);
-  });
-  region(1, 0, 0.85f,
-         [](float lon, float lat) { return lat < -0.7f && lat > -1.2f && std::fabs(lon) < 0.3f; });
-  return image;
-}
-
 // Eye atlas: 2 x 2 cells of white with a coloured iris in the middle; blue
 // (0,0.5), green (0,0), brown (0.5,0), none/black (0.5,0.5).
 Image eye_texture(int size) {
@@ -671,17 +698,36 @@ Image eye_texture(int size) {
 }
 
 Image hair_texture(const tColour& c, int size, std::uint32_t seed) {
+  // Strands running from the crown (v = 0) down: a brightness per strand
+  // that drifts slowly along it, sums of waves with phases from the seed.
   Image image(size, size, c);
   std::uint32_t st = seed * 747796405u + 1u;
-  for (int k = 0; k < size * 3; ++k) {
+  float phase[6], freq[6];
+  for (int k = 0; k < 6; ++k) {
     st = st * 1664525u + 1013904223u;
-    const float x = float(st % std::uint32_t(size));
-    st = st * 1664525u + 1013904223u;
-    const float y = float(st % std::uint32_t(size));
-    const float f = (k % 2) ? 1.25f : 0.75f;
-    image.fill_rect(x, y, x + 1.5f, y + float(size) * 0.12f, shade(c, f));
+    phase[k] = float(st >> 8) / float(1u << 24) * Ogre::Math::TWO_PI;
+    freq[k] = float(3 + k * 5) * Ogre::Math::TWO_PI / float(size) * 4.0f;
   }
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float drift = 6.0f * std::sin(float(y) * 0.03f + phase[0]);
+      float f = 0;
+      for (int k = 0; k < 6; ++k)
+        f += std::sin((float(x) + drift) * freq[k] + phase[k] + float(y) * 0.004f * float(k)) /
+             float(k + 1);
+      image.set(x, y, shade(c, 1.0f + 0.28f * f));
+    }
   return image;
+}
+
+// Shares of the full level's triangles kept by the coarser levels, and the
+// camera distances (metres) from which they are drawn.
+const std::vector<float> LOD_SHARES = {0.4f, 0.05f};
+const std::vector<float> LOD_DISTANCES = {8.0f, 20.0f};
+
+void report_lods(const tMesh& mesh, tReport& report) {
+  for (std::size_t l = 1; l <= mesh.lod_distances.size(); ++l)
+    report.triangles[mesh.name + " lod " + std::to_string(l)] = mesh.triangles(l);
 }
 
 }  // namespace
@@ -702,183 +748,42 @@ void make_players(const Config& body, const Config& kits, const std::vector<std:
     mesh.skeleton = "player.skeleton";
     mesh.skinned = true;
     build_body(rig, body, keeper != 0, mesh);
+    // The cage subdivided once (the fingers as they are), then simplified
+    // into the far levels.
+    for (tPart& p : mesh.parts)
+      if (p.name != "fingers") p = subdivide(p, 1);
+    {
+      tPart& skin = mesh.part("body", "");
+      const tPart& fingers = mesh.part("fingers", "");
+      smooth_normals(mesh.part("fingers", ""));
+      const auto base = static_cast<std::uint32_t>(skin.vertices.size());
+      skin.vertices.insert(skin.vertices.end(), fingers.vertices.begin(), fingers.vertices.end());
+      for (const auto i : fingers.indices) skin.indices.push_back(base + i);
+    }
     order_parts(mesh, keeper == 0);
+    for (tPart& p : mesh.parts) {
+      add_lods(p, LOD_SHARES);
+      optimise_order(p, true);
+    }
+    mesh.lod_distances = LOD_DISTANCES;
     to_rig_units(mesh);
     report.triangles[mesh.name] = write_mesh(mesh, GROUP, stage.path(meshes + mesh.name));
+    report_lods(mesh, report);
     stage.text(meshes + (keeper ? "keeper_map.ini" : "player_map.ini"), map_file(mesh));
   }
 
-  // Head: skeleton with the eye and hair bones, shared vertices and poses.
-  const tHeadShape shape{
-      {0, body.number("head", "centre_above_neck"), body.number("head", "centre_forward")},
-      Vector3(body.numbers("head", "radii")[0], body.numbers("head", "radii")[1],
-              body.numbers("head", "radii")[2])};
-  const Vector3 eye_dir = Vector3(0.33f, 0.12f, 0.94f).normalisedCopy();
-  const float eye_r = body.number("head", "eye_radius");
-  const Vector3 eye_pos = head_point(shape, eye_dir) - eye_dir * eye_r * 0.9f;
-  {
-    Ogre::SkeletonPtr head =
-        Ogre::SkeletonManager::getSingleton().create("player_head.skeleton", GROUP, true);
-    Ogre::Bone* root = head->createBone("head", 0);
-    const auto child = [&](const char* name, unsigned short handle, const Vector3& p) {
-      Ogre::Bone* b = head->createBone(name, handle);
-      root->addChild(b);
-      b->setPosition(p * to_rig);
-    };
-    child("eye_left", 1, eye_pos);
-    child("eye_right", 2, Vector3(-eye_pos.x, eye_pos.y, eye_pos.z));
-    child("hair", 3, shape.centre);
-    head->setBindingPose();
-    Ogre::SkeletonSerializer().exportSkeleton(
-        head.get(), stage.path("media/skel_info/head/player_head.skeleton"));
-    release_manual(head);
-
-    tMesh mesh;
-    mesh.name = "player_head.mesh";
-    mesh.skeleton = "player_head.skeleton";
-    mesh.skinned = true;
-    mesh.shared = true;
-    tPart& part = mesh.part("head", "head/base");
-    const int around = 24, rings = 18;
-    std::vector<Vector3> dirs;
-    for (int r = 0; r <= rings; ++r) {
-      // Down to below the chin; the last rings form the neck.
-      const float lat = Ogre::Math::PI * 0.86f * float(r) / float(rings);
-      for (int a = 0; a <= around; ++a) {
-        const float lon = Ogre::Math::TWO_PI * float(a) / float(around) - Ogre::Math::PI;
-        const Vector3 d(std::sin(lat) * std::sin(lon), std::cos(lat),
-                        std::sin(lat) * std::cos(lon));
-        tVertex v;
-        v.position = head_point(shape, d);
-        v.uv = {float(a) / float(around), lat / Ogre::Math::PI};
-        dirs.push_back(d);
-        part.add(v);
-      }
-    }
-    // The neck below the skull, down into the body's neck.
-    const float neck_r = body.number("body", "neck_radius") * 0.97f;
-    for (float y : {0.02f, -0.04f}) {
-      for (int a = 0; a <= around; ++a) {
-        const float lon = Ogre::Math::TWO_PI * float(a) / float(around) - Ogre::Math::PI;
-        tVertex v;
-        v.position = Vector3(std::sin(lon) * neck_r, y, std::cos(lon) * neck_r * 0.95f + 0.005f);
-        v.uv = {float(a) / float(around), 0.98f + y * 0.2f};
-        dirs.push_back(Vector3(std::sin(lon), -0.2f, std::cos(lon)).normalisedCopy());
-        part.add(v);
-      }
-    }
-    const int total_rings = rings + 1 + 2;
-    const auto at = [&](int r, int a) { return std::uint32_t(r * (around + 1) + a); };
-    for (int r = 0; r + 1 < total_rings; ++r)
-      for (int a = 0; a < around; ++a) {
-        if (r > 0) part.triangle(at(r, a), at(r + 1, a), at(r, a + 1));
-        part.triangle(at(r, a + 1), at(r + 1, a), at(r + 1, a + 1));
-      }
-    // Normals from the faces (the head is not a plain ellipsoid).
-    std::vector<Vector3> normals(part.vertices.size(), Vector3::ZERO);
-    for (std::size_t t = 0; t < part.indices.size(); t += 3) {
-      const auto i0 = part.indices[t], i1 = part.indices[t + 1], i2 = part.indices[t + 2];
-      const Vector3 n = (part.vertices[i1].position - part.vertices[i0].position)
-                            .crossProduct(part.vertices[i2].position - part.vertices[i0].position);
-      normals[i0] += n;
-      normals[i1] += n;
-      normals[i2] += n;
-    }
-    // Seam vertices (u = 0 and 1) and the pole share their normals.
-    for (int r = 0; r < total_rings; ++r) {
-      const Vector3 sum = normals[at(r, 0)] + normals[at(r, around)];
-      normals[at(r, 0)] = normals[at(r, around)] = sum;
-    }
-    Vector3 pole = Vector3::ZERO;
-    for (int a = 0; a <= around; ++a) pole += normals[at(0, a)];
-    for (int a = 0; a <= around; ++a) normals[at(0, a)] = pole;
-    for (std::size_t i = 0; i < part.vertices.size(); ++i) {
-      part.vertices[i].normal = normals[i].normalisedCopy();
-      if (normals[i].squaredLength() < 1e-12f) part.vertices[i].normal = dirs[i];
-      tWeights().add(0, 1).apply(part.vertices[i]);
-    }
-    // Drop the degenerate triangles at the top pole ring (r = 0 row shares one point).
-    for (const tPoseShape& ps : head_poses()) {
-      tPose pose{ps.name, {}};
-      for (std::size_t i = 0; i < dirs.size(); ++i) {
-        const Vector3 o = ps.offset(dirs[i]) * to_rig;
-        if (o.squaredLength() > 1e-10f) pose.offsets.push_back({std::uint32_t(i), o});
-      }
-      mesh.poses.push_back(pose);
-    }
-    to_rig_units(mesh);
-    report.triangles[mesh.name] = write_mesh(mesh, GROUP, stage.path(meshes + mesh.name));
-  }
-  {
-    tMesh eye;
-    eye.name = "player_eye.mesh";
-    tPart& p = eye.part("eye", "eye/base");
-    add_sphere(p, Vector3::ZERO, Vector3(eye_r * to_rig), 12, 8);
-    // Planar UVs from the front into the first 2 x 2 cell.
-    for (tVertex& v : p.vertices) {
-      const Vector3 d = v.position / (eye_r * to_rig);
-      v.uv = {0.25f + 0.22f * d.x, 0.25f - 0.22f * d.y};
-    }
-    report.triangles[eye.name] = write_mesh(eye, GROUP, stage.path(meshes + eye.name));
-  }
-  // Hair styles: shells over the skull, origin at the head's "hair" bone.
-  for (const std::string& sec : body.section_order()) {
-    if (sec.rfind("hair ", 0) != 0) continue;
-    const std::string name = sec.substr(5);
-    const float thick = body.number(sec, "thickness");
-    const float down_back =
-        body.number(sec, "down_back");  // lowest latitude at the back (radians below the equator)
-    const float down_front = body.number(sec, "down_front");  // at the forehead
-    const float down_side = body.number(sec, "down_side");
-    tMesh hair;
-    hair.name = name + ".mesh";
-    tPart& p = hair.part("hair", "player/base_hair");
-    const int around = 20, rings = 9;
-    for (int r = 0; r <= rings; ++r)
-      for (int a = 0; a <= around; ++a) {
-        const float lon = Ogre::Math::TWO_PI * float(a) / float(around) - Ogre::Math::PI;
-        // Where the hair line lies at this longitude.
-        const float front = std::max(0.0f, std::cos(lon)), back = std::max(0.0f, -std::cos(lon));
-        const float side = std::fabs(std::sin(lon));
-        const float low = (front * down_front + back * down_back + side * down_side) /
-                          std::max(1e-3f, front + back + side);
-        const float lat_top = Ogre::Math::HALF_PI;
-        const float lat = lat_top - (lat_top + low) * float(r) / float(rings);
-        const Vector3 d(std::cos(lat) * std::sin(lon), std::sin(lat),
-                        std::cos(lat) * std::cos(lon));
-        tVertex v;
-        const Vector3 surface = head_point(shape, d) - shape.centre;
-        v.position = (surface + d * thick) * to_rig;
-        v.normal = d;
-        v.uv = {float(a) / float(around), float(r) / float(rings)};
-        p.add(v);
-      }
-    const auto at = [&](int r, int a) { return std::uint32_t(r * (around + 1) + a); };
-    for (int r = 0; r < rings; ++r)
-      for (int a = 0; a < around; ++a) {
-        if (r > 0) p.triangle(at(r, a), at(r + 1, a), at(r, a + 1));
-        p.triangle(at(r, a + 1), at(r + 1, a), at(r + 1, a + 1));
-      }
-    orient(p);
-    report.triangles[hair.name] = write_mesh(hair, GROUP, stage.path(meshes + hair.name));
-  }
+  make_heads(body, to_rig, stage, report);
 
   // Body textures.
   const int face = static_cast<int>(body.number("textures", "face_size"));
   stage.texture("player", "eyes.png", eye_texture(128));
-  stage.texture("player", "beard.png", beard_texture(face));
+  stage.texture("player", "beard.png", beard_texture(face, 3));
   stage.texture("player", "transparent.png", Image(8, 8, {0, 0, 0, 0}));
   {
-    // Fabric normal maps: a flat normal with a fine weave.
-    for (const char* name : {"normal_trikot.png", "normal_trikot_goal.png"}) {
-      Image n(256, 256, {0.5f, 0.5f, 1.0f, 1});
-      for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-          const float w = 0.06f * std::sin(float(x) * 1.6f) * std::sin(float(y) * 1.6f);
-          n.set(x, y, {0.5f + w, 0.5f - w, 0.97f, 1});
-        }
-      stage.texture("player", name, n);
-    }
+    // The kit's folds and the skin's relief as normal maps.
+    stage.texture("player", "normal_trikot.png", cloth_normals(512));
+    stage.texture("player", "normal_trikot_goal.png", cloth_normals(512));
+    stage.texture("player", "normal_skin.png", skin_normals(256, 512));
     Image pads(128, 128);
     const tColour pc[4] = {{0.08f, 0.08f, 0.09f, 1},
                            {0.8f, 0.1f, 0.1f, 1},
@@ -895,13 +800,7 @@ void make_players(const Config& body, const Config& kits, const std::vector<std:
     socks.fill_rect(0, 8, 64, 20, {0.3f, 0.3f, 0.35f, 1});
     socks.grain(0.02f, 9);
     stage.texture("player", "socks.png", socks);
-    // u runs around the shoe (0.25 the top, 0.75 the sole), v from heel to toe.
-    Image shoes(128, 64, {0.12f, 0.12f, 0.14f, 1});
-    shoes.fill_rect(78, 0, 114, 64, {0.92f, 0.92f, 0.9f, 1});  // sole
-    shoes.fill_rect(6, 14, 14, 50, {0.9f, 0.45f, 0.1f, 1});    // side flashes
-    shoes.fill_rect(50, 14, 58, 50, {0.9f, 0.45f, 0.1f, 1});
-    shoes.fill_rect(0, 58, 128, 64, {0.3f, 0.3f, 0.33f, 1});  // toe cap
-    stage.texture("player", "shoes.png", shoes);
+    stage.texture("player", "shoes.png", shoe_texture());
   }
   std::vector<tColour> tones;
   {

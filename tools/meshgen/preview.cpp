@@ -4,9 +4,15 @@
 //   content-preview <stage> <out folder>
 //
 // Writes players.png (every nation's home, away and keeper kit from the
-// front, side and back, and a posed body), heads.png (head poses, beards,
-// eyes, hair), props.png (goal, ball, markers, fan, podium), court.png (the
-// court from above) and arena.png (the broadcast view).
+// front, side and back), bodies.png (posed bodies, head poses), closeup.png,
+// props.png (goal, ball, fan, podium), court<n>.png (the court from above),
+// arena.png and arena_goal.png (the broadcast view), and, lit as the game
+// lights a match (a light turning with the camera, the sun, the ambient):
+// heads.png (every head pose and every hairstyle the staged content holds),
+// lods.png (four nations front, back and three-quarter at every level of
+// detail), hand.png (the hand with the ball), fans.png (the fan in his five
+// looks), crowd.png (the crowd at eye level), hall.png (from the centre
+// circle looking up) and award.png (the award scene along the path camera).
 #include "Config.h"
 #include "Image.h"
 
@@ -29,6 +35,8 @@ struct tRenderer {
   SceneNode* camera_node = nullptr;
   std::map<std::pair<int, int>, TexturePtr> targets;
   Light* light = nullptr;
+  Light* camera_light = nullptr;  // the game's: turns with the camera
+  Light* sun = nullptr;
   SceneNode* content = nullptr;  // what a shot shows
 
   tRenderer(const std::string& stage, int w, int h) {
@@ -63,8 +71,28 @@ struct tRenderer {
     camera_node = scene->getRootSceneNode()->createChildSceneNode();
     camera_node->attachObject(camera);
     camera_node->setFixedYawAxis(true);
+    camera_light = scene->createLight("camera_light");
+    camera_light->setType(Light::LT_DIRECTIONAL);
+    camera_light->setDiffuseColour(0.8f, 0.8f, 0.8f);
+    camera_node->attachObject(camera_light);
+    sun = scene->createLight("game_sun");
+    sun->setType(Light::LT_DIRECTIONAL);
+    sun->setDiffuseColour(ColourValue(0.655f, 0.56f, 0.345f) * 0.5f);
+    SceneNode* sn = scene->getRootSceneNode()->createChildSceneNode();
+    sn->attachObject(sun);
+    sn->setDirection(Vector3(6, -2, -3).normalisedCopy(), Node::TS_WORLD);
+    game_lights(false);
     (void)w;
     (void)h;
+  }
+
+  // The game's lights (as in a match and the award scene) or the even
+  // studio light of the kit sheets.
+  void game_lights(bool game) {
+    light->setVisible(!game);
+    camera_light->setVisible(game);
+    sun->setVisible(game);
+    scene->setAmbientLight(game ? ColourValue(0.2f, 0.2f, 0.2f) : ColourValue(0.45f, 0.45f, 0.48f));
   }
 
   TexturePtr target(int w, int h) {
@@ -199,6 +227,253 @@ void strike_pose(Entity* body) {
   sk->getBone("LeftLeg")->pitch(Degree(100));
   sk->getBone("RightLeg")->pitch(Degree(30));
   sk->getBone("Spine1")->yaw(Degree(25));
+}
+
+// Rows of fans at the game's default fan detail (0.25 of 15 rows).
+constexpr int CROWD_ROWS = 3;
+
+// The crowd as the stadium view places it: rows of fans per block from
+// the blocks' bones, the back rows sparser, a random look each (a fixed
+// seed, so that the sheets repeat).
+void place_crowd(tRenderer& r, int rows) {
+  SkeletonPtr blocks = static_pointer_cast<Skeleton>(
+      SkeletonManager::getSingleton().load("stadium_big.skeleton", "General"));
+  blocks->reset();
+  struct tBlock {
+    const char* name;
+    Vector3 step;
+    int seats;
+    Vector3 facing;
+  } table[12] = {{"top_left", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
+                 {"top_right", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
+                 {"down_left", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
+                 {"down_right", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
+                 {"left_small_up", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
+                 {"left_big_up", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
+                 {"left_big_down", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
+                 {"left_small_down", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
+                 {"right_small_up", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}},
+                 {"right_big_up", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
+                 {"right_big_down", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
+                 {"right_small_down", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}}};
+  unsigned seed = 5;
+  const auto unit = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) & 0xffff) / 65535.0f;
+  };
+  for (const tBlock& b : table) {
+    const Vector3 pos = blocks->getBone(b.name)->_getDerivedPosition();
+    const Quaternion q(Vector3::UNIT_Y.crossProduct(b.facing), Vector3::UNIT_Y, b.facing);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < b.seats; ++j) {
+        const float t = float(i) / float(rows), prob = 0.7f * t * t + 0.2f * t;
+        if (prob > unit()) continue;
+        const float o = unit() * 0.4f - 0.2f;
+        const Vector3 cell = b.facing.z == 0 ? Vector3(float(i), float(i), float(j) + o)
+                                             : Vector3(float(j) + o, float(i), float(i));
+        Entity* fan = r.scene->createEntity("fan_male.mesh");
+        fan->setMaterialName("fans/male0/" + std::to_string(int(unit() * 4.99f)));
+        SceneNode* n =
+            r.content->createChildSceneNode(pos + b.step * cell - Vector3(0, 0.864f, 0), q);
+        n->setScale(Vector3(0.096f * (0.9f + 0.2f * unit())));
+        n->attachObject(fan);
+      }
+  }
+}
+
+void clear(tRenderer& r, std::vector<MaterialPtr>& clones) {
+  r.scene->destroyAllEntities();
+  r.content->removeAndDestroyAllChildren();
+  for (auto& m : clones) MaterialManager::getSingleton().remove(m);
+  clones.clear();
+}
+
+Vector3 around(float degrees) {
+  const float a = Degree(degrees).valueRadians();
+  return {std::sin(a), 0, std::cos(a)};
+}
+
+// A pose animation over every pose of a head mesh, made before its entities.
+Animation* pose_animation(const MeshPtr& head) {
+  Animation* anim = head->createAnimation("sheet_pose", 0);
+  VertexPoseKeyFrame* key = anim->createVertexTrack(0, VAT_POSE)->createVertexPoseKeyFrame(0);
+  for (unsigned short i = 0; i < head->getPoseList().size(); ++i) key->addPoseReference(i, 0.0f);
+  return anim;
+}
+
+void show_pose(Entity* head, Animation* anim, int pose) {
+  auto* key = static_cast<VertexPoseKeyFrame*>(anim->getVertexTrack(0)->getKeyFrame(0));
+  const auto n = head->getMesh()->getPoseList().size();
+  for (unsigned short i = 0; i < n; ++i) key->updatePoseReference(i, i == pose ? 1.0f : 0.0f);
+  head->getAnimationState("sheet_pose")->setEnabled(true);
+  head->getAnimationState("sheet_pose")->setTimePosition(0);
+}
+
+// Every head pose and every hairstyle of the staged content, side by side.
+void head_sheet(tRenderer& r, const std::string& stage, const std::vector<std::string>& codes,
+                const std::string& out) {
+  const int w = 160, h = 200, columns = 8;
+  MeshPtr head_mesh = MeshManager::getSingleton().load("player_head.mesh", "General");
+  Animation* anim = pose_animation(head_mesh);
+  const auto& poses = head_mesh->getPoseList();
+  // Hairstyles: every sub-mesh of every staged hair mesh.
+  std::vector<std::pair<std::string, unsigned>> hairs;
+  for (const auto& e : std::filesystem::directory_iterator(stage + "/media/meshes/player")) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("hair", 0) != 0 || e.path().extension() != ".mesh") continue;
+    MeshPtr m = MeshManager::getSingleton().load(n, "General");
+    for (unsigned i = 0; i < m->getNumSubMeshes(); ++i) hairs.push_back({n, i});
+  }
+  std::sort(hairs.begin(), hairs.end());
+  const int cells = int(poses.size()) + 1 + int(hairs.size());
+  const int rows = (cells + columns - 1) / columns;
+  meshgen::Image sheet(w * columns, h * rows, {1, 1, 1, 1});
+  int cell = 0;
+  const auto shoot = [&](tPlayer& p, float yaw) {
+    p.body->getSkeleton()->reset();
+    r.look(Vector3(0, 1.74f, 0) + around(yaw) * 0.85f, Vector3(0, 1.72f, 0), 24);
+    paste(sheet, r.shot(w, h), (cell % columns) * w, (cell / columns) * h);
+    ++cell;
+  };
+  // The plain head, then each pose alone, then each hairstyle alone.
+  for (int k = -1; k < int(poses.size()); ++k) {
+    tPlayer p = make_player(r, codes[std::size_t((k + 1) % codes.size())], 'H', false, 7,
+                            (k + 1) % 4, "", -1);
+    if (k >= 0) show_pose(p.head, anim, k);
+    shoot(p, 25);
+    clear(r, p.clones);
+  }
+  for (const auto& [mesh, sub] : hairs) {
+    tPlayer p = make_player(r, codes[0], 'H', false, 7, cell % 4, "", -1);
+    Entity* hair = r.scene->createEntity(mesh);
+    for (unsigned i = 0; i < hair->getNumSubEntities(); ++i)
+      hair->getSubEntity(i)->setVisible(i == sub);
+    MaterialPtr hm = clone("player/base_hair");
+    set_unit(hm, "albedo", "hair_brown.png");
+    hair->getSubEntity(sub)->setMaterial(hm);
+    p.clones.push_back(hm);
+    p.head->attachObjectToBone("hair", hair);
+    shoot(p, 35);
+    clear(r, p.clones);
+  }
+  head_mesh->removeAnimation("sheet_pose");
+  meshgen::write_png(sheet, out + "/heads.png");
+  std::cout << "content-preview: " << poses.size() << " head poses, " << hairs.size()
+            << " hairstyles\n";
+}
+
+// One player of each of four nations from the front, the back and three
+// quarters, at every level of detail the body mesh holds (nearest first).
+void lod_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::string& out) {
+  const int w = 150, h = 225;
+  MeshPtr body = MeshManager::getSingleton().load("player_body.mesh", "General");
+  const int lods = std::max<int>(1, body->getNumLodLevels());
+  meshgen::Image sheet(w * 3 * lods, h * 4, {1, 1, 1, 1});
+  for (int k = 0; k < 4; ++k) {
+    tPlayer p = make_player(r, codes[std::size_t(k * 3 % codes.size())], 'H', false, 4 + k, k,
+                            k % 2 ? "hair_short" : "hair_medium", k - 1);
+    for (int lod = 0; lod < lods; ++lod) {
+      p.body->setMeshLodBias(1.0f, ushort(lod), ushort(lod));
+      p.head->setMeshLodBias(1.0f, ushort(lod), ushort(lod));
+      const float yaws[3] = {0, 180, -40};
+      for (int v = 0; v < 3; ++v) {
+        r.look(Vector3(0, 1.05f, 0) + around(yaws[v]) * 3.9f + Vector3(0, 0.25f, 0),
+               Vector3(0, 0.97f, 0), 30);
+        paste(sheet, r.shot(w, h), (lod * 3 + v) * w, k * h);
+      }
+    }
+    clear(r, p.clones);
+  }
+  meshgen::write_png(sheet, out + "/lods.png");
+  std::cout << "content-preview: " << lods << " levels of detail\n";
+}
+
+// The hand that holds the ball: the ball at the "ball" bone, as the clips
+// carry it, seen close from two sides.
+void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::string& out) {
+  const int w = 400, h = 300;
+  meshgen::Image sheet(w * 2, h, {1, 1, 1, 1});
+  tPlayer p = make_player(r, codes[0], 'H', false, 9, 1, "hair_short", -1);
+  p.node->setScale(Vector3(1));
+  strike_pose(p.body);
+  Entity* ball = r.scene->createEntity("ball.mesh");
+  p.body->attachObjectToBone("ball", ball);
+  p.body->getSkeleton()->_updateTransforms();
+  p.node->_update(true, false);
+  const Vector3 at = p.body->getParentNode()->_getFullTransform() *
+                     p.body->getSkeleton()->getBone("ball")->_getDerivedPosition();
+  for (int v = 0; v < 2; ++v) {
+    r.look(at + around(v == 0 ? 60.0f : -60.0f) * 0.9f + Vector3(0, 0.15f, 0), at, 35);
+    paste(sheet, r.shot(w, h), v * w, 0);
+  }
+  clear(r, p.clones);
+  meshgen::write_png(sheet, out + "/hand.png");
+}
+
+// The fan in his five looks, from the front and three quarters, at the
+// crowd's scale.
+void fan_sheet(tRenderer& r, const std::string& out) {
+  const int w = 200, h = 260;
+  meshgen::Image sheet(w * 5, h * 2, {1, 1, 1, 1});
+  std::vector<MaterialPtr> none;
+  for (int k = 0; k < 5; ++k) {
+    Entity* fan = r.scene->createEntity("fan_male.mesh");
+    fan->setMaterialName("fans/male0/" + std::to_string(k));
+    SceneNode* n = r.content->createChildSceneNode();
+    n->setScale(Vector3(0.096f));
+    n->attachObject(fan);
+    for (int v = 0; v < 2; ++v) {
+      r.look(Vector3(0, 0.8f, 0) + around(v == 0 ? 0.0f : 40.0f) * 2.4f, Vector3(0, 0.72f, 0.1f),
+             32);
+      paste(sheet, r.shot(w, h), k * w, v * h);
+    }
+    clear(r, none);
+  }
+  meshgen::write_png(sheet, out + "/fans.png");
+}
+
+Entity* arena(tRenderer& r, int field) {
+  Entity* stadium = r.scene->createEntity("stadium_big.mesh");
+  r.content->createChildSceneNode()->attachObject(stadium);
+  stadium->getSubEntity("Stadion_meshes|field_mesh|field_mesh")
+      ->setMaterialName("stadion_big/field_texture" + std::to_string(field));
+  return stadium;
+}
+
+// The crowd at eye level, the hall from the centre circle looking up, and
+// the award scene along the path camera (t = 0, 7.5, 15, 22.5 s).
+void hall_sheets(tRenderer& r, const std::string& out) {
+  std::vector<MaterialPtr> none;
+  const int w = 1024, h = 768;
+  arena(r, 0);
+  place_crowd(r, CROWD_ROWS);
+  // From the front row's aisle of the left side stand, along the rows.
+  r.look(Vector3(16.6f, 2.6f, -1.2f), Vector3(19.0f, 2.6f, -14.0f), 55);
+  meshgen::write_png(r.shot(w, h), out + "/crowd.png");
+  r.look(Vector3(-14.5f, 1.7f, 27.0f), Vector3(-3.0f, 3.2f, 29.0f), 50);
+  meshgen::write_png(r.shot(w, h), out + "/crowd_end.png");
+  // From the centre circle, a person's eyes, looking up at the roof.
+  r.look(Vector3(0, 1.7f, 0), Vector3(0, 16.0f, 12.0f), 75);
+  meshgen::write_png(r.shot(w, h), out + "/hall.png");
+  r.look(Vector3(0, 1.7f, -6), Vector3(20.0f, 12.0f, 10.0f), 75);
+  meshgen::write_png(r.shot(w, h), out + "/hall_side.png");
+  clear(r, none);
+  // The award scene: the stadium without a match (the fourth floor), the
+  // podium at the centre, the path camera's narrow view.
+  arena(r, 3);
+  place_crowd(r, CROWD_ROWS);
+  Entity* podium = r.scene->createEntity("podest.mesh");
+  r.content->createChildSceneNode()->attachObject(podium);
+  meshgen::Image sheet(512 * 2, 384 * 2, {1, 1, 1, 1});
+  for (int k = 0; k < 4; ++k) {
+    const float t = 7.5f * float(k), a = Math::TWO_PI * t / 30;
+    const Vector3 eye(5, 0.5f * std::sin(a) + 1.75f, std::cos(a) + 1);
+    r.look(eye, Vector3(0, 1.5f, 0), 20);
+    if (k == 0) meshgen::write_png(r.shot(w, h), out + "/award.png");
+    paste(sheet, r.shot(512, 384), (k % 2) * 512, (k / 2) * 384);
+  }
+  meshgen::write_png(sheet, out + "/award_path.png");
+  clear(r, none);
 }
 
 }  // namespace
@@ -388,50 +663,7 @@ int main(int argc, char** argv) {
       r.content->createChildSceneNode()->attachObject(stadium);
       stadium->getSubEntity("Stadion_meshes|field_mesh|field_mesh")
           ->setMaterialName("stadion_big/field_texture0");
-      SkeletonPtr blocks = static_pointer_cast<Skeleton>(
-          SkeletonManager::getSingleton().load("stadium_big.skeleton", "General"));
-      blocks->reset();
-      struct tBlock {
-        const char* name;
-        Vector3 step;
-        int seats;
-        Vector3 facing;
-      } table[12] = {{"top_left", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
-                     {"top_right", {-0.7f, 0.5f, 1.2f}, 10, {0, 0, -1}},
-                     {"down_left", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
-                     {"down_right", {0.7f, 0.5f, -1.2f}, 10, {0, 0, 1}},
-                     {"left_small_up", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
-                     {"left_big_up", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
-                     {"left_big_down", {1.2f, 0.5f, 0.7f}, 12, {-1, 0, 0}},
-                     {"left_small_down", {1.2f, 0.5f, 0.7f}, 10, {-1, 0, 0}},
-                     {"right_small_up", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}},
-                     {"right_big_up", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
-                     {"right_big_down", {-1.2f, 0.5f, 0.7f}, 12, {1, 0, 0}},
-                     {"right_small_down", {-1.2f, 0.5f, 0.7f}, 10, {1, 0, 0}}};
-      unsigned seed = 5;
-      const auto unit = [&]() {
-        seed = seed * 1103515245u + 12345u;
-        return float((seed >> 8) & 0xffff) / 65535.0f;
-      };
-      const int rows = 8;
-      for (const tBlock& b : table) {
-        const Vector3 pos = blocks->getBone(b.name)->_getDerivedPosition();
-        const Quaternion q(Vector3::UNIT_Y.crossProduct(b.facing), Vector3::UNIT_Y, b.facing);
-        for (int i = 0; i < rows; ++i)
-          for (int j = 0; j < b.seats; ++j) {
-            const float t = float(i) / float(rows), prob = 0.7f * t * t + 0.2f * t;
-            if (prob > unit()) continue;
-            const float o = unit() * 0.4f - 0.2f;
-            const Vector3 cell = b.facing.z == 0 ? Vector3(float(i), float(i), float(j) + o)
-                                                 : Vector3(float(j) + o, float(i), float(i));
-            Entity* fan = r.scene->createEntity("fan_male.mesh");
-            fan->setMaterialName("fans/male0/" + std::to_string(int(unit() * 4.99f)));
-            SceneNode* n =
-                r.content->createChildSceneNode(pos + b.step * cell - Vector3(0, 0.864f, 0), q);
-            n->setScale(Vector3(0.096f * (0.9f + 0.2f * unit())));
-            n->attachObject(fan);
-          }
-      }
+      place_crowd(r, CROWD_ROWS);
       std::vector<tPlayer> players;
       for (int k = 0; k < 14; ++k) {
         const bool keeper = k == 0 || k == 7;
@@ -464,6 +696,13 @@ int main(int argc, char** argv) {
       for (auto& p : players)
         for (auto& m : p.clones) MaterialManager::getSingleton().remove(m);
     }
+    // Lit as the game lights its scenes.
+    r.game_lights(true);
+    head_sheet(r, stage, codes, out);
+    lod_sheet(r, codes, out);
+    hand_sheet(r, codes, out);
+    fan_sheet(r, out);
+    hall_sheets(r, out);
     std::cout << "content-preview: sheets in " << out << "\n";
   } catch (const std::exception& e) {
     std::cerr << "content-preview: " << e.what() << "\n";

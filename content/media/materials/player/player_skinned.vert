@@ -1,6 +1,6 @@
 #version 120
-// Bodies skinned on the GPU: four bone weights per vertex, lit by the first
-// light. With IDENTITY the shirt's number atlas offset goes on to the
+// Bodies skinned on the GPU: four bone weights per vertex, lit by the
+// scene's two lights. With IDENTITY the shirt's number atlas offset goes on to the
 // fragment program; with SCROLL the first unit's texture matrix applies.
 attribute vec4 vertex;
 attribute vec3 normal;
@@ -11,6 +11,7 @@ attribute vec4 blendWeights;
 uniform vec4 worldMatrix3x4Array[186];
 uniform mat4 viewProjectionMatrix;
 uniform vec4 lightPosition;
+uniform vec4 lightPosition1;
 uniform vec3 cameraPosition;
 #ifdef IDENTITY
 uniform vec3 IdentityOffset;
@@ -23,6 +24,7 @@ uniform mat4 textureMatrix;
 varying vec2 oUv;
 varying vec3 oNormal;
 varying vec3 oToLight;
+varying vec3 oToLight1;
 varying vec3 oToCamera;
 
 void main() {
@@ -47,6 +49,7 @@ void main() {
 #endif
   oNormal = n;
   oToLight = lightPosition.xyz - position * lightPosition.w;
+  oToLight1 = lightPosition1.xyz - position * lightPosition1.w;
   oToCamera = cameraPosition - position;
 #ifdef IDENTITY
   oIdentity = IdentityOffset.xy;

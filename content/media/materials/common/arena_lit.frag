@@ -1,0 +1,56 @@
+#version 120
+// The arena's surfaces lit per pixel by the scene's two lights and its
+// ambient, with the material's colours: diffuse, a soft specular sheen
+// (strongest on metal such as the cup) and emission. MIRROR: the floor's
+// reflection (the mirror camera's picture, which lines up with the screen)
+// blurred and laid faintly over it, more at grazing views, as on a sealed
+// sports floor.
+uniform sampler2D albedo;
+#ifdef MIRROR
+uniform sampler2D mirrormap;
+uniform vec4 viewportSize;
+uniform float mirrorShare;
+#endif
+uniform vec4 ambient;
+uniform vec4 lightPosition0;
+uniform vec4 lightDiffuse0;
+uniform vec4 lightPosition1;
+uniform vec4 lightDiffuse1;
+uniform vec3 cameraPosition;
+uniform vec4 surfaceAmbient;
+uniform vec4 surfaceDiffuse;
+uniform vec4 surfaceSpecular;
+uniform vec4 surfaceEmissive;
+uniform float shininess;
+
+varying vec2 oUv;
+varying vec3 oNormal;
+varying vec3 oWorld;
+
+vec3 light(vec3 n, vec3 v, vec4 position, vec4 colour) {
+  vec3 l = normalize(position.xyz - oWorld * position.w);
+  float d = max(dot(n, l), 0.0);
+  float s = d > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
+  return colour.rgb * d * surfaceDiffuse.rgb * texture2D(albedo, oUv).rgb +
+         colour.rgb * s * surfaceSpecular.rgb;
+}
+
+void main() {
+  vec4 colour = texture2D(albedo, oUv);
+  vec3 n = normalize(oNormal);
+  vec3 v = normalize(cameraPosition - oWorld);
+  if (dot(n, v) < 0.0) n = -n;  // two-sided surfaces light their near side
+  vec3 lit = colour.rgb * ambient.rgb * surfaceAmbient.rgb;
+  lit += light(n, v, lightPosition0, lightDiffuse0);
+  lit += light(n, v, lightPosition1, lightDiffuse1);
+#ifdef MIRROR
+  vec2 at = gl_FragCoord.xy * viewportSize.zw;
+  at.y = 1.0 - at.y;  // render textures run top down
+  // A coarse mipmap level: the reflection soft, as the floor's finish blurs it.
+  vec3 seen = texture2D(mirrormap, at, 2.5).rgb;
+  // Stronger towards grazing views, as a sealed floor reflects.
+  float grazing = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit = mix(lit, seen, mirrorShare * grazing);
+#endif
+  gl_FragColor = vec4(lit + surfaceEmissive.rgb, colour.a);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The one road from a device event to the game's actions. A key, pad
+// button, pad axis or hat event of the input library becomes a
+// tDeviceEvent; `translate` turns it, under a key map's codes, into a
+// tActionEvent: the device, the actions it stands for, whether it went
+// down, its value. The controllers, the menus and the cameras read actions
+// only, never codes.
+//
+// The keys the game fixes (no key map holds them) are translated here too,
+// as fixed keys: Return in the menus, the tab menus' Escape, Left Control,
+// Left Shift and arrows, the defence tactic keys 1 and 2, the free camera's
+// W, A, S, D.
+#include <bitset>
+#include <functional>
+#include <map>
+#include "devices/InputAction.h"
+
+namespace qInput {
+class Gamepad;
+class InputDevice;
+struct tKeyEvent;
+struct tGamepadButtonEvent;
+struct tGamepadAxisEvent;
+struct tGamepadPovEvent;
+}  // namespace qInput
+
+namespace ov {
+
+enum eFixedKey {
+  FK_RETURN,        // Return (28): a menu's "continue" besides the mapped one
+  FK_ESCAPE,        // Escape (1): a tab menu's way back
+  FK_NEXT_TAB,      // Left Control (29): a tab menu's next tab, a page forward
+  FK_PREVIOUS_TAB,  // Left Shift (42): the previous tab, a page back
+  FK_ARROW_LEFT,    // the arrows (203, 205): an option's value held down
+  FK_ARROW_RIGHT,
+  FK_TACTIC_6_0,   // "1" (2): the 6:0 defence
+  FK_TACTIC_5_1,   // "2" (3): the 5:1 defence
+  FK_FLY_FORWARD,  // W, A, S, D (17, 30, 31, 32): the free camera
+  FK_FLY_LEFT,
+  FK_FLY_BACK,
+  FK_FLY_RIGHT,
+  FK_COUNT
+};
+using tFixedKeys = std::bitset<FK_COUNT>;
+
+// The scan code of a fixed key.
+int fixed_key_code(eFixedKey key);
+
+enum eDeviceEventKind { DE_KEY, DE_BUTTON, DE_AXIS, DE_HAT };
+
+// An event of one device, as it came: a key's scan code, a pad's button
+// (virtual axis buttons included), an axis and its value, or a hat's
+// direction bits (qInput::ePovDirection).
+struct tDeviceEvent {
+  eDeviceEventKind kind = DE_KEY;
+  const qInput::InputDevice* device = nullptr;
+  // The pad of a button event, which names its axis buttons; may be null
+  // (then a button stands only for the actions bound to it as a button).
+  const qInput::Gamepad* pad = nullptr;
+  int code = -1;  // key, button, axis or hat index
+  bool pressed = false;
+  float value = 0.0f;  // an axis' value
+  int hat = 0;         // a hat's direction bits
+};
+
+tDeviceEvent device_event(const qInput::tKeyEvent& event, bool pressed);
+tDeviceEvent device_event(const qInput::tGamepadButtonEvent& event, bool pressed);
+tDeviceEvent device_event(const qInput::tGamepadAxisEvent& event);
+// Null `event.state`: a centred hat.
+tDeviceEvent device_event(const qInput::tGamepadPovEvent& event);
+
+// What an event stands for.
+struct tActionEvent {
+  eDeviceEventKind kind = DE_KEY;
+  const qInput::InputDevice* device = nullptr;
+  // The device has a key map (else `actions` is empty).
+  bool mapped = false;
+  // Some map steers the menus, and it is not this device's.
+  bool other_than_menu_map = false;
+  tActionSet actions;
+  // Fixed keys (key events only, with or without a map).
+  tFixedKeys fixed;
+  // A key or button that went down, an axis off its rest, a hat pushed.
+  bool pressed = false;
+  // An axis' value; 1 or 0 for keys, buttons and hats.
+  float value = 0.0f;
+};
+
+// An action's code under a key map; -1 unbound.
+using tCodeOf = std::function<int(int action)>;
+
+// The translation, under the codes of the event's device:
+// - a key stands for every action bound to its scan code;
+// - a pad button for every action bound to it as a button (never one the
+//   pad gives as an axis), and, as a side of an axis, for the axis actions
+//   bound to that axis on that side (up, left and the negative turns below
+//   the rest, down, right and the positive turns above);
+// - an axis for every axis action bound to it;
+// - hat 0 for the directions it points to (the hat is not in key maps).
+tActionEvent translate(const tDeviceEvent& event, const tCodeOf& code_of);
+tActionEvent translate(const tDeviceEvent& event, const std::map<int, int>& codes);
+// The event of a device without a key map: only its fixed keys.
+tActionEvent unmapped(const tDeviceEvent& event);
+
+// Whoever turns a device's events into actions with that device's codes:
+// the application's key maps, or a table given by hand.
+class IDeviceActions {
+ public:
+  virtual ~IDeviceActions() = default;
+  virtual tActionEvent actions_of(const tDeviceEvent& event) const = 0;
+};
+
+// A pad's codes given by hand (null pad: any pad); keys and other pads
+// stand for no action. The debug cameras use it without key maps.
+class PadCodeActions : public IDeviceActions {
+ public:
+  PadCodeActions(const qInput::Gamepad* pad, std::map<int, int> codes)
+      : pad_(pad), codes_(std::move(codes)) {}
+  tActionEvent actions_of(const tDeviceEvent& event) const override;
+
+ private:
+  const qInput::Gamepad* pad_;
+  std::map<int, int> codes_;
+};
+
+}  // namespace ov
