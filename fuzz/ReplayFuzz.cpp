@@ -70,16 +70,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scene::ReplayGame& g = game();
   const auto [first, last] = replay->get_tick_range();
   const std::uint32_t live = g.get_tick();
+  // A failed check of a snapshot (a damaged stream that still reads) ends
+  // the playback there, as for a replay file named on the command line.
+  int failed_checks = 0;
+  g.set_check_failure([&failed_checks](std::uint32_t) { ++failed_checks; });
   for (const std::uint32_t target : {first, first + (last - first) / 2}) {
     try {
       g.start_playback(replay, target, last);
       // Up to the end tick, not through it: the update there would return
       // to live and run a live tick.
-      for (int i = 0; i < 40 && g.is_replaying() && g.get_tick() < last; ++i) g.update(0.0f);
+      for (int i = 0; i < 40 && g.is_replaying() && g.get_tick() < last; ++i) {
+        const int before = failed_checks;
+        g.update(0.0f);
+        if (failed_checks != before)
+          check(!g.is_replaying() && g.get_tick() == live, "a failed check left the playback on");
+      }
     } catch (const Ogre::Exception&) {
     } catch (const qapf::EnvironmentException&) {
     }
   }
+  g.set_check_failure(nullptr);
   g.return_to_live();
   check(g.get_tick() == live && !g.is_replaying(), "the live game was not restored");
   return 0;

@@ -88,7 +88,14 @@ void RecordableGame::update(float) {
     returned = true;
   }
   if (replaying_) {
-    prepare_playback_tick(true);
+    if (!prepare_playback_tick(true) && check_failure_) {
+      const std::uint32_t tick = get_tick();
+      return_to_live();
+      // The handler may drop the last reference to this game.
+      const CheckFailure handler = check_failure_;
+      handler(tick);
+      return;
+    }
   } else if (!returned) {
     // The last tick's snapshot goes to the packing thread now, not on the
     // tick that wrote it.
@@ -112,14 +119,16 @@ void RecordableGame::run_tick() {
   BasicGame::update(get_seconds_per_tick());
 }
 
-void RecordableGame::prepare_playback_tick(bool verify) {
+bool RecordableGame::prepare_playback_tick(bool verify) {
   const std::uint32_t now = get_tick();
+  bool same = true;
   if (verify)
     if (const std::string* snapshot = replay_->get_snapshot(now)) {
-      verify_state(*snapshot);
+      same = verify_state(*snapshot);
       get_collision_manager()->reset_contacts();
     }
   execute_commands(replay_->get_commands(now + 1));
+  return same;
 }
 
 void RecordableGame::update_controllers(float dt) {

@@ -66,6 +66,12 @@ class RecordableGame : public BasicGame {
   // began. Nothing when not replaying.
   void return_to_live();
   bool is_replaying() const { return replaying_; }
+  // What a playback does when the state at a stored snapshot's tick is not
+  // the stored one (a damaged replay file): without a handler the check is
+  // logged and play goes on; with one, the playback ends at that tick as
+  // return_to_live ends it, and the handler is called with the tick.
+  using CheckFailure = std::function<void(std::uint32_t tick)>;
+  void set_check_failure(CheckFailure handler) { check_failure_ = std::move(handler); }
   // While deferring (calls nest), a command raised for the current tick
   // waits for the next one, so a recording keeps it and a playback takes it
   // from there: for what the simulation asks of controllers, whose state a
@@ -126,7 +132,8 @@ class RecordableGame : public BasicGame {
   void run_tick();
   // The playback's part before a tick: the check of the tick's snapshot and
   // the queueing of the next tick's commands.
-  void prepare_playback_tick(bool verify);
+  // False when the check failed.
+  bool prepare_playback_tick(bool verify);
   void write_game_record(qapf::tArchive& archive);
   // Restores from a snapshot; the scheduled calls it held replace the
   // schedule when `restore_schedule`, the ones replaced go to `replaced`.
@@ -144,6 +151,7 @@ class RecordableGame : public BasicGame {
   qapf::SmartPtr<StoredReplay> replay_;
   std::uint32_t live_tick_ = 0;
   EndCallback end_callback_;
+  CheckFailure check_failure_;
   int snapshot_countdown_ = 1;
   tLiveState live_;
 

@@ -149,6 +149,7 @@ void AppTournamentLoad::fill_tournament_list() {
   names_ = menu_host_ ? menu_host_->get_tournament_names() : std::vector<std::string>();
   if (names_.size() > ROWS) names_.resize(ROWS);
   const std::string folder = menu_host_ ? menu_host_->get_tournament_folder() : std::string();
+  const db::TeamDatabase* teams = menu_host_ ? menu_host_->get_team_database() : nullptr;
   std::size_t unreadable = ROWS;
   for (std::size_t i = 0; i < ROWS; ++i) {
     const std::string row = std::to_string(i + 1);
@@ -157,7 +158,7 @@ void AppTournamentLoad::fill_tournament_list() {
     if (!used) continue;
     tTournament record;
     std::string reason;
-    const eTournamentRead read = load_tournament(folder, names_[i], record, reason);
+    const eTournamentRead read = load_tournament(folder, names_[i], record, reason, teams);
     set_caption(find_widget("name" + row), names_[i]);
     if (read == TR_READ) {
       set_caption(find_widget("date" + row), record.date);
@@ -260,8 +261,8 @@ void AppTournamentLoad::load_selected_tournament() {
   if (selected_ >= names_.size() || !menu_host_ || !menu_host_->get_tournament()) return;
   tTournament record;
   std::string reason;
-  if (load_tournament(menu_host_->get_tournament_folder(), names_[selected_], record, reason) !=
-      TR_READ) {
+  if (load_tournament(menu_host_->get_tournament_folder(), names_[selected_], record, reason,
+                      menu_host_->get_team_database()) != TR_READ) {
     g_log << "The tournament " << names_[selected_] << " cannot be loaded: " << reason
           << qapf::logging::warn;
     show_message(*this, localised(*this, "tournament_unreadable_msg"), gui::MB_OK);

@@ -15,6 +15,7 @@
 #include "rendering/MVCRendererOgre3D.h"
 #include "scripting/PythonScriptHost.h"
 
+#include <OgreException.h>
 #include <qapf/Archive.h>
 #include <qapf/BasicApplication.h>
 #include <qapf/LogStream.h>
@@ -26,6 +27,14 @@
 #include <stdexcept>
 
 namespace ov {
+
+namespace {
+// An error's text without the place it was raised at.
+std::string reason_of(const std::exception& e) {
+  if (const auto* ogre = dynamic_cast<const Ogre::Exception*>(&e)) return ogre->getDescription();
+  return e.what();
+}
+}  // namespace
 
 AppLoading::AppLoading() : AppGuiBaseState("AppLoading", "afterloading.layout", true) {}
 
@@ -143,6 +152,8 @@ bool AppLoading::build_match_game() {
   register_model_classes();
   // The arena's views and their settings come with the view space.
   MVCRendererOgre3D* views = play_host_->get_main_renderer();
+  qapf::SmartPtr<StoredReplay> replay;
+  if (!read_replay(replay)) return false;
   sb::tMatchPlan plan;
   const std::map<std::string, std::string> parameters = play_host_->get_game_parameters();
   const auto seed = parameters.find("seed");
@@ -150,12 +161,12 @@ bool AppLoading::build_match_game() {
   plan.scripts = bind::python_script_host_factory();
   qapf::SmartPtr<sb::SandboxGame> game = data->build(setup, plan);
   game->set_seconds_per_tick(app->get_update_interval());
+  if (replay && !start_replay(*game, replay)) return false;
   if (views) {
     views->set_game(game.get());
     game->attach_view_space(views);
   }
   match_state->set_game(game);
-  if (play_host_->has_option("replay")) start_replay(*match_state);
   ++builds_;
   const auto code = [](const tTeamSetup& side) {
     return side.team_entry ? side.team_entry->get_country_code() : std::string("?");
@@ -169,28 +180,56 @@ bool AppLoading::build_match_game() {
   return true;
 }
 
-void AppLoading::start_replay(AppMatchState& match_state) {
-  sb::SandboxGame* game = match_state.get_game();
+bool AppLoading::read_replay(qapf::SmartPtr<StoredReplay>& replay) {
+  replay = nullptr;
+  if (!play_host_->has_option("replay")) return true;
   const std::string name = play_host_->get_option("replay");
   g_log << "Requested replay playback of " << name << qapf::logging::info;
   std::ifstream file(name, std::ios::binary);
   if (!file) {
     g_log << "The replay " << name << " was not found on disk" << qapf::logging::warn;
-    return;
+    return true;
   }
-  qapf::SmartPtr<StoredReplay> replay(new StoredReplay());
-  qapf::tArchive archive(file);
-  replay->serialize(archive);
+  try {
+    qapf::SmartPtr<StoredReplay> read(new StoredReplay());
+    qapf::tArchive archive(file);
+    read->serialize(archive);
+    if (!read->has_snapshots()) throw std::runtime_error("it holds no snapshot to start from");
+    replay = read;
+    return true;
+  } catch (const std::exception& e) {
+    play_host_->refuse_replay("The replay " + name + " cannot be read: " + reason_of(e));
+  }
+  return false;
+}
+
+bool AppLoading::start_replay(sb::SandboxGame& game, qapf::SmartPtr<StoredReplay> replay) {
+  const std::string name = play_host_->get_option("replay");
   const auto range = replay->get_tick_range();
-  const float tick = game->get_seconds_per_tick();
+  const float tick = game.get_seconds_per_tick();
   const auto seconds = [this](const char* option, float fallback) {
     if (!play_host_->has_option(option)) return fallback;
     return std::strtof(play_host_->get_option(option).c_str(), nullptr);
   };
   const float begin = seconds("replay-begin", static_cast<float>(range.first) * tick);
   const float end = seconds("replay-end", static_cast<float>(range.second) * tick);
-  game->start_playback(replay, static_cast<std::uint32_t>(game->to_ticks(begin)),
-                       static_cast<std::uint32_t>(game->to_ticks(end)));
+  // A damaged file can still read: its snapshots tell, as the playback
+  // passes them.
+  IPlayHost* host = play_host_;
+  game.set_check_failure([host, name, tick](std::uint32_t at) {
+    std::ostringstream why;
+    why << "The replay " << name << " is damaged: the match at " << static_cast<float>(at) * tick
+        << " s is not the one it recorded";
+    host->refuse_replay(why.str());
+  });
+  try {
+    game.start_playback(replay, static_cast<std::uint32_t>(game.to_ticks(begin)),
+                        static_cast<std::uint32_t>(game.to_ticks(end)));
+  } catch (const std::exception& e) {
+    play_host_->refuse_replay("The replay " + name + " cannot be played: " + reason_of(e));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ov

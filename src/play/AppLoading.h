@@ -14,6 +14,8 @@
 
 #include "gui/AppGuiBaseState.h"
 
+#include <qapf/SmartPtr.h>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace ov {
 class AppMatchState;
 class IPlayHost;
 class MVCRendererOgre3D;
+class StoredReplay;
+namespace sb {
+class SandboxGame;
+}
 
 class AppLoading : public AppGuiBaseState {
   QAPF_TYPE_RECORD(AppLoading, AppGuiBaseState)
@@ -49,7 +55,14 @@ class AppLoading : public AppGuiBaseState {
   int get_builds() const { return builds_; }
 
  private:
-  void start_replay(AppMatchState& match_state);
+  // The replay of the option "replay", read before the match is built:
+  // null when there is none or its file is missing (the match is played
+  // live), false when the file cannot be played (the host was told).
+  bool read_replay(qapf::SmartPtr<StoredReplay>& replay);
+  // Starts its playback on the new game; false (the host told) when the
+  // replay does not fit the game. A failed check of its snapshots during
+  // the playback tells the host too.
+  bool start_replay(sb::SandboxGame& game, qapf::SmartPtr<StoredReplay> replay);
   // The key-map positions of the option "match-home-devices".
   std::vector<int> home_devices() const;
   // Every one of them has a key map.

@@ -326,6 +326,7 @@ void AppMatchState::on_activate() {
   }
   hold_time_ = 0.0f;
   over_ = false;
+  waiting_mapping_device_ = -1;
   if (play_host_) play_host_->set_game_running(true);
   hud_view_ = std::make_unique<gui::MyGuiHudWidgets>(*this);
   presenter_.forget();
@@ -435,8 +436,11 @@ void AppMatchState::on_pause() {
 void AppMatchState::on_resume() {
   TweakableAppstate::on_resume();
   MatchModel* match = get_match_model();
-  // Line-ups, controllers and options changed while paused take effect.
-  if (match && play_host_) match->apply_match_setup(play_host_->get_match_setup());
+  // Line-ups, controllers and options changed while paused take effect;
+  // a replay plays on as recorded (taking the set-up again resets the
+  // passive-play timer, which the replay's snapshots then find changed).
+  if (match && play_host_ && !(game_ && game_->is_replaying()))
+    match->apply_match_setup(play_host_->get_match_setup());
   listen_to_messages(true);
   if (play_host_) play_host_->set_game_running(match != nullptr);
   if (qapf::BasicApplication* app = get_application()) {
@@ -444,6 +448,9 @@ void AppMatchState::on_resume() {
     app->reset_timer();
   }
   if (match) match->set_active(true);
+  // A pad that came or went under the screen just closed: the assignment
+  // comes first (next update), the match stands still till then.
+  if (waiting_mapping_device_ >= 0 && play_host_) play_host_->set_game_running(false);
 }
 
 void AppMatchState::start_cameras() {
@@ -466,6 +473,10 @@ void AppMatchState::stop_cameras() {
 void AppMatchState::update(float dt) {
   TweakableAppstate::update(dt);
   if (!game_ || is_match_over()) return;
+  if (waiting_mapping_device_ >= 0) {
+    open_controller_mapping(waiting_mapping_device_);
+    return;
+  }
   screen_->update(dt);
   refresh_hud(dt);
 }
@@ -504,7 +515,12 @@ void AppMatchState::on_app_message(const AppMessage& message) {
 
 void AppMatchState::open_controller_mapping(int device) {
   qapf::BasicApplication* app = get_application();
-  if (!app || !is_active() || !app->has_state("AppControllerMapping")) return;
+  if (!app || !app->has_state("AppControllerMapping")) return;
+  if (!is_active()) {
+    if (get_status() == qapf::SS_PAUSED && !over_) waiting_mapping_device_ = device;
+    return;
+  }
+  waiting_mapping_device_ = -1;
   g_log << "Pad " << device << " came or went: the controller assignment opens"
         << qapf::logging::info;
   if (auto* mapping = app->get_state<gui::AppControllerMapping>()) {

@@ -138,7 +138,9 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   // The back message (Escape, a pad's pause) opens the pause menu.
   void on_app_message(const AppMessage& message) override;
   // A gamepad came or went during the match: the controller assignment
-  // opens over it.
+  // opens over it. Under a screen over the match (the statistics between
+  // the halves, the pause menu) it opens once the match is back on top,
+  // before play resumes.
   virtual void open_controller_mapping(int device);
 
   // MatchListener
@@ -185,6 +187,8 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   int hud_updates_ = 0;
   bool listening_ = false;
   bool over_ = false;
+  // A pad's coming or going heard under another screen (-1: none).
+  int waiting_mapping_device_ = -1;
 };
 
 }  // namespace ov

@@ -63,6 +63,10 @@ class IPlayHost {
   virtual bool is_screen_built(const std::string& state) const = 0;
   // The confirm and back messages of the keys and pads.
   virtual AppMessageDispatcher& get_messages() = 0;
+  // The replay file named on the command line cannot be played (`why`
+  // names the file and what is wrong): the host says so and leaves the
+  // match.
+  virtual void refuse_replay(const std::string& why) = 0;
   // The match to be played is a knock-out match (a tournament's final
   // round): it must not end drawn.
   virtual bool is_knock_out_match() const { return false; }

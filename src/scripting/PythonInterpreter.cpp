@@ -5,6 +5,15 @@
 
 #include <csignal>
 
+// AddressSanitizer as GCC and Clang tell it.
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace ov {
 namespace bind {
 
@@ -83,9 +92,10 @@ bool PythonInterpreter::start(std::string* failure_text) {
   if (Py_IsInitialized()) return true;
   if (!register_modules(failure_text)) return false;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
   // Under AddressSanitizer the interpreter allocates with plain malloc, so
-  // the leak check sees what its objects refer to.
+  // the leak check sees what its objects refer to (inside its own pools
+  // they look lost).
   PyPreConfig preconfig;
   PyPreConfig_InitIsolatedConfig(&preconfig);
   preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;

@@ -145,6 +145,11 @@ void VovuvozaApplication::request_quit() {
   stop();
 }
 
+void VovuvozaApplication::quit_with_status(int status) {
+  exit_status_ = status;
+  request_quit();
+}
+
 int VovuvozaApplication::execute() {
   if (parser_.has_option("dont-catch-exceptions")) {
     run(false);
@@ -157,6 +162,10 @@ int VovuvozaApplication::execute() {
       log_memory_usage();
       throw;
     }
+  } catch (const tUsageError& e) {
+    ov::g_log << e.what() << qapf::logging::error;
+    std::fprintf(stderr, "velmora: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     handle_unexpected_exception(e.what());
     return 1;
@@ -180,14 +189,25 @@ void VovuvozaApplication::initialize() {
   // 1. Settings: the file, the command line, what the machine supports.
   const std::string config = user_folder_ + "config.ini";
   read_settings_file(config, settings);
-  read_command_line_settings(parser_, settings);
+  // A mistyped option's value is refused with a warning (the log and the
+  // standard error output); the setting stands as it was.
+  std::vector<std::string> unreadable = read_command_line_settings(parser_, settings);
+  quit_after_frames_ = read_int_option(parser_, "quit-after-frames", 0, unreadable);
+  // The developer option "game-speed": ticks of the current game per update
+  // (tests run a game faster while the menus keep their pace).
+  game_speed_ = std::clamp(read_int_option(parser_, "game-speed", 1, unreadable), 1, 16);
+  for (const char* test_option : {"match-half-seconds", "match-overtime"})
+    read_int_option(parser_, test_option, 0, unreadable);
+  g_verbose = read_bool_option(parser_, "verbose", g_verbose, unreadable);
+  dummy_mode_ = read_bool_option(parser_, "dummy-mode", false, unreadable);
+  for (const std::string& refused : unreadable)
+    std::fprintf(stderr, "velmora: %s; ignored\n", refused.c_str());
   const tDisplayLimits limits =
       options_.window ? platform::query_display_limits() : tDisplayLimits();
   refused_ = clamp_settings(settings, limits);
+  refused_.insert(refused_.begin(), unreadable.begin(), unreadable.end());
   for (const std::string& refused : refused_)
     ov::g_log << "Setting refused, the default stands: " << refused << qapf::logging::warn;
-  g_verbose = qapf::get_option_bool(parser_, "verbose", g_verbose);
-  quit_after_frames_ = qapf::get_option_int(parser_, "quit-after-frames", 0);
   if (parser_.has_option("seed")) {
     const std::string seed = parser_.get_option("seed", "");
     fixed_seed_given_ = parse_seed(seed, fixed_seed_);
@@ -240,9 +260,6 @@ void VovuvozaApplication::initialize() {
 
   // 10.
   set_time_scale(1.0f);
-  // The developer option "game-speed": ticks of the current game per update
-  // (tests run a game faster while the menus keep their pace).
-  game_speed_ = std::clamp(qapf::get_option_int(parser_, "game-speed", 1), 1, 16);
 
   // 19 to 22. The edited settings, the options entries, the tournaments.
   edited_settings = settings;
@@ -255,7 +272,8 @@ void VovuvozaApplication::initialize() {
   if (!has_state(start)) {
     std::string names;
     for (const std::string& name : state_names()) names += " " + name;
-    throw std::runtime_error("Cannot find state " + start + " for startup (states:" + names + ")");
+    throw tUsageError("--start-state: there is no state \"" + start +
+                      "\" to start in (states:" + names + ")");
   }
   do_push_state(start);
 
@@ -294,7 +312,7 @@ void VovuvozaApplication::create_renderer() {
   renderer_->set_texture_quality(settings.texture_quality);
   MVCRendererOgre3D::tConstruction construction;
   construction.renderer = renderer_.get();
-  construction.dummy_mode = qapf::get_option_bool(parser_, "dummy-mode", false);
+  construction.dummy_mode = dummy_mode_;
   construction.arena = arena_settings_of(settings);
   construction.sound = get_sound();
   main_renderer_ = new MVCRendererOgre3D(construction);

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,15 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
 
   // Start-up, the loop and shut-down, with the crash handler unless the
   // option "dont-catch-exceptions" is given. 0 after a normal end, 1 after
-  // an error that the handler caught.
+  // an error that the handler caught, 2 after a tUsageError (its text on
+  // the standard error output, no crash folder) or quit_with_status(2).
   int execute();
+  // A command line the game cannot start with.
+  struct tUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  // Ends the loop as request_quit does; execute() then returns the status.
+  void quit_with_status(int status);
 
   // Later work plugs its services in before execute().
   void set_gui_service(std::unique_ptr<IGuiService> service);
@@ -243,6 +251,7 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   bool fixed_seed_given_ = false;
   std::uint32_t fixed_seed_ = 0;
   int game_speed_ = 1;
+  bool dummy_mode_ = false;
   double started_at_ = 0.0;
   double first_frame_seconds_ = 0.0;
   double quit_time_ = 0.0;

@@ -139,9 +139,10 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   // takes its set-up again after every pause, and would lose them there.
   if (!choice.seven_meter) {
     const qapf::CommandlineParser& options = application_.get_parser();
-    const int seconds = qapf::get_option_int(options, "match-half-seconds", 0);
+    std::vector<std::string> refused;  // told at start-up
+    const int seconds = read_int_option(options, "match-half-seconds", 0, refused);
     if (seconds > 0) plan.half_time_length = seconds;
-    const int overtime = qapf::get_option_int(options, "match-overtime", -1);
+    const int overtime = read_int_option(options, "match-overtime", -1, refused);
     if (overtime >= OM_7M && overtime <= OM_NONE) plan.overtime_mode = overtime;
   }
   tMatchSetup setup;

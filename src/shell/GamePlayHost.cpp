@@ -6,7 +6,10 @@
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
 
+#include <qapf/LogStream.h>
+
 #include <cctype>
+#include <cstdio>
 
 namespace ov {
 
@@ -88,6 +91,21 @@ bool GamePlayHost::is_screen_built(const std::string& state) const {
 
 AppMessageDispatcher& GamePlayHost::get_messages() {
   return input_.get_app_messages();
+}
+
+void GamePlayHost::refuse_replay(const std::string& why) {
+  ov::g_log << why << qapf::logging::error;
+  set_game_running(false);
+  if (application_.get_parser().get_option("start-state", "") == "AppLoading") {
+    std::fprintf(stderr, "velmora: %s\n", why.c_str());
+    application_.quit_with_status(2);
+    return;
+  }
+  std::wstring text;
+  for (const char c : why)  // a file name need not be text: its bytes as '?'
+    text += static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?';
+  application_.show_error(text);
+  application_.change_state("MainMenu");
 }
 
 void register_play_screens(VovuvozaApplication& application, GameGuiService& gui,

@@ -37,7 +37,10 @@ class GamePlayHost : public IPlayHost {
   void set_active_device_map(const DeviceMap* map) override;
   bool is_screen_built(const std::string& state) const override;
   AppMessageDispatcher& get_messages() override;
-  // A tournament's match is kept for the headquarters.
+  // Said in a message over the main menu; a game started straight into the
+  // match (start state "AppLoading") ends with status 2 and the reason on
+  // the standard error output instead.
+  void refuse_replay(const std::string& why) override;
 
   tPlayHosts& get_screen_hosts() { return screen_hosts_; }
 

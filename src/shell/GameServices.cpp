@@ -29,7 +29,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace ov {
 
@@ -409,7 +411,19 @@ GameServices::~GameServices() = default;
 std::unique_ptr<GameServices> plug_in_game_services(VovuvozaApplication& application,
                                                     const qapf::CommandlineParser& parser) {
   auto services = std::make_unique<GameServices>();
-  const std::string language = choose_language_code(&parser, "data/lang/language.ini");
+  std::string language = choose_language_code(&parser, "data/lang/language.ini");
+  // A code on the command line without a file is a mistyped option: the
+  // installation's language stands. Its own language without a file still
+  // ends the start, naming the file.
+  std::error_code no_file;
+  if (parser.has_option("language") &&
+      !std::filesystem::is_regular_file(language_file_path(language), no_file)) {
+    const std::string refused = "Command-line option language: \"" + language + "\" has no file " +
+                                language_file_path(language);
+    ov::g_log << "Setting refused, the default stands: " << refused << qapf::logging::warn;
+    std::fprintf(stderr, "velmora: %s; ignored\n", refused.c_str());
+    language = choose_language_code(nullptr, "data/lang/language.ini");
+  }
   auto gui = std::make_unique<GameGuiService>(application, language);
   auto input = std::make_unique<GameInputService>(application, *gui);
   auto music = std::make_unique<GameMusicService>(application.get_sound());

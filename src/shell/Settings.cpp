@@ -296,13 +296,47 @@ std::string format_settings(const tSettings& s) {
   return out.str();
 }
 
-void read_command_line_settings(const qapf::CommandlineParser& p, tSettings& s) {
+namespace {
+// The option converted, or the fallback and a refusal.
+template <class T>
+T converted_option(T (*convert)(const qapf::CommandlineParser&, const std::string&, T),
+                   const qapf::CommandlineParser& p, const std::string& name, T fallback,
+                   std::vector<std::string>& refused) {
+  try {
+    return convert(p, name, fallback);
+  } catch (const qapf::OptionConversionError& e) {
+    refused.push_back(e.what());
+    return fallback;
+  }
+}
+}  // namespace
+
+std::vector<std::string> read_command_line_settings(const qapf::CommandlineParser& p,
+                                                    tSettings& s) {
+  std::vector<std::string> refused;
   for (const tSettingRow& row : settings_table()) {
     if (!row.command_line) continue;
-    if (row.flag) s.*row.flag = qapf::get_option_bool(p, row.command_line, s.*row.flag);
-    if (row.whole) s.*row.whole = qapf::get_option_int(p, row.command_line, s.*row.whole);
-    if (row.real) s.*row.real = qapf::get_option_float(p, row.command_line, s.*row.real);
+    if (row.flag)
+      s.*row.flag =
+          converted_option(&qapf::get_option_bool, p, row.command_line, s.*row.flag, refused);
+    if (row.whole)
+      s.*row.whole =
+          converted_option(&qapf::get_option_int, p, row.command_line, s.*row.whole, refused);
+    if (row.real)
+      s.*row.real =
+          converted_option(&qapf::get_option_float, p, row.command_line, s.*row.real, refused);
   }
+  return refused;
+}
+
+int read_int_option(const qapf::CommandlineParser& parser, const std::string& name, int fallback,
+                    std::vector<std::string>& refused) {
+  return converted_option(&qapf::get_option_int, parser, name, fallback, refused);
+}
+
+bool read_bool_option(const qapf::CommandlineParser& parser, const std::string& name, bool fallback,
+                      std::vector<std::string>& refused) {
+  return converted_option(&qapf::get_option_bool, parser, name, fallback, refused);
 }
 
 std::vector<std::string> clamp_settings(tSettings& s, const tDisplayLimits& limits) {

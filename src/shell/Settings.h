@@ -104,8 +104,17 @@ void parse_settings(const std::string& text, tSettings& settings);
 std::string format_settings(const tSettings& settings);
 
 // The command line's settings options ("screen.width", "screen.fullscreen",
-// ...). A value that does not convert raises qapf::OptionConversionError.
-void read_command_line_settings(const qapf::CommandlineParser& parser, tSettings& settings);
+// ...). A value that does not convert (a word, a number too large) leaves
+// the setting as it was; the refusals, each naming the option and its
+// value, are returned.
+std::vector<std::string> read_command_line_settings(const qapf::CommandlineParser& parser,
+                                                    tSettings& settings);
+// A whole-number option, or the fallback when not given; a value that does
+// not convert gives the fallback and a refusal in `refused`.
+int read_int_option(const qapf::CommandlineParser& parser, const std::string& name, int fallback,
+                    std::vector<std::string>& refused);
+bool read_bool_option(const qapf::CommandlineParser& parser, const std::string& name, bool fallback,
+                      std::vector<std::string>& refused);
 
 // Repairs the record: a size of 0 or less becomes 1024 x 768, the reals are
 // clamped to their ranges (a value that is no number takes its default),

@@ -9,10 +9,17 @@ namespace ov {
 
 // Writes the text to "<path>.tmp<pid>" and renames it to the path. False
 // (and a logged error naming the file) when anything fails; the old file
-// then stays as it was.
+// then stays as it was. A folder, named pipe or device at the path is
+// left alone.
 bool write_file_atomically(const std::string& path, const std::string& text);
-// The whole file; false when it cannot be read.
+// The whole file; false when it cannot be read. A folder, named pipe or
+// device at the path is not read (a log line names it).
 bool read_whole_file(const std::string& path, std::string& text);
+// Removes what saves cut short left in the folder and in its folders one
+// level down: files named "<name>.tmp", or "<name>.tmp<pid>" of a process
+// that is gone. For the instance that holds the per-user folder's lock.
+// Returns how many went.
+int remove_stale_temporary_files(const std::string& folder);
 
 // An exclusive lock on a file (flock), held until destruction. The lock
 // goes with the process, also when it crashes.

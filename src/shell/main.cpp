@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     {
       auto application = std::make_unique<ov::VovuvozaApplication>(parser, options);
       counted = application.get();
+      // What a save cut short by a kill left behind.
+      ov::remove_stale_temporary_files(qapf::get_app_data_path());
       const std::unique_ptr<ov::GameServices> services =
           ov::plug_in_game_services(*application, parser);
       status = application->execute();

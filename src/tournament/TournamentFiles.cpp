@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include "common/TextFiles.h"
+#include "data/TeamDatabase.h"
 
 namespace ov {
 namespace {
@@ -19,6 +20,27 @@ constexpr std::size_t MAX_XML_BYTES = 1024 * 1024;
 bool is_allowed_ascii(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::strchr(" -_!'()&,+", c) != nullptr;
+}
+
+// The first team code of the record the database does not have; empty
+// when it has them all.
+std::string unknown_team(const tTournament& record, const db::TeamDatabase& teams) {
+  std::vector<const std::string*> codes{&record.country};
+  const auto add_group = [&codes](const tTournamentGroups& group) {
+    for (const std::string& code : group.teams) codes.push_back(&code);
+    for (const tPlayedMatch& m : group.played_matches) {
+      codes.push_back(&m.home);
+      codes.push_back(&m.visitor);
+    }
+    for (const tPreRoundStats& row : group.pre_round_stats) codes.push_back(&row.country);
+  };
+  for (const tTournamentGroups& g : record.pre_group_phase) add_group(g);
+  for (const tTournamentGroups& g : record.main_group_phase) add_group(g);
+  for (const tKOTournamentGroup& g : record.ko_phase) add_group(g);
+  for (const std::string* code : codes) {
+    if (!teams.get_team(*code)) return *code;
+  }
+  return std::string();
 }
 
 bool file_exists(const std::string& path) {
@@ -144,7 +166,8 @@ bool save_tournament(const std::string& folder, const tTournament& record, std::
 }
 
 eTournamentRead load_tournament(const std::string& folder, const std::string& name,
-                                tTournament& record, std::string& reason) {
+                                tTournament& record, std::string& reason,
+                                const db::TeamDatabase* teams) {
   const std::string path = tournament_file_path(folder, name);
   std::string text;
   eTournamentRead result = TR_DAMAGED;
@@ -156,6 +179,13 @@ eTournamentRead load_tournament(const std::string& folder, const std::string& na
     record = tTournament();
   } else {
     result = read_tournament_xml(text, record, reason);
+    const std::string unknown =
+        result == TR_READ && teams ? unknown_team(record, *teams) : std::string();
+    if (!unknown.empty()) {
+      reason = "no team " + unknown + " in the team database";
+      record = tTournament();
+      result = TR_DAMAGED;
+    }
     if (result == TR_READ && record.name != name) {
       // The list names the file; a record naming another would be saved
       // over a different tournament.

@@ -9,6 +9,9 @@
 #include "tournament/TournamentXml.h"
 
 namespace ov {
+namespace db {
+class TeamDatabase;
+}
 
 // At most this many tournaments exist.
 constexpr std::size_t MAX_TOURNAMENTS = 6;
@@ -45,9 +48,12 @@ bool save_tournament_list(const std::string& folder, const std::vector<std::stri
 // is not valid or the file cannot be written.
 bool save_tournament(const std::string& folder, const tTournament& record, std::string& reason);
 // Reads "<name>.xml" into the record. A missing file is TR_DAMAGED with
-// the reason; the file itself is never changed by reading.
+// the reason; the file itself is never changed by reading. Given the team
+// database, a file naming a team it does not have is TR_DAMAGED too: such
+// a tournament could not be played.
 eTournamentRead load_tournament(const std::string& folder, const std::string& name,
-                                tTournament& record, std::string& reason);
+                                tTournament& record, std::string& reason,
+                                const db::TeamDatabase* teams = nullptr);
 // Removes the tournament's line from the list file (by name, never by
 // position), then its file.
 bool delete_tournament(const std::string& folder, const std::string& name, std::string& reason);

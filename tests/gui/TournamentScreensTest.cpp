@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -596,6 +597,46 @@ TEST_F(TournamentScreens, WithoutANextOpponentTheVisitorHalfStaysUntilTheEnd) {
   EXPECT_FALSE(hq_->find_widget("thq_end_text")->getVisible());
   key(hq_, KEY_RETURN);  // nobody to play
   EXPECT_EQ(host_.matches, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A file naming a team the database does not have (the own nation or
+// another) is shown damaged at the list, offered for deletion and never
+// opens the headquarters; the file stays as it was.
+TEST_F(TournamentScreens, AnUnknownTeamCodeIsRefusedAtTheList) {
+  app_.do_push_state("AppTournamentLoad");
+  create("Odd Cup", nation("GER"), true);
+  ASSERT_EQ(top(), "AppTournamentLoad");
+  const std::string path = host_.folder + "Odd Cup.xml";
+  std::string xml;
+  {
+    std::ifstream in(path, std::ios::binary);
+    xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ov::gui::MessageBox& box = vtest::gui_system().get_message_box();
+  for (const char* code : {"GER", "FRA"}) {
+    std::string text = xml;
+    for (std::size_t at = text.find(code); at != std::string::npos; at = text.find(code, at))
+      text.replace(at, 3, "QQQ");
+    std::ofstream(path, std::ios::binary) << text;
+    app_.do_pop_state();
+    app_.do_push_state("AppTournamentLoad");
+    EXPECT_EQ(caption(list_->find_widget("date1")), "damaged") << code;
+    ASSERT_TRUE(box.is_open()) << "the delete question comes";
+    box.press(ov::gui::MB_NO);
+    key(list_, KEY_RETURN);
+    step();
+    EXPECT_EQ(top(), "AppTournamentLoad") << code;
+    ASSERT_TRUE(box.is_open());
+    EXPECT_EQ(box.get_text(), host_.texts.get_text("tournament_unreadable_msg"));
+    key(list_, KEY_RETURN);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              text);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace vtest;
 
@@ -132,4 +133,63 @@ TEST(ReplayPlayback, ASnapshotTakenWhileTheBallMeetsTheGoalReplaysExactly) {
     replayed->start_playback(replay, 24, 28);  // back into the contact, then again from 18
   }
   EXPECT_FALSE(check_failed(log));
+}
+
+// A replay file with flipped bits that still reads: the checks against its
+// snapshots find the damage. With a handler (a file named on the command
+// line) the playback ends at the first failed check and the handler hears
+// its tick; without one (the match's own replay) the check is logged and
+// play goes on.
+TEST(ReplayPlayback, FlippedBitsStopAPlaybackThatChecksItsSnapshots) {
+  const tLiveRecording& live = match_recording();
+  const std::string bytes = live.replay->write_bytes();
+  // A bit flipped somewhere past the first snapshot; the first draw that
+  // still reads, starts and plays apart from the recording.
+  qapf::SmartPtr<ov::StoredReplay> damaged;
+  for (unsigned draw = 1; draw < 2000 && !damaged; ++draw) {
+    std::string flipped = bytes;
+    const std::size_t at = bytes.size() / 8 + (draw * 7919u) % (bytes.size() * 7 / 8);
+    flipped[at] = static_cast<char>(flipped[at] ^ (1 << (draw % 8)));
+    qapf::SmartPtr<ov::StoredReplay> candidate(new ov::StoredReplay());
+    LogCapture quiet;
+    try {
+      candidate->read_bytes(flipped);
+      qapf::SmartPtr<scene::ReplayGame> probe(new scene::ReplayGame(7));
+      probe->start_playback(candidate, 0, PLAYBACK_TICKS);
+      if (first_divergence(*probe, live, 0, PLAYBACK_TICKS) >= 0) damaged = candidate;
+    } catch (const std::exception&) {
+      // the reader or the start saw it: not this case
+    }
+  }
+  ASSERT_TRUE(damaged) << "no draw of flipped bits read and played apart";
+
+  // Only logged: the playback runs to its end.
+  {
+    LogCapture log;
+    qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
+    game->start_playback(damaged, 0, PLAYBACK_TICKS);
+    for (int t = 0; t < PLAYBACK_TICKS && game->is_replaying(); ++t) game->step();
+    EXPECT_EQ(game->get_tick(), static_cast<std::uint32_t>(PLAYBACK_TICKS));
+    EXPECT_TRUE(check_failed(log));
+  }
+  // With a handler: it ends at the first failed check, once.
+  LogCapture log;
+  qapf::SmartPtr<scene::ReplayGame> game(new scene::ReplayGame(7));
+  std::vector<std::uint32_t> failed_at;
+  game->set_check_failure([&failed_at](std::uint32_t tick) { failed_at.push_back(tick); });
+  game->start_playback(damaged, 0, PLAYBACK_TICKS);
+  for (int t = 0; t < PLAYBACK_TICKS + 5; ++t) game->step();
+  ASSERT_EQ(failed_at.size(), 1u);
+  EXPECT_GT(failed_at[0], 0u);
+  EXPECT_LT(failed_at[0], static_cast<std::uint32_t>(PLAYBACK_TICKS));
+  EXPECT_EQ(damaged->get_snapshot(failed_at[0]) != nullptr, true) << "a check's tick";
+  EXPECT_FALSE(game->is_replaying());
+  EXPECT_TRUE(check_failed(log));
+
+  // An intact replay with a handler plays through without a call.
+  qapf::SmartPtr<scene::ReplayGame> intact(new scene::ReplayGame(7));
+  intact->set_check_failure(
+      [](std::uint32_t tick) { ADD_FAILURE() << "check failed at " << tick; });
+  intact->start_playback(through_stream(*live.replay), 0, PLAYBACK_TICKS);
+  EXPECT_EQ(first_divergence(*intact, live, 0, PLAYBACK_TICKS), -1);
 }

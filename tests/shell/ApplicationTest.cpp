@@ -143,19 +143,36 @@ TEST_F(ApplicationFixture, ReturnAndEscapeBecomeMessages) {
 TEST_F(ApplicationFixture, AFailedStartUpEndsNonZeroWithACrashFolder) {
   const fs::path crashes = fs::path(qapf::get_documents_path("screenshots"));
   fs::remove_all(crashes);
-  const qapf::CommandlineParser parser("--start-state=NoSuchState", "velmora", "./");
+  const qapf::CommandlineParser parser("", "velmora", "./");
   ov::VovuvozaApplication app(parser, headless());
+  app.set_state_factory("MainMenu", []() -> std::unique_ptr<qapf::BasicApplicationState> {
+    throw std::runtime_error("The main menu cannot be built: NoMenuLayout");
+  });
   EXPECT_EQ(app.execute(), 1);
   std::vector<fs::path> folders;
   for (const auto& entry : fs::directory_iterator(qapf::get_documents_path("screenshots")))
     folders.push_back(entry.path());
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].filename().string().rfind("ex-", 0), 0u);
-  EXPECT_NE(vtest::read_text(folders[0] / "exception.txt").find("Cannot find state NoSuchState"),
+  EXPECT_NE(vtest::read_text(folders[0] / "exception.txt")
+                .find("The main menu cannot be built: NoMenuLayout"),
             std::string::npos);
   // The game's log is copied as "app.log" and names the error.
-  EXPECT_NE(vtest::read_text(folders[0] / "app.log").find("NoSuchState"), std::string::npos);
+  EXPECT_NE(vtest::read_text(folders[0] / "app.log").find("NoMenuLayout"), std::string::npos);
   EXPECT_FALSE(fs::exists(folders[0] / "screenshot.jpg"));  // no window
+}
+
+// A start state that does not exist is a mistyped option: a usage message
+// and status 2, no crash folder.
+TEST_F(ApplicationFixture, AnUnknownStartStateIsAUsageError) {
+  const fs::path crashes = fs::path(qapf::get_documents_path("screenshots"));
+  for (const char* line : {"--start-state=NoSuchState", "--start-state=", "--start-state"}) {
+    fs::remove_all(crashes);
+    const qapf::CommandlineParser parser(line, "velmora", "./");
+    ov::VovuvozaApplication app(parser, headless());
+    EXPECT_EQ(app.execute(), 2) << line;
+    EXPECT_FALSE(fs::exists(crashes) && !fs::is_empty(crashes)) << line;
+  }
 }
 
 TEST(CrashHandler, FolderNameAndJpegThroughOgre) {

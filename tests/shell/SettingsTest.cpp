@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,9 +189,37 @@ TEST(Settings, CommandLineOverridesAndRefusesBadValues) {
   EXPECT_FALSE(s.vsync);
   EXPECT_EQ(s.fsaa, 2);
   EXPECT_NE(ov::format_settings(s).find("Fullscreen:false\n"), std::string::npos);
+}
 
-  const qapf::CommandlineParser bad("--screen.width=wide", "velmora", "/");
-  EXPECT_THROW(ov::read_command_line_settings(bad, s), qapf::OptionConversionError);
+// A value that is no number of the option's kind (a word, a number beyond
+// an int) is refused by name; the setting stays as it was.
+TEST(Settings, CommandLineValuesThatDoNotConvertAreRefusedByName) {
+  const struct {
+    const char* line;
+    const char* option;
+  } cases[] = {{"--screen.width=99999999999", "screen.width"},
+               {"--screen.width=wide", "screen.width"},
+               {"--screen.fsaa=lots", "screen.fsaa"},
+               {"--screen.fullscreen=maybe", "screen.fullscreen"},
+               {"--fan-detail=half", "fan-detail"},
+               {"--screen.height=", "screen.height"}};
+  for (const auto& c : cases) {
+    tSettings s;
+    const qapf::CommandlineParser parser(c.line, "velmora", "/");
+    std::vector<std::string> refused;
+    ASSERT_NO_THROW(refused = ov::read_command_line_settings(parser, s)) << c.line;
+    ASSERT_EQ(refused.size(), 1u) << c.line;
+    EXPECT_NE(refused[0].find(c.option), std::string::npos) << refused[0];
+    EXPECT_EQ(s, tSettings()) << c.line;
+  }
+  const qapf::CommandlineParser speed("--game-speed=99999999999999 --quit-after-frames=9",
+                                      "velmora", "/");
+  std::vector<std::string> refused;
+  EXPECT_EQ(ov::read_int_option(speed, "game-speed", 1, refused), 1);
+  EXPECT_EQ(ov::read_int_option(speed, "quit-after-frames", 0, refused), 9);
+  EXPECT_EQ(ov::read_int_option(speed, "absent", 5, refused), 5);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("game-speed"), std::string::npos) << refused[0];
 }
 
 TEST(Settings, WindowParametersCarryTheRecord) {
@@ -219,6 +255,77 @@ TEST(UserFiles, AFileIsReplacedWholeAndAFailedWriteKeepsTheOld) {
   EXPECT_FALSE(ov::write_file_atomically((dir / "taken").string(), "x"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
   EXPECT_FALSE(ov::read_settings_file((dir / "none.ini").string(), read));
+}
+
+// A per-user file that is a named pipe, a folder or a device is neither
+// read (a pipe would hold the start for good) nor written over: the
+// defaults stand and the thing stays as it was.
+TEST(UserFiles, WhatIsNoRegularFileIsNeitherReadNorWritten) {
+  namespace fs = std::filesystem;
+  const auto dir = vtest::scratch_dir("unusual");
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;  // what stands at the path, seen without following links
+  } cases[] = {
+      {"pipe.ini", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       fs::file_type::fifo},
+      {"folder.ini", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+      {"null.ini", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       fs::file_type::symlink},
+      {"zero.ini", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       fs::file_type::symlink},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / c.name;
+    fs::remove_all(path);
+    c.make(path);
+    tSettings read;
+    read.music_volume = 0.25f;
+    EXPECT_FALSE(ov::read_settings_file(path.string(), read)) << c.name;
+    EXPECT_EQ(read.music_volume, 0.25f) << c.name;
+    EXPECT_FALSE(ov::write_settings_file(path.string(), tSettings())) << c.name;
+    EXPECT_EQ(fs::symlink_status(path).type(), c.type) << c.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4)
+      << "no temporary file stays";
+}
+
+// A kill during a save leaves "<file>.tmp<pid>" beside the old file: the
+// next start removes such files of the per-user folder and its folders, and
+// nothing else.
+TEST(UserFiles, StaleTemporaryFilesOfSavesCutShortAreRemoved) {
+  namespace fs = std::filesystem;
+  const auto dir = vtest::scratch_dir("stale");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "tournaments" / "deeper");
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // a process that is gone
+  const std::string gone = std::to_string(child);
+  const std::string live = std::to_string(::getpid());
+  const struct {
+    const char* file;
+    bool stays;
+  } cases[] = {{"config.ini.tmp", false},
+               {"tournaments/Cup.xml.tmp", false},
+               {"config.ini", true},
+               {"tournaments/Cup.xml", true},
+               {"tournaments/tournaments.cfg", true},
+               {"tmp.ini", true},
+               {".tmp", true},
+               {"notes.tmpx", true},
+               {"tournaments/deeper/Old.xml.tmp", true}};
+  std::vector<std::pair<std::string, bool>> files;
+  for (const auto& c : cases) files.emplace_back(c.file, c.stays);
+  files.emplace_back("config.ini.tmp" + gone, false);
+  files.emplace_back("tournaments/Cup.xml.tmp" + gone, false);
+  files.emplace_back("tournaments/Cup.xml.tmp" + live, true);  // a save going on
+  for (const auto& [file, stays] : files) std::ofstream(dir / file) << "x";
+  EXPECT_EQ(ov::remove_stale_temporary_files(dir.string() + "/"), 4);
+  for (const auto& [file, stays] : files) EXPECT_EQ(fs::exists(dir / file), stays) << file;
+  EXPECT_EQ(ov::remove_stale_temporary_files((dir / "missing").string()), 0);
 }
 
 TEST(UserFiles, ASecondLockOnTheSameFileIsRefused) {

@@ -2,6 +2,7 @@
 
 #include "gui/GuiWidgets.h"
 
+#include <fcntl.h>
 #include <qapf/Paths.h>
 #include <signal.h>
 #include <spawn.h>
@@ -43,6 +44,16 @@ std::filesystem::path user_dir() {
   return qapf::get_app_data_path();
 }
 
+std::set<std::filesystem::path> crash_folders() {
+  namespace fs = std::filesystem;
+  std::set<fs::path> found;
+  const fs::path root = qapf::get_documents_path("screenshots");
+  if (fs::exists(root))
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().filename().string().rfind("ex-", 0) == 0) found.insert(entry.path());
+  return found;
+}
+
 namespace {
 
 // The processor time a running child has used (user and system, all its
@@ -66,7 +77,7 @@ double processor_seconds(pid_t pid) {
 }  // namespace
 
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds,
-                const std::function<void()>& poll) {
+                const std::function<void()>& poll, const std::filesystem::path& errors) {
   const char* stage = std::getenv("VELMORA_STAGE_DIR");
   std::string program = std::string(stage ? stage : ".") + "/velmora";
   std::vector<std::string> args = arguments;
@@ -74,7 +85,14 @@ int run_velmora(const std::vector<std::string>& arguments, double timeout_second
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errors.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -2;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(10.0 * timeout_seconds);
   int status = 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ std::filesystem::path scratch_dir(const std::string& name);
 std::string read_text(const std::filesystem::path& path);
 // The per-user folder of the game ("$XDG_DATA_HOME/Quarnel/Velmora/").
 std::filesystem::path user_dir();
+// The crash folders ("ex-...") below the documents' "screenshots".
+std::set<std::filesystem::path> crash_folders();
 
 // Runs the staged game with the arguments: its exit status, -1 when it had
 // to be killed after the time-out, -2 when it could not start. poll (if
@@ -22,8 +25,10 @@ std::filesystem::path user_dir();
 // draws on threads of its own), so a loaded machine that gives the game
 // less of its cores never ends a run that works; a game that waits on
 // nothing is ended after ten times the figure of wall time.
+// With `errors`, the game's standard error output goes into that file.
 int run_velmora(const std::vector<std::string>& arguments, double timeout_seconds = 60.0,
-                const std::function<void()>& poll = nullptr);
+                const std::function<void()>& poll = nullptr,
+                const std::filesystem::path& errors = {});
 // A poll for run_velmora over the GUI dump at `dump`: each call hands every
 // dump the game wrote since the last call (read from the dump's history,
 // gui::gui_dump_history_path, one a line) to `each`, in order, so a screen

@@ -22,15 +22,7 @@ using vtest::run_velmora;
 
 namespace fs = std::filesystem;
 
-// The crash folders below the documents' "screenshots".
-std::set<fs::path> crash_folders() {
-  std::set<fs::path> found;
-  const fs::path root = qapf::get_documents_path("screenshots");
-  if (fs::exists(root))
-    for (const auto& entry : fs::directory_iterator(root))
-      if (entry.path().filename().string().rfind("ex-", 0) == 0) found.insert(entry.path());
-  return found;
-}
+using vtest::crash_folders;
 
 TEST(WindowStartup, AMissingOrDamagedLanguageFileEndsTheStartNamingIt) {
   const fs::path user = vtest::user_dir();

@@ -31,9 +31,10 @@ tScriptedRun run_script(const fs::path& dir, const std::string& name, const std:
   all.insert(all.end(), arguments.begin(), arguments.end());
   all.push_back("--input-script=" + script_file.string());
   all.push_back("--gui-dump=" + run.dump.string());
-  run.status = run_velmora(all, timeout_seconds, poll);
+  run.status = run_velmora(all, timeout_seconds, poll, dir / (name + ".err"));
   poll();
   run.log = read_text(user_dir() / "vovuvoza_app.log");
+  run.errors = read_text(dir / (name + ".err"));
   return run;
 }
 

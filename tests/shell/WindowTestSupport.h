@@ -26,6 +26,7 @@ struct tScriptedRun {
   std::vector<std::string> tops;                 // top states alone
   std::map<std::string, std::string> last_json;  // top state -> dump
   std::string log;
+  std::string errors;          // the game's standard error output
   std::filesystem::path dump;  // the dump file, its last state
 
   bool passes(const std::vector<std::string>& expected) const {
@@ -39,7 +40,8 @@ struct tScriptedRun {
 };
 
 // Runs the staged game in a window on `script` (written to dir/name.txt)
-// with the GUI dump (dir/name.json) and the game's log removed first; the
+// with the GUI dump (dir/name.json, its standard error output in
+// dir/name.err) and the game's log removed first; the
 // arguments go after the window's. `each` (if any) sees every dump with a
 // top state, as each_dump hands them on.
 tScriptedRun run_script(

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
+#include "data/TeamDatabase.h"
 #include "tournament/TournamentFiles.h"
 #include "tournament/TournamentXml.h"
 
@@ -241,4 +243,37 @@ TEST(TournamentFilesTest, SavingLoadingAndDeletingInTheFolder) {
   EXPECT_EQ(dir.read("tournaments.cfg"), "tournament=Beta\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("Alpha.xml")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("Beta.xml")));
+}
+
+// A file naming a team the database does not have cannot be played: it is
+// refused at the list like any damaged file, and kept.
+TEST(TournamentFilesTest, ATeamOutsideTheDatabaseRefusesTheFile) {
+  const db::TeamDatabase teams((vtest::stage_dir() / "data/teams.db").string());
+  vtest::TempFolder dir;
+  vtest::LogCapture log;
+  std::string reason;
+  tTournament cup = advanced();
+  cup.name = "Cup";
+  ASSERT_TRUE(save_tournament(dir.str(), cup, reason)) << reason;
+  const std::string xml = dir.read("Cup.xml");
+  tTournament read;
+  ASSERT_EQ(load_tournament(dir.str(), "Cup", read, reason, &teams), TR_READ) << reason;
+
+  const struct {
+    const char* code;  // every occurrence becomes the unknown code
+    const char* unknown;
+  } cases[] = {{"GER", "QQQ"}, {"SLO", "ZZZ"}, {"UKR", "ABC"}, {"POL", "XYZ"}};
+  for (const auto& c : cases) {
+    std::string text = xml;
+    for (std::size_t at = text.find(c.code); at != std::string::npos; at = text.find(c.code, at))
+      text.replace(at, 3, c.unknown);
+    dir.write("Cup.xml", text);
+    tTournament other;
+    EXPECT_EQ(load_tournament(dir.str(), "Cup", other, reason), TR_READ) << "no database given";
+    EXPECT_EQ(load_tournament(dir.str(), "Cup", read, reason, &teams), TR_DAMAGED) << c.unknown;
+    EXPECT_NE(reason.find(dir.file("Cup.xml")), std::string::npos) << reason;
+    EXPECT_NE(reason.find(std::string("no team ") + c.unknown), std::string::npos) << reason;
+    EXPECT_TRUE(read.name.empty());
+    EXPECT_EQ(dir.read("Cup.xml"), text) << "the file is kept as it was";
+  }
 }

@@ -117,9 +117,7 @@ std::string absolute(const std::string& path) {
   return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   matchsim::tCommandLine line;
   std::string error;
   if (!matchsim::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
@@ -195,4 +193,16 @@ int main(int argc, char** argv) {
     std::cerr << "matchsim: " << e.what() << "\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run(argc, argv);
+  // Everything out before the process ends: a leak check at exit (under
+  // the sanitizers) ends it without flushing what stdio still holds.
+  std::cout.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
 }
