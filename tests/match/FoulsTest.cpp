@@ -353,11 +353,10 @@ TEST(Fouls, FreeThrowMovesBackOnlyFromInsideTheOpponents9mLine) {
     const struct {
       float x, z;              // z times `own`
       float taken_x, taken_z;  // taken_z times `own`
-    } rows[] = {{3.0f, -15.0f, 3.0f, -10.8f}, {3.0f, -11.5f, 3.0f, -10.8f},
-                {3.0f, -8.0f, 3.0f, -8.0f},   {3.0f, 0.0f, 3.0f, 0.0f},
-                {3.0f, 12.0f, 3.0f, 12.0f},   {3.0f, 13.5f, 3.0f, 13.5f},
-                {3.0f, 15.0f, 3.31f, 13.97f}, {0.0f, 17.0f, 0.0f, 13.7f},
-                {-5.5f, 17.0f, -6.54f, 16.22f}};
+    } rows[] = {
+        {3.0f, -15.0f, 3.0f, -10.8f}, {3.0f, -11.5f, 3.0f, -10.8f}, {3.0f, -8.0f, 3.0f, -8.0f},
+        {3.0f, 0.0f, 3.0f, 0.0f},     {3.0f, 12.0f, 3.0f, 12.0f},   {3.0f, 13.5f, 3.0f, 13.5f},
+        {3.0f, 15.0f, 3.31f, 13.97f}, {0.0f, 17.0f, 0.0f, 13.7f},   {-5.5f, 17.0f, -6.54f, 16.22f}};
     for (const auto& row : rows) {
       SCOPED_TRACE(row.z);
       f.match.set_standard_situation_team(team);

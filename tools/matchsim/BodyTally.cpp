@@ -48,10 +48,9 @@ void BodyTally::look(ov::PlayerModel& a, ov::PlayerModel& b, bool opponents, int
     if (++pair.close_ticks == CLOSE_TICKS + 1) {
       ++tally_.close_spells[s];
       if (events_)
-        std::fprintf(events_, "close t%7.1f %s %s %.2f m situation %d\n",
-                     static_cast<double>(time), a.get_entry().get_short_name().c_str(),
-                     b.get_entry().get_short_name().c_str(), static_cast<double>(distance),
-                     situation);
+        std::fprintf(events_, "close t%7.1f %s %s %.2f m situation %d\n", static_cast<double>(time),
+                     a.get_entry().get_short_name().c_str(), b.get_entry().get_short_name().c_str(),
+                     static_cast<double>(distance), situation);
     }
     tally_.longest_close =
         std::max(tally_.longest_close, static_cast<float>(pair.close_ticks) * dt);

@@ -46,7 +46,7 @@ class BodyTally {
   struct tPair {
     int close_ticks = 0;
     bool near = false;
-    bool passed = false;  // this spell within NEAR_DISTANCE was counted
+    bool passed = false;                        // this spell within NEAR_DISTANCE was counted
     Ogre::Vector2 first = Ogre::Vector2::ZERO;  // the line when the spell began
     std::uint64_t seen = 0;                     // the tick last looked at
   };
