@@ -8,7 +8,7 @@
 #   tools/tick-instructions.sh MATCHSIM STAGE LIMIT [SHORT LONG]
 #
 # The match is seed 424242, GER against FRA at difficulty 2 with 30-minute
-# halves (the figures in docs/decisions.md are for 300 and 18300 ticks; the
+# halves (the figures in docs/budgets.md are for 300 and 18300 ticks; the
 # test runs 300 and 2300), without the tool's own figures of the match
 # (--no-tally): the count is the game's.
 set -euo pipefail

@@ -25,10 +25,6 @@ std::uint64_t ai_error_count() {
   return error_count;
 }
 
-void reset_ai_error_count() {
-  error_count = 0;
-}
-
 void report_ai_error(const char* where, std::int32_t goal_id, const std::exception& error) {
   ++error_count;
   g_log << "AI error in " << where << " (goal " << goal_id << "): " << error.what()

@@ -12,9 +12,8 @@ namespace ov::ai {
 void set_strict_ai_errors(bool strict);
 bool strict_ai_errors();
 
-// Errors caught since the start of the program (or the last reset).
+// Errors caught since the start of the program.
 std::uint64_t ai_error_count();
-void reset_ai_error_count();
 
 // Logs the error with the place it came from and counts it; rethrows the
 // current exception in strict mode. Call from within a catch block.

@@ -26,12 +26,6 @@ Ogre::Vector2 formation_position(const PlayerModel& player) {
   return team->get_formation_position(player, TeamModel::FK_ADOPTED).position_2d;
 }
 
-std::int32_t formation_identifier(const PlayerModel& player) {
-  TeamModel* team = player.get_team();
-  if (!team || !team->get_formation()) return 0;
-  return team->get_formation_position(player, TeamModel::FK_ADOPTED).identifier;
-}
-
 void face_movement(PlayerModel& player) {
   LookatInterestManager& look = player.get_look_at();
   if (look.is_locked()) return;

@@ -23,10 +23,9 @@ float side_sign(const PlayerModel& player);
 // The own goal's (x, z): the team's override, else the field's goal on the
 // team's side; (0, 20 * side) without a match.
 Ogre::Vector2 own_goal_position(const PlayerModel& player);
-// The player's place in the formation of the state he adopted, and its
-// position identifier; zero and 0 without a team.
+// The player's place in the formation of the state he adopted; zero
+// without a team.
 Ogre::Vector2 formation_position(const PlayerModel& player);
-std::int32_t formation_identifier(const PlayerModel& player);
 // Unless the look-at manager is locked, looks along the movement at once.
 void face_movement(PlayerModel& player);
 // The player's agent when it is the AI's, else null.

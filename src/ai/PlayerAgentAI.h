@@ -106,7 +106,10 @@ class PlayerAgentAI : public IPlayerAgent {
   SevenMeterThrowerGoal* get_seven_meter_thrower_goal() const;
   SevenMeterKeeperGoal* get_seven_meter_keeper_goal() const;
 
-  // The documented agent record: only the owner's model id.
+  // The agent's model record (the "serialize" part of a snapshot,
+  // engine/Snapshot.h): only the owner's model id, an int32. The goals
+  // live in the replay state below: a restored match needs them to go on
+  // exactly, and the model record keeps its fixed layout.
   void serialize(qapf::tArchive& archive) const;
   void deserialize(qapf::tArchive& archive);
   // The goal ids, the accepts-goals flag, the last result and every goal's

@@ -28,6 +28,12 @@ void BallCollector::find_bones() {
   opponent_bone_ = find_bone_handle("OpponentMover");
 }
 
+// The body's model record: the physical part (PhysicalModel::serialize),
+// the movement machine's head (MovementMachine::STREAM_HEAD_BYTES, 54
+// bytes) and the time without the ball (float). It stays that small: what
+// the body needs to go on exactly after a restore (the running movement
+// task, the motion controller, the measured velocity) is in its replay
+// state, written once, while the player's record holds this one twice.
 void BallCollector::serialize(qapf::tArchive& archive) {
   SkeletonAnimatedModel::serialize(archive);
   if (archive.out) archive.write<float>(time_without_ball_);

@@ -175,10 +175,6 @@ SphericalCameraController::SphericalCameraController(ISceneCamera* camera,
                                                      qInput::InputManager* input)
     : InputCameraController(camera, input, true) {}
 
-void SphericalCameraController::set_target_point(const Ogre::Vector3& point) {
-  previous_target_point_ = target_point_ = interpolated_target_ = point;
-}
-
 void SphericalCameraController::place() {
   offset_ = distance_ * Ogre::Vector3(std::sin(theta_) * std::cos(phi_), std::cos(theta_),
                                       std::sin(theta_) * std::sin(phi_));

@@ -158,7 +158,6 @@ class SphericalCameraController : public InputCameraController {
 
   // Not owned; null: pads and camera keys do nothing.
   void set_key_map(const ICameraKeyMap* map) { key_map_ = map; }
-  void set_target_point(const Ogre::Vector3& point);
   float get_distance() const { return distance_; }
   void set_distance(float d) { distance_ = d; }
   float get_theta() const { return theta_; }

@@ -25,10 +25,6 @@ void MatchCameras::start_match_camera() {
   manager_.set_active_controller(match_camera_.get(), 0.0f);
 }
 
-void MatchCameras::end_match_camera() {
-  match_camera_.reset();
-}
-
 bool MatchCameras::has_active_controller() const {
   return manager_.get_active_controller() != nullptr;
 }

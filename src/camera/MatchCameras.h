@@ -41,8 +41,6 @@ class MatchCameras : public ISevenMeterCameras {
 
   // Makes the match camera and cuts to it.
   void start_match_camera();
-  // Takes the match camera out of the manager and deletes it.
-  void end_match_camera();
 
   bool has_active_controller() const override;
   void start_seven_meter_camera(eFieldSide side, float blend) override;

@@ -72,13 +72,6 @@ std::vector<ai::TacticalMove*> TacticalMoveLoader::get_moves() const {
   return moves;
 }
 
-ai::TacticalMove* TacticalMoveLoader::find_move(const std::string& situation,
-                                                const std::string& move) const {
-  for (ai::TacticalMove* m : get_moves())
-    if (m->get_situation().get_name() == situation && m->get_name() == move) return m;
-  return nullptr;
-}
-
 bool TacticalMoveLoader::load(ai::TacticalMove& move) {
   // The situations ask for a match in play: a match still in a set piece
   // takes the request with one tick first.

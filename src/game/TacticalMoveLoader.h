@@ -45,7 +45,6 @@ class TacticalMoveLoader {
   TeamModel* get_defenders() const { return defenders_; }
   // Every move of every situation, in the interpreter's order.
   std::vector<ai::TacticalMove*> get_moves() const;
-  ai::TacticalMove* find_move(const std::string& situation, const std::string& move) const;
 
   // Puts the match in play (one tick when it is not), places the teams and
   // starts the move; false when its situation does not hold (the reasons are logged after "Could

@@ -89,10 +89,6 @@ class IMenuHost {
   }
   virtual const db::TeamDatabase* get_team_database() const { return nullptr; }
   virtual const proto::FormationList* get_formations() const { return nullptr; }
-  // The result of the tournament match just played (home "" when none).
-  virtual tPlayedMatch get_tournament_result() const { return tPlayedMatch(); }
-  // Forgets it once the tournament holds it.
-  virtual void clear_tournament_result() {}
   // Writes the match into the application's match set-up and opens the
   // controller assignment; the match returns to the headquarters.
   virtual void start_tournament_match(const tTournamentMatch& /*match*/) {}

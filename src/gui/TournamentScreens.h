@@ -8,6 +8,7 @@
 // headquarters are in TournamentScreensHQ.cpp).
 #include "gui/TabMenuControl.h"
 #include "tournament/Tournament.h"
+#include "tournament/TournamentDay.h"
 #include "tournament/TournamentDesk.h"
 
 #include <qapf/RandomNumberGenerator.h>
@@ -122,6 +123,10 @@ class AppTournamentHQ : public TabMenuControl {
 
   explicit AppTournamentHQ(unsigned seed);
 
+  // Where the result of the tournament's last match waits; each activation
+  // closes its day there in one call. Null: no result is ever taken.
+  void set_tournament_day(TournamentDay* day) { tournament_day_ = day; }
+
   void on_activate() override;
   void on_deactivate() override;
   void update(float dt) override;
@@ -151,7 +156,9 @@ class AppTournamentHQ : public TabMenuControl {
   bool get_edited_first() const { return edited_first_; }
 
  private:
-  void take_match_result();
+  // Shows what closing the day did: the file that could not be written,
+  // or the end of the tournament.
+  void show_closed_day(const tMatchDayClose& day);
   void register_entries();
   void register_list(const std::string& name, const std::string& value,
                      std::function<std::vector<std::wstring>()> values,
@@ -164,6 +171,7 @@ class AppTournamentHQ : public TabMenuControl {
   void on_click(MyGUI::Widget* sender);
 
   ConfigurationManager manager_;
+  TournamentDay* tournament_day_ = nullptr;
   Tournament rules_;
   TournamentLineUp line_up_;
   bool ready_ = false;

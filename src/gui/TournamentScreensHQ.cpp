@@ -51,22 +51,14 @@ void AppTournamentHQ::register_list(const std::string& name, const std::string& 
   manager_.set_entry(e);
 }
 
-void AppTournamentHQ::take_match_result() {
-  const db::TeamDatabase* teams = menu_host_->get_team_database();
-  const tPlayedMatch result = menu_host_->get_tournament_result();
-  if (result.home.empty() || !teams) return;
-  gui::IMenuHost* host = menu_host_;
-  const tMatchDayClose day = close_match_day(
-      rules_, *teams, result, host->get_tournament_folder(),
-      [host](const std::string& p, const std::string& t) { return write_through(host, p, t); });
+void AppTournamentHQ::show_closed_day(const tMatchDayClose& day) {
+  if (!day.waited) return;
   if (!day.saved) {
-    // The result stays with the application, so nothing is lost: the next
-    // visit counts it again on the record as it was.
+    // The result still waits, so nothing is lost: the next visit counts it
+    // again on the record as it was.
     show_box(text("tournament_write_failed"));
     return;
   }
-  *host->get_tournament() = rules_.get_tournament();
-  host->clear_tournament_result();
   if (day.finished) {
     if (day.own_nation_won)
       final_scene_pending_ = true;
@@ -99,7 +91,10 @@ void AppTournamentHQ::on_activate() {
       !line_up_.reset(*teams, rules_.tournament().country, *formations, reason))
     g_log << "No line-up for " << rules_.tournament().country << ": " << reason
           << qapf::logging::error;
-  if (ready_) take_match_result();
+  // The match just played, handed over in one call: its day is closed and
+  // the record stored back; the screen shows the outcome.
+  if (ready_ && tournament_day_ && teams)
+    show_closed_day(tournament_day_->close_day(rules_, *teams));
 
   register_entries();
   TabMenuControl::on_activate();

@@ -353,7 +353,8 @@ void MatchStateFreeThrow::serialize_replay_state(qapf::tArchive& archive) {
   archive.write<float>(saved_passive_time_);
   archive.write<std::int32_t>(phase_);
   archive.write<std::int32_t>(replay::id_of(thrower_));
-  // The documented records leave the free throw out: its whistle goes here.
+  // The match's model record has no field for the free throw's whistle, and
+  // a restored free throw must not whistle again: it goes here.
   archive.write<std::int32_t>(whistle_done_);
 }
 

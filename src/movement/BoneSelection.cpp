@@ -60,15 +60,5 @@ void interpolate_bones(qomgal::tPose& out, const qomgal::tPose& a, const qomgal:
   }
 }
 
-void accumulate_bones(qomgal::tPose& pose, const qomgal::tPose& sample, float w,
-                      const tBoneSelection& bones) {
-  for (std::uint8_t k : bones) {
-    pose.bone_orientations[k] =
-        multiply(pose.bone_orientations[k],
-                 nlerp(w, Ogre::Quaternion::IDENTITY, sample.bone_orientations[k]));
-    pose.bone_positions[k] += sample.bone_positions[k] * w;
-  }
-}
-
 }  // namespace movement
 }  // namespace ov

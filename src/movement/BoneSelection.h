@@ -40,11 +40,5 @@ void reset_bones(qomgal::tPose& pose, const tBoneSelection& bones);
 void interpolate_bones(qomgal::tPose& out, const qomgal::tPose& a, const qomgal::tPose& b, float t,
                        const tBoneSelection& bones);
 
-// Adds a sampled pose's listed elements to `pose` with weight w as a
-// playback blends them: rotation times the normalised-linear step from
-// identity towards the sample, offset plus the sample's offset times w.
-void accumulate_bones(qomgal::tPose& pose, const qomgal::tPose& sample, float w,
-                      const tBoneSelection& bones);
-
 }  // namespace movement
 }  // namespace ov

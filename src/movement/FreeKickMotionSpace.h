@@ -40,7 +40,8 @@ class FreeKickMotionSpace {
   void add_sample(qomgal::AnimationTrack* track, Ogre::Node* root, const std::string& state,
                   bool lifted);
 
-  // The clip of a step (see the table in docs/motion.md): the first sample
+  // The clip of a step (choose_name: 0 prepare, 1 stand idle, 2 and 3 a
+  // throw or a feint, 4 the throw, lifted after a lifted feint): the first sample
   // whose clip is named so. No such sample, or a step outside 0 to 4,
   // raises InvalidStateException "Couldnt find the right animation".
   const AnimationSample& find_animation(int step, const AnimationSample* previous, bool will_throw);

@@ -11,61 +11,6 @@ constexpr float PI = 3.14159265358979f;
 
 }  // namespace
 
-const std::map<int, std::string>& direction_change_names() {
-  static const std::map<int, std::string> names = {
-      {MDC_NONE, "MDC_NONE"},          {MDC_LEFT_20, "MDC_LEFT_20"},
-      {MDC_LEFT_45, "MDC_LEFT_45"},    {MDC_LEFT_90, "MDC_LEFT_90"},
-      {MDC_LEFT_135, "MDC_LEFT_135"},  {MDC_LEFT_180, "MDC_LEFT_180"},
-      {MDC_RIGHT_20, "MDC_RIGHT_20"},  {MDC_RIGHT_45, "MDC_RIGHT_45"},
-      {MDC_RIGHT_90, "MDC_RIGHT_90"},  {MDC_RIGHT_135, "MDC_RIGHT_135"},
-      {MDC_RIGHT_180, "MDC_RIGHT_180"}};
-  return names;
-}
-
-const std::map<int, std::string>& locomotion_type_names() {
-  static const std::map<int, std::string> names = {
-      {MLT_IDLE, "MLT_IDLE"},     {MLT_WALK, "MLT_WALK"},
-      {MLT_RUN, "MLT_RUN"},       {MLT_RUN_DRIBBLE, "MLT_RUN_DRIBBLE"},
-      {MLT_SPRINT, "MLT_SPRINT"}, {MLT_GUARD_WALK, "MLT_GUARD_WALK"}};
-  return names;
-}
-
-const std::map<int, std::string>& special_animation_names() {
-  static const std::map<int, std::string> names = {{MSA_NONE, "MSA_NONE"},
-                                                   {MSA_PASSING, "MSA_PASSING"},
-                                                   {MSA_THROW_FRONT, "MSA_THROW_FRONT"},
-                                                   {MSA_THROW_JUMP_FRONT, "MSA_THROW_JUMP_FRONT"},
-                                                   {MSA_THROW_JUMP_LEFT, "MSA_THROW_JUMP_LEFT"},
-                                                   {MSA_THROW_JUMP_RIGHT, "MSA_THROW_JUMP_RIGHT"},
-                                                   {MSA_THROW_JUMP_HIGH, "MSA_THROW_JUMP_HIGH"},
-                                                   {MSA_CATCH_FRONT, "MSA_CATCH_FRONT"},
-                                                   {MSA_CATCH_L90, "MSA_CATCH_L90"},
-                                                   {MSA_CATCH_R90, "MSA_CATCH_R90"},
-                                                   {MSA_CATCH_L135, "MSA_CATCH_L135"},
-                                                   {MSA_CATCH_R135, "MSA_CATCH_R135"},
-                                                   {MSA_BLOCK_TOP, "MSA_BLOCK_TOP"},
-                                                   {MSA_FALL, "MSA_FALL"},
-                                                   {MSA_PASSING_L90, "MSA_PASSING_L90"},
-                                                   {MSA_PASSING_R90, "MSA_PASSING_R90"},
-                                                   {MSA_KEEPER_BLOCK_TL, "MSA_KEEPER_BLOCK_TL"},
-                                                   {MSA_KEEPER_BLOCK_TR, "MSA_KEEPER_BLOCK_TR"},
-                                                   {MSA_KEEPER_BLOCK_BR, "MSA_KEEPER_BLOCK_BR"},
-                                                   {MSA_KEEPER_BLOCK_BL, "MSA_KEEPER_BLOCK_BL"},
-                                                   {MSA_STEAL_BALL_FRONT, "MSA_STEAL_BALL_FRONT"},
-                                                   {MSA_GRAB_BALL, "MSA_GRAB_BALL"},
-                                                   {MSA_DRIBBLE, "MSA_DRIBBLE"},
-                                                   {MSA_DROP_BALL, "MSA_DROP_BALL"}};
-  return names;
-}
-
-const std::map<int, std::string>& direction_names() {
-  static const std::map<int, std::string> names = {
-      {MD_NONE, "MD_NONE"},         {MD_FRONT, "MD_FRONT"},       {MD_BACK, "MD_BACK"},
-      {MD_LEFT_45, "MD_LEFT_45"},   {MD_LEFT_90, "MD_LEFT_90"},   {MD_LEFT_135, "MD_LEFT_135"},
-      {MD_RIGHT_45, "MD_RIGHT_45"}, {MD_RIGHT_90, "MD_RIGHT_90"}, {MD_RIGHT_135, "MD_RIGHT_135"}};
-  return names;
-}
-
 int get_animation_event_id(const std::string& name) {
   static const std::map<std::string, int> ids = {{"CATCH_BALL", CATCH_BALL},
                                                  {"DETACH_BALL", DETACH_BALL},

@@ -85,12 +85,6 @@ enum eDirectionChange {
   MDC_RIGHT_180 = 10
 };
 
-// Value-to-name tables, one row per enumerator.
-const std::map<int, std::string>& direction_change_names();
-const std::map<int, std::string>& locomotion_type_names();
-const std::map<int, std::string>& special_animation_names();
-const std::map<int, std::string>& direction_names();
-
 // Value of an event name ("THROW_BALL" -> 6), exact and case-sensitive; -1
 // for any other text.
 int get_animation_event_id(const std::string& name);

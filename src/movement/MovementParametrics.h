@@ -54,7 +54,7 @@ struct tMovementParametrics {
 // Reads the file (its first element is the root, of any name). A missing
 // file raises FileNotFoundException, a malformed one or a missing section
 // InvalidParametersException, each naming the file and the element; the
-// sections' own faults raise as documented in docs/motion.md.
+// sections' own faults raise as docs/motion-recipes.md ("Loader errors") lists.
 std::unique_ptr<tMovementParametrics> load_movement_parametrics(
     const std::string& path = "data/movement-parametrics.xml");
 

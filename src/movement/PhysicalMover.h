@@ -161,6 +161,7 @@ class PhysicalMover : public MotionControllerModule {
   // After a stream read: the live slots from scratch, the shares unknown.
   void find_live();
 
+  static bool valid_set(int set);
   void find_foot_events(float previous_phase);
   void weigh(float dt);
   float draw_countdown();

@@ -20,6 +20,7 @@
 #include "match/MatchPresentation.h"
 #include "match/MatchSevenMeterStates.h"
 #include "match/SevenMeterGame.h"
+#include "play/MatchSheet.h"
 #include "play/PlayHost.h"
 #include "play/WingSpot.h"
 #include "player/PlayerModel.h"
@@ -534,9 +535,10 @@ void AppMatchState::on_match_over() {
   over_ = true;
   qapf::BasicApplication* app = get_application();
   const MatchModel* match = get_match_model();
-  // A tournament's match goes on to where the host says.
-  const std::string next =
-      play_host_ && match ? play_host_->record_played_match(*match) : std::string();
+  // A tournament's match is kept for the headquarters, which come next.
+  const bool kept = tournament_day_ && match && tournament_day_->is_tournament_match() &&
+                    tournament_day_->keep_match(match_sheet(*match));
+  const std::string next = kept ? "TournamentHQ" : std::string();
   if (!app) return;
   if (!app->has_state("AppStatistic")) {
     if (!next.empty()) app->change_state(next);

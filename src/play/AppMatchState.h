@@ -35,6 +35,7 @@ class Ogre3DViewCompoundTimeline;
 class PlayerModel;
 class SteeringView;
 class TeamModel;
+class TournamentDay;
 
 namespace tweaking {
 class LightSetupTweaking;
@@ -51,6 +52,9 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   ~AppMatchState() override;
 
   void set_play_host(IPlayHost* host) { play_host_ = host; }
+  // The tournament's match, when it ends, is kept there for the
+  // headquarters; null: no match is the tournament's.
+  void set_tournament_day(TournamentDay* day) { tournament_day_ = day; }
   IPlayHost* get_play_host() const { return play_host_; }
 
   // --- What the loading screen hands over ---
@@ -168,6 +172,7 @@ class AppMatchState : public TweakableAppstate, public AppMessageListener, publi
   void listen_to_messages(bool on);
 
   IPlayHost* play_host_ = nullptr;
+  TournamentDay* tournament_day_ = nullptr;
   qapf::SmartPtr<sb::SandboxGame> game_;
   std::unique_ptr<IMatchApplication> match_application_;
   std::unique_ptr<MatchOnScreen> screen_;

@@ -63,9 +63,6 @@ class IPlayHost {
   virtual bool is_screen_built(const std::string& state) const = 0;
   // The confirm and back messages of the keys and pads.
   virtual AppMessageDispatcher& get_messages() = 0;
-  // A match has ended: the host keeps what it needs of it and names the
-  // state to go on to afterwards ("" for the usual way).
-  virtual std::string record_played_match(const MatchModel& /*match*/) { return std::string(); }
   // The match to be played is a knock-out match (a tournament's final
   // round): it must not end drawn.
   virtual bool is_knock_out_match() const { return false; }

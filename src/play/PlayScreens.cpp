@@ -109,10 +109,12 @@ void add_play_states(IPlayHost& host, gui::IGuiHost* gui, qapf::BasicApplication
     state->set_play_host(play);
     return std::unique_ptr<qapf::BasicApplicationState>(std::move(state));
   });
-  add("AppMatchState", [play, gui] {
+  TournamentDay* tournament_day = keep.tournament_day;
+  add("AppMatchState", [play, gui, tournament_day] {
     auto state = std::make_unique<AppMatchState>();
     state->set_gui_host(gui);
     state->set_play_host(play);
+    state->set_tournament_day(tournament_day);
     return std::unique_ptr<qapf::BasicApplicationState>(std::move(state));
   });
   add("AppMatchPause", [gui, pause] {

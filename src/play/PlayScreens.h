@@ -19,6 +19,7 @@ class BasicApplication;
 namespace ov {
 
 class IPlayHost;
+class TournamentDay;
 namespace gui {
 class IGuiHost;
 }
@@ -61,9 +62,11 @@ using PlayStateFactory = std::function<std::unique_ptr<qapf::BasicApplicationSta
 // Hands the four states to `add` by name ("AppLoading", "AppMatchState",
 // "AppMatchPause", "AppControllerMapping"). The hosts must outlive the
 // states; the pause and mapping hosts are made here and owned by `keep`.
+// The tournament's day (if any) hears the end of each match.
 struct tPlayHosts {
   std::unique_ptr<PlayPauseHost> pause;
   std::unique_ptr<PlayControllerMappingHost> mapping;
+  TournamentDay* tournament_day = nullptr;
 };
 void add_play_states(IPlayHost& host, gui::IGuiHost* gui, qapf::BasicApplication& application,
                      tPlayHosts& keep,

@@ -239,15 +239,6 @@ void ActionExecutor::serialize_executor(qapf::tArchive& archive) {
   for (int id = 1; id <= action::ACTION_TYPE_COUNT; ++id) actions_[id]->serialize(archive);
 }
 
-void ActionExecutor::restore_action_ids(std::int32_t current, std::int32_t next) {
-  auto valid = [](std::int32_t id) {
-    return id >= 0 && id <= action::ACTION_TYPE_COUNT ? static_cast<action::eActionType>(id)
-                                                      : action::AT_NONE;
-  };
-  current_ = valid(current);
-  next_ = valid(next);
-}
-
 void ActionExecutor::deserialize_executor(qapf::tArchive& archive, qapf::Environment* game) {
   if (!archive.in) return;
   const std::int32_t owner_id = archive.read<std::int32_t>();

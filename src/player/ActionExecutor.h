@@ -63,9 +63,6 @@ class ActionExecutor {
   action::Action* get_action(action::eActionType id) const;
   action::eActionType get_current_action_id() const { return current_; }
   action::eActionType get_next_action_id() const { return next_; }
-  // The running and the next action as a snapshot had them (ids out of
-  // range give none); nothing starts or stops.
-  void restore_action_ids(std::int32_t current, std::int32_t next);
   void restore_keeper_block_target(const Ogre::Vector2& target) { keeper_block_target_ = target; }
   const Ogre::Vector2& get_keeper_block_target() const { return keeper_block_target_; }
   const tHoldParameter& get_hold_parameter() const { return hold_; }

@@ -159,15 +159,4 @@ class PlayerBodyFactory {
   std::map<std::string, int> map_;
 };
 
-// Vertex and index counts of a mesh: every sub-mesh's own vertices, the
-// shared vertices once, and every sub-mesh's indices.
-void count_mesh_data(const Ogre::Mesh& mesh, std::size_t& vertex_count, std::size_t& index_count);
-// Positions (orientation * (position * scale) + offset) and normals
-// (orientation * normal), three floats each, and the indices widened to 32
-// bits, as many as whole triangles hold.
-void read_mesh_data(const Ogre::VertexData& vertices, const Ogre::IndexData& indices,
-                    const Ogre::Vector3& scale, const Ogre::Quaternion& orientation,
-                    const Ogre::Vector3& offset, float* positions, float* normals,
-                    std::uint32_t* out_indices);
-
 }  // namespace ov

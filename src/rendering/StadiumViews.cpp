@@ -30,15 +30,6 @@ int g_stadium_views = 0;
 
 }  // namespace
 
-tTransform make_transform(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) {
-  return {position, orientation};
-}
-
-tTransform interpolate_transform(const tTransform& a, const tTransform& b, float t) {
-  return {a.position + (b.position - a.position) * t,
-          Ogre::Quaternion::nlerp(t, a.orientation, b.orientation, true)};
-}
-
 const char* const StadiumBaseView::BLOCK_NAMES[BLOCK_COUNT] = {
     "top_left",       "top_right",    "down_left",      "down_right",
     "left_small_up",  "left_big_up",  "left_big_down",  "left_small_down",

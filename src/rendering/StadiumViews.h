@@ -33,9 +33,6 @@ struct tTransform {
   Ogre::Vector3 position = Ogre::Vector3::ZERO;
   Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
 };
-tTransform make_transform(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
-// Position a + (b - a) t; orientation normalised-linear along the shorter arc.
-tTransform interpolate_transform(const tTransform& a, const tTransform& b, float t);
 
 // What the arena's looks depend on; each detail is in [0, 1].
 struct tArenaSettings {

@@ -6,9 +6,9 @@
 // sandboxes that belong to a menu go back to it instead).
 
 #include "game/TweakBindings.h"
+#include "play/SandboxState.h"
 #include "sandboxes/DeveloperSandboxes.h"
 #include "sandboxes/SandboxPanel.h"
-#include "sandboxes/SandboxState.h"
 
 #include <qapf/SmartPtr.h>
 #include <qapf/TweakGroup.h>

@@ -115,10 +115,6 @@ void ScriptWatchdog::set_limit(std::chrono::milliseconds limit) {
   g_limit_ms.store(limit.count());
 }
 
-std::chrono::milliseconds ScriptWatchdog::get_limit() {
-  return std::chrono::milliseconds(g_limit_ms.load());
-}
-
 ScriptWatchdog::Guard::Guard() : outermost_(g_depth++ == 0) {
   if (!outermost_) return;
   ensure_watcher();

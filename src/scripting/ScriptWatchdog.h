@@ -26,7 +26,6 @@ class ScriptWatchdog {
   static constexpr std::chrono::milliseconds DEFAULT_LIMIT{100};
 
   static void set_limit(std::chrono::milliseconds limit);
-  static std::chrono::milliseconds get_limit();
 
   // Guards one run of script code (main thread; guards may nest, the
   // outermost one counts).

@@ -15,6 +15,7 @@
 #include "shell/Services.h"
 #include "shell/Settings.h"
 #include "shell/StateTable.h"
+#include "tournament/TournamentDay.h"
 #include "tournament/TournamentRecord.h"
 
 #include <qapf/BasicApplication.h>
@@ -124,12 +125,10 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   // The next match.
   tMatchSetup match_setup;
   // The tournament being played (the list loads it, the headquarters
-  // save it) and the result of its last match, waiting for the
-  // headquarters (home "" while none waits).
+  // save it) and its day between two matches: whether the match set up
+  // last is the tournament's and the result waiting for the headquarters.
   tTournament tournament;
-  tPlayedMatch tournament_result;
-  // The match set up last is one of the tournament's.
-  bool tournament_match = false;
+  TournamentDay tournament_day{tournament};
 
   // Return and Escape (and a pad's "continue" and "pause", through the
   // input service) reach the listening states as messages.

@@ -47,6 +47,18 @@ void GameMenuHost::stop_all_sounds() {
   application_.set_music_mode(gui::MM_SILENCE);
 }
 
+GameMenuHost::GameMenuHost(VovuvozaApplication& application, GameInputService& input)
+    : application_(application), input_(input) {
+  application_.tournament_day.set_files(get_tournament_folder(),
+                                        [this](const std::string& path, const std::string& text) {
+                                          return write_user_file(path, text);
+                                        });
+}
+
+GameMenuHost::~GameMenuHost() {
+  application_.tournament_day.set_files(std::string(), nullptr);
+}
+
 void GameMenuHost::offer_menu_device(const qInput::InputDevice* device) {
   DeviceMaps& maps = input_.get_device_maps();
   if (maps.get_active_device_map()) return;
@@ -55,7 +67,7 @@ void GameMenuHost::offer_menu_device(const qInput::InputDevice* device) {
 }
 
 void GameMenuHost::clear_match_result() {
-  application_.tournament_match = false;
+  application_.tournament_day.set_tournament_match(false);
 }
 
 void GameMenuHost::apply_settings() {
@@ -139,7 +151,7 @@ void GameMenuHost::start_match_setup(const gui::tMatchChoice& choice) {
   setup.formation_list = record.formation_list ? record.formation_list : setup.formation_list;
   setup.binding_catalogue = record.binding_catalogue;
   record = std::move(setup);
-  application_.tournament_match = false;
+  application_.tournament_day.set_tournament_match(false);
   ++setups_started_;
   ov::g_log << "Match set up: " << plan.home << " against " << plan.visitor << ", "
             << plan.half_time_length << " s a half" << (choice.seven_meter ? " (seven metres)" : "")
@@ -199,36 +211,14 @@ const proto::FormationList* GameMenuHost::get_formations() const {
   return data ? &data->get_formations() : nullptr;
 }
 
-tPlayedMatch GameMenuHost::get_tournament_result() const {
-  return application_.tournament_result;
-}
-
-void GameMenuHost::clear_tournament_result() {
-  application_.tournament_result = tPlayedMatch();
-}
-
 void GameMenuHost::start_tournament_match(const gui::tTournamentMatch& match) {
   start_match_setup(match.choice);
   tMatchSetup& record = application_.match_setup;
   if (record.home.team_entry && match.home_line_up &&
       upper(record.home.team_entry->get_country_code()) == match.choice.home_code) {
     record.home.set_formation(*match.home_line_up);
-    application_.tournament_match = true;
+    application_.tournament_day.set_tournament_match(true);
   }
-}
-
-bool knock_out_match(const VovuvozaApplication& application) {
-  return application.tournament_match && application.tournament.match_progress == TP_FINAL;
-}
-
-std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result) {
-  if (!application.tournament_match) return std::string();
-  application.tournament_match = false;
-  application.tournament_result = result;
-  ov::g_log << "Tournament match " << result.home << " " << result.goals_home << ":"
-            << result.goals_visitor << " " << result.visitor << " kept for the headquarters"
-            << qapf::logging::info;
-  return "TournamentHQ";
 }
 
 void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui,
@@ -263,7 +253,9 @@ void register_menu_screens(VovuvozaApplication& application, GameGuiService& gui
     return hosted(std::make_unique<AppTournamentSave>(app->get_random_seed()));
   });
   application.set_state_factory("TournamentHQ", [hosted, app] {
-    return hosted(std::make_unique<AppTournamentHQ>(app->get_random_seed()));
+    auto state = std::make_unique<AppTournamentHQ>(app->get_random_seed());
+    state->set_tournament_day(&app->tournament_day);
+    return hosted(std::move(state));
   });
   application.set_state_factory("AppControllerScreen", [gui_host] {
     auto state = std::make_unique<AppControllerScreen>();

@@ -14,8 +14,9 @@ class VovuvozaApplication;
 
 class GameMenuHost : public gui::IMenuHost {
  public:
-  GameMenuHost(VovuvozaApplication& application, GameInputService& input)
-      : application_(application), input_(input) {}
+  // The tournament's files go through this host's writer into its folder.
+  GameMenuHost(VovuvozaApplication& application, GameInputService& input);
+  ~GameMenuHost() override;
 
   void set_music_mode(int mode) override;
   void stop_all_sounds() override;
@@ -41,8 +42,6 @@ class GameMenuHost : public gui::IMenuHost {
   bool write_user_file(const std::string& path, const std::string& text) override;
   const db::TeamDatabase* get_team_database() const override;
   const proto::FormationList* get_formations() const override;
-  tPlayedMatch get_tournament_result() const override;
-  void clear_tournament_result() override;
   // Like start_match_setup, with the edited line-up of the own nation;
   // the match is marked as the tournament's.
   void start_tournament_match(const gui::tTournamentMatch& match) override;
@@ -54,15 +53,6 @@ class GameMenuHost : public gui::IMenuHost {
   GameInputService& input_;
   int setups_started_ = 0;
 };
-
-// After a tournament match: keeps its result (codes and goals as played,
-// the own nation's player statistics) for the headquarters and clears the
-// tournament mark. Returns the state to change to ("TournamentHQ"), or ""
-// when the match was none of a tournament (nothing is kept then).
-// The match to be played is the tournament's, in its final round, whose
-// matches are knock-out matches.
-bool knock_out_match(const VovuvozaApplication& application);
-std::string record_tournament_match(VovuvozaApplication& application, const tPlayedMatch& result);
 
 // The splash, main menu, credits, controls picture, options and both match
 // set-ups as factories of the state table, over the GUI service and host.

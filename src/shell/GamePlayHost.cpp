@@ -1,16 +1,10 @@
 #include "shell/GamePlayHost.h"
 
-#include "data/PlayerEntry.h"
-#include "match/MatchModel.h"
-#include "player/PlayerModel.h"
-#include "player/TeamModel.h"
 #include "shell/AppData.h"
 #include "shell/Application.h"
-#include "shell/GameMenuHost.h"
 #include "shell/GameServices.h"
 #include "shell/StateTable.h"
 #include "sound/SoundManager.h"
-#include "tournament/TournamentDay.h"
 
 #include <cctype>
 
@@ -37,7 +31,7 @@ const sb::MatchBuilder* GamePlayHost::get_match_data() const {
 }
 
 bool GamePlayHost::is_knock_out_match() const {
-  return knock_out_match(application_);
+  return application_.tournament_day.is_knock_out_match();
 }
 
 std::map<std::string, std::string> GamePlayHost::get_game_parameters() const {
@@ -96,43 +90,10 @@ AppMessageDispatcher& GamePlayHost::get_messages() {
   return input_.get_app_messages();
 }
 
-std::string GamePlayHost::record_played_match(const MatchModel& match) {
-  if (!application_.tournament_match) return std::string();
-  // The match's figures as they stand; the tournament makes its result of them.
-  const tMatchStatus& status = match.get_status();
-  const TeamModel* home = match.get_home_team();
-  const TeamModel* visitor = match.get_visitor_team();
-  tMatchSheet sheet;
-  sheet.home = home ? home->get_country_code() : std::string();
-  sheet.visitor = visitor ? visitor->get_country_code() : std::string();
-  sheet.goals_home = status.home.goals;
-  sheet.goals_visitor = status.visitor.goals;
-  // The own nation plays at home in a tournament match.
-  if (home)
-    for (const PlayerModel* player : home->get_players()) {
-      const tPlayerStatistics& stats = player->get_statistics();
-      tSheetPlayer line;
-      line.name = player->get_entry().get_short_name();
-      line.keeper = player->is_keeper();
-      line.goals = stats.goals;
-      line.throws = stats.throws;
-      line.seven_m_goals = stats.seven_m_goals;
-      line.seven_m_throws = stats.seven_m_throws;
-      line.time_penalties = stats.time_penalties;
-      line.hold = stats.hold;
-      line.keeper_throws = stats.keeper_throws;
-      line.seven_m_hold = stats.seven_m_hold;
-      line.keeper_seven_m_throws = stats.keeper_seven_m_throws;
-      line.warning = stats.warning;
-      line.disqualification = stats.disqualification;
-      sheet.home_players.push_back(line);
-    }
-  return record_tournament_match(application_, tournament_result(sheet));
-}
-
 void register_play_screens(VovuvozaApplication& application, GameGuiService& gui,
                            std::unique_ptr<GamePlayHost> host) {
   GamePlayHost& play = *host;
+  play.get_screen_hosts().tournament_day = &application.tournament_day;
   add_play_states(play, &gui, application, play.get_screen_hosts(),
                   [&application](const std::string& name, PlayStateFactory factory) {
                     application.set_state_factory(name, std::move(factory));

@@ -38,7 +38,6 @@ class GamePlayHost : public IPlayHost {
   bool is_screen_built(const std::string& state) const override;
   AppMessageDispatcher& get_messages() override;
   // A tournament's match is kept for the headquarters.
-  std::string record_played_match(const MatchModel& match) override;
 
   tPlayHosts& get_screen_hosts() { return screen_hosts_; }
 

@@ -190,12 +190,6 @@ gui::tGuiDumpState GameGuiService::make_dump_state() const {
   return state;
 }
 
-bool GameGuiService::write_dump(const std::string& path) const {
-  return gui::write_gui_dump(
-      path, make_dump_state(),
-      gui_.is_started() ? &const_cast<gui::GuiSystem&>(gui_).get_message_box() : nullptr);
-}
-
 // ---------------------------------------------------------------- input
 
 GameInputService::GameInputService(qapf::BasicApplication& application, IGuiService& gui,

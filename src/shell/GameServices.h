@@ -85,8 +85,6 @@ class GameGuiService : public IGuiService, public gui::IGuiHost {
 
   // What the dump holds now.
   gui::tGuiDumpState make_dump_state() const;
-  // Writes the dump now; false when it cannot be written.
-  bool write_dump(const std::string& path) const;
   int get_dumps_written() const { return dumps_written_; }
 
  private:

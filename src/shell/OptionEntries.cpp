@@ -47,12 +47,6 @@ std::vector<std::wstring> video_mode_names(const std::vector<tVideoMode>& modes,
   return names;
 }
 
-std::string supporter_density_index(float density) {
-  tSettings settings;
-  settings.supporter_density = density;
-  return screen_value(*find_screen_setting("StadionDetails"), settings);
-}
-
 void register_option_entries(const tOptionContext& c) {
   using tEntry = ConfigurationManager::tEntry;
   ConfigurationManager& manager = *c.manager;

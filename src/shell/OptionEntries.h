@@ -41,9 +41,6 @@ const std::vector<std::string>& action_entry_names();
 // size stands alone.
 std::vector<std::wstring> video_mode_names(const std::vector<tVideoMode>& modes,
                                            const tVideoMode& current);
-// The index of the detail level that equals the density exactly (the
-// highest); "0" when none does.
-std::string supporter_density_index(float density);
 
 // Registers (again) every entry with value texts from the active record.
 void register_option_entries(const tOptionContext& context);

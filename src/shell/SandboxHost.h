@@ -5,8 +5,8 @@
 // its set-up, flags, menu device, sounds and music.
 
 #include "gui/ShootoutScreens.h"
-#include "sandboxes/SandboxState.h"
-#include "sandboxes/SevenMeterState.h"
+#include "play/SandboxState.h"
+#include "play/SevenMeterState.h"
 
 #include <functional>
 #include <memory>

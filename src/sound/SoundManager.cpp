@@ -52,13 +52,6 @@ Sound::~Sound() {
   engine_.reset();
 }
 
-void Sound::set_variant_draw(tVariantDraw draw) {
-  if (draw)
-    draw_ = std::move(draw);
-  else
-    draw_ = [this] { return random_.draw(); };
-}
-
 void Sound::set_master_volume(float volume) {
   master_volume_ = volume;
   engine_->set_sound_volume(volume);

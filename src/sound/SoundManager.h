@@ -125,8 +125,6 @@ class Sound {
   float get_master_volume() const { return master_volume_; }
   void set_playback_speed(float speed) { playback_speed_ = speed; }
   float get_playback_speed() const { return playback_speed_; }
-  // Another source of variant draws; an empty one restores the own generator.
-  void set_variant_draw(tVariantDraw draw);
   qapf::RandomNumberGenerator& get_random_generator() { return random_; }
 
   // The output, for stop-all and pause-all.

@@ -3,6 +3,8 @@
 #include "tournament/TournamentFiles.h"
 #include "tournament/TournamentXml.h"
 
+#include <utility>
+
 namespace ov {
 
 tPlayedMatch tournament_result(const tMatchSheet& sheet) {
@@ -43,6 +45,40 @@ tMatchDayClose close_match_day(Tournament& rules, const db::TeamDatabase& teams,
   if (day.finished) {
     const std::vector<tGroupStanding> final_table = rules.get_group_table(0);
     day.own_nation_won = !final_table.empty() && final_table.front().country == record.country;
+  }
+  return day;
+}
+
+void TournamentDay::set_files(std::string folder, tWriteUserFile write) {
+  folder_ = std::move(folder);
+  write_ = std::move(write);
+}
+
+bool TournamentDay::is_knock_out_match() const {
+  return tournament_match_ && record_.match_progress == TP_FINAL;
+}
+
+bool TournamentDay::keep_match(const tMatchSheet& sheet) {
+  return keep_result(tournament_result(sheet));
+}
+
+bool TournamentDay::keep_result(const tPlayedMatch& result) {
+  if (!tournament_match_) return false;
+  tournament_match_ = false;
+  result_ = result;
+  g_log << "Tournament match " << result.home << " " << result.goals_home << ":"
+        << result.goals_visitor << " " << result.visitor << " kept for the headquarters"
+        << qapf::logging::info;
+  return true;
+}
+
+tMatchDayClose TournamentDay::close_day(Tournament& rules, const db::TeamDatabase& teams) {
+  if (result_.home.empty()) return tMatchDayClose();
+  tMatchDayClose day = close_match_day(rules, teams, result_, folder_, write_);
+  day.waited = true;
+  if (day.saved) {
+    record_ = rules.get_tournament();
+    result_ = tPlayedMatch();
   }
   return day;
 }

@@ -50,6 +50,7 @@ tPlayedMatch tournament_result(const tMatchSheet& sheet);
 
 // What closing a match day did.
 struct tMatchDayClose {
+  bool waited = false;          // a result waited to be counted
   bool counted = false;         // a result waited and the rules took it
   bool fixture = true;          // false: the result is no fixture of today and was left out
   int days_simulated = 0;       // later days simulated while the own nation had no match
@@ -66,5 +67,48 @@ struct tMatchDayClose {
 tMatchDayClose close_match_day(Tournament& rules, const db::TeamDatabase& teams,
                                const tPlayedMatch& result, const std::string& folder,
                                const tWriteUserFile& write);
+
+// The hand-over between the tournament's matches and its headquarters,
+// one way: the match set up last is the tournament's or not, the match's
+// end keeps its sheet here (keep_match), and the headquarters' activation
+// closes the day with it in one call (close_day), which stores the rules'
+// record back in the tournament being played. The shell owns it beside
+// that record and tells it where the tournament's files go.
+class TournamentDay {
+ public:
+  // `record`: the tournament being played; it must outlive the day.
+  explicit TournamentDay(tTournament& record) : record_(record) {}
+
+  // The per-user tournament folder (ending in "/") and the writer of its
+  // files.
+  void set_files(std::string folder, tWriteUserFile write);
+
+  // Whether the match set up last is one of the tournament's.
+  void set_tournament_match(bool tournament_match) { tournament_match_ = tournament_match; }
+  bool is_tournament_match() const { return tournament_match_; }
+  // The tournament's match now set up is one of its final round's.
+  bool is_knock_out_match() const;
+
+  // The end of a match: the tournament's match is kept as its result for
+  // the headquarters (true, logged) and the next match is none of the
+  // tournament's until one is set up; any other match changes nothing.
+  bool keep_match(const tMatchSheet& sheet);
+  bool keep_result(const tPlayedMatch& result);
+  // The result waiting for the headquarters (home "" when none).
+  const tPlayedMatch& get_result() const { return result_; }
+
+  // Closes the day of the waiting result on `rules` (set to the record by
+  // the caller): counted, the rest simulated, the file written. Saved, the
+  // record holds the rules' tournament and no result waits; the file not
+  // written, the result waits to be counted again on the record as it was.
+  tMatchDayClose close_day(Tournament& rules, const db::TeamDatabase& teams);
+
+ private:
+  tTournament& record_;
+  std::string folder_;
+  tWriteUserFile write_;
+  bool tournament_match_ = false;
+  tPlayedMatch result_;
+};
 
 }  // namespace ov

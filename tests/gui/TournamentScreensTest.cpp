@@ -12,6 +12,7 @@
 #include "gui/MessageBox.h"
 #include "gui/TournamentScreens.h"
 #include "tournament/Tournament.h"
+#include "tournament/TournamentDay.h"
 #include "tournament/TournamentFiles.h"
 
 #include <MyGUI.h>
@@ -106,8 +107,6 @@ class TournamentHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   }
   const ov::db::TeamDatabase* get_team_database() const override { return &teams; }
   const proto::FormationList* get_formations() const override { return &formations; }
-  ov::tPlayedMatch get_tournament_result() const override { return result; }
-  void clear_tournament_result() override { result = ov::tPlayedMatch(); }
   void start_tournament_match(const ov::gui::tTournamentMatch& m) override {
     match = m.choice;
     line_up = *m.home_line_up;
@@ -121,7 +120,6 @@ class TournamentHost : public ov::gui::IGuiHost, public ov::gui::IMenuHost {
   std::string folder;
   std::vector<std::string> names;
   ov::tTournament tournament;
-  ov::tPlayedMatch result;
   ov::gui::tMatchChoice match;
   ov::MetaTeamFormation line_up;
   int matches = 0, writes = 0;
@@ -145,6 +143,7 @@ class TournamentScreens : public ::testing::Test {
     list_ = add<ov::AppTournamentLoad>();
     create_ = add<ov::AppTournamentSave>(11u);
     hq_ = add<ov::AppTournamentHQ>(12u);
+    hq_->set_tournament_day(&day_);
   }
   void TearDown() override {
     vtest::gui_system().get_message_box().destroy();
@@ -217,7 +216,18 @@ class TournamentScreens : public ::testing::Test {
     s->on_activate();
   }
 
+  // The tournament's match just played, kept for the headquarters; the
+  // day writes through the host into its folder.
+  void played(const ov::tPlayedMatch& result) {
+    day_.set_files(host_.folder, [this](const std::string& path, const std::string& text) {
+      return host_.write_user_file(path, text);
+    });
+    day_.set_tournament_match(true);
+    ASSERT_TRUE(day_.keep_result(result));
+  }
+
   TournamentHost host_;
+  ov::TournamentDay day_{host_.tournament};
   size_t log_mark_ = 0;
   qapf::BasicApplication app_;
   ov::AppTournamentLoad* list_ = nullptr;
@@ -315,9 +325,9 @@ TEST_F(TournamentScreens, HeadquartersTakeTheResultAndStartTheNextMatch) {
   ASSERT_EQ(ov::load_tournament(host_.folder, "Cup", host_.tournament, reason), ov::TR_READ);
   // The own nation won its first match; the headquarters count it once,
   // save the file and simulate the rest of the day.
-  host_.result = ov::tPlayedMatch("GER", "POL", 30, 25);
+  played(ov::tPlayedMatch("GER", "POL", 30, 25));
   app_.do_change_state("TournamentHQ");
-  EXPECT_EQ(host_.result.home, "");
+  EXPECT_EQ(day_.get_result().home, "");
   EXPECT_EQ(caption(hq_->find_widget("hq_stats_home")), "1-0-0");
   int own_row = 0;
   for (int i = 1; i <= 4; ++i)
@@ -427,7 +437,7 @@ TEST_F(TournamentScreens, TheLastMatchEndsTheTournamentOnce) {
                                      ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40)),
               ov::MD_REGISTERED);
   host_.tournament = rules.get_tournament();
-  host_.result = ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40);
+  played(ov::tPlayedMatch("GER", rules.get_next_opponent(), 10, 40));
   app_.do_change_state("TournamentHQ");
   EXPECT_EQ(hq_->get_rules().get_phase(), ov::TP_FINISHED);
   EXPECT_EQ(host_.tournament.match_progress, ov::TP_FINISHED);
@@ -484,7 +494,7 @@ TEST_F(TournamentScreens, WinningTheFinalOpensTheFinalScene) {
   }
   ASSERT_FALSE(last.home.empty());
   host_.tournament = record;
-  host_.result = last;
+  played(last);
   app_.do_change_state("TournamentHQ");
   EXPECT_EQ(hq_->get_rules().get_group_table(0).front().country, "GER");
   EXPECT_FALSE(vtest::gui_system().get_message_box().is_open());

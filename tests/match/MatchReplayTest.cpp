@@ -606,8 +606,8 @@ TEST(MatchReplay, ASnapshotWithFewerPlayersOnCourtReadsIntoAFullTeam) {
 
 TEST(MatchReplay, APlayerRecordHoldsTwoEqualBodyRecordsWrittenOrStreamed) {
   // The snapshot writer copies the body record for its second place; the
-  // per-value stream of the snapshot comparison writes it twice. The record
-  // holds nothing more than the documented parts, so the copy costs little.
+  // per-value stream of the snapshot comparison writes it twice. The body's
+  // record holds only its fixed parts (below), so the copy costs little.
   ov::register_model_classes();
   scene::tMatchGameSetup setup;
   setup.animated = true;  // bodies with a movement machine and a motion
@@ -633,9 +633,9 @@ TEST(MatchReplay, APlayerRecordHoldsTwoEqualBodyRecordsWrittenOrStreamed) {
       qapf::tArchive body_archive(body_stream);
       player->ov::BallCollector::serialize(body_archive);
       const std::string body = body_stream.str();
-      // The body's record is the documented one: the physical part, the
-      // movement machine's 54 bytes and the time without the ball; what the
-      // body adds to go on exactly is in the replay state, written once.
+      // The body's record (BallCollector::serialize) is the physical part,
+      // the movement machine's 54 bytes and the time without the ball; what
+      // the body adds to go on exactly is in the replay state, written once.
       std::ostringstream physical_stream;
       qapf::tArchive physical_archive(physical_stream);
       player->ov::PhysicalModel::serialize(physical_archive);

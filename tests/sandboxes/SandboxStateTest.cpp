@@ -3,9 +3,9 @@
 // menu, the messages going to whatever state is on top.
 
 #include "engine/Game.h"
+#include "play/SandboxState.h"
 #include "sandboxes/DeveloperSandboxes.h"
 #include "sandboxes/DeveloperState.h"
-#include "sandboxes/SandboxState.h"
 #include "shell/Application.h"
 #include "shell/SandboxHost.h"
 

@@ -225,4 +225,56 @@ TEST(TournamentDayTest, NothingWaitingOrNotAFixtureOrNotWritten) {
   }
 }
 
+// The hand-over, with no screen: a finished match of the tournament is kept
+// for the headquarters, and their activation closes its day in one call,
+// which saves the file and stores the rules' record back; a quick match is
+// not kept, and a result whose file cannot be written waits to be counted
+// again on the old record.
+TEST(TournamentDayTest, AFinishedTournamentMatchClosesItsDayWithNoScreen) {
+  const struct {
+    const char* name;
+    bool tournament_match;
+    bool fail_write;
+    bool kept, waited, saved;
+    std::size_t played;  // in the record after the close
+  } cases[] = {
+      {"the tournament's match", true, false, true, true, true, 8},
+      {"a quick match", false, false, false, false, false, 0},
+      {"the file cannot be written", true, true, true, true, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tTournament record = day_tournament();
+    tFolder folder;
+    folder.fail = c.fail_write;
+    TournamentDay day(record);
+    day.set_files("/cups/", folder.writer());
+    day.set_tournament_match(c.tournament_match);
+    tMatchSheet sheet;
+    sheet.home = "GER";
+    sheet.visitor = "POL";
+    sheet.goals_home = 30;
+    sheet.goals_visitor = 20;
+    EXPECT_EQ(day.keep_match(sheet), c.kept);
+    EXPECT_FALSE(day.is_tournament_match());  // once only
+    EXPECT_FALSE(day.keep_match(sheet));
+    EXPECT_EQ(day.get_result().home, c.kept ? "GER" : "");
+
+    // The headquarters open: the rules on the record, then the one call.
+    Tournament rules(3);
+    ASSERT_TRUE(rules.set_tournament(record));
+    const tMatchDayClose closed = day.close_day(rules, day_teams());
+    EXPECT_EQ(closed.waited, c.waited);
+    EXPECT_EQ(closed.counted, c.waited);
+    EXPECT_EQ(closed.saved, c.saved);
+    EXPECT_EQ(played(record), c.played);
+    EXPECT_EQ(folder.writes, c.waited ? 1 : 0);
+    // Counted and saved, nothing waits; unsaved, the result waits still.
+    EXPECT_EQ(day.get_result().home, c.waited && !c.saved ? "GER" : "");
+    if (c.saved) {
+      EXPECT_EQ(played(folder.saved("Spring Cup")), 8u);
+    }
+  }
+}
+
 }  // namespace

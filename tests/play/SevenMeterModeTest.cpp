@@ -12,8 +12,8 @@
 #include "match/SevenMeter.h"
 #include "match/SevenMeterGame.h"
 #include "play/SevenMeterHud.h"
+#include "play/SevenMeterState.h"
 #include "player/TeamModel.h"
-#include "sandboxes/SevenMeterState.h"
 
 #include "FakeSandboxHost.h"
 

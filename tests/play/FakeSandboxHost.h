@@ -3,7 +3,7 @@
 // a state hands it and whether it runs, carries the messages, and gives
 // each new game the seed its function returns.
 
-#include "sandboxes/SandboxState.h"
+#include "play/SandboxState.h"
 
 #include <functional>
 #include <map>

@@ -9,7 +9,7 @@
 #include "match/MatchPresentation.h"
 #include "match/SevenMeterGame.h"
 #include "play/MatchOnScreen.h"
-#include "sandboxes/SandboxState.h"
+#include "play/SandboxState.h"
 
 #include <memory>
 #include <string>

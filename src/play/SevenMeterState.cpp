@@ -1,4 +1,4 @@
-#include "sandboxes/SevenMeterState.h"
+#include "play/SevenMeterState.h"
 
 #include "ai/AgentFactory.h"
 #include "ai/MatchAgentsAI.h"

@@ -1,4 +1,4 @@
-#include "sandboxes/SandboxState.h"
+#include "play/SandboxState.h"
 
 #include "rendering/MVCRendererOgre3D.h"
 

@@ -1,0 +1,326 @@
+// Bodies against each other and the floor, at the reference body scale:
+// hold pairs that keep their bodies apart, keeper saves that reach their
+// sectors, and feet that hold the floor in a seeded match. Each test
+// prints its worst figure for the record.
+
+#include "MotionFiguresSupport.h"
+#include "MovementTestSupport.h"
+#include "TestPaths.h"
+#include "ball/BallModel.h"
+#include "game/HeadlessOgre.h"
+#include "game/MatchBuilder.h"
+#include "match/MatchModel.h"
+#include "match/ModelClasses.h"
+#include "movement/BoneSelection.h"
+#include "movement/Heading.h"
+#include "movement/MotionController.h"
+#include "movement/MovementEnums.h"
+#include "movement/PhysicalMover.h"
+#include "movement/SpecialAnimationController.h"
+#include "movement/ThrowingMotionSpace.h"
+#include "movement/TrajectoryDependantMotionSpace.h"
+#include "player/PlayerModel.h"
+#include "player/TeamModel.h"
+
+#include <qomgal/BoneTable.h>
+
+#include <OgreBone.h>
+#include <OgreMath.h>
+#include <OgreSkeleton.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace ov::movement;
+namespace figures {
+
+namespace {
+
+struct tCapsule {
+  Ogre::Vector3 a, b;
+  float radius;
+};
+
+// The collision capsules of trunk and legs, against the body's root (turned
+// and moved by `place`).
+template <typename Place>
+std::vector<tCapsule> trunk_and_legs(const qomgal::tPose& pose, Place place) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE;  // display metres to rig units
+  auto at = [&](int bone, const Ogre::Vector3& local = Ogre::Vector3::ZERO) {
+    return place(body_point(pose, bone, local * RIG));
+  };
+  std::vector<tCapsule> out = {{at(1), at(1, {0, 0.12f, 0}), 0.15f},
+                               {at(2), at(2, {0, 0.21f, 0}), 0.14f},
+                               {at(7, {-0.06f, 0.09f, 0}), at(7, {0.06f, 0.09f, 0}), 0.17f}};
+  for (int up : {LEFT_UP_LEG, RIGHT_UP_LEG}) {
+    out.push_back({at(up), at(up + 1), 0.08f});
+    out.push_back({at(up + 1), at(up + 2), 0.06f});
+  }
+  return out;
+}
+
+}  // namespace
+
+// A holder and the player he holds, placed as the game places them (the held
+// root at the holder's OpponentMover point, turned to face him), keep their
+// trunks and legs apart all through the hold.
+TEST(MotionFigures, HoldPairsKeepTheirBodiesApart) {
+  float closest = 1.0f;
+  std::string closest_clip;
+  for (const auto& s : vtest::staged_parametrics().holding->samples()) {
+    const qomgal::AnimationTrack& holder = *s->holder_resource->track;
+    const qomgal::AnimationTrack& held = *s->held_resource->track;
+    const std::size_t n = std::min(holder.frame_count(), held.frame_count());
+    for (std::size_t f = 0; f < n; ++f) {
+      const Ogre::Vector3 opponent = body_point(holder.poses[f], 23);
+      const auto mine = trunk_and_legs(holder.poses[f], [](const Ogre::Vector3& p) { return p; });
+      const auto theirs = trunk_and_legs(held.poses[f], [&](const Ogre::Vector3& p) {
+        return Ogre::Vector3(opponent.x - p.x, p.y, opponent.z - p.z);
+      });
+      for (const tCapsule& a : mine)
+        for (const tCapsule& b : theirs) {
+          const float gap = segment_distance(a.a, a.b, b.a, b.b) - a.radius - b.radius;
+          EXPECT_GE(gap, 0.0f) << holder.name << " frame " << f;
+          if (gap < closest) {
+            closest = gap;
+            closest_clip = holder.name;
+          }
+        }
+    }
+  }
+  std::cout << "hold pairs: bodies at least " << closest * 100.0f << " cm apart (" << closest_clip
+            << ")\n";
+}
+
+// A keeper's save reaches the far edge of its sector of the 3 m x 2 m goal
+// (the corner for a corner sector, the middle of the outer edge otherwise,
+// the goal's middle the keeper stands at): a palm or a toe tip comes within
+// 15 cm of it, across and up, at KEEPER_BLOCK_BALL.
+TEST(MotionFigures, KeeperSavesReachTheirSectors) {
+  constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE;
+  int saves = 0;
+  float worst = 0.0f;
+  std::string worst_clip;
+  for (const auto& s : vtest::staged_parametrics().keeper_block->samples()) {
+    if (!s->for_keeper || s->try_block || s->hold_direction.isZeroLength()) continue;
+    ++saves;
+    const qomgal::AnimationTrack& t = *s->resource->track;
+    const qomgal::tAnnotation* block = first_of(t, KEEPER_BLOCK_BALL);
+    ASSERT_NE(block, nullptr) << t.name;
+    auto index = [](float v) { return v > 0.38f ? 1 : v < -0.38f ? -1 : 0; };
+    const int ix = index(s->hold_direction.x), iy = index(s->hold_direction.y);
+    const Ogre::Vector2 target(1.5f * static_cast<float>(ix), 1.0f + static_cast<float>(iy));
+    qomgal::tPose pose;
+    t.sample_pose(block->start, pose);
+    const Ogre::Vector3 toe_tip(0.0f, 0.0f, 0.07f * RIG);
+    const Ogre::Vector3 limbs[] = {
+        vtest::scaled_point(pose, BALL),
+        vtest::scaled_point(pose, LEFT_HAND, Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG),
+        vtest::scaled_point(pose, LEFT_ANKLE_BONE + 1, toe_tip),
+        vtest::scaled_point(pose, RIGHT_ANKLE_BONE + 1, toe_tip)};
+    float nearest = 10.0f;
+    for (const Ogre::Vector3& p : limbs)
+      nearest = std::min(nearest, Ogre::Vector2(p.x, p.y).distance(target));
+    EXPECT_LE(nearest, 0.15f) << t.name << " towards " << target.x << " " << target.y;
+    if (nearest > worst) {
+      worst = nearest;
+      worst_clip = t.name;
+    }
+  }
+  EXPECT_GE(saves, 8);
+  std::cout << "keeper saves: a limb at most " << worst * 100.0f << " cm from its sector's edge ("
+            << worst_clip << ")\n";
+}
+
+namespace {
+
+// One sole point's contact with the floor: where it touched down, how far it
+// has slid since, and whether the body moved on its locomotion clips alone.
+struct tContact {
+  bool down = false;
+  bool locomotion = true;
+  bool steady = true;   // the mover played one clip alone, no fade
+  bool placed = false;  // the game placed the body anew during the contact
+  Ogre::Vector3 start = Ogre::Vector3::ZERO;
+  float slide = 0.0f;
+};
+
+}  // namespace
+
+// Through the game's mover in four seeded computer matches (40 s each): a
+// foot on the floor stays put, also while the body turns about its root or
+// changes pace, and while it passes, throws, catches, blocks or holds and
+// fades into such a clip and out of it. Per ground contact of a sole point
+// (heel, toe pad, toe tip; at the player's own scale) of a player on court
+// the slide from where it touched down: over every contact (those the game
+// placed anew aside) median at most 1 cm, 95th percentile at most 5 cm, 99th
+// at most 10 cm; over those on the locomotion clips alone median at most
+// 2 cm and 95th percentile at most 5 cm. It prints those and the contacts
+// played at steady clip weights. While both feet are planted in a special
+// clip (a standing catch, a throw, a block) the body moves at most 5 cm
+// (99th percentile). A ball caught in flight is taken where its flight of
+// that tick passes the hands: in them it lies at most 10 cm off that flight
+// at every catch, by receivers on the move (1 m/s or more half a second
+// before the catch; five or more) and standing ones alike; it prints the
+// median of each, the 90th percentile and the most.
+TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
+  vtest::staged_parametrics();
+  ov::sb::start_headless_ogre(vtest::stage_dir().string());
+  ov::register_model_classes();
+  static const ov::sb::MatchBuilder builder;
+  std::vector<float> slides, steady_slides, every, catches, glides;
+  std::vector<float> catch_glides;                       // both feet planted in a catch clip
+  std::vector<float> catches_running, catches_standing;  // by the receiver's pace
+  constexpr float RUNNING_RECEIVER = 1.0f;               // m/s
+  for (unsigned seed : {2026u, 1u, 2u, 3u}) {
+    ov::sb::tMatchPlan plan;
+    plan.seed = seed;
+    plan.half_time_length = 60;
+    plan.overtime_mode = ov::OM_NONE;
+    qapf::SmartPtr<ov::sb::SandboxGame> game = builder.build(plan);
+    ov::MatchModel& match = *game->get_match_model();
+    std::map<std::pair<const ov::PlayerModel*, int>, tContact> contacts;
+    std::map<const ov::PlayerModel*, Ogre::Vector3> roots;
+    std::map<const ov::PlayerModel*, std::deque<float>> recent_pace;  // the last 15 ticks' speeds
+    // Where the root was when both feet came down in a special clip, and
+    // how far it has gone since while they stay down.
+    std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
+    std::map<const ov::PlayerModel*, bool> planted_in_catch;
+    ov::BallModel& ball = *match.get_ball();
+    for (int tick = 0; tick < 30 * 40; ++tick) {
+      // A ball in flight taken into the hands: how far its place in them
+      // lies off its flight of the tick.
+      const ov::BallCollector* holder = ball.get_ball_holder();
+      const Ogre::Vector3 from = ball.get_position(), velocity = ball.get_velocity();
+      game->update(game->get_seconds_per_tick());
+      if (!holder && ball.get_ball_holder() && velocity.length() >= 5.0f) {
+        const Ogre::Vector3 to = from + velocity * game->get_seconds_per_tick();
+        const Ogre::Vector3 at = ball.get_position(), line = to - from;
+        const float u = std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f);
+        catches.push_back(at.distance(from + line * u));
+        // The receiver's pace half a second before, as the pass came.
+        const auto* catcher = dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
+        const auto paces = catcher ? recent_pace.find(catcher) : recent_pace.end();
+        const bool ran = paces != recent_pace.end() && paces->second.front() >= RUNNING_RECEIVER;
+        (ran ? catches_running : catches_standing).push_back(catches.back());
+      }
+      for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
+        for (ov::PlayerModel* p : team->get_players()) {
+          ov::movement::MotionController* body = p->get_motion_controller();
+          if (!body || p->get_presence() != ov::PlayerModel::PRESENCE_ON_COURT) continue;
+          std::deque<float>& pace = recent_pace[p];
+          pace.push_back(body->get_mover().get_velocity().length());
+          if (pace.size() > 15) pace.pop_front();
+          const qomgal::tPose& pose = p->get_pose();
+          // A body placed by the game (a restart's positions) jumps: no step.
+          const auto last = roots.find(p);
+          const bool placed =
+              last != roots.end() && last->second.distance(pose.root_position) > 0.4f;
+          roots[p] = pose.root_position;
+          bool steady = true;
+          for (const auto& slot : body->get_mover().get_blend_slots())
+            if (std::fabs(slot.weight - slot.target) > 0.02f) steady = false;
+          const bool locomotion = body->get_current() == &body->get_mover() &&
+                                  body->get_previous() == nullptr && !placed;
+          const float scale = p->get_scale() / vtest::REFERENCE_SCALE;
+          bool both = body->get_current() != &body->get_mover() && !placed;
+          for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
+            float low = 1e9f;
+            for (const Ogre::Vector3& q : vtest::sole_points(pose, ankle))
+              low = std::min(low, pose.root_position.y + (q.y - pose.root_position.y) * scale);
+            both = both && low < 0.01f;
+          }
+          const auto glide = planted.find(p);
+          if (both && glide == planted.end()) {
+            planted[p] = {pose.root_position, 0.0f};
+            const auto* special =
+                dynamic_cast<const ov::movement::SpecialAnimationController*>(body->get_current());
+            planted_in_catch[p] = special && special->get_resource() &&
+                                  special->get_resource()->track->name.rfind("catch", 0) == 0;
+          } else if (both) {
+            const Ogre::Vector3 d = pose.root_position - glide->second.first;
+            glide->second.second = std::max(glide->second.second, Ogre::Vector2(d.x, d.z).length());
+          } else if (glide != planted.end()) {
+            glides.push_back(glide->second.second);
+            if (planted_in_catch[p]) catch_glides.push_back(glide->second.second);
+            planted.erase(glide);
+          }
+          for (int ankle : {LEFT_ANKLE_BONE, RIGHT_ANKLE_BONE}) {
+            const std::array<Ogre::Vector3, 3> sole = vtest::sole_points(pose, ankle);
+            for (int k = 0; k < 3; ++k) {
+              const Ogre::Vector3 at = pose.root_position + (sole[k] - pose.root_position) * scale;
+              tContact& c = contacts[{p, ankle * 3 + k}];
+              const bool down = at.y < 0.01f;
+              if (down && !c.down) {
+                c = tContact{true, locomotion, steady, placed, at, 0.0f};
+              } else if (down) {
+                c.locomotion = c.locomotion && locomotion;
+                c.placed = c.placed || placed;
+                c.steady = c.steady && steady;
+                c.slide =
+                    std::max(c.slide, Ogre::Vector2(at.x - c.start.x, at.z - c.start.z).length());
+              } else if (c.down) {
+                c.down = false;
+                if (!c.placed) every.push_back(c.slide);
+                if (c.locomotion) slides.push_back(c.slide);
+                if (c.locomotion && c.steady) steady_slides.push_back(c.slide);
+              }
+            }
+          }
+        }
+    }
+  }
+  ASSERT_GE(slides.size(), 4000u);
+  const float median = percentile(slides, 0.5f), high = percentile(slides, 0.95f);
+  EXPECT_LE(median, 0.02f);
+  EXPECT_LE(high, 0.05f);
+  const float all_median = percentile(every, 0.5f), all_high = percentile(every, 0.95f),
+              all_top = percentile(every, 0.99f);
+  EXPECT_LE(all_median, 0.01f);
+  EXPECT_LE(all_high, 0.05f);
+  EXPECT_LE(all_top, 0.10f);
+  ASSERT_GE(glides.size(), 20u);
+  EXPECT_LE(percentile(glides, 0.99f), 0.05f) << "the body glides over planted feet";
+  // A catch moves the body with its feet or not at all.
+  ASSERT_GE(catch_glides.size(), 10u);
+  EXPECT_LE(percentile(catch_glides, 1.0f), 0.05f)
+      << "the body glides over planted feet in a catch";
+  std::cout << glides.size() << " times both feet planted in a special clip: the body moves "
+            << percentile(glides, 0.5f) * 100.0f << " cm (median), "
+            << percentile(glides, 0.99f) * 100.0f << " cm (99th), "
+            << percentile(glides, 1.0f) * 100.0f << " cm at most; in " << catch_glides.size()
+            << " catches at most " << percentile(catch_glides, 1.0f) * 100.0f << " cm\n";
+  ASSERT_GE(catches.size(), 10u);
+  EXPECT_GE(catches_running.size(), 5u);
+  EXPECT_GE(catches_standing.size(), 5u);
+  EXPECT_LE(percentile(catches, 1.0f), 0.10f) << "the ball jumps into the hands";
+  std::cout << catches.size() << " balls caught in flight: in the hands "
+            << percentile(catches, 0.5f) * 100.0f << " cm off the flight (median), "
+            << percentile(catches, 0.9f) * 100.0f << " cm (90th), "
+            << percentile(catches, 1.0f) * 100.0f << " cm at most; " << catches_running.size()
+            << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
+            << catches_standing.size() << " by standing ones "
+            << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
+  std::cout << "feet in a seeded match: every contact on court (" << every.size() << ") slides "
+            << all_median * 100.0f << " cm (median), " << all_high * 100.0f << " cm (95th), "
+            << all_top * 100.0f << " cm (99th), " << percentile(every, 1.0f) * 100.0f
+            << " cm at most; on the locomotion clips alone " << slides.size() << " contacts slide "
+            << median * 100.0f << " cm (median), " << high * 100.0f << " cm (95th percentile), "
+            << percentile(slides, 1.0f) * 100.0f << " cm at most; on one clip alone "
+            << steady_slides.size() << " contacts slide "
+            << percentile(steady_slides, 0.5f) * 100.0f << " cm (median), "
+            << percentile(steady_slides, 0.95f) * 100.0f << " cm (95th percentile)\n";
+}
+
+}  // namespace figures
