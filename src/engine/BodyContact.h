@@ -19,7 +19,9 @@ class Separable;
 
 class BodyContact {
  public:
-  static constexpr float CONTACT_DISTANCE = 0.45f;  // a body's width, m
+  // Centres this far apart across the floor: a body's width and the room
+  // of arms and a lean (where a runner's mover stops him short of another).
+  static constexpr float CONTACT_DISTANCE = 0.6f;
   // A step longer than this in one tick is a placement, not a way run.
   static constexpr float PLACEMENT_STEP = 1.0f;
   static constexpr int PASSES = 2;  // bodies pressed into a third meet again

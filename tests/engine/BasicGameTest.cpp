@@ -430,7 +430,7 @@ TEST(PlayerSeparation, PushesBodiesApart) {
       {{0, 0, 0}, {0.5f, 0, 0}, false, false, -0.21875f, 0.71875f},
       // Same place: the separation cannot tell a way; the bodies' contact
       // after the moves parts them along x, half each.
-      {{1, 0, 1}, {1, 0, 1}, false, false, 1.225f, 0.775f},
+      {{1, 0, 1}, {1, 0, 1}, false, false, 1.3f, 0.7f},
       // A fixed body: the free one moves 0.12, then 0.5 * 0.28 * 0.72 = 0.1008.
       {{0, 0, 0}, {0.6f, 0, 0}, true, false, 0.0f, 0.8208f},
       // Far enough apart.
@@ -472,6 +472,7 @@ class Runner : public Body {
 
 TEST(BodyContact, BodiesThatMeetStopWhereTheyMet) {
   constexpr float dt = 1.0f / 30.0f;
+  constexpr float C = ov::BodyContact::CONTACT_DISTANCE;
   struct tCase {
     const char* what;
     float a, a_step, b, b_step;
@@ -479,16 +480,16 @@ TEST(BodyContact, BodiesThatMeetStopWhereTheyMet) {
     float a_x, b_x;  // after one tick
     bool meet;
   } cases[] = {
-      {"a runner stops at a body holding its ground", 0.0f, 0.0f, 1.0f, -0.8f, false, 0.0f, 0.45f,
+      {"a runner stops at a body holding its ground", 0.0f, 0.0f, 1.0f, -0.8f, false, 0.0f, C,
        true},
-      {"two runners meeting head on stop both", -0.5f, 0.5f, 0.5f, -0.5f, false, -0.225f, 0.225f,
+      {"two runners meeting head on stop both", -0.5f, 0.5f, 0.5f, -0.5f, false, -C / 2, C / 2,
        true},
-      {"a way through the other body stops on its near side", -0.8f, 0.95f, 0.0f, 0.0f, false,
-       -0.45f, 0.0f, true},
-      {"a fixed runner pushes the other away", 0.0f, 0.0f, 1.0f, -0.8f, true, -0.25f, 0.2f, true},
-      {"a body placed onto another parts half each", 0.0f, 0.0f, 5.0f, -4.9f, false, -0.175f,
-       0.275f, true},
-      {"bodies further apart do not meet", 0.0f, 0.0f, 0.9f, -0.4f, false, 0.0f, 0.5f, false},
+      {"a way through the other body stops on its near side", -0.8f, 0.95f, 0.0f, 0.0f, false, -C,
+       0.0f, true},
+      {"a fixed runner pushes the other away", 0.0f, 0.0f, 1.0f, -0.8f, true, 0.2f - C, 0.2f, true},
+      {"a body placed onto another parts half each", 0.0f, 0.0f, 5.0f, -4.9f, false, 0.05f - C / 2,
+       0.05f + C / 2, true},
+      {"bodies further apart do not meet", 0.0f, 0.0f, 1.0f, -0.3f, false, 0.0f, 0.7f, false},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
