@@ -47,7 +47,10 @@ void BodyContact::resolve(const std::vector<Separable*>& separables) {
     if (!std::isfinite(at.x) || !std::isfinite(at.z) || !std::isfinite(from.x) ||
         !std::isfinite(from.z))
       continue;
-    tBody b{body, floor_of(from), floor_of(at), at.y, body->is_separation_fixed(), false};
+    // A body the separation leaves alone (a keeper, a seven-metre thrower)
+    // or fixes holds its ground here too: the others give way to it.
+    const bool fixed = body->is_separation_fixed() || !body->is_in_separation();
+    tBody b{body, floor_of(from), floor_of(at), at.y, fixed, false};
     if (b.from.distance(b.at) > PLACEMENT_STEP) b.from = b.at;
     bodies_.push_back(b);
   }

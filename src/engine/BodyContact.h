@@ -6,7 +6,8 @@
 // other gives way: each body's share of the overlap is its speed towards
 // the partner in the tick, so a body holding its ground stops the runner,
 // two bodies running into each other stop both, and a body the separation
-// fixes gives nothing. What is left of a run along the other's body stays:
+// fixes or leaves out (a keeper, a seven-metre thrower walking to his line)
+// gives nothing to one it does not. What is left of a run along the other's body stays:
 // bodies that meet at an angle slide round each other.
 
 #include <OgreVector.h>

@@ -453,15 +453,13 @@ TEST(PlayerSeparation, PushesBodiesApart) {
 
 namespace {
 
-// A body out of the separation that runs `step` metres along x in a tick.
+// A body that runs `step` metres along x in a tick.
 class Runner : public Body {
  public:
   Runner(qapf::Environment* game, Ogre::Vector3 p, bool fixed, float step, float dt)
       : Body(game, p, fixed) {
     velocity_ = Ogre::Vector3(step / dt, 0.0f, 0.0f);
   }
-  bool is_in_separation() const override { return false; }
-  bool is_in_contact() const override { return true; }
   Ogre::Vector3 get_contact_start() override { return get_previous_position(); }
   void set_contact_position(const Ogre::Vector3& p) override { set_position(p); }
   void on_body_contact(Separable* p) override { met.push_back(p); }
@@ -484,8 +482,9 @@ TEST(BodyContact, BodiesThatMeetStopWhereTheyMet) {
        true},
       {"two runners meeting head on stop both", -0.5f, 0.5f, 0.5f, -0.5f, false, -C / 2, C / 2,
        true},
-      {"a way through the other body stops on its near side", -0.8f, 0.95f, 0.0f, 0.0f, false, -C,
-       0.0f, true},
+      // They meet 0.6 apart after half their ways; each gives way by his run.
+      {"ways through each other stop on their near sides", -1.0f, 0.95f, 0.5f, -0.9f, false,
+       -0.05f - (0.35f + C) * 0.95f / 1.85f, -0.4f + (0.35f + C) * 0.9f / 1.85f, true},
       {"a fixed runner pushes the other away", 0.0f, 0.0f, 1.0f, -0.8f, true, 0.2f - C, 0.2f, true},
       {"a body placed onto another parts half each", 0.0f, 0.0f, 5.0f, -4.9f, false, 0.05f - C / 2,
        0.05f + C / 2, true},
