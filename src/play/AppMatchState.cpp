@@ -112,11 +112,11 @@ const SteeringView& AppMatchState::get_steering_view() const {
 }
 
 MatchCameras* AppMatchState::get_match_cameras() const {
-  return screen_->get_match_cameras();
+  return screen_->get_cameras().get_match_cameras();
 }
 
 void AppMatchState::follow_replay(float seconds) {
-  MatchCameras* cameras = screen_->get_match_cameras();
+  MatchCameras* cameras = screen_->get_cameras().get_match_cameras();
   MVCRendererOgre3D* views = get_match_views();
   BallModel* ball = game_ ? game_->get_ball() : nullptr;
   if (!cameras || !views || !ball) return;
@@ -126,7 +126,8 @@ void AppMatchState::follow_replay(float seconds) {
 }
 
 void AppMatchState::end_replay() {
-  if (MatchCameras* cameras = screen_->get_match_cameras()) cameras->end_replay_camera();
+  if (MatchCameras* cameras = screen_->get_cameras().get_match_cameras())
+    cameras->end_replay_camera();
 }
 
 IMatchApplication& AppMatchState::get_match_application() {
@@ -156,7 +157,7 @@ CameraManager& AppMatchState::get_camera_manager() {
 }
 
 bool AppMatchState::toggle_debug_camera(bool tracking) {
-  CameraManager* cameras = screen_->find_camera_manager();
+  CameraManager* cameras = screen_->get_cameras().find_camera_manager();
   if (!is_match_running() || !cameras) return false;
   if (tracking)
     cameras->toggle_tracking_camera();
@@ -399,7 +400,7 @@ void AppMatchState::on_deactivate() {
   stop_cameras();
   // The free camera listens to the input manager: the cameras go with the
   // match, never after the application's services.
-  screen_->release_cameras();
+  screen_->get_cameras().release();
   hud_view_.reset();
   if (MVCRendererOgre3D* views = get_match_views())
     if (game_) game_->detach_view_space(views);
@@ -447,28 +448,19 @@ void AppMatchState::on_resume() {
 
 void AppMatchState::start_cameras() {
   stop_cameras();
-  CameraManager& cameras = get_camera_manager();
+  get_camera_manager();  // the manager before its cameras
   BallModel* ball = game_->get_ball();
   if (!ball) return;  // a match without a ball is not supported
   ScriptHost* host = game_->get_script_host();
-  MatchCameras& match_cameras = screen_->start_cameras(
+  MatchCameras& match_cameras = screen_->get_cameras().start_cameras(
       *ball, host ? host->get_script_methods() : nullptr, window_aspect(get_match_views()));
-  TrackingSphericalCameraController::Targets targets;
-  targets.emplace_back(static_cast<PhysicalModel*>(ball));
-  MatchModel& match = *get_match_model();
-  for (TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
-    if (team)
-      for (PlayerModel* player : team->get_players())
-        targets.emplace_back(static_cast<PhysicalModel*>(player));
-  cameras.get_tracking_camera().set_targets(targets);
+  screen_->get_cameras().track_match(*get_match_model());
   match_cameras.start_match_camera();
   screen_->feed_steering();
 }
 
 void AppMatchState::stop_cameras() {
-  if (CameraManager* cameras = screen_->find_camera_manager())
-    cameras->get_tracking_camera().set_targets({});
-  screen_->stop_cameras();
+  screen_->get_cameras().stop_cameras();
 }
 
 void AppMatchState::update(float dt) {

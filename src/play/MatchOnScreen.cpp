@@ -1,16 +1,13 @@
 #include "play/MatchOnScreen.h"
 
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
-#include "camera/HeadlessSceneCamera.h"
-#include "camera/MatchCameras.h"
 #include "control/HumanControllerFactory.h"
 #include "control/SteeringView.h"
 #include "play/SevenMeterHud.h"
 #include "rendering/FadeOverlay.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DRenderer.h"
-#include "scripting/HeadlessBallView.h"
+#include "scripting/SceneCamera.h"
 
 #include <OgreRenderWindow.h>
 
@@ -41,7 +38,7 @@ MatchOnScreen::MatchOnScreen()
       steering_(std::make_unique<SteeringView>()) {}
 
 MatchOnScreen::~MatchOnScreen() {
-  release_cameras();
+  cameras_.release();
 }
 
 IMatchControllerFactory& MatchOnScreen::get_controller_factory() {
@@ -58,59 +55,26 @@ const tHumanControlServices& MatchOnScreen::get_human_control_services(
 
 CameraManager& MatchOnScreen::get_camera_manager(ISceneCamera* camera,
                                                  const tMatchScreenDevices& devices) {
-  if (camera_manager_) return *camera_manager_;
-  if (!camera) {
-    headless_camera_ = std::make_unique<HeadlessSceneCamera>();
-    camera = headless_camera_.get();
-  }
-  camera_manager_ = std::make_unique<CameraManager>(nullptr, camera, devices.input);
-  if (devices.camera_keys) {
-    camera_keys_ = std::make_unique<DeviceCameraKeyMap>(*devices.camera_keys);
-    camera_manager_->set_key_map(camera_keys_.get());
-  }
-  return *camera_manager_;
-}
-
-MatchCameras& MatchOnScreen::start_cameras(const BallModel& ball,
-                                           const bind::tScriptMethods* methods, float aspect) {
-  stop_cameras();
-  // An unknown screen is taken as wide.
-  ball_view_ =
-      std::make_unique<HeadlessBallView>(ball, aspect <= 0.0f || is_widescreen_aspect(aspect));
-  cameras_ = std::make_unique<MatchCameras>(*camera_manager_, methods, ball_view_.get());
-  return *cameras_;
-}
-
-void MatchOnScreen::stop_cameras() {
-  if (camera_manager_) camera_manager_->set_active_controller(nullptr, 0.0f);
-  cameras_.reset();
-  ball_view_.reset();
-}
-
-void MatchOnScreen::release_cameras() {
-  stop_cameras();
-  camera_manager_.reset();
-  camera_keys_.reset();
-  headless_camera_.reset();
+  return cameras_.get_camera_manager(camera, devices.input, devices.camera_keys);
 }
 
 void MatchOnScreen::update(float dt) {
-  if (ball_view_) ball_view_->update();
-  if (camera_manager_) camera_manager_->update(dt);
+  cameras_.update(dt);
   feed_steering();
 }
 
 void MatchOnScreen::interpolate(float alpha) {
-  if (camera_manager_) camera_manager_->interpolate(alpha);
+  cameras_.interpolate(alpha);
 }
 
 void MatchOnScreen::frame_update(float seconds) {
-  if (camera_manager_) camera_manager_->frame_update(seconds);
+  cameras_.frame_update(seconds);
 }
 
 void MatchOnScreen::feed_steering() {
-  if (!camera_manager_ || !camera_manager_->get_camera()) return;
-  const Ogre::Vector3 look = camera_manager_->get_camera()->get_current_state().get_look_vector();
+  const CameraManager* manager = cameras_.find_camera_manager();
+  if (!manager || !manager->get_camera()) return;
+  const Ogre::Vector3 look = manager->get_camera()->get_current_state().get_look_vector();
   if (std::abs(look.x) + std::abs(look.z) < 1e-6f) return;
   // The humans' directions turn with the picture. The state's look vector
   // is the camera's +z, which points back from what it looks at.

@@ -2,11 +2,12 @@
 // What a match on screen needs besides its game, built in one place for the
 // match (and so its shoot-out) and for the seven-metre mode: the human
 // controllers' factory and the services they read, the steering view that
-// turns their directions with the picture, the camera manager over the
-// scene camera (a headless one without a window) with the debug cameras'
-// keys, the ball view the camera scripts read, framed for the screen's
-// shape, the match cameras, and a shoot-out's board and screen fade.
+// turns their directions with the picture, the match's cameras
+// (camera/MatchCameraRig: the manager over the scene camera, a headless one
+// without a window, with the debug cameras' keys, the ball view and the
+// match cameras), and a shoot-out's board and screen fade.
 
+#include "camera/MatchCameraRig.h"
 #include "control/HumanControlServices.h"
 
 #include <functional>
@@ -19,11 +20,9 @@ class InputManager;
 
 namespace ov {
 
-class BallModel;
 class CameraManager;
 class DeviceMap;
 class DeviceMaps;
-class HeadlessBallView;
 class ICameraKeyMap;
 class IFadeMaterial;
 class ISevenMeterHud;
@@ -31,13 +30,8 @@ class LocalisationManager;
 class SevenMeterGame;
 class IMatchControllerFactory;
 class ISceneCamera;
-class MatchCameras;
 class MVCRendererOgre3D;
 class SteeringView;
-
-namespace bind {
-struct tScriptMethods;
-}
 
 // The devices a match on screen listens to; every part may be missing.
 struct tMatchScreenDevices {
@@ -81,19 +75,10 @@ class MatchOnScreen {
   // The manager over the scene camera, made at the first call (a headless
   // camera when `camera` is null); later calls return it as it is.
   CameraManager& get_camera_manager(ISceneCamera* camera, const tMatchScreenDevices& devices);
-  CameraManager* find_camera_manager() const { return camera_manager_.get(); }
-  // The ball view over the ball, framed for a screen of `aspect` (width /
-  // height; 0 when unknown: wide), and the match cameras over it. Needs the
-  // manager; replaces cameras started before.
-  MatchCameras& start_cameras(const BallModel& ball, const bind::tScriptMethods* methods,
-                              float aspect);
-  // The match cameras and the ball view go; the manager stays.
-  void stop_cameras();
-  // The manager and its keys go too (the free camera listens to the input
-  // manager: before that goes).
-  void release_cameras();
-  MatchCameras* get_match_cameras() const { return cameras_.get(); }
-  const HeadlessBallView* get_ball_view() const { return ball_view_.get(); }
+  // The match's cameras: the manager made above, the ball view, the match
+  // cameras and the tracking camera's targets.
+  MatchCameraRig& get_cameras() { return cameras_; }
+  const MatchCameraRig& get_cameras() const { return cameras_; }
 
   // A tick: the ball view takes the ball, the manager steps its camera and
   // the steering turns with the picture.
@@ -107,12 +92,7 @@ class MatchOnScreen {
   std::unique_ptr<IMatchControllerFactory> controllers_;
   std::unique_ptr<SteeringView> steering_;
   tHumanControlServices human_services_;
-  std::unique_ptr<ISceneCamera> headless_camera_;
-  // Outlives the manager.
-  std::unique_ptr<ICameraKeyMap> camera_keys_;
-  std::unique_ptr<CameraManager> camera_manager_;
-  std::unique_ptr<HeadlessBallView> ball_view_;
-  std::unique_ptr<MatchCameras> cameras_;
+  MatchCameraRig cameras_;
 };
 
 }  // namespace ov

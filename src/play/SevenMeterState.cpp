@@ -40,11 +40,11 @@ std::map<std::string, std::string> SevenMeterState::get_game_parameters() const 
 }
 
 ISevenMeterCameras* SevenMeterState::get_cameras() {
-  return screen_->get_match_cameras();
+  return screen_->get_cameras().get_match_cameras();
 }
 
 MatchCameras* SevenMeterState::get_match_cameras() const {
-  return screen_->get_match_cameras();
+  return screen_->get_cameras().get_match_cameras();
 }
 
 const SteeringView& SevenMeterState::get_steering_view() const {
@@ -140,11 +140,11 @@ void SevenMeterState::start_cameras() {
   screen_->get_camera_manager(camera, tMatchScreenDevices());
   const bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
-  screen_->start_cameras(*game->get_ball(), methods, window_aspect(renderer));
+  screen_->get_cameras().start_cameras(*game->get_ball(), methods, window_aspect(renderer));
 }
 
 void SevenMeterState::stop_cameras() {
-  screen_->release_cameras();
+  screen_->get_cameras().release();
 }
 
 void SevenMeterState::on_pause() {
@@ -169,7 +169,7 @@ void SevenMeterState::update(float dt) {
   if (!game || !hud_) return;
   if (game->get_attempts() >= SevenMeterGame::REGULAR_ATTEMPTS) hud_->show_final_result(true);
   hud_->update();
-  if (stopped_ || !screen_->find_camera_manager()) return;
+  if (stopped_ || !screen_->get_cameras().find_camera_manager()) return;
   screen_->update(dt);
 }
 

@@ -47,10 +47,10 @@ TEST_F(MatchOnScreenFixture, TheBallViewIsFramedForTheScreensShape) {
   screen.get_camera_manager(nullptr, ov::tMatchScreenDevices());
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ov::MatchCameras& cameras = screen.start_cameras(*ball, nullptr, c.aspect);
-    EXPECT_EQ(&cameras, screen.get_match_cameras());
-    ASSERT_NE(screen.get_ball_view(), nullptr);
-    EXPECT_EQ(screen.get_ball_view()->is_widescreen(), c.wide);
+    ov::MatchCameras& cameras = screen.get_cameras().start_cameras(*ball, nullptr, c.aspect);
+    EXPECT_EQ(&cameras, screen.get_cameras().get_match_cameras());
+    ASSERT_NE(screen.get_cameras().get_ball_view(), nullptr);
+    EXPECT_EQ(screen.get_cameras().get_ball_view()->is_widescreen(), c.wide);
   }
   EXPECT_TRUE(ov::is_widescreen_aspect(1.3335f));
   EXPECT_FALSE(ov::is_widescreen_aspect(1.33339f));
@@ -60,7 +60,7 @@ TEST_F(MatchOnScreenFixture, TheMatchCameraSteersAndTheHumansTurnWithThePicture)
   ov::CameraManager& manager = screen.get_camera_manager(nullptr, ov::tMatchScreenDevices());
   // Later calls keep the manager.
   EXPECT_EQ(&screen.get_camera_manager(nullptr, ov::tMatchScreenDevices()), &manager);
-  ov::MatchCameras& cameras = screen.start_cameras(*ball, nullptr, 4.0f / 3.0f);
+  ov::MatchCameras& cameras = screen.get_cameras().start_cameras(*ball, nullptr, 4.0f / 3.0f);
   cameras.start_match_camera();
   EXPECT_TRUE(cameras.has_active_controller());
 
@@ -74,12 +74,12 @@ TEST_F(MatchOnScreenFixture, TheMatchCameraSteersAndTheHumansTurnWithThePicture)
   EXPECT_NEAR(up.x, 1.0f, 1e-4f) << up;
   EXPECT_NEAR(up.y, 0.0f, 1e-4f) << up;
 
-  screen.stop_cameras();
-  EXPECT_EQ(screen.get_match_cameras(), nullptr);
-  EXPECT_EQ(screen.get_ball_view(), nullptr);
-  EXPECT_EQ(screen.find_camera_manager(), &manager);
-  screen.release_cameras();
-  EXPECT_EQ(screen.find_camera_manager(), nullptr);
+  screen.get_cameras().stop_cameras();
+  EXPECT_EQ(screen.get_cameras().get_match_cameras(), nullptr);
+  EXPECT_EQ(screen.get_cameras().get_ball_view(), nullptr);
+  EXPECT_EQ(screen.get_cameras().find_camera_manager(), &manager);
+  screen.get_cameras().release();
+  EXPECT_EQ(screen.get_cameras().find_camera_manager(), nullptr);
 }
 
 TEST_F(MatchOnScreenFixture, TheHumansReadTheDevicesAndThisSteering) {

@@ -5,6 +5,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/HeadlessSceneCamera.h"
+#include "camera/MatchCameraRig.h"
 #include "camera/MatchCameras.h"
 #include "game/SandboxGame.h"
 #include "match/MatchModel.h"
@@ -206,6 +207,8 @@ class CountingCameras : public ov::ISevenMeterCameras {
   ov::MatchCameras& cameras_;
 };
 
+}  // namespace
+
 std::vector<ov::PlayerModel*> players_on_court(ov::MatchModel& match) {
   std::vector<ov::PlayerModel*> players;
   for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
@@ -218,13 +221,14 @@ std::vector<ov::PlayerModel*> players_on_court(ov::MatchModel& match) {
   return players;
 }
 
-}  // namespace
-
 tMatchFigures measure_match(const tMeasureOptions& options) {
+  // The match's cameras as the game builds them, over a scene camera that
+  // interpolates like the rendered one and the ball as a frame draws it.
   ov::HeadlessSceneCamera scene_camera;
-  ov::CameraManager manager(nullptr, &scene_camera, nullptr);
+  ov::MatchCameraRig rig;
+  ov::CameraManager& manager = rig.get_camera_manager(&scene_camera, nullptr, nullptr);
   FrameBallView ball_view;
-  CameraApplication application;
+  matchsim::CameraApplication application;
 
   matchsim::tMatchOptions plan;
   plan.home = options.home;
@@ -235,14 +239,14 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   plan.services.application = &application;
   // The cameras need the game's scripts, which the game makes while it is
   // built: the application hands them out only once they exist.
-  std::unique_ptr<ov::MatchCameras> cameras;
+  ov::MatchCameras* cameras = nullptr;
   std::unique_ptr<CountingCameras> counting;
   qapf::SmartPtr<ov::sb::SandboxGame> game = matchsim::build_game(plan);
   ov::MatchModel& match = *game->get_match_model();
   ov::BallModel& ball = *match.get_ball();
   const ov::bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
-  cameras = std::make_unique<ov::MatchCameras>(manager, methods, &ball_view);
+  cameras = &rig.start_cameras(ball_view, methods);
   counting = std::make_unique<CountingCameras>(*cameras);
   application.cameras = counting.get();
 
@@ -421,7 +425,7 @@ tMatchFigures measure_match(const tMeasureOptions& options) {
   result.visitor_goals = match.get_status().visitor.goals;
   application.cameras = nullptr;
   counting.reset();
-  cameras.reset();
+  rig.stop_cameras();
   game = nullptr;
   return result;
 }

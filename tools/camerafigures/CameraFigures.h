@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace ov {
+class MatchModel;
+class PlayerModel;
+}  // namespace ov
+
 namespace camfig {
 
 // Where a point lands in the picture: x and y in -1..1 across the picture,
@@ -111,5 +116,8 @@ constexpr double REPLAY_EVERY = 30.0;
 
 // Runs one match from the staged game folder (the working folder).
 tMatchFigures measure_match(const tMeasureOptions& options);
+
+// The players on court, both teams' field players and keepers.
+std::vector<ov::PlayerModel*> players_on_court(ov::MatchModel& match);
 
 }  // namespace camfig

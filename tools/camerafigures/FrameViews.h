@@ -46,18 +46,4 @@ class FrameBallView : public ov::IBallView {
   ov::tBallViewState frame_;
 };
 
-// What the match needs of an application: the cameras.
-class CameraApplication : public ov::IMatchApplication {
- public:
-  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
-  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
-  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
-    return nullptr;
-  }
-  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
-    return std::make_unique<ov::NullFadeMaterial>();
-  }
-  ov::ISevenMeterCameras* cameras = nullptr;
-};
-
 }  // namespace camfig

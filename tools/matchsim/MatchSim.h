@@ -7,11 +7,14 @@
 
 #include "MatchTally.h"
 #include "game/MatchBuilder.h"
+#include "match/MatchPresentation.h"
 
 #include <qapf/SmartPtr.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,21 @@ class IAgentFactory;
 }
 
 namespace matchsim {
+
+// What a match watched by a tool needs of an application: the cameras the
+// seven-metre throw asks for (null: none), no board and no fade.
+class CameraApplication : public ov::IMatchApplication {
+ public:
+  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
+  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
+  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
+    return nullptr;
+  }
+  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
+    return std::make_unique<ov::NullFadeMaterial>();
+  }
+  ov::ISevenMeterCameras* cameras = nullptr;
+};
 
 // The match's plan (teams, seed, difficulty, half-time length, overtime,
 // scripts) and what the program does with it.

@@ -17,22 +17,18 @@
 
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
-#include "camera/DeviceCameraKeyMap.h"
-#include "camera/InputCameraControllers.h"
+#include "camera/MatchCameraRig.h"
 #include "camera/MatchCameras.h"
 #include "devices/DeviceMaps.h"
 #include "engine/BasicGame.h"
 #include "game/SandboxGame.h"
 #include "match/MatchModel.h"
-#include "player/PlayerModel.h"
-#include "player/TeamModel.h"
 #include "rendering/ArenaViews.h"
 #include "rendering/MVCDebugRenderer.h"
 #include "rendering/MVCRendererOgre3D.h"
 #include "rendering/Ogre3DCamera.h"
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
-#include "scripting/HeadlessBallView.h"
 #include "scripting/PythonScriptHost.h"
 #include "scripting/ScriptMethods.h"
 
@@ -72,20 +68,6 @@ class ErrorLog : public qapf::logging::LogOutputter {
   void write(const qapf::logging::tLogRecord& record) override {
     if (record.type == qapf::logging::LT_ERROR) std::cerr << "log: " << record.text << "\n";
   }
-};
-
-// The match's cameras for the seven-metre throw.
-class ViewerApplication : public ov::IMatchApplication {
- public:
-  std::map<std::string, std::string> get_game_parameters() const override { return {}; }
-  ov::ISevenMeterCameras* get_cameras() override { return cameras; }
-  std::unique_ptr<ov::ISevenMeterHud> create_seven_meter_hud(ov::SevenMeterGame&) override {
-    return nullptr;
-  }
-  std::unique_ptr<ov::IFadeMaterial> create_fade_material() override {
-    return std::make_unique<ov::NullFadeMaterial>();
-  }
-  ov::ISevenMeterCameras* cameras = nullptr;
 };
 
 // The debug keys: F1 the free camera, F2 the tracking camera.
@@ -193,7 +175,7 @@ int run(const tOptions& o) {
 
   // Two computer teams with the game's scripts, as the headless match
   // program builds them.
-  ViewerApplication application;
+  matchsim::CameraApplication application;
   matchsim::tMatchOptions match_options = o.match;
   match_options.scripts = ov::bind::python_script_host_factory();
   match_options.services.application = &application;
@@ -221,28 +203,16 @@ int run(const tOptions& o) {
   ov::DeviceMaps device_maps;
   device_maps.set_folders("input/", "input/");
   device_maps.start(input);
-  ov::DeviceCameraKeyMap pad_keys(device_maps);
-  ov::CameraManager cameras(nullptr, &camera, &input);
-  cameras.set_key_map(&pad_keys);
+  // The match's cameras as the game builds them.
+  ov::MatchCameraRig rig;
+  ov::CameraManager& cameras = rig.get_camera_manager(&camera, &input, &device_maps);
   CameraKeys keys(cameras);
   input.add_input_listener(&keys);
-  ov::BallModel& ball = *game->get_ball();
-  ov::HeadlessBallView ball_view(ball);
-  const auto widescreen = [&] { return ov::is_widescreen_aspect(aspect()); };
-  ball_view.set_widescreen(widescreen());
   const ov::bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
-  ov::MatchCameras match_cameras(cameras, methods, &ball_view);
+  ov::MatchCameras& match_cameras = rig.start_cameras(*game->get_ball(), methods, aspect());
   application.cameras = &match_cameras;
-  {
-    ov::TrackingSphericalCameraController::Targets targets;
-    targets.emplace_back(static_cast<ov::PhysicalModel*>(&ball));
-    ov::MatchModel& match = *game->get_match_model();
-    for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
-      for (ov::PlayerModel* player : team->get_players())
-        targets.emplace_back(static_cast<ov::PhysicalModel*>(player));
-    cameras.get_tracking_camera().set_targets(targets);
-  }
+  rig.track_match(*game->get_match_model());
   if (o.overview)
     place_camera();
   else
@@ -265,7 +235,7 @@ int run(const tOptions& o) {
     if (events.quit) break;
     if (events.resized) {
       renderer.window_resized();
-      ball_view.set_widescreen(widescreen());
+      rig.set_screen_aspect(aspect());
       if (o.overview) place_camera();
     }
     input.update();
@@ -278,14 +248,13 @@ int run(const tOptions& o) {
     while (pending >= tick) {
       game->update(tick);
       space->draw_player_collision(tick);
-      ball_view.update();
-      if (!o.overview) cameras.update(tick);
+      if (!o.overview) rig.update(tick);
       pending -= tick;
     }
     const double match_seconds = game->get_tick() * static_cast<double>(tick);
     const float alpha = static_cast<float>(pending / tick);
     game->update_views(alpha);
-    if (!o.overview) cameras.interpolate(alpha);
+    if (!o.overview) rig.interpolate(alpha);
     camera.interpolate(o.overview ? 1.0f : alpha);
     // The crowd and the ball are heard from where the camera stands.
     if (ov::Sound* sound = screen.sound.get()) {
@@ -295,7 +264,7 @@ int run(const tOptions& o) {
     renderer.update_stats();
     root.renderOneFrame();
     camera.frame_update(static_cast<float>(frame_seconds));
-    if (!o.overview) cameras.frame_update(static_cast<float>(frame_seconds));
+    if (!o.overview) rig.frame_update(static_cast<float>(frame_seconds));
     ++frames;
     if (!o.screenshot.empty() && shots_taken < o.shot_at.size() &&
         match_seconds >= o.shot_at[shots_taken]) {
@@ -314,8 +283,7 @@ int run(const tOptions& o) {
   std::printf("ticks %u frames %llu\n", game->get_tick(), static_cast<unsigned long long>(frames));
   input.remove_input_listener(&keys);
   application.cameras = nullptr;
-  cameras.set_active_controller(nullptr, 0.0f);
-  cameras.get_tracking_camera().set_targets({});
+  rig.stop_cameras();
   if (o.debug) game->detach_view_space(debug.get());
   game->detach_view_space(space.get());
   game = nullptr;

@@ -18,6 +18,7 @@
 #include "ball/BallModel.h"
 #include "camera/CameraManager.h"
 #include "camera/HeadlessSceneCamera.h"
+#include "camera/MatchCameraRig.h"
 #include "camera/MatchCameras.h"
 #include "game/SandboxGame.h"
 #include "match/MatchModel.h"
@@ -37,18 +38,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<ov::PlayerModel*> on_court(ov::MatchModel& match) {
-  std::vector<ov::PlayerModel*> players;
-  for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()}) {
-    if (!team) continue;
-    for (ov::PlayerModel* p : team->get_field_players()) players.push_back(p);
-    ov::PlayerModel* keeper = team->get_keeper();
-    if (keeper && std::find(players.begin(), players.end(), keeper) == players.end())
-      players.push_back(keeper);
-  }
-  return players;
-}
 
 double percentile(std::vector<double> v, double share) {
   if (v.empty()) return 0.0;
@@ -89,10 +78,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The match's cameras as the game builds them, over a scene camera that
+  // interpolates like the rendered one and the ball as a frame draws it.
   ov::HeadlessSceneCamera scene_camera;
-  ov::CameraManager manager(nullptr, &scene_camera, nullptr);
+  ov::MatchCameraRig rig;
+  ov::CameraManager& manager = rig.get_camera_manager(&scene_camera, nullptr, nullptr);
   camfig::FrameBallView ball_view;
-  camfig::CameraApplication application;
+  matchsim::CameraApplication application;
   matchsim::tMatchOptions plan;
   plan.seed = seed;
   plan.half_time_length = half;
@@ -103,14 +95,14 @@ int main(int argc, char** argv) {
   ov::BallModel& ball = *match.get_ball();
   const ov::bind::tScriptMethods* methods =
       game->get_script_host() ? game->get_script_host()->get_script_methods() : nullptr;
-  auto cameras = std::make_unique<ov::MatchCameras>(manager, methods, &ball_view);
-  application.cameras = cameras.get();
+  ov::MatchCameras* cameras = &rig.start_cameras(ball_view, methods);
+  application.cameras = cameras;
   ball_view.start(ball);
   cameras->start_match_camera();
 
   const float tick = game->get_seconds_per_tick();
   const double frame = 1.0 / fps;
-  std::vector<ov::PlayerModel*> players = on_court(match);
+  std::vector<ov::PlayerModel*> players = camfig::players_on_court(match);
   std::vector<Ogre::Vector3> before, after;
   for (ov::PlayerModel* p : players) before.push_back(p->get_position());
   after = before;
@@ -126,7 +118,7 @@ int main(int argc, char** argv) {
       before = after;
       game->update(tick);
       ++ticks;
-      const std::vector<ov::PlayerModel*> now = on_court(match);
+      const std::vector<ov::PlayerModel*> now = camfig::players_on_court(match);
       if (now != players) {
         players = now;
         before.clear();
@@ -186,7 +178,7 @@ int main(int argc, char** argv) {
       percentile(short_fovs, 0.1), percentile(short_fovs, 0.5), percentile(short_fovs, 0.9),
       percentile(short_depths, 0.5));
   application.cameras = nullptr;
-  cameras.reset();
+  rig.stop_cameras();
   game = nullptr;
   return 0;
 }
