@@ -8,8 +8,11 @@
 # often the stronger team by rating won the decided matches; throws from the
 # goal area, keepers' idle spells, untouched passes out of the turnovers,
 # seven-metre goals against the throwers' counters, players over 4.8 km,
-# keepers' save shares within 20-45 %, narrow set attacks and player-ticks
-# beyond the bodies' acceleration limits. Grouped by
+# keepers' save shares within 20-45 %, narrow set attacks, player-ticks
+# beyond the bodies' acceleration limits, and bodies that met badly (two
+# centres within 0.35 m for more than two ticks, a pass-through: the line
+# between two players turning by more than 120 degrees within 0.6 m) in open
+# play, at seven-metre throws and at other set pieces. Grouped by
 # difficulty, then over all; at the end each band the matches should keep
 # to, with "ok" or "OUT", and the exit status 1 when one is out.
 #
@@ -36,6 +39,7 @@ awk '
   $1 == "seed" { d = "difficulty " $4; half[m] = $6; dif[m] = d; groups[d] = 1 }
   $1 == "team" { t++; for (i = 3; i < NF; i += 2) { v[m, t, $i] = $(i + 1); keyed[m, t] = keyed[m, t] " " $i } }
   $1 == "ratings" { r[m, 1] = $3; r[m, 2] = $5 }
+  $1 == "bodies" { for (i = 2; i < NF; i += 2) bd[m, $i] = $(i + 1); hasbd[m] = 1 }
   END {
     split("back_court wing pivot fast_break", kinds, " ")
     for (i = 1; i <= m; i++) {
@@ -85,6 +89,11 @@ awk '
           both("worst pass angle deg", v[i, t, "worst_pass_angle"])
         }
       }
+      if (hasbd[i]) for (z = 1; z <= 2; z++) { g = z == 1 ? d : "all"; bm[g]++
+        bc[g] += bd[i, "close_open"] + bd[i, "close_seven"] + bd[i, "close_set"]
+        bto[g] += bd[i, "through_open"]; bts[g] += bd[i, "through_seven"]; btt[g] += bd[i, "through_set"] }
+      for (z = 1; z <= 2; z++) { g = z == 1 ? d : "all"; pm[g]++; pg[g] += v[i, 1, "goals"] + v[i, 2, "goals"]
+        pp[g] += v[i, 1, "passive"] + v[i, 2, "passive"]; ps[g] += v[i, 1, "suspensions"] + v[i, 2, "suspensions"] }
       if (r[i, 1] == r[i, 2]) continue
       st = r[i, 1] > r[i, 2] ? 1 : 2
       gs = v[i, st, "goals"]; gw = v[i, 3 - st, "goals"]
@@ -105,6 +114,8 @@ awk '
       if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
       if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
       if (al[g]) printf "  set-attack looks with the whole attack within the width of the goal area: %d of %d\n", nl[g], al[g]
+      if (bm[g]) printf "  bodies a match: within 0.35 m over 2 ticks %.2f, pass-throughs open play %.2f, seven metres %.2f, other set pieces %.2f\n", bc[g] / bm[g], bto[g] / bm[g], bts[g] / bm[g], btt[g] / bm[g]
+      if (pm[g]) printf "  a match: goals %.1f, passive play a team %.2f, suspensions a team %.2f\n", pg[g] / pm[g], pp[g] / pm[g] / 2, ps[g] / pm[g] / 2
       if (at[g]) printf "  player-ticks over 4 m/s2 speeding up or 6 m/s2 braking: %d of %d (%.3f %%), most %.1f m/s2\n", ao[g], at[g], 100 * ao[g] / at[g], am[g]
     }
     # The bands over all matches: per team per match as real top handball
@@ -120,5 +131,11 @@ awk '
     if (km["all"]) band("keeper idle spells over 30 s a match", ki["all"] / km["all"], 0, 0.99)
     if (to["all"]) band("untouched passes out (% of turnovers)", 100 * tu["all"] / to["all"], 0, 10)
     if (lp["all"]) band("players over 4.8 km (% of 20-minute players)", 100 * op["all"] / lp["all"], 0, 4.99)
+    if (pm["all"]) band("goals a match", pg["all"] / pm["all"], 55, 60)
+    if (pm["all"]) band("passive-play calls a team a match", pp["all"] / pm["all"] / 2, 0, 1.2)
+    if (pm["all"]) band("suspensions a team a match", ps["all"] / pm["all"] / 2, 2, 4)
+    if (n["all", "km per full match"]) band("km per full match (field players)", mean("all", "km per full match"), 3.4, 4.5)
+    if (bm["all"]) band("bodies within 0.35 m over 2 ticks a match", bc["all"] / bm["all"], 0, 0)
+    if (bm["all"]) band("pass-throughs a match", (bto["all"] + bts["all"] + btt["all"]) / bm["all"], 0, 0)
     exit out_of_band ? 1 : 0
   }' "${files[@]}"

@@ -50,6 +50,7 @@ class BenchHost : public ov::IPlayHost {
   void set_active_device_map(const ov::DeviceMap*) override {}
   bool is_screen_built(const std::string&) const override { return false; }
   ov::AppMessageDispatcher& get_messages() override { return messages_; }
+  void refuse_replay(const std::string&) override {}
 
   qapf::SmartPtr<ov::BasicGame> game_;
   bool running_ = false;

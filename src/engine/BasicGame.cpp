@@ -147,6 +147,7 @@ void BasicGame::update(float dt) {
   const float claim_time = record_helper_ ? record_helper_->hold_time : 0.0f;
   qapf::Game::update(dt);
   if (record_helper_) record_helper_->hold_time = claim_time;
+  keep_bodies_apart();
   schedule_manager_.update(dt);
 
   for (qapf::GenericView* view : tWalk<qapf::GenericView*>(view_walk_, get_views()))
@@ -213,6 +214,12 @@ void BasicGame::separate_players() {
       a->on_separation_contact(b);
       b->on_separation_contact(a);
     }
+}
+
+void BasicGame::keep_bodies_apart() {
+  // The models' update may have added or removed models.
+  refresh_model_casts();
+  body_contact_.resolve(separables_);
 }
 
 bool BasicGame::raise_command(qapf::SmartPtr<GameCommand>& command, bool resolve_model) {

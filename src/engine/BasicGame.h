@@ -5,6 +5,7 @@
 
 #include "collision/Collidable.h"
 #include "collision/CollisionManager.h"
+#include "engine/BodyContact.h"
 #include "engine/GameCommand.h"
 #include "engine/RecordHelper.h"
 #include "engine/ScheduleManager.h"
@@ -119,6 +120,8 @@ class BasicGame : public qapf::Game {
 
  private:
   void separate_players();
+  // After the models' moves: bodies that met are set apart (BodyContact).
+  void keep_bodies_apart();
 
   float seconds_per_tick_ = 0.1f;
   std::uint32_t tick_ = 0;
@@ -142,6 +145,7 @@ class BasicGame : public qapf::Game {
   helper::tWalkBuffer<qapf::SmartPtr<qapf::GenericController>> controller_walk_;
   std::vector<Separable*> separation_walk_;
   std::vector<Ogre::Vector3> separation_at_;  // where separation_walk_'s bodies stand
+  BodyContact body_contact_;
   // Each model's game model and separable part (or null), found again only
   // when the model list changed (a cross cast per model and tick cost more
   // than the tick's own begin step): the list as it was, by object and

@@ -1,6 +1,8 @@
 #pragma once
 // A body that takes part in the tick's player separation: bodies closer than
-// 1 m are pushed apart. The player model implements it.
+// 1 m are pushed apart; and in the bodies' contact after the tick's moves:
+// two bodies never end a tick closer than the contact distance. The player
+// model implements it.
 
 #include <OgreVector.h>
 
@@ -17,6 +19,16 @@ class Separable {
   virtual void set_separation_position(const Ogre::Vector3& p) = 0;
   // Closer than 1 m to the partner this tick (moved or not).
   virtual void on_separation_contact(Separable* partner) = 0;
+
+  // Takes part in the contact after the tick's moves (every body on court,
+  // those the separation leaves out too).
+  virtual bool is_in_contact() const { return is_in_separation(); }
+  // Where the body stood when the tick's moves began.
+  virtual Ogre::Vector3 get_contact_start() { return get_separation_position(); }
+  // Sets the body where the contact leaves it, at once.
+  virtual void set_contact_position(const Ogre::Vector3& p) { set_separation_position(p); }
+  // Met the partner's body this tick.
+  virtual void on_body_contact(Separable* /*partner*/) {}
 };
 
 }  // namespace ov

@@ -281,6 +281,18 @@ void MatchStateFreeThrow::set_spot(float x, float z) {
   const bool towards_attacked_goal = !team || (z < 0.0f) == (team->get_side() == FS_LEFT);
   if (std::fabs(z) > 11.0f && towards_attacked_goal) z = z < 0.0f ? -10.8f : 10.8f;
   if (std::fabs(x) > 9.8f) x = x < 0.0f ? -9.8f : 9.8f;
+  // Never inside a goal area (a passive-play free throw near the team's
+  // own goal neither): out from the goal to just beyond its line.
+  for (const float goal_z : {-court::GOAL_LINE_Z, court::GOAL_LINE_Z}) {
+    const Ogre::Vector2 post(
+        std::clamp(x, -court::GOAL_AREA_ARC_CENTRE_X, court::GOAL_AREA_ARC_CENTRE_X), goal_z);
+    Ogre::Vector2 away = Ogre::Vector2(x, z) - post;
+    if (away.length() >= FREE_THROW_OUT_OF_AREA) continue;
+    if (away.squaredLength() < 1e-6f) away = Ogre::Vector2(0.0f, -goal_z);
+    const Ogre::Vector2 out = post + away.normalisedCopy() * FREE_THROW_OUT_OF_AREA;
+    x = out.x;
+    z = out.y;
+  }
   MatchStateStandard::set_spot(x, z);
 }
 

@@ -95,7 +95,10 @@ class MatchStateFreeThrow : public MatchStateStandard {
   explicit MatchStateFreeThrow(MatchModel* match);
   // The holder is at the spot within this (squared metres).
   static constexpr float SPOT_REACHED_SQUARED = 0.25f;
-  // Clamped to |z| <= 11 (moved to 10.8) and |x| <= 9.8.
+  // A spot inside a goal area moves out to this far from the goal.
+  static constexpr float FREE_THROW_OUT_OF_AREA = 6.3f;
+  // Clamped to |z| <= 11 (moved to 10.8) and |x| <= 9.8, and never inside
+  // a goal area.
   void set_spot(float x, float z) override;
   void enter() override;
   void exit() override;

@@ -208,6 +208,20 @@ void PlayerModel::on_separation_contact(Separable* partner) {
   if (get_current_action_id() == action::AT_THROW) get_current_action()->on_separation_contact();
 }
 
+bool PlayerModel::is_in_contact() const {
+  return presence_ == PRESENCE_ON_COURT && get_collidable_flag();
+}
+
+void PlayerModel::set_contact_position(const Ogre::Vector3& p) {
+  set_position(p);
+  if (holds_ball()) get_ball()->set_position(get_ball_hand_position());
+}
+
+void PlayerModel::on_body_contact(Separable* partner) {
+  colliding_ = true;
+  if (PlayerModel* player = as_player(partner)) collision_partner_ = player;
+}
+
 void PlayerModel::consume_stamina(float amount) {
   stamina_ = std::max(0.0f, stamina_ - amount);
 }

@@ -143,6 +143,13 @@ class PlayerModel : public BallCollector,
   // partner's push parts them). The player the human steers is not held,
   // and a push adds to his run beyond his top speed instead of cutting it.
   void on_separation_contact(Separable* partner) override;
+  // Every body on court meets the others, the keepers and a seven-metre
+  // thrower too; the contact moves the body's root at once (the ball in
+  // his hand with it) and counts as this tick's collision.
+  bool is_in_contact() const override;
+  Ogre::Vector3 get_contact_start() override { return get_previous_position(); }
+  void set_contact_position(const Ogre::Vector3& p) override;
+  void on_body_contact(Separable* partner) override;
   static constexpr float PUSH_RATE = 2.75f;
   static constexpr float CORE_DISTANCE = 0.6f;
   // The way the tick's separation moved a body without an animated body,

@@ -428,8 +428,9 @@ TEST(PlayerSeparation, PushesBodiesApart) {
   } cases[] = {
       // Two free bodies 0.5 apart: 0.125 each, then 0.09375 each from the other side.
       {{0, 0, 0}, {0.5f, 0, 0}, false, false, -0.21875f, 0.71875f},
-      // Same place: nobody moves.
-      {{1, 0, 1}, {1, 0, 1}, false, false, 1.0f, 1.0f},
+      // Same place: the separation cannot tell a way; the bodies' contact
+      // after the moves parts them along x, half each.
+      {{1, 0, 1}, {1, 0, 1}, false, false, 1.3f, 0.7f},
       // A fixed body: the free one moves 0.12, then 0.5 * 0.28 * 0.72 = 0.1008.
       {{0, 0, 0}, {0.6f, 0, 0}, true, false, 0.0f, 0.8208f},
       // Far enough apart.
@@ -447,6 +448,58 @@ TEST(PlayerSeparation, PushesBodiesApart) {
     if (touching) {
       EXPECT_EQ(a->partners.front(), static_cast<ov::Separable*>(b.get()));
     }
+  }
+}
+
+namespace {
+
+// A body that runs `step` metres along x in a tick.
+class Runner : public Body {
+ public:
+  Runner(qapf::Environment* game, Ogre::Vector3 p, bool fixed, float step, float dt)
+      : Body(game, p, fixed) {
+    velocity_ = Ogre::Vector3(step / dt, 0.0f, 0.0f);
+  }
+  Ogre::Vector3 get_contact_start() override { return get_previous_position(); }
+  void set_contact_position(const Ogre::Vector3& p) override { set_position(p); }
+  void on_body_contact(Separable* p) override { met.push_back(p); }
+  std::vector<Separable*> met;
+};
+
+}  // namespace
+
+TEST(BodyContact, BodiesThatMeetStopWhereTheyMet) {
+  constexpr float dt = 1.0f / 30.0f;
+  constexpr float C = ov::BodyContact::CONTACT_DISTANCE;
+  struct tCase {
+    const char* what;
+    float a, a_step, b, b_step;
+    bool b_fixed;
+    float a_x, b_x;  // after one tick
+    bool meet;
+  } cases[] = {
+      {"a runner stops at a body holding its ground", 0.0f, 0.0f, 1.0f, -0.8f, false, 0.0f, C,
+       true},
+      {"two runners meeting head on stop both", -0.5f, 0.5f, 0.5f, -0.5f, false, -C / 2, C / 2,
+       true},
+      // They meet 0.6 apart after half their ways; each gives way by his run.
+      {"ways through each other stop on their near sides", -1.0f, 0.95f, 0.5f, -0.9f, false,
+       -0.05f - (0.35f + C) * 0.95f / 1.85f, -0.4f + (0.35f + C) * 0.9f / 1.85f, true},
+      {"a fixed runner pushes the other away", 0.0f, 0.0f, 1.0f, -0.8f, true, 0.2f - C, 0.2f, true},
+      {"a body placed onto another parts half each", 0.0f, 0.0f, 5.0f, -4.9f, false, 0.05f - C / 2,
+       0.05f + C / 2, true},
+      {"bodies further apart do not meet", 0.0f, 0.0f, 1.0f, -0.3f, false, 0.0f, 0.7f, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    qapf::SmartPtr<ov::BasicGame> game(new ov::BasicGame());
+    auto a = game->create_model<Runner>(Ogre::Vector3(c.a, 0, 0), false, c.a_step, dt);
+    auto b = game->create_model<Runner>(Ogre::Vector3(c.b, 0, 0), c.b_fixed, c.b_step, dt);
+    game->update(dt);
+    EXPECT_NEAR(a->get_position().x, c.a_x, 1e-4f);
+    EXPECT_NEAR(b->get_position().x, c.b_x, 1e-4f);
+    EXPECT_EQ(a->met.size(), c.meet ? 1u : 0u);
+    EXPECT_EQ(b->met.size(), c.meet ? 1u : 0u);
   }
 }
 

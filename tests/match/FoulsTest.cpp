@@ -341,7 +341,8 @@ TEST(Fouls, PenaltyListKeepsAnEntryAtExactlyZeroForOneMoreTick) {
 
 // A free throw goes back to the 9 m line only when the foul was inside the
 // 9 m line of the goal the team attacks; elsewhere, near its own goal too,
-// it is taken where the foul was.
+// it is taken where the foul was, but never inside the goal area: from
+// there it moves out from the goal to just beyond the area's line.
 TEST(Fouls, FreeThrowMovesBackOnlyFromInsideTheOpponents9mLine) {
   tRefereeFixture r;
   tMatchFixture& f = r.f;
@@ -350,16 +351,18 @@ TEST(Fouls, FreeThrowMovesBackOnlyFromInsideTheOpponents9mLine) {
     SCOPED_TRACE(team == &f.home ? "home" : "visitor");
     const float own = team->get_side() == ov::FS_LEFT ? 1.0f : -1.0f;  // towards its own goal
     const struct {
-      float z;      // times `own`
-      float taken;  // times `own`
-    } rows[] = {{-15.0f, -10.8f}, {-11.5f, -10.8f}, {-8.0f, -8.0f},
-                {0.0f, 0.0f},     {12.0f, 12.0f},   {15.0f, 15.0f}};
+      float x, z;              // z times `own`
+      float taken_x, taken_z;  // taken_z times `own`
+    } rows[] = {
+        {3.0f, -15.0f, 3.0f, -10.8f}, {3.0f, -11.5f, 3.0f, -10.8f}, {3.0f, -8.0f, 3.0f, -8.0f},
+        {3.0f, 0.0f, 3.0f, 0.0f},     {3.0f, 12.0f, 3.0f, 12.0f},   {3.0f, 13.5f, 3.0f, 13.5f},
+        {3.0f, 15.0f, 3.31f, 13.97f}, {0.0f, 17.0f, 0.0f, 13.7f},   {-5.5f, 17.0f, -6.54f, 16.22f}};
     for (const auto& row : rows) {
       SCOPED_TRACE(row.z);
       f.match.set_standard_situation_team(team);
-      f.match.set_free_throw(Ogre::Vector2(3.0f, row.z * own), false);
-      EXPECT_FLOAT_EQ(free_throw->get_spot().x, 3.0f);
-      EXPECT_FLOAT_EQ(free_throw->get_spot().y, row.taken * own);
+      f.match.set_free_throw(Ogre::Vector2(row.x, row.z * own), false);
+      EXPECT_NEAR(free_throw->get_spot().x, row.taken_x, 0.01f);
+      EXPECT_NEAR(free_throw->get_spot().y, row.taken_z * own, 0.01f);
     }
   }
 }

@@ -188,6 +188,7 @@ tMatchResult run_match(const tMatchOptions& options, const tProgress& progress,
     result.frozen = tally->get_frozen_count();
     result.aim_errors = tally->get_aim_errors();
     result.aim_heights = tally->get_aim_heights();
+    result.bodies = tally->get_bodies();
   }
   result.state_digest = ov::digest_of(game->write_state());
   if (recording) {

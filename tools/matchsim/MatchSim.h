@@ -80,6 +80,7 @@ struct tMatchResult {
   std::uint64_t state_digest = 0;   // of the game's final snapshot
   std::vector<float> aim_errors;    // of the shots at the goal (MatchTally)
   std::vector<float> aim_heights;
+  tBodyTally bodies;  // bodies that met badly (MatchTally)
   double ticks_per_second() const { return seconds > 0.0 ? ticks / seconds : 0.0; }
 };
 

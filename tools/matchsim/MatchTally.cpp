@@ -204,6 +204,7 @@ void MatchTally::observe(float dt) {
   watch_moves();
   watch_possession();
   watch_width(dt);
+  bodies_.observe(dt, time_, events_);
 
   const int state = match_.get_current_state_id();
   // A shoot-out is play too, as long as its attempts go on.

@@ -4,6 +4,7 @@
 // suspensions and states the match got stuck in. It watches the match once
 // per tick from outside and changes nothing.
 
+#include "BodyTally.h"
 #include "match/MatchListener.h"
 
 #include <OgreVector.h>
@@ -162,6 +163,7 @@ class MatchTally : public ov::MatchListener {
   // goal's face), and how far above it (negative: below).
   const std::vector<float>& get_aim_errors() const { return aim_errors_; }
   const std::vector<float>& get_aim_heights() const { return aim_heights_; }
+  const tBodyTally& get_bodies() const { return bodies_.get(); }
 
  private:
   struct tPendingShot {
@@ -310,6 +312,7 @@ class MatchTally : public ov::MatchListener {
   // Seconds into the stop when its set piece first reached phase 0 to 3.
   std::array<float, 4> restart_phases_{{-1.0f, -1.0f, -1.0f, -1.0f}};
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
+  BodyTally bodies_{match_};
 };
 
 }  // namespace matchsim

@@ -113,6 +113,16 @@ void print_aim(std::vector<float> errors, const std::vector<float>& heights) {
   std::printf("\naim_cm%s\n", each.c_str());
 }
 
+// Bodies that met badly, by open play, seven-metre throws and other set pieces.
+void print_bodies(const matchsim::tBodyTally& b) {
+  std::printf(
+      "bodies close_open %d close_seven %d close_set %d through_open %d through_seven %d"
+      " through_set %d through_opponents %d longest_close_s %.2f\n",
+      b.close_spells[0], b.close_spells[1], b.close_spells[2], b.pass_throughs[0],
+      b.pass_throughs[1], b.pass_throughs[2], b.opponent_pass_throughs,
+      static_cast<double>(b.longest_close));
+}
+
 std::string absolute(const std::string& path) {
   return path.empty() ? path : std::filesystem::absolute(path).string();
 }
@@ -184,6 +194,7 @@ int run(int argc, char** argv) {
     if (line.time_ai) print_ai_times(ai_time, script_times, r.ticks);
     std::printf("stuck %d\nfrozen %d\nerrors %zu\n", r.stuck, r.frozen, r.errors.size());
     print_aim(r.aim_errors, r.aim_heights);
+    print_bodies(r.bodies);
     for (const std::string& e : r.errors) std::printf("error %s\n", e.c_str());
     std::printf("digest %016" PRIx64 "\n", r.state_digest);
     if (!line.match.record_path.empty())

@@ -182,7 +182,9 @@ class MatchDirector {
     ov::PlayerModel* holder = dynamic_cast<ov::PlayerModel*>(ball_.get_ball_holder());
     if (!holder || holder->get_team() != team) {
       give_ball(*team, state->get_spot());
-    } else if (holder->get_position_2d().distance(state->get_spot()) < 0.3f && waited_++ > 3) {
+    } else if (holder->get_position_2d().distance(state->get_spot()) < 0.6f && waited_++ > 3) {
+      // Within a body's width: a body still standing on the spot keeps the
+      // taker that far off it.
       waited_ = 0;
       const Ogre::Vector2 to = state->get_spot() * 0.5f;
       release(Ogre::Vector3(to.x, 1.0f, to.y), 8.0f);
