@@ -54,20 +54,31 @@ void BodyContact::resolve(const std::vector<Separable*>& separables) {
     if (b.from.distance(b.at) > PLACEMENT_STEP) b.from = b.at;
     bodies_.push_back(b);
   }
-  for (int pass = 0; pass < PASSES; ++pass)
-    for (std::size_t i = 0; i < bodies_.size(); ++i)
-      for (std::size_t j = i + 1; j < bodies_.size(); ++j) meet(bodies_[i], bodies_[j]);
+  // Two bodies whose ways stay far apart do not meet: the test on the
+  // floor's two axes comes first, in the loop. A pass in which nobody met
+  // leaves every place as it was, so the next would find nothing either.
+  const float reach = CONTACT_DISTANCE + 2.0f * PLACEMENT_STEP;
+  const std::size_t n = bodies_.size();
+  for (int pass = 0; pass < PASSES; ++pass) {
+    bool met = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      tBody& a = bodies_[i];
+      for (std::size_t j = i + 1; j < n; ++j) {
+        tBody& b = bodies_[j];
+        if (std::abs(a.at.x - b.at.x) >= reach || std::abs(a.at.y - b.at.y) >= reach) continue;
+        met = meet(a, b) || met;
+      }
+    }
+    if (!met) break;
+  }
   for (tBody& b : bodies_)
     if (b.moved) b.body->set_contact_position(Ogre::Vector3(b.at.x, b.height, b.at.y));
 }
 
-void BodyContact::meet(tBody& a, tBody& b) {
-  // Two bodies whose ways stay far apart do not meet.
-  const float reach = CONTACT_DISTANCE + 2.0f * PLACEMENT_STEP;
-  if (std::abs(a.at.x - b.at.x) >= reach || std::abs(a.at.y - b.at.y) >= reach) return;
+bool BodyContact::meet(tBody& a, tBody& b) {
   const Ogre::Vector2 end = a.at - b.at;
   Ogre::Vector2 touch;
-  if (!first_touch(a.from - b.from, end, CONTACT_DISTANCE, touch)) return;
+  if (!first_touch(a.from - b.from, end, CONTACT_DISTANCE, touch)) return false;
   // The direction from b to a where they met; bodies on one spot part
   // along the court's length, the first in model order towards +x.
   Ogre::Vector2 normal = touch.squaredLength() > 1e-8f ? touch
@@ -75,7 +86,7 @@ void BodyContact::meet(tBody& a, tBody& b) {
                                                        : Ogre::Vector2(1.0f, 0.0f);
   normal.normalise();
   const float depth = CONTACT_DISTANCE - end.dotProduct(normal);
-  if (depth <= 1e-5f) return;
+  if (depth <= 1e-5f) return false;
   // Each gives way by his run at the other; neither running, half each.
   const float a_run = std::max(0.0f, -(a.at - a.from).dotProduct(normal));
   const float b_run = std::max(0.0f, (b.at - b.from).dotProduct(normal));
@@ -91,6 +102,7 @@ void BodyContact::meet(tBody& a, tBody& b) {
   b.moved = b.moved || b_share > 0.0f;
   a.body->on_body_contact(b.body);
   b.body->on_body_contact(a.body);
+  return true;
 }
 
 }  // namespace ov

@@ -37,7 +37,8 @@ class BodyContact {
     float height;
     bool fixed, moved;
   };
-  void meet(tBody& a, tBody& b);
+  // Whether the two met (and were moved apart).
+  bool meet(tBody& a, tBody& b);
   std::vector<tBody> bodies_;  // kept between ticks: no allocation per tick
 };
 
