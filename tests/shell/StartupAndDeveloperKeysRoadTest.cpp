@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 
 using vtest::crash_folders;
 
-TEST(WindowStartup, AMissingOrDamagedLanguageFileEndsTheStartNamingIt) {
+// A language code on the command line with no file is a mistyped option
+// (a warning, the installation's language stands: the bad-option window
+// case); a damaged file of a language ends the start.
+TEST(WindowStartup, ADamagedLanguageFileEndsTheStartNamingIt) {
   const fs::path user = vtest::user_dir();
   // The game works in its staged folder: the damaged file goes beside the
   // real ones for this run only.
@@ -34,8 +37,7 @@ TEST(WindowStartup, AMissingOrDamagedLanguageFileEndsTheStartNamingIt) {
   struct tCase {
     const char* code;
     const char* file;
-  } cases[] = {{"nosuchlanguage", "data/lang/nosuchlanguage.xml"},
-               {"damagedtexts", "data/lang/damagedtexts.xml"}};
+  } cases[] = {{"damagedtexts", "data/lang/damagedtexts.xml"}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.code);
     fs::remove(user / "vovuvoza_app.log");
