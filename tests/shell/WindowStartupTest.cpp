@@ -43,15 +43,21 @@ TEST(WindowStartup, FirstFrameThenClosedThroughTheWindow) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n') > 0, true);
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 
-  // A start that fails exits non-zero and leaves a crash folder with the
-  // window's picture.
+  // A start state nobody registered is a usage error (exit 2) before the
+  // window opens: no crash folder. (A failed start's crash folder and its
+  // pictures: the application and crash handler tests.)
   args = WINDOWED;
   args.push_back("--start-state=NoSuchState");
-  EXPECT_NE(run_game(args), 0);
-  bool shot = false;
-  for (const auto& entry : fs::directory_iterator(qapf::get_documents_path("screenshots")))
-    shot = shot || fs::exists(entry.path() / "screenshot.jpg");
-  EXPECT_TRUE(shot);
+  const fs::path crashes = qapf::get_documents_path("screenshots");
+  const auto folders = [&] {
+    std::size_t n = 0;
+    if (fs::exists(crashes))
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(crashes)) ++n;
+    return n;
+  };
+  const std::size_t before = folders();
+  EXPECT_EQ(run_game(args), 2);
+  EXPECT_EQ(folders(), before);
 
   // While one instance runs, a second one is refused at once (exit 0).
   {
