@@ -14,6 +14,9 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
 // Beard atlas (2 x 2 of the head's UVs at half size): three-day (0,0),
 // chin (0.5,0), nice (0,0.5), full (0.5,0.5); stubble in the alpha.
 Image beard_texture(int size, std::uint32_t seed);
+// The face's relief in the head's UVs: the folds from the nose to the
+// mouth's corners, the lids' creases, the lips' edges and the skin's pores.
+Image face_normals(int size);
 // The shirt's folds (waist, armpits, sleeves, shorts) and weave.
 Image cloth_normals(int size);
 // Knees, shins, arms, knuckles and the skin's grain.
