@@ -306,7 +306,7 @@ void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   }
   // The vertex numbers stay (the poses use them); only the triangles are
   // ordered.
-  add_lods(part, {0.4f, 0.1f});
+  add_lods(part, {0.4f, 0.06f});
   optimise_order(part, false);
 }
 
@@ -440,7 +440,7 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
   const float eye_r = body.number("head", "eye_radius");
   // The eyeball sits in its socket with its front near the lids.
   const Vector3 eye_pos = head_point(shape, eye_dir) + eye_dir * (0.008f - eye_r * 0.85f);
-  const std::vector<float> far_shares = {0.45f, 0.12f};
+  const std::vector<float> far_shares = {0.45f, 0.07f};
   const std::vector<float> distances = {8.0f, 20.0f};
   {
     Ogre::SkeletonPtr head =
@@ -486,6 +486,7 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
     report.triangles[eye.name] = write_mesh(eye, GROUP, stage.path(meshes + eye.name));
   }
   stage.texture("player", "normal_face.png", face_normals(512));
+  stage.texture("player", "normal_hair.png", hair_normals(256));
   // Hair styles: shells over the skull, origin at the head's "hair" bone.
   for (const std::string& sec : body.section_order()) {
     if (sec.rfind("hair ", 0) != 0) continue;

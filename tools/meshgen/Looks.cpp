@@ -142,6 +142,15 @@ Image face_normals(int size) {
   });
 }
 
+Image hair_normals(int size) {
+  return normal_map(size, size, 0.004f, [](float u, float v) {
+    // Locks a few centimetres wide that wander a little, fine strands in them.
+    const float x = u + 0.01f * std::sin(v * 9.0f + u * 40.0f);
+    return 0.6f * std::sin(x * Ogre::Math::TWO_PI * 28.0f) +
+           0.25f * std::sin(x * 700.0f + v * 20.0f) + 0.1f * std::sin(x * 1900.0f);
+  });
+}
+
 Image cloth_normals(int size) {
   // u: 0.25 the front, 0.75 the back; v: torso [0, 0.62], shorts' legs
   // [0.64, 0.8], sleeves [0.82, 1].

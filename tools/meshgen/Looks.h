@@ -17,6 +17,8 @@ Image beard_texture(int size, std::uint32_t seed);
 // The face's relief in the head's UVs: the folds from the nose to the
 // mouth's corners, the lids' creases, the lips' edges and the skin's pores.
 Image face_normals(int size);
+// Hair's strands and locks running from the crown (v = 0) to the hair line.
+Image hair_normals(int size);
 // The shirt's folds (waist, armpits, sleeves, shorts) and weave.
 Image cloth_normals(int size);
 // Knees, shins, arms, knuckles and the skin's grain.
