@@ -109,13 +109,6 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   return p;
 }
 
-// Where the skull and the face end below, by longitude: the chin at the
-// front, the jaw's angles under the ears, the nape at the back.
-float jaw_polar(float lon) {
-  const float c = std::cos(lon);
-  return 2.12f + 0.5f * std::pow(std::max(0.0f, c), 1.5f) - 0.1f * std::max(0.0f, -c);
-}
-
 // Heights where the neck meets the head: under the jaw, beside it, at the
 // nape.
 float neck_top(const tHeadShape& s, float lon) {

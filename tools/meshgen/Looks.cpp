@@ -32,6 +32,11 @@ Image normal_map(int w, int h, float strength, const std::function<float(float, 
 
 }  // namespace
 
+float jaw_polar(float lon) {
+  const float c = std::cos(lon);
+  return 2.12f + 0.5f * std::pow(std::max(0.0f, c), 1.5f) - 0.1f * std::max(0.0f, -c);
+}
+
 Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint32_t seed) {
   Image image(size, size, skin);
   image.grain(0.015f, seed);
@@ -46,9 +51,16 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
       const float lat = (float(y) + 0.5f) / float(size) * Ogre::Math::PI;
       const float dx = std::sin(lat) * std::sin(lon), dy = std::cos(lat),
                   dz = std::sin(lat) * std::cos(lon);
+      tColour c = image.get(x, y);
+      // The shade under the jaw and the skull, fading down the neck.
+      const float under = lat - jaw_polar(lon);
+      if (under > 0) {
+        image.set(x, y,
+                  shade(c, 1.0f - 0.22f * smooth(0.0f, 0.15f, under) * smooth(0.95f, 0.6f, under)));
+        continue;
+      }
       if (dz < 0.2f) continue;
       const float ax = std::fabs(dx);
-      tColour c = image.get(x, y);
       // Cheeks, the shade beside the nose and under the chin.
       c = mix(c, blush, gauss(ax, 0.45f, 0.02f) * gauss(dy, -0.2f, 0.02f));
       c = mix(c, shade(skin, 0.85f), 0.5f * gauss(ax, 0.08f, 0.002f) * gauss(dy, -0.12f, 0.012f));

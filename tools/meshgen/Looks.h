@@ -8,6 +8,11 @@
 
 namespace meshgen {
 
+// Where the head's skull and face end below, as the angle down from the
+// crown by longitude (0 the face): the chin at the front, the jaw's angles
+// under the ears, the nape at the back. Below it the jaw's underside and
+// the nape run into the neck.
+float jaw_polar(float lon);
 // Skin with brows, eye lids and lashes, nostrils and lips, in the head's
 // UVs (u = 0.5 the front, v from the crown).
 Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint32_t seed);
