@@ -814,7 +814,9 @@ int main(int argc, char** argv) {
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       std::cout << "content-preview: broadcast picture 1280x720 in " << ms
-                << " ms (with read-back)\n";
+                << " ms (with read-back), "
+                << r.target(w, h)->getBuffer()->getRenderTarget()->getStatistics().batchCount
+                << " draws\n";
       meshgen::write_png(arena, out + "/arena.png");
       r.look(Vector3(-14, 6, -10), Vector3(2, 0.5f, 14), 50);
       meshgen::write_png(r.shot(w, h), out + "/arena_goal.png");
