@@ -544,8 +544,8 @@ void moment_sheets(tRenderer& r, const std::vector<std::string>& codes, const st
   }
   r.content->createChildSceneNode(Vector3(0, 0.11f, 0))
       ->attachObject(r.scene->createEntity("ball.mesh"));
-  shoot("walkon", Vector3(-23, 9.5f, 0), Vector3(0, 0.9f, 0), 24, Vector3(-2.0f, 1.72f, -0.9f),
-        Vector3(0.1f, 1.62f, -2.6f), 30);
+  shoot("walkon", Vector3(-23, 9.5f, 0), Vector3(0, 0.9f, 0), 24, Vector3(-1.4f, 1.74f, -0.6f),
+        Vector3(0.1f, 1.64f, -2.4f), 30);
   clear(r, clones);
   // The shoot-out: the thrower at the seven-metre line with the ball up,
   // the keeper on his line; the teams wait at the benches.
