@@ -1,7 +1,7 @@
+#include "FakeDevices.h"
 #include "devices/ActionEvent.h"
 
 #include <gtest/gtest.h>
-#include <qInput/Keyboard.h>
 
 namespace {
 
@@ -22,16 +22,26 @@ TEST(FixedInputs, StandForTheirOwnKindOfEventOnly) {
     int code;
     ov::eFixedKey fixed;
   } const cases[] = {
-      {ov::DE_KEY, 28, ov::FK_RETURN},         {ov::DE_KEY, 1, ov::FK_ESCAPE},
-      {ov::DE_KEY, 2, ov::FK_TACTIC_6_0},      {ov::DE_KEY, 17, ov::FK_FLY_FORWARD},
-      {ov::DE_KEY, 57, ov::FK_REPLAY_SPEED},   {ov::DE_KEY, 11, ov::FK_HIDE_SCREEN},
-      {ov::DE_AXIS, 0, ov::FK_PAD_LOOK_X},     {ov::DE_AXIS, 1, ov::FK_PAD_LOOK_Y},
-      {ov::DE_AXIS, 2, ov::FK_PAD_FLY_AHEAD},  {ov::DE_AXIS, 3, ov::FK_PAD_FLY_ASIDE},
-      {ov::DE_BUTTON, 7, ov::FK_PAD_LOOK_TOGGLE}, {ov::DE_KEY, 59, ov::FK_DEBUG_INFO},
-      {ov::DE_KEY, 60, ov::FK_FREE_CAMERA},    {ov::DE_KEY, 61, ov::FK_TRACKING_CAMERA},
-      {ov::DE_KEY, 66, ov::FK_SCREENSHOT},     {ov::DE_KEY, 68, ov::FK_COLLISION_VIEW},
-      {ov::DE_KEY, 72, ov::FK_WIREFRAME},      {ov::DE_KEY, 19, ov::FK_RESET},
+      {ov::DE_KEY, 28, ov::FK_RETURN},
+      {ov::DE_KEY, 1, ov::FK_ESCAPE},
+      {ov::DE_KEY, 2, ov::FK_TACTIC_6_0},
+      {ov::DE_KEY, 17, ov::FK_FLY_FORWARD},
+      {ov::DE_KEY, 57, ov::FK_REPLAY_SPEED},
+      {ov::DE_KEY, 11, ov::FK_HIDE_SCREEN},
+      {ov::DE_AXIS, 0, ov::FK_PAD_LOOK_X},
+      {ov::DE_AXIS, 1, ov::FK_PAD_LOOK_Y},
+      {ov::DE_AXIS, 2, ov::FK_PAD_FLY_AHEAD},
+      {ov::DE_AXIS, 3, ov::FK_PAD_FLY_ASIDE},
+      {ov::DE_BUTTON, 7, ov::FK_PAD_LOOK_TOGGLE},
+      {ov::DE_KEY, 59, ov::FK_DEBUG_INFO},
+      {ov::DE_KEY, 60, ov::FK_FREE_CAMERA},
+      {ov::DE_KEY, 61, ov::FK_TRACKING_CAMERA},
+      {ov::DE_KEY, 66, ov::FK_SCREENSHOT},
+      {ov::DE_KEY, 68, ov::FK_COLLISION_VIEW},
+      {ov::DE_KEY, 72, ov::FK_WIREFRAME},
+      {ov::DE_KEY, 19, ov::FK_RESET},
       {ov::DE_KEY, 20, ov::FK_TWEAK_PANEL},
+      {ov::DE_KEY, 14, ov::FK_ERASE},
   };
   const ov::eDeviceEventKind kinds[] = {ov::DE_KEY, ov::DE_BUTTON, ov::DE_AXIS};
   for (const auto& c : cases)
@@ -39,8 +49,7 @@ TEST(FixedInputs, StandForTheirOwnKindOfEventOnly) {
       const ov::tActionEvent event = ov::unmapped(event_of(kind, c.code));
       EXPECT_EQ(event.fixed[c.fixed], kind == c.kind) << c.code << " as kind " << kind;
       // Mapped or not, a device's fixed inputs are the same.
-      EXPECT_EQ(ov::translate(event_of(kind, c.code), {{ov::IA_THROW, c.code}}).fixed,
-                event.fixed);
+      EXPECT_EQ(ov::translate(event_of(kind, c.code), {{ov::IA_THROW, c.code}}).fixed, event.fixed);
     }
   EXPECT_EQ(ov::fixed_key_code(ov::FK_RETURN), 28);
   EXPECT_EQ(ov::fixed_key_code(ov::FK_PAD_LOOK_TOGGLE), -1) << "a button has no scan code";
@@ -59,19 +68,10 @@ TEST(FixedInputs, AStickCarriesItsValue) {
   EXPECT_TRUE(stick.pressed);
 }
 
-class ChordKeyboard : public qInput::Keyboard {
- public:
-  ChordKeyboard() : Keyboard("Keyboard", nullptr) {}
-  bool initialize() override { return true; }
-  bool update() override { return true; }
-  bool release() override { return true; }
-  void hold(int key, bool down) { tables_.set_state(key, down); }
-};
-
 // Control+T: Control seen going down, or held on the keyboard; T alone or
 // Control alone is no chord, and Control let go ends it.
 TEST(ControlChord, NeedsControlHeldWithTheKey) {
-  ChordKeyboard keyboard;
+  vtest::FakeKeyboard keyboard(nullptr);
   const auto key = [&keyboard](int code, bool pressed) {
     ov::tDeviceEvent event = event_of(ov::DE_KEY, code);
     event.device = &keyboard;
@@ -86,9 +86,9 @@ TEST(ControlChord, NeedsControlHeldWithTheKey) {
   chord.released(key(29, false));
   EXPECT_FALSE(chord.pressed(key(20, true), ov::FK_TWEAK_PANEL));
   // Held on the keyboard before the chord heard it go down.
-  keyboard.hold(29, true);
+  keyboard.tables().set_state(29, true);
   EXPECT_TRUE(chord.pressed(key(20, true), ov::FK_TWEAK_PANEL));
-  keyboard.hold(29, false);
+  keyboard.tables().set_state(29, false);
   chord.pressed(key(29, true), ov::FK_TWEAK_PANEL);
   chord.reset();
   EXPECT_FALSE(chord.pressed(key(20, true), ov::FK_TWEAK_PANEL));
