@@ -140,9 +140,9 @@ TEST(ContentHands, ClipsThatHoldTheBallCloseTheFingersOthersLeaveThemOpen) {
     float time;  // seconds; below 0: every frame
     bool holds;
   };
-  const tCase cases[] = {{"throw_stand_front", 0.5f, true},  {"jump_throw_front", 0.3f, true},
-                         {"catch_front", 0.8f, true},        {"free_kick_stand_idle", 0.5f, true},
-                         {"run_fwd", -1.0f, false},          {"run_sprint", -1.0f, false},
+  const tCase cases[] = {{"throw_stand_front", 0.5f, true}, {"jump_throw_front", 0.3f, true},
+                         {"catch_front", 0.8f, true},       {"free_kick_stand_idle", 0.5f, true},
+                         {"run_fwd", -1.0f, false},         {"run_sprint", -1.0f, false},
                          {"run_stand", -1.0f, false}};
   // Degrees: a closed finger turns through more than a right angle over
   // its joints, an open one is no more than relaxed.

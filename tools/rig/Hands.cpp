@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace rig {
 
@@ -21,8 +22,8 @@ constexpr float SHARES[DIGIT_JOINTS] = {0.4f, 0.35f, 0.25f};
 // Curl of an open hand, and the most a digit closes (degrees), thumb first.
 constexpr float RELAXED[DIGITS] = {8.0f, 18.0f, 20.0f, 22.0f, 24.0f};
 constexpr float MOST[DIGITS] = {70.0f, 110.0f, 110.0f, 110.0f, 110.0f};
-constexpr float CURL_STEP = 3.0f;
-constexpr float MOST_WRIST = 95.0f;
+constexpr float CURL_STEP = 3.0f, STRETCHED = -15.0f;
+constexpr float MOST_WRIST = 95.0f, PAST_EDGE = 40.0f;
 // Half a finger's thickness, and the tip beyond the last joint as a share
 // of the last bone.
 constexpr float FINGER_RADIUS = 0.009f, TIP = 0.83f;
@@ -82,27 +83,42 @@ bool clear_of(const std::array<Ogre::Vector3, 6>& points, const Ogre::Vector3& c
 }
 
 // The palm's turn that lays it on a ball centred at `ball` (palm frame):
-// the least share of the turn that brings the palm's face towards the ball
-// and keeps it outside.
+// along the turn that brings the ball in front of the palm's middle, the
+// share (up to the wrist's limit) that faces the palm to the ball best
+// while its face, the fingers' roots and tips lie near its surface and out
+// of it. A palm held off the ball leaves the fingers to reach it.
 Ogre::Quaternion palm_on_ball(int side, const Ogre::Vector3& ball) {
   const float in = palm_side(side);
+  const Ogre::Vector3 normal(in, 0.0f, 0.0f), middle(0.0f, -0.06f, 0.0f);
   if (ball.length() < 1e-4f) return Ogre::Quaternion::IDENTITY;
-  Ogre::Quaternion full = Ogre::Vector3(in, 0.0f, 0.0f).getRotationTo(ball.normalisedCopy());
-  // A wrist bends so far and no further.
+  const float away = std::sqrt(std::max(ball.squaredLength() - middle.squaredLength(),
+                                        (BALL_RADIUS + 0.02f) * (BALL_RADIUS + 0.02f)));
   Ogre::Radian angle;
   Ogre::Vector3 axis;
-  full.ToAngleAxis(angle, axis);
-  if (angle.valueDegrees() > MOST_WRIST)
-    full = Ogre::Quaternion(Ogre::Degree(MOST_WRIST), axis);
-  // The palm's face at its middle and at the knuckles.
-  const Ogre::Vector3 face[2] = {{in * 0.02f, -0.05f, 0.0f}, {in * 0.02f, -0.075f, 0.0f}};
-  for (int k = 0; k <= 20; ++k) {
-    const Ogre::Quaternion q =
-        Ogre::Quaternion::nlerp(static_cast<float>(k) / 20.0f, Ogre::Quaternion::IDENTITY, full, true);
-    if ((q * face[0]).distance(ball) >= BALL_RADIUS && (q * face[1]).distance(ball) >= BALL_RADIUS)
-      return q;
+  (middle + normal * away).getRotationTo(ball).ToAngleAxis(angle, axis);
+  // The palm's face at its middle and at the knuckles, the fingers' roots
+  // and the open fingers' tips.
+  const Ogre::Vector3 face[] = {{in * 0.02f, -0.05f, 0.0f},      {in * 0.02f, -0.075f, 0.02f},
+                                {in * 0.02f, -0.075f, -0.02f},   {in * 0.012f, -0.095f, 0.015f},
+                                {in * 0.012f, -0.095f, -0.015f}, {in * 0.03f, -0.15f, 0.025f},
+                                {in * 0.03f, -0.14f, -0.025f}};
+  Ogre::Quaternion best = Ogre::Quaternion::IDENTITY;
+  float least = std::numeric_limits<float>::max();
+  for (int k = 0; k <= 32; ++k) {
+    const float turn = std::min(angle.valueDegrees() * static_cast<float>(k) / 20.0f, MOST_WRIST);
+    const Ogre::Quaternion q(Ogre::Degree(turn), axis);
+    const float facing = (q * normal).dotProduct((ball - q * middle).normalisedCopy());
+    float cost = 0.05f * (1.0f - facing);
+    for (const Ogre::Vector3& p : face) {
+      const float d = (q * p).distance(ball) - BALL_RADIUS;
+      cost += d < 0.0f ? 25.0f * d * d : 0.1f * d * d;
+    }
+    if (cost < least) {
+      least = cost;
+      best = q;
+    }
   }
-  return full;
+  return best;
 }
 
 }  // namespace
@@ -119,8 +135,8 @@ void set_grips(tMotionClip& clip) {
       grip[f] = 0.25f * raw[(f + n - 1) % n] + 0.5f * raw[f] + 0.25f * raw[(f + 1) % n];
   } else if (!clip.loop) {
     // Throws and set pieces start with the ball; catches take it.
-    const bool from_start = m.space == "throwing" || m.space == "free_kick_throw" ||
-                            m.space == "string_select";
+    const bool from_start =
+        m.space == "throwing" || m.space == "free_kick_throw" || m.space == "string_select";
     const tClipEvent* caught = find_event(clip, CATCH_BALL);
     const tClipEvent* thrown = find_event(clip, THROW_BALL);
     const bool catches = m.space == "catching" && caught;
@@ -160,14 +176,19 @@ void close_hands(const Body& body, const tBodyTargets& t, tLocalPose& pose) {
       const Ogre::Vector3 axis = curl_axis(body, side, d);
       float curl = RELAXED[d];
       if (g > 0.0f) {
-        // As far as the digit closes before it meets the ball.
+        // As far as the digit closes before it meets the ball, from the
+        // first curl (stretched a little back at most) that keeps it out.
         float reach = RELAXED[d];
-        for (float c = RELAXED[d]; c <= MOST[d]; c += CURL_STEP) {
-          if (!clear_of(digit_points(body, joints, axis, c, palm), ball,
-                        BALL_RADIUS + FINGER_RADIUS))
-            break;
-          reach = c;
+        bool outside = false;
+        for (float c = STRETCHED; c <= MOST[d]; c += CURL_STEP) {
+          const bool clear = clear_of(digit_points(body, joints, axis, c, palm), ball,
+                                      BALL_RADIUS + FINGER_RADIUS);
+          if (clear) reach = c;
+          if (outside && !clear) break;
+          outside = outside || clear;
         }
+        // A digit that passes the ball's edge stays half open.
+        if (reach >= MOST[d] - CURL_STEP) reach = RELAXED[d] + PAST_EDGE;
         curl += g * (reach - RELAXED[d]);
       }
       for (int j = 0; j < DIGIT_JOINTS; ++j)
