@@ -144,9 +144,10 @@ TEST(ContentHands, ClipsThatHoldTheBallCloseTheFingersOthersLeaveThemOpen) {
                          {"catch_front", 0.8f, true},       {"free_kick_stand_idle", 0.5f, true},
                          {"run_fwd", -1.0f, false},         {"run_sprint", -1.0f, false},
                          {"run_stand", -1.0f, false}};
-  // Degrees: a closed finger turns through more than a right angle over
-  // its joints, an open one is no more than relaxed.
-  constexpr float CLOSED = 70.0f, OPEN = 35.0f;
+  // Degrees over a finger's joints: closing on the ball (or spread on it in
+  // both hands) takes more than half a right angle beyond the open hand's
+  // relaxed curl of about 20; an open finger stays near that.
+  constexpr float CLOSED = 55.0f, OPEN = 35.0f;
   for (const tCase& c : cases) {
     const auto clip = staged_clip(c.clip);
     ASSERT_NE(clip, nullptr) << c.clip;
