@@ -268,8 +268,8 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
                      torso[k + 2],
                      w,
                      TORSO_V1 * (top_y - y) / (top_y - bottom_y),
-                     bumps({{FRONT - 0.5f, 0.07f * chest},
-                            {FRONT + 0.5f, 0.07f * chest},
+                     bumps({{FRONT - 0.5f, 0.1f * chest},
+                            {FRONT + 0.5f, 0.1f * chest},
                             {BACK - 0.55f, 0.05f * blades},
                             {BACK + 0.55f, 0.05f * blades}},
                            0.5f)});
@@ -447,7 +447,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const unsigned short ha = h((s + "Arm").c_str()), hfa = h((s + "ForeArm").c_str()),
                          hh = h((s + "Palm").c_str());  // the hand as drawn
     const float upper_r = num("upper_arm_radius"), elbow_r = num("elbow_radius"),
-                wrist_r = num("wrist_radius");
+                fore_r = num("forearm_radius"), wrist_r = num("wrist_radius");
     const auto arm_w = [&](float y) {
       tWeights w;
       if (y > elbow.y) {
@@ -463,30 +463,38 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       }
       return joint_weights(hfa, hh, wrist.y, 0.03f, y);
     };
+    // The upper arm full from the shoulder to below its middle, narrowing
+    // to the elbow; the forearm swelling below the elbow and tapering to a
+    // slim wrist over its lower half.
     const auto arm_radius = [&](float y) {
-      if (y > elbow.y) return elbow_r + (upper_r - elbow_r) * smooth(elbow.y, arm.y - 0.08f, y);
-      return wrist_r + (elbow_r - wrist_r) * smooth(wrist.y, elbow.y - 0.06f, y);
+      if (y > elbow.y) return elbow_r + (upper_r - elbow_r) * smooth(elbow.y, elbow.y + 0.14f, y);
+      const float swell = elbow.y - 0.07f;
+      if (y > swell) return elbow_r + (fore_r - elbow_r) * smooth(elbow.y, swell, y);
+      return wrist_r + (fore_r - wrist_r) * smooth(wrist.y + 0.03f, swell - 0.02f, y);
     };
     const auto arm_rings = [&](float y0, float y1, int count, float grow, float v0, float v1) {
       std::vector<tRing> out;
       for (int k = 0; k <= count; ++k) {
         const float y = y0 + (y1 - y0) * float(k) / float(count);
         const float r = arm_radius(y) + grow;
-        // Biceps in front, triceps behind, the forearm's flexors below the
-        // elbow towards the front and outside.
-        const float upper = y > elbow.y ? bell(y, elbow.y + 0.12f, 0.07f) : 0.0f;
-        const float fore = y < elbow.y ? bell(y, elbow.y - 0.06f, 0.06f) : 0.0f;
-        const float muscle = grow > 0.01f ? 0.3f : 1.0f;
+        // The deltoid over the shoulder's outside, the biceps in front and
+        // the triceps behind, the forearm's flexors below the elbow towards
+        // the front and its extensors outside.
+        const float delt = y > elbow.y ? bell(y, arm.y - 0.05f, 0.06f) : 0.0f;
+        const float upper = y > elbow.y ? bell(y, elbow.y + 0.13f, 0.08f) : 0.0f;
+        const float fore = y < elbow.y ? bell(y, elbow.y - 0.07f, 0.07f) : 0.0f;
+        const float muscle = grow > 0.01f ? 0.4f : 1.0f;
         const float outside = side == 0 ? 0.0f : Ogre::Math::PI;
-        out.push_back({{arm.x - sx * 0.005f, y, arm.z},
+        out.push_back({{arm.x - sx * 0.005f + sx * 0.012f * delt, y, arm.z},
                        r * 1.05f,
                        r,
                        arm_w(y),
                        v0 + (v1 - v0) * float(k) / float(count),
-                       bumps({{FRONT, 0.16f * upper * muscle},
-                              {BACK + (side == 0 ? 0.3f : -0.3f), 0.12f * upper * muscle},
-                              {FRONT + (side == 0 ? -0.6f : 0.6f), 0.14f * fore * muscle},
-                              {outside, 0.06f * fore * muscle}})});
+                       bumps({{outside, 0.18f * delt * muscle},
+                              {FRONT, 0.2f * upper * muscle},
+                              {BACK + (side == 0 ? 0.3f : -0.3f), 0.16f * upper * muscle},
+                              {FRONT + (side == 0 ? -0.6f : 0.6f), 0.16f * fore * muscle},
+                              {outside, 0.1f * fore * muscle}})});
       }
       return out;
     };
@@ -498,9 +506,13 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       for (int k = 0; k < 3; ++k) {  // rounded shoulder
         const float t = float(k + 1) / 3;
         const float y = top - 0.04f * (1 - std::cos(t * Ogre::Math::HALF_PI));
-        const float r = (upper_r + 0.008f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
-        sleeve.push_back(
-            {{arm.x - sx * 0.01f, y, arm.z}, r * 1.05f, r, arm_w(y), SLEEVE_V0 + 0.02f * float(k)});
+        // The cap sits over the deltoid, a little out from the joint.
+        const float r = (upper_r + 0.014f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
+        sleeve.push_back({{arm.x + sx * 0.004f * t, y, arm.z},
+                          r * 1.05f,
+                          r,
+                          arm_w(y),
+                          SLEEVE_V0 + 0.02f * float(k)});
       }
       auto rest =
           arm_rings(arm.y - 0.02f, sleeve_end, keeper ? 8 : 2, 0.012f, SLEEVE_V0 + 0.06f, 0.98f);
