@@ -507,7 +507,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
         const float t = float(k + 1) / 3;
         const float y = top - 0.04f * (1 - std::cos(t * Ogre::Math::HALF_PI));
         // The cap sits over the deltoid, a little out from the joint.
-        const float r = (upper_r + 0.014f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
+        const float r = (upper_r + 0.006f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
         sleeve.push_back({{arm.x + sx * 0.004f * t, y, arm.z},
                           r * 1.05f,
                           r,
