@@ -673,6 +673,54 @@ TEST(ContentBodies, HeadCarriesNamedPosesOnItsSharedVertices) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// A bare arm is shaped by muscle, not a tube: in the binding pose the
+// forearm swells below the elbow to well over the wrist's thickness (an
+// athlete's forearm measures about 1.7 times the wrist around), and the
+// upper arm below the sleeve is a quarter fuller than the elbow. Thickness: the mean
+// distance of a 5 cm slice's skin vertices from the slice's centre.
+TEST(ContentBodies, BareArmsTaperFromMuscleToTheWrist) {
+  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
+  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  ASSERT_TRUE(skeleton);
+  skeleton->reset();
+  tGeometry g;
+  read_vertices(mesh->getSubMesh("body")->vertexData, g);
+  const auto at = [&](const char* bone) { return skeleton->getBone(bone)->_getDerivedPosition(); };
+  const Vector3 shoulder = at("LeftArm"), elbow = at("LeftForeArm"), wrist = at("LeftHand");
+  const float cm = 0.01f / 0.85f;  // display centimetres in rig units
+  const auto thickness = [&](float y) {
+    Vector3 centre = Vector3::ZERO;
+    std::vector<Vector3> in;
+    for (const Vector3& p : g.positions)
+      if (std::fabs(p.y - y) < 2.5f * cm && std::fabs(p.x - elbow.x) < 10 * cm) in.push_back(p);
+    if (in.empty()) return 0.0f;
+    for (const Vector3& p : in) centre += p / float(in.size());
+    float sum = 0;
+    for (const Vector3& p : in) sum += Ogre::Vector2(p.x - centre.x, p.z - centre.z).length();
+    return sum / float(in.size());
+  };
+  const auto thickest = [&](float from, float to) {
+    float best = 0;
+    for (float y = from; y > to; y -= cm) best = std::max(best, thickness(y));
+    return best;
+  };
+  struct tCase {
+    const char* what;
+    float muscle, narrow, at_least;
+  };
+  const tCase cases[] = {
+      {"forearm over the wrist", thickest(elbow.y - 3 * cm, wrist.y + 10 * cm),
+       thickness(wrist.y + 4 * cm), 1.5f},
+      {"upper arm over the elbow", thickest(shoulder.y - 17 * cm, elbow.y + 5 * cm),
+       thickness(elbow.y), 1.25f},
+  };
+  for (const tCase& c : cases) {
+    ASSERT_GT(c.narrow, 0.0f) << c.what;
+    EXPECT_GE(c.muscle / c.narrow, c.at_least) << c.what;
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
 // The body under every clip: near the knees, elbows and shoulders no edge
 // tears or collapses and the limb keeps its thickness (mean distance of the
 // joint's vertices to the joint), so no joint folds flat.
