@@ -80,9 +80,9 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   // beside it and the groove over the lip.
   // The ridge is rounded across, the tip a soft ball.
   const float ridge =
-      gauss(d.x, 0, 0.0075f) * smooth(0.14f, -0.08f, d.y) * smooth(-0.34f, -0.22f, d.y);
-  p.z += 0.021f * ridge * front;
-  p.z += 0.009f * gauss(d.x, 0, 0.011f) * gauss(d.y, -0.25f, 0.0035f) * front;  // the tip
+      gauss(d.x, 0, 0.0075f) * smooth(0.14f, -0.1f, d.y) * smooth(-0.35f, -0.2f, d.y);
+  p.z += 0.019f * ridge * front;
+  p.z += 0.013f * gauss(d.x, 0, 0.012f) * gauss(d.y, -0.255f, 0.004f) * front;  // the tip
   const float wings = gauss(ax, 0.085f, 0.0025f) * gauss(d.y, -0.27f, 0.0025f);
   p.z += 0.009f * wings * front;
   p.x += side * 0.004f * wings * front;
