@@ -21,20 +21,44 @@ TEST(SweptSphere, FirstTouchOnTheFaceAnEdgeOrACorner) {
     float time;
     Ogre::Vector3 point;
   } cases[] = {
-      {"straight down on the face", {0.2f, 1.0f, 0.2f}, {0.0f, -2.0f, 0.0f}, true, 0.45f,
+      {"straight down on the face",
+       {0.2f, 1.0f, 0.2f},
+       {0.0f, -2.0f, 0.0f},
+       true,
+       0.45f,
        {0.2f, 0.0f, 0.2f}},
-      {"up on the face from below", {0.2f, -1.0f, 0.2f}, {0.0f, 2.0f, 0.0f}, true, 0.45f,
+      {"up on the face from below",
+       {0.2f, -1.0f, 0.2f},
+       {0.0f, 2.0f, 0.0f},
+       true,
+       0.45f,
        {0.2f, 0.0f, 0.2f}},
-      {"across the edge z = 0, level", {0.5f, 0.0f, -1.0f}, {0.0f, 0.0f, 2.0f}, true, 0.45f,
+      {"across the edge z = 0, level",
+       {0.5f, 0.0f, -1.0f},
+       {0.0f, 0.0f, 2.0f},
+       true,
+       0.45f,
        {0.5f, 0.0f, 0.0f}},
-      {"at the corner a", {-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 1.0f}, true,
-       1.0f - 0.1f / 1.41421356f, {0.0f, 0.0f, 0.0f}},
+      {"at the corner a",
+       {-1.0f, 0.0f, -1.0f},
+       {1.0f, 0.0f, 1.0f},
+       true,
+       1.0f - 0.1f / 1.41421356f,
+       {0.0f, 0.0f, 0.0f}},
       {"beside it", {2.0f, 1.0f, 2.0f}, {0.0f, -2.0f, 0.0f}, false, 0.0f, {}},
       {"stops short of it", {0.2f, 1.0f, 0.2f}, {0.0f, -0.5f, 0.0f}, false, 0.0f, {}},
       {"passes over it", {-1.0f, 0.2f, 0.2f}, {3.0f, 0.0f, 0.0f}, false, 0.0f, {}},
-      {"a thin way right through it", {0.3f, 0.15f, 0.3f}, {0.0f, -0.3f, 0.0f}, true, 1.0f / 6.0f,
+      {"a thin way right through it",
+       {0.3f, 0.15f, 0.3f},
+       {0.0f, -0.3f, 0.0f},
+       true,
+       1.0f / 6.0f,
        {0.3f, 0.0f, 0.3f}},
-      {"against it, moving in", {0.2f, 0.05f, 0.2f}, {0.0f, -0.5f, 0.0f}, true, 0.0f,
+      {"against it, moving in",
+       {0.2f, 0.05f, 0.2f},
+       {0.0f, -0.5f, 0.0f},
+       true,
+       0.0f,
        {0.2f, 0.0f, 0.2f}},
       {"against it, moving out", {0.2f, 0.05f, 0.2f}, {0.0f, 0.5f, 0.0f}, false, 0.0f, {}},
   };
@@ -56,9 +80,12 @@ TEST(SweptSphere, FirstTouchOnTheFaceAnEdgeOrACorner) {
 TEST(SweptSphere, ClosestPointOfTheTriangle) {
   const struct {
     Ogre::Vector3 p, nearest;
-  } cases[] = {{{0.2f, 3.0f, 0.2f}, {0.2f, 0.0f, 0.2f}},  {{-1.0f, 0.0f, -1.0f}, A},
-               {{2.0f, 1.0f, -0.5f}, B},                  {{0.0f, -1.0f, 3.0f}, C},
-               {{0.5f, 0.5f, -2.0f}, {0.5f, 0.0f, 0.0f}}, {{1.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.5f}}};
+  } cases[] = {{{0.2f, 3.0f, 0.2f}, {0.2f, 0.0f, 0.2f}},
+               {{-1.0f, 0.0f, -1.0f}, A},
+               {{2.0f, 1.0f, -0.5f}, B},
+               {{0.0f, -1.0f, 3.0f}, C},
+               {{0.5f, 0.5f, -2.0f}, {0.5f, 0.0f, 0.0f}},
+               {{1.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.5f}}};
   for (const auto& c : cases)
     EXPECT_LT(ov::closest_on_triangle(c.p, A, B, C).distance(c.nearest), 1e-6f) << c.p;
 }
