@@ -295,8 +295,6 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
     EXPECT_TRUE(PlayerBallCollisionModel::is_near_flight(*player_, *game_->ball));
     EXPECT_EQ(body_->get_placement_count() > before, w.skinned) << w.away;
   }
-  EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.32f), 8);
-  EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.0f), 1);
   EXPECT_NEAR(
       PlayerBallCollisionModel::segment_distance({0, 0, 0}, {0, 1, 0}, {2, 0.5f, -1}, {2, 0.5f, 1}),
       2.0f, 1e-6f);

@@ -12,10 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace ov {
 class BallCollector;
+class BallModel;
+class PlayerCollision;
 class MatchModel;
 class PlayerModel;
 class SevenMeterGame;
@@ -48,6 +51,10 @@ struct tTeamTally {
   std::int32_t seven_metre_goals = 0;
   std::int32_t seven_metre_saves = 0;
   std::int32_t seven_metre_misses = 0;
+  // Goals whose way crossed the defending keeper's body, as he was posed in
+  // that tick, without touching him (seven-metre throws among them).
+  std::int32_t goals_through_keeper = 0;
+  std::int32_t seven_metre_goals_through_keeper = 0;
   std::int32_t suspensions = 0;
   std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
   std::int32_t possessions = 0;     // times the team won the ball in open play
@@ -166,12 +173,17 @@ class MatchTally : public ov::MatchListener {
   const tBodyTally& get_bodies() const { return bodies_.get(); }
 
  private:
+  // Whether the ball's way this tick came within its radius of the keeper's
+  // body as posed now (the ball's centre looked at every centimetre).
+  bool crosses_body(ov::PlayerModel& keeper, ov::BallModel& ball);
+
   struct tPendingShot {
     int team = -1;  // 0 home, 1 visitor, -1 none
     float age = 0.0f;
     std::int32_t goals_before = 0;
     bool keeper_touched = false;  // the defending keeper touched or held the ball
     bool blocked = false;         // a defending field player touched it before the keeper
+    bool through_keeper = false;  // its way crossed the keeper's body untouched
     int zone = -1;                // its eShotZone
     std::int32_t shootout_goals_before = -1;  // the thrower's shoot-out goals, -1 outside it
   };
@@ -313,6 +325,8 @@ class MatchTally : public ov::MatchListener {
   std::array<float, 4> restart_phases_{{-1.0f, -1.0f, -1.0f, -1.0f}};
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
   BodyTally bodies_{match_};
+  // The keeper's body for crosses_body, loaded when first asked for.
+  std::unique_ptr<ov::PlayerCollision> keeper_body_;
 };
 
 }  // namespace matchsim

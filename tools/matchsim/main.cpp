@@ -61,6 +61,8 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
               t.idle_holds);
   std::printf(" seven_metre_goals %d seven_metre_saves %d seven_metre_misses %d",
               t.seven_metre_goals, t.seven_metre_saves, t.seven_metre_misses);
+  std::printf(" goals_through_keeper %d seven_metre_goals_through_keeper %d",
+              t.goals_through_keeper, t.seven_metre_goals_through_keeper);
   std::printf(
       " throws_from_area %d turnovers %d untouched_passes_out %d keeper_idle_spells %d"
       " keeper_longest_still_s %.0f seven_metre_goals_match %d seven_metre_counters %d",
