@@ -102,7 +102,7 @@ struct Generator::tImpl {
   tClipResult make(tMotionClip clip) {
     tClipResult r;
     const std::size_t n = clip.frames.size();
-    r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, 30.0f);
+    r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, clip.fps);
     for (std::size_t f = 0; f < n; ++f) {
       tSolveReport report;
       const tLocalPose pose = solve(*body, clip.frames[f], &report);
