@@ -326,8 +326,7 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
       EXPECT_LE(share, 0.02f) << t.name << " sole point " << point;
       worst.see(share, t.name);
     });
-    const bool short_stance = s.locomotion_set == LS_KEEPER ||
-                              s.locomotion_set == LS_KEEPER_7M ||
+    const bool short_stance = s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M ||
                               s.locomotion_set == LS_GUARD_WALK;
     contacts(1, STEPS, [&](float share, int point) {
       if (!short_stance) {
