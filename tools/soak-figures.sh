@@ -9,9 +9,8 @@
 # goal area, keepers' idle spells, untouched passes out of the turnovers,
 # seven-metre goals against the throwers' counters, players over 4.8 km per
 # full match, keepers' save shares within 20-45 %, narrow set attacks,
-# player-ticks
-# beyond the bodies' acceleration limits (in a tick, and over 14 m/s2 over
-# 1/6 s with no other body pushing), and bodies that met badly (two
+# player-ticks beyond the bodies' acceleration limits (in a tick, and over
+# 14 m/s2 over 1/6 s with no other body pushing), and bodies that met badly (two
 # centres within 0.35 m for more than two ticks, a pass-through: the line
 # between two players turning by more than 120 degrees within 0.6 m) in open
 # play, at seven-metre throws and at other set pieces. Grouped by
@@ -21,7 +20,7 @@
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
