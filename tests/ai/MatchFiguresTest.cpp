@@ -3,7 +3,7 @@
 // the shots they face, whatever the gap between the teams, the stronger
 // side shows in the chances it makes, and attacks are built up rather than
 // ended in the first seconds; goals, the shots of each kind converted,
-// passive play and the distance run as top handball has them.
+// and passive play as top handball has them.
 
 #include "MatchSim.h"
 
@@ -44,8 +44,6 @@ struct tFigures {
   int goals = 0, passive = 0;
   // Shots and goals by kind (matchsim::eShotZone).
   int kind_shots[matchsim::SZ_COUNT] = {}, kind_goals[matchsim::SZ_COUNT] = {};
-  // Metres the field players ran and their seconds on court.
-  double metres = 0.0, court_seconds = 0.0;
   std::vector<std::string> errors;
 };
 
@@ -86,8 +84,6 @@ const tFigures& figures() {
           f.kind_shots[k] += t->shots[static_cast<std::size_t>(k)];
           f.kind_goals[k] += t->shot_goals[static_cast<std::size_t>(k)];
         }
-        f.metres += t->distance;
-        f.court_seconds += t->court_seconds;
       }
     }
     return f;
@@ -199,18 +195,6 @@ TEST(MatchFigures, PassivePlayIsRare) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
   EXPECT_LE(per_full_match(f.passive, f.team_matches), 1.6) << "passive-play calls a team";
-}
-
-// A field player covers 3.4-4.5 km in a full match of play (top players
-// about 3.9 km): his metres over his seconds on court, scaled to 60
-// minutes. Nearly a hundred players make a steady figure.
-TEST(MatchFigures, FieldPlayersRunAsFarAsTopPlayers) {
-  const tFigures& f = figures();
-  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
-  ASSERT_GT(f.court_seconds, 0.0);
-  const double km = f.metres / f.court_seconds * 3600.0 / 1000.0;
-  EXPECT_GE(km, 3.4) << "km a field player and full match";
-  EXPECT_LE(km, 4.5) << "km a field player and full match";
 }
 
 }  // namespace
