@@ -51,6 +51,7 @@ PlayerCollision::PlayerCollision(const std::string& mesh_name, const std::string
       skeletons->load(skeleton_name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME));
   qomgal::build_bone_table(*skeleton, bones_);
   bone_count_ = skeleton->getNumBones();
+  for (int h = 0; h < bone_count_; ++h) posed_bones_.push_back(static_cast<std::uint16_t>(h));
 
   // Binding pose: model-space transforms under the identity pose.
   qomgal::tPose identity;
@@ -149,6 +150,7 @@ void PlayerCollision::load(const std::string& mesh_name, const std::string& grou
   centres_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   mean_normals_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   group_rigid_triangles();
+  select_posed_bones();
   measure_reach();
   place(qomgal::tPose(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
         Ogre::Vector3::UNIT_SCALE);
@@ -190,9 +192,28 @@ void PlayerCollision::measure_reach() {
 }
 
 float PlayerCollision::get_reach(const qomgal::tPose& pose) const {
+  // Bones that move no vertex add nothing.
   float reach = reach_;
-  for (int k = 0; k + 1 < bone_count_; ++k) reach += pose.bone_positions[k].length();
+  for (const std::uint16_t h : posed_bones_)
+    if (h > 0) reach += pose.bone_positions[h - 1].length();
   return reach;
+}
+
+void PlayerCollision::select_posed_bones() {
+  std::array<bool, qomgal::MAX_SKELETON_BONES> posed{};
+  for (const tInfluence& influence : influences_)
+    for (int i = 0; i < influence.count; ++i) {
+      // The bone and every bone above it.
+      std::uint16_t j = influence.bones[static_cast<std::size_t>(i)];
+      for (int steps = 0; !posed[j] && steps < bone_count_; ++steps) {
+        posed[j] = true;
+        if (j == 0 || bones_.parents[j] == j) break;
+        j = bones_.parents[j];
+      }
+    }
+  posed_bones_.clear();
+  for (int h = 0; h < bone_count_; ++h)
+    if (posed[static_cast<std::size_t>(h)]) posed_bones_.push_back(static_cast<std::uint16_t>(h));
 }
 
 void PlayerCollision::group_rigid_triangles() {
@@ -245,7 +266,7 @@ void PlayerCollision::compute_bone_transforms(const qomgal::tPose& pose) {
   // Parents come before their children in the player skeleton; a bone whose
   // parent comes later is computed through its chain.
   std::array<bool, qomgal::MAX_SKELETON_BONES> done{};
-  for (int h = 0; h < bone_count_; ++h) {
+  for (const std::uint16_t h : posed_bones_) {
     if (done[h]) continue;
     std::array<std::uint16_t, qomgal::MAX_SKELETON_BONES> chain;
     int length = 0;
@@ -283,7 +304,7 @@ void PlayerCollision::pose(const qomgal::tPose& pose) {
 
 void PlayerCollision::set_pose(const qomgal::tPose& pose) {
   compute_bone_transforms(pose);
-  for (int h = 0; h < bone_count_; ++h) {
+  for (const std::uint16_t h : posed_bones_) {
     const Ogre::Quaternion q =
         movement::multiply(posed_[h].orientation, inverse_bindings_[h].orientation);
     q.ToRotationMatrix(skin_rotation_[h]);
@@ -327,7 +348,7 @@ void PlayerCollision::compute_placement_matrices() {
   Ogre::Matrix3 scaled = turn_;
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) scaled[r][c] = turn_[r][c] * scale_[c];
-  for (int h = 0; h < bone_count_; ++h) {
+  for (const std::uint16_t h : posed_bones_) {
     point_matrix_[h] = matrix_product(scaled, skin_rotation_[h]);
     normal_owed_[h] = true;
     offset_[h] = scaled * skin_translation_[h] + position_;
@@ -343,7 +364,7 @@ const Ogre::Matrix3& PlayerCollision::normal_matrix(int bone) const {
 }
 
 void PlayerCollision::settle_normal_matrices() const {
-  for (int h = 0; h < bone_count_; ++h) normal_matrix(h);
+  for (const std::uint16_t h : posed_bones_) normal_matrix(h);
 }
 
 void PlayerCollision::skin_vertices() const {

@@ -96,6 +96,7 @@ class PlayerCollision {
 
   void load(const std::string& mesh_name, const std::string& group);
   void group_rigid_triangles();
+  void select_posed_bones();
   void measure_reach();
   void compute_bone_transforms(const qomgal::tPose& pose);
   // pose() without keeping the last placement's normal matrices.
@@ -115,6 +116,9 @@ class PlayerCollision {
 
   qomgal::tBoneTable bones_;
   int bone_count_ = 0;
+  // The bones a placement poses: those that move a vertex and the bones
+  // above them, in handle order (the hands' fingers move none).
+  std::vector<std::uint16_t> posed_bones_;
   // Inverse of each bone's model-space binding transform.
   std::array<qomgal::tTransform, qomgal::MAX_SKELETON_BONES> inverse_bindings_;
   // Model-space transform of each bone in the current pose.

@@ -99,6 +99,10 @@ struct tRig {
   unsigned short handle(const std::string& name) const {
     return skeleton.getBone(name)->getHandle();
   }
+  // Length of a bone's link to its parent, display metres.
+  float binding_length(const std::string& name) const {
+    return skeleton.getBone(name)->getInitialPosition().length() * scale;
+  }
   // Binding position in display metres.
   Vector3 at(const std::string& name) const {
     const Ogre::Bone* b = skeleton.getBone(name);
@@ -158,9 +162,10 @@ void add_hem(tPart& part, const tRing& last) {
 }
 
 // A tube along a path (rings around each point, normal to the path; `ref`
-// is a direction across the path), closed at its end with a round tip.
+// is a direction across the path), closed at its end with a round tip; each
+// point's ring takes that point's skin weights, the tip the last.
 void add_path_tube(tPart& part, const std::vector<Vector3>& path, const std::vector<float>& radii,
-                   const tWeights& weights, const Vector3& ref, float v0, float v1) {
+                   const std::vector<tWeights>& weights, const Vector3& ref, float v0, float v1) {
   constexpr int N = 8;
   const auto first = static_cast<std::uint32_t>(part.vertices.size());
   const std::size_t n = path.size();
@@ -173,7 +178,7 @@ void add_path_tube(tPart& part, const std::vector<Vector3>& path, const std::vec
       v.normal = u * std::cos(ang) + w * std::sin(ang);
       v.position = path[k] + v.normal * radii[k];
       v.uv = {float(a) / float(N), v0 + (v1 - v0) * float(k) / float(n - 1)};
-      weights.apply(v);
+      weights[k].apply(v);
       part.add(v);
     }
   }
@@ -187,48 +192,42 @@ void add_path_tube(tPart& part, const std::vector<Vector3>& path, const std::vec
   tip.position = path[n - 1] + end * radii[n - 1] * 0.6f;
   tip.normal = end;
   tip.uv = {0.5f, v1};
-  weights.apply(tip);
+  weights[n - 1].apply(tip);
   const auto centre = part.add(tip);
   for (int a = 0; a < N; ++a) part.triangle(centre, at(n - 1, a), at(n - 1, a + 1));
   orient(part, part.indices.size() - std::size_t(N * 3 + (n - 1) * N * 6));
 }
 
-// A finger hanging down from start, its three joints bent towards the palm
-// side `in` (+1: +x) by the given angles; it tapers to the tip.
-void add_finger(tPart& part, const Vector3& start, float length, float radius, float in,
-                const std::array<float, 3>& bends, const tWeights& weights) {
-  const float share[3] = {0.45f, 0.3f, 0.25f};
-  std::vector<Vector3> path{start};
-  std::vector<float> radii{radius * 1.05f};
-  float angle = 0;
-  for (int k = 0; k < 3; ++k) {
-    angle += bends[std::size_t(k)];
-    const Vector3 d(in * std::sin(angle), -std::cos(angle), 0);
-    // Two rings a bone: the knuckle and the middle of the bone.
-    path.push_back(path.back() + d * length * share[k] * 0.5f);
-    radii.push_back(radius * (1.0f - 0.07f * float(k)));
-    path.push_back(path.back() + d * length * share[k] * 0.5f);
-    radii.push_back(radius * (1.02f - 0.08f * float(k)));
+// A digit along its three joint bones (the palm its parent): from inside the
+// palm through the knuckle, two rings a bone (the joint shared by both
+// bones, the bone's middle its own), to a tip beyond the last joint of 0.83
+// of the last bone. It tapers from `radius` to the tip.
+void add_digit(tPart& part, const tRig& rig, const std::string& palm,
+               const std::array<std::string, 3>& joints, float radius, const Vector3& ref) {
+  std::array<Vector3, 4> at;
+  for (std::size_t j = 0; j < 3; ++j) at[j] = rig.at(joints[j]);
+  at[3] =
+      at[2] + (at[2] - at[1]) * (rig.binding_length(joints[2]) / (at[2] - at[1]).length()) * 0.83f;
+  const unsigned short hp = rig.handle(palm);
+  std::vector<Vector3> path{at[0] - (at[1] - at[0]).normalisedCopy() * radius * 1.2f};
+  std::vector<float> radii{radius * 1.15f};
+  std::vector<tWeights> weights{tWeights().add(hp, 1)};
+  unsigned short before = hp;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const unsigned short hj = rig.handle(joints[j]);
+    const float r = radius * (1.0f - 0.08f * float(j));
+    path.push_back(at[j]);
+    radii.push_back(r * 1.04f);
+    weights.push_back(tWeights().add(before, 0.5f).add(hj, 0.5f));
+    path.push_back((at[j] + at[j + 1]) * 0.5f);
+    radii.push_back(r * 0.96f);
+    weights.push_back(tWeights().add(hj, 1));
+    before = hj;
   }
-  add_path_tube(part, path, radii, weights, Vector3::UNIT_Z, 0.9f, 1.0f);
-}
-
-// The thumb: from its root on the palm's front edge forward, down and in.
-void add_thumb(tPart& part, const Vector3& root, float length, float radius, float in,
-               const tWeights& weights) {
-  std::vector<Vector3> path{root};
-  std::vector<float> radii{radius * 1.3f};
-  const Vector3 dirs[3] = {Vector3(in * 0.25f, -0.75f, 0.6f).normalisedCopy(),
-                           Vector3(in * 0.55f, -0.75f, 0.35f).normalisedCopy(),
-                           Vector3(in * 0.8f, -0.55f, 0.1f).normalisedCopy()};
-  const float share[3] = {0.4f, 0.33f, 0.27f};
-  for (int k = 0; k < 3; ++k) {
-    path.push_back(path.back() + dirs[k] * length * share[k] * 0.5f);
-    radii.push_back(radius * (1.1f - 0.08f * float(k)));
-    path.push_back(path.back() + dirs[k] * length * share[k] * 0.5f);
-    radii.push_back(radius * (1.0f - 0.08f * float(k)));
-  }
-  add_path_tube(part, path, radii, weights, Vector3(in, 0, 0).crossProduct(dirs[1]), 0.9f, 1.0f);
+  path.push_back(at[3]);
+  radii.push_back(radius * 0.72f);
+  weights.push_back(tWeights().add(before, 1));
+  add_path_tube(part, path, radii, weights, ref, 0.9f, 1.0f);
 }
 
 // UV layout of the shirt texture (v from the top): torso [0, 0.62],
@@ -446,7 +445,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const Vector3 arm = rig.at(s + "Arm"), elbow = rig.at(s + "ForeArm"),
                   wrist = rig.at(s + "Hand");
     const unsigned short ha = h((s + "Arm").c_str()), hfa = h((s + "ForeArm").c_str()),
-                         hh = h((s + "Hand").c_str());
+                         hh = h((s + "Palm").c_str());  // the hand as drawn
     const float upper_r = num("upper_arm_radius"), elbow_r = num("elbow_radius"),
                 wrist_r = num("wrist_radius");
     const auto arm_w = [&](float y) {
@@ -511,8 +510,8 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     }
     if (!keeper)
       add_tube(skin, arm_rings(sleeve_end + 0.03f, wrist.y, 6, 0, 0.5f, 0.85f), 0, 1, false, false);
-    // Hand: the palm towards the thigh, four fingers and a thumb curled
-    // as a hand that closes on the ball.
+    // Hand: the palm towards the thigh on the palm bone, which bends at the
+    // wrist onto a held ball; the thumb and four fingers on their joints.
     {
       std::vector<tRing> hr;
       const float palm = num("hand_length") * 0.52f;
@@ -528,25 +527,17 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
                       0.86f + 0.04f * ys[k]});
       }
       add_tube(skin, hr, 0, 1, false, true);
-      tWeights w;
-      w.add(hh, 1);
-      const float width = num("hand_half_width");
-      const float base_y = wrist.y + 0.01f - palm * 0.9f;
-      // Index to little finger: place across the palm, length, radius.
-      // The fingers are not subdivided (thin tubes would shrink): a part
-      // of their own, merged into the skin afterwards.
+      // The digits are not subdivided (thin tubes would shrink): a part of
+      // their own, merged into the skin afterwards.
       tPart& fingers_part = mesh.part("fingers", "player/skinn_texture");
-      const float fingers[4][3] = {{0.62f, 0.08f, 0.0098f},
-                                   {0.2f, 0.088f, 0.0102f},
-                                   {-0.22f, 0.082f, 0.0097f},
-                                   {-0.62f, 0.066f, 0.0088f}};
-      for (const auto& f : fingers) {
-        const Vector3 start(wrist.x, base_y, wrist.z + f[0] * width);
-        add_finger(fingers_part, start, f[1], f[2], -sx, {0.15f, 0.4f, 0.35f}, w);
-      }
-      // The thumb from the palm's front edge, forward and down, curling in.
-      const Vector3 thumb(wrist.x - sx * 0.008f, wrist.y - 0.025f, wrist.z + width * 0.8f);
-      add_thumb(fingers_part, thumb, 0.064f, 0.0115f, -sx, w);
+      const std::pair<const char*, float> digits[] = {
+          {"Index", 0.0098f}, {"Middle", 0.0102f}, {"Ring", 0.0097f}, {"Pinky", 0.0088f}};
+      for (const auto& [name, radius] : digits)
+        add_digit(fingers_part, rig, s + "Palm", {s + name + "1", s + name + "2", s + name + "3"},
+                  radius, Vector3::UNIT_Z);
+      const Vector3 thumb = rig.at(s + "Thumb2") - rig.at(s + "Thumb1");
+      add_digit(fingers_part, rig, s + "Palm", {s + "Thumb1", s + "Thumb2", s + "Thumb3"}, 0.0112f,
+                Vector3(-sx, 0, 0).crossProduct(thumb).normalisedCopy());
     }
     // Elbow pad and wrist band.
     {

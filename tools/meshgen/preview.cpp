@@ -10,17 +10,23 @@
 // lights a match (a light turning with the camera, the sun, the ambient):
 // heads.png (every head pose and every hairstyle the staged content holds),
 // lods.png (four nations front, back and three-quarter at every level of
-// detail), hand.png (the hand with the ball), fans.png (the fan in his five
+// detail), hand.png (the hands holding the ball in a staged throw), fans.png (the fan in his five
 // looks), crowd.png (the crowd at eye level), hall.png (from the centre
 // circle looking up) and award.png (the award scene along the path camera).
 #include "Config.h"
 #include "Image.h"
 
+#include <qomgal/AnimationTrack.h>
+#include <qomgal/AnimationTrackSerializer.h>
+#include <qomgal/Pose.h>
+
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -388,25 +394,42 @@ void lod_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::s
   std::cout << "content-preview: " << lods << " levels of detail\n";
 }
 
-// The hand that holds the ball: the ball at the "ball" bone, as the clips
-// carry it, seen close from two sides.
-void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::string& out) {
+// The hands that hold the ball, posed by a staged throw: in both hands
+// before the wind-up, then in the throwing hand cocked overhead (from
+// behind and from the side), the ball at the "ball" bone as the clips
+// carry it.
+void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::string& stage,
+                const std::string& out) {
   const int w = 400, h = 300;
-  meshgen::Image sheet(w * 2, h, {1, 1, 1, 1});
-  tPlayer p = make_player(r, codes[0], 'H', false, 9, 1, "hair_short", -1);
-  p.node->setScale(Vector3(1));
-  strike_pose(p.body);
-  Entity* ball = r.scene->createEntity("ball.mesh");
-  p.body->attachObjectToBone("ball", ball);
-  p.body->getSkeleton()->_updateTransforms();
-  p.node->_update(true, false);
-  const Vector3 at = p.body->getParentNode()->_getFullTransform() *
-                     p.body->getSkeleton()->getBone("ball")->_getDerivedPosition();
-  for (int v = 0; v < 2; ++v) {
-    r.look(at + around(v == 0 ? 60.0f : -60.0f) * 0.9f + Vector3(0, 0.15f, 0), at, 35);
-    paste(sheet, r.shot(w, h), v * w, 0);
+  meshgen::Image sheet(w * 3, h, {1, 1, 1, 1});
+  std::ifstream file(stage + "/data/motion/throw_stand_front.qani", std::ios::binary);
+  std::unique_ptr<qomgal::AnimationTrack> clip = qomgal::AnimationTrackSerializer::read(file);
+  // (clip time, camera's side around the body, its height above the ball)
+  const std::array<std::array<float, 3>, 3> views = {
+      {{0.1f, 20.0f, 0.1f}, {0.5f, 250.0f, 0.1f}, {0.5f, 310.0f, 0.15f}}};
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    // A body of its own for each pose: an entity works out its bones'
+    // matrices once a frame, and these shots are one frame.
+    tPlayer p = make_player(r, codes[0], 'H', false, 9, 1, "hair_short", -1);
+    // Bounds that follow the pose: the throwing arm reaches out of the binding one.
+    p.body->setUpdateBoundingBoxFromSkeleton(true);
+    SkeletonInstance* skeleton = p.body->getSkeleton();
+    for (unsigned short i = 0; i < skeleton->getNumBones(); ++i)
+      skeleton->getBone(i)->setManuallyControlled(true);
+    qomgal::tPose pose;
+    clip->sample_pose(views[v][0], pose);
+    qomgal::reset_skeleton(*skeleton);
+    qomgal::apply_pose(pose, *skeleton);
+    skeleton->_updateTransforms();
+    p.node->_update(true, false);
+    // The ball as the game draws it: at the bone, unscaled.
+    const Vector3 at = p.body->getParentNode()->_getFullTransform() *
+                       skeleton->getBone("ball")->_getDerivedPosition();
+    r.content->createChildSceneNode(at)->attachObject(r.scene->createEntity("ball.mesh"));
+    r.look(at + around(views[v][1]) * 0.62f + Vector3(0, views[v][2], 0), at, 35);
+    paste(sheet, r.shot(w, h), int(v) * w, 0);
+    clear(r, p.clones);
   }
-  clear(r, p.clones);
   meshgen::write_png(sheet, out + "/hand.png");
 }
 
@@ -700,7 +723,7 @@ int main(int argc, char** argv) {
     r.game_lights(true);
     head_sheet(r, stage, codes, out);
     lod_sheet(r, codes, out);
-    hand_sheet(r, codes, out);
+    hand_sheet(r, codes, stage, out);
     fan_sheet(r, out);
     hall_sheets(r, out);
     std::cout << "content-preview: sheets in " << out << "\n";

@@ -46,6 +46,18 @@ enum eBone : int {
 // Side indices: 0 left, 1 right.
 constexpr int LEFT = 0, RIGHT = 1;
 
+// Bones a rig may have (the clips' frames hold 62 bone elements after the root).
+constexpr int MAX_BONES = 62;
+// The hands' own bones after the generator's: per side a palm and five
+// digits (thumb first) of three joints each.
+constexpr int DIGITS = 5, DIGIT_JOINTS = 3;
+struct tHandBones {
+  int palm = -1;
+  std::array<std::array<int, DIGIT_JOINTS>, DIGITS> digits{};
+};
+// A size-3 ball's radius (0.59 m around), display metres.
+constexpr float BALL_RADIUS = 0.0939f;
+
 // Rotation about +Y (turns +Z towards +X, the body's left), degrees.
 Ogre::Quaternion yaw_rotation(float degrees);
 // Rotation about +X (turns +Y towards +Z: a forward lean, a toe going down).
@@ -58,22 +70,27 @@ Ogre::Quaternion roll_rotation(float degrees);
 struct tLocalPose {
   Ogre::Vector3 root_position = Ogre::Vector3::ZERO;
   float root_yaw = 0.0f;  // degrees about +Y
-  std::array<Ogre::Quaternion, BONE_COUNT> rotation;
-  std::array<Ogre::Vector3, BONE_COUNT> offset;
+  std::array<Ogre::Quaternion, MAX_BONES> rotation;
+  std::array<Ogre::Vector3, MAX_BONES> offset;
 
   tLocalPose();
 };
 
 // Model-space (root frame) transforms of every bone.
 struct tBodyFrame {
-  std::array<Ogre::Vector3, BONE_COUNT> position;
-  std::array<Ogre::Quaternion, BONE_COUNT> orientation;
+  std::array<Ogre::Vector3, MAX_BONES> position;
+  std::array<Ogre::Quaternion, MAX_BONES> orientation;
 };
 
 class Body {
  public:
-  // Checks that the description has the generator's bones at their handles.
+  // Checks that the description has the generator's bones at their handles;
+  // the hands' bones follow them when the rig has fingers.
   explicit Body(const tRigDescription& display);
+
+  int bone_count() const { return static_cast<int>(rig_.bones.size()); }
+  bool has_fingers() const { return hands_[LEFT].palm >= 0; }
+  const tHandBones& hand_bones(int side) const { return hands_[static_cast<std::size_t>(side)]; }
 
   const tRigDescription& description() const { return rig_; }
   float scale() const { return rig_.scale; }
@@ -109,7 +126,8 @@ class Body {
 
  private:
   tRigDescription rig_;
-  std::array<Ogre::Vector3, BONE_COUNT> rest_;
+  std::array<Ogre::Vector3, MAX_BONES> rest_;
+  std::array<tHandBones, 2> hands_;
   float ankle_height_ = 0.08f;
   Ogre::Vector3 toe_;
   float leg_reach_ = 0.0f;

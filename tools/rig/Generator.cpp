@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "CollisionBody.h"
+#include "Hands.h"
 #include "SkeletonBuilder.h"
 
 #include <qomgal/AnimationTrackWriter.h>
@@ -101,6 +102,7 @@ struct Generator::tImpl {
 
   tClipResult make(tMotionClip clip) {
     tClipResult r;
+    set_grips(clip);
     const std::size_t n = clip.frames.size();
     r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, 30.0f);
     for (std::size_t f = 0; f < n; ++f) {

@@ -1,5 +1,7 @@
 #include "Solver.h"
 
+#include "Hands.h"
+
 #include <OgreMath.h>
 #include <OgreMatrix3.h>
 
@@ -219,6 +221,7 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     body.forward(pose, f);
     pose.offset[B_BALL] += f.orientation[B_RIGHT_HAND].Inverse() * t.ball_from_palm;
   }
+  close_hands(body, t, pose);
   return pose;
 }
 

@@ -42,6 +42,8 @@ struct tBodyTargets {
   float two_hands = 0.0f;
   Ogre::Vector3 ball_from_palm = Ogre::Vector3::ZERO;
   Ogre::Vector3 opponent = Ogre::Vector3(0.0f, 0.0f, 0.7f);
+  // How far each hand closes on the ball (0 open, 1 round it), left first.
+  float grip[2] = {0.0f, 0.0f};
 };
 
 struct tSolveReport {
