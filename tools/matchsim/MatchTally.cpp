@@ -362,7 +362,11 @@ void MatchTally::watch_throws() {
   for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
     if (!team) continue;
     for (ov::PlayerModel* p : team->get_players()) {
-      if (k == players_.size()) players_.push_back({ov::action::AT_NONE, p->get_position_2d()});
+      if (k == players_.size()) {
+        tPlayerWatch fresh;
+        fresh.spot = p->get_position_2d();
+        players_.push_back(fresh);
+      }
       tPlayerWatch& w = players_[k++];
       const std::int32_t now = p->get_current_action_id();
       const bool throwing = now == ov::action::AT_THROW || w.action == ov::action::AT_THROW;
@@ -757,8 +761,32 @@ void MatchTally::watch_players(float dt) {
                              static_cast<double>(velocity.length()));
           }
         }
+        // Over 1/6 s: against the velocity WINDOW_TICKS ticks before,
+        // counted when no other body pushed him meanwhile.
+        const bool pushed = p->get_separation_push() != Ogre::Vector3::ZERO;
+        w.unpushed = pushed ? 0 : w.unpushed + 1;
+        const int slot = w.window_count % WINDOW_TICKS;
+        if (w.window_count >= WINDOW_TICKS && w.unpushed > WINDOW_TICKS &&
+            velocity.length() < 12.0f && w.window[slot].length() < 12.0f) {
+          const float change =
+              (velocity - w.window[slot]).length() / (dt * static_cast<float>(WINDOW_TICKS));
+          tally.window_most = std::max(tally.window_most, change);
+          if (change > WINDOW_LIMIT) {
+            ++tally.window_over;
+            if (events_)
+              if (const ov::movement::MotionController* body = p->get_motion_controller())
+                std::fprintf(events_, "accel6 t%7.1f %s %s %.1f m/s2 action %d %s\n",
+                             static_cast<double>(time_), team->get_country_code().c_str(),
+                             p->get_entry().get_short_name().c_str(), static_cast<double>(change),
+                             static_cast<int>(p->get_current_action_id()),
+                             body->get_current() == &body->get_mover() ? "mover" : "clip");
+          }
+        }
+        w.window[slot] = velocity;
+        ++w.window_count;
         w.velocity = velocity;
       }
+      if (!measuring) w.window_count = 0;
       w.measured = measuring;
       w.on_court = on_court;
       w.open_play = open_play;
@@ -1001,7 +1029,9 @@ void MatchTally::finish() {
       const tPlayerWatch& w = players_[k++];
       tally.seven_metre_counters += p->get_statistics().seven_m_goals;
       if (w.seconds < static_cast<double>(FULL_SHIFT_SECONDS)) continue;
-      const float km = static_cast<float>(w.metres / 1000.0);
+      // Per full match: his pace on court over 60 minutes played, so a
+      // player who sat out part of it is judged as one who did not.
+      const float km = static_cast<float>(w.metres / w.seconds * FULL_MATCH_SECONDS / 1000.0);
       ++tally.long_shift_players;
       if (km > 4.8f) ++tally.players_over_4_8_km;
       tally.most_km = std::max(tally.most_km, km);

@@ -95,7 +95,8 @@ struct tTeamTally {
   std::int32_t seven_metre_goals_match = 0;
   std::int32_t seven_metre_counters = 0;
   // Field players with at least FULL_SHIFT_SECONDS on court, those of them
-  // who ran more than 4.8 km, and the most any player ran (km).
+  // who ran more than 4.8 km per full match (their metres over their time on
+  // court, scaled to both halves), and the most any player ran so (km).
   std::int32_t long_shift_players = 0;
   std::int32_t players_over_4_8_km = 0;
   float most_km = 0.0f;
@@ -110,6 +111,11 @@ struct tTeamTally {
   std::int32_t accel_ticks = 0;
   std::int32_t accel_over = 0;
   float accel_most = 0.0f;
+  // The same change of velocity over the last WINDOW_TICKS ticks (1/6 s),
+  // outside a collision (no other body pushed him in the window): ticks
+  // beyond WINDOW_LIMIT and the largest (m/s2).
+  std::int32_t window_over = 0;
+  float window_most = 0.0f;
   std::int32_t total_shots() const;
 };
 
@@ -139,8 +145,14 @@ class MatchTally : public ov::MatchListener {
   static constexpr float ACCEL_LIMIT = 4.0f;
   static constexpr float BRAKE_LIMIT = 6.0f;
   static constexpr float ACCEL_SLACK = 0.5f;
+  // Ticks of the window a body's acceleration is also judged over, and the
+  // limit there (m/s2).
+  static constexpr int WINDOW_TICKS = 5;
+  static constexpr float WINDOW_LIMIT = 14.0f;
   // Seconds on court from which a player's distance counts against 4.8 km.
   static constexpr float FULL_SHIFT_SECONDS = 20.0f * 60.0f;
+  // A full match's playing time, to which a player's distance is scaled.
+  static constexpr double FULL_MATCH_SECONDS = 60.0 * 60.0;
   // Seconds of set attack between two looks at its width.
   static constexpr float LOOK_SECONDS = 10.0f;
 
@@ -244,9 +256,14 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 last = Ogre::Vector2::ZERO;      // where he stood last tick
     Ogre::Vector2 velocity = Ogre::Vector2::ZERO;  // across the floor last tick
     bool measured = false;                         // velocity is last tick's
-    bool on_court = false;                         // a field player on court last tick
-    bool open_play = false;                        // ... in open play
-    bool holding = false;                          // held an opponent last tick
+    // Velocities of the last WINDOW_TICKS measured ticks, a ring, how many
+    // in a row are measured, and ticks since another body last pushed him.
+    Ogre::Vector2 window[WINDOW_TICKS];
+    int window_count = 0;
+    int unpushed = 0;
+    bool on_court = false;   // a field player on court last tick
+    bool open_play = false;  // ... in open play
+    bool holding = false;    // held an opponent last tick
     // While his hold waits to take hold: the play as it stood last tick.
     bool hold_waiting = false;
     bool play_ball = false;
