@@ -29,9 +29,11 @@ stage="$gcc_build/stage"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/velmora-replays.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-# The clang build carries AddressSanitizer; the embedded interpreter keeps
-# memory until exit on purpose.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The clang build carries AddressSanitizer: its leak check runs on each
+# recording and playback (the interpreter allocates with plain malloc under
+# the sanitizer, so what it keeps until exit is reachable, not lost).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
 
 failed=0
 for seed in "${seeds[@]}"; do
@@ -39,7 +41,13 @@ for seed in "${seeds[@]}"; do
   for build in gcc clang; do
     sim=$gcc_sim
     [ $build = clang ] && sim=$clang_sim
-    "$sim" "${args[@]}" --record "$tmp/$build-$seed.replay" >"$tmp/$build-$seed.log"
+    # A failed recording (a leak report, say) is told, and the check goes on.
+    if ! "$sim" "${args[@]}" --record "$tmp/$build-$seed.replay" >"$tmp/$build-$seed.log" \
+         2>"$tmp/$build-$seed.err"; then
+      echo "replay-crosscheck: seed $seed: the $build recording failed:"
+      grep -v '^    #' "$tmp/$build-$seed.err" | tail -5 || true
+      failed=1
+    fi
   done
   gcc_digest=$(sed -n 's/^digest //p' "$tmp/gcc-$seed.log")
   clang_digest=$(sed -n 's/^digest //p' "$tmp/clang-$seed.log")

@@ -83,25 +83,26 @@ void InputCameraController::mouse_wheel(const qInput::tMouseWheelEvent& event) {
 }
 
 void InputCameraController::gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) {
-  const float v = event.value;
-  switch (event.axis) {
-    case 0:
-      pad_look_x_ = -20.0f * v;
-      break;
-    case 1:
-      pad_look_y_ = 20.0f * v;
-      break;
-    case 2:
-      if (forward_ == 0.0f) forward_ = std::max(-v, 0.0f);
-      if (backward_ == 0.0f) backward_ = std::max(v, 0.0f);
-      break;
-    case 3:
-      if (left_ == 0.0f) left_ = std::max(-v, 0.0f);
-      if (right_ == 0.0f) right_ = std::max(v, 0.0f);
-      break;
-    default:
-      break;
+  const tActionEvent stick = actions_of(device_event(event));
+  const float v = stick.value;
+  if (stick.fixed[FK_PAD_LOOK_X]) pad_look_x_ = -20.0f * v;
+  if (stick.fixed[FK_PAD_LOOK_Y]) pad_look_y_ = 20.0f * v;
+  if (stick.fixed[FK_PAD_FLY_AHEAD]) {
+    if (forward_ == 0.0f) forward_ = std::max(-v, 0.0f);
+    if (backward_ == 0.0f) backward_ = std::max(v, 0.0f);
   }
+  if (stick.fixed[FK_PAD_FLY_ASIDE]) {
+    if (left_ == 0.0f) left_ = std::max(-v, 0.0f);
+    if (right_ == 0.0f) right_ = std::max(v, 0.0f);
+  }
+}
+
+void InputCameraController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
+  if (actions_of(device_event(event, true)).fixed[FK_PAD_LOOK_TOGGLE]) toggle_held_ = true;
+}
+
+void InputCameraController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  if (actions_of(device_event(event, false)).fixed[FK_PAD_LOOK_TOGGLE]) toggle_held_ = false;
 }
 
 void InputCameraController::frame_update(float /*dt*/) {
@@ -112,9 +113,7 @@ void InputCameraController::frame_update(float /*dt*/) {
   mouse_x_ = mouse_y_ = 0.0f;
   pad_look_x_ = pad_look_y_ = 0.0f;
   wheel_ = 0.0f;
-  pad_toggle_ = false;
-  if (input_ && input_->get_gamepad_count() > 0)
-    pad_toggle_ = input_->get_gamepads()[0]->is_button_held(PAD_TOGGLE_BUTTON);
+  pad_toggle_ = toggle_held_;
 }
 
 // --- FreeCameraController --------------------------------------------------------
@@ -225,10 +224,12 @@ void SphericalCameraController::release_zoom(eInputAction action) {
 }
 
 void SphericalCameraController::gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) {
+  InputCameraController::gamepad_button_pressed(event);
   press_zoom(zoom_of_button(actions_of(device_event(event, true))));
 }
 
 void SphericalCameraController::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
+  InputCameraController::gamepad_button_released(event);
   release_zoom(zoom_of_button(actions_of(device_event(event, false))));
 }
 

@@ -30,9 +30,6 @@ PadCodeActions fixed_camera_pad(const qInput::Gamepad* pad = nullptr);
 class InputCameraController : public ICameraController, public qInput::InputListener {
   QAPF_TYPE_RECORD(InputCameraController, ICameraController)
  public:
-  // The pad button that flips the free camera's look mode.
-  static constexpr int PAD_TOGGLE_BUTTON = 7;
-
   // Registers with the input manager (null: none).
   InputCameraController(ISceneCamera* camera, qInput::InputManager* input, bool frame_update);
   ~InputCameraController() override;
@@ -41,9 +38,12 @@ class InputCameraController : public ICameraController, public qInput::InputList
   void key_released(const qInput::tKeyEvent& event) override;
   void mouse_moved(const qInput::tMouseMoveEvent& event) override;
   void mouse_wheel(const qInput::tMouseWheelEvent& event) override;
+  // The free camera's sticks and its look button (fixed, FK_PAD_*).
   void gamepad_axis_moved(const qInput::tGamepadAxisEvent& event) override;
+  void gamepad_button_pressed(const qInput::tGamepadButtonEvent& event) override;
+  void gamepad_button_released(const qInput::tGamepadButtonEvent& event) override;
   // The input step: takes the held keys, clears the summed mouse, pad look
-  // and wheel, reads the toggle button of pad 0.
+  // and wheel, takes whether the look button is held.
   void frame_update(float dt) override;
 
   float get_forward() const { return forward_; }
@@ -72,6 +72,7 @@ class InputCameraController : public ICameraController, public qInput::InputList
   float mouse_y_ = 0.0f;
   float wheel_ = 0.0f;
   bool pad_toggle_ = false;
+  bool toggle_held_ = false;
   float speed_ = 5.0f;
   bool key_w_ = false;
   bool key_a_ = false;

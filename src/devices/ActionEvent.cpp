@@ -5,18 +5,66 @@
 
 namespace ov {
 namespace {
-// Scan codes of the fixed keys, in eFixedKey order.
-constexpr int FIXED_CODES[FK_COUNT] = {28, 1, 29, 42, 203, 205, 2, 3, 17, 30, 31, 32};
+// The fixed keys, sticks and buttons: the kind of event and its code, one
+// row each, in eFixedKey order.
+struct tFixedInput {
+  eFixedKey key;
+  eDeviceEventKind kind;
+  int code;
+};
+constexpr tFixedInput FIXED_INPUTS[] = {
+    {FK_RETURN, DE_KEY, 28},
+    {FK_ESCAPE, DE_KEY, 1},
+    {FK_NEXT_TAB, DE_KEY, 29},
+    {FK_PREVIOUS_TAB, DE_KEY, 42},
+    {FK_ARROW_LEFT, DE_KEY, 203},
+    {FK_ARROW_RIGHT, DE_KEY, 205},
+    {FK_TACTIC_6_0, DE_KEY, 2},
+    {FK_TACTIC_5_1, DE_KEY, 3},
+    {FK_FLY_FORWARD, DE_KEY, 17},
+    {FK_FLY_LEFT, DE_KEY, 30},
+    {FK_FLY_BACK, DE_KEY, 31},
+    {FK_FLY_RIGHT, DE_KEY, 32},
+    {FK_REPLAY_SPEED, DE_KEY, 57},
+    {FK_HIDE_SCREEN, DE_KEY, 11},
+    {FK_ERASE, DE_KEY, 14},
+    {FK_PAD_LOOK_X, DE_AXIS, 0},
+    {FK_PAD_LOOK_Y, DE_AXIS, 1},
+    {FK_PAD_FLY_AHEAD, DE_AXIS, 2},
+    {FK_PAD_FLY_ASIDE, DE_AXIS, 3},
+    {FK_PAD_LOOK_TOGGLE, DE_BUTTON, 7},
+    {FK_DEBUG_INFO, DE_KEY, 59},
+    {FK_FREE_CAMERA, DE_KEY, 60},
+    {FK_TRACKING_CAMERA, DE_KEY, 61},
+    {FK_SCREENSHOT, DE_KEY, 66},
+    {FK_COLLISION_VIEW, DE_KEY, 68},
+    {FK_WIREFRAME, DE_KEY, 72},
+    {FK_CONTROL, DE_KEY, 29},
+    {FK_RESET, DE_KEY, 19},
+    {FK_TWEAK_PANEL, DE_KEY, 20},
+    {FK_SANDBOX_SOUND, DE_KEY, 16},
+    {FK_SANDBOX_POSITION, DE_KEY, 25},
+    {FK_SANDBOX_BALL, DE_KEY, 48},
+};
+
+constexpr bool rows_in_order() {
+  int row = 0;
+  for (const tFixedInput& input : FIXED_INPUTS)
+    if (input.key != row++) return false;
+  return row == FK_COUNT;
+}
+static_assert(rows_in_order(), "one row a fixed key, in eFixedKey order");
 
 // The axis actions read below an axis' rest; their partners above it.
 bool negative_side(int action) {
   return action == IA_UP || action == IA_LEFT || action == IA_R_YAW_NEG || action == IA_R_PITCH_NEG;
 }
 
-tFixedKeys fixed_keys_of(int key) {
+tFixedKeys fixed_inputs_of(eDeviceEventKind kind, int code) {
   tFixedKeys fixed;
   for (int i = 0; i < FK_COUNT; ++i)
-    if (FIXED_CODES[i] == key) fixed.set(static_cast<std::size_t>(i));
+    if (FIXED_INPUTS[i].kind == kind && FIXED_INPUTS[i].code == code)
+      fixed.set(static_cast<std::size_t>(i));
   return fixed;
 }
 
@@ -26,7 +74,7 @@ tActionEvent start_of(const tDeviceEvent& event) {
   out.device = event.device;
   out.pressed = event.pressed;
   out.value = event.pressed ? 1.0f : 0.0f;
-  if (event.kind == DE_KEY) out.fixed = fixed_keys_of(event.code);
+  if (event.kind != DE_HAT) out.fixed = fixed_inputs_of(event.kind, event.code);
   if (event.kind == DE_AXIS) {
     out.value = event.value;
     out.pressed = event.value != 0.0f;
@@ -53,7 +101,8 @@ void set(tActionSet& actions, int action) {
 }  // namespace
 
 int fixed_key_code(eFixedKey key) {
-  return key >= 0 && key < FK_COUNT ? FIXED_CODES[key] : -1;
+  return key >= 0 && key < FK_COUNT && FIXED_INPUTS[key].kind == DE_KEY ? FIXED_INPUTS[key].code
+                                                                        : -1;
 }
 
 tDeviceEvent device_event(const qInput::tKeyEvent& event, bool pressed) {
@@ -134,6 +183,19 @@ tActionEvent translate(const tDeviceEvent& event, const std::map<int, int>& code
 tActionEvent PadCodeActions::actions_of(const tDeviceEvent& event) const {
   const bool ours = event.kind != DE_KEY && event.pad && (!pad_ || event.pad == pad_);
   return ours ? translate(event, codes_) : unmapped(event);
+}
+
+bool ControlChord::pressed(const tActionEvent& event, eFixedKey key) {
+  if (event.kind != DE_KEY) return false;
+  if (event.fixed[FK_CONTROL]) control_down_ = true;
+  const auto* keyboard = static_cast<const qInput::Keyboard*>(event.device);
+  const bool control =
+      control_down_ || (keyboard && keyboard->is_key_held(fixed_key_code(FK_CONTROL)));
+  return control && event.fixed[static_cast<std::size_t>(key)];
+}
+
+void ControlChord::released(const tActionEvent& event) {
+  if (event.kind == DE_KEY && event.fixed[FK_CONTROL]) control_down_ = false;
 }
 
 }  // namespace ov

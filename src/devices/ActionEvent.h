@@ -6,10 +6,11 @@
 // down, its value. The controllers, the menus and the cameras read actions
 // only, never codes.
 //
-// The keys the game fixes (no key map holds them) are translated here too,
-// as fixed keys: Return in the menus, the tab menus' Escape, Left Control,
-// Left Shift and arrows, the defence tactic keys 1 and 2, the free camera's
-// W, A, S, D.
+// The inputs the game fixes (no key map holds them) are translated here
+// too, from one table: Return and Escape, the tab menus' Left Control, Left
+// Shift and arrows, the defence tactic keys 1 and 2, the free camera's W,
+// A, S, D, pad sticks and look button, the replay's keys, a text field's
+// Backspace and the developer keys.
 #include <bitset>
 #include <functional>
 #include <map>
@@ -28,7 +29,7 @@ namespace ov {
 
 enum eFixedKey {
   FK_RETURN,        // Return (28): a menu's "continue" besides the mapped one
-  FK_ESCAPE,        // Escape (1): a tab menu's way back
+  FK_ESCAPE,        // Escape (1): a tab menu's way back, the application's "back"
   FK_NEXT_TAB,      // Left Control (29): a tab menu's next tab, a page forward
   FK_PREVIOUS_TAB,  // Left Shift (42): the previous tab, a page back
   FK_ARROW_LEFT,    // the arrows (203, 205): an option's value held down
@@ -39,11 +40,35 @@ enum eFixedKey {
   FK_FLY_LEFT,
   FK_FLY_BACK,
   FK_FLY_RIGHT,
+  FK_REPLAY_SPEED,  // Space (57): the replay's speed
+  FK_HIDE_SCREEN,   // "0" (11): the replay's buttons hidden and shown
+  FK_ERASE,         // Backspace (14): a text field's erase, given to the GUI as a key
+  // The free camera on a pad: the right stick looks (axes 0 and 1), the
+  // left stick flies (axis 2 ahead and back, axis 3 aside), button 7 flips
+  // between looking and flying.
+  FK_PAD_LOOK_X,
+  FK_PAD_LOOK_Y,
+  FK_PAD_FLY_AHEAD,
+  FK_PAD_FLY_ASIDE,
+  FK_PAD_LOOK_TOGGLE,
+  // The developer keys.
+  FK_DEBUG_INFO,        // F1: the frame figures (with Control: the tweak values' file)
+  FK_FREE_CAMERA,       // F2: a running match's free camera
+  FK_TRACKING_CAMERA,   // F3: its tracking camera
+  FK_SCREENSHOT,        // F8: a screenshot (with Control: without the GUI)
+  FK_COLLISION_VIEW,    // F10: the collision drawing
+  FK_WIREFRAME,         // keypad 8: the scene as wires
+  FK_CONTROL,           // Left Control (29): held for the developer chords
+  FK_RESET,             // R (19): with Control the scripts restart; a sandbox's reset
+  FK_TWEAK_PANEL,       // T (20): with Control the tweak panel
+  FK_SANDBOX_SOUND,     // Q (16): the sound test's sound
+  FK_SANDBOX_POSITION,  // P (25): a sandbox's position in the log
+  FK_SANDBOX_BALL,      // B (48): a sandbox's ball
   FK_COUNT
 };
 using tFixedKeys = std::bitset<FK_COUNT>;
 
-// The scan code of a fixed key.
+// The scan code of a fixed key; -1 for a fixed stick or button.
 int fixed_key_code(eFixedKey key);
 
 enum eDeviceEventKind { DE_KEY, DE_BUTTON, DE_AXIS, DE_HAT };
@@ -78,7 +103,7 @@ struct tActionEvent {
   // Some map steers the menus, and it is not this device's.
   bool other_than_menu_map = false;
   tActionSet actions;
-  // Fixed keys (key events only, with or without a map).
+  // Fixed keys, sticks and buttons (with or without a map).
   tFixedKeys fixed;
   // A key or button that went down, an axis off its rest, a hat pushed.
   bool pressed = false;
@@ -121,6 +146,20 @@ class PadCodeActions : public IDeviceActions {
  private:
   const qInput::Gamepad* pad_;
   std::map<int, int> codes_;
+};
+
+// Left Control held with another key: the developer chords (Control+T the
+// tweak panel). Control counts as held when the keyboard says so or when
+// this chord saw it go down since it last went up or was reset.
+class ControlChord {
+ public:
+  // A key went down: whether it is the fixed key `key` with Control held.
+  bool pressed(const tActionEvent& event, eFixedKey key);
+  void released(const tActionEvent& event);
+  void reset() { control_down_ = false; }
+
+ private:
+  bool control_down_ = false;
 };
 
 }  // namespace ov

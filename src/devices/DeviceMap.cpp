@@ -195,18 +195,29 @@ tActionEvent DeviceMap::actions_of(const tDeviceEvent& event) const {
   return translate(event, [this](int action) { return get_code(action); });
 }
 
+const qInput::ButtonTables* DeviceMap::button_tables() const {
+  if (!device_) return nullptr;
+  if (keyboard_) return &static_cast<const qInput::Keyboard*>(device_)->get_tables();
+  const qInput::Gamepad* pad = get_gamepad();
+  return pad ? &pad->get_tables() : nullptr;
+}
+
 bool DeviceMap::is_action_held(int action) const {
   const int code = get_code(action);
-  if (code < 0 || !device_) return false;
-  if (keyboard_) return static_cast<const qInput::Keyboard*>(device_)->is_key_held(code);
-  const qInput::Gamepad* pad = get_gamepad();
-  return pad && pad->is_button_held(code);
+  const qInput::ButtonTables* tables = code < 0 ? nullptr : button_tables();
+  return tables && tables->is_held(code);
+}
+
+bool DeviceMap::was_action_pressed(int action) const {
+  const int code = get_code(action);
+  const qInput::ButtonTables* tables = code < 0 ? nullptr : button_tables();
+  return tables && tables->is_pressed(code);
 }
 
 bool DeviceMap::read_axis(int action, float& value) const {
   const int axis = get_code(action);
   const qInput::Gamepad* pad = keyboard_ || !device_ ? nullptr : get_gamepad();
-  if (!pad || axis < 0) return false;
+  if (!pad || axis < 0 || axis >= pad->get_axis_count()) return false;
   value = pad->get_axis_value_with_dead_zone(axis);
   return true;
 }

@@ -12,6 +12,7 @@
 namespace qInput {
 class InputDevice;
 class InputManager;
+struct ButtonTables;
 }  // namespace qInput
 
 namespace ov {
@@ -62,8 +63,11 @@ class DeviceMap : public qInput::InputDeviceListener {
   // Whether the action's key or button is held on the map's device now;
   // false when it is unbound or the device is gone.
   bool is_action_held(int action) const;
+  // Whether the action's key or button went down this frame.
+  bool was_action_pressed(int action) const;
   // A pad map's axis of the action, read with the pad's dead zone; false
-  // (value unchanged) when unbound, on a keyboard map or with the pad gone.
+  // (value unchanged) when unbound, beyond the pad's axes, on a keyboard map
+  // or with the pad gone.
   bool read_axis(int action, float& value) const;
   // A pad map's hat 0 now, as the directions it points to; false when the
   // pad has no hat or is gone.
@@ -90,6 +94,9 @@ class DeviceMap : public qInput::InputDeviceListener {
   static std::string file_name_for(const std::string& device_name);
 
  private:
+  // The key or button states of the map's device; null once it is gone.
+  const qInput::ButtonTables* button_tables() const;
+
   qInput::GamepadProxy proxy_;
   std::map<int, int> codes_;
   qInput::InputDevice* device_ = nullptr;

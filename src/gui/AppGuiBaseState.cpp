@@ -14,12 +14,6 @@
 
 namespace ov {
 
-namespace {
-
-constexpr int KEY_BACKSPACE = 14;
-
-}  // namespace
-
 int AppGuiBaseState::s_mouse_x = 0;
 int AppGuiBaseState::s_mouse_y = 0;
 
@@ -238,7 +232,9 @@ void AppGuiBaseState::key_released(const qInput::tKeyEvent& event) {
 }
 
 void AppGuiBaseState::character_typed(const qInput::tCharEvent& event) {
-  if (event.key == KEY_BACKSPACE) return;  // key_pressed gave it to MyGUI already
+  tDeviceEvent key;
+  key.code = event.key;
+  if (unmapped(key).fixed[FK_ERASE]) return;  // key_pressed gave it to MyGUI already
   if (gui::GuiSystem* gui = host_ ? host_->get_gui_system() : nullptr)
     gui->inject_key_pressed(event.key, static_cast<unsigned>(event.character));
 }

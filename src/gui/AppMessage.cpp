@@ -41,19 +41,14 @@ bool app_message_gate_open(const qapf::BasicApplicationState* top) {
   return !gui_state || gui_state->get_confirm_and_back();
 }
 
-int app_message_for_key(int key) {
-  if (key == 28) return AM_CONFIRM;
-  if (key == 1) return AM_BACK;
-  return -1;
-}
-
-std::vector<AppMessage> app_messages_for_pad_button(int button,
-                                                    const std::vector<tPadMessageMap>& maps) {
-  std::vector<AppMessage> out;
-  for (const tPadMessageMap& m : maps) {
-    if (!m.is_event_pad) continue;
-    if (button == m.continue_code) out.emplace_back(AM_CONFIRM, m.map);
-    if (button == m.pause_code) out.emplace_back(AM_BACK, m.map);
+std::vector<int> app_messages_of(const tActionEvent& released) {
+  std::vector<int> out;
+  if (released.kind == DE_KEY) {
+    if (released.fixed[FK_RETURN]) out.push_back(AM_CONFIRM);
+    if (released.fixed[FK_ESCAPE]) out.push_back(AM_BACK);
+  } else if (released.kind == DE_BUTTON) {
+    if (released.actions[IA_CONTINUE]) out.push_back(AM_CONFIRM);
+    if (released.actions[IA_PAUSE]) out.push_back(AM_BACK);
   }
   return out;
 }

@@ -3,6 +3,8 @@
 // and "pause" actions) become messages that the application broadcasts to
 // the states that listen. Which device caused one travels with it as its
 // device map.
+#include "devices/ActionEvent.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -57,22 +59,11 @@ class AppMessageDispatcher {
 // state, or a GUI state whose confirm-and-back flag is set.
 bool app_message_gate_open(const qapf::BasicApplicationState* top);
 
-// The message of a released key: Return (28) confirm, Escape (1) back, any
-// other key none (-1).
-int app_message_for_key(int key);
-
-// One device map that a released pad button is held against.
-struct tPadMessageMap {
-  const DeviceMap* map;
-  bool is_event_pad;  // the map's device is the pad of the event
-  int continue_code;  // the map's code of "continue"
-  int pause_code;     // the map's code of "pause"
-};
-// The messages of a released pad button, in the maps' order: confirm when
-// it is the map's "continue", back when it is its "pause" (both may come
-// of one button).
-std::vector<AppMessage> app_messages_for_pad_button(int button,
-                                                    const std::vector<tPadMessageMap>& maps);
+// The messages of a released key or pad button, as its device's actions:
+// a keyboard's Return (confirm) and Escape (back), the keys the game
+// fixes; a pad's "continue" (confirm) and "pause" (back), both where one
+// button stands for both. None for any other event.
+std::vector<int> app_messages_of(const tActionEvent& released);
 
 namespace gui {
 class MessageBox;

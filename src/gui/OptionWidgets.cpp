@@ -387,7 +387,7 @@ bool InputButton::set_value(const std::any& value) {
 
 void InputButton::key_released(const qInput::tKeyEvent& event) {
   if (!capturing_) return;
-  if (event.key == KEY_ESCAPE) {  // from any keyboard: no binding
+  if (unmapped(device_event(event, false)).fixed[FK_ESCAPE]) {  // from any keyboard: no binding
     end_capture();
     return;
   }

@@ -185,8 +185,6 @@ class ImgListGUIOption : public ListGUIOptionBase {
 // capture without binding.
 class InputButton : public BaseGUIOption {
  public:
-  static constexpr int KEY_ESCAPE = 1;
-
   InputButton(MyGUI::Widget* widget, const ConfigurationManager::tEntry& entry,
               const LocalisationManager* texts);
   ~InputButton() override;

@@ -21,12 +21,6 @@ void set_pointer(bool on) {
 const char* const REPLAY_BUTTONS[] = {"rewind", "play", "backtobeginning", "fastforward",
                                       "backtomenu"};
 
-constexpr int KEY_ZERO = 11;
-constexpr int KEY_CONTROL_LEFT = 29;
-constexpr int KEY_SHIFT_LEFT = 42;
-constexpr int KEY_SPACE = 57;
-constexpr int KEY_RETURN = 28;
-
 }  // namespace
 
 // ---------------------------------------------------------------- replay
@@ -169,24 +163,18 @@ void AppMatchReplay::close() {
 void AppMatchReplay::key_released(const qInput::tKeyEvent& event) {
   SimpleMenuControl::key_released(event);
   if (get_application() && get_application()->get_current_state() != this) return;
-  switch (event.key) {
-    case KEY_SHIFT_LEFT:
-      previous_page();
-      break;
-    case KEY_CONTROL_LEFT:
-      next_page();
-      break;
-    case KEY_SPACE:
-      control_.toggle_speed();
-      break;
-    case KEY_ZERO:
-      if (widgets_hidden_)
-        show_widgets();
-      else
-        hide_widgets();
-      break;
-    default:
-      break;
+  const tFixedKeys keys = filter(device_event(event, false)).fixed;
+  if (keys[FK_PREVIOUS_TAB]) {
+    previous_page();
+  } else if (keys[FK_NEXT_TAB]) {
+    next_page();
+  } else if (keys[FK_REPLAY_SPEED]) {
+    control_.toggle_speed();
+  } else if (keys[FK_HIDE_SCREEN]) {
+    if (widgets_hidden_)
+      show_widgets();
+    else
+      hide_widgets();
   }
 }
 
@@ -275,14 +263,17 @@ void AppStatistic::show(const gui::tStatisticSheet& sheet) {
   }
 }
 
+void AppStatistic::go_on_by(const tDeviceEvent& released) {
+  const tActionEvent event = host_ ? host_->get_actions(released) : unmapped(released);
+  if (event.fixed[FK_RETURN] || event.actions[IA_PAUSE]) apply_request();
+}
+
 void AppStatistic::key_released(const qInput::tKeyEvent& event) {
-  const int pause = host_ ? host_->get_pause_code(event.keyboard) : -1;
-  if (event.key == KEY_RETURN || (pause >= 0 && event.key == pause)) apply_request();
+  go_on_by(device_event(event, false));
 }
 
 void AppStatistic::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  const int pause = host_ ? host_->get_pause_code(event.gamepad) : -1;
-  if (pause >= 0 && event.button == pause) apply_request();
+  go_on_by(device_event(event, false));
 }
 
 }  // namespace ov

@@ -61,8 +61,8 @@ class IStatisticHost {
   virtual ~IStatisticHost() = default;
   // The figures of the application's current match.
   virtual tStatisticSheet get_sheet() = 0;
-  // The code of the device's "pause" action, -1 when unbound.
-  virtual int get_pause_code(const qInput::InputDevice* device) const = 0;
+  // An event as its device's actions.
+  virtual tActionEvent get_actions(const tDeviceEvent& event) const = 0;
 };
 
 }  // namespace gui
@@ -116,6 +116,8 @@ class AppStatistic : public AppGuiBaseState {
   const gui::tStatisticSheet& get_sheet() const { return sheet_; }
 
  private:
+  void go_on_by(const tDeviceEvent& released);
+
   gui::IStatisticHost* host_ = nullptr;
   gui::tStatisticSheet sheet_;
 };

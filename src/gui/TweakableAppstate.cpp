@@ -38,7 +38,7 @@ TweakableAppstate::~TweakableAppstate() {
 
 void TweakableAppstate::on_activate() {
   AppGuiBaseState::on_activate();
-  left_control_down_ = false;
+  chord_.reset();
   if (MyGUI::Gui::getInstancePtr())
     tweak_ui_ = std::make_unique<guitweaking::TweakUI>(*tweak_group_);
 }
@@ -70,15 +70,12 @@ void TweakableAppstate::toggle_tweak_ui() {
 }
 
 void TweakableAppstate::key_pressed(const qInput::tKeyEvent& event) {
-  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = true;
-  const bool control =
-      left_control_down_ || (event.keyboard && event.keyboard->is_key_held(KEY_LEFT_CONTROL));
-  if (control && event.key == KEY_T) toggle_tweak_ui();
+  if (chord_.pressed(unmapped(device_event(event, true)), FK_TWEAK_PANEL)) toggle_tweak_ui();
   AppGuiBaseState::key_pressed(event);
 }
 
 void TweakableAppstate::key_released(const qInput::tKeyEvent& event) {
-  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = false;
+  chord_.released(unmapped(device_event(event, false)));
   AppGuiBaseState::key_released(event);
 }
 

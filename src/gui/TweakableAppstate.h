@@ -25,9 +25,6 @@ class TweakableAppstate : public AppGuiBaseState {
   QAPF_TYPE_RECORD(TweakableAppstate, AppGuiBaseState)
 
  public:
-  static constexpr int KEY_LEFT_CONTROL = 29;
-  static constexpr int KEY_T = 20;
-
   TweakableAppstate(const std::string& state_name, const std::string& layout_file);
   ~TweakableAppstate() override;
 
@@ -63,7 +60,7 @@ class TweakableAppstate : public AppGuiBaseState {
   std::unique_ptr<qapf::tweaking::TweakGroup> tweak_group_;
   std::unique_ptr<guitweaking::TweakUI> tweak_ui_;
   std::vector<std::unique_ptr<qapf::tweaking::ITweakable>> tweakables_;
-  bool left_control_down_ = false;
+  ControlChord chord_;
 };
 
 }  // namespace ov

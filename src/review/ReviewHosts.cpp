@@ -95,11 +95,10 @@ float ReplayHost::read_stick(bool& play_pause_pressed) {
   qInput::Gamepad* pad = input->get_gamepads().front();
   const std::shared_ptr<DeviceMap> map = services_.device_maps->get_device_map(pad);
   if (!map) return 0.0f;
-  const int button = map->get_code(IA_R_PLAYPAUSE);
-  play_pause_pressed = button >= 0 && pad->is_button_pressed(button);
-  const int axis = map->get_code(IA_LEFT);
-  return axis >= 0 && axis < pad->get_axis_count() ? pad->get_axis_value_with_dead_zone(axis)
-                                                   : 0.0f;
+  play_pause_pressed = map->was_action_pressed(IA_R_PLAYPAUSE);
+  float stick = 0.0f;
+  map->read_axis(IA_LEFT, stick);
+  return stick;
 }
 
 void ReplayHost::listen_to_messages(AppMessageListener* listener, bool on) {
@@ -120,10 +119,8 @@ gui::tStatisticSheet StatisticHost::get_sheet() {
                               services_.flag_index);
 }
 
-int StatisticHost::get_pause_code(const qInput::InputDevice* device) const {
-  if (!services_.device_maps || !device) return -1;
-  const std::shared_ptr<DeviceMap> map = services_.device_maps->get_device_map(device);
-  return map ? map->get_code(IA_PAUSE) : -1;
+tActionEvent StatisticHost::get_actions(const tDeviceEvent& event) const {
+  return services_.device_maps ? services_.device_maps->actions_of(event) : unmapped(event);
 }
 
 }  // namespace ov

@@ -36,7 +36,7 @@ class StatisticHost : public gui::IStatisticHost {
   explicit StatisticHost(const tReviewServices& services) : services_(services) {}
   // The figures of the current game when it is a match game; empty else.
   gui::tStatisticSheet get_sheet() override;
-  int get_pause_code(const qInput::InputDevice* device) const override;
+  tActionEvent get_actions(const tDeviceEvent& event) const override;
 
  private:
   const tReviewServices& services_;

@@ -15,10 +15,6 @@
 
 namespace ov {
 
-namespace {
-constexpr int KEY_RETURN = 28;
-}
-
 TournamentFinalSceneState::TournamentFinalSceneState(std::shared_ptr<tReviewServices> services)
     : TweakableAppstate("TournamentFinalSceneState", ""), services_(std::move(services)) {}
 
@@ -113,18 +109,22 @@ void TournamentFinalSceneState::on_app_message(const AppMessage& message) {
   leave();
 }
 
+void TournamentFinalSceneState::leave_by(const tDeviceEvent& released) {
+  const tActionEvent event =
+      services_->device_maps ? services_->device_maps->actions_of(released) : unmapped(released);
+  if (event.kind == DE_KEY ? event.fixed[FK_RETURN]
+                           : event.actions[IA_CONTINUE] || event.actions[IA_CANCEL])
+    leave();
+}
+
 void TournamentFinalSceneState::key_released(const qInput::tKeyEvent& event) {
   TweakableAppstate::key_released(event);
-  if (event.key == KEY_RETURN) leave();
+  leave_by(device_event(event, false));
 }
 
 void TournamentFinalSceneState::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
   TweakableAppstate::gamepad_button_released(event);
-  if (!services_->device_maps || !event.gamepad) return;
-  const std::shared_ptr<DeviceMap> map = services_->device_maps->get_device_map(event.gamepad);
-  if (!map) return;
-  if (event.button == map->get_code(IA_CONTINUE) || event.button == map->get_code(IA_CANCEL))
-    leave();
+  leave_by(device_event(event, false));
 }
 
 }  // namespace ov

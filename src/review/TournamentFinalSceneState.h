@@ -56,6 +56,8 @@ class TournamentFinalSceneState : public TweakableAppstate, public AppMessageLis
 
  private:
   void leave();
+  // Return on a keyboard, a pad's "continue" or "cancel" leave the scene.
+  void leave_by(const tDeviceEvent& released);
   std::shared_ptr<tReviewServices> services_;
   qapf::SmartPtr<Ogre3DStadiumView> stadium_view_;
   std::unique_ptr<CameraManager> cameras_;

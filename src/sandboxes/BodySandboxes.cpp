@@ -56,8 +56,6 @@ namespace ov::sb {
 
 namespace {
 
-constexpr int KEY_R = 19;
-
 // --- the locomotion module alone ----------------------------------------------------
 
 class PhysicalMoverSandboxState : public PlayerBodyControllingSandboxState {
@@ -109,7 +107,7 @@ class PhysicalMoverSandboxState : public PlayerBodyControllingSandboxState {
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
     DeveloperState::key_pressed(event);
-    if (event.key == KEY_R) reset_mover();
+    if (unmapped(device_event(event, true)).fixed[FK_RESET]) reset_mover();
   }
 
  protected:
@@ -202,7 +200,7 @@ class MotionControllerSandboxState : public PlayerBodyControllingSandboxState {
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
     DeveloperState::key_pressed(event);
-    if (event.key == KEY_R) reset_motion_controller();
+    if (unmapped(device_event(event, true)).fixed[FK_RESET]) reset_motion_controller();
   }
 
  protected:

@@ -26,8 +26,6 @@ namespace ov::sb {
 
 namespace {
 
-constexpr int KEY_LEFT_CONTROL = 29;
-constexpr int KEY_T = 20;
 // Values bound without a row of their own are listed here.
 const char* const UNLISTED_WINDOW = "Values";
 
@@ -56,7 +54,7 @@ void DeveloperState::on_activate() {
   tweaks_ = std::make_unique<TweakBindings>(*tweak_group_);
   windows_.clear();
   panel_visible_ = false;
-  left_control_down_ = false;
+  chord_.reset();
   gui::GuiSystem* system = services_.gui ? services_.gui->get_gui_system() : nullptr;
   if (tweakable_ && system && system->is_started())
     panel_ = std::make_unique<guitweaking::TweakUI>(*tweak_group_);
@@ -88,15 +86,12 @@ void DeveloperState::on_app_message(const AppMessage& message) {
 }
 
 void DeveloperState::key_pressed(const qInput::tKeyEvent& event) {
-  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = true;
-  const bool control =
-      left_control_down_ || (event.keyboard && event.keyboard->is_key_held(KEY_LEFT_CONTROL));
-  if (control && event.key == KEY_T) toggle_tweak_ui();
+  if (chord_.pressed(unmapped(device_event(event, true)), FK_TWEAK_PANEL)) toggle_tweak_ui();
   AppGuiBaseState::key_pressed(event);
 }
 
 void DeveloperState::key_released(const qInput::tKeyEvent& event) {
-  if (event.key == KEY_LEFT_CONTROL) left_control_down_ = false;
+  chord_.released(unmapped(device_event(event, false)));
   AppGuiBaseState::key_released(event);
 }
 

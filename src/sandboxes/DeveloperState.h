@@ -116,7 +116,7 @@ class DeveloperState : public SandboxStateBase {
   bool active_ = false;
   bool panel_visible_ = false;
   bool pointer_shown_ = false;
-  bool left_control_down_ = false;
+  ControlChord chord_;
   std::vector<tPanelWindow> windows_;
   std::unique_ptr<guitweaking::TweakUI> panel_;
   std::unique_ptr<qapf::tweaking::TweakGroup> tweak_group_;

@@ -45,11 +45,10 @@ namespace ov::sb {
 
 namespace {
 
-constexpr int KEY_ESCAPE = 1;
-constexpr int KEY_Q = 16;
-constexpr int KEY_R = 19;
-constexpr int KEY_P = 25;
-constexpr int KEY_B = 48;
+// A released key's fixed keys.
+tFixedKeys released_keys(const qInput::tKeyEvent& event) {
+  return unmapped(device_event(event, false)).fixed;
+}
 
 // The camera's state looks from eye at target; a cut on the first call.
 void look_from(Ogre3DCamera* camera, const Ogre::Vector3& eye, const Ogre::Vector3& target,
@@ -92,9 +91,10 @@ class SoundTestState : public DeveloperState {
   }
   void key_released(const qInput::tKeyEvent& event) override {
     DeveloperState::key_released(event);
-    if (event.key == KEY_ESCAPE) {
+    const tFixedKeys keys = released_keys(event);
+    if (keys[FK_ESCAPE]) {
       quit();
-    } else if (event.key == KEY_Q) {
+    } else if (keys[FK_SANDBOX_SOUND]) {
       if (Sound* sound = get_services().sound)
         sound->play_sound_group(24, Ogre::Vector3::ZERO, 10.0f, 1.0f);
       ++plays_;
@@ -409,12 +409,13 @@ class PlayerFieldSandboxState : public DeveloperState {
   void key_released(const qInput::tKeyEvent& event) override {
     DeveloperState::key_released(event);
     if (!field_) return;
-    if (event.key == KEY_P) {
+    const tFixedKeys keys = released_keys(event);
+    if (keys[FK_SANDBOX_POSITION]) {
       const Ogre::Vector3 p = field_->get_player()->get_position();
       g_log << "Position: Vector2(" << p.x << ", " << p.z << ")" << qapf::logging::info;
-    } else if (event.key == KEY_R) {
+    } else if (keys[FK_RESET]) {
       field_->get_player()->set_position(Ogre::Vector3::ZERO);
-    } else if (event.key == KEY_B) {
+    } else if (keys[FK_SANDBOX_BALL]) {
       field_->toggle_ball();
     }
   }

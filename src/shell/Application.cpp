@@ -51,16 +51,6 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr int KEY_ESCAPE = 1;
-constexpr int KEY_RETURN = 28;
-constexpr int KEY_R = 19;
-constexpr int KEY_F1 = 59;
-constexpr int KEY_F2 = 60;
-constexpr int KEY_F3 = 61;
-constexpr int KEY_F8 = 66;
-constexpr int KEY_F10 = 68;
-constexpr int KEY_NUMPAD8 = 72;
-
 long count_nodes(const Ogre::Node* node) {
   long count = 1;
   for (const Ogre::Node* child : node->getChildren()) count += count_nodes(child);
@@ -618,8 +608,8 @@ std::string VovuvozaApplication::take_screenshot(bool without_gui) {
   }
 }
 
-void VovuvozaApplication::on_key_pressed(int scan_code, bool control) {
-  if (scan_code == KEY_F8) {
+void VovuvozaApplication::on_key_pressed(const tActionEvent& key, bool control) {
+  if (key.fixed[FK_SCREENSHOT]) {
     screenshot_requested_ = true;
     screenshot_without_gui_ = control;
   }
@@ -653,62 +643,45 @@ void VovuvozaApplication::dispatch_app_message(int type, const DeviceMap* device
   messages.dispatch(AppMessage(type, device_map));
 }
 
-void VovuvozaApplication::on_key_released(int scan_code, bool control) {
-  switch (scan_code) {
-    case KEY_RETURN:
-      dispatch_app_message(AM_CONFIRM, nullptr);
-      break;
-    case KEY_ESCAPE:
-      dispatch_app_message(AM_BACK, nullptr);
-      break;
-    case KEY_R:
-      if (control && game_) {
-        ScriptHost* scripts = game_->get_script_host();
-        if (scripts && scripts->reload())
-          ov::g_log << "Scripts of the running game restarted" << qapf::logging::info;
-        else
-          ov::g_log << "Script reload: the running game has no started scripts"
-                    << qapf::logging::warn;
-      }
-      break;
-    case KEY_NUMPAD8:
-      if (renderer_ && renderer_->get_camera()) {
-        Ogre::Camera* camera = renderer_->get_camera();
-        camera->setPolygonMode(camera->getPolygonMode() == Ogre::PM_WIREFRAME ? Ogre::PM_SOLID
-                                                                              : Ogre::PM_WIREFRAME);
-      }
-      break;
-    case KEY_F1:
-      if (control)
-        load_tweak_values();
-      else if (g_verbose && renderer_)
-        renderer_->show_debug_info(!renderer_->is_debug_info_shown());
-      break;
-    case KEY_F2:
-    case KEY_F3: {
-      // The debug cameras of a running match.
-      auto* match = dynamic_cast<AppMatchState*>(get_current_state());
-      if (!match || !match->toggle_debug_camera(scan_code == KEY_F3))
-        ov::g_log << "The free and tracking cameras serve a running match" << qapf::logging::info;
-      break;
+void VovuvozaApplication::on_key_released(const tActionEvent& key, bool control) {
+  if (key.fixed[FK_RETURN]) dispatch_app_message(AM_CONFIRM, nullptr);
+  if (key.fixed[FK_ESCAPE]) dispatch_app_message(AM_BACK, nullptr);
+  if (key.fixed[FK_RESET] && control && game_) {
+    ScriptHost* scripts = game_->get_script_host();
+    if (scripts && scripts->reload())
+      ov::g_log << "Scripts of the running game restarted" << qapf::logging::info;
+    else
+      ov::g_log << "Script reload: the running game has no started scripts" << qapf::logging::warn;
+  }
+  if (key.fixed[FK_WIREFRAME] && renderer_ && renderer_->get_camera()) {
+    Ogre::Camera* camera = renderer_->get_camera();
+    camera->setPolygonMode(camera->getPolygonMode() == Ogre::PM_WIREFRAME ? Ogre::PM_SOLID
+                                                                          : Ogre::PM_WIREFRAME);
+  }
+  if (key.fixed[FK_DEBUG_INFO]) {
+    if (control)
+      load_tweak_values();
+    else if (g_verbose && renderer_)
+      renderer_->show_debug_info(!renderer_->is_debug_info_shown());
+  }
+  if (key.fixed[FK_FREE_CAMERA] || key.fixed[FK_TRACKING_CAMERA]) {
+    // The debug cameras of a running match.
+    auto* match = dynamic_cast<AppMatchState*>(get_current_state());
+    if (!match || !match->toggle_debug_camera(key.fixed[FK_TRACKING_CAMERA]))
+      ov::g_log << "The free and tracking cameras serve a running match" << qapf::logging::info;
+  }
+  if (key.fixed[FK_COLLISION_VIEW] && g_verbose && debug_renderer_) {
+    if (game_) {
+      if (debug_attached_)
+        game_->detach_view_space(debug_renderer_.get());
+      else
+        game_->attach_view_space(debug_renderer_.get());
     }
-    case KEY_F10:
-      if (g_verbose && debug_renderer_) {
-        if (game_) {
-          if (debug_attached_)
-            game_->detach_view_space(debug_renderer_.get());
-          else
-            game_->attach_view_space(debug_renderer_.get());
-        }
-        debug_attached_ = !debug_attached_;
-        // The 3D views' own debug display (the players' AI text, boxes and
-        // ball-hand spheres) goes with the collision drawing.
-        if (main_renderer_) main_renderer_->set_show_debug_views(debug_attached_);
-        dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
-      }
-      break;
-    default:
-      break;
+    debug_attached_ = !debug_attached_;
+    // The 3D views' own debug display (the players' AI text, boxes and
+    // ball-hand spheres) goes with the collision drawing.
+    if (main_renderer_) main_renderer_->set_show_debug_views(debug_attached_);
+    dispatch_app_message(AM_DEBUG_TOGGLE, nullptr);
   }
 }
 

@@ -107,8 +107,8 @@ class VovuvozaApplication : public qapf::BasicApplication, public IShellInputSin
   void on_frame_end(float seconds) override;
 
   // IShellInputSink: the debug keys and the screenshot key.
-  void on_key_released(int scan_code, bool control) override;
-  void on_key_pressed(int scan_code, bool control) override;
+  void on_key_released(const tActionEvent& key, bool control) override;
+  void on_key_pressed(const tActionEvent& key, bool control) override;
 
   // The current game (null if none); the main renderer draws it.
   qapf::SmartPtr<BasicGame> get_game() const { return game_; }

@@ -37,8 +37,6 @@ namespace ov {
 
 namespace {
 
-constexpr int KEY_LEFT_CONTROL = 29;
-
 std::string to_utf8(const std::wstring& text) {
   try {
     return qapf::utf16_to_utf8(text);
@@ -308,30 +306,25 @@ qInput::InputManager* GameInputService::get_manager() {
 
 bool GameInputService::control_held() const {
   const qInput::Keyboard* keyboard = manager_ ? manager_->get_keyboard() : nullptr;
-  return keyboard && keyboard->is_key_held(KEY_LEFT_CONTROL);
+  return keyboard && keyboard->is_key_held(fixed_key_code(FK_CONTROL));
 }
 
 void GameInputService::key_pressed(const qInput::tKeyEvent& event) {
-  if (sink_) sink_->on_key_pressed(event.key, control_held());
+  if (sink_) sink_->on_key_pressed(maps_.actions_of(device_event(event, true)), control_held());
 }
 
 void GameInputService::key_released(const qInput::tKeyEvent& event) {
-  if (sink_) sink_->on_key_released(event.key, control_held());
-  const int type = app_message_for_key(event.key);
-  if (type < 0) return;
+  const tActionEvent key = maps_.actions_of(device_event(event, false));
+  if (sink_) sink_->on_key_released(key, control_held());
   const std::shared_ptr<DeviceMap> map = maps_.get_device_map(event.keyboard);
-  dispatch(AppMessage(type, map.get()));
+  for (const int type : app_messages_of(key)) dispatch(AppMessage(type, map.get()));
 }
 
 void GameInputService::gamepad_button_released(const qInput::tGamepadButtonEvent& event) {
-  std::vector<tPadMessageMap> pads;
-  for (const std::shared_ptr<DeviceMap>& map : maps_.get_maps()) {
-    if (map->is_keyboard()) continue;
-    pads.push_back({map.get(), map->get_device() == event.gamepad, map->get_code(IA_CONTINUE),
-                    map->get_code(IA_PAUSE)});
-  }
-  for (const AppMessage& message : app_messages_for_pad_button(event.button, pads))
-    dispatch(message);
+  const std::shared_ptr<DeviceMap> map = maps_.get_device_map(event.gamepad);
+  if (!map || map->is_keyboard()) return;
+  for (const int type : app_messages_of(map->actions_of(device_event(event, false))))
+    dispatch(AppMessage(type, map.get()));
 }
 
 void GameInputService::on_device_map_added(const std::shared_ptr<DeviceMap>& map) {

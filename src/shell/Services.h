@@ -4,6 +4,8 @@
 // (VovuvozaApplication::set_*_service) a null service stands in: no GUI
 // (messages go to the log and stderr), no input devices, no music.
 
+#include "devices/ActionEvent.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,10 +23,11 @@ struct tSettings;
 class IShellInputSink {
  public:
   virtual ~IShellInputSink() = default;
-  // A key (DirectInput scan code) was released; control: left Control held.
-  virtual void on_key_released(int scan_code, bool control) = 0;
+  // A key was released, as the keyboard's actions and fixed keys; control:
+  // left Control held.
+  virtual void on_key_released(const tActionEvent& key, bool control) = 0;
   // A key went down this frame (screenshots look at F8 here).
-  virtual void on_key_pressed(int scan_code, bool control) = 0;
+  virtual void on_key_pressed(const tActionEvent& key, bool control) = 0;
 };
 
 // The GUI system: start-up over the window, one frame, window resizes,

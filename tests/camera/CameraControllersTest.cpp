@@ -285,14 +285,15 @@ TEST_F(DebugCameraTest, TheFreeCameraMouseIsClampedAndTheWheelKeepsTheFieldOfVie
 }
 
 TEST_F(DebugCameraTest, TheLookModeFlipsOncePerPressOfTheToggleButton) {
+  constexpr int LOOK_BUTTON = 7;  // the right trigger, fixed for the free camera
   ov::FreeCameraController free(&camera_, &input_);
   free.activate();
   ASSERT_FALSE(free.get_look_mode());
   for (int press = 1; press <= 3; ++press) {
-    pad_->down[ov::InputCameraController::PAD_TOGGLE_BUTTON] = true;
+    pad_->down[LOOK_BUTTON] = true;
     for (int i = 0; i < 10; ++i) frame(free, 0.016f);
     EXPECT_EQ(free.get_look_mode(), press % 2 == 1) << "held for ten frames, press " << press;
-    pad_->down[ov::InputCameraController::PAD_TOGGLE_BUTTON] = false;
+    pad_->down[LOOK_BUTTON] = false;
     for (int i = 0; i < 3; ++i) frame(free, 0.016f);
   }
   // In look mode the stick does not turn the camera.

@@ -5,16 +5,13 @@
 // mover carries him, another body pressing on him included, in fewer than
 // 0.15 % (bodies running into each other too fast to stop).
 
-#include "game/HeadlessOgre.h"
-#include "game/MatchBuilder.h"
+#include "SeededMatches.h"
 #include "match/MatchModel.h"
-#include "match/ModelClasses.h"
 #include "movement/MotionController.h"
 #include "movement/PhysicalMover.h"
 #include "movement/SpecialAnimationController.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "scripting/PythonScriptHost.h"
 
 #include <gtest/gtest.h>
 #include <qomgal/AnimationPlaybackResource.h>
@@ -27,13 +24,6 @@
 #include <string>
 
 namespace body_acceleration {
-
-const ov::sb::MatchBuilder& match_builder() {
-  ov::sb::start_headless_ogre();
-  ov::register_model_classes();
-  static const ov::sb::MatchBuilder built;
-  return built;
-}
 
 // What the headless tally allows beside the limits: the floor velocity is
 // measured from places, a tick apart.
@@ -62,22 +52,9 @@ bool on_court(ov::MatchModel& match, ov::PlayerModel& p) {
          p.get_task() != ov::PlayerModel::PT_KEEPER && !match.is_serving_time_penalty(p);
 }
 
-void watch_match(const char* home, const char* visitor, std::uint32_t seed, std::int32_t difficulty,
-                 tCount& count) {
-  ov::sb::tMatchPlan plan;
-  plan.home = home;
-  plan.visitor = visitor;
-  plan.seed = seed;
-  plan.difficulty = difficulty;
-  plan.half_time_length = 40;
-  plan.overtime_mode = ov::OM_NONE;
-  plan.scripts = ov::bind::python_script_host_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game = match_builder().build(plan);
-  ov::MatchModel& match = *game->get_match_model();
-  const float dt = game->get_seconds_per_tick();
+void watch_match(const vtest::tSeededMatch& m, tCount& count) {
   std::map<const ov::PlayerModel*, tWatch> watched;
-  for (int t = 0; t < 30 * 60 * 5 && match.get_status().phase != ov::MP_OVER; ++t) {
-    game->update(dt);
+  vtest::play_seeded_match(m, 40, 30 * 60 * 5, [&](ov::MatchModel& match, int, float dt) {
     const bool open_play = match.get_current_state_id() == ov::MS_PLAYING;
     for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
       for (ov::PlayerModel* p : team->get_players()) {
@@ -125,25 +102,17 @@ void watch_match(const char* home, const char* visitor, std::uint32_t seed, std:
         const ov::movement::MotionController* body = p->get_motion_controller();
         w.clip = body && body->get_current() != &body->get_mover();
       }
-  }
-  EXPECT_EQ(match.get_status().phase, ov::MP_OVER) << "the match never ended";
+  });
 }
 
 }  // namespace body_acceleration
 
 // Three short matches, each level of play once among them.
 TEST(BodyAcceleration, FieldPlayersKeepToTheirLegsLimitsInOpenPlay) {
-  const struct {
-    const char* home;
-    const char* visitor;
-    std::uint32_t seed;
-    std::int32_t difficulty;
-  } matches[] = {{"DEN", "ESP", 3, 0}, {"GER", "FRA", 7, 2}, {"NOR", "SWE", 11, 4}};
+  const vtest::tSeededMatch matches[] = {
+      {"DEN", "ESP", 3, 0}, {"GER", "FRA", 7, 2}, {"NOR", "SWE", 11, 4}};
   body_acceleration::tCount count;
-  for (const auto& m : matches) {
-    SCOPED_TRACE(m.seed);
-    body_acceleration::watch_match(m.home, m.visitor, m.seed, m.difficulty, count);
-  }
+  for (const auto& m : matches) body_acceleration::watch_match(m, count);
   ASSERT_GT(count.ticks, 20000) << "too little open play watched";
   std::ostringstream sources;
   for (const auto& [source, n] : count.by_source) sources << "\n  " << source << ": " << n;

@@ -5,13 +5,10 @@
 // degrees while they stay within 0.6 m of each other), in open play and at
 // the set pieces alike.
 
-#include "game/HeadlessOgre.h"
-#include "game/MatchBuilder.h"
+#include "SeededMatches.h"
 #include "match/MatchModel.h"
-#include "match/ModelClasses.h"
 #include "player/PlayerModel.h"
 #include "player/TeamModel.h"
-#include "scripting/PythonScriptHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,25 +46,9 @@ void note(tCount& count, const std::string& what) {
   if (count.seen.size() < 8) count.seen.push_back(what);
 }
 
-void watch_match(const char* home, const char* visitor, std::uint32_t seed, std::int32_t difficulty,
-                 tCount& count) {
-  ov::sb::start_headless_ogre();
-  ov::register_model_classes();
-  static const ov::sb::MatchBuilder builder;
-  ov::sb::tMatchPlan plan;
-  plan.home = home;
-  plan.visitor = visitor;
-  plan.seed = seed;
-  plan.difficulty = difficulty;
-  plan.half_time_length = 180;
-  plan.overtime_mode = ov::OM_NONE;
-  plan.scripts = ov::bind::python_script_host_factory();
-  qapf::SmartPtr<ov::sb::SandboxGame> game = builder.build(plan);
-  ov::MatchModel& match = *game->get_match_model();
-  const float dt = game->get_seconds_per_tick();
+void watch_match(const vtest::tSeededMatch& m, tCount& count) {
   std::map<std::pair<const void*, const void*>, tPair> pairs;
-  for (int t = 0; t < 30 * 60 * 10 && match.get_status().phase != ov::MP_OVER; ++t) {
-    game->update(dt);
+  vtest::play_seeded_match(m, 180, 30 * 60 * 10, [&](ov::MatchModel& match, int t, float) {
     std::vector<ov::PlayerModel*> on_court;
     for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
       for (ov::PlayerModel* p : team->get_players())
@@ -83,7 +64,7 @@ void watch_match(const char* home, const char* visitor, std::uint32_t seed, std:
         const Ogre::Vector2 line = on_court[j]->get_position_2d() - on_court[i]->get_position_2d();
         const float distance = line.length();
         std::ostringstream where;
-        where << "seed " << seed << " tick " << t << " state " << match.get_current_state_id()
+        where << "seed " << m.seed << " tick " << t << " state " << match.get_current_state_id()
               << " players " << i << "," << j << " " << distance << " m";
         pair.close_ticks = distance < CLOSE ? pair.close_ticks + 1 : 0;
         if (pair.close_ticks == CLOSE_TICKS + 1) {
@@ -107,25 +88,17 @@ void watch_match(const char* home, const char* visitor, std::uint32_t seed, std:
           note(count, "through: " + where.str());
         }
       }
-  }
-  EXPECT_EQ(match.get_status().phase, ov::MP_OVER) << "the match never ended";
+  });
 }
 
 }  // namespace body_contact
 
 // Three short matches, each level of play once among them.
 TEST(BodyContact, PlayersNeitherOverlapNorPassThroughEachOther) {
-  const struct {
-    const char* home;
-    const char* visitor;
-    std::uint32_t seed;
-    std::int32_t difficulty;
-  } matches[] = {{"DEN", "ESP", 5, 1}, {"GER", "FRA", 9, 3}, {"NOR", "SWE", 13, 4}};
+  const vtest::tSeededMatch matches[] = {
+      {"DEN", "ESP", 5, 1}, {"GER", "FRA", 9, 3}, {"NOR", "SWE", 13, 4}};
   body_contact::tCount count;
-  for (const auto& m : matches) {
-    SCOPED_TRACE(m.seed);
-    body_contact::watch_match(m.home, m.visitor, m.seed, m.difficulty, count);
-  }
+  for (const auto& m : matches) body_contact::watch_match(m, count);
   ASSERT_GT(count.pair_ticks, 2500000) << "too little play watched";
   std::ostringstream seen;
   for (const std::string& s : count.seen) seen << "\n  " << s;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -53,28 +54,36 @@ TEST(AppMessages, TheGateFollowsTheTopStatesFlag) {
   EXPECT_TRUE(ov::app_message_gate_open(&menu));
   menu.set_confirm_and_back(false);
   EXPECT_FALSE(ov::app_message_gate_open(&menu));
-
-  EXPECT_EQ(ov::app_message_for_key(28), ov::AM_CONFIRM);
-  EXPECT_EQ(ov::app_message_for_key(1), ov::AM_BACK);
-  EXPECT_EQ(ov::app_message_for_key(57), -1);
 }
 
-TEST(AppMessages, APadButtonRaisesOneMessagePerMatchingMap) {
-  const auto* map1 = reinterpret_cast<const ov::DeviceMap*>(0x10);
-  const auto* map2 = reinterpret_cast<const ov::DeviceMap*>(0x20);
-  const auto* other = reinterpret_cast<const ov::DeviceMap*>(0x30);
-  const std::vector<ov::tPadMessageMap> maps = {
-      {map1, true, 1, 9}, {other, false, 1, 9}, {map2, true, 1, 1}};
-  const std::vector<ov::AppMessage> m = ov::app_messages_for_pad_button(1, maps);
-  ASSERT_EQ(m.size(), 3u);
-  EXPECT_EQ(m[0].type, ov::AM_CONFIRM);
-  EXPECT_EQ(m[0].device_map, map1);
-  EXPECT_EQ(m[1].type, ov::AM_CONFIRM);  // map2: continue and pause on one button
-  EXPECT_EQ(m[2].type, ov::AM_BACK);
-  EXPECT_EQ(m[2].device_map, map2);
-  EXPECT_FALSE(m[0].flag);
-  EXPECT_EQ(ov::app_messages_for_pad_button(9, maps).size(), 1u);
-  EXPECT_TRUE(ov::app_messages_for_pad_button(4, maps).empty());
+// Return and Escape are a keyboard's fixed keys, whatever its map;
+// "continue" and "pause" a pad's mapped actions, both where one button
+// stands for both.
+TEST(AppMessages, AReleasedKeyOrButtonRaisesItsDevicesMessages) {
+  const auto key = [](int code) {
+    ov::tDeviceEvent event;
+    event.code = code;
+    return ov::translate(event, {{ov::IA_CONTINUE, 57}, {ov::IA_PAUSE, 25}});
+  };
+  EXPECT_EQ(ov::app_messages_of(key(28)), (std::vector<int>{ov::AM_CONFIRM}));
+  EXPECT_EQ(ov::app_messages_of(key(1)), (std::vector<int>{ov::AM_BACK}));
+  EXPECT_TRUE(ov::app_messages_of(key(57)).empty()) << "a keyboard's continue is no message";
+  EXPECT_TRUE(ov::app_messages_of(key(30)).empty());
+
+  const auto button = [](int code, std::map<int, int> codes) {
+    ov::tDeviceEvent event;
+    event.kind = ov::DE_BUTTON;
+    event.code = code;
+    return ov::translate(event, codes);
+  };
+  const std::map<int, int> pad = {{ov::IA_CONTINUE, 1}, {ov::IA_PAUSE, 9}};
+  EXPECT_EQ(ov::app_messages_of(button(1, pad)), (std::vector<int>{ov::AM_CONFIRM}));
+  EXPECT_EQ(ov::app_messages_of(button(9, pad)), (std::vector<int>{ov::AM_BACK}));
+  EXPECT_TRUE(ov::app_messages_of(button(4, pad)).empty());
+  EXPECT_TRUE(ov::app_messages_of(button(28, pad)).empty()) << "button 28 is no Return";
+  const std::map<int, int> shared = {{ov::IA_CONTINUE, 1}, {ov::IA_PAUSE, 1}};
+  EXPECT_EQ(ov::app_messages_of(button(1, shared)),
+            (std::vector<int>{ov::AM_CONFIRM, ov::AM_BACK}));
 }
 
 }  // namespace

@@ -32,14 +32,17 @@ class ReviewHost : public ov::gui::IGuiHost,
   ov::gui::GuiSystem* get_gui_system() override { return &vtest::gui_system(); }
   const ov::LocalisationManager* get_localisation() const override { return &texts; }
   qInput::InputManager* get_input_manager() override { return nullptr; }
+  // Also the statistics screen's: "pause" on P, on the pad on PAD_PAUSE.
   ov::tActionEvent get_actions(const ov::tDeviceEvent& event) const override {
+    if (event.device == &pad) return ov::translate(event, {{ov::IA_PAUSE, PAD_PAUSE}});
     if (event.device != &keyboard) return ov::unmapped(event);
     return ov::translate(event, {{ov::IA_LEFT, KEY_LEFT},
                                  {ov::IA_RIGHT, KEY_RIGHT},
                                  {ov::IA_UP, 200},
                                  {ov::IA_DOWN, 208},
                                  {ov::IA_CONTINUE, KEY_RETURN},
-                                 {ov::IA_CANCEL, KEY_ESCAPE}});
+                                 {ov::IA_CANCEL, KEY_ESCAPE},
+                                 {ov::IA_PAUSE, KEY_P}});
   }
   bool is_message_box_open() const override {
     return vtest::gui_system().get_message_box().is_open();
@@ -65,9 +68,6 @@ class ReviewHost : public ov::gui::IGuiHost,
 
   // IStatisticHost
   ov::gui::tStatisticSheet get_sheet() override { return sheet; }
-  int get_pause_code(const qInput::InputDevice* device) const override {
-    return device == &keyboard ? KEY_P : device == &pad ? PAD_PAUSE : -1;
-  }
 
   ov::LocalisationManager texts;
   TestKeyboard keyboard;

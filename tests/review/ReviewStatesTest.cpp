@@ -336,23 +336,33 @@ class PadGuiHost : public ov::gui::IGuiHost {
   qInput::InputManager* input_;
 };
 
+// A stick pad under its manager, with the installation's pad map.
+struct MappedPad {
+  explicit MappedPad(const std::string& scratch) {
+    manager.add_gamepad(pad);
+    const char* stage = std::getenv("VELMORA_STAGE_DIR");
+    maps.set_folders(vtest::scratch_dir(scratch).string() + "/",
+                     std::string(stage ? stage : ".") + "/input/");
+    map = maps.create_device_map(qInput::GamepadProxy(pad));
+  }
+  PadManager manager;
+  StickPad* pad = new StickPad();  // the manager deletes its pads
+  ov::DeviceMaps maps;
+  std::shared_ptr<ov::DeviceMap> map;
+};
+
 // The replay reads the first pad's "left" axis after the pad's dead zone
 // (0.2) and its "r_playpause" button in the frame it went down (the
 // installation's pad map: axis 3, button 0); the clock's own threshold
 // then leaves out small deflections.
 TEST(ReviewStick, TheFirstPadsStickSteersTheReplayPastBothDeadZones) {
-  PadManager manager;
-  auto* pad = new StickPad();  // the manager deletes its pads
-  manager.add_gamepad(pad);
-  ov::DeviceMaps maps;
-  const char* stage = std::getenv("VELMORA_STAGE_DIR");
-  maps.set_folders(vtest::scratch_dir("review-stick").string() + "/",
-                   std::string(stage ? stage : ".") + "/input/");
-  ASSERT_NE(maps.create_device_map(qInput::GamepadProxy(pad)), nullptr);
-  PadGuiHost gui(&manager);
+  MappedPad mapped("review-stick");
+  ASSERT_NE(mapped.map, nullptr);
+  StickPad* pad = mapped.pad;
+  PadGuiHost gui(&mapped.manager);
   ov::tReviewServices services;
   services.gui = &gui;
-  services.device_maps = &maps;
+  services.device_maps = &mapped.maps;
   ov::ReplayHost host(services);
   const float saved_dead_zone = qInput::Gamepad::dead_zone;
   qInput::Gamepad::dead_zone = 0.2f;
@@ -398,6 +408,37 @@ TEST(ReviewStick, TheFirstPadsStickSteersTheReplayPastBothDeadZones) {
   services.device_maps = &no_maps;
   EXPECT_EQ(ov::ReplayHost(services).read_stick(play_pause), 0.0f);
   qInput::Gamepad::dead_zone = saved_dead_zone;
+}
+
+// The award scene goes on by the actions of the pad's own map: its
+// "continue" rebound to the left trigger leaves, the button it had does not
+// any more, "cancel" leaves as well.
+TEST_F(AwardScene, APadsReboundContinueLeavesTheScene) {
+  MappedPad mapped("award-pad");
+  const std::shared_ptr<ov::DeviceMap>& map = mapped.map;
+  StickPad* pad = mapped.pad;
+  ASSERT_NE(map, nullptr);
+  const int was_continue = map->get_code(ov::IA_CONTINUE);
+  const int cancel = map->get_code(ov::IA_CANCEL);
+  ASSERT_GE(was_continue, 0);
+  ASSERT_GE(cancel, 0);
+  map->set_code(ov::IA_CONTINUE, 6);
+  services_->device_maps = &mapped.maps;
+
+  app_.do_change_state("TournamentFinalSceneState");
+  scene_->gamepad_button_released({pad, was_continue});
+  scene_->key_released({nullptr, 57});  // a key that is not Return
+  app_.update(0.0f);
+  EXPECT_EQ(top(), "TournamentFinalSceneState");
+  scene_->gamepad_button_released({pad, 6});
+  app_.update(0.0f);
+  EXPECT_EQ(top(), "TournamentHQ");
+
+  app_.do_change_state("TournamentFinalSceneState");
+  scene_->gamepad_button_released({pad, cancel});
+  app_.update(0.0f);
+  EXPECT_EQ(top(), "TournamentHQ");
+  services_->device_maps = nullptr;
 }
 
 }  // namespace

@@ -134,9 +134,9 @@ TEST_F(ApplicationFixture, ReturnAndEscapeBecomeMessages) {
     void on_app_message(const ov::AppMessage& m) override { types.push_back(m.type); }
   } listener;
   app.messages.add_listener(&listener);
-  app.on_key_released(28, false);
-  app.on_key_released(1, false);
-  app.on_key_released(30, false);  // any other key: no message
+  app.on_key_released(vtest::unmapped_key(28), false);
+  app.on_key_released(vtest::unmapped_key(1), false);
+  app.on_key_released(vtest::unmapped_key(30), false);  // any other key: no message
   EXPECT_EQ(listener.types, (std::vector<int>{0, 2}));
 }
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,66 @@ TEST(WindowStartup, BadOptionsEndInAMessageNeverInACrashFolder) {
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.option << "\n" << r.errors;
     EXPECT_TRUE(crash_folders().empty()) << c.option;
   }
+}
+
+// Each key map the game cannot use as it stands, as the keyboard's map of
+// the user: refused values (numbers too large for an int, arrows out of
+// range) keep their standard keys with a warning (an action the file does
+// not name stays unbound, so each case names the arrows); a map that cannot be
+// used at all (over 1 MB, random bytes, UTF-16, a wrong device line)
+// keeps all standard keys with one log line naming the file. Either way the
+// arrows still step through the main menu, no message box waits and no
+// crash folder is left.
+TEST(WindowStartup, BadKeyMapsKeepTheStandardKeysWithALogLine) {
+  const fs::path dir = vtest::scratch_dir("bad-key-maps");
+  fs::remove_all(qapf::get_documents_path("screenshots"));
+  const char* home = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(home, nullptr);
+  const fs::path folder = fs::path(home) / "Quarnel" / "Velmora" / "input";
+  fs::create_directories(folder);
+  const std::string file = (folder / "keyboard.ini").string();
+  std::string utf16 = "\xff\xfe";
+  for (char c : std::string("device=keyboard\n[MAP]\nup=200\n")) utf16 += {c, '\0'};
+  std::string random(2048, '\0');
+  std::uint32_t seed = 72;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  const std::string refused = "Der Wert: ";
+  const std::string not_a_keyboard_map = "Konfigurationsdatei: " + file + " stimmen nicht überein";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // in the log, with the file's name
+  } cases[] = {
+      // 2^32 + 201 would be Page Up cut to an int.
+      {"overflow", "device=keyboard\n[MAP]\nup=99999999999999999999\ndown=4294967497\n",
+       refused + "4294967497 liegt außerhalb -1..255, down behält in " + file},
+      {"arrows refused", "device=keyboard\n[MAP]\nup=-7\ndown=600\n",
+       refused + "600 liegt außerhalb -1..255, down behält in " + file},
+      {"50 MB", "device=keyboard\n[MAP]\nup=17\n" + std::string(50u << 20, '#'),
+       file + " ist nicht lesbar oder größer als 1 MB"},
+      {"random bytes", random, not_a_keyboard_map},
+      {"UTF-16", utf16, not_a_keyboard_map},
+      {"a wrong device line", "device=joystick\n[MAP]\nup=17\n", not_a_keyboard_map},
+  };
+  // Down, Down, Up over the main menu (--start-state skips the splash).
+  const char* const ARROWS =
+      "state MainMenu 300\nwait_ms 150\ntap Down\nwait_ms 150\ntap Down\nwait_ms 150\n"
+      "tap Up\nwait_ms 150\n";
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+    const tScriptedRun r = run_script(dir, "keys", ARROWS, with_window({"--start-state=MainMenu"}));
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.errors;
+    EXPECT_NE(r.log.find(c.message), std::string::npos) << c.what << "\n" << r.log;
+    EXPECT_TRUE(r.passes({"MainMenu/startgame", "MainMenu/starttournament", "MainMenu/sevenmeter",
+                          "MainMenu/starttournament"}))
+        << c.what << "\n"
+        << r.walk_text();
+    EXPECT_NE(vtest::read_text(r.dump).find("\"message_box\": {\"open\": false}"),
+              std::string::npos)
+        << c.what;
+    EXPECT_TRUE(crash_folders().empty()) << c.what;
+  }
+  fs::remove(file);
 }
 
 // A damaged replay named for a game started straight into it: the reason

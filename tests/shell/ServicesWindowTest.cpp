@@ -69,14 +69,14 @@ TEST(WindowStartup, GameServicesInProcess) {
 
   // F8 with Control takes the picture without the GUI: over a placeholder
   // that is the empty scene, far smaller as PNG than the menu background.
-  app.on_key_pressed(66, false);
+  app.on_key_pressed(vtest::unmapped_key(66), false);
   app.on_frame_end(1.0f / 30.0f);
   const auto with_gui = fs::file_size(app.get_last_screenshot());
-  app.on_key_pressed(66, true);
+  app.on_key_pressed(vtest::unmapped_key(66), true);
   app.on_frame_end(1.0f / 30.0f);
   const auto without_gui = fs::file_size(app.get_last_screenshot());
   EXPECT_LT(without_gui * 4, with_gui);
-  app.on_key_pressed(66, false);
+  app.on_key_pressed(vtest::unmapped_key(66), false);
   app.on_frame_end(1.0f / 30.0f);
   EXPECT_GT(fs::file_size(app.get_last_screenshot()) * 4, with_gui);  // back in the scene
 

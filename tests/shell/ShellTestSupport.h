@@ -1,6 +1,7 @@
 #pragma once
 // A fresh scratch folder per test below the run's TEST_TMPDIR.
 
+#include "devices/ActionEvent.h"
 #include "tournament/TournamentRecord.h"
 
 #include <filesystem>
@@ -48,5 +49,13 @@ std::string joined(const std::vector<std::string>& entries);
 // The tournament results the game's log says were handed to the
 // headquarters, in order.
 std::vector<ov::tPlayedMatch> kept_tournament_results(const std::string& log);
+
+// A key of a keyboard without a key map, as the application hears it: its
+// fixed keys only.
+inline ov::tActionEvent unmapped_key(int scan_code) {
+  ov::tDeviceEvent event;
+  event.code = scan_code;
+  return ov::unmapped(event);
+}
 
 }  // namespace vtest

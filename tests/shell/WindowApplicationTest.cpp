@@ -55,23 +55,23 @@ TEST(WindowStartup, ScreenshotsKeysAndAppliedSettingsInProcess) {
 
   // F8 takes a picture on the next frame; with Control the GUI leaves the
   // scene for it and comes back.
-  app.on_key_pressed(66, false);
+  app.on_key_pressed(vtest::unmapped_key(66), false);
   app.on_frame_end(1.0f / 60.0f);
   const std::string with_gui = app.get_last_screenshot();
   ASSERT_FALSE(with_gui.empty());
   EXPECT_TRUE(fs::exists(with_gui));
   EXPECT_NE(with_gui.find("/Screenshots/velmora-"), std::string::npos);
   EXPECT_TRUE(recorded->changes.empty());
-  app.on_key_pressed(66, true);
+  app.on_key_pressed(vtest::unmapped_key(66), true);
   app.on_frame_end(1.0f / 60.0f);
   EXPECT_EQ(recorded->changes, (std::vector<bool>{false, true}));
   EXPECT_GT(fs::file_size(app.get_last_screenshot()), 1000u);
 
   // Numpad 8 toggles the camera between wireframe and solid.
   Ogre::Camera* camera = app.get_renderer()->get_camera();
-  app.on_key_released(72, false);
+  app.on_key_released(vtest::unmapped_key(72), false);
   EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
-  app.on_key_released(72, false);
+  app.on_key_released(vtest::unmapped_key(72), false);
   EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_SOLID);
 
   // A new window size applies at once and is saved; a size beyond the
@@ -113,9 +113,9 @@ TEST(WindowStartup, DebugKeyShowsTheViewsDebugDisplay) {
   ov::MVCRendererOgre3D* views = app.get_main_renderer();
   ASSERT_NE(views, nullptr);
   EXPECT_FALSE(views->show_debug_views());
-  app.on_key_released(68, false);
+  app.on_key_released(vtest::unmapped_key(68), false);
   EXPECT_TRUE(views->show_debug_views());
-  app.on_key_released(68, false);
+  app.on_key_released(vtest::unmapped_key(68), false);
   EXPECT_FALSE(views->show_debug_views());
   app.shutdown();
   ov::g_verbose = verbose;
