@@ -2,7 +2,9 @@
 # The contact sheet of the game's look, into BUILD/contact-sheet: the
 # sheets of the staged content (tools/meshgen/content-preview: heads and
 # hairstyles, levels of detail, the hand with the ball, the fan's five
-# looks, the crowd at eye level, the hall looking up, the award scene) and
+# looks, the crowd at eye level, the hall looking up, the award scene, the
+# walk-on and the shoot-out from the broadcast camera and close up at
+# 1024x768 and 1280x720, the keeper's saves on the players' meshes) and
 # the same moments of one seeded match from the broadcast camera at
 # 1024x768 and 1280x720 (tools/matchview: the kick-off at 5 s, play
 # at 20, 40 and 60 s), at the game's default fan detail, and the keeper's

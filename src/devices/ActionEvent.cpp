@@ -45,6 +45,11 @@ constexpr tFixedInput FIXED_INPUTS[] = {
     {FK_SANDBOX_SOUND, DE_KEY, 16},
     {FK_SANDBOX_POSITION, DE_KEY, 25},
     {FK_SANDBOX_BALL, DE_KEY, 48},
+    {FK_BALL_UP, DE_KEY, 200},
+    {FK_BALL_DOWN, DE_KEY, 208},
+    {FK_BALL_LEFT, DE_KEY, 203},
+    {FK_BALL_RIGHT, DE_KEY, 205},
+    {FK_BALL_LIFT, DE_KEY, 57},
 };
 
 constexpr bool rows_in_order() {

@@ -64,6 +64,11 @@ enum eFixedKey {
   FK_SANDBOX_SOUND,     // Q (16): the sound test's sound
   FK_SANDBOX_POSITION,  // P (25): a sandbox's position in the log
   FK_SANDBOX_BALL,      // B (48): a sandbox's ball
+  FK_BALL_UP,           // the arrows (200, 208, 203, 205): the ball sandbox's ball
+  FK_BALL_DOWN,
+  FK_BALL_LEFT,
+  FK_BALL_RIGHT,
+  FK_BALL_LIFT,  // Space (57): the ball lifted
   FK_COUNT
 };
 using tFixedKeys = std::bitset<FK_COUNT>;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr float BALL_SPEED_FACTOR = 250.0f;
 constexpr float BALL_JUMP_SPEED = 10.0f;
-constexpr int SCAN_R = 19;
 
 const db::PlayerEntry& first_player_of(const db::TeamDatabase* database, const char* code) {
   const db::TeamEntry* team = database ? database->get_team(code) : nullptr;
@@ -41,23 +40,6 @@ const db::PlayerEntry& first_player_of(const db::TeamDatabase* database, const c
 }  // namespace
 
 // --- the ball steered by keys ---------------------------------------------------
-
-int ball_key_of(int scan_code) {
-  switch (scan_code) {
-    case 200:
-      return BK_UP;
-    case 208:
-      return BK_DOWN;
-    case 203:
-      return BK_LEFT;
-    case 205:
-      return BK_RIGHT;
-    case 57:
-      return BK_SPACE;
-    default:
-      return -1;
-  }
-}
 
 Ogre::Vector3 steer_ball(const std::array<bool, 5>& keys, const Ogre::Vector3& velocity,
                          const Ogre::Vector3& camera_right, const Ogre::Vector3& camera_up,
@@ -90,14 +72,12 @@ BallController::~BallController() {
   if (ball_) ball_->remove_listener(this);
 }
 
-void BallController::key_released(int scan_code) {
-  if (scan_code == SCAN_R && ball_) ball_->set_position(Ogre::Vector3(0.0f, 1.0f, 0.0f));
-  set_key_state(scan_code, false);
+void BallController::reset_ball() {
+  if (ball_) ball_->set_position(Ogre::Vector3(0.0f, 1.0f, 0.0f));
 }
 
-void BallController::set_key_state(int scan_code, bool held) {
-  const int key = ball_key_of(scan_code);
-  if (key >= 0) keys_[static_cast<std::size_t>(key)] = held;
+void BallController::set_key_state(eBallKey key, bool held) {
+  if (key >= BK_UP && key <= BK_SPACE) keys_[static_cast<std::size_t>(key)] = held;
 }
 
 void BallController::update(float dt) {

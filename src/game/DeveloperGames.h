@@ -42,10 +42,9 @@ namespace sb {
 
 // --- the ball steered by keys ---------------------------------------------------
 
-// The five keys the ball listens to, by their scan codes.
+// The five keys the ball listens to (the sandbox gives them the arrows and
+// Space).
 enum eBallKey : int { BK_UP = 0, BK_DOWN = 1, BK_LEFT = 2, BK_RIGHT = 3, BK_SPACE = 4 };
-// BK_* of a scan code (Up 200, Down 208, Left 203, Right 205, Space 57), or -1.
-int ball_key_of(int scan_code);
 
 // The ball's velocity after one tick of the held keys. A direction key sets
 // a horizontal velocity of normalise(h * right - v * up) * dt * 250 (Down
@@ -64,10 +63,9 @@ class BallController : public GameController<BallModel>, public BallListener {
   BallController(BallModel* ball, CameraAxes camera_axes);
   ~BallController() override;
 
-  void key_pressed(int scan_code) { set_key_state(scan_code, true); }
-  // R (19) puts the ball back at (0, 1, 0); then as set_key_state.
-  void key_released(int scan_code);
-  void set_key_state(int scan_code, bool held);
+  void set_key_state(eBallKey key, bool held);
+  // Puts the ball back at (0, 1, 0), its velocity kept.
+  void reset_ball();
   bool is_held(eBallKey key) const { return keys_[static_cast<std::size_t>(key)]; }
   void update(float dt) override;
 

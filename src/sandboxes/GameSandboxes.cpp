@@ -162,16 +162,28 @@ class CollisionTestState : public DeveloperState {
   }
   void key_pressed(const qInput::tKeyEvent& event) override {
     DeveloperState::key_pressed(event);
-    if (controller_game_ && controller_game_->get_ball_controller())
-      controller_game_->get_ball_controller()->key_pressed(event.key);
+    steer_ball(unmapped(device_event(event, true)).fixed, true);
   }
   void key_released(const qInput::tKeyEvent& event) override {
     DeveloperState::key_released(event);
-    if (controller_game_ && controller_game_->get_ball_controller())
-      controller_game_->get_ball_controller()->key_released(event.key);
+    steer_ball(unmapped(device_event(event, false)).fixed, false);
   }
 
  private:
+  // The arrows and Space steer the ball; R, released, puts it back.
+  void steer_ball(const tFixedKeys& keys, bool pressed) {
+    BallController* ball = controller_game_ ? controller_game_->get_ball_controller() : nullptr;
+    if (!ball) return;
+    if (!pressed && keys[FK_RESET]) ball->reset_ball();
+    const std::pair<eFixedKey, eBallKey> ball_keys[] = {{FK_BALL_UP, BK_UP},
+                                                        {FK_BALL_DOWN, BK_DOWN},
+                                                        {FK_BALL_LEFT, BK_LEFT},
+                                                        {FK_BALL_RIGHT, BK_RIGHT},
+                                                        {FK_BALL_LIFT, BK_SPACE}};
+    for (const auto& [fixed, key] : ball_keys)
+      if (keys[fixed]) ball->set_key_state(key, pressed);
+  }
+
   void drop_camera() {
     if (cameras_) cameras_->set_active_controller(nullptr, 0.0f);
     free_.reset();

@@ -272,9 +272,9 @@ TEST(ContentMaterials, PlayerMaterialsNameTheUnitsTheFactorySets) {
   const std::map<std::string, std::vector<std::string>> units = {
       {"player/trikot_texture", {"albedo", "bump", "identity"}},
       {"player/trikot_texture_goal", {"albedo", "bump", "identity"}},
-      {"head/base", {"albedo", "identity"}},
+      {"head/base", {"albedo", "identity", "bump"}},
       {"player/skinn_texture", {"albedo"}},
-      {"player/base_hair", {"albedo"}},
+      {"player/base_hair", {"albedo", "bump"}},
   };
   for (const auto& [name, list] : units) {
     const auto m = material(name, "player");
@@ -1289,7 +1289,8 @@ TEST(ContentPlayers, HeadShapesHairStylesSkinTonesAndTheirUse) {
     EXPECT_TRUE(reachable("face_" + std::to_string(k) + ".png", "player")) << k;
     EXPECT_TRUE(reachable("skin_" + std::to_string(k) + ".png", "player")) << k;
   }
-  for (const char* texture : {"eyes.png", "beard.png", "normal_skin.png", "normal_trikot.png"})
+  for (const char* texture : {"eyes.png", "beard.png", "normal_face.png", "normal_hair.png",
+                              "normal_skin.png", "normal_trikot.png"})
     EXPECT_TRUE(reachable(texture, "player")) << texture;
 
   proto::Database db;
@@ -1311,11 +1312,50 @@ TEST(ContentPlayers, HeadShapesHairStylesSkinTonesAndTheirUse) {
   EXPECT_EQ(skins.size(), 6u);
 }
 
-TEST(ContentBudgets, StagedMediaUnder150MB) {
+// Up close a head reads as a person's: the chin stands a short neck above
+// the neck's bone (where the collar is), not on a long column, and every
+// hair style keeps to a hair line above the brows instead of hanging over
+// the face like a bowl. Measured against the head's own height and width.
+TEST(ContentPlayers, HeadSitsOnAShortNeckAndHairKeepsAboveTheFace) {
+  const auto extent = [](const tGeometry& g) {
+    Vector3 hi(-1e9f), lo(1e9f);
+    for (const Vector3& p : g.positions) {
+      hi.makeCeil(p);
+      lo.makeFloor(p);
+    }
+    return std::pair{lo, hi};
+  };
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const tGeometry g = geometry(head);
+  Ogre::MeshManager::getSingleton().remove(head);
+  const auto [lo, hi] = extent(g);
+  // The chin: the lowest point of the face's front, near the middle.
+  const float nose = hi.z, wide = hi.x - lo.x;
+  float chin = hi.y;
+  for (const Vector3& p : g.positions)
+    if (std::fabs(p.x) < 0.1f * wide && p.z > nose - 0.3f * wide) chin = std::min(chin, p.y);
+  const float height = hi.y - chin;
+  EXPECT_GT(height, 0.0f);
+  EXPECT_LT(chin / height, 0.3f) << "neck from its bone to the chin against the head's height";
+  EXPECT_GT(chin, 0.0f) << "the chin stays above the collar";
+
+  for (const char* style : HAIR_STYLES) {
+    Ogre::MeshPtr mesh = load_mesh(std::string(style) + ".mesh", "player");
+    const tGeometry hair = geometry(mesh);
+    Ogre::MeshManager::getSingleton().remove(mesh);
+    const auto [hlo, hhi] = extent(hair);
+    int over_face = 0;
+    for (const Vector3& p : hair.positions)
+      if (std::fabs(p.x) < 0.5f * hhi.x && p.z > 0.5f * hhi.z && p.y < 0.35f * hhi.y) ++over_face;
+    EXPECT_EQ(over_face, 0) << style << " hangs over the face";
+  }
+}
+
+TEST(ContentBudgets, StagedMediaUnder120MB) {
   std::uintmax_t bytes = 0;
   for (const auto& e : fs::recursive_directory_iterator(stage_media()))
     if (e.is_regular_file()) bytes += e.file_size();
-  EXPECT_LT(bytes, 150u * 1024 * 1024);
+  EXPECT_LT(bytes, 120u * 1024 * 1024);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ TEST(FixedInputs, StandForTheirOwnKindOfEventOnly) {
       {ov::DE_KEY, 19, ov::FK_RESET},
       {ov::DE_KEY, 20, ov::FK_TWEAK_PANEL},
       {ov::DE_KEY, 14, ov::FK_ERASE},
+      {ov::DE_KEY, 200, ov::FK_BALL_UP},
+      {ov::DE_KEY, 57, ov::FK_BALL_LIFT},
   };
   const ov::eDeviceEventKind kinds[] = {ov::DE_KEY, ov::DE_BUTTON, ov::DE_AXIS};
   for (const auto& c : cases)

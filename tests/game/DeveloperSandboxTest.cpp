@@ -73,9 +73,6 @@ TEST(BallSteering, KeysCameraAndSpace) {
   // A rising ball is not lifted again.
   const Ogre::Vector3 rising(0, 3.0f, 0);
   EXPECT_FLOAT_EQ(steer_ball(keys({BK_SPACE}), rising, right, up_down_camera, DT).y, 3.0f);
-  EXPECT_EQ(ball_key_of(200), BK_UP);
-  EXPECT_EQ(ball_key_of(57), BK_SPACE);
-  EXPECT_EQ(ball_key_of(19), -1);
 }
 
 class SandboxGames : public ::testing::Test {
@@ -101,15 +98,15 @@ TEST_F(SandboxGames, CollisionSandboxSteersTheBallAndPutsItBack) {
   ball.set_position(Ogre::Vector3(0, 0.11f, 0));
   for (int i = 0; i < 10; ++i) game->update(DT);
   const float x0 = ball.get_position().x;
-  controller.key_pressed(205);  // Right
+  controller.set_key_state(BK_RIGHT, true);
   EXPECT_TRUE(controller.is_held(BK_RIGHT));
   for (int i = 0; i < 15; ++i) game->update(DT);
   EXPECT_GT(ball.get_position().x, x0 + 2.0f);
-  controller.key_released(205);
+  controller.set_key_state(BK_RIGHT, false);
   EXPECT_FALSE(controller.is_held(BK_RIGHT));
   // R puts the ball back, whatever its flight.
   ball.set_velocity(Ogre::Vector3(3, 4, 5));
-  controller.key_released(19);
+  controller.reset_ball();
   EXPECT_EQ(ball.get_position(), Ogre::Vector3(0, 1, 0));
   EXPECT_EQ(ball.get_velocity(), Ogre::Vector3(3, 4, 5));
 }

@@ -4,6 +4,7 @@
 // body's "Neck" bone.
 #include "Curves.h"
 #include "Generators.h"
+#include "Looks.h"
 #include "MeshBuilder.h"
 #include "Surface.h"
 
@@ -12,8 +13,11 @@
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 namespace meshgen {
 
@@ -25,47 +29,113 @@ using Ogre::Vector3;
 struct tHeadShape {
   Vector3 centre;  // of the skull
   Vector3 radii;
+  float neck_radius;
 };
 
-// The head's surface point for the unit direction d (before poses): skull,
-// jaw and chin, brow, eye sockets, nose, lips, cheekbones and ears.
-Vector3 head_point(const tHeadShape& s, const Vector3& d) {
-  Vector3 p = s.centre + d * s.radii;
+// Longitude of a direction (0 the face, +-pi the back) and its angle down
+// from the crown.
+float longitude(const Vector3& d) {
+  return std::atan2(d.x, d.z);
+}
+float polar(const Vector3& d) {
+  return std::acos(std::clamp(d.y, -1.0f, 1.0f));
+}
+Vector3 direction(float phi, float lon) {
+  return {std::sin(phi) * std::sin(lon), std::cos(phi), std::sin(phi) * std::cos(lon)};
+}
+
+// The skull and the face for the unit direction d (before poses): jaw and
+// chin, brow, eye sockets, nose, lips, cheekbones and ears.
+Vector3 face_point(const tHeadShape& s, const Vector3& d) {
+  // The cranium is lower and rounder than the face is long.
+  const Vector3 radii(s.radii.x * (1.0f + 0.05f * gauss(d.y, 0.55f, 0.08f)),
+                      s.radii.y * (d.y > 0 ? 0.9f : 1.0f), s.radii.z);
+  Vector3 p = s.centre + d * radii;
   const float front = std::max(0.0f, d.z);
   const float ax = std::fabs(d.x);
-  // Narrower jaw and chin below the eyes, the chin forward.
+  const float side = d.x > 0 ? 1.0f : -1.0f;
+  // Below the eyes the face narrows to the chin, less at the jaw's angles;
+  // the chin comes forward.
   const float low = smooth(0.0f, -0.8f, d.y);
-  p.x *= 1.0f - 0.2f * low;
-  p.z += s.radii.z * 0.1f * low * front;
-  // Flatter sides of the skull and a flatter face.
-  p.x *= 1.0f - 0.06f * smooth(0.3f, 0.9f, ax);
-  p.z -= 0.008f * front * front * smooth(0.55f, 0.1f, ax) * smooth(-0.7f, -0.2f, d.y);
+  p.x *= 1.0f - low * (0.06f + 0.2f * front * front);
+  p.z += s.radii.z * 0.08f * low * front;
+  // The jaw's angles under the ears.
+  p.x += side * 0.006f * gauss(d.y, -0.55f, 0.02f) * gauss(d.z, 0.05f, 0.08f);
+  // Flatter sides of the skull and a flatter face; a rounder crown.
+  p.x *= 1.0f - 0.05f * smooth(0.3f, 0.9f, ax) * smooth(-0.3f, 0.4f, d.y);
+  p.z -= 0.01f * front * front * smooth(0.55f, 0.1f, ax) * smooth(-0.7f, -0.2f, d.y);
   // The back of the skull, fuller above the neck.
-  p.z -= 0.01f * smooth(0.3f, 0.9f, -d.z) * gauss(d.y, 0.15f, 0.12f);
-  // Brow ridge over both eyes, the sockets under it.
-  p.z += 0.009f * gauss(d.y, 0.23f, 0.004f) * smooth(0.55f, 0.3f, ax) * front;
-  for (float side : {-1.0f, 1.0f}) {
-    const float socket = gauss(d.x, 0.33f * side, 0.012f) * gauss(d.y, 0.11f, 0.006f);
-    p.z -= 0.011f * socket * front;
+  p.z -= 0.008f * smooth(0.3f, 0.9f, -d.z) * gauss(d.y, 0.1f, 0.08f);
+  // Forehead and brow ridge over both eyes, the sockets under it.
+  p.z += 0.006f * gauss(d.y, 0.24f, 0.004f) * smooth(0.55f, 0.3f, ax) * front;
+  for (float sx : {-1.0f, 1.0f}) {
+    // An almond under the brow, deep enough for the eyeball to show.
+    const float ex = (d.x - 0.33f * sx) / 0.17f, ey = (d.y - 0.11f) / 0.06f;
+    const float almond = smooth(1.0f, 0.35f, ex * ex + ey * ey);
+    p.z -= 0.009f * almond * front;
+    // The lid's shelf above the eye and the cheek under it.
+    p.z -= 0.004f * gauss(d.x, 0.31f * sx, 0.01f) * gauss(d.y, 0.16f, 0.004f) * front;
   }
-  // Nose: a bridge that rises to the tip, the wings beside it.
+  // The bridge between the eyes, the nose rising to its tip, the wings
+  // beside it and the groove over the lip.
   const float ridge =
-      gauss(d.x, 0, 0.006f) * smooth(0.2f, -0.2f, d.y) * smooth(-0.33f, -0.22f, d.y);
-  p.z += 0.03f * ridge * front;
-  const float wings = gauss(ax, 0.09f, 0.004f) * gauss(d.y, -0.25f, 0.004f);
-  p.z += 0.012f * wings * front;
-  // Lips and the mouth's line between them; the chin's point.
-  p.z += 0.007f * gauss(d.y, -0.36f, 0.002f) * gauss(d.x, 0, 0.03f) * front;
-  p.z -= 0.003f * gauss(d.y, -0.405f, 0.0006f) * gauss(d.x, 0, 0.035f) * front;
-  p.z += 0.006f * gauss(d.y, -0.45f, 0.002f) * gauss(d.x, 0, 0.025f) * front;
-  p.z += 0.008f * gauss(d.y, -0.66f, 0.01f) * gauss(d.x, 0, 0.03f) * front;
+      gauss(d.x, 0, 0.004f) * smooth(0.14f, -0.05f, d.y) * smooth(-0.33f, -0.24f, d.y);
+  p.z += 0.026f * ridge * front;
+  p.z += 0.008f * gauss(d.x, 0, 0.006f) * gauss(d.y, -0.25f, 0.002f) * front;  // the tip
+  const float wings = gauss(ax, 0.085f, 0.0025f) * gauss(d.y, -0.27f, 0.0025f);
+  p.z += 0.009f * wings * front;
+  p.x += side * 0.004f * wings * front;
+  p.z -= 0.003f * gauss(d.x, 0, 0.0006f) * gauss(d.y, -0.33f, 0.001f) * front;
+  // Lips and the mouth's line between them, the dip under the lower lip,
+  // the chin's point.
+  p.z += 0.006f * gauss(d.y, -0.37f, 0.0015f) * gauss(d.x, 0, 0.025f) * front;
+  p.z -= 0.004f * gauss(d.y, -0.405f, 0.0004f) * gauss(d.x, 0, 0.03f) * front;
+  p.z += 0.006f * gauss(d.y, -0.44f, 0.0015f) * gauss(d.x, 0, 0.02f) * front;
+  p.z -= 0.004f * gauss(d.y, -0.52f, 0.002f) * gauss(d.x, 0, 0.02f) * front;
+  p.z += 0.008f * gauss(d.y, -0.68f, 0.01f) * gauss(d.x, 0, 0.025f) * front;
   // Cheekbones.
-  p.x += (d.x > 0 ? 1.0f : -1.0f) * 0.005f * gauss(ax, 0.6f, 0.02f) * gauss(d.y, -0.05f, 0.01f) *
-         front;
-  // Ears: a flat shell on each side.
-  const float ear =
-      smooth(0.86f, 0.96f, ax) * gauss(d.y, -0.02f, 0.02f) * gauss(d.z, -0.06f, 0.025f);
-  p.x += (d.x > 0 ? 1.0f : -1.0f) * 0.011f * ear;
+  p.x += side * 0.005f * gauss(ax, 0.6f, 0.02f) * gauss(d.y, -0.02f, 0.01f) * front;
+  // Ears: a shell standing out behind the jaw, its rim farther out than
+  // where it joins the head, a hollow inside.
+  const float lon = std::fabs(longitude(d));
+  const float eu = (lon - 1.62f) / 0.2f, ev = (d.y + 0.02f) / 0.2f;
+  const float shell = smooth(1.0f, 0.55f, eu * eu + ev * ev);
+  if (shell > 0) {
+    const float out = 0.004f + 0.011f * smooth(-1.0f, 0.9f, eu) -
+                      0.005f * gauss(eu, 0.1f, 0.15f) * gauss(ev, -0.1f, 0.2f);
+    p.x += side * out * shell;
+    p.z -= 0.006f * shell * smooth(-0.5f, 1.0f, eu);
+  }
+  return p;
+}
+
+// Heights where the neck meets the head: under the jaw, beside it, at the
+// nape.
+float neck_top(const tHeadShape& s, float lon) {
+  const float c = std::cos(lon);
+  return s.centre.y - 0.09f + 0.022f * smooth(0.9f, -0.2f, c) + 0.008f * std::max(0.0f, -c);
+}
+
+// The neck's ring at height y: narrower than deep under the head, round
+// where it goes into the body's neck.
+Vector3 neck_point(const tHeadShape& s, float lon, float y, float wide, float deep) {
+  const float r = s.neck_radius;
+  return {std::sin(lon) * r * wide, y, std::cos(lon) * r * deep + 0.004f};
+}
+
+// The head's surface point for the unit direction d (before poses): the
+// skull and the face down to the jaw's line; below it the underside of the
+// jaw and the nape, which run into the neck.
+Vector3 head_point(const tHeadShape& s, const Vector3& d) {
+  const float lon = longitude(d), phi = polar(d);
+  const float edge = jaw_polar(lon);
+  if (phi <= edge) return face_point(s, d);
+  const float t = std::min(1.0f, (phi - edge) / (Ogre::Math::PI - edge));
+  const Vector3 e = face_point(s, direction(edge, lon));
+  const Vector3 q = neck_point(s, lon, std::min(neck_top(s, lon), e.y - 0.004f), 0.86f, 0.96f);
+  // The jaw's underside stays level at first, then turns down the throat.
+  Vector3 p = e + (q - e) * t;
+  p.y -= 0.006f * std::sin(Ogre::Math::PI * t) * std::max(0.0f, std::cos(lon));
   return p;
 }
 
@@ -145,7 +215,7 @@ std::vector<tPoseShape> head_poses() {
        [=](const Vector3& d) { return (outward(d, 0.007f) + Vector3(0, 0, 0.003f)) * ears(d); }},
       {"shape_skull_long",
        [=](const Vector3& d) {
-         return Vector3(0, 0.006f * smooth(0.2f, 0.9f, d.y), -0.016f) * smooth(0.1f, 0.8f, -d.z) *
+         return Vector3(0, 0.004f * smooth(0.2f, 0.9f, d.y), -0.01f) * smooth(0.1f, 0.8f, -d.z) *
                 smooth(-0.6f, 0.0f, d.y);
        }},
       {"shape_face_long",
@@ -159,7 +229,7 @@ std::vector<tPoseShape> head_poses() {
        }},
       {"shape_head_round",
        [=](const Vector3& d) {
-         return outward(d, 0.007f) * smooth(0.2f, 0.9f, std::fabs(d.x)) * smooth(-0.6f, 0.1f, d.y) +
+         return outward(d, 0.005f) * smooth(0.2f, 0.9f, std::fabs(d.x)) * smooth(-0.6f, 0.1f, d.y) +
                 Vector3(0, -0.006f, 0) * smooth(0.6f, 1.0f, d.y);
        }},
   };
@@ -177,16 +247,17 @@ float warp_lat(float t, float reach) {
   return lat - 0.28f * std::sin(2 * (lat - mid)) * smooth(0.0f, 0.3f, lat);
 }
 
-void build_head_mesh(const tHeadShape& shape, float neck_radius, float to_rig, tMesh& mesh) {
+void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   tPart& part = mesh.part("head", "head/base");
-  const int around = 40, rings = 30;
+  const int around = 60, rings = 44;
   std::vector<Vector3> dirs;
   for (int r = 0; r <= rings; ++r) {
-    // Down to below the chin; the last rings form the neck.
-    const float lat = warp_lat(float(r) / float(rings), Ogre::Math::PI * 0.86f);
+    // Down under the chin and the nape; the last rings are the top of the
+    // neck.
+    const float lat = warp_lat(float(r) / float(rings), Ogre::Math::PI * 0.97f);
     for (int a = 0; a <= around; ++a) {
       const float lon = warp_lon(float(a) / float(around));
-      const Vector3 d(std::sin(lat) * std::sin(lon), std::cos(lat), std::sin(lat) * std::cos(lon));
+      const Vector3 d = direction(lat, lon);
       tVertex v;
       v.position = head_point(shape, d);
       v.uv = {0.5f + lon / Ogre::Math::TWO_PI, lat / Ogre::Math::PI};
@@ -194,13 +265,13 @@ void build_head_mesh(const tHeadShape& shape, float neck_radius, float to_rig, t
       part.add(v);
     }
   }
-  // The neck below the skull, down into the body's neck.
-  for (float y : {0.02f, -0.05f}) {
+  // The neck below the head, down into the body's neck and collar.
+  for (const auto& [y, wide, deep] :
+       {std::tuple{0.02f, 0.97f, 0.99f}, std::tuple{-0.05f, 1.04f, 1.03f}}) {
     for (int a = 0; a <= around; ++a) {
       const float lon = warp_lon(float(a) / float(around));
       tVertex v;
-      v.position =
-          Vector3(std::sin(lon) * neck_radius, y, std::cos(lon) * neck_radius * 0.95f + 0.005f);
+      v.position = neck_point(shape, lon, y, wide, deep);
       v.uv = {0.5f + lon / Ogre::Math::TWO_PI, 0.98f + y * 0.2f};
       dirs.push_back(Vector3(std::sin(lon), -0.2f, std::cos(lon)).normalisedCopy());
       part.add(v);
@@ -228,15 +299,16 @@ void build_head_mesh(const tHeadShape& shape, float neck_radius, float to_rig, t
   }
   // The vertex numbers stay (the poses use them); only the triangles are
   // ordered.
-  add_lods(part, {0.4f, 0.1f});
+  add_lods(part, {0.4f, 0.06f});
   optimise_order(part, false);
 }
 
-// A hair style: a shell over the skull (how far down it reaches at the
-// front, back and sides), its curls, a flat top, a side parting, a tail
-// tied at the back.
+// A hair style: a shell over the scalp down to its hair line (heights of
+// the line over the forehead, at the sideburns and at the nape, as the
+// head's direction's height), how thick on the crown; its curls, a flat
+// top, a side parting, a tail tied at the back, extra volume.
 struct tHairStyle {
-  float thickness, down_back, down_front, down_side;
+  float thickness, front, sideburn, nape;
   float curls = 0, flat_top = 0, parting = 0, tail = 0, volume = 0;
 };
 
@@ -244,8 +316,8 @@ tHairStyle read_style(const Config& body, const std::string& sec) {
   const auto opt = [&](const char* key) {
     return body.section(sec).count(key) ? body.number(sec, key) : 0.0f;
   };
-  tHairStyle s{body.number(sec, "thickness"), body.number(sec, "down_back"),
-               body.number(sec, "down_front"), body.number(sec, "down_side")};
+  tHairStyle s{body.number(sec, "thickness"), body.number(sec, "front"),
+               body.number(sec, "sideburn"), body.number(sec, "nape")};
   s.curls = opt("curls");
   s.flat_top = opt("flat_top");
   s.parting = opt("parting");
@@ -254,38 +326,59 @@ tHairStyle read_style(const Config& body, const std::string& sec) {
   return s;
 }
 
+// The hair line's angle down from the crown at a longitude: over the
+// forehead, back at the temples, down the sideburns in front of the ear,
+// up over the ear and down behind it to the nape.
+float hair_line(const tHairStyle& style, float lon) {
+  const float a = std::fabs(lon);
+  const float points[][2] = {{0.0f, style.front},
+                             {0.5f, style.front - 0.02f},
+                             {0.85f, style.front + 0.1f},
+                             {1.08f, std::max(style.sideburn + 0.25f, 0.3f)},
+                             {1.28f, style.sideburn},
+                             {1.42f, 0.24f},
+                             {1.82f, 0.22f},
+                             {2.1f, style.nape + 0.25f},
+                             {2.5f, style.nape},
+                             {Ogre::Math::PI, style.nape}};
+  float h = style.nape;
+  for (std::size_t k = 0; k + 1 < std::size(points); ++k)
+    if (a >= points[k][0] && a <= points[k + 1][0]) {
+      const float t = smooth(points[k][0], points[k + 1][0], a);
+      h = points[k][1] + (points[k + 1][1] - points[k][1]) * t;
+    }
+  return std::acos(std::clamp(h, -0.95f, 0.99f));
+}
+
 void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
-  const int around = 36, rings = 16;
+  const int around = 56, rings = 20;
   for (int r = 0; r <= rings; ++r)
     for (int a = 0; a <= around; ++a) {
       const float lon = Ogre::Math::TWO_PI * float(a) / float(around) - Ogre::Math::PI;
-      // Where the hair line lies at this longitude.
-      const float front = std::max(0.0f, std::cos(lon)), back = std::max(0.0f, -std::cos(lon));
-      const float side = std::fabs(std::sin(lon));
-      const float low =
-          (front * style.down_front + back * style.down_back + side * style.down_side) /
-          std::max(1e-3f, front + back + side);
-      const float lat_top = Ogre::Math::HALF_PI;
       const float t = float(r) / float(rings);
-      const float lat = lat_top - (lat_top + low) * t;
-      const Vector3 d(std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon));
-      // Thick on the crown, thin at the hair line.
-      float thick = style.thickness * (0.35f + 0.65f * smooth(1.0f, 0.6f, t)) +
-                    style.volume * smooth(-0.2f, 0.6f, d.y);
+      // Denser towards the hair line, where the shell thins out.
+      const float phi = hair_line(style, lon) * (1.0f - (1.0f - t) * (1.0f - t));
+      const Vector3 d = direction(phi, lon);
+      // Thick on the crown, thinning to nothing at the hair line.
+      float thick = style.thickness * (0.15f + 0.85f * smooth(1.0f, 0.55f, t)) +
+                    style.volume * smooth(-0.2f, 0.6f, d.y) * smooth(1.0f, 0.5f, t);
       if (style.curls > 0)
-        thick += style.curls * (0.6f + 0.4f * std::sin(lon * 11.0f + lat * 3.0f) *
-                                           std::sin(lat * 13.0f - lon * 4.0f));
+        thick +=
+            style.curls * smooth(1.0f, 0.7f, t) *
+            (0.6f + 0.4f * std::sin(lon * 17.0f + phi * 5.0f) * std::sin(phi * 19.0f - lon * 6.0f));
       if (style.parting > 0)  // a groove on the left, the hair swept over
         thick *= 1.0f - 0.7f * gauss(lon, 0.55f, 0.01f) * smooth(0.2f, 0.6f, d.y) +
                  0.25f * smooth(0.55f, 0.0f, lon) * smooth(0.1f, 0.7f, d.y);
+      // Out along the skull's normal (of its ellipsoid).
+      const Vector3 n = (d / shape.radii).normalisedCopy();
       tVertex v;
-      Vector3 surface = head_point(shape, d) - shape.centre + d * (thick + 0.004f);
+      Vector3 surface = head_point(shape, d) - shape.centre + n * (thick + 0.0015f);
       if (style.flat_top > 0) {  // cut flat above a height
         const float top = shape.radii.y * 0.86f + style.flat_top;
         surface.y = std::min(surface.y, top + (surface.y - top) * 0.1f);
       }
       v.position = surface;
-      v.normal = d;
+      v.normal = n;
       v.uv = {float(a) / float(around), t};
       p.add(v);
     }
@@ -334,11 +427,13 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
   const tHeadShape shape{
       {0, body.number("head", "centre_above_neck"), body.number("head", "centre_forward")},
       Vector3(body.numbers("head", "radii")[0], body.numbers("head", "radii")[1],
-              body.numbers("head", "radii")[2])};
+              body.numbers("head", "radii")[2]),
+      body.number("body", "neck_radius")};
   const Vector3 eye_dir = Vector3(0.33f, 0.11f, 0.94f).normalisedCopy();
   const float eye_r = body.number("head", "eye_radius");
-  const Vector3 eye_pos = head_point(shape, eye_dir) - eye_dir * eye_r * 0.75f;
-  const std::vector<float> far_shares = {0.45f, 0.12f};
+  // The eyeball sits in its socket with its front near the lids.
+  const Vector3 eye_pos = head_point(shape, eye_dir) + eye_dir * (0.008f - eye_r * 0.85f);
+  const std::vector<float> far_shares = {0.45f, 0.07f};
   const std::vector<float> distances = {8.0f, 20.0f};
   {
     Ogre::SkeletonPtr head =
@@ -362,7 +457,7 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
     mesh.skeleton = "player_head.skeleton";
     mesh.skinned = true;
     mesh.shared = true;
-    build_head_mesh(shape, body.number("body", "neck_radius") * 1.02f, to_rig, mesh);
+    build_head_mesh(shape, to_rig, mesh);
     mesh.lod_distances = distances;
     to_rig_units(mesh);
     report.triangles[mesh.name] = write_mesh(mesh, GROUP, stage.path(meshes + mesh.name));
@@ -383,6 +478,8 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
     eye.lod_distances = distances;
     report.triangles[eye.name] = write_mesh(eye, GROUP, stage.path(meshes + eye.name));
   }
+  stage.texture("player", "normal_face.png", face_normals(512));
+  stage.texture("player", "normal_hair.png", hair_normals(256));
   // Hair styles: shells over the skull, origin at the head's "hair" bone.
   for (const std::string& sec : body.section_order()) {
     if (sec.rfind("hair ", 0) != 0) continue;

@@ -32,6 +32,11 @@ Image normal_map(int w, int h, float strength, const std::function<float(float, 
 
 }  // namespace
 
+float jaw_polar(float lon) {
+  const float c = std::cos(lon);
+  return 2.12f + 0.5f * std::pow(std::max(0.0f, c), 1.5f) - 0.1f * std::max(0.0f, -c);
+}
+
 Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint32_t seed) {
   Image image(size, size, skin);
   image.grain(0.015f, seed);
@@ -46,9 +51,16 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
       const float lat = (float(y) + 0.5f) / float(size) * Ogre::Math::PI;
       const float dx = std::sin(lat) * std::sin(lon), dy = std::cos(lat),
                   dz = std::sin(lat) * std::cos(lon);
+      tColour c = image.get(x, y);
+      // The shade under the jaw and the skull, fading down the neck.
+      const float under = lat - jaw_polar(lon);
+      if (under > 0) {
+        image.set(x, y,
+                  shade(c, 1.0f - 0.22f * smooth(0.0f, 0.15f, under) * smooth(0.95f, 0.6f, under)));
+        continue;
+      }
       if (dz < 0.2f) continue;
       const float ax = std::fabs(dx);
-      tColour c = image.get(x, y);
       // Cheeks, the shade beside the nose and under the chin.
       c = mix(c, blush, gauss(ax, 0.45f, 0.02f) * gauss(dy, -0.2f, 0.02f));
       c = mix(c, shade(skin, 0.85f), 0.5f * gauss(ax, 0.08f, 0.002f) * gauss(dy, -0.12f, 0.012f));
@@ -110,6 +122,45 @@ Image beard_texture(int size, std::uint32_t seed) {
       if (cover > 0.01f) image.set(x, y, {hair.r, hair.g, hair.b, std::min(1.0f, cover * speck)});
     }
   return image;
+}
+
+Image face_normals(int size) {
+  return normal_map(size, size, 0.006f, [](float u, float v) {
+    const float lon = (u - 0.5f) * Ogre::Math::TWO_PI, lat = v * Ogre::Math::PI;
+    const float dx = std::sin(lat) * std::sin(lon), dy = std::cos(lat),
+                dz = std::sin(lat) * std::cos(lon);
+    // Pores and fine grain everywhere.
+    float h = 0.05f * std::sin(u * 1400.0f + std::sin(v * 500.0f)) * std::sin(v * 1300.0f);
+    if (dz < 0.1f) return h;
+    const float ax = std::fabs(dx);
+    // The fold from the nose's wing down to the mouth's corner.
+    const float t = std::clamp((dy + 0.26f) / -0.18f, 0.0f, 1.0f);
+    h -= 0.5f * gauss(ax - (0.11f + 0.09f * t), 0, 0.0003f) * smooth(-0.24f, -0.28f, dy) *
+         smooth(-0.46f, -0.42f, dy);
+    // The upper lid's crease and the line under the eye.
+    const float ex = ax - 0.33f, ey = dy - 0.11f;
+    h -= 0.35f * gauss(ey - 0.05f + 1.5f * ex * ex, 0, 0.00015f) *
+         smooth(0.15f, 0.1f, std::fabs(ex));
+    h -= 0.25f * gauss(ey + 0.05f - 1.2f * ex * ex, 0, 0.0002f) *
+         smooth(0.14f, 0.08f, std::fabs(ex));
+    // The ridges of the groove over the upper lip, the lips' edges.
+    h += 0.2f * gauss(ax, 0.03f, 0.0002f) * smooth(-0.28f, -0.31f, dy) * smooth(-0.37f, -0.34f, dy);
+    h += 0.3f * gauss(dy, -0.355f, 0.0001f) * smooth(0.16f, 0.1f, ax);
+    h -= 0.3f * gauss(dy, -0.405f, 0.00008f) * smooth(0.17f, 0.1f, ax);
+    // Faint lines across the forehead.
+    h -= 0.08f * std::pow(std::fabs(std::sin(dy * 60.0f)), 6.0f) * smooth(0.35f, 0.45f, dy) *
+         smooth(0.7f, 0.55f, dy) * smooth(0.4f, 0.2f, ax);
+    return h;
+  });
+}
+
+Image hair_normals(int size) {
+  return normal_map(size, size, 0.004f, [](float u, float v) {
+    // Locks a few centimetres wide that wander a little, fine strands in them.
+    const float x = u + 0.01f * std::sin(v * 9.0f + u * 40.0f);
+    return 0.6f * std::sin(x * Ogre::Math::TWO_PI * 28.0f) +
+           0.25f * std::sin(x * 700.0f + v * 20.0f) + 0.1f * std::sin(x * 1900.0f);
+  });
 }
 
 Image cloth_normals(int size) {

@@ -681,9 +681,10 @@ Image eye_texture(int size) {
                            {0.1f, 0.08f, 0.07f, 1}};
   for (int k = 0; k < 4; ++k) {
     const float cx = (float(k % 2) + 0.5f) * C, cy = (float(k / 2) + 0.5f) * C;
-    image.fill_disc(cx, cy, C * 0.42f, iris[k]);
-    image.fill_disc(cx, cy, C * 0.18f, {0.03f, 0.03f, 0.03f, 1});
-    image.fill_disc(cx - C * 0.1f, cy - C * 0.1f, C * 0.06f, {1, 1, 1, 0.8f});
+    image.fill_disc(cx, cy, C * 0.23f, shade(iris[k], 0.6f));
+    image.fill_disc(cx, cy, C * 0.2f, iris[k]);
+    image.fill_disc(cx, cy, C * 0.085f, {0.03f, 0.03f, 0.03f, 1});
+    image.fill_disc(cx - C * 0.06f, cy - C * 0.06f, C * 0.035f, {1, 1, 1, 0.8f});
   }
   return image;
 }

@@ -12,7 +12,11 @@
 // lods.png (four nations front, back and three-quarter at every level of
 // detail), hand.png (the hands holding the ball in a staged throw), fans.png (the fan in his five
 // looks), crowd.png (the crowd at eye level), hall.png (from the centre
-// circle looking up) and award.png (the award scene along the path camera).
+// circle looking up), award.png (the award scene along the path camera) and
+// the walk-on and the shoot-out from the broadcast camera and close up
+// (walkon-*.png, shootout-*.png at 1024x768 and 1280x720), and saves.png
+// (the keeper's saves on the players' meshes).
+#include "ClipPoses.h"
 #include "Config.h"
 #include "Image.h"
 
@@ -212,7 +216,8 @@ tPlayer make_player(tRenderer& r, const std::string& code, char set, bool keeper
   if (!hair.empty()) {
     Entity* h = s->createEntity(hair + ".mesh");
     MaterialPtr hm = clone("player/base_hair");
-    set_unit(hm, "albedo", "hair_brown.png");
+    const char* colours[4] = {"brown", "black", "blond", "red"};
+    set_unit(hm, "albedo", std::string("hair_") + colours[number % 4] + ".png");
     h->setMaterial(hm);
     p.head->attachObjectToBone("hair", h);
   }
@@ -499,6 +504,128 @@ void hall_sheets(tRenderer& r, const std::string& out) {
   clear(r, none);
 }
 
+// Legs and arms in a walking step (phase 0 or 1 swaps the sides).
+void walk_pose(Entity* body, int phase) {
+  SkeletonInstance* sk = body->getSkeleton();
+  for (unsigned short i = 0; i < sk->getNumBones(); ++i)
+    sk->getBone(i)->setManuallyControlled(true);
+  const float s = phase == 0 ? 1.0f : -1.0f;
+  sk->getBone("LeftUpLeg")->pitch(Degree(-22 * s));
+  sk->getBone("RightUpLeg")->pitch(Degree(18 * s));
+  sk->getBone(phase == 0 ? "RightLeg" : "LeftLeg")->pitch(Degree(25));
+  sk->getBone("LeftArm")->pitch(Degree(15 * s));
+  sk->getBone("RightArm")->pitch(Degree(-15 * s));
+}
+
+// The walk-on and the shoot-out as the match shows them: the broadcast
+// camera's view and a close-up at eye level, at 1024x768 and 1280x720. Every
+// player wears a head shape of his own, hair and beard.
+void moment_sheets(tRenderer& r, const std::vector<std::string>& codes, const std::string& out) {
+  std::vector<MaterialPtr> clones;
+  MeshPtr head_mesh = MeshManager::getSingleton().load("player_head.mesh", "General");
+  Animation* anim = pose_animation(head_mesh);
+  int shape = 0;
+  const auto first_shape = [&] {
+    const auto& poses = head_mesh->getPoseList();
+    for (unsigned short i = 0; i < poses.size(); ++i)
+      if (poses[i]->getName().rfind("shape_", 0) == 0) return int(i);
+    return 0;
+  }();
+  const char* hairs[8] = {"hair_short",  "hair_curly",   "hair_long", "hair_shaved",
+                          "hair_parted", "hair_flattop", "hair_afro", "hair_medium"};
+  const auto player = [&](const std::string& code, char set, bool keeper, int k, const Vector3& at,
+                          float yaw) {
+    tPlayer p = make_player(r, code, set, keeper, keeper ? 1 : 2 + k, (k * 5 + 1) % 6 % 4,
+                            hairs[(k * 3 + (set == 'G')) % 8], (k + 2) % 6 - 1);
+    show_pose(p.head, anim, first_shape + (shape++ % 12));
+    p.node->setPosition(at);
+    p.node->setOrientation(Quaternion(Degree(yaw), Vector3::UNIT_Y));
+    clones.insert(clones.end(), p.clones.begin(), p.clones.end());
+    return p;
+  };
+  const auto shoot = [&](const std::string& name, const Vector3& far_eye, const Vector3& far_at,
+                         float far_fov, const Vector3& eye, const Vector3& at, float fov) {
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      r.look(far_eye, far_at, far_fov);
+      meshgen::write_png(r.shot(w, h), out + "/" + name + "-broadcast-" + size + ".png");
+      r.look(eye, at, fov);
+      meshgen::write_png(r.shot(w, h), out + "/" + name + "-closeup-" + size + ".png");
+    }
+  };
+  // The walk-on: both teams come on in two rows facing the main stand, one
+  // either side of the ball on the centre spot.
+  arena(r, 0);
+  place_crowd(r, CROWD_ROWS);
+  for (int k = 0; k < 7; ++k) {
+    for (int team = 0; team < 2; ++team) {
+      const float z = (team == 0 ? -1.0f : 1.0f) * (1.3f + 1.2f * float(k));
+      tPlayer p = player(codes[std::size_t(team * 8)], team == 0 ? 'H' : 'G', false, k + 7 * team,
+                         Vector3(0.3f * float(k % 2), 0, z), -90);
+      walk_pose(p.body, (k + team) % 2);
+    }
+  }
+  r.content->createChildSceneNode(Vector3(0, 0.11f, 0))
+      ->attachObject(r.scene->createEntity("ball.mesh"));
+  shoot("walkon", Vector3(-23, 9.5f, 0), Vector3(0, 0.9f, 0), 24, Vector3(-1.4f, 1.74f, -0.6f),
+        Vector3(0.1f, 1.64f, -2.4f), 30);
+  clear(r, clones);
+  // The shoot-out: the thrower at the seven-metre line with the ball up,
+  // the keeper on his line; the teams wait at the benches.
+  arena(r, 0);
+  place_crowd(r, CROWD_ROWS);
+  tPlayer thrower = player(codes[0], 'H', false, 3, Vector3(0, 0, 13), 0);
+  strike_pose(thrower.body);
+  thrower.body->getSkeleton()->getBone("Spine1")->yaw(Degree(-25));
+  thrower.body->getSkeleton()->getBone("LeftUpLeg")->pitch(Degree(45));
+  thrower.body->getSkeleton()->getBone("LeftLeg")->pitch(Degree(-60));
+  thrower.body->getSkeleton()->getBone("RightLeg")->pitch(Degree(-30));
+  thrower.node->_update(true, true);
+  thrower.body->getSkeleton()->getBone(std::uint16_t(0))->_update(true, false);
+  const Vector3 hand = thrower.node->_getFullTransform() *
+                       thrower.body->getSkeleton()->getBone("RightHand")->_getDerivedPosition();
+  r.content->createChildSceneNode(hand + Vector3(0, 0.1f, 0))
+      ->attachObject(r.scene->createEntity("ball.mesh"));
+  tPlayer keeper = player(codes[8], 'H', true, 5, Vector3(0, 0, 19.4f), 180);
+  SkeletonInstance* ks = keeper.body->getSkeleton();
+  for (unsigned short i = 0; i < ks->getNumBones(); ++i)
+    ks->getBone(i)->setManuallyControlled(true);
+  ks->getBone("LeftArm")->roll(Degree(55));
+  ks->getBone("RightArm")->roll(Degree(-55));
+  ks->getBone("LeftUpLeg")->roll(Degree(12));
+  ks->getBone("RightUpLeg")->roll(Degree(-12));
+  shoot("shootout", Vector3(-20, 8, 12), Vector3(0, 1.0f, 16), 26, Vector3(1.3f, 1.8f, 15.6f),
+        Vector3(-0.2f, 1.6f, 13.0f), 28);
+  clear(r, clones);
+  head_mesh->removeAnimation("sheet_pose");
+}
+
+// The keeper's saves on the players' meshes, in the goal as the thrower
+// sees them: a row per clip, six frames 0.1 s apart.
+void save_sheet(tRenderer& r, const std::string& stage, const std::vector<std::string>& codes,
+                const std::string& out) {
+  const int w = 240, h = 180, frames = 6;
+  const char* clips[4] = {"keeper_block_l", "keeper_block_tl", "keeper_block_bl", "keeper_block_b"};
+  meshgen::Image sheet(w * frames, h * 4, {1, 1, 1, 1});
+  arena(r, 0);
+  for (int row = 0; row < 4; ++row) {
+    tPlayer keeper = make_player(r, codes[std::size_t(row * 3 % codes.size())], 'H', true, 1, row,
+                                 "hair_short", row - 1);
+    keeper.node->setPosition(0, 0, 19.6f);
+    keeper.node->setOrientation(Quaternion(Degree(180), Vector3::UNIT_Y));
+    r.look(Vector3(0.6f, 1.3f, 13.0f), Vector3(0, 1.0f, 19.6f), 26);
+    meshgen::pose_clip_frames(stage, clips[row], frames, 0.1f, *keeper.body,
+                              [&](int f) { paste(sheet, r.shot(w, h), f * w, row * h); });
+    keeper.node->detachAllObjects();
+    r.scene->destroyEntity(keeper.body);
+    r.scene->destroyEntity(keeper.head);
+    for (auto& m : keeper.clones) MaterialManager::getSingleton().remove(m);
+  }
+  std::vector<MaterialPtr> none;
+  clear(r, none);
+  meshgen::write_png(sheet, out + "/saves.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -710,7 +837,9 @@ int main(int argc, char** argv) {
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       std::cout << "content-preview: broadcast picture 1280x720 in " << ms
-                << " ms (with read-back)\n";
+                << " ms (with read-back), "
+                << r.target(w, h)->getBuffer()->getRenderTarget()->getStatistics().batchCount
+                << " draws\n";
       meshgen::write_png(arena, out + "/arena.png");
       r.look(Vector3(-14, 6, -10), Vector3(2, 0.5f, 14), 50);
       meshgen::write_png(r.shot(w, h), out + "/arena_goal.png");
@@ -726,6 +855,8 @@ int main(int argc, char** argv) {
     hand_sheet(r, codes, stage, out);
     fan_sheet(r, out);
     hall_sheets(r, out);
+    moment_sheets(r, codes, out);
+    save_sheet(r, stage, codes, out);
     std::cout << "content-preview: sheets in " << out << "\n";
   } catch (const std::exception& e) {
     std::cerr << "content-preview: " << e.what() << "\n";
