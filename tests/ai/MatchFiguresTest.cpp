@@ -172,15 +172,17 @@ TEST(MatchFigures, GoalsAreScoredAsAtTheTopLevel) {
 // Each kind of shot goes in about as often as at the top level: from the
 // back court 45-55 %, from the wings 55-70 %, the pivot's 60-75 % (sample
 // errors about 5 points on a hundred back-court shots, 6 on fifty others).
+// Six limits are checked at once, so each is 2.5 errors out: at 2 errors
+// one of them falls out by chance after a quarter of all play changes.
 TEST(MatchFigures, EachKindOfShotIsConvertedAsAtTheTopLevel) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
   const struct {
     matchsim::eShotZone kind;
     double least, most;
-  } bands[] = {{matchsim::SZ_BACK_COURT, 40.0, 60.0},
-               {matchsim::SZ_WING, 49.0, 76.0},
-               {matchsim::SZ_PIVOT, 53.0, 81.0}};
+  } bands[] = {{matchsim::SZ_BACK_COURT, 32.5, 67.5},
+               {matchsim::SZ_WING, 40.0, 85.0},
+               {matchsim::SZ_PIVOT, 45.0, 90.0}};
   for (const auto& b : bands) {
     ASSERT_GT(f.kind_shots[b.kind], 30) << matchsim::get_zone_name(b.kind);
     const double converted = share(f.kind_goals[b.kind], f.kind_shots[b.kind]);
