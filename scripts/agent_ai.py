@@ -19,7 +19,7 @@ MAX_REACTION = 1.2
 
 # How far the whole line shifts towards the ball's side (0: not at all, 1:
 # everyone on the ball's line value).
-BALL_SHIFT = 0.35
+BALL_SHIFT = 0.15
 
 
 def calc_state_change_reaction_time(player, new_state):

@@ -7,18 +7,20 @@
 # of the distance run over 5 m/s; how
 # often the stronger team by rating won the decided matches; throws from the
 # goal area, keepers' idle spells, untouched passes out of the turnovers,
-# seven-metre goals against the throwers' counters, players over 4.8 km,
-# keepers' save shares within 20-45 %, narrow set attacks, player-ticks
-# beyond the bodies' acceleration limits, and bodies that met badly (two
+# seven-metre goals against the throwers' counters, players over 4.8 km per
+# full match, keepers' save shares within 20-45 %, narrow set attacks,
+# player-ticks beyond the bodies' acceleration limits (in a tick, and over
+# 14 m/s2 over 1/6 s with no other body pushing), and bodies that met badly (two
 # centres within 0.35 m for more than two ticks, a pass-through: the line
 # between two players turning by more than 120 degrees within 0.6 m) in open
 # play, at seven-metre throws and at other set pieces. Grouped by
 # difficulty, then over all; at the end each band the matches should keep
-# to, with "ok" or "OUT", and the exit status 1 when one is out.
+# to (goals and suspensions at every difficulty too), with "ok" or "OUT",
+# and the exit status 1 when one is out.
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
@@ -36,7 +38,7 @@ awk '
     m = s[g, k] / n[g, k]; sd = q[g, k] / n[g, k] - m * m; sd = sd > 0 ? sqrt(sd) : 0
     printf "  %-26s mean %7.2f  sd %6.2f  range %7.2f .. %7.2f\n", k, m * scale, sd * scale, lo[g, k] * scale, hi[g, k] * scale }
   FNR == 1 { m++; t = 0 }
-  $1 == "seed" { d = "difficulty " $4; half[m] = $6; dif[m] = d; groups[d] = 1 }
+  $1 == "seed" { d = "difficulty " $4; dif[m] = d; groups[d] = 1 }
   $1 == "team" { t++; for (i = 3; i < NF; i += 2) { v[m, t, $i] = $(i + 1); keyed[m, t] = keyed[m, t] " " $i } }
   $1 == "ratings" { r[m, 1] = $3; r[m, 2] = $5 }
   $1 == "bodies" { for (i = 2; i < NF; i += 2) bd[m, $i] = $(i + 1); hasbd[m] = 1 }
@@ -60,7 +62,7 @@ awk '
           sg[d] += v[i, t, "seven_metre_goals"]; st7[d] += sm; sg["all"] += v[i, t, "seven_metre_goals"]; st7["all"] += sm }
         cs = v[i, t, "court_s"]
         if (cs > 0) {
-          both("km per full match", v[i, t, "distance_m"] / cs * 2 * half[i] / 1000)
+          both("km per full match", v[i, t, "distance_m"] / cs * 3600 / 1000)
           both("mean speed m/s", v[i, t, "distance_m"] / cs)
           both("over 5 m/s % of distance", 100 * v[i, t, "fast_m"] / (v[i, t, "distance_m"] + 1e-9))
         }
@@ -79,6 +81,7 @@ awk '
             al[g] += v[i, t, "attack_looks"]; nl[g] += v[i, t, "narrow_looks"]
             at[g] += v[i, t, "accel_ticks"]; ao[g] += v[i, t, "accel_over"]
             if (v[i, t, "accel_most"] > am[g]) am[g] = v[i, t, "accel_most"]
+            wo[g] += v[i, t, "window_over"]; if (v[i, t, "window_most"] > wm[g]) wm[g] = v[i, t, "window_most"]
             if (v[i, o, "shots"] > 0) { sv[g]++; sr = 100 * v[i, t, "saves"] / v[i, o, "shots"]
               if (sr >= 20 && sr <= 45) inb[g]++ }
             ki[g] += v[i, t, "keeper_idle_spells"]; if (t == 1) km[g]++ }
@@ -111,12 +114,13 @@ awk '
       if (km[g]) printf "  keeper idle spells over 30 s: %d in %d matches (%.2f a match)\n", ki[g], km[g], ki[g] / km[g]
       if (to[g]) printf "  untouched passes out: %d of %d turnovers (%.1f %%)\n", tu[g], to[g], 100 * tu[g] / to[g]
       if (km[g]) printf "  seven-metre goals of the matches %d, thrower counters %d\n", s7[g], c7[g]
-      if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
+      if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km per full match %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
       if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
       if (al[g]) printf "  set-attack looks with the whole attack within the width of the goal area: %d of %d\n", nl[g], al[g]
       if (bm[g]) printf "  bodies a match: within 0.35 m over 2 ticks %.2f, pass-throughs open play %.2f, seven metres %.2f, other set pieces %.2f\n", bc[g] / bm[g], bto[g] / bm[g], bts[g] / bm[g], btt[g] / bm[g]
       if (pm[g]) printf "  a match: goals %.1f, passive play a team %.2f, suspensions a team %.2f\n", pg[g] / pm[g], pp[g] / pm[g] / 2, ps[g] / pm[g] / 2
       if (at[g]) printf "  player-ticks over 4 m/s2 speeding up or 6 m/s2 braking: %d of %d (%.3f %%), most %.1f m/s2\n", ao[g], at[g], 100 * ao[g] / at[g], am[g]
+      if (at[g]) printf "  player-ticks over 14 m/s2 over 1/6 s unpushed: %.1f a match, most %.1f m/s2\n", wo[g] / km[g], wm[g]
     }
     # The bands over all matches: per team per match as real top handball
     # has them (goals 25-35, shots 45-55, attacks 50-60), and this game its own limits.
@@ -129,13 +133,19 @@ awk '
     if (al["all"]) band("narrow set-attack looks", nl["all"], 0, 0)
     if (km["all"]) band("throws from the goal area", throws_area, 0, 0)
     if (km["all"]) band("keeper idle spells over 30 s a match", ki["all"] / km["all"], 0, 0.99)
-    if (to["all"]) band("untouched passes out (% of turnovers)", 100 * tu["all"] / to["all"], 0, 10)
-    if (lp["all"]) band("players over 4.8 km (% of 20-minute players)", 100 * op["all"] / lp["all"], 0, 4.99)
+    if (to["all"]) band("untouched passes out (% of turnovers)", 100 * tu["all"] / to["all"], 0, 7.99)
+    if (lp["all"]) band("players over 4.8 km a full match (% of 20-min)", 100 * op["all"] / lp["all"], 0, 4.99)
+    for (g in groups) if (g != "all" && pm[g]) band("goals a match, " g, pg[g] / pm[g], 55, 60)
+    for (g in groups) if (g != "all" && pm[g]) band("suspensions a team a match, " g, ps[g] / pm[g] / 2, 2, 4)
     if (pm["all"]) band("goals a match", pg["all"] / pm["all"], 55, 60)
+    if (ks["all", 1]) band("back-court shots converted %", 100 * kg["all", 1] / ks["all", 1], 45, 55)
+    if (ks["all", 3]) band("pivot shots converted %", 100 * kg["all", 3] / ks["all", 3], 60, 75)
+    if (ks["all", 2]) band("wing shots converted %", 100 * kg["all", 2] / ks["all", 2], 55, 70)
     if (pm["all"]) band("passive-play calls a team a match", pp["all"] / pm["all"] / 2, 0, 1.2)
     if (pm["all"]) band("suspensions a team a match", ps["all"] / pm["all"] / 2, 2, 4)
     if (n["all", "km per full match"]) band("km per full match (field players)", mean("all", "km per full match"), 3.4, 4.5)
     if (bm["all"]) band("bodies within 0.35 m over 2 ticks a match", bc["all"] / bm["all"], 0, 0)
     if (bm["all"]) band("pass-throughs a match", (bto["all"] + bts["all"] + btt["all"]) / bm["all"], 0, 0)
+    if (at["all"]) band("player-ticks over 14 m/s2 over 1/6 s a match", wo["all"] / km["all"], 0, 0)
     exit out_of_band ? 1 : 0
   }' "${files[@]}"

@@ -10,6 +10,7 @@
 #include "movement/MotionController.h"
 #include "movement/StreamFields.h"
 #include "player/PlayerModel.h"
+#include "player/TeamMatch.h"
 
 #include <OgreMath.h>
 

@@ -68,7 +68,7 @@ constexpr float GOAL_HALF_WIDTH = 1.5f;        // the way widens to the posts
 constexpr float SERIOUS_CLEAR_CHANCE = 0.9f;
 constexpr float SERIOUS_GOT_PAST = 0.55f;
 constexpr float SERIOUS_DEEP = 0.55f;
-constexpr float SERIOUS_AT_LINE = 0.15f;
+constexpr float SERIOUS_AT_LINE = 0.3f;
 
 }  // namespace
 

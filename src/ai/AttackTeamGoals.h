@@ -19,7 +19,7 @@ class SituationInterpreter;
 
 // Seconds of the passive-play countdown in which the attack stops building
 // up: the computer's ball holder within reach of the goal shoots at once.
-constexpr float LAST_SHOT_SECONDS = 1.5f;
+constexpr float LAST_SHOT_SECONDS = 2.5f;
 // Metres from the enemy goal's centre from which that last shot is taken.
 constexpr float LAST_SHOT_RANGE = 12.0f;
 

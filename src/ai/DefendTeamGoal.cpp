@@ -47,11 +47,12 @@ float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
   switch (difficulty) {
     case 0:
     case 1:
-      return 9.0f;
+    case 2:
+      return human_controlled ? 9.0f : 9.25f;
     case 3:
       return human_controlled ? 8.5f : 9.25f;
     case 4:
-      return human_controlled ? 8.0f : 9.5f;
+      return human_controlled ? 8.0f : 9.25f;
     default:
       return 9.0f;
   }
@@ -60,9 +61,7 @@ float DefendTeamGoal::defence_radius(int difficulty, bool human_controlled) {
 float DefendTeamGoal::get_defence_radius() const {
   const MatchModel* match = orders::match_model(*team_);
   const int difficulty = match ? match->get_setup().difficulty : 0;
-  // Only the two hardest levels ask who controls the team.
-  const bool human = (difficulty == 3 || difficulty == 4) && team_->is_human_controlled();
-  return defence_radius(difficulty, human);
+  return defence_radius(difficulty, team_->is_human_controlled());
 }
 
 void DefendTeamGoal::activate() {

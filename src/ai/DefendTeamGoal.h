@@ -29,9 +29,11 @@ class DefendTeamGoal : public TeamGoal {
   bool is_striked_player(PlayerModel* player) const;
 
   // Metres from the own goal within which a ball carrier is held. A computer
-  // defence steps out a little further the higher the difficulty, always
-  // near the free-throw line: a wider radius only holds standing back-court
-  // players and turns their attacks into rows of free throws.
+  // defence steps out to the same place at every difficulty, just beyond
+  // the free-throw line (the level shows in the players' skills); a human
+  // side's radius shrinks at the two hardest levels. A wider radius only
+  // holds standing back-court players and turns their attacks into rows of
+  // free throws.
   static float defence_radius(int difficulty, bool human_controlled);
   float get_defence_radius() const;
   void update_ball_line_value();

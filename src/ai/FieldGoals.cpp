@@ -192,19 +192,24 @@ PlayerModel* InterchangeGoal::choose_receiver() const {
   PlayerModel& player = *owner_;
   TeamModel* team = player.get_team();
   if (!team) return nullptr;
-  std::vector<PlayerModel*> mates(team->get_field_players().begin(),
-                                  team->get_field_players().end());
   const Ogre::Vector2 at = player.get_position_2d();
-  std::stable_sort(mates.begin(), mates.end(), [&](PlayerModel* a, PlayerModel* b) {
-    return a->get_position_2d().squaredDistance(at) < b->get_position_2d().squaredDistance(at);
-  });
   // The nearest team-mate on the court takes the ball: a long ball across
-  // the court from a player on his way off is often lost.
-  for (PlayerModel* mate : mates)
-    if (mate != &player && mate->get_agent().get_next_goal_id() != AG_INTERCHANGE &&
-        orders::can_take_pass(*mate))
-      return mate;
-  return nullptr;
+  // the court from a player on his way off is often lost. The first of
+  // equally near mates in the team's order wins; nothing is allocated, as a
+  // tick must not.
+  PlayerModel* nearest = nullptr;
+  float best = 0.0f;
+  for (PlayerModel* mate : team->get_field_players()) {
+    if (mate == &player || mate->get_agent().get_next_goal_id() == AG_INTERCHANGE ||
+        !orders::can_take_pass(*mate))
+      continue;
+    const float d = mate->get_position_2d().squaredDistance(at);
+    if (!nearest || d < best) {
+      nearest = mate;
+      best = d;
+    }
+  }
+  return nearest;
 }
 
 std::int32_t InterchangeGoal::update(float dt) {

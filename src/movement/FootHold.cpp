@@ -466,10 +466,15 @@ void FootHold::advance_step(tFoot& foot, float dt) {
     return;
   }
   // The foot is over the clip's one two thirds through the step; the rest
-  // sets it down there, so it lands where it stays.
-  constexpr float PLACED = 2.0f / 3.0f;
-  const float left = 1.0f - std::min(1.0f, was / PLACED);
-  const float keep = left > 0.0f ? (1.0f - std::min(1.0f, foot.step / PLACED)) / left : 0.0f;
+  // sets it down there, so it lands where it stays. It rises before it
+  // moves across (the first quarter of that time only lifts it), so that
+  // the sole leaves the floor without scraping it.
+  constexpr float PLACED = 2.0f / 3.0f, LIFT_ONLY = 0.25f;
+  const auto gone = [](float step) {
+    return std::clamp((step / PLACED - LIFT_ONLY) / (1.0f - LIFT_ONLY), 0.0f, 1.0f);
+  };
+  const float left = 1.0f - gone(was);
+  const float keep = left > 0.0f ? (1.0f - gone(foot.step)) / left : 0.0f;
   foot.shift *= keep;
   foot.turn *= keep;
   foot.down = false;

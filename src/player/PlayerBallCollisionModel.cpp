@@ -25,10 +25,6 @@ qapf::SmartPtr<PlayerBallCollisionModel> create_player_ball_collision_model(
   return game->create_model<PlayerBallCollisionModel>();
 }
 
-int PlayerBallCollisionModel::substep_count(float length) {
-  return static_cast<int>(std::ceil(length / SUBSTEP_LENGTH)) + 1;
-}
-
 float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,
                                                  const Ogre::Vector3& b0, const Ogre::Vector3& b1) {
   const Ogre::Vector3 d1 = a1 - a0;
@@ -79,7 +75,7 @@ void PlayerBallCollisionModel::update(float) {
   for (PlayerModel* player : players_of(*game)) {
     if (player->is_detached() || !player->get_collidable_flag()) continue;
     tProbe probe;
-    if (probe_way(*player, *ball, *body, way, probe) && (!toucher || probe.hit < first.hit)) {
+    if (probe_way(*player, *ball, *body, way, probe) && (!toucher || probe.time < first.time)) {
       first = probe;
       toucher = player;
     }
@@ -190,32 +186,30 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
       (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball))))
     return false;
 
-  const int n = substep_count(length);
-  const Ogre::Vector3 step = way / static_cast<float>(n);
-
   // The body as the player stands, skinned at most once per player and
-  // tick, and only when one of the ball's tested positions can reach it: no
-  // point of the body lies farther from his position than its reach.
+  // tick, and only when the ball's way comes within its reach: no point of
+  // the body lies farther from his position than that.
   BasicGame* game = get_game();
   const std::uint32_t tick = game ? game->get_tick() : 0;
+  const Ogre::Vector3 to = from + way;
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
     const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
-    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS + 0.025f;
-    const Ogre::Vector3 last = from + step * static_cast<float>(n - 1);
-    if (!(segment_distance(p, p, from, last) < reach)) return false;
+    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
+    if (!(segment_distance(p, p, from, to) < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
   }
 
-  probe.hit = -1;
-  for (int i = 0; i < n && probe.hit < 0; ++i)
-    if (body.test_sphere(court::BALL_RADIUS, from + step * static_cast<float>(i), probe.normal,
-                         probe.depth))
-      probe.hit = i;
-  if (probe.hit < 0) return false;
-  probe.resting =
-      probe.hit == 0 && Ogre::Vector2(way.x, way.z).length() < RESTING_WAY && length < FALLING_WAY;
+  // The ball's whole way this tick against the body as posed: it meets the
+  // first part it would cross, however thin and however fast the ball.
+  PlayerCollision::tSweep touch;
+  if (!body.sweep_sphere(court::BALL_RADIUS, from, to, touch)) return false;
+  probe.time = touch.time;
+  probe.normal = touch.normal;
+  probe.depth = touch.depth;
+  probe.resting = touch.time == 0.0f && Ogre::Vector2(way.x, way.z).length() < RESTING_WAY &&
+                  length < FALLING_WAY;
   if (probe.resting) {
     // A slow ball that touched the body when the tick began lies or rolls
     // against it: it is pushed out from where it ends up, so that it slides
@@ -224,7 +218,7 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
     probe.at = ball.get_position();
     return body.test_sphere(court::BALL_RADIUS, probe.at, probe.normal, probe.depth);
   }
-  probe.at = from + step * static_cast<float>(probe.hit - 1);
+  probe.at = from + way * touch.time;
   return true;
 }
 
@@ -245,7 +239,8 @@ void PlayerBallCollisionModel::deflect(PlayerModel& player, BallModel& ball, con
         0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
     ball.set_velocity(reflected * keep);
   }
-  ball.set_position(probe.at + normal * probe.depth);
+  // A hair off the body, so that the next tick starts clear of it.
+  ball.set_position(probe.at + normal * (probe.resting ? probe.depth : probe.depth + CLEARANCE));
   ball.set_last_toucher(&player);
   ball.set_ball_owner(nullptr);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Deflects the free ball off the players' bodies: every tick while nobody
 // holds the ball, each player on court (in the order the players were
-// created) whose body is near the ball's way is posed and placed, the ball's
-// way is tested against it in steps of at most 5 cm, and the first touch
-// reflects the ball, keeps 20 % to 40 % of its speed and makes the player
-// its last toucher. The body is the game's PlayerCollision; a game without
-// one gets it loaded when this model is created.
+// created) whose body is near the ball's way is posed and placed, the ball
+// is swept along its whole way of the tick against the body's triangles,
+// and the first touch on the way reflects the ball, keeps 20 % to 40 % of
+// its speed and makes the player its last toucher. The body is the game's PlayerCollision; a game
+// without one gets it loaded when this model is created.
 
 #include "engine/Model.h"
 
@@ -26,8 +26,8 @@ class PlayerBallCollisionModel : public Model {
   // Coarse test: players whose axis (0.5 m to 1.5 m above the floor) comes
   // closer than this to the ball's line of flight are tested in detail.
   static constexpr float NEAR_DISTANCE = 2.0f;
-  // Longest way between two tested ball positions.
-  static constexpr float SUBSTEP_LENGTH = 0.05f;
+  // How far off the body a deflected ball is put.
+  static constexpr float CLEARANCE = 0.005f;
   // A ball already against a body that moves less than RESTING_WAY across
   // the floor in a tick (1 m/s) and less than FALLING_WAY in all (4 m/s)
   // lies, rolls or falls along it: it slides along the body, it does not
@@ -53,11 +53,11 @@ class PlayerBallCollisionModel : public Model {
   // was deflected. The ball's last thrower is not tested while it leaves him.
   bool test_player(PlayerModel& player, BallModel& ball, PlayerCollision& body);
 
-  // Where the ball's way this tick first meets a body: the index of the
-  // first tested position that touches it, the position before it, and the
-  // contact's normal and depth.
+  // Where the ball's way this tick first meets a body: the share of the way
+  // at the touch, the ball's centre there, and the contact's normal and
+  // depth.
   struct tProbe {
-    int hit = -1;
+    float time = 0.0f;
     Ogre::Vector3 at = Ogre::Vector3::ZERO;
     Ogre::Vector3 normal = Ogre::Vector3::ZERO;
     float depth = 0.0f;
@@ -71,8 +71,6 @@ class PlayerBallCollisionModel : public Model {
   // (from its previous position, 200 m along its last move).
   static bool is_near_flight(PlayerModel& player, BallModel& ball);
 
-  // Ball positions tested for a way of that length: ceil(length / 0.05) + 1.
-  static int substep_count(float length);
   // Closest approach of the segments [a0, a1] and [b0, b1]; a degenerate
   // segment counts as its point.
   static float segment_distance(const Ogre::Vector3& a0, const Ogre::Vector3& a1,

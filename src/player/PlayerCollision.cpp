@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "movement/PoseMath.h"
 #include "player/MatrixMath.h"
+#include "player/SweptSphere.h"
 
 #include <OgreHardwareBuffer.h>
 #include <OgreMesh.h>
@@ -245,6 +246,12 @@ void PlayerCollision::group_rigid_triangles() {
     group.normals.push_back((source_normals_[i0] + source_normals_[i1] + source_normals_[i2]) /
                             3.0f);
     group.triangles.push_back(static_cast<std::uint32_t>(k));
+    float span = 0.0f;
+    for (std::uint32_t i : {i0, i1, i2}) {
+      group.corners.push_back(source_positions_[i]);
+      span = std::max(span, source_positions_[i].distance(group.centres.back()));
+    }
+    group.spans.push_back(span);
   }
   for (tBoneTriangles& group : bone_triangles_) {
     Ogre::Vector3 lo(std::numeric_limits<float>::max());
@@ -258,6 +265,9 @@ void PlayerCollision::group_rigid_triangles() {
     for (const Ogre::Vector3& c : group.centres)
       radius = std::max(radius, c.distance(group.sphere_centre));
     group.sphere_radius = radius;
+    for (const Ogre::Vector3& c : group.corners)
+      radius = std::max(radius, c.distance(group.sphere_centre));
+    group.corner_radius = radius;
   }
   rigid_ = true;
 }
@@ -327,14 +337,21 @@ bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3&
     // The box around the bones' spheres in the world.
     Ogre::Vector3 lo(std::numeric_limits<float>::max());
     Ogre::Vector3 hi(std::numeric_limits<float>::lowest());
+    Ogre::Vector3 corner_lo = lo;
+    Ogre::Vector3 corner_hi = hi;
     for (const tBoneTriangles& group : bone_triangles_) {
       const Ogre::Vector3 c = point_matrix_[group.bone] * group.sphere_centre + offset_[group.bone];
       const Ogre::Vector3 r(group.sphere_radius * scale.x);
       lo.makeFloor(c - r);
       hi.makeCeil(c + r);
+      const Ogre::Vector3 corner_r(group.corner_radius * scale.x);
+      corner_lo.makeFloor(c - corner_r);
+      corner_hi.makeCeil(c + corner_r);
     }
     centre_min_ = lo;
     centre_max_ = hi;
+    corner_min_ = corner_lo;
+    corner_max_ = corner_hi;
   } else {
     skin_vertices();
     update_triangles();
@@ -417,6 +434,12 @@ void PlayerCollision::update_triangles() {
   }
   centre_min_ = lo;
   centre_max_ = hi;
+  corner_min_ = Ogre::Vector3(std::numeric_limits<float>::max());
+  corner_max_ = Ogre::Vector3(std::numeric_limits<float>::lowest());
+  for (const Ogre::Vector3& p : positions_) {
+    corner_min_.makeFloor(p);
+    corner_max_.makeCeil(p);
+  }
 }
 
 bool PlayerCollision::test_sphere(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
@@ -485,6 +508,132 @@ bool PlayerCollision::test_bones(float radius, const Ogre::Vector3& centre, Ogre
     }
   }
   return best > 0.0f;
+}
+
+namespace {
+
+// Keeps the earlier of two touches; of equal times the triangle first in
+// index order.
+struct tFirstTouch {
+  bool found = false;
+  float time = 0.0f;
+  std::uint32_t triangle = 0;
+  Ogre::Vector3 centre = Ogre::Vector3::ZERO;  // the ball's at the touch
+  Ogre::Vector3 point = Ogre::Vector3::ZERO;
+  Ogre::Vector3 face = Ogre::Vector3::ZERO;  // the triangle's normal, outwards
+  int bone = -1;
+
+  void offer(const tSphereTouch& touch, std::uint32_t k, const Ogre::Vector3& from,
+             const Ogre::Vector3& way, const Ogre::Vector3& a, const Ogre::Vector3& b,
+             const Ogre::Vector3& c, int bone_number) {
+    if (found && (touch.time > time || (touch.time == time && k > triangle))) return;
+    found = true;
+    time = touch.time;
+    triangle = k;
+    centre = from + way * touch.time;
+    point = touch.point;
+    face = (b - a).crossProduct(c - a);
+    bone = bone_number;
+  }
+
+  // The normal (unit, in the frame of the touch) and how deep the ball
+  // reaches in: from the touch point to the ball's centre, or out of the
+  // face for a ball whose centre started behind it (inside the body).
+  void settle(float radius, Ogre::Vector3& normal, float& depth) const {
+    Ogre::Vector3 out = centre - point;
+    const float distance = out.normalise();
+    Ogre::Vector3 facing = face;
+    facing.normalise();
+    const bool inside = time == 0.0f && (distance == 0.0f || out.dotProduct(facing) < 0.0f);
+    if (!inside || facing.isZeroLength()) {
+      normal = out;
+      depth = std::max(0.0f, radius - distance);
+    } else {
+      normal = facing.isZeroLength() ? Ogre::Vector3::UNIT_Y : facing;
+      depth = radius + distance;
+    }
+  }
+};
+
+// The segment's box grown by the radius misses the box.
+bool misses_box(const Ogre::Vector3& from, const Ogre::Vector3& to, float radius,
+                const Ogre::Vector3& lo, const Ogre::Vector3& hi) {
+  for (int i = 0; i < 3; ++i)
+    if (std::min(from[i], to[i]) - radius > hi[i] || std::max(from[i], to[i]) + radius < lo[i])
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool PlayerCollision::sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                   tSweep& sweep) const {
+  if (misses_box(from, to, radius, corner_min_, corner_max_)) return false;
+  const Ogre::Vector3 way = to - from;
+  return by_bone_ ? sweep_bones(radius, from, way, sweep) : sweep_world(radius, from, way, sweep);
+}
+
+bool PlayerCollision::sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
+                                  tSweep& sweep) const {
+  const std::vector<Ogre::Vector3>& positions = get_positions();
+  tFirstTouch first;
+  const std::size_t triangles = indices_.size() / 3;
+  for (std::size_t k = 0; k < triangles; ++k) {
+    const Ogre::Vector3& a = positions[indices_[3 * k]];
+    const Ogre::Vector3& b = positions[indices_[3 * k + 1]];
+    const Ogre::Vector3& c = positions[indices_[3 * k + 2]];
+    const Ogre::Vector3 centre = (a + b + c) / 3.0f;
+    const float span = std::sqrt(std::max(
+        {centre.squaredDistance(a), centre.squaredDistance(b), centre.squaredDistance(c)}));
+    if (segment_point_distance_squared(from, way, centre) > (radius + span) * (radius + span))
+      continue;
+    tSphereTouch touch;
+    if (sweep_sphere_triangle(from, way, radius, a, b, c, touch))
+      first.offer(touch, static_cast<std::uint32_t>(k), from, way, a, b, c, -1);
+  }
+  if (!first.found) return false;
+  sweep.time = first.time;
+  first.settle(radius, sweep.normal, sweep.depth);
+  return true;
+}
+
+bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
+                                  tSweep& sweep) const {
+  // In a bone's binding frame distances shrink by the scale; rotations
+  // keep them.
+  const float s = scale_.x;
+  const float local_radius = radius / s;
+  tFirstTouch first;
+  for (const tBoneTriangles& group : bone_triangles_) {
+    const std::uint16_t b = group.bone;
+    const Ogre::Vector3 sphere = point_matrix_[b] * group.sphere_centre + offset_[b];
+    const float reach = group.corner_radius * s + radius;
+    if (segment_point_distance_squared(from, way, sphere) > reach * reach) continue;
+    const Ogre::Matrix3 back = normal_matrix(b).Transpose();
+    const Ogre::Vector3 local_from = back * (from - offset_[b]) / s;
+    const Ogre::Vector3 local_way = back * way / s;
+    const std::size_t n = group.centres.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      const float near = local_radius + group.spans[j];
+      if (segment_point_distance_squared(local_from, local_way, group.centres[j]) > near * near)
+        continue;
+      const Ogre::Vector3* corner = &group.corners[3 * j];
+      tSphereTouch touch;
+      if (sweep_sphere_triangle(local_from, local_way, local_radius, corner[0], corner[1],
+                                corner[2], touch))
+        first.offer(touch, group.triangles[j], local_from, local_way, corner[0], corner[1],
+                    corner[2], b);
+    }
+  }
+  if (!first.found) return false;
+  sweep.time = first.time;
+  Ogre::Vector3 normal;
+  float depth = 0.0f;
+  first.settle(local_radius, normal, depth);
+  sweep.normal = normal_matrix(first.bone) * normal;
+  sweep.normal.normalise();
+  sweep.depth = depth * s;
+  return true;
 }
 
 }  // namespace ov

@@ -52,6 +52,20 @@ class PlayerCollision {
   bool test_sphere(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
                    float& depth) const;
 
+  // Where a ball moving this tick first meets the body as placed.
+  struct tSweep {
+    float time = 0.0f;                           // share of the way, 0 to 1
+    Ogre::Vector3 normal = Ogre::Vector3::ZERO;  // unit, from the body to the ball
+    float depth = 0.0f;                          // how far in it started (0 when it came in)
+  };
+  // The ball (radius) whose centre moves from `from` to `to`, against every
+  // triangle of the body: the first touch on the way (of equally early ones
+  // the first in index order). A ball that already reaches into the body
+  // touches it at once when it moves further in, not when it leaves it.
+  // Bones whose triangles all lie beyond the way are passed over.
+  bool sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                    tSweep& sweep) const;
+
   // Whether the last placement was for that model in that tick (a body is
   // skinned at most once per player and tick).
   bool is_placed_for(int model_id, std::uint32_t tick) const {
@@ -88,10 +102,13 @@ class PlayerCollision {
   struct tBoneTriangles {
     std::uint16_t bone = 0;
     std::vector<Ogre::Vector3> centres;
+    std::vector<Ogre::Vector3> corners;    // three a triangle
+    std::vector<float> spans;              // farthest corner from the centre
     std::vector<Ogre::Vector3> normals;    // mean of the three vertex normals
     std::vector<std::uint32_t> triangles;  // triangle numbers
     Ogre::Vector3 sphere_centre = Ogre::Vector3::ZERO;
-    float sphere_radius = 0.0f;
+    float sphere_radius = 0.0f;  // around the triangle centres
+    float corner_radius = 0.0f;  // around every corner
   };
 
   void load(const std::string& mesh_name, const std::string& group);
@@ -113,6 +130,10 @@ class PlayerCollision {
                   float& depth) const;
   bool test_world(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
                   float& depth) const;
+  bool sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
+                   tSweep& sweep) const;
+  bool sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
+                   tSweep& sweep) const;
 
   qomgal::tBoneTable bones_;
   int bone_count_ = 0;
@@ -158,6 +179,9 @@ class PlayerCollision {
   // Box around every triangle centre of the placement.
   Ogre::Vector3 centre_min_ = Ogre::Vector3::ZERO;
   Ogre::Vector3 centre_max_ = Ogre::Vector3::ZERO;
+  // Box around every corner of the placement.
+  Ogre::Vector3 corner_min_ = Ogre::Vector3::ZERO;
+  Ogre::Vector3 corner_max_ = Ogre::Vector3::ZERO;
 
   int placed_model_ = -1;
   std::uint32_t placed_tick_ = 0;

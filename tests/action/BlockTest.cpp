@@ -11,7 +11,10 @@
 #include "ai/KeeperBlockCheck.h"
 #include "ball/BallModel.h"
 #include "engine/BallTrajectory.h"
+#include "engine/CourtGeometry.h"
 #include "movement/DefaultAnimationEvaluators.h"
+#include "player/PlayerCollision.h"
+#include "player/SweptSphere.h"
 
 #include <qomgal/AnimationTrack.h>
 
@@ -245,6 +248,115 @@ TEST(KeeperSave, ShotOutOfReachIsConceded) {
     EXPECT_TRUE(save.scored);
   }
   EXPECT_TRUE(tried);
+}
+
+namespace {
+
+// The nearest the ball's centre came to the body as posed now, along its
+// way this tick (looked at every 2 mm).
+float nearest_to_body(ov::PlayerCollision& body, PlayerModel& player, const Ogre::Vector3& from,
+                      const Ogre::Vector3& to) {
+  const qomgal::tPose& pose = player.get_motion().get_pose();
+  const float s = player.get_scale();
+  body.place(pose, player.get_position(), pose.root_orientation, Ogre::Vector3(s, s, s));
+  body.set_placed_for(-1, 0);
+  const std::vector<Ogre::Vector3>& v = body.get_positions();
+  const std::vector<std::uint32_t>& index = body.get_indices();
+  const int steps = 1 + static_cast<int>(from.distance(to) / 0.002f);
+  float nearest = 1e9f;
+  for (int i = 0; i <= steps; ++i) {
+    const Ogre::Vector3 p = from + (to - from) * (static_cast<float>(i) / steps);
+    for (std::size_t k = 0; k + 2 < index.size(); k += 3)
+      nearest = std::min(nearest, p.distance(ov::closest_on_triangle(
+                                      p, v[index[k]], v[index[k + 1]], v[index[k + 2]])));
+  }
+  return nearest;
+}
+
+}  // namespace
+
+// A seven-metre throw at the keeper's body (chest, belly, head, a little
+// beside his middle) meets it: standing still, or playing the save his
+// check gives for it, he is touched, the ball does not go in, and in no
+// tick does the ball's way cross his body as he is posed in that tick
+// without touching him. With each triangle taken as a small sphere at its
+// centre and the way tested every 5 cm, balls went through the keeper.
+TEST(KeeperSave, ASevenMetreAtTheKeepersBodyMeetsIt) {
+  const struct {
+    float x, y;  // metres across and up where the ball passes him
+    const char* where;
+  } points[] = {
+      {0.0f, 1.4f, "chest"}, {0.1f, 1.3f, "chest, beside"}, {-0.12f, 1.45f, "chest, other side"},
+      {0.0f, 1.1f, "belly"}, {0.05f, 1.72f, "head"},        {0.0f, 1.6f, "throat"}};
+  // The save he plays: none, the one for the ball, or one to a sector he
+  // guessed (in sector units, towards his left and up).
+  const struct {
+    bool saves, reads;
+    Ogre::Vector2 guess;
+    const char* what;
+  } keepers[] = {{false, false, {0.0f, 0.0f}, "standing"},
+                 {true, true, {0.0f, 0.0f}, "saving"},
+                 {true, false, {0.0f, 0.0f}, "centre save"},
+                 {true, false, {1.0f, 0.0f}, "save to his left"},
+                 {true, false, {-1.0f, 1.0f}, "save to his top right"},
+                 {true, false, {0.0f, -1.0f}, "low save"}};
+  int crossed = 0;
+  for (const auto& k : keepers)
+    for (float speed : {20.0f, 26.0f})
+      for (const auto& p : points) {
+        const bool saves = k.saves;
+        SCOPED_TRACE(std::string(p.where) + ", " + k.what + " at " + std::to_string(speed) +
+                     " m/s");
+        tActionSceneSetup setup{true, 3};
+        ActionScene s(setup);
+        PlayerModel& keeper = s.visitor_keeper();
+        s.place(keeper, 0.0f, -19.4f, 90.0f);
+        s.run(2);
+        s.ball().set_in_play(true);
+        s.ball().set_position(Ogre::Vector3(0.0f, 1.9f, -13.0f));
+        ov::tThrowToParameter shot;
+        shot.target = Ogre::Vector3(p.x, p.y, -19.4f);
+        shot.time = 6.4f / speed;
+        Ogre::Vector3 at;
+        float arrival = 0.0f;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+          s.ball().set_position(Ogre::Vector3(0.0f, 1.9f, -13.0f));
+          s.ball().throw_to(shot, true);
+          s.ball().set_ball_owner(s.game->home.get());
+          ASSERT_TRUE(predicted_crossing(s.ball(), -19.4f, at, arrival));
+          shot.target += Ogre::Vector3(p.x - at.x, p.y - at.y, 0.0f);
+        }
+        GoalCount goals;
+        s.ball().add_listener(&goals);
+        ov::PlayerCollision& body = *s.game->get_player_collision();
+        // He is told where the ball passes him and starts his save so that
+        // its block moment meets the ball, as his agent would.
+        const Ogre::Vector2 target =
+            k.reads ? ov::ai::save_frame_point(at.x, at.y, keeper.get_scale()) : k.guess;
+        const float block_time =
+            save_for(target.length() < KeeperBlock::CENTRE ? Ogre::Vector2::ZERO : target)
+                .block_time;
+        const int start =
+            std::max(0, static_cast<int>(std::lround((arrival - block_time) / TICK)) - 1);
+        for (int t = 0; t < 30; ++t) {
+          if (saves && t == start) keeper.start_keeper_block(target);
+          const Ogre::Vector3 from = s.ball().get_position();
+          s.run(1);
+          if (s.ball().get_last_toucher() == &keeper) break;
+          if (nearest_to_body(body, keeper, from, s.ball().get_position()) <
+              ov::court::BALL_RADIUS) {
+            ++crossed;
+            ADD_FAILURE() << "tick " << t << ": through his body";
+            break;
+          }
+        }
+        s.ball().remove_listener(&goals);
+        if (!k.saves || k.reads) {
+          EXPECT_EQ(s.ball().get_last_toucher(), &keeper);
+          EXPECT_EQ(goals.goals, 0);
+        }
+      }
+  EXPECT_EQ(crossed, 0);
 }
 
 // A defender blocking between a thrower and his goal raises his arms when the

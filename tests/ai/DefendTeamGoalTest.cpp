@@ -26,8 +26,8 @@ TEST(DefendTeamGoalRadius, ByDifficultyAndSide) {
     float human;
     float computer;
   };
-  const tCase cases[] = {{0, 9.0f, 9.0f},  {1, 9.0f, 9.0f}, {2, 9.0f, 9.0f},
-                         {3, 8.5f, 9.25f}, {4, 8.0f, 9.5f}, {7, 9.0f, 9.0f}};
+  const tCase cases[] = {{0, 9.0f, 9.25f}, {1, 9.0f, 9.25f}, {2, 9.0f, 9.25f},
+                         {3, 8.5f, 9.25f}, {4, 8.0f, 9.25f}, {7, 9.0f, 9.0f}};
   for (const tCase& c : cases) {
     EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, true), c.human) << c.difficulty;
     EXPECT_FLOAT_EQ(DefendTeamGoal::defence_radius(c.difficulty, false), c.computer)

@@ -2,7 +2,8 @@
 // nation that a handball fan would check: both keepers save a like share of
 // the shots they face, whatever the gap between the teams, the stronger
 // side shows in the chances it makes, and attacks are built up rather than
-// ended in the first seconds.
+// ended in the first seconds; goals, the shots of each kind converted,
+// and passive play as top handball has them.
 
 #include "MatchSim.h"
 
@@ -40,6 +41,9 @@ struct tFigures {
   int strong_won = 0, strong_lost = 0;
   // Over both teams of every match.
   int shots = 0, possessions = 0, team_matches = 0;
+  int goals = 0, passive = 0;
+  // Shots and goals by kind (matchsim::eShotZone).
+  int kind_shots[matchsim::SZ_COUNT] = {}, kind_goals[matchsim::SZ_COUNT] = {};
   std::vector<std::string> errors;
 };
 
@@ -74,6 +78,12 @@ const tFigures& figures() {
         f.shots += t->total_shots();
         f.possessions += t->possessions;
         ++f.team_matches;
+        f.goals += t->goals;
+        f.passive += t->passive_play;
+        for (int k = 0; k < matchsim::SZ_COUNT; ++k) {
+          f.kind_shots[k] += t->shots[static_cast<std::size_t>(k)];
+          f.kind_goals[k] += t->shot_goals[static_cast<std::size_t>(k)];
+        }
       }
     }
     return f;
@@ -139,6 +149,54 @@ TEST(MatchFigures, AttacksAreBuiltUpRatherThanEndedAtOnce) {
   EXPECT_LE(shots, 55.0);
   EXPECT_GE(shots, 42.0);
   EXPECT_LE(shots / possessions, 0.92) << shots << " shots from " << possessions << " attacks";
+}
+
+}  // namespace
+
+namespace {
+
+// The soak's bands over a hundred full matches hold for the mean; eight
+// short matches are a small sample, so each band here is widened by about
+// two of the sample's standard errors.
+
+// Top teams score 25-35 goals a match each; a computer match aims at 55-60
+// for both, 27.5-30 a team (sample error about 1.5).
+TEST(MatchFigures, GoalsAreScoredAsAtTheTopLevel) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  const double goals = per_full_match(f.goals, f.team_matches);
+  EXPECT_GE(goals, 26.0) << "goals a team and full match";
+  EXPECT_LE(goals, 32.0) << "goals a team and full match";
+}
+
+// Each kind of shot goes in about as often as at the top level: from the
+// back court 45-55 %, from the wings 55-70 %, the pivot's 60-75 % (sample
+// errors about 5 points on a hundred back-court shots, 6 on fifty others).
+// Six limits are checked at once, so each is 2.5 errors out: at 2 errors
+// one of them falls out by chance after a quarter of all play changes.
+TEST(MatchFigures, EachKindOfShotIsConvertedAsAtTheTopLevel) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  const struct {
+    matchsim::eShotZone kind;
+    double least, most;
+  } bands[] = {{matchsim::SZ_BACK_COURT, 32.5, 67.5},
+               {matchsim::SZ_WING, 40.0, 85.0},
+               {matchsim::SZ_PIVOT, 45.0, 90.0}};
+  for (const auto& b : bands) {
+    ASSERT_GT(f.kind_shots[b.kind], 30) << matchsim::get_zone_name(b.kind);
+    const double converted = share(f.kind_goals[b.kind], f.kind_shots[b.kind]);
+    EXPECT_GE(converted, b.least) << matchsim::get_zone_name(b.kind) << " shots converted %";
+    EXPECT_LE(converted, b.most) << matchsim::get_zone_name(b.kind) << " shots converted %";
+  }
+}
+
+// A warned attack shoots before the whistle: passive play ends an attack
+// at most 1.2 times a team and match (sample error about 0.25).
+TEST(MatchFigures, PassivePlayIsRare) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  EXPECT_LE(per_full_match(f.passive, f.team_matches), 1.6) << "passive-play calls a team";
 }
 
 }  // namespace

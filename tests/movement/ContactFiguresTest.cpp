@@ -160,6 +160,16 @@ struct tContact {
   std::string clip;  // the special clip it fades from, if any
 };
 
+// The special clip a ball holder plays, or "no clip".
+std::string clip_of(const ov::BallCollector* holder) {
+  const auto* player = dynamic_cast<const ov::PlayerModel*>(holder);
+  const ov::movement::MotionController* body = player ? player->get_motion_controller() : nullptr;
+  const auto* special =
+      body ? dynamic_cast<const ov::movement::SpecialAnimationController*>(body->get_current())
+           : nullptr;
+  return special && special->get_resource() ? special->get_resource()->track->name : "no clip";
+}
+
 }  // namespace
 
 // Through the game's mover in four seeded computer matches (40 s each): a
@@ -179,10 +189,10 @@ struct tContact {
 // before the catch; five or more) and standing ones alike; it prints the
 // median of each, the 90th percentile and the most. Every ball taken, at
 // every speed (rolling, bouncing and lobbed balls, balls picked off the
-// floor), is measured from the hands as well, printed by the ball's speed.
-// The contacts on the guard walk's clips alone slide at most 1 cm at the
-// 99th percentile; those in a fade from a special clip back to the
-// locomotion clips are printed.
+// floor), is measured from the hands as well, printed by the ball's speed
+// with the clip that took the farthest. The contacts on the guard walk's
+// clips alone slide at most 1 cm at the 99th percentile; those in a fade
+// from a special clip back to the locomotion clips are printed.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
@@ -192,9 +202,11 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   std::vector<float> catch_glides;   // both feet planted in a catch clip
   std::vector<float> fades, guards;  // contacts in fades, on the guard walk
   float worst_fade = 0.0f;
-  std::string worst_fade_clip;                           // the special clip the worst faded from
-  std::vector<float> taken_slow, taken_fast;             // every ball taken, by its speed
-  constexpr float FAST_BALL = 5.0f;                      // m/s
+  std::string worst_fade_clip;                // the special clip the worst faded from
+  std::vector<float> taken_slow, taken_fast;  // every ball taken, by its speed
+  float worst_taken = 0.0f;
+  std::string worst_taken_clip;      // the clip the farthest ball was taken with
+  constexpr float FAST_BALL = 5.0f;  // m/s
   std::vector<float> catches_running, catches_standing;  // by the receiver's pace
   constexpr float RUNNING_RECEIVER = 1.0f;               // m/s
   for (unsigned seed : {2026u, 1u, 2u, 3u}) {
@@ -227,6 +239,10 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
                 : 0.0f;
         const float off = at.distance(from + line * u);
         (velocity.length() >= FAST_BALL ? taken_fast : taken_slow).push_back(off);
+        if (off > worst_taken) {
+          worst_taken = off;
+          worst_taken_clip = clip_of(ball.get_ball_holder());
+        }
       }
       if (!holder && ball.get_ball_holder() && velocity.length() >= FAST_BALL) {
         catches.push_back(taken_fast.back());
@@ -351,10 +367,11 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
             << catches_standing.size() << " by standing ones "
             << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
-  // Slower balls (rolling, bouncing, lobbed, lying) are printed: their
-  // clips do not yet bring the hands to them.
   ASSERT_GE(taken_slow.size(), 10u);
   EXPECT_LE(percentile(taken_fast, 1.0f), 0.10f) << "a fast ball jumps into the hands";
+  // Slower balls (rolling, bouncing, lying) are printed with the clip that
+  // took the farthest: grab_floor's hands do not yet come down to a lying
+  // ball, and one lying against the body is picked up without a clip.
   // Median, 95th and 99th percentiles and the most, in cm.
   const auto spread = [](const std::vector<float>& v) {
     std::ostringstream out;
@@ -365,8 +382,10 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   };
   std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
             << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
-            << spread(taken_fast) << "\n";
-  // The fades back to running are printed: their feet still skate.
+            << spread(taken_fast) << "; the farthest with " << worst_taken_clip << "\n";
+  // The fades back to running are printed: a foot left behind while the
+  // other steps still slides, and their 99th percentile moves with the play
+  // the matches take (15 to 45 cm).
   ASSERT_GE(fades.size(), 100u);
   ASSERT_GE(guards.size(), 100u);
   EXPECT_LE(percentile(guards, 0.99f), 0.01f) << "the guard walk's feet slide";

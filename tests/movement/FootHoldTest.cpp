@@ -113,6 +113,50 @@ TEST(FootHold, PlantedFeetStayWhereTheyTouchedDown) {
   }
 }
 
+// A foot the hold steps (left too far behind or turned too far in the
+// held motions) leaves the floor before it moves across: in the tick a step
+// begins, no sole point of that foot still within 1 cm of the floor moves
+// more than 1 cm along it.
+TEST(FootHold, AStepLiftsTheFootBeforeItMovesAcross) {
+  const tMovementParametrics& p = vtest::staged_parametrics();
+  int steps = 0;
+  float worst = 0.0f;
+  for (const tHoldCase& c : HOLD_CASES) {
+    qapf::RandomNumberGenerator random;
+    MotionController body(*p.locomotion_configuration, random);
+    body.set_body_scale(vtest::REFERENCE_SCALE);
+    ASSERT_TRUE(body.hold_feet(vtest::player_bone_table()));
+    std::array<std::array<Ogre::Vector3, 3>, 2> before{};
+    std::array<bool, 2> stepping{};
+    for (int tick = 0; tick < c.ticks; ++tick) {
+      const tHoldOrder o = c.order(tick);
+      body.get_mover().set_move_vector(o.move);
+      body.get_mover().set_look_direction(direction_of_degrees(o.look));
+      body.update(HOLD_TICK);
+      for (int side = 0; side < 2; ++side) {
+        const auto at =
+            vtest::sole_points(body.get_pose(), side == 0 ? HOLD_LEFT_ANKLE : HOLD_RIGHT_ANKLE);
+        const bool now = body.get_foot_hold().is_stepping(side);
+        if (now && !stepping[static_cast<std::size_t>(side)] && tick > 0) {
+          ++steps;
+          for (std::size_t k = 0; k < 3; ++k) {
+            const Ogre::Vector3& from = before[static_cast<std::size_t>(side)][k];
+            if (at[k].y >= 0.01f) continue;
+            const float across = Ogre::Vector2(at[k].x - from.x, at[k].z - from.z).length();
+            EXPECT_LE(across, 0.01f) << c.name << ", tick " << tick << ", sole point " << k;
+            worst = std::max(worst, across);
+          }
+        }
+        stepping[static_cast<std::size_t>(side)] = now;
+        before[static_cast<std::size_t>(side)] = at;
+      }
+    }
+  }
+  EXPECT_GE(steps, 3);
+  std::cout << steps << " steps: a sole point still on the floor moves at most " << worst * 100.0f
+            << " cm across as one begins\n";
+}
+
 // A controller read back from a stream mid-stride goes on with the same
 // held legs as the one that wrote it.
 TEST(FootHold, TheHoldComesBackFromAStream) {

@@ -273,12 +273,14 @@ Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
 // travel from the first frame on the floor to the last lies within 2 % of
 // the velocity's (along it, and across it as a share of it), so that the
 // mover, which carries the body on at that velocity, leaves it in place.
-// Between frames (sampled eight times a frame, as the mover samples the
-// clips) the interpolated legs carry a planted point along an arc: it
-// prints the most a contact of a frame or more is off there, per set.
+// Between frames too (sampled eight times a frame, as the mover samples the
+// clips), where the interpolated legs carry a planted point along an arc,
+// every contact of a frame or more keeps within 2 %, the keepers' and the
+// guard walk's gaits aside (a stance of about two frames: printed); it
+// prints the most, per set.
 TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
   constexpr int STEPS = 8;
-  constexpr float TICK = 1.0f / 30.0f, ON_FLOOR = 0.003f;
+  constexpr float ON_FLOOR = 0.003f;
   tWorst worst;
   std::array<tWorst, LOCOMOTION_SET_COUNT> between;
   int clips = 0, measured = 0;
@@ -290,9 +292,10 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
     const int n = static_cast<int>(t.frame_count()) * STEPS;
     // Two cycles, so that a contact across the loop's seam is seen whole.
     std::vector<std::array<Ogre::Vector3, 6>> points(static_cast<std::size_t>(2 * n));
+    const float step = t.frame_time / static_cast<float>(STEPS);
     qomgal::tPose pose;
     for (int k = 0; k < 2 * n; ++k) {
-      const float time = static_cast<float>(k % n) * TICK / static_cast<float>(STEPS);
+      const float time = static_cast<float>(k % n) * step;
       t.sample_pose(time, pose);
       for (int i = 0; i < 6; ++i)
         points[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] =
@@ -309,7 +312,7 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
           int last = k;
           while (last + stride < 2 * n && down(last + stride)) last += stride;
           if (last - k < least) continue;
-          const float time = static_cast<float>(last - k) * TICK / static_cast<float>(STEPS);
+          const float time = static_cast<float>(last - k) * step;
           Ogre::Vector3 travel =
               points[static_cast<std::size_t>(last)][i] - points[static_cast<std::size_t>(k)][i];
           travel.y = 0.0f;
@@ -323,7 +326,12 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
       EXPECT_LE(share, 0.02f) << t.name << " sole point " << point;
       worst.see(share, t.name);
     });
-    contacts(1, STEPS, [&](float share, int) {
+    const bool short_stance = s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M ||
+                              s.locomotion_set == LS_GUARD_WALK;
+    contacts(1, STEPS, [&](float share, int point) {
+      if (!short_stance) {
+        EXPECT_LE(share, 0.02f) << t.name << " sole point " << point << " between frames";
+      }
       between[static_cast<std::size_t>(s.locomotion_set)].see(share, t.name);
     });
   }

@@ -59,7 +59,7 @@ tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocit
     std::vector<std::array<Ogre::Vector3, 3>> p(static_cast<std::size_t>(total));
     for (int f = 0; f < total; ++f) {
       const qomgal::tPose& pose = t.poses[static_cast<std::size_t>(f % n)];
-      const Ogre::Vector3 drift = velocity * (static_cast<float>(f) * TICK);
+      const Ogre::Vector3 drift = velocity * (static_cast<float>(f) * t.frame_time);
       p[static_cast<std::size_t>(f)] = vtest::sole_points(pose, foot);
       for (Ogre::Vector3& q : p[static_cast<std::size_t>(f)]) q += drift;
     }
@@ -67,7 +67,7 @@ tFeet measure_feet(const qomgal::AnimationTrack& t, const Ogre::Vector3& velocit
     // a frame carries the foot along an arc about the hip.
     for (int f = 0; f < (loop ? n : n - 1) * SINK_STEPS; ++f) {
       qomgal::tPose pose;
-      t.sample_pose(static_cast<float>(f) * TICK / static_cast<float>(SINK_STEPS), pose);
+      t.sample_pose(static_cast<float>(f) * t.frame_time / static_cast<float>(SINK_STEPS), pose);
       for (const Ogre::Vector3& q : vtest::sole_points(pose, foot)) m.sink = std::max(m.sink, -q.y);
     }
     for (std::size_t k = 0; k < 3; ++k) {
@@ -219,7 +219,7 @@ TEST(MotionContent, ALandingHoldsTheRootStill) {
     Ogre::Vector3 from;
     for (std::size_t f = 0; f < t->poses.size(); ++f) {
       const qomgal::tPose& pose = t->poses[f];
-      if (static_cast<float>(f) * TICK < land->start || !both_down(pose)) {
+      if (static_cast<float>(f) * t->frame_time < land->start || !both_down(pose)) {
         down = false;
         continue;
       }
@@ -397,7 +397,7 @@ TEST(MotionContent, PlantedFeetMoveAtTheClipsSpeed) {
           while (g + 1 < 3 * n && down(g + 1, k)) ++g;
           travel -= (p[static_cast<std::size_t>(g)][k] - p[static_cast<std::size_t>(f)][k])
                         .dotProduct(along);
-          time += static_cast<float>(g - f) * TICK;
+          time += static_cast<float>(g - f) * t.frame_time;
         }
     }
     ASSERT_GT(time, 0.0f) << t.name << " never puts a foot down";

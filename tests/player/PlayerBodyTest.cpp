@@ -163,6 +163,44 @@ TEST_F(PlayerBody, PoseMovesTheBonesVertices) {
   EXPECT_GT(raised.hi.z, bounds_of(rest).hi.z + 0.3f);
 }
 
+// The hands' palm and finger bones carry none of the body: turned and moved
+// they leave every vertex, the reach and the contacts as they were, so the
+// tick need not pose them.
+TEST_F(PlayerBody, TheHandsBonesMoveNothingOfTheBody) {
+  Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
+      Ogre::SkeletonManager::getSingleton().getByName("player.skeleton", "player"));
+  ASSERT_TRUE(skeleton);
+  const unsigned short first = skeleton->getBone("LeftPalm")->getHandle();
+  ASSERT_GT(first, skeleton->getBone("OpponentMover")->getHandle());
+  qomgal::tPose pose;
+  pose.bone_orientations[skeleton->getBone("RightArm")->getHandle() - 1u] =
+      Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X);
+  const Ogre::Vector3 at(0.4f, 0.0f, 0.0f);
+  body_->place(pose, at, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0.85f, 0.85f, 0.85f));
+  const std::vector<Ogre::Vector3> plain = body_->get_positions();
+  const float reach = body_->get_reach(pose);
+  qomgal::tPose hands = pose;
+  for (unsigned short h = first; h < skeleton->getNumBones(); ++h) {
+    hands.bone_orientations[h - 1u] = Ogre::Quaternion(Ogre::Degree(70.0f), Ogre::Vector3::UNIT_Z);
+    hands.bone_positions[h - 1u] = Ogre::Vector3(0.05f, -0.02f, 0.03f);
+  }
+  EXPECT_EQ(body_->get_reach(hands), reach);
+  body_->place(hands, at, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0.85f, 0.85f, 0.85f));
+  EXPECT_EQ(body_->get_positions(), plain);
+  // A ball at the raised hand touches it the same way.
+  Ogre::Vector3 normal, again;
+  float depth = 0.0f, depth_again = 0.0f;
+  const Ogre::Vector3 hand = plain[static_cast<std::size_t>(
+      std::max_element(plain.begin(), plain.end(),
+                       [](const Ogre::Vector3& a, const Ogre::Vector3& b) { return a.z < b.z; }) -
+      plain.begin())];
+  ASSERT_TRUE(body_->test_sphere(0.12f, hand, again, depth_again));
+  body_->place(pose, at, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0.85f, 0.85f, 0.85f));
+  ASSERT_TRUE(body_->test_sphere(0.12f, hand, normal, depth));
+  EXPECT_EQ(normal, again);
+  EXPECT_EQ(depth, depth_again);
+}
+
 TEST_F(PlayerBody, TrianglesActAsSmallSpheres) {
   qomgal::tPose pose;
   body_->place(pose, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
@@ -295,8 +333,6 @@ TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {
     EXPECT_TRUE(PlayerBallCollisionModel::is_near_flight(*player_, *game_->ball));
     EXPECT_EQ(body_->get_placement_count() > before, w.skinned) << w.away;
   }
-  EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.32f), 8);
-  EXPECT_EQ(PlayerBallCollisionModel::substep_count(0.0f), 1);
   EXPECT_NEAR(
       PlayerBallCollisionModel::segment_distance({0, 0, 0}, {0, 1, 0}, {2, 0.5f, -1}, {2, 0.5f, 1}),
       2.0f, 1e-6f);

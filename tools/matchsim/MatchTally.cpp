@@ -11,6 +11,7 @@
 #include "ai/TacticalMove.h"
 #include "ai/TeamAI.h"
 #include "ball/BallModel.h"
+#include "engine/CourtGeometry.h"
 #include "engine/Goal.h"
 #include "match/MatchModel.h"
 #include "match/MatchSetPieceStates.h"
@@ -18,7 +19,9 @@
 #include "match/SevenMeterGame.h"
 #include "movement/Heading.h"
 #include "movement/MotionController.h"
+#include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
+#include "player/SweptSphere.h"
 #include "player/TacticalPlayer.h"
 #include "player/TeamFormation.h"
 #include "player/TeamModel.h"
@@ -359,7 +362,11 @@ void MatchTally::watch_throws() {
   for (ov::TeamModel* team : {match_.get_home_team(), match_.get_visitor_team()}) {
     if (!team) continue;
     for (ov::PlayerModel* p : team->get_players()) {
-      if (k == players_.size()) players_.push_back({ov::action::AT_NONE, p->get_position_2d()});
+      if (k == players_.size()) {
+        tPlayerWatch fresh;
+        fresh.spot = p->get_position_2d();
+        players_.push_back(fresh);
+      }
       tPlayerWatch& w = players_[k++];
       const std::int32_t now = p->get_current_action_id();
       const bool throwing = now == ov::action::AT_THROW || w.action == ov::action::AT_THROW;
@@ -754,8 +761,32 @@ void MatchTally::watch_players(float dt) {
                              static_cast<double>(velocity.length()));
           }
         }
+        // Over 1/6 s: against the velocity WINDOW_TICKS ticks before,
+        // counted when no other body pushed him meanwhile.
+        const bool pushed = p->get_separation_push() != Ogre::Vector3::ZERO;
+        w.unpushed = pushed ? 0 : w.unpushed + 1;
+        const int slot = w.window_count % WINDOW_TICKS;
+        if (w.window_count >= WINDOW_TICKS && w.unpushed > WINDOW_TICKS &&
+            velocity.length() < 12.0f && w.window[slot].length() < 12.0f) {
+          const float change =
+              (velocity - w.window[slot]).length() / (dt * static_cast<float>(WINDOW_TICKS));
+          tally.window_most = std::max(tally.window_most, change);
+          if (change > WINDOW_LIMIT) {
+            ++tally.window_over;
+            if (events_)
+              if (const ov::movement::MotionController* body = p->get_motion_controller())
+                std::fprintf(events_, "accel6 t%7.1f %s %s %.1f m/s2 action %d %s\n",
+                             static_cast<double>(time_), team->get_country_code().c_str(),
+                             p->get_entry().get_short_name().c_str(), static_cast<double>(change),
+                             static_cast<int>(p->get_current_action_id()),
+                             body->get_current() == &body->get_mover() ? "mover" : "clip");
+          }
+        }
+        w.window[slot] = velocity;
+        ++w.window_count;
         w.velocity = velocity;
       }
+      if (!measuring) w.window_count = 0;
       w.measured = measuring;
       w.on_court = on_court;
       w.open_play = open_play;
@@ -870,6 +901,7 @@ void MatchTally::count_shot(int team, int zone) {
   pending_.goals_before = teams_[static_cast<std::size_t>(team)].goals;
   pending_.keeper_touched = false;
   pending_.blocked = false;
+  pending_.through_keeper = false;
 }
 
 void MatchTally::watch_pending(float dt) {
@@ -886,6 +918,9 @@ void MatchTally::watch_pending(float dt) {
   if (keeper && ball)
     pending_.keeper_touched = pending_.keeper_touched || ball->get_ball_holder() == keeper ||
                               ball->get_last_toucher() == keeper;
+  if (keeper && ball && !pending_.keeper_touched && !ball->get_ball_holder() &&
+      !pending_.through_keeper)
+    pending_.through_keeper = crosses_body(*keeper, *ball);
   if (ball && !pending_.keeper_touched && keeping)
     if (auto* toucher = dynamic_cast<ov::PlayerModel*>(ball->get_last_toucher()))
       pending_.blocked = pending_.blocked || (toucher != keeper && keeping->has_player(toucher));
@@ -895,6 +930,31 @@ void MatchTally::watch_pending(float dt) {
   const bool caught = keeper && ball && ball->get_ball_holder() == keeper;
   if (!scored && !caught && (pending_.age <= SHOT_SECONDS || seven_metre_ball_open())) return;
   resolve_pending();
+}
+
+bool MatchTally::crosses_body(ov::PlayerModel& keeper, ov::BallModel& ball) {
+  const Ogre::Vector3 from = ball.get_previous_position();
+  const Ogre::Vector3 to = ball.get_position();
+  const Ogre::Vector3 at = keeper.get_position();
+  // No part of a body reaches 2.5 m from his feet.
+  if (ov::segment_point_distance_squared(from, to - from, at) > 2.5f * 2.5f) return false;
+  if (!keeper_body_) keeper_body_ = std::make_unique<ov::PlayerCollision>();
+  const qomgal::tPose& pose = keeper.get_motion().get_pose();
+  const float s = keeper.get_scale();
+  keeper_body_->place(pose, at, pose.root_orientation, Ogre::Vector3(s, s, s));
+  const std::vector<Ogre::Vector3>& v = keeper_body_->get_positions();
+  const std::vector<std::uint32_t>& index = keeper_body_->get_indices();
+  const int steps = 1 + static_cast<int>(from.distance(to) / 0.01f);
+  for (int i = 0; i <= steps; ++i) {
+    const Ogre::Vector3 p = from + (to - from) * (static_cast<float>(i) / steps);
+    if (p.distance(at) > 2.5f) continue;
+    for (std::size_t k = 0; k + 2 < index.size(); k += 3)
+      if (p.squaredDistance(
+              ov::closest_on_triangle(p, v[index[k]], v[index[k + 1]], v[index[k + 2]])) <
+          ov::court::BALL_RADIUS * ov::court::BALL_RADIUS)
+        return true;
+  }
+  return false;
 }
 
 ov::SevenMeterGame* MatchTally::running_shootout() const {
@@ -928,6 +988,10 @@ void MatchTally::resolve_pending() {
     log_outcome("goal");
     ++team.shot_goals[static_cast<std::size_t>(pending_.zone)];
     if (seven) ++team.seven_metre_goals;
+    if (pending_.through_keeper && !pending_.keeper_touched) {
+      ++team.goals_through_keeper;
+      if (seven) ++team.seven_metre_goals_through_keeper;
+    }
     if (seven && pending_.shootout_goals_before < 0) {
       ++team.seven_metre_goals_match;
       if (events_)
@@ -965,7 +1029,9 @@ void MatchTally::finish() {
       const tPlayerWatch& w = players_[k++];
       tally.seven_metre_counters += p->get_statistics().seven_m_goals;
       if (w.seconds < static_cast<double>(FULL_SHIFT_SECONDS)) continue;
-      const float km = static_cast<float>(w.metres / 1000.0);
+      // Per full match: his pace on court over 60 minutes played, so a
+      // player who sat out part of it is judged as one who did not.
+      const float km = static_cast<float>(w.metres / w.seconds * FULL_MATCH_SECONDS / 1000.0);
       ++tally.long_shift_players;
       if (km > 4.8f) ++tally.players_over_4_8_km;
       tally.most_km = std::max(tally.most_km, km);

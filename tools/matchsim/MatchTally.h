@@ -12,10 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace ov {
 class BallCollector;
+class BallModel;
+class PlayerCollision;
 class MatchModel;
 class PlayerModel;
 class SevenMeterGame;
@@ -48,6 +51,10 @@ struct tTeamTally {
   std::int32_t seven_metre_goals = 0;
   std::int32_t seven_metre_saves = 0;
   std::int32_t seven_metre_misses = 0;
+  // Goals whose way crossed the defending keeper's body, as he was posed in
+  // that tick, without touching him (seven-metre throws among them).
+  std::int32_t goals_through_keeper = 0;
+  std::int32_t seven_metre_goals_through_keeper = 0;
   std::int32_t suspensions = 0;
   std::int32_t tactical_moves = 0;  // tactical moves the team's AI started
   std::int32_t possessions = 0;     // times the team won the ball in open play
@@ -88,7 +95,8 @@ struct tTeamTally {
   std::int32_t seven_metre_goals_match = 0;
   std::int32_t seven_metre_counters = 0;
   // Field players with at least FULL_SHIFT_SECONDS on court, those of them
-  // who ran more than 4.8 km, and the most any player ran (km).
+  // who ran more than 4.8 km per full match (their metres over their time on
+  // court, scaled to both halves), and the most any player ran so (km).
   std::int32_t long_shift_players = 0;
   std::int32_t players_over_4_8_km = 0;
   float most_km = 0.0f;
@@ -103,6 +111,11 @@ struct tTeamTally {
   std::int32_t accel_ticks = 0;
   std::int32_t accel_over = 0;
   float accel_most = 0.0f;
+  // The same change of velocity over the last WINDOW_TICKS ticks (1/6 s),
+  // outside a collision (no other body pushed him in the window): ticks
+  // beyond WINDOW_LIMIT and the largest (m/s2).
+  std::int32_t window_over = 0;
+  float window_most = 0.0f;
   std::int32_t total_shots() const;
 };
 
@@ -132,8 +145,14 @@ class MatchTally : public ov::MatchListener {
   static constexpr float ACCEL_LIMIT = 4.0f;
   static constexpr float BRAKE_LIMIT = 6.0f;
   static constexpr float ACCEL_SLACK = 0.5f;
+  // Ticks of the window a body's acceleration is also judged over, and the
+  // limit there (m/s2).
+  static constexpr int WINDOW_TICKS = 5;
+  static constexpr float WINDOW_LIMIT = 14.0f;
   // Seconds on court from which a player's distance counts against 4.8 km.
   static constexpr float FULL_SHIFT_SECONDS = 20.0f * 60.0f;
+  // A full match's playing time, to which a player's distance is scaled.
+  static constexpr double FULL_MATCH_SECONDS = 60.0 * 60.0;
   // Seconds of set attack between two looks at its width.
   static constexpr float LOOK_SECONDS = 10.0f;
 
@@ -166,12 +185,17 @@ class MatchTally : public ov::MatchListener {
   const tBodyTally& get_bodies() const { return bodies_.get(); }
 
  private:
+  // Whether the ball's way this tick came within its radius of the keeper's
+  // body as posed now (the ball's centre looked at every centimetre).
+  bool crosses_body(ov::PlayerModel& keeper, ov::BallModel& ball);
+
   struct tPendingShot {
     int team = -1;  // 0 home, 1 visitor, -1 none
     float age = 0.0f;
     std::int32_t goals_before = 0;
     bool keeper_touched = false;  // the defending keeper touched or held the ball
     bool blocked = false;         // a defending field player touched it before the keeper
+    bool through_keeper = false;  // its way crossed the keeper's body untouched
     int zone = -1;                // its eShotZone
     std::int32_t shootout_goals_before = -1;  // the thrower's shoot-out goals, -1 outside it
   };
@@ -232,9 +256,14 @@ class MatchTally : public ov::MatchListener {
     Ogre::Vector2 last = Ogre::Vector2::ZERO;      // where he stood last tick
     Ogre::Vector2 velocity = Ogre::Vector2::ZERO;  // across the floor last tick
     bool measured = false;                         // velocity is last tick's
-    bool on_court = false;                         // a field player on court last tick
-    bool open_play = false;                        // ... in open play
-    bool holding = false;                          // held an opponent last tick
+    // Velocities of the last WINDOW_TICKS measured ticks, a ring, how many
+    // in a row are measured, and ticks since another body last pushed him.
+    Ogre::Vector2 window[WINDOW_TICKS];
+    int window_count = 0;
+    int unpushed = 0;
+    bool on_court = false;   // a field player on court last tick
+    bool open_play = false;  // ... in open play
+    bool holding = false;    // held an opponent last tick
     // While his hold waits to take hold: the play as it stood last tick.
     bool hold_waiting = false;
     bool play_ball = false;
@@ -313,6 +342,8 @@ class MatchTally : public ov::MatchListener {
   std::array<float, 4> restart_phases_{{-1.0f, -1.0f, -1.0f, -1.0f}};
   std::array<const void*, 2> running_moves_{};  // the move each team ran last tick
   BodyTally bodies_{match_};
+  // The keeper's body for crosses_body, loaded when first asked for.
+  std::unique_ptr<ov::PlayerCollision> keeper_body_;
 };
 
 }  // namespace matchsim

@@ -61,6 +61,8 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
               t.idle_holds);
   std::printf(" seven_metre_goals %d seven_metre_saves %d seven_metre_misses %d",
               t.seven_metre_goals, t.seven_metre_saves, t.seven_metre_misses);
+  std::printf(" goals_through_keeper %d seven_metre_goals_through_keeper %d",
+              t.goals_through_keeper, t.seven_metre_goals_through_keeper);
   std::printf(
       " throws_from_area %d turnovers %d untouched_passes_out %d keeper_idle_spells %d"
       " keeper_longest_still_s %.0f seven_metre_goals_match %d seven_metre_counters %d",
@@ -69,9 +71,11 @@ void print_team(const std::string& code, const matchsim::tTeamTally& t) {
       t.seven_metre_counters);
   std::printf(
       " long_shift_players %d players_over_4_8_km %d most_km %.2f attack_looks %d"
-      " narrow_looks %d accel_ticks %d accel_over %d accel_most %.1f\n",
+      " narrow_looks %d accel_ticks %d accel_over %d accel_most %.1f window_over %d"
+      " window_most %.1f\n",
       t.long_shift_players, t.players_over_4_8_km, static_cast<double>(t.most_km), t.attack_looks,
-      t.narrow_looks, t.accel_ticks, t.accel_over, static_cast<double>(t.accel_most));
+      t.narrow_looks, t.accel_ticks, t.accel_over, static_cast<double>(t.accel_most), t.window_over,
+      static_cast<double>(t.window_most));
 }
 
 void print_ai_times(const matchsim::tAiTime& ai, const matchsim::tScriptCallTimes& scripts,

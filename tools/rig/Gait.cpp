@@ -168,8 +168,9 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
   clip.name = r.name;
   clip.loop = true;
   clip.meta = r.meta;
-  const int n = std::max(r.frames, 2);
-  const float cycle = static_cast<float>(n) / 30.0f;
+  const int n = std::max(r.frames * r.fps / 30, 2);
+  const float cycle = static_cast<float>(r.frames) / 30.0f;
+  clip.fps = static_cast<float>(r.fps);
   const Ogre::Vector3 v(r.meta.velocity.x, 0.0f, r.meta.velocity.y);
   const bool moving = v.length() > 1e-3f;
   clip.foot_events = moving;

@@ -9,9 +9,11 @@ namespace rig {
 
 struct tGaitRecipe {
   std::string name;
-  tClipMeta meta;             // space "locomotion" or "idle", set, velocity
-  int frames = 30;            // one cycle; the mover plays it at speed / velocity
-  float duty = 0.6f;          // stance share of the cycle per foot
+  tClipMeta meta;     // space "locomotion" or "idle", set, velocity
+  int frames = 30;    // one cycle at 30 frames a second; the mover plays it at speed / velocity
+  int fps = 30;       // frames written a second (30 or 60): a short stance keeps to
+                      // the floor between frames at 60
+  float duty = 0.6f;  // stance share of the cycle per foot
   float step_width = 0.2f;    // between the feet's centre lines
   float foot_forward = 0.0f;  // shift of the feet's neutral point
   float swing_height = 0.1f;  // ankle lift at mid-swing

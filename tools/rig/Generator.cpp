@@ -104,7 +104,7 @@ struct Generator::tImpl {
     tClipResult r;
     set_grips(clip);
     const std::size_t n = clip.frames.size();
-    r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, 30.0f);
+    r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, clip.fps);
     for (std::size_t f = 0; f < n; ++f) {
       tSolveReport report;
       const tLocalPose pose = solve(*body, clip.frames[f], &report);

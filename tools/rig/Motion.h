@@ -45,8 +45,9 @@ struct tMotionClip {
   bool foot_events = false;        // LEFT_FOOT / RIGHT_FOOT from the solved contacts
   float contact_time = -1.0f;      // block clips: when the hands meet the ball
   tClipMeta meta;
+  float fps = 30.0f;  // frames a second
 
-  float length() const { return static_cast<float>(frames.size()) / 30.0f; }
+  float length() const { return static_cast<float>(frames.size()) / fps; }
 };
 
 // The middle of the tick that ends at or after `t` (the tick leading up to a

@@ -122,6 +122,8 @@ struct tReader {
     read_meta(e, g.meta);
     g.frames = static_cast<int>(number(e, "frames", static_cast<float>(g.frames)));
     if (g.frames < 4 || g.frames > 300) fail(e, "frames must be 4 to 300");
+    g.fps = static_cast<int>(number(e, "fps", static_cast<float>(g.fps)));
+    if (g.fps != 30 && g.fps != 60) fail(e, "fps must be 30 or 60");
     g.duty = number(e, "duty", g.duty);
     if (!(g.duty > 0.1f && g.duty < 0.95f)) fail(e, "duty must lie in (0.1, 0.95)");
     g.step_width = number(e, "step_width", g.step_width);
