@@ -56,7 +56,29 @@ void MatchAgentsAI::follow_seven_meter(PlayerModel& player, SevenMeter& throw_se
     goal->set_seven_meter(&throw_sequence);
 }
 
+namespace {
+
+// At a seven-metre throw in play the thrower is ready only once every other
+// field player stands outside the free-throw line: a defender still walking
+// out of the zone when the referee whistles would stand inside 9 m at the
+// throw. (A shoot-out's other players stand elsewhere.)
+bool others_outside_free_throw_line(PlayerModel& thrower) {
+  ITeamMatch* match = thrower.get_match();
+  if (!match || match->get_current_state_id() != MS_7MTHROW) return true;
+  TeamModel* team = thrower.get_team();
+  TeamModel* attacked = team ? team->get_enemy_team() : nullptr;
+  if (!attacked) return true;
+  const int zone = attacked->get_side() == FS_LEFT ? 1 : 2;
+  for (TeamModel* side : {team, attacked})
+    for (PlayerModel* p : side->get_field_players())
+      if (p != &thrower && p->is_in_free_throw_zone(zone)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool MatchAgentsAI::is_seven_meter_ready(PlayerModel& player, eSevenMeterRole role) {
+  if (role == SMR_THROWER && !others_outside_free_throw_line(player)) return false;
   PlayerAgentAI* agent = agent_of(player);
   if (!agent) return stand_in_.is_seven_meter_ready(player, role);
   if (agent->get_current_goal_id() != role) return false;
