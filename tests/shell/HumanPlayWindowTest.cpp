@@ -12,12 +12,13 @@
 
 namespace {
 
-// The human's match below runs six times the real pace; the script's short
-// waits are given in match time and wait that long in real time at this
-// pace.
+// The human's match below runs six times the real pace on the frame clock
+// (a frame is a sixtieth of a second however long it takes to draw), so a
+// slow machine plays the same match in more time. The script's short waits
+// are given in match time and wait that many frames.
 constexpr int HUMAN_PLAY_SCALE = 6;
 std::string wait_match_ms(int match_milliseconds) {
-  return "wait_ms " + std::to_string(match_milliseconds / HUMAN_PLAY_SCALE) + "\n";
+  return "wait " + std::to_string(match_milliseconds * 60 / (1000 * HUMAN_PLAY_SCALE)) + "\n";
 }
 
 // A short stretch of a match with a human at home: the input script runs
@@ -84,7 +85,7 @@ tHumanRun run_human_play(const tHumanPlay& play, int throws, int rounds) {
   tHumanRun run;
   const vtest::tScriptedRun scripted = vtest::run_script(
       vtest::scratch_dir(play.name), "play", script,
-      {"--start-state=AppLoading", "--screen.width=640", "--screen.height=480",
+      {"--start-state=AppLoading", "--frame-clock", "--screen.width=640", "--screen.height=480",
        "--match-half-seconds=600", "--match-overtime=2",
        "--match-time-scale=" + std::to_string(HUMAN_PLAY_SCALE),
        "--match-home-devices=" + play.devices},
