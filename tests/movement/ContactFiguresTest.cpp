@@ -6,6 +6,7 @@
 #include "MotionFiguresSupport.h"
 #include "MovementTestSupport.h"
 #include "TestPaths.h"
+#include "ball/BallListener.h"
 #include "ball/BallModel.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
@@ -170,6 +171,15 @@ std::string clip_of(const ov::BallCollector* holder) {
   return special && special->get_resource() ? special->get_resource()->track->name : "no clip";
 }
 
+// Whether the free ball has met a player's body since it last left the
+// hands: such a loose ball is taken only where hands meet it.
+struct tBodyTouch : ov::BallListener {
+  bool touched = false;
+  void on_ball_event(std::int32_t kind, ov::BallCollector*) override {
+    if (kind == ov::BE_PLAYER) touched = true;
+  }
+};
+
 }  // namespace
 
 // Through the game's mover in four seeded computer matches (40 s each): a
@@ -189,8 +199,9 @@ std::string clip_of(const ov::BallCollector* holder) {
 // before the catch; five or more) and standing ones alike; it prints the
 // median of each, the 90th percentile and the most. Every ball taken, at
 // every speed (rolling, bouncing and lobbed balls, balls picked off the
-// floor), is measured from the hands as well, printed by the ball's speed
-// with the clip that took the farthest. The contacts on the guard walk's
+// floor, balls that came off a body), lies at most 10 cm off that flight
+// in the hands as well; printed by the ball's speed (median, 95th and 99th
+// percentiles, the most) with the clip that took the farthest. The contacts on the guard walk's
 // clips alone slide at most 1 cm at the 99th percentile; those in a fade
 // from a special clip back to the locomotion clips are printed.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
@@ -204,6 +215,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   float worst_fade = 0.0f;
   std::string worst_fade_clip;                // the special clip the worst faded from
   std::vector<float> taken_slow, taken_fast;  // every ball taken, by its speed
+  std::vector<float> taken_loose;             // those that met a body first
   float worst_taken = 0.0f;
   std::string worst_taken_clip;      // the clip the farthest ball was taken with
   constexpr float FAST_BALL = 5.0f;  // m/s
@@ -224,6 +236,8 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
     std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
     std::map<const ov::PlayerModel*, bool> planted_in_catch;
     ov::BallModel& ball = *match.get_ball();
+    tBodyTouch touch;
+    ball.add_listener(&touch);
     for (int tick = 0; tick < 30 * 40; ++tick) {
       // A ball in flight taken into the hands: how far its place in them
       // lies off its flight of the tick.
@@ -239,6 +253,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
                 : 0.0f;
         const float off = at.distance(from + line * u);
         (velocity.length() >= FAST_BALL ? taken_fast : taken_slow).push_back(off);
+        if (touch.touched) taken_loose.push_back(off);
         if (off > worst_taken) {
           worst_taken = off;
           worst_taken_clip = clip_of(ball.get_ball_holder());
@@ -252,6 +267,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
         const bool ran = paces != recent_pace.end() && paces->second.front() >= RUNNING_RECEIVER;
         (ran ? catches_running : catches_standing).push_back(catches.back());
       }
+      if (ball.get_ball_holder()) touch.touched = false;
       for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
         for (ov::PlayerModel* p : team->get_players()) {
           ov::movement::MotionController* body = p->get_motion_controller();
@@ -369,12 +385,13 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
   ASSERT_GE(taken_slow.size(), 10u);
   EXPECT_LE(percentile(taken_fast, 1.0f), 0.10f) << "a fast ball jumps into the hands";
-  // Slower balls (rolling, bouncing, lying) are printed with the clip that
-  // took the farthest: grab_floor's hands do not yet come down to a lying
-  // ball, and one lying against the body is picked up without a clip.
-  // Median, 95th and 99th percentiles and the most, in cm.
+  // Slower balls too (rolling, bouncing, lying, lobbed), and those that
+  // came off a body. Median, 95th and 99th percentiles and the most, in cm.
+  EXPECT_LE(percentile(taken_slow, 1.0f), 0.10f) << "a slow ball jumps into the hands";
+  for (float off : taken_loose) EXPECT_LE(off, 0.10f) << "a ball off a body jumps into the hands";
   const auto spread = [](const std::vector<float>& v) {
     std::ostringstream out;
+    if (v.empty()) return std::string("none");
     out << percentile(v, 0.5f) * 100.0f << " cm (median), " << percentile(v, 0.95f) * 100.0f
         << " cm (95th), " << percentile(v, 0.99f) * 100.0f << " cm (99th), "
         << percentile(v, 1.0f) * 100.0f << " cm at most";
@@ -382,7 +399,8 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   };
   std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
             << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
-            << spread(taken_fast) << "; the farthest with " << worst_taken_clip << "\n";
+            << spread(taken_fast) << "; " << taken_loose.size() << " after meeting a body "
+            << spread(taken_loose) << "; the farthest with " << worst_taken_clip << "\n";
   // The fades back to running are printed: a foot left behind while the
   // other steps still slides, and their 99th percentile moves with the play
   // the matches take (15 to 45 cm).
