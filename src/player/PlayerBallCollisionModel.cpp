@@ -3,6 +3,7 @@
 #include "ball/BallModel.h"
 #include "engine/BasicGame.h"
 #include "engine/CourtGeometry.h"
+#include "player/Action.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
 
@@ -185,6 +186,12 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   if (&player == ball.get_last_thrower() &&
       (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball))))
     return false;
+  // Hands closing on the ball in a catch do not knock it away: it comes to
+  // them and is taken where they meet it.
+  if (const action::Action* running = player.get_current_action())
+    if (running->is_taking_ball() &&
+        player.get_ball_hand_position().distance(ball.get_position()) < TAKING_REACH)
+      return false;
 
   // The body as the player stands, skinned at most once per player and
   // tick, and only when the ball's way comes within its reach: no point of
