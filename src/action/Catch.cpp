@@ -116,7 +116,6 @@ void Catch::start() {
   listened_ = ball;
   reached_ = false;
   waited_ = -1;
-  last_hand_ = owner.get_ball_hand_position();
   if (const movement::MotionController* controller = motion_controller(owner))
     if (controller->get_mover().get_local_velocity().isZeroLength()) set_mover_locked(owner, true);
   owner.set_agent_enabled(false);
@@ -216,6 +215,7 @@ bool Catch::start_motion(float height_tolerance) {
         movement::tSpecialAnimationRequest(start, slide_target_, chosen_.time, clip));
   }
   motion_started_ = true;
+  last_hand_ = owner.get_ball_hand_position();
   return true;
 }
 
@@ -242,10 +242,14 @@ void Catch::update(float dt) {
   miss_timer_ -= dt;
   snatch_timer_ -= dt;
 
-  // Where the ball hand goes as the body moves on this tick.
-  const Ogre::Vector3 hand = owner.get_ball_hand_position();
-  const Ogre::Vector3 next_hand = hand + (hand - last_hand_);
-  last_hand_ = hand;
+  // Where the ball hand goes as the body moves on this tick (followed
+  // once the clip plays).
+  Ogre::Vector3 hand = last_hand_, next_hand = last_hand_;
+  if (motion_started_) {
+    hand = owner.get_ball_hand_position();
+    next_hand = hand + (hand - last_hand_);
+    last_hand_ = hand;
+  }
 
   if (!motion_started_) {
     const BallCollector* holder = ball->get_ball_holder();
@@ -302,9 +306,14 @@ void Catch::update(float dt) {
         const Ogre::Vector3 v = ball->get_velocity();
         const bool lying =
             v.x * v.x + v.z * v.z < PICK_UP_SPEED * PICK_UP_SPEED && std::fabs(v.y) < 1.0f;
-        if (holder || !lying || ball->get_position().distance(hand) >= PICK_UP_REACH ||
-            !pick_up(*ball)) {
+        if (holder || !lying ||
+            ball->get_position().distance(owner.get_ball_hand_position()) >= PICK_UP_REACH) {
           stop(true);
+          return;
+        }
+        // A body that plays no clips takes it as it lies.
+        if (!pick_up(*ball)) {
+          take(*ball);
           return;
         }
       }
@@ -357,6 +366,7 @@ void Catch::update(float dt) {
       end(CO_INTERCEPTED);
       return;
     }
+    if (!motion_started_) hand = next_hand = owner.get_ball_hand_position();
     // Hands farther than their reach from the ball miss a pass; a loose
     // ball is taken only where they meet it.
     if (waited_ < 0 && !params_.quick && !touched_ &&
@@ -380,9 +390,8 @@ void Catch::update(float dt) {
         waited_ = std::max(waited_, 0) + 1;
         return;
       }
-      // A loose ball (off a body, or a free ball grabbed) that the hands
-      // do not meet stays loose.
-      if (touched_ || !passer) {
+      // A ball off a body that the hands do not meet stays loose.
+      if (touched_) {
         end(CO_FLEW_PAST);
         return;
       }

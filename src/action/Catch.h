@@ -139,7 +139,7 @@ class Catch : public Action, public BallListener {
   bool start_motion(float height_tolerance);
   // A free ball lying still within reach that no clip's box takes: the
   // free-ball clip whose hands come nearest its height, slid to it (false
-  // when none can be).
+  // for a body without such clips).
   bool pick_up(BallModel& ball);
   // The ball is the owner's and the catch finishes.
   void take(BallModel& ball);
