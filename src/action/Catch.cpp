@@ -311,8 +311,11 @@ void Catch::update(float dt) {
           stop(true);
           return;
         }
-        // A body that plays no clips takes it as it lies.
-        if (!pick_up(*ball)) {
+        // A restart's ball, placed for its taker, and a body that plays no
+        // clips take it as it lies.
+        const ITeamMatch* match = owner.get_match();
+        const bool restart = match && match->get_current_state_id() != MS_PLAYING;
+        if (restart || !pick_up(*ball)) {
           take(*ball);
           return;
         }
@@ -367,10 +370,8 @@ void Catch::update(float dt) {
       return;
     }
     if (!motion_started_) hand = next_hand = owner.get_ball_hand_position();
-    // Hands farther than their reach from the ball miss a pass; a loose
-    // ball is taken only where they meet it.
-    if (waited_ < 0 && !params_.quick && !touched_ &&
-        ball->get_distance_to_flight_segment(hand) >= HAND_REACH) {
+    // Hands farther than their reach from the ball miss it.
+    if (waited_ < 0 && !params_.quick && ball->get_distance_to_flight_segment(hand) >= HAND_REACH) {
       end(CO_HANDS_DISTANCE);
       return;
     }
@@ -388,11 +389,6 @@ void Catch::update(float dt) {
       if (waited_ < MOST_TICKS_WAITED &&
           ahead.distance(hand_ahead) < ball->get_position().distance(next_hand)) {
         waited_ = std::max(waited_, 0) + 1;
-        return;
-      }
-      // A ball off a body that the hands do not meet stays loose.
-      if (touched_) {
-        end(CO_FLEW_PAST);
         return;
       }
     }
