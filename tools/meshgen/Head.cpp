@@ -351,22 +351,23 @@ float hair_line(const tHairStyle& style, float lon) {
   return std::acos(std::clamp(h, -0.95f, 0.99f));
 }
 
-// The grid of a hair shell: curls need twice the points each way to show.
+// The grid of a hair shell: curls need a few more points each way.
 int hair_around(const tHairStyle& style) {
-  return style.curls > 0 ? 112 : 56;
+  return style.curls > 0 ? 72 : 56;
 }
 int hair_rings(const tHairStyle& style) {
-  return style.curls > 0 ? 40 : 20;
+  return style.curls > 0 ? 24 : 20;
 }
 
-// Curls as lumps about 2 cm across over the head, from 0 between them to 1
+// Curls as lumps about 3 cm across over the head, from 0 between them to 1
 // on their tops (d: the head's direction).
 float curl_lumps(const Vector3& d) {
-  const Vector3 q = d * 31.0f;
+  const Vector3 q = d * 16.0f;
   const float a = std::sin(q.x + 1.3f * std::sin(q.y * 0.7f)),
               b = std::sin(q.y + 1.1f * std::sin(q.z * 0.8f)),
               c = std::sin(q.z + 1.2f * std::sin(q.x * 0.9f));
-  return std::pow(std::fabs(a * b * c), 0.5f);
+  const float l = a * b * c;
+  return l * l * (3.0f - 2.0f * std::fabs(l));
 }
 
 void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
@@ -382,7 +383,11 @@ void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
       float thick = style.thickness * (0.15f + 0.85f * smooth(1.0f, 0.55f, t)) +
                     style.volume * smooth(-0.2f, 0.6f, d.y) * smooth(1.0f, 0.5f, t);
       if (style.curls > 0)
-        thick += style.curls * smooth(1.0f, 0.6f, t) * (0.3f + 0.7f * curl_lumps(d));
+        // The lumps fade towards the hair line and at the crown's point,
+        // where the shell's cells are too narrow to carry them.
+        thick +=
+            style.curls * (smooth(1.0f, 0.6f, t) * 0.3f +
+                           smooth(0.85f, 0.5f, t) * smooth(0.0f, 0.2f, t) * 0.7f * curl_lumps(d));
       if (style.parting > 0)  // a groove on the left, the hair swept over
         thick *= 1.0f - 0.7f * gauss(lon, 0.55f, 0.01f) * smooth(0.2f, 0.6f, d.y) +
                  0.25f * smooth(0.55f, 0.0f, lon) * smooth(0.1f, 0.7f, d.y);
