@@ -253,13 +253,13 @@ tMotionClip build_action(const Body& body, const tActionRecipe& r) {
       b.two_hands = on_ball(ka) + (on_ball(kb) - on_ball(ka)) * u;
     }
     // Held in both hands, the ball's centre stays where the keys put it and
-    // the palms' faces lie on its surface either side of it, along the keys'
-    // spacing (the solver reaches with the faces as the hold closes).
-    if (b.two_hands > 0.0f && spacing.squaredLength() > 1e-8f) {
-      const Ogre::Vector3 across = spacing.normalisedCopy() * BALL_RADIUS;
-      b.hands[RIGHT].palm = ball - across * b.two_hands;
-      b.hands[LEFT].palm += (ball + across - b.hands[LEFT].palm) * b.two_hands;
-      b.ball_from_palm = across * b.two_hands;
+    // the palms lie on either side of it: the right one moves away from the
+    // left by half their spacing, the left one towards it.
+    if (b.two_hands > 0.0f) {
+      const Ogre::Vector3 half = spacing * (0.5f * b.two_hands);
+      b.hands[RIGHT].palm -= half;
+      b.hands[LEFT].palm -= half;
+      b.ball_from_palm = half;
     }
     if (r.hands_ride) {
       b.hands[RIGHT].palm.y += lift;

@@ -75,10 +75,6 @@ Ogre::Vector3 Body::palm(int side) const {
   return side == RIGHT ? b : Ogre::Vector3(-b.x, b.y, b.z);
 }
 
-Ogre::Vector3 Body::palm_face(int side) const {
-  return {side == RIGHT ? 0.018f : -0.018f, -0.06f, 0.0f};
-}
-
 void Body::forward(const tLocalPose& pose, tBodyFrame& out) const {
   out.position[0] = Ogre::Vector3::ZERO;
   out.orientation[0] = Ogre::Quaternion::IDENTITY;

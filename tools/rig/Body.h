@@ -122,9 +122,6 @@ class Body {
 
   // Palm point (where the ball sits) in the hand bone's frame.
   Ogre::Vector3 palm(int side) const;
-  // The middle of the palm's face (towards the body's midline in the
-  // binding pose), in the hand bone's frame.
-  Ogre::Vector3 palm_face(int side) const;
   float leg_reach() const { return leg_reach_; }
 
  private:

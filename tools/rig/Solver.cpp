@@ -177,10 +177,7 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
         to.normalise();
         pole = reach.getRotationTo(to) * (chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f));
       }
-      // A ball in both hands is reached with the palms' faces.
-      const float on_face = t.ball_free ? 0.0f : std::clamp(t.two_hands, 0.0f, 1.0f);
-      const Ogre::Vector3 lower =
-          body.binding(hand) + body.palm(side) + (body.palm_face(side) - body.palm(side)) * on_face;
+      const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
       const tChain c = two_bone(f.position[arm], body.binding(fore), lower,
                                 Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole, MAX_ELBOW);
       pose.rotation[arm] = chest.Inverse() * c.upper;
@@ -220,11 +217,9 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     pose.offset[B_BALL] = f.orientation[B_RIGHT_HAND].Inverse() * (t.ball_position - attached);
   } else if (t.two_hands > 0.0f) {
     // Where the hands reach their targets the ball lies where the keys put
-    // it; where they fall short it stays with the right palm's face.
+    // it; where they fall short it stays with the right palm.
     body.forward(pose, f);
-    const float on_face = std::clamp(t.two_hands, 0.0f, 1.0f);
-    pose.offset[B_BALL] += (body.palm_face(RIGHT) - body.palm(RIGHT)) * on_face +
-                           f.orientation[B_RIGHT_HAND].Inverse() * t.ball_from_palm;
+    pose.offset[B_BALL] += f.orientation[B_RIGHT_HAND].Inverse() * t.ball_from_palm;
   }
   close_hands(body, t, pose);
   return pose;
