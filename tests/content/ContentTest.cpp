@@ -886,6 +886,20 @@ TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// The field player's body with its skeleton in the binding pose, removed
+// again at the end of the test; display centimetres in the rig's units.
+struct tBoundBody {
+  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
+  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  tBoundBody() {
+    if (skeleton) skeleton->reset();
+  }
+  ~tBoundBody() { Ogre::MeshManager::getSingleton().remove(mesh); }
+  tBoundBody(const tBoundBody&) = delete;
+  tBoundBody& operator=(const tBoundBody&) = delete;
+};
+constexpr float DISPLAY_CM = 0.01f / 0.85f;
+
 // The outer radius of points around a centre in sixteen sectors (0: a
 // sector without points), the points taken within `half` of a height.
 std::array<float, 16> outline(const std::vector<Vector3>& points, float y, float half,
@@ -917,13 +931,12 @@ Ogre::Vector2 centre_at(const std::vector<Vector3>& points, float y, float half)
 // around the limb, never under it), not standing off it as a tube. In the
 // binding pose; the skin goes on under the cloth's edge.
 TEST(ContentBodies, KitHemsAndCollarLieOnTheSkin) {
-  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
-  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  const tBoundBody body;
+  const Ogre::SkeletonPtr& skeleton = body.skeleton;
   ASSERT_TRUE(skeleton);
-  skeleton->reset();
-  const std::vector<tSkinVertex> cloth = skin_vertices(mesh->getSubMesh("trikot")),
-                                 skin = skin_vertices(mesh->getSubMesh("body"));
-  const float cm = 0.01f / 0.85f;
+  const std::vector<tSkinVertex> cloth = skin_vertices(body.mesh->getSubMesh("trikot")),
+                                 skin = skin_vertices(body.mesh->getSubMesh("body"));
+  const float cm = DISPLAY_CM;
   const auto bones = [&](std::initializer_list<const char*> names) {
     std::set<unsigned short> out;
     for (const char* n : names) out.insert(skeleton->getBone(n)->getHandle());
@@ -982,7 +995,6 @@ TEST(ContentBodies, KitHemsAndCollarLieOnTheSkin) {
     EXPECT_GE(gap, 1.0f) << c.what;
     EXPECT_GT(closest, 0.0f) << c.what;
   }
-  Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
 // An athlete's arms and shoulders in the binding pose: the bare upper arm
@@ -994,17 +1006,16 @@ TEST(ContentBodies, KitHemsAndCollarLieOnTheSkin) {
 // Girth: the mean distance of a 2 cm slice's points from its middle,
 // times two pi.
 TEST(ContentBodies, ArmsAndShouldersHaveAnAthletesBuild) {
-  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
-  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  const tBoundBody body;
+  const Ogre::SkeletonPtr& skeleton = body.skeleton;
   ASSERT_TRUE(skeleton);
-  skeleton->reset();
-  const float cm = 0.01f / 0.85f;
+  const float cm = DISPLAY_CM;
   std::set<unsigned short> arm;
   for (const char* b : {"LeftArm", "LeftForeArm"}) arm.insert(skeleton->getBone(b)->getHandle());
   std::vector<Vector3> sleeve, bare;
-  for (const tSkinVertex& v : skin_vertices(mesh->getSubMesh("trikot")))
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("trikot")))
     if (weight_on(v, arm) >= 0.5f) sleeve.push_back(v.p);
-  for (const tSkinVertex& v : skin_vertices(mesh->getSubMesh("body")))
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("body")))
     if (weight_on(v, arm) >= 0.5f) bare.push_back(v.p);
   ASSERT_FALSE(sleeve.empty());
   ASSERT_FALSE(bare.empty());
@@ -1044,7 +1055,6 @@ TEST(ContentBodies, ArmsAndShouldersHaveAnAthletesBuild) {
   EXPECT_GE(fore, 28.0f);
   ASSERT_GT(under_hem, 0.0f);
   EXPECT_LE(cap / under_hem, 1.12f);
-  Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
 // ------------------------------------------------------------ kits and textures
