@@ -513,12 +513,12 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float ease = num("sleeve_ease");
     {
       std::vector<tRing> sleeve;
-      const float top = arm.y;
+      const float top = arm.y - 0.01f;
       for (int k = 0; k < 3; ++k) {  // rounded shoulder, leaning into the torso
         const float t = float(k + 1) / 3;
-        const float y = top - 0.035f * (1 - std::cos(t * Ogre::Math::HALF_PI));
-        const float r = (arm_radius(y) + ease) * (0.5f + 0.5f * std::sin(t * Ogre::Math::HALF_PI));
-        sleeve.push_back({{arm.x - sx * 0.03f * (1 - t), y, arm.z},
+        const float y = top - 0.03f * (1 - std::cos(t * Ogre::Math::HALF_PI));
+        const float r = (arm_radius(y) + ease) * (0.4f + 0.6f * std::sin(t * Ogre::Math::HALF_PI));
+        sleeve.push_back({{arm.x - sx * 0.04f * (1 - t), y, arm.z},
                           r * 1.05f,
                           r,
                           arm_w(y),
