@@ -111,8 +111,8 @@ Image floor_normals(int size, float tile, float strip) {
       const float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
       const tBoardPoint p = board_point(u, v, strips);
       const float r = unit(hash(std::uint32_t(p.strip), std::uint32_t(p.board), 17));
-      const float grain = std::sin(TWO_PI * (p.across * 5.0f +
-                                             0.4f * std::sin(TWO_PI * (p.along * 1.5f + r))));
+      const float grain =
+          std::sin(TWO_PI * (p.across * 5.0f + 0.4f * std::sin(TWO_PI * (p.along * 1.5f + r))));
       tColour c = image.get(x, y);
       c.a = 0.5f + 0.16f * (r - 0.5f) + 0.03f * grain;
       image.set(x, y, c);
@@ -131,7 +131,8 @@ Image concrete_normals() {
     if (y < 128) {  // risers: the formwork's joints, a seam half way, tie holes
       h -= 2.0f * groove(from_line(x - 1.5f, 64), 1.2f);
       h -= 1.5f * groove(std::fabs(y - 62.5f), 1.2f);
-      const float tx = from_line(x - 33.5f, 64), ty = std::min(std::fabs(y - 31), std::fabs(y - 94));
+      const float tx = from_line(x - 33.5f, 64),
+                  ty = std::min(std::fabs(y - 31), std::fabs(y - 94));
       h -= 2.5f * groove(std::hypot(tx, ty), 2.0f);
     } else if (y >= 256 && y < 384) {  // treads: a worn middle, the nosing at the front edge
       h -= 0.4f * smooth(280, 290, y) * smooth(350, 340, y);
