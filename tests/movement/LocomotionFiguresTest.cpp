@@ -276,8 +276,8 @@ Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
 // Between frames too (sampled eight times a frame, as the mover samples the
 // clips), where the interpolated legs carry a planted point along an arc,
 // every contact of a frame or more keeps within 2 %, the keepers' and the
-// guard walk's gaits aside (a stance of about two frames: printed); it
-// prints the most, per set.
+// guard walk's short stances of two or three frames too; it prints the
+// most, per set.
 TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
   constexpr int STEPS = 8;
   constexpr float ON_FLOOR = 0.003f;
@@ -326,12 +326,8 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
       EXPECT_LE(share, 0.02f) << t.name << " sole point " << point;
       worst.see(share, t.name);
     });
-    const bool short_stance = s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M ||
-                              s.locomotion_set == LS_GUARD_WALK;
     contacts(1, STEPS, [&](float share, int point) {
-      if (!short_stance) {
-        EXPECT_LE(share, 0.02f) << t.name << " sole point " << point << " between frames";
-      }
+      EXPECT_LE(share, 0.02f) << t.name << " sole point " << point << " between frames";
       between[static_cast<std::size_t>(s.locomotion_set)].see(share, t.name);
     });
   }
