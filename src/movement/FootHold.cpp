@@ -333,9 +333,9 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
   const __m128 hip = load(leg.thigh.position), knee = load(leg.knee.position),
                ankle = load(leg.ankle.position);
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
-  const __m128 target = _mm_add_ps(
-      ankle,
-      _mm_mul_ps(_mm_setr_ps(foot.shift.x, lift + foot.raise, foot.shift.y, 0.0f), _mm_set1_ps(1.0f / scale_)));
+  const __m128 target =
+      _mm_add_ps(ankle, _mm_mul_ps(_mm_setr_ps(foot.shift.x, lift + foot.raise, foot.shift.y, 0.0f),
+                                   _mm_set1_ps(1.0f / scale_)));
   const __m128 upper = _mm_sub_ps(knee, hip), lower = _mm_sub_ps(ankle, knee);
   const float l1 = length3(upper), l2 = length3(lower);
   __m128 hinge = cross3(upper, lower);

@@ -49,8 +49,8 @@ void FootHold::read_state(qapf::tArchive& a) {
     f.raise = a.read<float>();
     for (Ogre::Vector3& p : f.soles) p = read_vector3(a);
     finite = finite && std::isfinite(f.shift.x) && std::isfinite(f.shift.y) &&
-             std::isfinite(f.turn) && std::isfinite(f.clip_yaw) && f.step >= 0.0f && f.step < 1.0f &&
-             std::isfinite(f.raise);
+             std::isfinite(f.turn) && std::isfinite(f.clip_yaw) && f.step >= 0.0f &&
+             f.step < 1.0f && std::isfinite(f.raise);
     for (const Ogre::Vector3& p : f.soles)
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   }
