@@ -71,8 +71,6 @@ void MotionController::update_modules(float dt) {
       SpecialAnimationController* special = free_special();
       request_->start = root_;
       special->set_parameters(&*request_);
-      // The clip takes the body over at the pace it goes (see carry).
-      special->carry(root_velocity_);
       if (request_resource_) special->adopt_resource(std::move(request_resource_));
       request_.reset();
       switch_to(special);

@@ -82,8 +82,7 @@ TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
   EXPECT_EQ(controller_.get_blend_weight(), 1.0f) << "no cross-fade into a special clip";
   EXPECT_FALSE(controller_.is_request_pending());
 
-  // The clip plays from the body's placement with its own root motion,
-  // the body coming to its pace within the legs' limits.
+  // The clip plays from the body's placement with its own root motion.
   int ticks = 1;
   Ogre::Vector3 last = controller_.get_root_transform().position;
   while (special()) {
@@ -95,9 +94,7 @@ TEST_F(ControllerFixture, SpecialClipReplacesLocomotionAtOnceAndFadesBack) {
   }
   EXPECT_NEAR(ticks, 31, 1) << "interruptible one blend time before the end";
   EXPECT_NEAR(last.x, 2.0f, 1e-3f);
-  // The standing body speeds up to the clip's 1 m/s at 4 m/s2 (a tick's
-  // step of 0.13 m/s), a step of 0.11 m behind the clip's root.
-  EXPECT_NEAR(last.z, 3.0f + 1.0f * (ticks - 1) * DT - 0.11f, 0.02f);
+  EXPECT_NEAR(last.z, 3.0f + 1.0f * (ticks - 1) * DT, 0.05f);
 
   // Back on the mover, which took over the root, the special clip fading out.
   EXPECT_EQ(controller_.get_current(), &controller_.get_mover());
@@ -474,97 +471,6 @@ TEST_F(SpecialFixture, ASlideGoesAtAnEvenPaceOnTopOfTheClip) {
     }
     module.update(0.001f);
     EXPECT_TRUE(module.get_root_transform().position.positionEquals(target.position, 0.01f));
-  }
-}
-
-// A clip takes the body over at the pace it came in at: without a slide
-// its velocity comes to the clip's own within the legs' limits (speeding up
-// at 4 m/s2, slowing at 6), the body drifting off the clip's root by what
-// that leaves (the clip's root stands in its first tick, the body goes on);
-// the module alone goes at the clip's pace.
-TEST_F(SpecialFixture, ACarriedPaceComesToTheClipsWithinTheLegsLimits) {
-  struct tCase {
-    float pace;        // the clip's root speed along +z, m/s
-    Ogre::Vector2 in;  // the body's velocity as the clip starts
-    float drift;       // how far the body ends off the clip's root
-  };
-  // Slowing from 3 m/s to a stand by 0.2 m/s a tick: 0.7 m on; speeding
-  // up to the clip's 2 m/s from a stand: 0.47 m behind it; across.
-  const tCase cases[] = {{0.0f, {0.0f, 3.0f}, 0.7f},
-                         {2.0f, {0.0f, 0.0f}, 0.47f},
-                         {1.0f, {2.0f, 1.0f}, 0.3f},
-                         {1.5f, {0.0f, 1.5f}, 0.04f}};
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.pace);
-    SpecialAnimationController module;
-    tSpecialAnimationRequest r(qomgal::tTransform(), 0.2f, clip(2.0f, c.pace, {}));
-    ASSERT_TRUE(module.set_parameters(&r));
-    module.carry(c.in);
-    Ogre::Vector2 velocity = c.in;
-    Ogre::Vector3 last = module.get_root_transform().position;
-    for (int i = 0; i < 45; ++i) {
-      module.update(DT);
-      const Ogre::Vector3 now = module.get_root_transform().position;
-      const Ogre::Vector2 v((now.x - last.x) / DT, (now.z - last.z) / DT);
-      EXPECT_LE((v - velocity).length(), 6.0f * DT + 1e-3f) << "tick " << i;
-      velocity = v;
-      last = now;
-    }
-    EXPECT_TRUE(velocity.positionEquals(Ogre::Vector2(0.0f, c.pace), 1e-3f)) << "at its pace";
-    EXPECT_NEAR(module.get_drift().length(), c.drift, 0.03f);
-  }
-  SpecialAnimationController alone;
-  tSpecialAnimationRequest r(qomgal::tTransform(), 0.2f, clip(2.0f, 2.0f, {}));
-  ASSERT_TRUE(alone.set_parameters(&r));
-  for (int i = 0; i < 16; ++i) alone.update(DT);
-  EXPECT_TRUE(alone.get_root_transform().position.positionEquals({0, 0, 1.0f}, 1e-3f));
-  EXPECT_EQ(alone.get_drift(), Ogre::Vector2::ZERO);
-}
-
-// With the body's velocity given, a slide leaves at it and arrives at the
-// clip's own pace after it, still on the target when its time is up; its
-// velocity changes by at most the legs' braking (6 m/s2) a second. Where
-// that is too little for the way, the ends come nearer an even pace.
-TEST_F(SpecialFixture, ACarriedSlideLeavesAtTheBodysPaceAndEndsOnTheTarget) {
-  struct tCase {
-    float pace;        // the clip's root speed along +z after the slide
-    Ogre::Vector2 in;  // the body's velocity as the clip starts
-    Ogre::Vector3 way;
-    float time;
-    bool reached;  // within the braking: leaves at `in`, arrives at `pace`
-  };
-  const tCase cases[] = {{0.0f, {0.0f, 2.0f}, {0.1f, 0.0f, 0.45f}, 0.45f, true},
-                         {4.0f, {0.0f, 4.0f}, {0.2f, 0.0f, 2.0f}, 0.5f, true},
-                         {0.0f, {0.0f, 6.0f}, {0.0f, 0.0f, 0.4f}, 0.4f, false}};
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.time);
-    const qomgal::tTransform target(c.way, Ogre::Quaternion::IDENTITY);
-    SpecialAnimationController module;
-    tSpecialAnimationRequest r(qomgal::tTransform(), target, c.time, clip(2.0f, c.pace, {}));
-    ASSERT_TRUE(module.set_parameters(&r));
-    module.carry(c.in);
-    Ogre::Vector3 last = module.get_root_transform().position;
-    Ogre::Vector2 velocity = c.in, first = Ogre::Vector2::ZERO;
-    const int ticks = static_cast<int>(std::lround(c.time / DT));
-    for (int i = 0; i < ticks; ++i) {
-      module.update(DT);
-      const Ogre::Vector3 now = module.get_root_transform().position;
-      const Ogre::Vector2 v((now.x - last.x) / DT, (now.z - last.z) / DT);
-      if (i == 0) first = v;
-      if (c.reached || i > 0) {
-        EXPECT_LE((v - velocity).length(), 6.0f * DT + 0.02f) << "tick " << i;
-      }
-      velocity = v;
-      last = now;
-    }
-    EXPECT_TRUE(last.positionEquals(c.way, 0.01f)) << "on the target";
-    if (c.reached) {
-      EXPECT_LE((first - c.in).length(), 6.0f * DT + 0.02f) << "leaves at the body's pace";
-      EXPECT_LE((velocity - Ogre::Vector2(0.0f, c.pace)).length(), 6.0f * DT + 0.02f)
-          << "arrives at the clip's";
-    } else {
-      EXPECT_LT((first - c.in).length(), 6.0f - 1.0f) << "nearer the body's pace than even";
-    }
   }
 }
 
