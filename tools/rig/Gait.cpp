@@ -197,16 +197,15 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
   // (and lifts off so after): where that is shorter than a frame, the frame
   // before a touchdown would find the foot still swinging in, and the frames
   // between it and the touchdown would slide a sole near the floor along it
-  // (a stance of two or three frames slides a few per cent). Such a
-  // keeper's or guard walk's gait is written half a frame later, so that the
+  // (a stance of two or three frames slides a few per cent). Such a guard
+  // walk's gait is written half a frame later, so that the
   // touchdowns fall between frames and the frame before each lies where the
   // foot already moves with the floor; its events are measured on the
   // frames as ever. (The field players' gaits, whose stances are longer
   // against their step, keep within 2 % as written.)
   const float swing_time = (1.0f - r.duty) * cycle;
   const float set_time = std::min(0.2f * swing_time, 0.06f * r.floor_follow);
-  const bool short_stance =
-      r.meta.set == "keeper" || r.meta.set == "keeper7m" || r.meta.set == "guardwalk";
+  const bool short_stance = r.meta.set == "guardwalk";
   const float shift =
       moving && short_stance && set_time * static_cast<float>(r.fps) < 1.0f ? 0.5f : 0.0f;
   std::vector<float> cap(static_cast<std::size_t>(n));
