@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -182,9 +183,10 @@ TEST(WindowStartup, ADamagedReplayLeavesTheLoadingScreenForTheMainMenu) {
   }
 }
 
-// A replay of a real match with flipped bits still reads: its snapshots
-// tell during the playback, which stops with the reason (status 2 for a
-// game started straight into it); the intact replay plays without a word.
+// A replay of a real match with flipped bits: its snapshots tell, during
+// the playback or as it is read, and the game stops with the reason
+// (status 2 for a game started straight into it); the intact replay plays
+// without a word.
 TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   const fs::path dir = vtest::scratch_dir("flipped-replay");
   fs::remove_all(qapf::get_documents_path("screenshots"));
@@ -199,8 +201,14 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   std::string bytes = vtest::read_text(intact);
   ASSERT_GT(bytes.size(), 1000u);
   const std::string flipped = (dir / "flipped.rsrs").string();
+  // The bits flip in the recorded numbers, not in the names of the models'
+  // classes: a damaged name is refused as the file is read, before any
+  // playback.
   for (std::size_t bit = 0; bit < 8; ++bit) {
-    const std::size_t at = bytes.size() / 4 + (bit * 2654435761u) % (bytes.size() / 2);
+    std::size_t at = bytes.size() / 4 + (bit * 2654435761u) % (bytes.size() / 2);
+    while (std::isalnum(static_cast<unsigned char>(bytes[at])) || bytes[at] == '?' ||
+           bytes[at] == '@' || bytes[at] == '.')
+      ++at;
     bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
   }
   std::ofstream(flipped, std::ios::binary) << bytes;
@@ -225,9 +233,15 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
       << good.tops_text();
   const tScriptedRun bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
   EXPECT_EQ(bad.status, 2) << bad.errors;
-  EXPECT_NE(bad.errors.find("The replay " + flipped + " is damaged: the match at "),
-            std::string::npos)
-      << bad.errors;
+  // Where a flip lands decides which check tells: a recorded number stops
+  // the playback where its snapshot differs, a snapshot's length or tag is
+  // refused as the file is read. Either names the file and the damage.
+  const bool in_playback =
+      bad.errors.find("The replay " + flipped + " is damaged: the match at ") != std::string::npos;
+  const bool at_reading =
+      bad.errors.find("The replay " + flipped + " cannot be read: ") != std::string::npos &&
+      bad.errors.find(" is damaged: ") != std::string::npos;
+  EXPECT_TRUE(in_playback || at_reading) << bad.errors;
   EXPECT_TRUE(crash_folders().empty());
 }
 
