@@ -183,10 +183,9 @@ TEST(WindowStartup, ADamagedReplayLeavesTheLoadingScreenForTheMainMenu) {
   }
 }
 
-// A replay of a real match with flipped bits: its snapshots tell, during
-// the playback or as it is read, and the game stops with the reason
-// (status 2 for a game started straight into it); the intact replay plays
-// without a word.
+// A replay of a real match with flipped bits still reads: its snapshots
+// tell during the playback, which stops with the reason (status 2 for a
+// game started straight into it); the intact replay plays without a word.
 TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   const fs::path dir = vtest::scratch_dir("flipped-replay");
   fs::remove_all(qapf::get_documents_path("screenshots"));
@@ -201,17 +200,20 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   std::string bytes = vtest::read_text(intact);
   ASSERT_GT(bytes.size(), 1000u);
   const std::string flipped = (dir / "flipped.rsrs").string();
-  // The bits flip in the recorded numbers, not in the names of the models'
-  // classes: a damaged name is refused as the file is read, before any
-  // playback.
-  for (std::size_t bit = 0; bit < 8; ++bit) {
-    std::size_t at = bytes.size() / 4 + (bit * 2654435761u) % (bytes.size() / 2);
-    while (std::isalnum(static_cast<unsigned char>(bytes[at])) || bytes[at] == '?' ||
-           bytes[at] == '@' || bytes[at] == '.')
-      ++at;
-    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
-  }
-  std::ofstream(flipped, std::ios::binary) << bytes;
+  const std::string recorded = bytes;
+  // Eight bits flipped at places set by `round`, outside the models' class
+  // names.
+  const auto flip = [&](std::size_t round) {
+    bytes = recorded;
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      std::size_t at = bytes.size() / 4 + ((bit + 8 * round) * 2654435761u) % (bytes.size() / 2);
+      while (std::isalnum(static_cast<unsigned char>(bytes[at])) || bytes[at] == '?' ||
+             bytes[at] == '@' || bytes[at] == '.')
+        ++at;
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    }
+    std::ofstream(flipped, std::ios::binary | std::ios::trunc) << bytes;
+  };
 
   // The frame clock: the same ticks a frame however slowly it is drawn, so
   // that the playback reaches the end of the match before the last frame;
@@ -231,17 +233,20 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   EXPECT_EQ(good.log.find("Snapshot check"), std::string::npos) << good.log;
   EXPECT_TRUE(good.passes_tops({"AppMatchState", "AppStatistic", "AppMatchState"}))
       << good.tops_text();
-  const tScriptedRun bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
-  EXPECT_EQ(bad.status, 2) << bad.errors;
-  // Where a flip lands decides which check tells: a recorded number stops
-  // the playback where its snapshot differs, a snapshot's length or tag is
-  // refused as the file is read. Either names the file and the damage.
-  const bool in_playback =
-      bad.errors.find("The replay " + flipped + " is damaged: the match at ") != std::string::npos;
-  const bool at_reading =
-      bad.errors.find("The replay " + flipped + " cannot be read: ") != std::string::npos &&
-      bad.errors.find(" is damaged: ") != std::string::npos;
-  EXPECT_TRUE(in_playback || at_reading) << bad.errors;
+  // A flip that lands in a snapshot's length or tag is refused as the file
+  // is read, before any playback, with the reason; the flips move on until
+  // a damaged file reads and its playback tells.
+  tScriptedRun bad;
+  for (std::size_t round = 0; round < 6; ++round) {
+    flip(round);
+    bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
+    EXPECT_EQ(bad.status, 2) << bad.errors;
+    if (bad.errors.find("The replay " + flipped + " cannot be read: ") == std::string::npos) break;
+    EXPECT_NE(bad.errors.find(" is damaged: "), std::string::npos) << bad.errors;
+  }
+  EXPECT_NE(bad.errors.find("The replay " + flipped + " is damaged: the match at "),
+            std::string::npos)
+      << bad.errors;
   EXPECT_TRUE(crash_folders().empty());
 }
 
