@@ -372,20 +372,25 @@ std::size_t count_word(const std::string& text, const std::string& word) {
 // is set on one that is gone: every parameter a program sets, and every
 // uniform the game sets by name, is declared and read.
 TEST(ContentPrograms, EveryParameterIsAUniformTheProgramReads) {
-  const fs::path folder = stage_media() + "materials/player";
-  const auto programs = read_programs(folder / "player.material");
-  ASSERT_FALSE(programs.empty());
-  for (const auto& [name, p] : programs) {
-    ASSERT_TRUE(fs::exists(folder / p.source)) << name << ": " << p.source;
-    std::ifstream in(folder / p.source);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string active = active_text(text.str(), p.defines);
-    EXPECT_NE(active.find("#version 120"), std::string::npos) << p.source;
-    for (const std::string& param : p.params) {
-      EXPECT_NE(active.find("uniform"), std::string::npos);
-      EXPECT_GE(count_word(active, param), 2u)
-          << name << " sets " << param << " but does not declare and read it";
+  std::map<std::string, tProgram> programs;
+  for (const char* file : {"materials/player/player.material", "materials/common/arena.material"}) {
+    const fs::path path = stage_media() + file;
+    const auto declared = read_programs(path);
+    ASSERT_FALSE(declared.empty()) << file;
+    for (const auto& [name, p] : declared) {
+      const fs::path source = path.parent_path() / p.source;
+      ASSERT_TRUE(fs::exists(source)) << name << ": " << p.source;
+      std::ifstream in(source);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string active = active_text(text.str(), p.defines);
+      EXPECT_NE(active.find("#version 120"), std::string::npos) << p.source;
+      for (const std::string& param : p.params) {
+        EXPECT_NE(active.find("uniform"), std::string::npos);
+        EXPECT_GE(count_word(active, param), 2u)
+            << name << " sets " << param << " but does not declare and read it";
+      }
+      programs[name] = p;
     }
   }
   // What the body factory sets by name, per material.
@@ -1405,6 +1410,60 @@ TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
   const float distance = (Vector3(0, (cup_low + cup_high) / 2, 0) - eye).length();
   EXPECT_GT((cup_high - cup_low) / (2 * distance * std::tan(half_fov)), 0.25f);
   Ogre::MeshManager::getSingleton().remove(podium);
+}
+
+// The court's floor and the hall's floor, stands, walls and roof show their
+// relief through normal maps: every technique the game may draw them with
+// (the floor's plain one and its mirror) reads a map through programs, the
+// map tilts a good share of its texels, and the sub-mesh carries the
+// tangents that frame it.
+TEST(ContentArena, FloorAndHallSurfacesCarryNormalMaps) {
+  Ogre::MeshPtr mesh = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = mesh->getSubMeshNameMap();
+  struct tSurface {
+    std::string part, material;  // material empty: the part's own
+  };
+  std::vector<tSurface> surfaces = {
+      {"hall_floor", ""}, {"stands", ""}, {"hall_shell", ""}, {"hall_roof", ""}};
+  for (int n = 0; n < 4; ++n)
+    surfaces.push_back(
+        {"Stadion_meshes|field_mesh|field_mesh", "stadion_big/field_texture" + std::to_string(n)});
+  std::set<std::string> maps;
+  for (const tSurface& s : surfaces) {
+    ASSERT_TRUE(names.count(s.part)) << s.part;
+    const Ogre::SubMesh* sub = mesh->getSubMesh(names.at(s.part));
+    const Ogre::VertexElement* tangent =
+        sub->vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_TANGENT);
+    EXPECT_TRUE(tangent && tangent->getType() == Ogre::VET_FLOAT4) << s.part << ": no tangents";
+    const std::string name = s.material.empty() ? sub->getMaterialName() : s.material;
+    const Ogre::MaterialPtr m = material(name, "stadium_big");
+    ASSERT_TRUE(m) << name;
+    for (Ogre::Technique* t : m->getTechniques()) {
+      Ogre::Pass* p = t->getPass(0);
+      const Ogre::TextureUnitState* bump = p->getTextureUnitState("bump");
+      EXPECT_TRUE(bump && p->hasVertexProgram() && p->hasFragmentProgram())
+          << name << " technique '" << t->getName() << "' draws no normal map";
+      if (bump) maps.insert(bump->getTextureName());
+    }
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+  EXPECT_GE(maps.size(), 4u) << "the floor, stands, walls and roof each have their own relief";
+  for (const std::string& name : maps) {
+    Ogre::Image image;
+    image.load(name, "stadium_big");
+    std::size_t tilted = 0, total = 0, under = 0;
+    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
+      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        const Vector3 n(c.r * 2 - 1, c.g * 2 - 1, c.b * 2 - 1);
+        if (n.z <= 0) ++under;
+        // More than 8 degrees from the surface's own normal.
+        if (n.z < std::cos(Ogre::Degree(8).valueRadians()) * n.length()) ++tilted;
+        ++total;
+      }
+    EXPECT_EQ(under, 0u) << name << ": normals facing into the surface";
+    EXPECT_GT(double(tilted), 0.05 * double(total)) << name << " is nearly flat";
+  }
 }
 
 // The crowd's one figure reads as a person (head, shoulders, arms, clothes:

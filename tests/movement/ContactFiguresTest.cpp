@@ -204,7 +204,8 @@ struct tBodyTouch : ov::BallListener {
 // play stands, is printed); printed by the ball's speed (median, 95th and 99th
 // percentiles, the most) with the clip that took the farthest. The contacts on the guard walk's
 // clips alone slide at most 1 cm at the 99th percentile; those in a fade
-// from a special clip back to the locomotion clips are printed.
+// from a special clip back to the locomotion clips at most 5 cm at the 95th
+// and 10 cm at the 99th.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
@@ -410,10 +411,12 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << spread(taken_loose) << "; the farthest with " << worst_taken_clip << "; "
             << taken_restart.size() << " a restart's taker picked up while play stood "
             << spread(taken_restart) << "\n";
-  // The fades back to running are printed: a foot left behind while the
-  // other steps still slides, and their 99th percentile moves with the play
-  // the matches take (15 to 45 cm).
+  // The fades from a special clip back to running hold the floor as every
+  // contact does.
   ASSERT_GE(fades.size(), 100u);
+  EXPECT_LE(percentile(fades, 0.95f), 0.05f) << "feet slide fading back to running";
+  EXPECT_LE(percentile(fades, 0.99f), 0.10f)
+      << "feet slide fading back to running (the worst from " << worst_fade_clip << ")";
   ASSERT_GE(guards.size(), 100u);
   EXPECT_LE(percentile(guards, 0.99f), 0.01f) << "the guard walk's feet slide";
   std::cout << fades.size() << " contacts fading back from a special clip slide " << spread(fades)

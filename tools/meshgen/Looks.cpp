@@ -11,27 +11,6 @@
 
 namespace meshgen {
 
-namespace {
-
-// A tangent-space normal map of the height field h(u, v) (u, v in [0, 1]);
-// x follows u, y follows v.
-Image normal_map(int w, int h, float strength, const std::function<float(float, float)>& height) {
-  Image image(w, h);
-  const float du = 1.0f / float(w), dv = 1.0f / float(h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float u = (float(x) + 0.5f) * du, v = (float(y) + 0.5f) * dv;
-      const float gx = (height(u + du, v) - height(u - du, v)) / (2 * du);
-      const float gy = (height(u, v + dv) - height(u, v - dv)) / (2 * dv);
-      Ogre::Vector3 n(-gx * strength, -gy * strength, 1.0f);
-      n.normalise();
-      image.set(x, y, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.y, 0.5f + 0.5f * n.z, 1});
-    }
-  return image;
-}
-
-}  // namespace
-
 float jaw_polar(float lon) {
   const float c = std::cos(lon);
   return 2.12f + 0.5f * std::pow(std::max(0.0f, c), 1.5f) - 0.1f * std::max(0.0f, -c);
