@@ -42,6 +42,8 @@ struct tFigures {
   // Over both teams of every match.
   int shots = 0, possessions = 0, team_matches = 0;
   int goals = 0, passive = 0;
+  // Goals whose ball crossed the keeper's body untouched.
+  int through_keeper = 0;
   // Shots and goals by kind (matchsim::eShotZone).
   int kind_shots[matchsim::SZ_COUNT] = {}, kind_goals[matchsim::SZ_COUNT] = {};
   std::vector<std::string> errors;
@@ -80,6 +82,7 @@ const tFigures& figures() {
         ++f.team_matches;
         f.goals += t->goals;
         f.passive += t->passive_play;
+        f.through_keeper += t->goals_through_keeper;
         for (int k = 0; k < matchsim::SZ_COUNT; ++k) {
           f.kind_shots[k] += t->shots[static_cast<std::size_t>(k)];
           f.kind_goals[k] += t->shot_goals[static_cast<std::size_t>(k)];
@@ -193,6 +196,13 @@ TEST(MatchFigures, EachKindOfShotIsConvertedAsAtTheTopLevel) {
 
 // A warned attack shoots before the whistle: passive play ends an attack
 // at most 1.2 times a team and match (sample error about 0.25).
+// A ball whose way crosses the keeper's body as he stands in that tick
+// meets him: no goal goes in through him, whatever his arms and legs do
+// within the tick.
+TEST(MatchFigures, NoGoalGoesThroughAKeeper) {
+  EXPECT_EQ(figures().through_keeper, 0);
+}
+
 TEST(MatchFigures, PassivePlayIsRare) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
