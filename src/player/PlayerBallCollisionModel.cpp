@@ -61,6 +61,45 @@ float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const 
   return ((a0 + d1 * s) - (b0 + d2 * t)).length();
 }
 
+void PlayerBallCollisionModel::begin_tick() {
+  Model::begin_tick();
+  BasicGame* game = get_game();
+  BallModel* ball = game ? game->get_ball() : nullptr;
+  PlayerCollision* body = game ? game->get_player_collision() : nullptr;
+  if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
+  // The ball's way in this tick starts where it lies and is about as long
+  // as its speed makes it (a little more: it may fall, bounce or turn).
+  const Ogre::Vector3 at = ball->get_position();
+  const float way = ball->get_velocity().length() * game->get_seconds_per_tick() * 1.25f + 0.05f;
+  if (!std::isfinite(way)) return;
+  const std::uint32_t tick = game->get_tick();
+  const std::vector<PlayerModel*>& players = players_of(*game);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    PlayerModel& player = *players[i];
+    if (player.is_detached() || !player.get_collidable_flag()) continue;
+    const Ogre::Vector3 p = player.get_position();
+    // No part of a body reaches farther from his feet than BODY_REACH.
+    const float far = way + BODY_REACH;
+    if (Ogre::Vector2(p.x - at.x, p.z - at.z).squaredLength() > far * far) continue;
+    const qomgal::tPose& pose = player.get_motion().get_pose();
+    const float s = player.get_scale();
+    const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
+    if (!(p.distance(at) < reach + way)) continue;
+    body->frame(pose, p, pose.root_orientation, s, framed_[i].frames);
+    framed_[i].tick = tick;
+    framed_[i].kept = true;
+  }
+}
+
+const PlayerCollision::tBoneFrames* PlayerBallCollisionModel::frames_of(
+    const PlayerModel& player) const {
+  const BasicGame* game = get_game();
+  for (std::size_t i = 0; game && i < players_.size() && i < framed_.size(); ++i)
+    if (players_[i] == &player)
+      return framed_[i].kept && framed_[i].tick == game->get_tick() ? &framed_[i].frames : nullptr;
+  return nullptr;
+}
+
 void PlayerBallCollisionModel::update(float) {
   BasicGame* game = get_game();
   BallModel* ball = game ? game->get_ball() : nullptr;
@@ -72,10 +111,17 @@ void PlayerBallCollisionModel::update(float) {
   if (!way_of(*ball, way)) return;
   tProbe first;
   PlayerModel* toucher = nullptr;
-  for (PlayerModel* player : players_of(*game)) {
+  const std::uint32_t tick = game->get_tick();
+  const std::vector<PlayerModel*>& players = players_of(*game);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    PlayerModel* player = players[i];
     if (player->is_detached() || !player->get_collidable_flag()) continue;
+    const tFramed& framed = framed_[i];
+    const PlayerCollision::tBoneFrames* before =
+        framed.kept && framed.tick == tick ? &framed.frames : nullptr;
     tProbe probe;
-    if (probe_way(*player, *ball, *body, way, probe) && (!toucher || probe.time < first.time)) {
+    if (probe_way(*player, *ball, *body, way, before, probe) &&
+        (!toucher || probe.time < first.time)) {
       first = probe;
       toucher = player;
     }
@@ -96,6 +142,8 @@ const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame&
       models_seen_.push_back(model->get_instance_id());
       if (PlayerModel* player = dynamic_cast<PlayerModel*>(model.get())) players_.push_back(player);
     }
+    // Frames kept for the players before are not theirs any more.
+    framed_.assign(players_.size(), tFramed());
   }
   return players_;
 }
@@ -166,15 +214,15 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball,
                                             PlayerCollision& body, tProbe& probe) {
   tWay way;
-  return way_of(ball, way) && probe_way(player, ball, body, way, probe);
+  return way_of(ball, way) && probe_way(player, ball, body, way, frames_of(player), probe);
 }
 
 bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
                                          PlayerCollision& body, const tWay& ball_way,
+                                         const PlayerCollision::tBoneFrames* before,
                                          tProbe& probe) {
   const Ogre::Vector3& from = ball_way.from;
   const Ogre::Vector3& way = ball_way.way;
-  const float length = ball_way.length;
 
   if (!is_near_flight(player, ball_way)) return false;
   const Ogre::Vector3 p = player.get_position();
@@ -195,30 +243,43 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
     const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
-    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
+    // A body that has moved since the tick began reaches from both places.
+    const float moved = before ? before->position.distance(p) : 0.0f;
+    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS + moved;
     if (!(segment_distance(p, p, from, to) < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
   }
 
-  // The ball's whole way this tick against the body as posed: it meets the
-  // first part it would cross, however thin and however fast the ball.
+  // The ball's whole way this tick against the body as posed, each part
+  // followed from where it stood as the tick began when the body was framed
+  // then: it meets the first part it would cross, however thin and however
+  // fast the ball or the part.
   PlayerCollision::tSweep touch;
-  if (!body.sweep_sphere(court::BALL_RADIUS, from, to, touch)) return false;
+  if (!body.sweep_sphere(court::BALL_RADIUS, from, to, touch, before)) return false;
   probe.time = touch.time;
   probe.normal = touch.normal;
   probe.depth = touch.depth;
-  probe.resting = touch.time == 0.0f && Ogre::Vector2(way.x, way.z).length() < RESTING_WAY &&
-                  length < FALLING_WAY;
+  const float dt = game ? game->get_seconds_per_tick() : 0.0f;
+  probe.part_velocity = dt > 0.0f ? touch.part_way / dt : Ogre::Vector3::ZERO;
+  // Slow against the part it lies at.
+  const Ogre::Vector3 across = way - touch.part_way;
+  probe.resting = touch.time == 0.0f && Ogre::Vector2(across.x, across.z).length() < RESTING_WAY &&
+                  across.length() < FALLING_WAY;
   if (probe.resting) {
     // A slow ball that touched the body when the tick began lies or rolls
-    // against it: it is pushed out from where it ends up, so that it slides
-    // down the body to the floor instead of hanging on it; one that leaves
-    // the body on its own is let go.
+    // against it: it is pushed out from where it ends up, off the nearest
+    // part it reaches into, so that it slides down the body to the floor
+    // instead of hanging on it; one that leaves the body on its own is let
+    // go.
     probe.at = ball.get_position();
-    return body.test_sphere(court::BALL_RADIUS, probe.at, probe.normal, probe.depth);
+    PlayerCollision::tSweep lying;
+    if (!body.touch_sphere(court::BALL_RADIUS, probe.at, lying)) return false;
+    probe.normal = lying.normal;
+    probe.depth = lying.depth;
+    return true;
   }
-  probe.at = from + way * touch.time;
+  probe.at = touch.at;
   return true;
 }
 
@@ -239,6 +300,12 @@ void PlayerBallCollisionModel::deflect(PlayerModel& player, BallModel& ball, con
         0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
     ball.set_velocity(reflected * keep);
   }
+  // A part moving out of the body carries the ball along: it leaves no
+  // slower than the part moves along the normal.
+  const float pushed = probe.part_velocity.dotProduct(normal);
+  const Ogre::Vector3 after = ball.get_velocity();
+  const float along = after.dotProduct(normal);
+  if (pushed > along) ball.set_velocity(after + normal * (pushed - along));
   // A hair off the body, so that the next tick starts clear of it.
   ball.set_position(probe.at + normal * (probe.resting ? probe.depth : probe.depth + CLEARANCE));
   ball.set_last_toucher(&player);

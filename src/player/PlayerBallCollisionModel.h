@@ -4,10 +4,16 @@
 // created) whose body is near the ball's way is posed and placed, the ball
 // is swept along its whole way of the tick against the body's triangles,
 // and the first touch on the way reflects the ball, keeps 20 % to 40 % of
-// its speed and makes the player its last toucher. The body is the game's PlayerCollision; a game
-// without one gets it loaded when this model is created.
+// its speed and makes the player its last toucher. The bodies near the ball
+// when the tick begins are framed as they stand then, so that the sweep
+// follows each part from there to where it stands at the tick's end: an
+// arm or a leg that moves onto the ball's way meets it, and a part moving
+// out of the body sends the ball off at least at its own speed. The body is
+// the game's PlayerCollision; a game without one gets it loaded when this
+// model is created.
 
 #include "engine/Model.h"
+#include "player/PlayerCollision.h"
 
 #include <OgreVector.h>
 
@@ -17,7 +23,6 @@ namespace ov {
 
 class BallModel;
 class BasicGame;
-class PlayerCollision;
 class PlayerModel;
 
 class PlayerBallCollisionModel : public Model {
@@ -26,6 +31,9 @@ class PlayerBallCollisionModel : public Model {
   // Coarse test: players whose axis (0.5 m to 1.5 m above the floor) comes
   // closer than this to the ball's line of flight are tested in detail.
   static constexpr float NEAR_DISTANCE = 2.0f;
+  // No part of a body lies farther than this from his feet across the floor
+  // (m; a tall keeper's hand stretched out sideways at the top of a dive).
+  static constexpr float BODY_REACH = 3.0f;
   // How far off the body a deflected ball is put.
   static constexpr float CLEARANCE = 0.005f;
   // A ball already against a body that moves less than RESTING_WAY across
@@ -39,6 +47,9 @@ class PlayerBallCollisionModel : public Model {
   // does when the mesh is missing or broken).
   explicit PlayerBallCollisionModel(qapf::Environment* game);
 
+  // Frames the bodies the ball may reach in this tick as they stand before
+  // they move.
+  void begin_tick() override;
   void update(float dt) override;
 
   // Within this distance (m, on the floor) of his thrower a ball that moves
@@ -62,6 +73,8 @@ class PlayerBallCollisionModel : public Model {
     Ogre::Vector3 normal = Ogre::Vector3::ZERO;
     float depth = 0.0f;
     bool resting = false;  // a slow ball already against the body
+    // How fast the touched part moved (m/s).
+    Ogre::Vector3 part_velocity = Ogre::Vector3::ZERO;
   };
   // The test without its answer; true when the way meets the body.
   bool probe_player(PlayerModel& player, BallModel& ball, PlayerCollision& body, tProbe& probe);
@@ -88,7 +101,9 @@ class PlayerBallCollisionModel : public Model {
   static bool way_of(BallModel& ball, tWay& way);
   static bool is_near_flight(PlayerModel& player, const tWay& way);
   bool probe_way(PlayerModel& player, BallModel& ball, PlayerCollision& body, const tWay& way,
-                 tProbe& probe);
+                 const PlayerCollision::tBoneFrames* before, tProbe& probe);
+  // The frames of the player's body as the tick began, when it was framed.
+  const PlayerCollision::tBoneFrames* frames_of(const PlayerModel& player) const;
 
   // The game's players in model order, found again when the model list
   // changes.
@@ -96,6 +111,13 @@ class PlayerBallCollisionModel : public Model {
 
   std::vector<int> models_seen_;  // instance ids, in model order
   std::vector<PlayerModel*> players_;
+  // Per player (as players_): his body's frames as the tick began.
+  struct tFramed {
+    std::uint32_t tick = 0;
+    bool kept = false;
+    PlayerCollision::tBoneFrames frames;
+  };
+  std::vector<tFramed> framed_;
 };
 
 // Creates the model and adds it to the game.
