@@ -36,17 +36,18 @@ struct tHumanPlay {
 };
 
 // One round: run, pass as soon as the home side has the ball (or ask for
-// it), and throw once the human's player holds it. The steps wait on match
-// situations or a little real time, never on frames: a round the computer
-// plays without him (it keeps the ball or loses it) goes on at `missed`
-// instead of waiting for his next ball; one in which he throws goes on at
+// it; a throw-in or free throw that waits for his player is passed on the
+// same way), and throw once the human's player holds it. The steps wait on
+// match situations or a little match time: a round the computer plays
+// without him (it keeps the ball or loses it) goes on at `missed` instead
+// of waiting for his next ball; one in which he throws goes on at
 // `thrown`, once his throw is away and the attack is over (the ball gone
 // from him after a push is taken for his throw).
 std::string human_round(const tHumanPlay& play, const std::string& thrown,
                         const std::string& missed) {
-  std::string r = play.run + "until home_ball 20000\n" + play.pass + wait_match_ms(1500) +
-                  play.run_over + "until human_ball|!home_ball 20000\n" + "goto_if !human_ball " +
-                  missed + "\n";
+  std::string r = play.run + "until home_ball|human_restart 20000\n" + play.pass +
+                  wait_match_ms(1500) + play.run_over + "until human_ball|!home_ball 20000\n" +
+                  "goto_if !human_ball " + missed + "\n";
   // He may throw a second of match time after he took the ball; a push
   // while he may not yet throws nothing, so it is tried again while he
   // holds on.
