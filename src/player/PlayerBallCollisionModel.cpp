@@ -3,6 +3,8 @@
 #include "ball/BallModel.h"
 #include "engine/BasicGame.h"
 #include "engine/CourtGeometry.h"
+#include "movement/MotionController.h"
+#include "player/AnimatedMotion.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
 
@@ -61,43 +63,85 @@ float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const 
   return ((a0 + d1 * s) - (b0 + d2 * t)).length();
 }
 
+namespace {
+
+// The squared distance across the floor (x and z) from the point to the
+// segment, in double arithmetic; no number when a coordinate is none.
+double floor_distance_squared(const Ogre::Vector3& point, const Ogre::Vector3& a,
+                              const Ogre::Vector3& b) {
+  const double ax = a.x, az = a.z;
+  const double sx = double{b.x} - ax, sz = double{b.z} - az;
+  const double px = double{point.x} - ax, pz = double{point.z} - az;
+  const double length2 = sx * sx + sz * sz;
+  double t = length2 > 0.0 ? (px * sx + pz * sz) / length2 : 0.0;
+  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+  const double dx = px - sx * t, dz = pz - sz * t;
+  return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+bool PlayerBallCollisionModel::lets_go(PlayerModel& player, BallModel& ball) {
+  const Ogre::Vector3 p = player.get_position();
+  return &player == ball.get_last_thrower() &&
+         (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball)));
+}
+
 void PlayerBallCollisionModel::begin_tick() {
   Model::begin_tick();
   BasicGame* game = get_game();
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  // The ball's way in this tick starts where it lies and is about as long
-  // as its speed makes it (a little more: it may fall, bounce or turn).
+  // The ball's way in this tick starts where it lies and runs along its
+  // velocity, within a margin (it may fall, bounce or turn).
   const Ogre::Vector3 at = ball->get_position();
-  const float way = ball->get_velocity().length() * game->get_seconds_per_tick() * 1.25f + 0.05f;
-  if (!std::isfinite(way)) return;
+  const Ogre::Vector3 ahead = at + ball->get_velocity() * game->get_seconds_per_tick();
+  const float margin = at.distance(ahead) * 0.25f + 0.05f;
+  if (!std::isfinite(margin)) return;
   const std::uint32_t tick = game->get_tick();
   const std::vector<PlayerModel*>& players = players_of(*game);
   for (std::size_t i = 0; i < players.size(); ++i) {
     PlayerModel& player = *players[i];
-    if (player.is_detached() || !player.get_collidable_flag()) continue;
+    if (player.is_detached() || !player.get_collidable_flag() || lets_go(player, *ball)) continue;
     const Ogre::Vector3 p = player.get_position();
     // No part of a body reaches farther from his feet than BODY_REACH.
-    const float far = way + BODY_REACH;
-    if (Ogre::Vector2(p.x - at.x, p.z - at.z).squaredLength() > far * far) continue;
-    const qomgal::tPose& pose = player.get_motion().get_pose();
+    const float far = margin + BODY_REACH;
+    if (floor_distance_squared(p, at, ahead) > far * far) continue;
+    const float apart = segment_distance(p, p, at, ahead) - margin;
+    tFramed& framed = framed_[i];
     const float s = player.get_scale();
-    const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
-    if (!(p.distance(at) < reach + way)) continue;
-    body->frame(pose, p, pose.root_orientation, s, framed_[i].frames);
-    framed_[i].tick = tick;
-    framed_[i].kept = true;
+    if (framed.placed && unmoved_since_placed(player, framed, s)) {
+      // As placed at the last tick's end.
+      if (!(apart < framed.reach)) continue;
+      framed.start = framed.last;
+    } else {
+      const qomgal::tPose& pose = player.get_motion().get_pose();
+      const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
+      if (!(apart < reach)) continue;
+      framed.start = framed.placed ? 1 - framed.last : 0;
+      body->frame(pose, p, pose.root_orientation, s, framed.frames[framed.start]);
+    }
+    framed.started = true;
+    framed.start_tick = tick;
   }
 }
 
-const PlayerCollision::tBoneFrames* PlayerBallCollisionModel::frames_of(
-    const PlayerModel& player) const {
-  const BasicGame* game = get_game();
-  for (std::size_t i = 0; game && i < players_.size() && i < framed_.size(); ++i)
-    if (players_[i] == &player)
-      return framed_[i].kept && framed_[i].tick == game->get_tick() ? &framed_[i].frames : nullptr;
+PlayerBallCollisionModel::tFramed* PlayerBallCollisionModel::framed_of(const PlayerModel& player) {
+  for (std::size_t i = 0; i < players_.size() && i < framed_.size(); ++i)
+    if (players_[i] == &player) return &framed_[i];
   return nullptr;
+}
+
+bool PlayerBallCollisionModel::unmoved_since_placed(PlayerModel& player, const tFramed& framed,
+                                                    float scale) {
+  // Only a body his own animation poses tells when its pose changes.
+  const movement::MotionController* controller = player.get_motion_controller();
+  return controller && dynamic_cast<const AnimatedMotion*>(&player.get_motion()) &&
+         controller->get_pose_revision() == framed.revision &&
+         player.get_position() == framed.position &&
+         controller->get_root_transform().orientation == framed.orientation &&
+         scale == framed.scale;
 }
 
 void PlayerBallCollisionModel::update(float) {
@@ -111,16 +155,12 @@ void PlayerBallCollisionModel::update(float) {
   if (!way_of(*ball, way)) return;
   tProbe first;
   PlayerModel* toucher = nullptr;
-  const std::uint32_t tick = game->get_tick();
   const std::vector<PlayerModel*>& players = players_of(*game);
   for (std::size_t i = 0; i < players.size(); ++i) {
     PlayerModel* player = players[i];
     if (player->is_detached() || !player->get_collidable_flag()) continue;
-    const tFramed& framed = framed_[i];
-    const PlayerCollision::tBoneFrames* before =
-        framed.kept && framed.tick == tick ? &framed.frames : nullptr;
     tProbe probe;
-    if (probe_way(*player, *ball, *body, way, before, probe) &&
+    if (probe_way(*player, *ball, *body, way, &framed_[i], probe) &&
         (!toucher || probe.time < first.time)) {
       first = probe;
       toucher = player;
@@ -162,24 +202,6 @@ bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ba
   return way_of(ball, way) && is_near_flight(player, way);
 }
 
-namespace {
-
-// The squared distance across the floor (x and z) from the point to the
-// segment, in double arithmetic; no number when a coordinate is none.
-double floor_distance_squared(const Ogre::Vector3& point, const Ogre::Vector3& a,
-                              const Ogre::Vector3& b) {
-  const double ax = a.x, az = a.z;
-  const double sx = double{b.x} - ax, sz = double{b.z} - az;
-  const double px = double{point.x} - ax, pz = double{point.z} - az;
-  const double length2 = sx * sx + sz * sz;
-  double t = length2 > 0.0 ? (px * sx + pz * sz) / length2 : 0.0;
-  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  const double dx = px - sx * t, dz = pz - sz * t;
-  return dx * dx + dz * dz;
-}
-
-}  // namespace
-
 bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, const tWay& way) {
   const Ogre::Vector3 p = player.get_position();
   // No two points of the axis and the flight are nearer than their places
@@ -214,13 +236,13 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball,
                                             PlayerCollision& body, tProbe& probe) {
   tWay way;
-  return way_of(ball, way) && probe_way(player, ball, body, way, frames_of(player), probe);
+  if (BasicGame* game = get_game()) players_of(*game);
+  return way_of(ball, way) && probe_way(player, ball, body, way, framed_of(player), probe);
 }
 
 bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
                                          PlayerCollision& body, const tWay& ball_way,
-                                         const PlayerCollision::tBoneFrames* before,
-                                         tProbe& probe) {
+                                         tFramed* framed, tProbe& probe) {
   const Ogre::Vector3& from = ball_way.from;
   const Ogre::Vector3& way = ball_way.way;
 
@@ -230,9 +252,7 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   // body does not turn back the ball he has just thrown while it leaves him,
   // nor one that crosses in front of him on its way out (a pass across the
   // body) before anything else has touched it.
-  if (&player == ball.get_last_thrower() &&
-      (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball))))
-    return false;
+  if (lets_go(player, ball)) return false;
 
   // The body as the player stands, skinned at most once per player and
   // tick, and only when the ball's way comes within its reach: no point of
@@ -240,15 +260,28 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   BasicGame* game = get_game();
   const std::uint32_t tick = game ? game->get_tick() : 0;
   const Ogre::Vector3 to = from + way;
+  const PlayerCollision::tBoneFrames* before = framed ? framed->start_of(tick) : nullptr;
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
     const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
     // A body that has moved since the tick began reaches from both places.
     const float moved = before ? before->position.distance(p) : 0.0f;
-    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS + moved;
-    if (!(segment_distance(p, p, from, to) < reach)) return false;
+    const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
+    if (!(segment_distance(p, p, from, to) < reach + moved)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
+    if (framed) {
+      // Kept for the next tick's start, beside this tick's.
+      if (framed->start_of(tick)) framed->last = 1 - framed->start;
+      body.keep_frames(framed->frames[framed->last]);
+      framed->placed = true;
+      const movement::MotionController* controller = player.get_motion_controller();
+      framed->revision = controller ? controller->get_pose_revision() : 0;
+      framed->position = p;
+      framed->orientation = pose.root_orientation;
+      framed->scale = s;
+      framed->reach = reach;
+    }
   }
 
   // The ball's whole way this tick against the body as posed, each part
@@ -262,21 +295,26 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   probe.depth = touch.depth;
   const float dt = game ? game->get_seconds_per_tick() : 0.0f;
   probe.part_velocity = dt > 0.0f ? touch.part_way / dt : Ogre::Vector3::ZERO;
-  // Slow against the part it lies at.
+  // Slow against the part it lies at, or leaving the part that came onto it.
   const Ogre::Vector3 across = way - touch.part_way;
-  probe.resting = touch.time == 0.0f && Ogre::Vector2(across.x, across.z).length() < RESTING_WAY &&
-                  across.length() < FALLING_WAY;
+  probe.resting =
+      touch.time == 0.0f && ((Ogre::Vector2(across.x, across.z).length() < RESTING_WAY &&
+                              across.length() < FALLING_WAY) ||
+                             way.dotProduct(touch.normal) >= 0.0f);
   if (probe.resting) {
     // A slow ball that touched the body when the tick began lies or rolls
     // against it: it is pushed out from where it ends up, off the nearest
     // part it reaches into, so that it slides down the body to the floor
-    // instead of hanging on it; one that leaves the body on its own is let
-    // go.
+    // instead of hanging on it. One that leaves the part that came onto it
+    // keeps its way, pushed out of the body where it still reaches in.
     probe.at = ball.get_position();
     PlayerCollision::tSweep lying;
-    if (!body.touch_sphere(court::BALL_RADIUS, probe.at, lying)) return false;
-    probe.normal = lying.normal;
-    probe.depth = lying.depth;
+    if (body.touch_sphere(court::BALL_RADIUS, probe.at, lying)) {
+      probe.normal = lying.normal;
+      probe.depth = lying.depth;
+    } else {
+      probe.depth = 0.0f;
+    }
     return true;
   }
   probe.at = touch.at;

@@ -59,6 +59,10 @@ class PlayerBallCollisionModel : public Model {
   static bool is_leaving(const Ogre::Vector3& player, BallModel& ball);
   // Whether the ball lies within LEAVING_REACH of the player, across the floor.
   static bool is_near_hand(const Ogre::Vector3& player, BallModel& ball);
+  // The thrower's body lets the ball he has just thrown go: while it leaves
+  // him, and while it crosses in front of him on its way out (a pass across
+  // the body) before anything else has touched it.
+  static bool lets_go(PlayerModel& player, BallModel& ball);
 
   // The contact test of one player against the ball; true when the ball
   // was deflected. The ball's last thrower is not tested while it leaves him.
@@ -72,7 +76,7 @@ class PlayerBallCollisionModel : public Model {
     Ogre::Vector3 at = Ogre::Vector3::ZERO;
     Ogre::Vector3 normal = Ogre::Vector3::ZERO;
     float depth = 0.0f;
-    bool resting = false;  // a slow ball already against the body
+    bool resting = false;  // a slow or leaving ball already against the body
     // How fast the touched part moved (m/s).
     Ogre::Vector3 part_velocity = Ogre::Vector3::ZERO;
   };
@@ -90,6 +94,7 @@ class PlayerBallCollisionModel : public Model {
                                 const Ogre::Vector3& b0, const Ogre::Vector3& b1);
 
  private:
+  struct tFramed;
   // The ball's way this tick, the same for every player tested.
   struct tWay {
     Ogre::Vector3 from = Ogre::Vector3::ZERO;  // the previous position
@@ -101,9 +106,7 @@ class PlayerBallCollisionModel : public Model {
   static bool way_of(BallModel& ball, tWay& way);
   static bool is_near_flight(PlayerModel& player, const tWay& way);
   bool probe_way(PlayerModel& player, BallModel& ball, PlayerCollision& body, const tWay& way,
-                 const PlayerCollision::tBoneFrames* before, tProbe& probe);
-  // The frames of the player's body as the tick began, when it was framed.
-  const PlayerCollision::tBoneFrames* frames_of(const PlayerModel& player) const;
+                 tFramed* framed, tProbe& probe);
 
   // The game's players in model order, found again when the model list
   // changes.
@@ -111,13 +114,32 @@ class PlayerBallCollisionModel : public Model {
 
   std::vector<int> models_seen_;  // instance ids, in model order
   std::vector<PlayerModel*> players_;
-  // Per player (as players_): his body's frames as the tick began.
+  // Per player (as players_): his body's frames as the tick began, and
+  // those of his last placement with what it was placed from (his pose's
+  // revision, place, facing and scale), which serve the next tick's start
+  // while his body has not moved since.
   struct tFramed {
-    std::uint32_t tick = 0;
-    bool kept = false;
-    PlayerCollision::tBoneFrames frames;
+    PlayerCollision::tBoneFrames frames[2];
+    bool started = false;  // frames[start] is the start of tick start_tick
+    int start = 0;
+    std::uint32_t start_tick = 0;
+    bool placed = false;  // frames[last] is his last placement's
+    int last = 0;
+    std::uint32_t revision = 0;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    float scale = 0.0f;
+    float reach = 0.0f;
+    // The frames that start this tick, if any.
+    const PlayerCollision::tBoneFrames* start_of(std::uint32_t tick) const {
+      return started && start_tick == tick ? &frames[start] : nullptr;
+    }
   };
   std::vector<tFramed> framed_;
+  // The player's slot, or none.
+  tFramed* framed_of(const PlayerModel& player);
+  // His body stands as at his last placement.
+  static bool unmoved_since_placed(PlayerModel& player, const tFramed& framed, float scale);
 };
 
 // Creates the model and adds it to the game.

@@ -352,6 +352,16 @@ void PlayerCollision::frame(const qomgal::tPose& body_pose, const Ogre::Vector3&
   }
 }
 
+void PlayerCollision::keep_frames(tBoneFrames& frames) const {
+  for (const std::uint16_t h : posed_bones_) {
+    frames.point[h] = point_matrix_[h];
+    frames.offset[h] = offset_[h];
+  }
+  frames.position = position_;
+  frames.corner_min = corner_min_;
+  frames.corner_max = corner_max_;
+}
+
 bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3& position,
                             const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
   // Every normal matrix is owed again below: the last ones are not needed.
@@ -567,9 +577,11 @@ namespace {
 
 // Keeps the earlier of two touches; of equal times the nearer (the deepest
 // for a ball already against the body), then the triangle first in index
-// order.
+// order. A ball leaving a part that came onto it touches it only when it
+// meets nothing on its way.
 struct tFirstTouch {
   bool found = false;
+  bool leaving = false;
   float time = 0.0f;
   float apart = 0.0f;  // squared, from the ball's centre to the touch point
   std::uint32_t triangle = 0;
@@ -584,10 +596,14 @@ struct tFirstTouch {
              const Ogre::Vector3& c, int bone_number) {
     const Ogre::Vector3 at = from + way * touch.time;
     const float d2 = at.squaredDistance(touch.point);
-    if (found && (touch.time > time ||
-                  (touch.time == time && (d2 > apart || (d2 == apart && k > triangle)))))
+    if (found && touch.leaving != leaving) {
+      if (touch.leaving) return false;
+    } else if (found && (touch.time > time ||
+                         (touch.time == time && (d2 > apart || (d2 == apart && k > triangle))))) {
       return false;
+    }
     found = true;
+    leaving = touch.leaving;
     time = touch.time;
     apart = d2;
     triangle = k;
@@ -683,7 +699,7 @@ bool PlayerCollision::sweep_world(float radius, const Ogre::Vector3& from, const
       if (segment_point_distance_squared(start, way, centre) > (radius + span) * (radius + span))
         continue;
       tSphereTouch touch;
-      if (sweep_sphere_triangle(start, way, radius, a, b, c, touch) &&
+      if (sweep_sphere_triangle(start, way, radius, a, b, c, touch, path == 0 && before) &&
           first.offer(touch, static_cast<std::uint32_t>(k), start, way, a, b, c, -1))
         first_shift = shift;
     }
@@ -727,7 +743,7 @@ bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const
         const Ogre::Vector3* corner = &group.corners[3 * j];
         tSphereTouch touch;
         if (sweep_sphere_triangle(local_from, local_way, local_radius, corner[0], corner[1],
-                                  corner[2], touch))
+                                  corner[2], touch, path == 0 && before))
           first.offer(touch, group.triangles[j], local_from, local_way, corner[0], corner[1],
                       corner[2], b);
       }

@@ -69,6 +69,9 @@ class PlayerCollision {
   void frame(const qomgal::tPose& pose, const Ogre::Vector3& position,
              const Ogre::Quaternion& orientation, float scale, tBoneFrames& frames);
 
+  // The frames of the body as last placed.
+  void keep_frames(tBoneFrames& frames) const;
+
   // Where a ball moving this tick first meets the body as placed.
   struct tSweep {
     float time = 0.0f;                           // share of the way, 0 to 1
@@ -87,8 +90,9 @@ class PlayerCollision {
   // stood at `from`, the ball is also swept along its way as each part sees
   // it while moving from there to where it is placed, so that a limb that
   // moves onto the ball within the tick meets it as well as one whose place
-  // the way crosses. Bones whose triangles all lie beyond the way are
-  // passed over.
+  // the way crosses; a ball that reaches into the body as placed where it
+  // starts touches it then even when it moves away (a part came onto it).
+  // Bones whose triangles all lie beyond the way are passed over.
   bool sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to, tSweep& sweep,
                     const tBoneFrames* before = nullptr) const;
   // The ball (radius) standing at `centre` against the body as placed: the
