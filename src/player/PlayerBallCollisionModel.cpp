@@ -116,6 +116,9 @@ void PlayerBallCollisionModel::begin_tick() {
       if (!(apart < framed.reach)) continue;
       framed.start = framed.last;
     } else {
+      // Posed only when the body's reach with its bones turned only (and a
+      // hand for their offsets) comes near the way.
+      if (!(apart < body->get_turned_reach() * s + court::BALL_RADIUS + 0.2f)) continue;
       const qomgal::tPose& pose = player.get_motion().get_pose();
       const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
       if (!(apart < reach)) continue;
@@ -262,12 +265,16 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   const Ogre::Vector3 to = from + way;
   const PlayerCollision::tBoneFrames* before = framed ? framed->start_of(tick) : nullptr;
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
-    const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
     // A body that has moved since the tick began reaches from both places.
     const float moved = before ? before->position.distance(p) : 0.0f;
+    const float apart = segment_distance(p, p, from, to) - moved;
+    // Posed only when within the reach of his bones turned only and half a
+    // metre for their offsets (the hips' drop and shift in a save).
+    if (!(apart < body.get_turned_reach() * s + court::BALL_RADIUS + 0.5f)) return false;
+    const qomgal::tPose& pose = player.get_motion().get_pose();
     const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
-    if (!(segment_distance(p, p, from, to) < reach + moved)) return false;
+    if (!(apart < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
     if (framed) {

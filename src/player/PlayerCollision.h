@@ -122,6 +122,8 @@ class PlayerCollision {
   // No vertex of the body in this pose is farther than this from the
   // root's origin (model units; times the scale in the world).
   float get_reach(const qomgal::tPose& pose) const;
+  // The reach of a pose whose bones keep their places (turned only).
+  float get_turned_reach() const { return reach_; }
 
  private:
   static constexpr int MAX_WEIGHTS = 4;
