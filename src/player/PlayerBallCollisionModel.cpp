@@ -119,7 +119,7 @@ void PlayerBallCollisionModel::begin_tick() {
       // Posed only when the body's reach with its bones turned only (and a
       // hand for their offsets) comes near the way.
       if (!(apart < body->get_turned_reach() * s + court::BALL_RADIUS + 0.2f)) continue;
-      const qomgal::tPose& pose = player.get_motion().get_pose();
+      const qomgal::tPose& pose = body_pose(player, *body);
       const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
       if (!(apart < reach)) continue;
       framed.start = framed.placed ? 1 - framed.last : 0;
@@ -128,6 +128,18 @@ void PlayerBallCollisionModel::begin_tick() {
     framed.started = true;
     framed.start_tick = tick;
   }
+}
+
+const qomgal::tPose& PlayerBallCollisionModel::body_pose(PlayerModel& player,
+                                                         const PlayerCollision& body) {
+  movement::MotionController* controller = player.get_motion_controller();
+  if (!controller || !dynamic_cast<const AnimatedMotion*>(&player.get_motion()))
+    return player.get_motion().get_pose();
+  if (body_bones_.count == 0)
+    for (const std::uint16_t h : body.get_posed_bones())
+      if (h > 0) body_bones_.add(h - 1u);
+  controller->get_bones(sampled_, body_bones_);
+  return sampled_;
 }
 
 PlayerBallCollisionModel::tFramed* PlayerBallCollisionModel::framed_of(const PlayerModel& player) {
@@ -269,10 +281,10 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
     // A body that has moved since the tick began reaches from both places.
     const float moved = before ? before->position.distance(p) : 0.0f;
     const float apart = segment_distance(p, p, from, to) - moved;
-    // Posed only when within the reach of his bones turned only and half a
-    // metre for their offsets (the hips' drop and shift in a save).
-    if (!(apart < body.get_turned_reach() * s + court::BALL_RADIUS + 0.5f)) return false;
-    const qomgal::tPose& pose = player.get_motion().get_pose();
+    // Posed only when within the reach of his bones turned only and 0.4 m
+    // for their offsets (the hips' drop and shift in a save).
+    if (!(apart < body.get_turned_reach() * s + court::BALL_RADIUS + 0.4f)) return false;
+    const qomgal::tPose& pose = body_pose(player, body);
     const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
     if (!(apart < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));

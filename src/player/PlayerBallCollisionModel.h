@@ -13,6 +13,7 @@
 // model is created.
 
 #include "engine/Model.h"
+#include "movement/BoneSelection.h"
 #include "player/PlayerCollision.h"
 
 #include <OgreVector.h>
@@ -136,6 +137,12 @@ class PlayerBallCollisionModel : public Model {
     }
   };
   std::vector<tFramed> framed_;
+  // The player's pose as far as his body needs it: for an animated body
+  // the bones the collision body poses alone are sampled.
+  const qomgal::tPose& body_pose(PlayerModel& player, const PlayerCollision& body);
+  qomgal::tPose sampled_;
+  movement::tBoneSelection body_bones_;
+
   // The player's slot, or none.
   tFramed* framed_of(const PlayerModel& player);
   // His body stands as at his last placement.

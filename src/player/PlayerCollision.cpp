@@ -23,6 +23,8 @@ namespace {
 
 // Contact spheres of the triangles: 0.025 m around each centre.
 constexpr float TRIANGLE_RADIUS = 0.025f;
+// A part that moves less than this (m) within the tick is swept as it stands.
+constexpr float STILL_MOVE = 0.002f;
 
 // Reads one float3 element of every vertex.
 void read_element(const Ogre::VertexData& data, const Ogre::VertexElement& element,
@@ -726,10 +728,13 @@ bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const
     const Ogre::Vector3 local_to = into_bone(to, point_matrix_[b], offset_[b], shrink);
     // The way against the bone as it stands, then as the moving bone sees
     // it (from where the ball stood when the bone stood there).
+    const Ogre::Vector3 still_from = into_bone(from, point_matrix_[b], offset_[b], shrink);
     for (int path = 0; path < (before ? 2 : 1); ++path) {
       const Ogre::Vector3 local_from =
-          path == 0 ? into_bone(from, point_matrix_[b], offset_[b], shrink)
-                    : into_bone(from, before->point[b], before->offset[b], shrink);
+          path == 0 ? still_from : into_bone(from, before->point[b], before->offset[b], shrink);
+      // A bone that moved less than STILL_MOVE at the ball meets it as it stands.
+      if (path == 1 && local_from.squaredDistance(still_from) * (s * s) < STILL_MOVE * STILL_MOVE)
+        continue;
       const Ogre::Vector3 local_way = local_to - local_from;
       const float reach = group.corner_radius + local_radius;
       if (segment_point_distance_squared(local_from, local_way, group.sphere_centre) >

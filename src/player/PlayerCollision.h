@@ -117,6 +117,8 @@ class PlayerCollision {
   const std::vector<Ogre::Vector3>& get_positions() const;
   const std::vector<Ogre::Vector3>& get_normals() const;
   const std::vector<std::uint32_t>& get_indices() const { return indices_; }
+  // The bones a placement poses, in handle order.
+  const std::vector<std::uint16_t>& get_posed_bones() const { return posed_bones_; }
   // Every triangle follows one bone: the per-bone route is taken.
   bool is_rigid() const { return rigid_; }
   // No vertex of the body in this pose is farther than this from the
