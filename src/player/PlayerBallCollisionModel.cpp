@@ -7,6 +7,7 @@
 #include "player/AnimatedMotion.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
+#include "player/SweptSphere.h"
 
 #include <qapf/Environment.h>
 
@@ -328,11 +329,13 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
     // keeps its way, pushed out of the body where it still reaches in.
     probe.at = ball.get_position();
     PlayerCollision::tSweep lying;
-    if (body.touch_sphere(court::BALL_RADIUS, probe.at, lying)) {
+    if (body.touch_sphere(court::BALL_RADIUS, probe.at, lying) && lying.depth > LEAVING_DEPTH) {
       probe.normal = lying.normal;
       probe.depth = lying.depth;
-    } else {
+    } else if (touch.leaving) {
       probe.depth = 0.0f;
+    } else {
+      return false;  // it lies against the body, no more
     }
     return true;
   }

@@ -708,6 +708,7 @@ bool PlayerCollision::sweep_world(float radius, const Ogre::Vector3& from, const
   }
   if (!first.found) return false;
   sweep.time = first.time;
+  sweep.leaving = first.leaving;
   first.settle(radius, sweep.normal, sweep.depth);
   sweep.at = first.centre;
   sweep.part_way = first_shift;
@@ -756,6 +757,7 @@ bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const
   }
   if (!first.found) return false;
   sweep.time = first.time;
+  sweep.leaving = first.leaving;
   Ogre::Vector3 normal;
   float depth = 0.0f;
   first.settle(local_radius, normal, depth);

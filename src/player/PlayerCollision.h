@@ -81,6 +81,7 @@ class PlayerCollision {
     // end of the way, and how far that part moved over the way.
     Ogre::Vector3 at = Ogre::Vector3::ZERO;
     Ogre::Vector3 part_way = Ogre::Vector3::ZERO;
+    bool leaving = false;  // at once, the ball moving away from the part that came onto it
   };
   // The ball (radius) whose centre moves from `from` to `to`, against every
   // triangle of the body: the first touch on the way (of equally early ones
