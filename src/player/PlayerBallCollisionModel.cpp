@@ -4,6 +4,7 @@
 #include "engine/BasicGame.h"
 #include "engine/CourtGeometry.h"
 #include "movement/MotionController.h"
+#include "player/Action.h"
 #include "player/AnimatedMotion.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
@@ -104,7 +105,11 @@ void PlayerBallCollisionModel::begin_tick() {
   const std::vector<PlayerModel*>& players = players_of(*game);
   for (std::size_t i = 0; i < players.size(); ++i) {
     PlayerModel& player = *players[i];
-    if (player.is_detached() || !player.get_collidable_flag() || lets_go(player, *ball)) continue;
+    // A catching body's hands move to take the ball, not to bat it away:
+    // he meets it as he stands.
+    if (player.is_detached() || !player.get_collidable_flag() || lets_go(player, *ball) ||
+        player.get_current_action_id() == action::AT_CATCH)
+      continue;
     const Ogre::Vector3 p = player.get_position();
     // No part of a body reaches farther from his feet than BODY_REACH.
     const float far = margin + BODY_REACH;
