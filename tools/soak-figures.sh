@@ -10,7 +10,9 @@
 # seven-metre goals against the throwers' counters, players over 4.8 km per
 # full match, keepers' save shares within 20-45 %, narrow set attacks,
 # player-ticks beyond the bodies' acceleration limits (in a tick, and over
-# 14 m/s2 over 1/6 s with no other body pushing), and bodies that met badly (two
+# 14 m/s2 over 1/6 s with no other body pushing), goals whose way crossed the
+# defending keeper's body without touching him (seven-metre goals among them),
+# and bodies that met badly (two
 # centres within 0.35 m for more than two ticks, a pass-through: the line
 # between two players turning by more than 120 degrees within 0.6 m) in open
 # play, at seven-metre throws and at other set pieces. Grouped by
@@ -20,7 +22,7 @@
 #
 #   tools/soak-figures.sh DIR [DIR...]
 set -uo pipefail
-[ $# -ge 1 ] || { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 files=()
 for d in "$@"; do for f in "$d"/match-*.txt; do [ -e "$f" ] && files+=("$f"); done; done
 [ ${#files[@]} -ge 1 ] || { echo "soak-figures: no match logs" >&2; exit 2; }
@@ -86,6 +88,9 @@ awk '
               if (sr >= 20 && sr <= 45) inb[g]++ }
             ki[g] += v[i, t, "keeper_idle_spells"]; if (t == 1) km[g]++ }
         }
+        if (index(keyed[i, t], " goals_through_keeper")) for (z = 1; z <= 2; z++) { g = z == 1 ? d : "all"
+          tk[g] += v[i, t, "goals_through_keeper"]; tk7[g] += v[i, t, "seven_metre_goals_through_keeper"]
+          tkg[g] += v[i, t, "goals"]; tkm[g] += t == 1 }
         if (v[i, t, "passes"] > 0) {
           both("passes released", v[i, t, "passes"])
           both("passes over 25 deg off %", 100 * v[i, t, "passes_off_25"] / v[i, t, "passes"])
@@ -113,6 +118,7 @@ awk '
       if (dec[g]) printf "  stronger team won %d of %d decided (%.0f %%)\n", won[g], dec[g], 100 * won[g] / dec[g]
       if (km[g]) printf "  keeper idle spells over 30 s: %d in %d matches (%.2f a match)\n", ki[g], km[g], ki[g] / km[g]
       if (to[g]) printf "  untouched passes out: %d of %d turnovers (%.1f %%)\n", tu[g], to[g], 100 * tu[g] / to[g]
+      if (tkm[g]) printf "  goals through the keeper untouched: %d of %d goals (%.2f a match), seven-metre %d\n", tk[g], tkg[g], tk[g] / tkm[g], tk7[g]
       if (km[g]) printf "  seven-metre goals of the matches %d, thrower counters %d\n", s7[g], c7[g]
       if (lp[g]) printf "  players 20 min or more on court %d, over 4.8 km per full match %d (%.1f %%), most %.2f km\n", lp[g], op[g], 100 * op[g] / lp[g], mk[g]
       if (sv[g]) printf "  keepers saving 20-45 %%: %d of %d team-matches (%.0f %%)\n", inb[g], sv[g], 100 * inb[g] / sv[g]
@@ -131,6 +137,7 @@ awk '
     if (sv["all"]) band("keepers saving 20-45 % (% of team-matches)", 100 * inb["all"] / sv["all"], 90, 100)
     if (km["all"]) band("seven-metre goals less thrower counters", s7["all"] - c7["all"], 0, 0)
     if (al["all"]) band("narrow set-attack looks", nl["all"], 0, 0)
+    if (tkm["all"]) band("goals through the keeper untouched a match", tk["all"] / tkm["all"], 0, 0)
     if (km["all"]) band("throws from the goal area", throws_area, 0, 0)
     if (km["all"]) band("keeper idle spells over 30 s a match", ki["all"] / km["all"], 0, 0.99)
     if (to["all"]) band("untouched passes out (% of turnovers)", 100 * tu["all"] / to["all"], 0, 7.99)

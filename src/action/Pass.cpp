@@ -41,8 +41,15 @@ constexpr float FACING_TOLERANCE = 12.0f;
 // can swing the line to a mate close by further.
 constexpr float RELEASE_TOLERANCE = 22.0f;
 constexpr int MAX_REAIMS = 2;
-// Metres a poor passer's miss may leave the aimed height (1.6 m) by.
-constexpr float MISS_HEIGHT = 0.6f;
+// Metres a poor passer's miss may leave the aimed height (1.6 m) by, land
+// beside the receiver by and fall short of him by.
+constexpr float MISS_HEIGHT = 0.4f;
+constexpr float MISS_ASIDE = 0.7f;
+constexpr float MISS_SHORT = 1.1f;
+// A pass is aimed no further out than this from the court's middle, across
+// and along (metres; the side lines are 10 m out, the goal lines 20 m).
+constexpr float COURT_REACH_X = 9.0f;
+constexpr float COURT_REACH_Z = 19.0f;
 
 // How far a body moves in t seconds from velocity v towards the wanted
 // velocity w, changing it at the mover's rate (speeding up or slowing).
@@ -156,8 +163,8 @@ Ogre::Vector3 Pass::predict_target() {
     }
   }
   request_.time = t;
-  return Ogre::Vector3(std::min(9.0f, std::max(-9.0f, p.x)), 1.6f,
-                       std::min(19.0f, std::max(-19.0f, p.z)));
+  return Ogre::Vector3(std::min(COURT_REACH_X, std::max(-COURT_REACH_X, p.x)), 1.6f,
+                       std::min(COURT_REACH_Z, std::max(-COURT_REACH_Z, p.z)));
 }
 
 Ogre::Vector2 Pass::get_target_direction() {
@@ -258,11 +265,20 @@ void Pass::update(float dt) {
   if (!params_.quick) {
     const float r = unit_draw(owner);
     if (r > owner.get_entry().get_pass_quality(params_.kind == 1)) {
-      // A miss goes beside or short of him, never over his head nor into
-      // the floor: it stays at a height his hands reach.
-      request_.target.x += owner.random_range(-1.1f, 1.1f);
+      // A miss goes beside or short of him, never beyond him, over his head
+      // nor into the floor: it stays at a height his hands reach, and on
+      // the court. (One beyond him flew on untouched over the side line.)
+      BallModel* ball = owner.get_ball();
+      const Ogre::Vector3 from = ball ? ball->get_position() : owner.get_position();
+      Ogre::Vector2 along(request_.target.x - from.x, request_.target.z - from.z);
+      if (along.squaredLength() > 1e-6f) along.normalise();
+      const float aside = owner.random_range(-MISS_ASIDE, MISS_ASIDE);
       request_.target.y += owner.random_range(-MISS_HEIGHT, MISS_HEIGHT);
-      request_.target.z += owner.random_range(-1.1f, 1.1f);
+      const float shorter = owner.random_range(0.0f, MISS_SHORT);
+      request_.target.x += -along.y * aside - along.x * shorter;
+      request_.target.z += along.x * aside - along.y * shorter;
+      request_.target.x = std::min(COURT_REACH_X, std::max(-COURT_REACH_X, request_.target.x));
+      request_.target.z = std::min(COURT_REACH_Z, std::max(-COURT_REACH_Z, request_.target.z));
     }
   }
   request_.velocity = 0.0f;

@@ -29,6 +29,11 @@ constexpr float SHOOTING_RANGE_SQ = 81.0f;  // 9 m to the enemy goal
 constexpr float SIDE_BACK_ACROSS = 3.0f;
 // Half the goal area's width: 1.5 m to a post and its 6 m arc (m).
 constexpr float GOAL_AREA_HALF_WIDTH = 7.5f;
+// Seconds a back-court player keeps a spot around his place before he
+// draws the next: with a new spot every second he walked without pause
+// through every set attack.
+constexpr float OFFSET_AFTER_MIN = 4.0f;
+constexpr float OFFSET_AFTER_SPAN = 2.0f;
 
 Field* field_of(const PlayerModel& player) {
   const ITeamMatch* match = player.get_match();
@@ -278,7 +283,7 @@ std::int32_t AttackerGoal::update(float dt) {
     position_goal_.set_offset(o);
     if (position_goal_.is_active()) position_goal_.compute_target();
     position_goal_.activate();
-    timer_ = 0.7f + 0.3f * unit_draw(*owner_);
+    timer_ = OFFSET_AFTER_MIN + OFFSET_AFTER_SPAN * unit_draw(*owner_);
   }
   look();
   return GOAL_RUNNING;

@@ -48,7 +48,7 @@ class DefendGoal : public AgentGoal {
   static constexpr float LINE_MARGIN = 0.5f;
   // How far a new place must lie from the one he goes to before he takes
   // it (m), and how far from his place he stands without walking (m).
-  static constexpr float SHIFT_STEP = 1.0f;
+  static constexpr float SHIFT_STEP = 1.5f;
   static constexpr float STAND_REACH = 0.5f;
   // The place on the line for a script value (clamped to 0..1): just
   // outside the goal-area line.

@@ -333,9 +333,9 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
   const __m128 hip = load(leg.thigh.position), knee = load(leg.knee.position),
                ankle = load(leg.ankle.position);
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
-  const __m128 target = _mm_add_ps(
-      ankle,
-      _mm_mul_ps(_mm_setr_ps(foot.shift.x, lift, foot.shift.y, 0.0f), _mm_set1_ps(1.0f / scale_)));
+  const __m128 target =
+      _mm_add_ps(ankle, _mm_mul_ps(_mm_setr_ps(foot.shift.x, lift + foot.raise, foot.shift.y, 0.0f),
+                                   _mm_set1_ps(1.0f / scale_)));
   const __m128 upper = _mm_sub_ps(knee, hip), lower = _mm_sub_ps(ankle, knee);
   const float l1 = length3(upper), l2 = length3(lower);
   __m128 hinge = cross3(upper, lower);
@@ -381,7 +381,7 @@ std::array<Ogre::Vector3, 3> FootHold::soles_of(const qomgal::tTransform& ankle,
                       ankle = leg.ankle.position;
   const float lift = foot.step > 0.0f ? STEP_HEIGHT * std::sin(Ogre::Math::PI * foot.step) : 0.0f;
   const Ogre::Vector3 target =
-      ankle + Ogre::Vector3(foot.shift.x, lift, foot.shift.y) * (1.0f / scale_);
+      ankle + Ogre::Vector3(foot.shift.x, lift + foot.raise, foot.shift.y) * (1.0f / scale_);
   const Ogre::Vector3 upper = knee - hip, lower = ankle - knee;
   const float l1 = upper.length(), l2 = lower.length();
   // The knee bends in the plane of the leg, to the hip-ankle distance asked.
@@ -460,6 +460,7 @@ void FootHold::advance_step(tFoot& foot, float dt) {
   if (foot.step >= 1.0f) {
     // Set down on the clip's foot: a new contact.
     foot.step = 0.0f;
+    foot.raise = 0.0f;
     foot.shift = Ogre::Vector2::ZERO;
     foot.turn = 0.0f;
     foot.down = false;
@@ -540,6 +541,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
         foot.shift *= fade;
         foot.turn *= fade;
       }
+      foot.raise = 0.0f;
       foot.down = false;
       tSolved held;
       if (corrects(foot)) {
@@ -599,6 +601,7 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
     }
     foot.down = down && foot.step == 0.0f;
     foot.clip_yaw = yaw;
+    foot.raise = foot.step > 0.0f ? std::max(-lowest, 0.0f) : 0.0f;
     const bool moved = corrects(foot);
     tSolved held;
     // The toe is placed only for the soles of a foot that stays down.
@@ -608,12 +611,16 @@ void FootHold::update(const PhysicalMover* mover, qomgal::tPose& pose, float sca
       held.ankle = leg.ankle;
       held.toe = leg.toe;
     }
-    // What the leg reached: a leg that cannot reach steps the foot, or lets
-    // it slide while the other one steps.
+    // What the leg reached: a leg that cannot reach steps the foot. On the
+    // locomotion clips it lets it slide while the other one steps; in a
+    // special clip or a fade the body goes where the clip or the mover
+    // takes it, faster than one foot at a time could follow, so it steps
+    // too.
     Ogre::Vector3 reached = (held.ankle.position - leg.ankle.position) * scale_;
-    if (holding && other.step == 0.0f &&
+    if (holding && (other.step == 0.0f || !mover) &&
         Ogre::Vector2(reached.x, reached.z).squaredDistance(foot.shift) > MIN_REACH * MIN_REACH) {
       advance_step(foot, dt);
+      foot.raise = foot.step > 0.0f ? std::max(-lowest, 0.0f) : 0.0f;
       if (corrects(foot)) {
         hold(side, leg, foot, foot.down, held);
       } else {

@@ -121,6 +121,10 @@ class FootHold {
     float turn = 0.0f;                          // radians about +Y
     float clip_yaw = 0.0f;                      // the clip foot's yaw last tick
     float step = 0.0f;                          // how far through a step (0: not stepping)
+    // How far a stepping foot is raised (world metres) so that it leaves
+    // the floor where the clip's foot lies under it (a fade between a
+    // crouch and a run sinks the blended feet).
+    float raise = 0.0f;
     // Where the sole points were last tick.
     std::array<Ogre::Vector3, 3> soles{Ogre::Vector3::ZERO, Ogre::Vector3::ZERO,
                                        Ogre::Vector3::ZERO};

@@ -25,6 +25,7 @@ void FootHold::write_state(qapf::tArchive& a) const {
     a.write<float>(f.turn);
     a.write<float>(f.clip_yaw);
     a.write<float>(f.step);
+    a.write<float>(f.raise);
     for (const Ogre::Vector3& p : f.soles) write_vector3(a, p);
   }
 }
@@ -45,9 +46,11 @@ void FootHold::read_state(qapf::tArchive& a) {
     f.turn = a.read<float>();
     f.clip_yaw = a.read<float>();
     f.step = a.read<float>();
+    f.raise = a.read<float>();
     for (Ogre::Vector3& p : f.soles) p = read_vector3(a);
     finite = finite && std::isfinite(f.shift.x) && std::isfinite(f.shift.y) &&
-             std::isfinite(f.turn) && std::isfinite(f.clip_yaw) && f.step >= 0.0f && f.step < 1.0f;
+             std::isfinite(f.turn) && std::isfinite(f.clip_yaw) && f.step >= 0.0f &&
+             f.step < 1.0f && std::isfinite(f.raise);
     for (const Ogre::Vector3& p : f.soles)
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   }

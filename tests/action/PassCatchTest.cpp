@@ -654,28 +654,52 @@ TEST(PassCatch, PassTargetLeadsARunnerAndStaysInsideTheCourt) {
   }
 }
 
-// A poor passer's pass misses where he aims it, along the court and across
-// by up to 1.1 m, but never over the receiver's head nor into the floor:
-// it flies at 1.0-2.2 m (the aim's 1.6 m +- 0.6 m), where his hands get it.
-TEST(PassCatch, APoorPassersMissStaysAtCatchingHeight) {
-  float lowest = 10.0f, highest = 0.0f;
-  for (int i = 0; i < 12; ++i) {
-    ActionScene s(tActionSceneSetup{false, 700u + static_cast<unsigned>(i)});
-    PlayerModel& receiver = s.home(0);
-    PlayerModel& passer = s.home(1);
-    // Every pass of his misses.
-    const_cast<ov::db::PlayerEntry&>(passer.get_entry()).set_factor(0.0f);
-    s.place(receiver, 0.0f, -6.0f, 90.0f);
-    s.place(passer, 0.0f, 4.0f, -90.0f);
-    s.give_ball(passer);
-    s.run(2);
-    pass_to(passer, receiver);
-    ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90)) << i;
-    const float height = s.ball().get_target().y;
-    lowest = std::min(lowest, height);
-    highest = std::max(highest, height);
+// A poor passer's pass misses where he aims it: beside the receiver by up
+// to 0.7 m or short of him by up to 1.1 m, never beyond him, never over his
+// head nor into the floor (it flies at 1.2-2.0 m, the aim's 1.6 m +- 0.4 m,
+// where his hands get it), and never off the court: a miss beyond him or
+// over the side line flew on out untouched.
+TEST(PassCatch, APoorPassersMissFallsShortOrBesideOnTheCourt) {
+  const struct {
+    const char* where;
+    Ogre::Vector2 receiver, passer;
+  } cases[] = {
+      {"down the middle", {0.0f, -6.0f}, {0.0f, 4.0f}},
+      {"to a wing at the side line", {9.0f, -6.0f}, {2.0f, -2.0f}},
+      {"across the back court", {-6.0f, -10.0f}, {2.0f, -10.5f}},
+  };
+  for (const auto& c : cases) {
+    float lowest = 10.0f, highest = 0.0f, most_aside = 0.0f;
+    for (int i = 0; i < 12; ++i) {
+      ActionScene s(tActionSceneSetup{false, 700u + static_cast<unsigned>(i)});
+      PlayerModel& receiver = s.home(0);
+      PlayerModel& passer = s.home(1);
+      // Every pass of his misses.
+      const_cast<ov::db::PlayerEntry&>(passer.get_entry()).set_factor(0.0f);
+      const Ogre::Vector2 way = c.receiver - c.passer;
+      const float facing = Ogre::Radian(std::atan2(way.y, way.x)).valueDegrees();
+      s.place(receiver, c.receiver.x, c.receiver.y, facing + 180.0f);
+      s.place(passer, c.passer.x, c.passer.y, facing);
+      s.give_ball(passer);
+      s.run(2);
+      pass_to(passer, receiver);
+      ASSERT_TRUE(s.run_until([&] { return !s.ball().get_ball_holder(); }, 90))
+          << c.where << " " << i;
+      const Ogre::Vector3 target = s.ball().get_target();
+      const Ogre::Vector2 aim(target.x, target.z);
+      const Ogre::Vector2 along = way.normalisedCopy();
+      const Ogre::Vector2 off = aim - receiver.get_position_2d();
+      EXPECT_LE(off.dotProduct(along), 0.05f) << c.where << ": beyond him by " << off;
+      EXPECT_GE(off.dotProduct(along), -1.15f) << c.where << ": short of him by " << off;
+      most_aside = std::max(most_aside, std::fabs(off.crossProduct(along)));
+      EXPECT_LE(std::fabs(aim.x), 9.0f + 1e-4f) << c.where;
+      EXPECT_LE(std::fabs(aim.y), 19.0f + 1e-4f) << c.where;
+      lowest = std::min(lowest, target.y);
+      highest = std::max(highest, target.y);
+    }
+    EXPECT_LE(most_aside, 0.75f) << c.where;
+    EXPECT_GE(lowest, 1.2f - 1e-4f) << c.where;
+    EXPECT_LE(highest, 2.0f + 1e-4f) << c.where;
+    EXPECT_GT(highest - lowest, 0.1f) << c.where << ": the misses vary";
   }
-  EXPECT_GE(lowest, 1.0f - 1e-4f);
-  EXPECT_LE(highest, 2.2f + 1e-4f);
-  EXPECT_GT(highest - lowest, 0.1f) << "the misses vary";
 }

@@ -94,7 +94,8 @@ TEST(AIReplay, SeeksIntoRunningGoalsAndSetPiecesGoOnAsTheLiveMatch) {
   std::vector<tPick> picks;
   std::map<std::uint32_t, std::string> live_states;
   const unsigned first_seed = options.seed;
-  for (unsigned seed = first_seed; seed < first_seed + 20; ++seed) {
+  // (Seeds 5-39 have no team winning a loose ball in their half minute.)
+  for (unsigned seed = first_seed; seed < first_seed + 60; ++seed) {
     options.seed = seed;
     live = matchsim::build_game(options);
     ov::MatchModel& match = *live->get_match_model();

@@ -156,9 +156,10 @@ TEST_F(AttackGoals, AttackerOffsetsNeverPointBackTowardsTheCentreLine) {
     if (o != last) ++changes;
     last = o;
   }
-  // A new offset every 0.7 to 1 s over 20 s.
-  EXPECT_GE(changes, 20);
-  EXPECT_LE(changes, 29);
+  // A new offset at once, then every 4 to 6 s over 20 s: a back walks to a
+  // spot and stands there a while (with one every second he never stood).
+  EXPECT_GE(changes, 4);
+  EXPECT_LE(changes, 5);
   EXPECT_LT(p.get_position_2d().distance(f), 3.5f);
 }
 

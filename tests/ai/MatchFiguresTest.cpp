@@ -3,7 +3,8 @@
 // the shots they face, whatever the gap between the teams, the stronger
 // side shows in the chances it makes, and attacks are built up rather than
 // ended in the first seconds; goals, the shots of each kind converted,
-// and passive play as top handball has them.
+// passive play, passes lost out of play and the distance run as top
+// handball has them.
 
 #include "MatchSim.h"
 
@@ -46,6 +47,11 @@ struct tFigures {
   int through_keeper = 0;
   // Shots and goals by kind (matchsim::eShotZone).
   int kind_shots[matchsim::SZ_COUNT] = {}, kind_goals[matchsim::SZ_COUNT] = {};
+  // Balls lost without a shot, and of them passes nobody touched before
+  // they went out.
+  int turnovers = 0, untouched_passes_out = 0;
+  // Metres the field players ran and their seconds on court.
+  double metres = 0.0, court_seconds = 0.0;
   std::vector<std::string> errors;
 };
 
@@ -83,6 +89,10 @@ const tFigures& figures() {
         f.goals += t->goals;
         f.passive += t->passive_play;
         f.through_keeper += t->goals_through_keeper;
+        f.turnovers += t->turnovers;
+        f.untouched_passes_out += t->untouched_passes_out;
+        f.metres += t->distance;
+        f.court_seconds += t->court_seconds;
         for (int k = 0; k < matchsim::SZ_COUNT; ++k) {
           f.kind_shots[k] += t->shots[static_cast<std::size_t>(k)];
           f.kind_goals[k] += t->shot_goals[static_cast<std::size_t>(k)];
@@ -207,6 +217,37 @@ TEST(MatchFigures, PassivePlayIsRare) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
   EXPECT_LE(per_full_match(f.passive, f.team_matches), 1.6) << "passive-play calls a team";
+}
+
+}  // namespace
+
+namespace {
+
+// How the matches run besides the shots: a pass nobody touched seldom
+// flies out (under 8 % of the balls lost without a shot, about 80 lost
+// balls here), and a field player covers 3.4-4.5 km a full match of
+// play (top players about 3.9 km): his metres over his seconds on court,
+// scaled to 60 minutes (the sample's standard error about 0.05 km). The
+// defence here shifts its line by its own values, not the game's script:
+// it walks a little further than with the script, so the distance keeps
+// to the soak's band unwidened.
+TEST(MatchFigures, PassesAndRunningKeepToTheirBands) {
+  const tFigures& f = figures();
+  ASSERT_TRUE(f.errors.empty()) << f.errors.front();
+  ASSERT_GT(f.turnovers, 30);
+  ASSERT_GT(f.court_seconds, 0.0);
+  const struct {
+    const char* what;
+    double value, least, most;
+  } bands[] = {
+      {"untouched passes out, % of turnovers", share(f.untouched_passes_out, f.turnovers), 0.0,
+       8.0},
+      {"km a field player and full match", f.metres / f.court_seconds * 3600.0 / 1000.0, 3.4, 4.5},
+  };
+  for (const auto& b : bands) {
+    EXPECT_GE(b.value, b.least) << b.what;
+    EXPECT_LE(b.value, b.most) << b.what;
+  }
 }
 
 }  // namespace

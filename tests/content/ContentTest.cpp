@@ -372,20 +372,25 @@ std::size_t count_word(const std::string& text, const std::string& word) {
 // is set on one that is gone: every parameter a program sets, and every
 // uniform the game sets by name, is declared and read.
 TEST(ContentPrograms, EveryParameterIsAUniformTheProgramReads) {
-  const fs::path folder = stage_media() + "materials/player";
-  const auto programs = read_programs(folder / "player.material");
-  ASSERT_FALSE(programs.empty());
-  for (const auto& [name, p] : programs) {
-    ASSERT_TRUE(fs::exists(folder / p.source)) << name << ": " << p.source;
-    std::ifstream in(folder / p.source);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string active = active_text(text.str(), p.defines);
-    EXPECT_NE(active.find("#version 120"), std::string::npos) << p.source;
-    for (const std::string& param : p.params) {
-      EXPECT_NE(active.find("uniform"), std::string::npos);
-      EXPECT_GE(count_word(active, param), 2u)
-          << name << " sets " << param << " but does not declare and read it";
+  std::map<std::string, tProgram> programs;
+  for (const char* file : {"materials/player/player.material", "materials/common/arena.material"}) {
+    const fs::path path = stage_media() + file;
+    const auto declared = read_programs(path);
+    ASSERT_FALSE(declared.empty()) << file;
+    for (const auto& [name, p] : declared) {
+      const fs::path source = path.parent_path() / p.source;
+      ASSERT_TRUE(fs::exists(source)) << name << ": " << p.source;
+      std::ifstream in(source);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string active = active_text(text.str(), p.defines);
+      EXPECT_NE(active.find("#version 120"), std::string::npos) << p.source;
+      for (const std::string& param : p.params) {
+        EXPECT_NE(active.find("uniform"), std::string::npos);
+        EXPECT_GE(count_word(active, param), 2u)
+            << name << " sets " << param << " but does not declare and read it";
+      }
+      programs[name] = p;
     }
   }
   // What the body factory sets by name, per material.
@@ -721,6 +726,82 @@ TEST(ContentBodies, BareArmsTaperFromMuscleToTheWrist) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// A skinned vertex of a body: its binding position and four influences.
+struct tSkinVertex {
+  Vector3 p;
+  std::array<std::pair<unsigned short, float>, 4> w;
+};
+
+// A body sub-mesh's vertices with their influences; its triangles' indices
+// (offset by `base`) go to `indices` when asked.
+std::vector<tSkinVertex> skin_vertices(Ogre::SubMesh* sub, std::uint32_t base = 0,
+                                       std::vector<std::uint32_t>* indices = nullptr) {
+  tGeometry g;
+  read_vertices(sub->vertexData, g);
+  if (indices) {
+    read_indices(sub->indexData, g, base);
+    indices->insert(indices->end(), g.indices.begin(), g.indices.end());
+  }
+  std::vector<int> filled(g.positions.size(), 0);
+  std::vector<tSkinVertex> out(g.positions.size());
+  for (std::size_t v = 0; v < g.positions.size(); ++v) out[v].p = g.positions[v];
+  for (const auto& [v, a] : sub->getBoneAssignments())
+    out[v].w[std::size_t(filled[v]++)] = {a.boneIndex, a.weight};
+  return out;
+}
+
+// A vertex's weight on the named bones.
+float weight_on(const tSkinVertex& v, const std::set<unsigned short>& bones) {
+  float sum = 0;
+  for (const auto& [bone, w] : v.w)
+    if (bones.count(bone)) sum += w;
+  return sum;
+}
+
+// The skeleton in a clip's pose: every bone's transform (world) and its
+// move from the binding (offset). Bone h (1..) turns by its pose element in
+// its own frame and moves by the element's offset in its parent's, as the
+// game applies poses.
+struct tPosedBones {
+  std::vector<Ogre::Affine3> bind_inverse, world, offset;
+
+  explicit tPosedBones(const Ogre::Skeleton& skeleton) {
+    const unsigned short bones = skeleton.getNumBones();
+    bind_inverse.resize(bones);
+    world.resize(bones);
+    offset.resize(bones);
+    for (unsigned short h = 0; h < bones; ++h)
+      bind_inverse[h] =
+          Ogre::Affine3(-skeleton.getBone(h)->_getDerivedPosition(), Ogre::Quaternion::IDENTITY);
+  }
+  void pose(const Ogre::Skeleton& skeleton, const qomgal::tPose& pose) {
+    for (unsigned short h = 0; h < skeleton.getNumBones(); ++h) {
+      const Ogre::Bone* b = skeleton.getBone(h);
+      Vector3 pos = b->getInitialPosition();
+      Ogre::Quaternion ori = Ogre::Quaternion::IDENTITY;
+      if (h > 0) {
+        ori = pose.bone_orientations[h - 1u];
+        pos += pose.bone_positions[h - 1u];
+      }
+      const Ogre::Affine3 local(pos, ori);
+      world[h] = b->getParent()
+                     ? world[static_cast<const Ogre::Bone*>(b->getParent())->getHandle()] * local
+                     : local;
+      offset[h] = world[h] * bind_inverse[h];
+    }
+  }
+  Vector3 skinned(const tSkinVertex& v) const {
+    Vector3 p = Vector3::ZERO;
+    for (const auto& [bone, w] : v.w) p += (offset[bone] * v.p) * w;
+    return p;
+  }
+};
+
+std::unique_ptr<qomgal::AnimationTrack> read_clip(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return qomgal::AnimationTrackSerializer::read(in);
+}
+
 // The body under every clip: near the knees, elbows and shoulders no edge
 // tears or collapses and the limb keeps its thickness (mean distance of the
 // joint's vertices to the joint), so no joint folds flat.
@@ -729,35 +810,19 @@ TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
   Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
   ASSERT_TRUE(skeleton);
   skeleton->reset();
-  const unsigned short bones = skeleton->getNumBones();
-  std::vector<Ogre::Affine3> bind_inverse(bones);
-  for (unsigned short h = 0; h < bones; ++h)
-    bind_inverse[h] =
-        Ogre::Affine3(-skeleton->getBone(h)->_getDerivedPosition(), Ogre::Quaternion::IDENTITY);
+  tPosedBones posed(*skeleton);
 
   // The skin parts' vertices with their four influences, and their edges.
-  struct tSkinVertex {
-    Vector3 p;
-    std::array<std::pair<unsigned short, float>, 4> w;
-  };
   std::vector<tSkinVertex> vertices;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
   for (const char* part : {"trikot", "body", "socks"}) {
-    Ogre::SubMesh* sub = mesh->getSubMesh(part);
-    tGeometry g;
-    read_vertices(sub->vertexData, g);
-    read_indices(sub->indexData, g, 0);
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    std::vector<int> filled(g.positions.size(), 0);
-    std::vector<tSkinVertex> local(g.positions.size());
-    for (std::size_t v = 0; v < g.positions.size(); ++v) local[v].p = g.positions[v];
-    for (const auto& [v, a] : sub->getBoneAssignments())
-      local[v].w[std::size_t(filled[v]++)] = {a.boneIndex, a.weight};
+    std::vector<std::uint32_t> indices;
+    const std::vector<tSkinVertex> local = skin_vertices(mesh->getSubMesh(part), base, &indices);
     vertices.insert(vertices.end(), local.begin(), local.end());
-    for (std::size_t t = 0; t < g.indices.size(); t += 3)
-      for (int k = 0; k < 3; ++k)
-        edges.push_back(
-            {base + g.indices[t + std::size_t(k)], base + g.indices[t + std::size_t((k + 1) % 3)]});
+    for (std::size_t t = 0; t < indices.size(); t += 3)
+      for (std::size_t k = 0; k < 3; ++k)
+        edges.push_back({indices[t + k], indices[t + (k + 1) % 3]});
   }
   struct tJoint {
     const char* bone = "";
@@ -789,36 +854,15 @@ TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
   }
 
   std::size_t clips = 0, frames = 0;
-  std::vector<Ogre::Affine3> world(bones), offset(bones);
   std::vector<Vector3> skinned(vertices.size());
   for (const auto& file : fs::directory_iterator(vtest::stage_dir() / "data/motion")) {
     if (file.path().extension() != ".qani") continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    const auto track = qomgal::AnimationTrackSerializer::read(in);
+    const auto track = read_clip(file.path());
     ++clips;
     for (const qomgal::tPose& pose : track->poses) {
       ++frames;
-      // Bone h (1..) turns by its pose element in its own frame and moves by
-      // the element's offset in its parent's, as the game applies poses.
-      for (unsigned short h = 0; h < bones; ++h) {
-        const Ogre::Bone* b = skeleton->getBone(h);
-        Vector3 pos = b->getInitialPosition();
-        Ogre::Quaternion ori = Ogre::Quaternion::IDENTITY;
-        if (h > 0) {
-          ori = pose.bone_orientations[h - 1u];
-          pos += pose.bone_positions[h - 1u];
-        }
-        const Ogre::Affine3 local(pos, ori);
-        world[h] = b->getParent()
-                       ? world[static_cast<const Ogre::Bone*>(b->getParent())->getHandle()] * local
-                       : local;
-        offset[h] = world[h] * bind_inverse[h];
-      }
-      for (std::size_t v = 0; v < vertices.size(); ++v) {
-        Vector3 p = Vector3::ZERO;
-        for (const auto& [bone, w] : vertices[v].w) p += (offset[bone] * vertices[v].p) * w;
-        skinned[v] = p;
-      }
+      posed.pose(*skeleton, pose);
+      for (std::size_t v = 0; v < vertices.size(); ++v) skinned[v] = posed.skinned(vertices[v]);
       for (tJoint& j : joints) {
         for (std::size_t e : j.edges) {
           const auto [a, b] = edges[e];
@@ -826,7 +870,7 @@ TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
           j.min_stretch = std::min(j.min_stretch, r);
           j.max_stretch = std::max(j.max_stretch, r);
         }
-        const Vector3 c = world[skeleton->getBone(j.bone)->getHandle()].getTrans();
+        const Vector3 c = posed.world[skeleton->getBone(j.bone)->getHandle()].getTrans();
         float t = 0;
         for (std::uint32_t v : j.near) t += skinned[v].distance(c);
         j.min_thickness = std::min(j.min_thickness, t / float(j.near.size()) / j.bind_thickness);
@@ -847,6 +891,177 @@ TEST(ContentBodies, JointsHoldTheirShapeOverEveryClip) {
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
+// The field player's body with its skeleton in the binding pose, removed
+// again at the end of the test; display centimetres in the rig's units.
+struct tBoundBody {
+  Ogre::MeshPtr mesh = load_mesh("player_body.mesh", "player");
+  Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+  tBoundBody() {
+    if (skeleton) skeleton->reset();
+  }
+  ~tBoundBody() { Ogre::MeshManager::getSingleton().remove(mesh); }
+  tBoundBody(const tBoundBody&) = delete;
+  tBoundBody& operator=(const tBoundBody&) = delete;
+};
+constexpr float DISPLAY_CM = 0.01f / 0.85f;
+
+// The outer radius of points around a centre in sixteen sectors (0: a
+// sector without points), the points taken within `half` of a height.
+std::array<float, 16> outline(const std::vector<Vector3>& points, float y, float half,
+                              const Ogre::Vector2& centre) {
+  std::array<float, 16> out{};
+  for (const Vector3& p : points) {
+    if (std::fabs(p.y - y) > half) continue;
+    const Ogre::Vector2 d(p.x - centre.x, p.z - centre.y);
+    const float a = std::atan2(d.y, d.x) / Ogre::Math::TWO_PI + 0.5f;
+    const auto k = std::min<std::size_t>(15, std::size_t(a * 16));
+    out[k] = std::max(out[k], d.length());
+  }
+  return out;
+}
+
+Ogre::Vector2 centre_at(const std::vector<Vector3>& points, float y, float half) {
+  Ogre::Vector2 c = Ogre::Vector2::ZERO;
+  int n = 0;
+  for (const Vector3& p : points)
+    if (std::fabs(p.y - y) <= half) {
+      c += Ogre::Vector2(p.x, p.z);
+      ++n;
+    }
+  return n ? c / float(n) : c;
+}
+
+// The kit follows the body: at the sleeves' and the shorts' hems and at the
+// collar the cloth lies on the skin under it (between 1 and 6 mm off it
+// around the limb, never under it), not standing off it as a tube. In the
+// binding pose; the skin goes on under the cloth's edge.
+TEST(ContentBodies, KitHemsAndCollarLieOnTheSkin) {
+  const tBoundBody body;
+  const Ogre::SkeletonPtr& skeleton = body.skeleton;
+  ASSERT_TRUE(skeleton);
+  const std::vector<tSkinVertex> cloth = skin_vertices(body.mesh->getSubMesh("trikot")),
+                                 skin = skin_vertices(body.mesh->getSubMesh("body"));
+  const float cm = DISPLAY_CM;
+  const auto bones = [&](std::initializer_list<const char*> names) {
+    std::set<unsigned short> out;
+    for (const char* n : names) out.insert(skeleton->getBone(n)->getHandle());
+    return out;
+  };
+  const auto on = [](const std::vector<tSkinVertex>& from, const std::set<unsigned short>& b) {
+    std::vector<Vector3> out;
+    for (const tSkinVertex& v : from)
+      if (weight_on(v, b) >= 0.5f) out.push_back(v.p);
+    return out;
+  };
+  struct tCase {
+    std::string what;
+    std::vector<Vector3> cloth, skin;
+    bool top;  // the cloth's edge is its highest point (the collar)
+  };
+  std::vector<tCase> cases;
+  for (const std::string side : {"Left", "Right"}) {
+    const auto arm = bones({(side + "Arm").c_str(), (side + "ForeArm").c_str()});
+    const auto leg = bones({(side + "UpLeg").c_str(), (side + "Leg").c_str()});
+    cases.push_back({side + " sleeve", on(cloth, arm), on(skin, arm), false});
+    cases.push_back({side + " shorts' leg", on(cloth, leg), on(skin, leg), false});
+  }
+  {
+    const auto neck = bones({"Neck", "Spine1"});
+    std::vector<Vector3> collar, neck_skin;
+    const float top_of_torso = skeleton->getBone("Neck")->_getDerivedPosition().y;
+    for (const tSkinVertex& v : cloth)
+      if (std::fabs(v.p.x) < 12 * cm && v.p.y > top_of_torso - 6 * cm) collar.push_back(v.p);
+    for (const Vector3& p : on(skin, neck))
+      if (std::fabs(p.x) < 12 * cm) neck_skin.push_back(p);
+    cases.push_back({"collar", collar, neck_skin, true});
+  }
+  for (const tCase& c : cases) {
+    ASSERT_FALSE(c.cloth.empty()) << c.what;
+    ASSERT_FALSE(c.skin.empty()) << c.what;
+    float edge = c.cloth.front().y;
+    for (const Vector3& p : c.cloth) edge = c.top ? std::max(edge, p.y) : std::min(edge, p.y);
+    const float y = edge + (c.top ? -0.4f : 0.4f) * cm;
+    const Ogre::Vector2 centre = centre_at(c.skin, y, 2.5f * cm);
+    const auto outer = outline(c.cloth, y, 0.5f * cm, centre);
+    const auto under = outline(c.skin, y, 2.5f * cm, centre);
+    float sum = 0, least = 1e9f;
+    int n = 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (outer[k] <= 0 || under[k] <= 0) continue;
+      sum += outer[k] - under[k];
+      least = std::min(least, outer[k] - under[k]);
+      ++n;
+    }
+    ASSERT_GE(n, 12) << c.what << ": skin under the cloth's edge all round";
+    const float gap = sum / float(n) / cm * 10, closest = least / cm * 10;  // millimetres
+    std::cout << c.what << ": the cloth's edge " << gap << " mm off the skin, at least " << closest
+              << " mm\n";
+    EXPECT_LE(gap, 6.0f) << c.what;
+    EXPECT_GE(gap, 1.0f) << c.what;
+    EXPECT_GT(closest, 0.0f) << c.what;
+  }
+}
+
+// An athlete's arms and shoulders in the binding pose: the bare upper arm
+// below the sleeve measures at least 33 cm around and the forearm at least
+// 28 (a handball player's), the sleeve is nowhere more than 12 % wider
+// round the arm than the bare arm under its hem (a puffed cap stood 18 %
+// wider, over a sleeve a centimetre off the arm) and its cap rises no more
+// than 2.5 cm over the shoulder joint, continuing the shoulder's line.
+// Girth: the mean distance of a 2 cm slice's points from its middle,
+// times two pi.
+TEST(ContentBodies, ArmsAndShouldersHaveAnAthletesBuild) {
+  const tBoundBody body;
+  const Ogre::SkeletonPtr& skeleton = body.skeleton;
+  ASSERT_TRUE(skeleton);
+  const float cm = DISPLAY_CM;
+  std::set<unsigned short> arm;
+  for (const char* b : {"LeftArm", "LeftForeArm"}) arm.insert(skeleton->getBone(b)->getHandle());
+  std::vector<Vector3> sleeve, bare;
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("trikot")))
+    if (weight_on(v, arm) >= 0.5f) sleeve.push_back(v.p);
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("body")))
+    if (weight_on(v, arm) >= 0.5f) bare.push_back(v.p);
+  ASSERT_FALSE(sleeve.empty());
+  ASSERT_FALSE(bare.empty());
+  const auto girth = [&](const std::vector<Vector3>& points, float y) {
+    const Ogre::Vector2 c = centre_at(points, y, 1 * cm);
+    float sum = 0;
+    int n = 0;
+    for (const Vector3& p : points)
+      if (std::fabs(p.y - y) <= 1 * cm) {
+        sum += Ogre::Vector2(p.x - c.x, p.z - c.y).length();
+        ++n;
+      }
+    return n ? sum / float(n) * Ogre::Math::TWO_PI / cm : 0.0f;  // centimetres
+  };
+  const auto widest = [&](const std::vector<Vector3>& points, float from, float to) {
+    float best = 0;
+    for (float y = from; y > to; y -= 0.5f * cm) best = std::max(best, girth(points, y));
+    return best;
+  };
+  const float shoulder = skeleton->getBone("LeftArm")->_getDerivedPosition().y,
+              elbow = skeleton->getBone("LeftForeArm")->_getDerivedPosition().y,
+              wrist = skeleton->getBone("LeftHand")->_getDerivedPosition().y;
+  float hem = shoulder;
+  for (const Vector3& p : sleeve) hem = std::min(hem, p.y);
+  const float upper = widest(bare, hem - 1 * cm, elbow + 6 * cm),
+              fore = widest(bare, elbow - 2 * cm, wrist + 8 * cm),
+              cap = widest(sleeve, shoulder + 2 * cm, hem + 1 * cm),
+              under_hem = girth(bare, hem - 1.5f * cm);
+  float top = hem;
+  for (const Vector3& p : sleeve) top = std::max(top, p.y);
+  const float rise = (top - shoulder) / cm;
+  std::cout << "upper arm " << upper << " cm, forearm " << fore << " cm, sleeve at most " << cap
+            << " cm round the arm, the arm under its hem " << under_hem << " cm, its cap " << rise
+            << " cm over the shoulder joint\n";
+  EXPECT_LE(rise, 2.5f);
+  EXPECT_GE(upper, 33.0f);
+  EXPECT_GE(fore, 28.0f);
+  ASSERT_GT(under_hem, 0.0f);
+  EXPECT_LE(cap / under_hem, 1.12f);
+}
+
 // ------------------------------------------------------------ kits and textures
 
 TEST(ContentTextures, EveryNationHasItsKitsAndNumbers) {
@@ -865,16 +1080,63 @@ TEST(ContentTextures, EveryNationHasItsKitsAndNumbers) {
     EXPECT_TRUE(exists_in(f, "player")) << f;
 }
 
-// ------------------------------------------------------------ menu pictures
-
-Ogre::Image interface_picture(const std::string& name) {
+Ogre::Image read_png(const std::string& file) {
   Ogre::Image image;
-  std::ifstream in(stage_media() + "interface/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(in.good()) << file;
   if (!in) return image;
   Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&in, false));
   image.load(stream, "png");
   return image;
+}
+
+// Faces read from the broadcast camera, where a face is a dozen pixels
+// tall and the texture's features blur into bands: in every skin tone's
+// face the band of the brows and eyes stands at least a quarter darker than
+// the cheeks and forehead, and the mouth a sixth darker than the skin
+// around it. Regions by the head's direction (x across, y up, as the
+// texture is laid: u = 0.5 the front, v from the crown), luminance means.
+TEST(ContentTextures, FacesKeepTheirFeaturesWhenSmall) {
+  const auto luminance = [](const Ogre::Image& image, float x0, float x1, float y0, float y1) {
+    double sum = 0;
+    int n = 0;
+    for (float dy = y0; dy <= y1; dy += 0.01f)
+      for (float dx = x0; dx <= x1; dx += 0.01f)
+        for (float side : {-1.0f, 1.0f}) {
+          const float x = side * dx, z = std::sqrt(std::max(0.0f, 1 - x * x - dy * dy));
+          const float u = 0.5f + std::atan2(x, z) / Ogre::Math::TWO_PI,
+                      v = std::acos(dy) / Ogre::Math::PI;
+          const Ogre::ColourValue c = image.getColourAt(
+              std::min(image.getWidth() - 1, std::uint32_t(u * float(image.getWidth()))),
+              std::min(image.getHeight() - 1, std::uint32_t(v * float(image.getHeight()))), 0);
+          sum += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+          ++n;
+        }
+    return sum / n;
+  };
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "face_" + std::to_string(k) + ".png";
+    const Ogre::Image face = read_png(stage_media() + "textures/high/player/" + name);
+    ASSERT_GT(face.getWidth(), 0u) << name;
+    const double skin =
+        (luminance(face, 0.3f, 0.5f, -0.28f, -0.1f) + luminance(face, 0.0f, 0.25f, 0.38f, 0.55f)) /
+        2;
+    const double eyes = luminance(face, 0.2f, 0.46f, 0.04f, 0.3f);
+    const double mouth = luminance(face, 0.0f, 0.14f, -0.45f, -0.35f);
+    const double round_mouth = (luminance(face, 0.0f, 0.14f, -0.62f, -0.52f) +
+                                luminance(face, 0.0f, 0.14f, -0.3f, -0.27f)) /
+                               2;
+    std::cout << name << ": brows and eyes " << 1 - eyes / skin << " darker, mouth "
+              << 1 - mouth / round_mouth << "\n";
+    EXPECT_GE(1 - eyes / skin, 0.25) << name;
+    EXPECT_GE(1 - mouth / round_mouth, 1.0 / 6) << name;
+  }
+}
+
+// ------------------------------------------------------------ menu pictures
+
+Ogre::Image interface_picture(const std::string& name) {
+  return read_png(stage_media() + "interface/" + name);
 }
 
 // The tile (column, row) of an atlas, as RGBA bytes.
@@ -1150,6 +1412,60 @@ TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
   Ogre::MeshManager::getSingleton().remove(podium);
 }
 
+// The court's floor and the hall's floor, stands, walls and roof show their
+// relief through normal maps: every technique the game may draw them with
+// (the floor's plain one and its mirror) reads a map through programs, the
+// map tilts a good share of its texels, and the sub-mesh carries the
+// tangents that frame it.
+TEST(ContentArena, FloorAndHallSurfacesCarryNormalMaps) {
+  Ogre::MeshPtr mesh = load_mesh("stadium_big.mesh", "stadium_big");
+  const auto& names = mesh->getSubMeshNameMap();
+  struct tSurface {
+    std::string part, material;  // material empty: the part's own
+  };
+  std::vector<tSurface> surfaces = {
+      {"hall_floor", ""}, {"stands", ""}, {"hall_shell", ""}, {"hall_roof", ""}};
+  for (int n = 0; n < 4; ++n)
+    surfaces.push_back(
+        {"Stadion_meshes|field_mesh|field_mesh", "stadion_big/field_texture" + std::to_string(n)});
+  std::set<std::string> maps;
+  for (const tSurface& s : surfaces) {
+    ASSERT_TRUE(names.count(s.part)) << s.part;
+    const Ogre::SubMesh* sub = mesh->getSubMesh(names.at(s.part));
+    const Ogre::VertexElement* tangent =
+        sub->vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_TANGENT);
+    EXPECT_TRUE(tangent && tangent->getType() == Ogre::VET_FLOAT4) << s.part << ": no tangents";
+    const std::string name = s.material.empty() ? sub->getMaterialName() : s.material;
+    const Ogre::MaterialPtr m = material(name, "stadium_big");
+    ASSERT_TRUE(m) << name;
+    for (Ogre::Technique* t : m->getTechniques()) {
+      Ogre::Pass* p = t->getPass(0);
+      const Ogre::TextureUnitState* bump = p->getTextureUnitState("bump");
+      EXPECT_TRUE(bump && p->hasVertexProgram() && p->hasFragmentProgram())
+          << name << " technique '" << t->getName() << "' draws no normal map";
+      if (bump) maps.insert(bump->getTextureName());
+    }
+  }
+  Ogre::MeshManager::getSingleton().remove(mesh);
+  EXPECT_GE(maps.size(), 4u) << "the floor, stands, walls and roof each have their own relief";
+  for (const std::string& name : maps) {
+    Ogre::Image image;
+    image.load(name, "stadium_big");
+    std::size_t tilted = 0, total = 0, under = 0;
+    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
+      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        const Vector3 n(c.r * 2 - 1, c.g * 2 - 1, c.b * 2 - 1);
+        if (n.z <= 0) ++under;
+        // More than 8 degrees from the surface's own normal.
+        if (n.z < std::cos(Ogre::Degree(8).valueRadians()) * n.length()) ++tilted;
+        ++total;
+      }
+    EXPECT_EQ(under, 0u) << name << ": normals facing into the surface";
+    EXPECT_GT(double(tilted), 0.05 * double(total)) << name << " is nearly flat";
+  }
+}
+
 // The crowd's one figure reads as a person (head, shoulders, arms, clothes:
 // enough triangles, a seated person's height at the crowd's scale), and its
 // five looks differ from each other, so that neighbours differ.
@@ -1177,10 +1493,7 @@ TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
     const std::string texture = pass->getTextureUnitState(0)->getTextureName();
     const fs::path file = stage_media() + "textures/high/fan/" + texture;
     ASSERT_TRUE(fs::exists(file)) << name << ": " << file;
-    Ogre::Image image;
-    std::ifstream in(file, std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&in, false));
-    image.load(stream, "png");
+    const Ogre::Image image = read_png(file.string());
     std::array<double, 3> mean{};
     for (std::uint32_t y = 0; y < image.getHeight(); ++y)
       for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
@@ -1397,6 +1710,51 @@ TEST(ContentPlayers, HeadSitsOnAShortNeckAndHairKeepsAboveTheFace) {
       if (std::fabs(p.x) < 0.5f * hhi.x && p.z > 0.5f * hhi.z && p.y < 0.35f * hhi.y) ++over_face;
     EXPECT_EQ(over_face, 0) << style << " hangs over the face";
   }
+}
+
+// Curly hair reads as a head of curls, not as short hair: over the crown
+// the curls stand at least 1.5 cm further out than the short cut (they
+// stood 6 mm out), and they are lumpy (a point stands at least 1 mm, on
+// average, off the mean of the points it shares an edge with; the smooth
+// short cut stays under 0.5 mm).
+TEST(ContentPlayers, CurlyHairHasVolumeAndCurls) {
+  const float mm = 0.001f / 0.85f;
+  struct tShell {
+    float crown = 0, relief = 0;
+  };
+  const auto measure = [&](const char* style) {
+    Ogre::MeshPtr mesh = load_mesh(std::string(style) + ".mesh", "player");
+    const tGeometry g = geometry(mesh);
+    Ogre::MeshManager::getSingleton().remove(mesh);
+    float top = 0;
+    for (const Vector3& p : g.positions) top = std::max(top, p.y);
+    std::vector<std::set<std::uint32_t>> next(g.positions.size());
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3)
+      for (std::size_t k = 0; k < 3; ++k) {
+        next[g.indices[t + k]].insert(g.indices[t + (k + 1) % 3]);
+        next[g.indices[t + (k + 1) % 3]].insert(g.indices[t + k]);
+      }
+    tShell s;
+    int n = 0;
+    for (std::size_t v = 0; v < g.positions.size(); ++v) {
+      if (g.positions[v].y < 0.4f * top || next[v].empty()) continue;
+      float around = 0;
+      for (std::uint32_t w : next[v]) around += g.positions[w].length();
+      s.crown += g.positions[v].length();
+      s.relief += std::fabs(g.positions[v].length() - around / float(next[v].size()));
+      ++n;
+    }
+    s.crown /= float(n) * mm;
+    s.relief /= float(n) * mm;
+    return s;
+  };
+  const tShell curly = measure("hair_curly"), cut = measure("hair_short");
+  std::cout << "curly hair: the crown " << curly.crown - cut.crown
+            << " mm out from the short cut's, points " << curly.relief
+            << " mm off their neighbours (the short cut " << cut.relief << ")\n";
+  EXPECT_GE(curly.crown - cut.crown, 15.0f);
+  EXPECT_GE(curly.relief, 1.0f);
+  EXPECT_LT(cut.relief, 0.5f);
 }
 
 TEST(ContentBudgets, StagedMediaUnder120MB) {

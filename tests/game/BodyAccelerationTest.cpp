@@ -3,7 +3,9 @@
 // velocity changes faster than his legs allow (4 m/s2 speeding up or
 // turning, 6 m/s2 braking) in fewer than 0.5 % of his ticks, and while his
 // mover carries him, another body pressing on him included, in fewer than
-// 0.15 % (bodies running into each other too fast to stop).
+// 0.15 % (bodies running into each other too fast to stop). It prints the
+// changes over 1/6 s (five ticks) beyond 14 m/s2 with no other body pushing
+// him meanwhile, by what carried the body.
 
 #include "SeededMatches.h"
 #include "match/MatchModel.h"
@@ -17,6 +19,7 @@
 #include <qomgal/AnimationPlaybackResource.h>
 #include <qomgal/AnimationTrack.h>
 
+#include <array>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -35,7 +38,16 @@ struct tWatch {
   bool placed = false;    // last tick's place counts
   bool measured = false;  // last tick's velocity counts
   bool clip = false;      // a clip carried the body last tick
+  // The velocities of the last WINDOW_TICKS measured ticks (a ring), how
+  // many were measured in a row, and the ticks since another body pushed.
+  std::array<Ogre::Vector2, 5> window{};
+  int window_count = 0;
+  int unpushed = 0;
 };
+
+// A change of velocity over five ticks (1/6 s) beyond this is no run.
+constexpr int WINDOW_TICKS = 5;
+constexpr float WINDOW_LIMIT = 14.0f;  // m/s2
 
 struct tCount {
   int ticks = 0;
@@ -44,7 +56,26 @@ struct tCount {
   float most = 0.0f;
   // Ticks over the limits by what carried the body then.
   std::map<std::string, int> by_source;
+  // Over 1/6 s, unpushed: the ticks measured, those over WINDOW_LIMIT, the
+  // most, and the clips (or the mover) carrying the body then.
+  int window_ticks = 0;
+  int window_over = 0;
+  float window_most = 0.0f;
+  std::map<std::string, int> window_by_source;
 };
+
+// The clip carrying the body, the one it fades from, or the mover.
+std::string carrier(const ov::movement::MotionController* body) {
+  if (!body) return "no body";
+  auto clip = [](const ov::movement::MotionControllerModule* m) -> std::string {
+    const auto* special = dynamic_cast<const ov::movement::SpecialAnimationController*>(m);
+    return special && special->get_resource() ? special->get_resource()->track->name : "";
+  };
+  if (body->get_current() != &body->get_mover()) return clip(body->get_current());
+  if (body->get_previous() && body->get_blend_weight() < 1.0f)
+    return "fading from " + clip(body->get_previous());
+  return "mover";
+}
 
 // A field player on court and not serving a suspension.
 bool on_court(ov::MatchModel& match, ov::PlayerModel& p) {
@@ -94,8 +125,27 @@ void watch_match(const vtest::tSeededMatch& m, tCount& count) {
           }
           w.velocity = velocity;
           w.measured = true;
+          // Over 1/6 s: against the velocity five ticks before, while no
+          // other body pushed him.
+          const bool pushed = p->get_separation_push() != Ogre::Vector3::ZERO;
+          w.unpushed = pushed ? 0 : w.unpushed + 1;
+          const std::size_t slot = static_cast<std::size_t>(w.window_count % WINDOW_TICKS);
+          if (w.window_count >= WINDOW_TICKS && w.unpushed > WINDOW_TICKS &&
+              velocity.length() < 12.0f && w.window[slot].length() < 12.0f) {
+            const float change =
+                (velocity - w.window[slot]).length() / (dt * static_cast<float>(WINDOW_TICKS));
+            ++count.window_ticks;
+            count.window_most = std::max(count.window_most, change);
+            if (change > WINDOW_LIMIT) {
+              ++count.window_over;
+              ++count.window_by_source[carrier(p->get_motion_controller())];
+            }
+          }
+          w.window[slot] = velocity;
+          ++w.window_count;
         } else {
           w.measured = false;
+          w.window_count = 0;
         }
         w.placed = counts;
         w.last = at;
@@ -105,19 +155,34 @@ void watch_match(const vtest::tSeededMatch& m, tCount& count) {
   });
 }
 
+// Three short matches, each level of play once among them.
+const tCount& watched() {
+  static const tCount count = [] {
+    const vtest::tSeededMatch matches[] = {
+        {"DEN", "ESP", 3, 0}, {"GER", "FRA", 7, 2}, {"NOR", "SWE", 11, 4}};
+    tCount c;
+    for (const auto& m : matches) watch_match(m, c);
+    return c;
+  }();
+  return count;
+}
+
 }  // namespace body_acceleration
 
-// Three short matches, each level of play once among them.
 TEST(BodyAcceleration, FieldPlayersKeepToTheirLegsLimitsInOpenPlay) {
-  const vtest::tSeededMatch matches[] = {
-      {"DEN", "ESP", 3, 0}, {"GER", "FRA", 7, 2}, {"NOR", "SWE", 11, 4}};
-  body_acceleration::tCount count;
-  for (const auto& m : matches) body_acceleration::watch_match(m, count);
+  const body_acceleration::tCount& count = body_acceleration::watched();
   ASSERT_GT(count.ticks, 20000) << "too little open play watched";
   std::ostringstream sources;
   for (const auto& [source, n] : count.by_source) sources << "\n  " << source << ": " << n;
   std::cout << "player-ticks " << count.ticks << ", over the limits " << count.over << ", most "
             << count.most << " m/s2" << sources.str() << "\n";
+  // Over 1/6 s, unpushed, for the record: clips still take a body's pace
+  // over in a tick (a catch's slide, a standing pass stopping a walker).
+  std::ostringstream window;
+  for (const auto& [source, n] : count.window_by_source) window << "\n  " << source << ": " << n;
+  std::cout << "player-ticks over 1/6 s " << count.window_ticks << ", over "
+            << body_acceleration::WINDOW_LIMIT << " m/s2 " << count.window_over << ", most "
+            << count.window_most << " m/s2" << window.str() << "\n";
   // Clips still carry bodies beyond the limits (a catch's slide to the
   // ball, a standing pass clip stopping a walker, a hold's pull); on its
   // legs a body goes beyond them only when it runs into another too fast

@@ -192,7 +192,8 @@ std::string clip_of(const ov::BallCollector* holder) {
 // floor), is measured from the hands as well, printed by the ball's speed
 // with the clip that took the farthest. The contacts on the guard walk's
 // clips alone slide at most 1 cm at the 99th percentile; those in a fade
-// from a special clip back to the locomotion clips are printed.
+// from a special clip back to the locomotion clips at most 5 cm at the 95th
+// and 10 cm at the 99th.
 TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   vtest::staged_parametrics();
   ov::sb::start_headless_ogre(vtest::stage_dir().string());
@@ -383,10 +384,12 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
             << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
             << spread(taken_fast) << "; the farthest with " << worst_taken_clip << "\n";
-  // The fades back to running are printed: a foot left behind while the
-  // other steps still slides, and their 99th percentile moves with the play
-  // the matches take (15 to 45 cm).
+  // The fades from a special clip back to running hold the floor as every
+  // contact does.
   ASSERT_GE(fades.size(), 100u);
+  EXPECT_LE(percentile(fades, 0.95f), 0.05f) << "feet slide fading back to running";
+  EXPECT_LE(percentile(fades, 0.99f), 0.10f)
+      << "feet slide fading back to running (the worst from " << worst_fade_clip << ")";
   ASSERT_GE(guards.size(), 100u);
   EXPECT_LE(percentile(guards, 0.99f), 0.01f) << "the guard walk's feet slide";
   std::cout << fades.size() << " contacts fading back from a special clip slide " << spread(fades)

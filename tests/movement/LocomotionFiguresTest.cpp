@@ -275,8 +275,8 @@ Ogre::Vector3 clip_foot(const tLocomotionSample& s, float phase, int ankle) {
 // mover, which carries the body on at that velocity, leaves it in place.
 // Between frames too (sampled eight times a frame, as the mover samples the
 // clips), where the interpolated legs carry a planted point along an arc,
-// every contact of a frame or more keeps within 2 %, the keepers' and the
-// guard walk's gaits aside (a stance of about two frames: printed); it
+// every contact of a frame or more keeps within 2 %, the guard walk's short
+// stances of two or three frames too, the keepers' aside (printed); it
 // prints the most, per set.
 TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
   constexpr int STEPS = 8;
@@ -326,10 +326,12 @@ TEST(MotionFigures, PlantedSolesMoveBackAtTheClipsSpeed) {
       EXPECT_LE(share, 0.02f) << t.name << " sole point " << point;
       worst.see(share, t.name);
     });
-    const bool short_stance = s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M ||
-                              s.locomotion_set == LS_GUARD_WALK;
+    // The keepers' gaits keep their old timing: written half a frame later
+    // (as the guard walk's), they move the keepers' saves out of the
+    // matches' bands.
+    const bool keeper = s.locomotion_set == LS_KEEPER || s.locomotion_set == LS_KEEPER_7M;
     contacts(1, STEPS, [&](float share, int point) {
-      if (!short_stance) {
+      if (!keeper) {
         EXPECT_LE(share, 0.02f) << t.name << " sole point " << point << " between frames";
       }
       between[static_cast<std::size_t>(s.locomotion_set)].see(share, t.name);

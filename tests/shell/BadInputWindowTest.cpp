@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -199,11 +200,20 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   std::string bytes = vtest::read_text(intact);
   ASSERT_GT(bytes.size(), 1000u);
   const std::string flipped = (dir / "flipped.rsrs").string();
-  for (std::size_t bit = 0; bit < 8; ++bit) {
-    const std::size_t at = bytes.size() / 4 + (bit * 2654435761u) % (bytes.size() / 2);
-    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
-  }
-  std::ofstream(flipped, std::ios::binary) << bytes;
+  const std::string recorded = bytes;
+  // Eight bits flipped at places set by `round`, outside the models' class
+  // names.
+  const auto flip = [&](std::size_t round) {
+    bytes = recorded;
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      std::size_t at = bytes.size() / 4 + ((bit + 8 * round) * 2654435761u) % (bytes.size() / 2);
+      while (std::isalnum(static_cast<unsigned char>(bytes[at])) || bytes[at] == '?' ||
+             bytes[at] == '@' || bytes[at] == '.')
+        ++at;
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    }
+    std::ofstream(flipped, std::ios::binary | std::ios::trunc) << bytes;
+  };
 
   // The frame clock: the same ticks a frame however slowly it is drawn, so
   // that the playback reaches the end of the match before the last frame;
@@ -223,8 +233,17 @@ TEST(WindowStartup, AReplayWithFlippedBitsStopsWhereItsSnapshotsTell) {
   EXPECT_EQ(good.log.find("Snapshot check"), std::string::npos) << good.log;
   EXPECT_TRUE(good.passes_tops({"AppMatchState", "AppStatistic", "AppMatchState"}))
       << good.tops_text();
-  const tScriptedRun bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
-  EXPECT_EQ(bad.status, 2) << bad.errors;
+  // A flip that lands in a snapshot's length or tag is refused as the file
+  // is read, before any playback, with the reason; the flips move on until
+  // a damaged file reads and its playback tells.
+  tScriptedRun bad;
+  for (std::size_t round = 0; round < 6; ++round) {
+    flip(round);
+    bad = run_script(dir, "flipped", ON, options(flipped), 120.0);
+    EXPECT_EQ(bad.status, 2) << bad.errors;
+    if (bad.errors.find("The replay " + flipped + " cannot be read: ") == std::string::npos) break;
+    EXPECT_NE(bad.errors.find(" is damaged: "), std::string::npos) << bad.errors;
+  }
   EXPECT_NE(bad.errors.find("The replay " + flipped + " is damaged: the match at "),
             std::string::npos)
       << bad.errors;

@@ -1,4 +1,5 @@
 #include "Generators.h"
+#include "HallNormals.h"
 #include "MeshBuilder.h"
 
 #include <OgreBone.h>
@@ -659,6 +660,7 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
 
   tMesh mesh;
   mesh.name = "stadium_big.mesh";
+  mesh.tangents = true;  // the floor, stands, walls and roof are normal-mapped
   // The block skeleton is loaded by name beside the mesh; the mesh does not
   // link it, so the hall is never skinned.
   // The painted floor, first, by the name the views look it up.
@@ -849,6 +851,12 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
 
   // Textures of the stands, seats, boards and hall.
   stage.texture(tex, "stands.png", concrete_texture());
+  // The surfaces' relief: the floor's wood strips (8 cm, on tiles of 3.2 m),
+  // the stands', walls' and roof's in their textures' layouts.
+  stage.texture(tex, "normal_floor.png", floor_normals(1024, 3.2f, 0.08f));
+  stage.texture(tex, "normal_stands.png", concrete_normals());
+  stage.texture(tex, "normal_walls.png", wall_normals());
+  stage.texture(tex, "normal_roof.png", roof_normals());
   // What the mirror unit shows until the field mirror renders into it.
   stage.texture(tex, "mirror_default.png", Image(4, 4, {0, 0, 0, 1}));
   std::vector<tColour> seat_colours;

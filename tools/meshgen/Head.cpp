@@ -351,8 +351,27 @@ float hair_line(const tHairStyle& style, float lon) {
   return std::acos(std::clamp(h, -0.95f, 0.99f));
 }
 
+// The grid of a hair shell: curls need a few more points each way.
+int hair_around(const tHairStyle& style) {
+  return style.curls > 0 ? 72 : 56;
+}
+int hair_rings(const tHairStyle& style) {
+  return style.curls > 0 ? 24 : 20;
+}
+
+// Curls as lumps about 3 cm across over the head, from 0 between them to 1
+// on their tops (d: the head's direction).
+float curl_lumps(const Vector3& d) {
+  const Vector3 q = d * 16.0f;
+  const float a = std::sin(q.x + 1.3f * std::sin(q.y * 0.7f)),
+              b = std::sin(q.y + 1.1f * std::sin(q.z * 0.8f)),
+              c = std::sin(q.z + 1.2f * std::sin(q.x * 0.9f));
+  const float l = a * b * c;
+  return l * l * (3.0f - 2.0f * std::fabs(l));
+}
+
 void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
-  const int around = 56, rings = 20;
+  const int around = hair_around(style), rings = hair_rings(style);
   for (int r = 0; r <= rings; ++r)
     for (int a = 0; a <= around; ++a) {
       const float lon = Ogre::Math::TWO_PI * float(a) / float(around) - Ogre::Math::PI;
@@ -364,9 +383,11 @@ void build_hair(const tHeadShape& shape, const tHairStyle& style, tPart& p) {
       float thick = style.thickness * (0.15f + 0.85f * smooth(1.0f, 0.55f, t)) +
                     style.volume * smooth(-0.2f, 0.6f, d.y) * smooth(1.0f, 0.5f, t);
       if (style.curls > 0)
+        // The lumps fade towards the hair line and at the crown's point,
+        // where the shell's cells are too narrow to carry them.
         thick +=
-            style.curls * smooth(1.0f, 0.7f, t) *
-            (0.6f + 0.4f * std::sin(lon * 17.0f + phi * 5.0f) * std::sin(phi * 19.0f - lon * 6.0f));
+            style.curls * (smooth(1.0f, 0.6f, t) * 0.3f +
+                           smooth(0.85f, 0.5f, t) * smooth(0.0f, 0.2f, t) * 0.7f * curl_lumps(d));
       if (style.parting > 0)  // a groove on the left, the hair swept over
         thick *= 1.0f - 0.7f * gauss(lon, 0.55f, 0.01f) * smooth(0.2f, 0.6f, d.y) +
                  0.25f * smooth(0.55f, 0.0f, lon) * smooth(0.1f, 0.7f, d.y);
@@ -487,8 +508,11 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
     tMesh hair;
     hair.name = sec.substr(5) + ".mesh";
     tPart& p = hair.part("hair", "player/base_hair");
-    build_hair(shape, read_style(body, sec), p);
-    add_lods(p, far_shares);
+    const tHairStyle style = read_style(body, sec);
+    build_hair(shape, style, p);
+    // A denser shell keeps the far levels' triangles of the others.
+    const float denser = float(hair_around(style) * hair_rings(style)) / float(56 * 20);
+    add_lods(p, {far_shares[0] / denser, far_shares[1] / denser});
     optimise_order(p, true);
     hair.lod_distances = distances;
     to_rig_units(hair);

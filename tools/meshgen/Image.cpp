@@ -188,6 +188,22 @@ Image Image::half() const {
   return out;
 }
 
+Image normal_map(int w, int h, float strength, const std::function<float(float, float)>& height) {
+  Image image(w, h);
+  const float du = 1.0f / float(w), dv = 1.0f / float(h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float u = (float(x) + 0.5f) * du, v = (float(y) + 0.5f) * dv;
+      const float nx = -(height(u + du, v) - height(u - du, v)) / (2 * du) * strength;
+      const float ny = -(height(u, v + dv) - height(u, v - dv)) / (2 * dv) * strength;
+      const float inverse = 1.0f / std::sqrt(nx * nx + ny * ny + 1.0f);
+      image.set(
+          x, y,
+          {0.5f + 0.5f * (nx * inverse), 0.5f + 0.5f * (ny * inverse), 0.5f + 0.5f * inverse, 1});
+    }
+  return image;
+}
+
 void Image::grain(float amount, std::uint32_t seed) {
   std::uint32_t state = seed * 2654435761u + 1u;
   for (int y = 0; y < height_; ++y)

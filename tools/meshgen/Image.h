@@ -2,6 +2,7 @@
 // RGBA8 pictures drawn by the generators and written as PNG.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ class Image {
   int width_, height_;
   std::vector<std::uint8_t> pixels_;
 };
+
+// A tangent-space normal map of the height field height(u, v) (u, v in
+// [0, 1], sampled a texel either side, so a tiling map wants a periodic
+// field); x follows u, y follows v. strength scales the slopes.
+Image normal_map(int w, int h, float strength, const std::function<float(float, float)>& height);
 
 // Writes an 8-bit RGBA PNG; throws std::runtime_error on failure.
 void write_png(const Image& image, const std::string& path);

@@ -11,27 +11,6 @@
 
 namespace meshgen {
 
-namespace {
-
-// A tangent-space normal map of the height field h(u, v) (u, v in [0, 1]);
-// x follows u, y follows v.
-Image normal_map(int w, int h, float strength, const std::function<float(float, float)>& height) {
-  Image image(w, h);
-  const float du = 1.0f / float(w), dv = 1.0f / float(h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float u = (float(x) + 0.5f) * du, v = (float(y) + 0.5f) * dv;
-      const float gx = (height(u + du, v) - height(u - du, v)) / (2 * du);
-      const float gy = (height(u, v + dv) - height(u, v - dv)) / (2 * dv);
-      Ogre::Vector3 n(-gx * strength, -gy * strength, 1.0f);
-      n.normalise();
-      image.set(x, y, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.y, 0.5f + 0.5f * n.z, 1});
-    }
-  return image;
-}
-
-}  // namespace
-
 float jaw_polar(float lon) {
   const float c = std::cos(lon);
   return 2.12f + 0.5f * std::pow(std::max(0.0f, c), 1.5f) - 0.1f * std::max(0.0f, -c);
@@ -40,10 +19,12 @@ float jaw_polar(float lon) {
 Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint32_t seed) {
   Image image(size, size, skin);
   image.grain(0.015f, seed);
-  const tColour lips = mix(skin, {0.62f, 0.24f, 0.24f, 1}, 0.42f);
-  const tColour lid = shade(skin, 0.72f);
+  // Features strong enough to survive the broadcast camera's few pixels a
+  // face: lips always darker than the skin, deep lids, full brows.
+  const tColour lips = shade(mix(skin, {0.62f, 0.22f, 0.24f, 1}, 0.4f), 0.7f);
+  const tColour lid = shade(skin, 0.58f);
   const tColour blush = mix(skin, {0.8f, 0.35f, 0.3f, 1}, 0.12f);
-  const tColour dark = shade(skin, 0.55f);
+  const tColour dark = shade(skin, 0.4f);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       // The head's UVs: u = 0.5 the front, v from the crown (latitude / pi).
@@ -66,25 +47,27 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
       c = mix(c, shade(skin, 0.85f), 0.5f * gauss(ax, 0.08f, 0.002f) * gauss(dy, -0.12f, 0.012f));
       // Eyes: the lid's shade around the socket, the lash line above it.
       const float eye_x = ax - 0.33f, eye_y = dy - 0.11f;
-      const float socket = gauss(eye_x, 0, 0.012f) * gauss(eye_y, 0.0f, 0.005f);
-      c = mix(c, lid, 0.6f * socket);
-      const float lash = gauss(eye_y - 0.035f + 2.5f * eye_x * eye_x, 0, 0.00012f) *
-                         smooth(0.11f, 0.07f, std::fabs(eye_x));
-      c = mix(c, dark, 0.85f * lash);
+      const float socket = gauss(eye_x, 0, 0.016f) * gauss(eye_y - 0.01f, 0.0f, 0.007f);
+      c = mix(c, lid, 0.8f * socket);
+      const float lash = gauss(eye_y - 0.035f + 2.5f * eye_x * eye_x, 0, 0.0003f) *
+                         smooth(0.12f, 0.07f, std::fabs(eye_x));
+      c = mix(c, dark, 0.9f * lash);
       // Brows: an arch over each eye, thicker inside.
       const float arch = dy - (0.225f + 0.03f * (1 - std::pow((ax - 0.33f) / 0.16f, 2.0f)));
       const float thickness = std::max(0.3f, 1.4f - (ax - 0.17f) * 2.0f);
       const float brow_cover =
-          gauss(arch, 0, 0.0004f * thickness) * smooth(0.14f, 0.18f, ax) * smooth(0.52f, 0.46f, ax);
-      c = mix(c, brow, std::min(1.0f, 1.2f * brow_cover));
+          gauss(arch, 0, 0.0009f * thickness) * smooth(0.13f, 0.17f, ax) * smooth(0.53f, 0.47f, ax);
+      c = mix(c, brow, std::min(1.0f, 1.5f * brow_cover));
       // Nostrils.
       c = mix(c, dark, 0.8f * gauss(ax, 0.05f, 0.0005f) * gauss(dy, -0.265f, 0.0004f));
       // Lips: the upper and the lower, darker where they meet.
       const float mouth_w = smooth(0.19f, 0.13f, ax);
       const float upper = gauss(dy, -0.37f, 0.0009f) * mouth_w;
       const float lower = gauss(dy, -0.435f, 0.0012f) * mouth_w;
-      c = mix(c, lips, std::min(1.0f, 1.3f * (upper + lower)));
-      c = mix(c, shade(lips, 0.55f), 0.9f * gauss(dy, -0.405f, 0.00006f) * mouth_w);
+      c = mix(c, lips, std::min(1.0f, 1.4f * (upper + lower)));
+      c = mix(c, shade(lips, 0.45f), 0.95f * gauss(dy, -0.405f, 0.00012f) * mouth_w);
+      // The shade under the lower lip.
+      c = mix(c, shade(skin, 0.8f), 0.6f * gauss(dy, -0.49f, 0.0004f) * smooth(0.16f, 0.1f, ax));
       image.set(x, y, c);
     }
   return image;

@@ -175,6 +175,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       }
     }
   }
+  if (desc.tangents) mesh->buildTangentVectors(Ogre::VES_TANGENT, 0, 0, false, false, true);
   if (!desc.skeleton.empty()) mesh->setSkeletonName(desc.skeleton);
   for (const tPose& p : desc.poses) {
     if (!desc.shared) throw std::runtime_error(desc.name + ": poses need shared vertices");

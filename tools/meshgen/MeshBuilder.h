@@ -52,6 +52,9 @@ struct tMesh {
   bool skinned = false;      // write the four bone weights of every vertex
   bool shared = false;       // every part's vertices are pooled in the mesh's shared data
   std::vector<tPose> poses;  // on the shared vertices (needs shared)
+  // Tangents from the UVs (with the UVs' handedness in w), for normal maps
+  // in the UVs of a mesh that is not skinned.
+  bool tangents = false;
   // Camera distances (metres) from which each coarser level of detail is
   // drawn; every part holds one index list a level.
   std::vector<float> lod_distances;

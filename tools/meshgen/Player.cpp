@@ -382,8 +382,14 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     // of the hem's trim band.
     const float leg_v1 = keeper ? SHORTS_V1 - 0.045f : SHORTS_V1;
     {
-      const auto shorts =
-          leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, 0.018f, SHORTS_V0, leg_v1);
+      // Loose over the seat, drawn in to lie on the thigh at the hem.
+      auto shorts = leg_rings(up.y + 0.06f, shorts_end, keeper ? 8 : 3, num("shorts_ease"),
+                              SHORTS_V0, leg_v1);
+      for (std::size_t k = 0; k < shorts.size(); ++k) {
+        const float loose = num("shorts_seat_ease") * (1.0f - float(k) / float(shorts.size() - 1));
+        shorts[k].rx += loose;
+        shorts[k].rz += loose;
+      }
       add_tube(trikot, shorts, 0, 1, false, false);
       add_hem(trikot, shorts.back());
     }
@@ -480,17 +486,19 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
         // The deltoid over the shoulder's outside, the biceps in front and
         // the triceps behind, the forearm's flexors below the elbow towards
         // the front and its extensors outside.
-        const float delt = y > elbow.y ? bell(y, arm.y - 0.05f, 0.06f) : 0.0f;
+        const float delt = y > elbow.y ? bell(y, arm.y - 0.06f, 0.06f) : 0.0f;
         const float upper = y > elbow.y ? bell(y, elbow.y + 0.13f, 0.08f) : 0.0f;
         const float fore = y < elbow.y ? bell(y, elbow.y - 0.07f, 0.07f) : 0.0f;
         const float muscle = grow > 0.01f ? 0.4f : 1.0f;
         const float outside = side == 0 ? 0.0f : Ogre::Math::PI;
-        out.push_back({{arm.x - sx * 0.005f + sx * 0.012f * delt, y, arm.z},
+        out.push_back({{arm.x - sx * 0.005f, y, arm.z},
                        r * 1.05f,
                        r,
                        arm_w(y),
                        v0 + (v1 - v0) * float(k) / float(count),
-                       bumps({{outside, 0.18f * delt * muscle},
+                       bumps({{outside, 0.08f * delt * muscle},
+                              {FRONT - (side == 0 ? 0.5f : -0.5f), 0.08f * delt * muscle},
+                              {BACK + (side == 0 ? 0.5f : -0.5f), 0.08f * delt * muscle},
                               {FRONT, 0.2f * upper * muscle},
                               {BACK + (side == 0 ? 0.3f : -0.3f), 0.16f * upper * muscle},
                               {FRONT + (side == 0 ? -0.6f : 0.6f), 0.16f * fore * muscle},
@@ -498,24 +506,26 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       }
       return out;
     };
-    // Shoulder cap and sleeve (to the wrist for a keeper).
+    // Shoulder cap and sleeve (to the wrist for a keeper). The cap starts
+    // inside the torso's shoulder and rounds over the deltoid, so the
+    // sleeve continues the shoulder's line instead of standing on it.
     const float sleeve_end = keeper ? wrist.y + 0.03f : arm.y - num("sleeve_length");
+    const float ease = num("sleeve_ease");
     {
       std::vector<tRing> sleeve;
-      const float top = arm.y + 0.02f;
-      for (int k = 0; k < 3; ++k) {  // rounded shoulder
+      const float top = arm.y - 0.01f;
+      for (int k = 0; k < 3; ++k) {  // rounded shoulder, leaning into the torso
         const float t = float(k + 1) / 3;
-        const float y = top - 0.04f * (1 - std::cos(t * Ogre::Math::HALF_PI));
-        // The cap sits over the deltoid, a little out from the joint.
-        const float r = (upper_r + 0.006f) * std::sin(t * Ogre::Math::HALF_PI) + 0.006f;
-        sleeve.push_back({{arm.x + sx * 0.004f * t, y, arm.z},
+        const float y = top - 0.03f * (1 - std::cos(t * Ogre::Math::HALF_PI));
+        const float r = (arm_radius(y) + ease) * (0.4f + 0.6f * std::sin(t * Ogre::Math::HALF_PI));
+        sleeve.push_back({{arm.x - sx * 0.04f * (1 - t), y, arm.z},
                           r * 1.05f,
                           r,
                           arm_w(y),
                           SLEEVE_V0 + 0.02f * float(k)});
       }
       auto rest =
-          arm_rings(arm.y - 0.02f, sleeve_end, keeper ? 8 : 2, 0.012f, SLEEVE_V0 + 0.06f, 0.98f);
+          arm_rings(arm.y - 0.04f, sleeve_end, keeper ? 8 : 3, ease, SLEEVE_V0 + 0.06f, 0.98f);
       sleeve.insert(sleeve.end(), rest.begin(), rest.end());
       add_tube(trikot, sleeve, 0, 1, true, false);
       add_hem(trikot, sleeve.back());

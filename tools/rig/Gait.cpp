@@ -97,7 +97,9 @@ tFootState foot_at(const Body& body, const tGaitRecipe& r, const Ogre::Vector3& 
   return st;
 }
 
-void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, tBodyTargets& t) {
+// `shift`: the frames lie that share of a frame after their phases.
+void set_arms(const Body& body, const tGaitRecipe& r, float phase, float shift, float sign,
+              tBodyTargets& t) {
   const float c = std::cos(TAU * phase);
   const float lowered = -r.crouch;
   if (r.arms == "keeper") {
@@ -133,7 +135,7 @@ void set_arms(const Body& body, const tGaitRecipe& r, float phase, float sign, t
     t.hands[RIGHT].pole = Ogre::Vector3(-1.0f, 0.0f, -1.0f);
     // The bounce lies on a frame, so that the ball is seen on the floor.
     const float n = static_cast<float>(std::max(r.frames, 2));
-    const float bounce = std::round(0.28f * n) / n;
+    const float bounce = (std::round(0.28f * n - shift) + shift) / n;
     if (phase > 0.1f && phase < 0.46f) {
       // Falling with gravity's shape down, slowing on the way back up.
       const bool down = phase < bounce;
@@ -191,10 +193,25 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
   const Ogre::Quaternion turn = yaw_rotation(travel);
   const Ogre::Vector3 straight = yaw_rotation(-travel) * stride;
 
+  // A foot sets down moving with the floor for a while before it touches
+  // (and lifts off so after): where that is shorter than a frame, the frame
+  // before a touchdown would find the foot still swinging in, and the frames
+  // between it and the touchdown would slide a sole near the floor along it
+  // (a stance of two or three frames slides a few per cent). Such a guard
+  // walk's gait is written half a frame later, so that the
+  // touchdowns fall between frames and the frame before each lies where the
+  // foot already moves with the floor; its events are measured on the
+  // frames as ever. (The field players' gaits, whose stances are longer
+  // against their step, keep within 2 % as written.)
+  const float swing_time = (1.0f - r.duty) * cycle;
+  const float set_time = std::min(0.2f * swing_time, 0.06f * r.floor_follow);
+  const bool short_stance = r.meta.set == "guardwalk";
+  const float shift =
+      moving && short_stance && set_time * static_cast<float>(r.fps) < 1.0f ? 0.5f : 0.0f;
   std::vector<float> cap(static_cast<std::size_t>(n));
   clip.frames.resize(static_cast<std::size_t>(n));
   for (int f = 0; f < n; ++f) {
-    const float phase = static_cast<float>(f) / static_cast<float>(n);
+    const float phase = (static_cast<float>(f) + shift) / static_cast<float>(n);
     tBodyTargets& t = clip.frames[static_cast<std::size_t>(f)];
     for (int side = 0; side < 2; ++side) {
       const float out = side == LEFT ? 1.0f : -1.0f;
@@ -232,7 +249,7 @@ tMotionClip build_gait(const Body& body, const tGaitRecipe& r) {
       t.look = true;
       t.look_at = Ogre::Vector3(6.0f * std::sin(a), 1.6f, 6.0f * std::cos(a));
     }
-    set_arms(body, r, phase, sign, t);
+    set_arms(body, r, phase, shift, sign, t);
     cap[static_cast<std::size_t>(f)] = std::min(max_pelvis_offset(body, t, LEFT, LEG_MARGIN),
                                                 max_pelvis_offset(body, t, RIGHT, LEG_MARGIN));
   }

@@ -1,11 +1,19 @@
 #version 120
 // The arena's surfaces lit per pixel by the scene's two lights and its
 // ambient, with the material's colours: diffuse, a soft specular sheen
-// (strongest on metal such as the cup) and emission. MIRROR: the floor's
-// reflection (the mirror camera's picture, which lines up with the screen)
-// blurred and laid faintly over it, more at grazing views, as on a sealed
-// sports floor.
+// (strongest on metal such as the cup) and emission.
+// BUMP: the surface's relief from a normal map ("bump", repeated
+// bumpRepeat times over the UVs) in the frame of the vertex tangents.
+// TONE: the map's alpha shades each board of a wooden floor.
+// MIRROR: the floor's reflection (the mirror camera's picture, which lines
+// up with the screen) blurred and laid faintly over it, more at grazing
+// views, as on a sealed sports floor.
 uniform sampler2D albedo;
+#ifdef BUMP
+uniform sampler2D bump;
+uniform vec4 bumpRepeat;
+varying vec4 oTangent;
+#endif
 #ifdef MIRROR
 uniform sampler2D mirrormap;
 uniform vec4 viewportSize;
@@ -27,12 +35,11 @@ varying vec2 oUv;
 varying vec3 oNormal;
 varying vec3 oWorld;
 
-vec3 light(vec3 n, vec3 v, vec4 position, vec4 colour) {
+vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
   vec3 l = normalize(position.xyz - oWorld * position.w);
   float d = max(dot(n, l), 0.0);
   float s = d > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
-  return colour.rgb * d * surfaceDiffuse.rgb * texture2D(albedo, oUv).rgb +
-         colour.rgb * s * surfaceSpecular.rgb;
+  return colour.rgb * (d * surfaceDiffuse.rgb * albedoColour + s * surfaceSpecular.rgb);
 }
 
 void main() {
@@ -40,9 +47,18 @@ void main() {
   vec3 n = normalize(oNormal);
   vec3 v = normalize(cameraPosition - oWorld);
   if (dot(n, v) < 0.0) n = -n;  // two-sided surfaces light their near side
+#ifdef BUMP
+  vec4 relief = texture2D(bump, oUv * bumpRepeat.xy);
+  vec3 t = normalize(oTangent.xyz - n * dot(n, oTangent.xyz));
+  vec3 m = relief.xyz * 2.0 - 1.0;
+  n = normalize(t * m.x + cross(n, t) * (oTangent.w * m.y) + n * m.z);
+#ifdef TONE
+  colour.rgb *= 0.8 + 0.4 * relief.a;
+#endif
+#endif
   vec3 lit = colour.rgb * ambient.rgb * surfaceAmbient.rgb;
-  lit += light(n, v, lightPosition0, lightDiffuse0);
-  lit += light(n, v, lightPosition1, lightDiffuse1);
+  lit += light(colour.rgb, n, v, lightPosition0, lightDiffuse0);
+  lit += light(colour.rgb, n, v, lightPosition1, lightDiffuse1);
 #ifdef MIRROR
   vec2 at = gl_FragCoord.xy * viewportSize.zw;
   at.y = 1.0 - at.y;  // render textures run top down

@@ -63,7 +63,7 @@ vec3 perturb(vec3 n, vec3 p, vec2 uv) {
 vec2 light(vec3 n, vec3 toLight, vec3 v) {
   vec3 l = normalize(toLight);
 #ifdef SKIN
-  float d = max((dot(n, l) + 0.25) / 1.25, 0.0);
+  float d = max((dot(n, l) + 0.12) / 1.12, 0.0);
   float s = 0.22 * pow(max(dot(n, normalize(l + v)), 0.0), 28.0);
 #elif defined(HAIR)
   float d = max(dot(n, l), 0.0);
