@@ -99,6 +99,7 @@ class PlayerBody : public ::testing::Test {
     ball.set_position(from);
     ball.set_velocity(velocity);
     ball.set_ball_owner(nullptr);
+    ball.set_in_play(true);
   }
 
   FakeTeamMatch match_;
@@ -331,7 +332,8 @@ class TurningMotion : public ManualMotion {
 // moving away from it) where the part stands at the tick's end: the part
 // swept through it. In no tick may the ball's way cross the body as posed
 // in that tick without touching it. Swept against the end pose alone, such
-// a ball went through the limb.
+// a ball went through the limb. A dead ball is not struck so: a keeper
+// walking into his net to fetch it after a goal kicked it away.
 TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
   Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
       Ogre::SkeletonManager::getSingleton().getByName("player.skeleton", "player"));
@@ -382,31 +384,46 @@ TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
     motion.next = motion.pose;
     ASSERT_GT(nearest_to_body(*body_, *player_, at, at), ov::court::BALL_RADIUS + 0.01f);
     game_->run(1);
-
-    game_->ball->set_last_toucher(nullptr);
-    shoot(at, in * c.speed);
-    game_->ball->set_ball_owner(game_->visitor.get());
-    motion.next = turned(c.end);
-    bool touched = false;
-    for (int t = 0; t < 10 && !touched; ++t) {
-      const Ogre::Vector3 from = game_->ball->get_position();
-      game_->run(1);
-      touched = game_->ball->get_last_toucher() == player_;
-      if (!touched) {
-        EXPECT_GE(nearest_to_body(*body_, *player_, from, game_->ball->get_position()),
-                  ov::court::BALL_RADIUS)
-            << "tick " << t << ": through his body";
-      }
-    }
-    EXPECT_TRUE(touched);
-    // The part swept through where the ball was: it carries the ball out
-    // the way it swung, at least at its own speed there, and leaves it
-    // clear of the body.
     const float swung =
         Ogre::Degree(c.start - c.end).valueRadians() * c.along * s / game_->get_seconds_per_tick();
-    EXPECT_LT(game_->ball->get_velocity().dotProduct(in), -0.6f * swung);
-    const Ogre::Vector3 after = game_->ball->get_position();
-    EXPECT_GT(nearest_to_body(*body_, *player_, after, after), ov::court::BALL_RADIUS - 0.01f);
+
+    for (const bool in_play : {true, false}) {
+      SCOPED_TRACE(in_play ? "in play" : "dead");
+      motion.pose = turned(c.start);
+      motion.next = motion.pose;
+      game_->run(1);
+      game_->ball->set_last_toucher(nullptr);
+      shoot(at, in * c.speed);
+      game_->ball->set_in_play(in_play);
+      game_->ball->set_ball_owner(game_->visitor.get());
+      motion.next = turned(c.end);
+      bool touched = false;
+      for (int t = 0; t < 10 && !touched; ++t) {
+        const Ogre::Vector3 from = game_->ball->get_position();
+        game_->run(1);
+        touched = game_->ball->get_last_toucher() == player_;
+        if (in_play && !touched) {
+          EXPECT_GE(nearest_to_body(*body_, *player_, from, game_->ball->get_position()),
+                    ov::court::BALL_RADIUS)
+              << "tick " << t << ": through his body";
+        }
+      }
+      const float out = game_->ball->get_velocity().dotProduct(in);
+      if (!in_play) {
+        // A dead ball (in the net after a goal) is fetched, not struck: the
+        // limb moving onto it does not fling it away, it leaves no faster
+        // than it came in.
+        EXPECT_GE(out, -c.speed);
+        continue;
+      }
+      EXPECT_TRUE(touched);
+      // The part swept through where the ball was: it carries the ball out
+      // the way it swung, at least at its own speed there, and leaves it
+      // clear of the body.
+      EXPECT_LT(out, -0.6f * swung);
+      const Ogre::Vector3 after = game_->ball->get_position();
+      EXPECT_GT(nearest_to_body(*body_, *player_, after, after), ov::court::BALL_RADIUS - 0.01f);
+    }
   }
 }
 
