@@ -95,10 +95,10 @@ void PlayerBallCollisionModel::begin_tick() {
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  // A dead ball (in the net after a goal, waiting for a restart) is fetched,
+  // A dead ball behind a goal line (in the net after a goal) is fetched,
   // not struck: it meets each body as it stands, not its limbs' moves
   // through the tick. A keeper walking into his net for it kicked it away.
-  if (!ball->is_in_play()) return;
+  if (!ball->is_in_play() && std::fabs(ball->get_position().z) > court::GOAL_LINE_Z) return;
   // The ball's way in this tick starts where it lies and runs along its
   // velocity, within a margin (it may fall, bounce or turn).
   const Ogre::Vector3 at = ball->get_position();

@@ -357,6 +357,7 @@ TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
   const float s = player_->get_scale();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    player_->set_position(Ogre::Vector3::ZERO);
     const unsigned short bone = skeleton->getBone(c.bone)->getHandle();
     const Ogre::Vector3 joint = skeleton->getBone(c.bone)->_getDerivedPosition() * s;
     auto turned = [&](float degrees) {
@@ -369,7 +370,7 @@ TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
       const float r = Ogre::Degree(degrees).valueRadians();
       return Ogre::Vector3(std::sin(r), -std::cos(r), 0.0f);
     };
-    const Ogre::Vector3 at = joint + bearing(c.ball) * (c.along * s);
+    const Ogre::Vector3 beside = joint + bearing(c.ball) * (c.along * s);
     // In towards the body, square to the part where it ends.
     const Ogre::Vector3 in = bearing(c.end + 90.0f);
     ASSERT_GT(in.x, 0.0f);
@@ -377,18 +378,22 @@ TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
     // Clear of the part as the tick begins; within its reach, the centre
     // outside it, as the tick ends.
     motion.pose = turned(c.end);
-    const float reached = nearest_to_body(*body_, *player_, at, at);
+    const float reached = nearest_to_body(*body_, *player_, beside, beside);
     ASSERT_LT(reached, ov::court::BALL_RADIUS - 0.01f);
     ASSERT_GT(reached, 0.02f);
     motion.pose = turned(c.start);
     motion.next = motion.pose;
-    ASSERT_GT(nearest_to_body(*body_, *player_, at, at), ov::court::BALL_RADIUS + 0.01f);
+    ASSERT_GT(nearest_to_body(*body_, *player_, beside, beside), ov::court::BALL_RADIUS + 0.01f);
     game_->run(1);
     const float swung =
         Ogre::Degree(c.start - c.end).valueRadians() * c.along * s / game_->get_seconds_per_tick();
 
     for (const bool in_play : {true, false}) {
       SCOPED_TRACE(in_play ? "in play" : "dead");
+      // The dead ball lies behind a goal line, as in the net after a goal.
+      const Ogre::Vector3 stands(in_play ? 0.0f : 5.0f, 0.0f, in_play ? 0.0f : 21.0f);
+      const Ogre::Vector3 at = stands + beside;
+      player_->set_position(stands);
       motion.pose = turned(c.start);
       motion.next = motion.pose;
       game_->run(1);
@@ -410,9 +415,9 @@ TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
       }
       const float out = game_->ball->get_velocity().dotProduct(in);
       if (!in_play) {
-        // A dead ball (in the net after a goal) is fetched, not struck: the
-        // limb moving onto it does not fling it away, it leaves no faster
-        // than it came in.
+        // A dead ball behind a goal line (in the net after a goal) is
+        // fetched, not struck: the limb moving onto it does not fling it
+        // away, it leaves no faster than it came in.
         EXPECT_GE(out, -c.speed);
         continue;
       }
