@@ -204,8 +204,6 @@ TEST(MatchFigures, EachKindOfShotIsConvertedAsAtTheTopLevel) {
   }
 }
 
-// A warned attack shoots before the whistle: passive play ends an attack
-// at most 1.2 times a team and match (sample error about 0.25).
 // A ball whose way crosses the keeper's body as he stands in that tick
 // meets him: no goal goes in through him, whatever his arms and legs do
 // within the tick.
@@ -213,6 +211,8 @@ TEST(MatchFigures, NoGoalGoesThroughAKeeper) {
   EXPECT_EQ(figures().through_keeper, 0);
 }
 
+// A warned attack shoots before the whistle: passive play ends an attack
+// at most 1.2 times a team and match (sample error about 0.25).
 TEST(MatchFigures, PassivePlayIsRare) {
   const tFigures& f = figures();
   ASSERT_TRUE(f.errors.empty()) << f.errors.front();
