@@ -95,10 +95,15 @@ void PlayerBallCollisionModel::begin_tick() {
   BallModel* ball = game ? game->get_ball() : nullptr;
   PlayerCollision* body = game ? game->get_player_collision() : nullptr;
   if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
-  // A dead ball behind a goal line (in the net after a goal) is fetched,
-  // not struck: it meets each body as it stands, not its limbs' moves
-  // through the tick. A keeper walking into his net for it kicked it away.
-  if (!ball->is_in_play() && std::fabs(ball->get_position().z) > court::GOAL_LINE_Z) return;
+  // A dead ball lying or rolling behind a goal line (in the net after a
+  // goal) is fetched, not struck: it meets each body as it stands, not its
+  // limbs' moves through the tick. A keeper walking into his net for it
+  // kicked it away. The shot that has just gone in still meets a save
+  // that comes late.
+  constexpr float LYING_SPEED = 3.0f;  // m/s
+  if (!ball->is_in_play() && std::fabs(ball->get_position().z) > court::GOAL_LINE_Z &&
+      ball->get_velocity().squaredLength() < LYING_SPEED * LYING_SPEED)
+    return;
   // The ball's way in this tick starts where it lies and runs along its
   // velocity, within a margin (it may fall, bounce or turn).
   const Ogre::Vector3 at = ball->get_position();
