@@ -300,7 +300,7 @@ void Catch::update(float dt) {
       } else if (!passer) {
         // A ball lying still against the body, where no clip's box takes it
         // (held there by a goal's frame and the player's own legs), is
-        // picked up with a clip slid to it.
+        // picked up.
         // A ball resting on a body keeps a little of each tick's fall: its
         // speed along the floor, and a fall below 1 m/s, tell that it lies.
         const Ogre::Vector3 v = ball->get_velocity();
@@ -311,14 +311,11 @@ void Catch::update(float dt) {
           stop(true);
           return;
         }
-        // A restart's ball, placed for its taker, and a body that plays no
-        // clips take it as it lies.
-        const ITeamMatch* match = owner.get_match();
-        const bool restart = match && match->get_current_state_id() != MS_PLAYING;
-        if (restart || !pick_up(*ball)) {
-          take(*ball);
-          return;
-        }
+        // Taken as it lies: a clip slid to it (or to a restart's ball,
+        // placed for its taker) keeps the race for it and the set pieces
+        // waiting too long.
+        take(*ball);
+        return;
       }
     }
   }
@@ -401,41 +398,6 @@ void Catch::update(float dt) {
     outcome_ = CO_CAUGHT;
     finish();
   }
-}
-
-bool Catch::pick_up(BallModel& ball) {
-  PlayerModel& owner = *get_owner();
-  const movement::tMovementParametrics* data = motion_data(owner);
-  if (!data || !data->catching) return false;
-  // Turned to the ball, the clip whose contact lies nearest its height,
-  // placed so that the contact is at the ball.
-  const qomgal::tTransform body = body_transform(owner);
-  Ogre::Vector3 to = ball.get_position() - body.position;
-  to.y = 0.0f;
-  const Ogre::Quaternion facing =
-      to.squaredLength() > 1e-6f
-          ? Ogre::Quaternion(Ogre::Math::ATan2(to.x, to.z), Ogre::Vector3::UNIT_Y)
-          : body.orientation;
-  const float size = clip_size(owner);
-  movement::tMotionCandidate best;
-  for (const auto& leaf : data->catching->leaves()) {
-    if (!(leaf->class_mask & MASK_FREE_BALL) || leaf->volumes.empty()) continue;
-    const Ogre::Vector3 contact =
-        leaf->mover_position + (leaf->volumes.front().getCenter() - leaf->mover_position) * size;
-    const float miss = std::fabs(contact.y - ball.get_position().y);
-    if (best.leaf && miss >= best.height_miss) continue;
-    best.leaf = leaf.get();
-    best.height_miss = miss;
-    Ogre::Vector3 at = ball.get_position() - facing * contact;
-    at.y = 0.0f;
-    best.position = at;
-    best.orientation = facing;
-    best.time = contact_time(*leaf) + BALL_TICK;
-  }
-  if (!best.leaf) return false;
-  candidates_.clear();
-  candidates_.push_back(best);
-  return start_motion(std::numeric_limits<float>::infinity());
 }
 
 void Catch::take(BallModel& ball) {

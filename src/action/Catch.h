@@ -55,10 +55,9 @@ class Catch : public Action, public BallListener {
   // towards the hands flies on until it meets them or comes no nearer, at
   // most this many ticks: it never jumps a stretch of its flight into them.
   static constexpr float MEET_REACH = 0.06f;
-  static constexpr int MOST_TICKS_WAITED = 9;
+  static constexpr int MOST_TICKS_WAITED = 2;
   // A free ball slower than this (m/s), this near the ball hand (m), that no
-  // clip's box takes is picked up with the free-ball clip whose hands come
-  // nearest its height, slid so that they meet it.
+  // clip's box takes is picked up as it lies.
   static constexpr float PICK_UP_SPEED = 0.3f;
   static constexpr float PICK_UP_REACH = 1.2f;
   // Furthest the body slides towards the ball, metres (his top speed over
@@ -137,10 +136,6 @@ class Catch : public Action, public BallListener {
   // `height_tolerance`, see pick_on_time) while a clip further along the
   // flight meets it nearer its height.
   bool start_motion(float height_tolerance);
-  // A free ball lying still within reach that no clip's box takes: the
-  // free-ball clip whose hands come nearest its height, slid to it (false
-  // for a body without such clips).
-  bool pick_up(BallModel& ball);
   // The ball is the owner's and the catch finishes.
   void take(BallModel& ball);
   // Ends the catch with a failure.

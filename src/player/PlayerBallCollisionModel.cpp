@@ -284,8 +284,9 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   // body) before anything else has touched it.
   if (lets_go(player, ball)) return false;
   // Hands closing on the ball in a catch do not knock it away: it comes to
-  // them and is taken where they meet it.
-  if (const action::Action* running = player.get_current_action())
+  // them and is taken where they meet it. A keeper's body stops it all the
+  // same: a shot his hands miss would go in through him.
+  if (const action::Action* running = player.is_keeper() ? nullptr : player.get_current_action())
     if (running->is_taking_ball() &&
         player.get_ball_hand_position().distance(ball.get_position()) < TAKING_REACH)
       return false;
