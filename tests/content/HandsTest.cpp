@@ -78,6 +78,14 @@ std::unique_ptr<qomgal::AnimationTrack> staged_clip(const std::string& name) {
   return qomgal::AnimationTrackSerializer::read(in);
 }
 
+// The clip's pose at `time` seconds, or every frame's when it is below 0.
+std::vector<qomgal::tPose> poses_at(const qomgal::AnimationTrack& clip, float time) {
+  if (time < 0.0f) return clip.poses;
+  std::vector<qomgal::tPose> one(1);
+  clip.sample_pose(time, one.front());
+  return one;
+}
+
 }  // namespace
 
 // Each hand: a palm under the hand bone and five digits of three joints,
@@ -151,13 +159,7 @@ TEST(ContentHands, ClipsThatHoldTheBallCloseTheFingersOthersLeaveThemOpen) {
   for (const tCase& c : cases) {
     const auto clip = staged_clip(c.clip);
     ASSERT_NE(clip, nullptr) << c.clip;
-    std::vector<qomgal::tPose> poses;
-    if (c.time >= 0.0f) {
-      poses.emplace_back();
-      clip->sample_pose(c.time, poses.back());
-    } else {
-      poses = clip->poses;
-    }
+    const std::vector<qomgal::tPose> poses = poses_at(*clip, c.time);
     for (const qomgal::tPose& pose : poses) {
       if (c.holds) {
         float fingers = 0.0f;
@@ -205,13 +207,7 @@ TEST(ContentHands, HandsOnTheBallSpreadTheirFingers) {
   for (const tCase& c : cases) {
     const auto clip = staged_clip(c.clip);
     ASSERT_NE(clip, nullptr) << c.clip;
-    std::vector<qomgal::tPose> poses;
-    if (c.time >= 0.0f) {
-      poses.emplace_back();
-      clip->sample_pose(c.time, poses.back());
-    } else {
-      poses = clip->poses;
-    }
+    const std::vector<qomgal::tPose> poses = poses_at(*clip, c.time);
     for (const qomgal::tPose& pose : poses)
       for (const std::string& side : c.sides) {
         ASSERT_EQ(digit_bones(*s, side, "Index").size(), 3u) << side;

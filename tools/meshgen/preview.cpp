@@ -412,7 +412,7 @@ void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::
     float time, side, height;  // clip time, camera's side around the body, height above the ball
   };
   const tView views[] = {
-      {"throw_stand_front", 0.1f, 20.0f, 0.1f},     {"free_kick_stand_idle", 0.5f, 0.0f, 0.12f},
+      {"throw_stand_front", 0.0f, 20.0f, 0.1f},     {"free_kick_stand_idle", 0.5f, 0.0f, 0.12f},
       {"free_kick_stand_idle", 0.5f, 70.0f, 0.12f}, {"throw_stand_front", 0.5f, 250.0f, 0.1f},
       {"throw_stand_front", 0.5f, 310.0f, 0.15f},   {"dribble_stand", 0.0f, 300.0f, 0.3f}};
   meshgen::Image sheet(w * 3, h * 2, {1, 1, 1, 1});
