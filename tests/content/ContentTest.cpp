@@ -1412,6 +1412,61 @@ TEST(ContentArena, HallRoofLampsBannersAndThePodiumsCup) {
   Ogre::MeshManager::getSingleton().remove(podium);
 }
 
+// The award scene's path camera (at every key of its 29-second loop, 5 m
+// off the podium, looking at 1.5 m over the centre spot with a 20-degree
+// view) shows the podium's steps and the whole cup in a 4:3 and a 16:9
+// window: the top faces of the blocks it sees stand at three heights at
+// least 10 cm apart (the winner's and the two steps down beside it).
+TEST(ContentArena, AwardPathCameraSeesThePodiumsStepsAndCup) {
+  Ogre::MeshPtr podium = load_mesh("podest.mesh", "stadiums");
+  const auto& parts = podium->getSubMeshNameMap();
+  ASSERT_TRUE(parts.count("steps") && parts.count("cup"));
+  const tGeometry g = geometry(podium);
+  std::vector<Vector3> tops, cup;
+  const Ogre::SubMesh* cup_mesh = podium->getSubMesh(parts.at("cup"));
+  std::size_t offset = 0;
+  for (Ogre::SubMesh* sub : podium->getSubMeshes()) {
+    const std::size_t n = sub->vertexData->vertexCount;
+    for (std::size_t v = offset; v < offset + n; ++v) {
+      if (sub == cup_mesh)
+        cup.push_back(g.positions[v]);
+      else if (g.normals[v].y > 0.9f)
+        tops.push_back(g.positions[v]);
+    }
+    offset += n;
+  }
+  ASSERT_FALSE(cup.empty());
+  const float tan_half = std::tan(Ogre::Degree(10).valueRadians());
+  for (const float aspect : {4.0f / 3.0f, 16.0f / 9.0f})
+    for (int key = 0; key < 30; ++key) {
+      const float a = Ogre::Math::TWO_PI * float(key) / 30;
+      const Vector3 eye(5, 0.5f * std::sin(a) + 1.75f, std::cos(a) + 1);
+      const Vector3 ahead = (Vector3(0, 1.5f, 0) - eye).normalisedCopy();
+      const Vector3 right = ahead.crossProduct(Vector3::UNIT_Y).normalisedCopy();
+      const Vector3 up = right.crossProduct(ahead);
+      const auto seen = [&](const Vector3& p) {
+        const Vector3 to = p - eye;
+        const float depth = to.dotProduct(ahead);
+        return depth > 0 && std::fabs(to.dotProduct(right) / depth) <= tan_half * aspect &&
+               std::fabs(to.dotProduct(up) / depth) <= tan_half;
+      };
+      for (const Vector3& p : cup) EXPECT_TRUE(seen(p)) << "key " << key << " cup point " << p;
+      std::vector<float> heights;
+      for (const Vector3& p : tops)
+        if (seen(p)) heights.push_back(p.y);
+      std::sort(heights.begin(), heights.end());
+      int steps = 0;
+      float last = -1.0f;
+      for (const float y : heights)
+        if (y > last + 0.1f) {
+          ++steps;
+          last = y;
+        }
+      EXPECT_GE(steps, 3) << "aspect " << aspect << " key " << key;
+    }
+  Ogre::MeshManager::getSingleton().remove(podium);
+}
+
 // The court's floor and the hall's floor, stands, walls and roof show their
 // relief through normal maps: every technique the game may draw them with
 // (the floor's plain one and its mirror) reads a map through programs, the

@@ -78,6 +78,14 @@ std::unique_ptr<qomgal::AnimationTrack> staged_clip(const std::string& name) {
   return qomgal::AnimationTrackSerializer::read(in);
 }
 
+// The clip's pose at `time` seconds, or every frame's when it is below 0.
+std::vector<qomgal::tPose> poses_at(const qomgal::AnimationTrack& clip, float time) {
+  if (time < 0.0f) return clip.poses;
+  std::vector<qomgal::tPose> one(1);
+  clip.sample_pose(time, one.front());
+  return one;
+}
+
 }  // namespace
 
 // Each hand: a palm under the hand bone and five digits of three joints,
@@ -151,13 +159,7 @@ TEST(ContentHands, ClipsThatHoldTheBallCloseTheFingersOthersLeaveThemOpen) {
   for (const tCase& c : cases) {
     const auto clip = staged_clip(c.clip);
     ASSERT_NE(clip, nullptr) << c.clip;
-    std::vector<qomgal::tPose> poses;
-    if (c.time >= 0.0f) {
-      poses.emplace_back();
-      clip->sample_pose(c.time, poses.back());
-    } else {
-      poses = clip->poses;
-    }
+    const std::vector<qomgal::tPose> poses = poses_at(*clip, c.time);
     for (const qomgal::tPose& pose : poses) {
       if (c.holds) {
         float fingers = 0.0f;
@@ -176,5 +178,42 @@ TEST(ContentHands, ClipsThatHoldTheBallCloseTheFingersOthersLeaveThemOpen) {
           EXPECT_LT(curl(pose, joints), OPEN) << c.clip << " " << side << digit;
         }
     }
+  }
+}
+
+// Fingers fan out over a ball they lie on: a dribbling hand's on the ball
+// the most, both hands' in a free throw's wait; a run without the ball
+// leaves them side by side. The fan is the angle between the index's and
+// the little finger's first bones across the palm (about its normal).
+TEST(ContentHands, HandsOnTheBallSpreadTheirFingers) {
+  Ogre::SkeletonPtr s = player_skeleton();
+  // Degrees a digit's first bone turns towards the thumb's side (+Z) in
+  // the palm's frame.
+  const auto fan = [&](const qomgal::tPose& pose, const std::string& side, const char* digit) {
+    const auto joints = digit_bones(*s, side, digit);
+    const Ogre::Vector3 bone =
+        pose.bone_orientations[joints[0] - 1u] * s->getBone(joints[1])->getInitialPosition();
+    return std::atan2(bone.z, -bone.y) * 180.0f / 3.14159265f;
+  };
+  struct tCase {
+    const char* clip;
+    float time;  // seconds; below 0: every frame
+    std::vector<std::string> sides;
+    float least, most;  // the fan's range, degrees
+  };
+  const tCase cases[] = {{"dribble_stand", 0.0f, {"Right"}, 30.0f, 60.0f},
+                         {"free_kick_stand_idle", 0.5f, {"Left", "Right"}, 18.0f, 40.0f},
+                         {"run_fwd", -1.0f, {"Left", "Right"}, -3.0f, 3.0f}};
+  for (const tCase& c : cases) {
+    const auto clip = staged_clip(c.clip);
+    ASSERT_NE(clip, nullptr) << c.clip;
+    const std::vector<qomgal::tPose> poses = poses_at(*clip, c.time);
+    for (const qomgal::tPose& pose : poses)
+      for (const std::string& side : c.sides) {
+        ASSERT_EQ(digit_bones(*s, side, "Index").size(), 3u) << side;
+        const float spread = fan(pose, side, "Index") - fan(pose, side, "Pinky");
+        EXPECT_GE(spread, c.least) << c.clip << " " << side;
+        EXPECT_LE(spread, c.most) << c.clip << " " << side;
+      }
   }
 }

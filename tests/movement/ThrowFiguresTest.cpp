@@ -234,14 +234,24 @@ TEST(MotionFigures, ThrowDirectionsAgreeWithTheirClips) {
             << ")\n";
 }
 
-// Both palms lie on the ball (within 2 cm of its surface, the ball's centre
-// at the ball bone) while a player holds it in both hands: in every catch
-// from the moment the hands close on it (passes and free balls to the end of
-// the clip; catches thrown or passed on at once at that moment), and in the
-// ready hold every throw and free throw starts from.
+// Both palms lie on the ball (the middle of each drawn palm's face within
+// 1 cm of its surface, the ball's centre at the ball bone) while a player
+// holds it in both hands: in every catch from the moment the hands close on
+// it (passes and free balls to the end of the clip; catches thrown or passed
+// on at once at that moment), and in the ready hold every throw and free
+// throw starts from. The drawn palm is the palm bone, which bends at the
+// wrist onto the ball: the hand bone's own palm point says where the hand
+// reaches, not where its face lies.
 TEST(MotionFigures, BothPalmsHoldTheBall) {
   constexpr float RIG = 1.0f / vtest::REFERENCE_SCALE, BALL_RADIUS = 0.095f;
-  const Ogre::Vector3 palm = Ogre::Vector3(0.0f, -0.1f, 0.03f) * RIG;  // in the hand bone
+  const Ogre::Skeleton& skeleton = *vtest::staged_parametrics().skeleton;
+  struct tPalm {
+    int bone;
+    Ogre::Vector3 face;  // the middle of its face, in the palm bone (towards the midline)
+  };
+  const tPalm palms[] = {
+      {skeleton.getBone("LeftPalm")->getHandle(), Ogre::Vector3(-0.02f, -0.06f, 0.0f) * RIG},
+      {skeleton.getBone("RightPalm")->getHandle(), Ogre::Vector3(0.02f, -0.06f, 0.0f) * RIG}};
   const tMovementParametrics& p = vtest::staged_parametrics();
   float worst = 0.0f;
   std::string worst_clip;
@@ -253,10 +263,10 @@ TEST(MotionFigures, BothPalmsHoldTheBall) {
       // From the first frame at or after `from` to the first after `to`.
       if (time < from - 1e-4f || time > to + 1.0f / 30.0f - 1e-4f) continue;
       const Ogre::Vector3 ball = vtest::scaled_point(t.poses[f], BALL);
-      for (int hand : {LEFT_HAND, RIGHT_HAND}) {
-        const float off =
-            std::fabs(vtest::scaled_point(t.poses[f], hand, palm).distance(ball) - BALL_RADIUS);
-        EXPECT_LE(off, 0.02f) << t.name << " frame " << f << " hand " << hand;
+      for (const tPalm& palm : palms) {
+        const float off = std::fabs(
+            vtest::scaled_point(t.poses[f], palm.bone, palm.face).distance(ball) - BALL_RADIUS);
+        EXPECT_LE(off, 0.01f) << t.name << " frame " << f << " palm bone " << palm.bone;
         if (off > worst) {
           worst = off;
           worst_clip = t.name;

@@ -381,26 +381,35 @@ void make_fans(const Config& c, Stage& stage, tReport& report) {
 
 void make_podium(const Config& c, Stage& stage, tReport& report) {
   // Three blocks side by side along z facing +x (where the award camera
-  // stands): the winner in the middle, second at +z, third at -z, each with
-  // a step up in front; the cup on a plinth on the winner's block.
+  // stands): the winner in the middle, second at +z, third at -z. The path
+  // camera looks at the cup 1.5 m up from 5 m away with a narrow view whose
+  // lower edge meets the blocks' fronts at about 0.75 m, so the blocks are
+  // tall enough that each one's top, its number and the steps down from
+  // the winner to either side stand in the picture.
   tMesh podium;
   podium.name = "podest.mesh";
   tPart& steps = podium.part("steps", "podest/steps");
   const float w = c.number("podium", "step_width"), d = c.number("podium", "step_depth");
   const std::vector<float> heights = c.numbers("podium", "heights");  // first, second, third
   const float zs[3] = {0.0f, w, -w};
+  // The texture's tiles are as tall as the winner's block: every front
+  // shows its number the same size and as far below its top.
+  const float tile = heights[0];
   for (int n = 0; n < 3; ++n) {
     const float h = heights[std::size_t(n)], z = zs[n];
-    // u picks the painted number: the blocks' fronts show 1, 2, 3.
-    const Vector2 face0(float(n) / 3 + 0.01f, 0.01f), face1(float(n + 1) / 3 - 0.01f, 0.99f);
-    add_box(steps, {-d / 2, 0, z - w / 2 + 0.01f}, {d / 2, h, z + w / 2 - 0.01f}, face0, face1);
+    const float u0 = float(n) / 3 + 0.01f, u1 = float(n + 1) / 3 - 0.01f;
+    // The block in its plain colour, then its front panel with the number.
+    add_box(steps, {-d / 2, 0, z - w / 2 + 0.01f}, {d / 2, h, z + w / 2 - 0.01f}, {u0, 0.55f},
+            {u1, 0.8f});
+    add_box(steps, {d / 2, 0, z - w / 2 + 0.03f}, {d / 2 + 0.01f, h, z + w / 2 - 0.03f},
+            {u0, 0.01f}, {u1, 0.01f + 0.98f * h / tile});
     // The trim around the top, in the edge colour (the texture's top strip).
     add_box(steps, {-d / 2 - 0.03f, h, z - w / 2 - 0.02f},
-            {d / 2 + 0.03f, h + 0.04f, z + w / 2 + 0.02f}, {float(n) / 3 + 0.02f, 0.005f},
-            {float(n + 1) / 3 - 0.02f, 0.03f});
-    // A step in front, a third of the height.
-    add_box(steps, {d / 2, 0, z - w / 4}, {d / 2 + 0.35f, h / 3, z + w / 4},
-            {float(n) / 3 + 0.02f, 0.9f}, {float(n + 1) / 3 - 0.02f, 0.98f});
+            {d / 2 + 0.03f, h + 0.04f, z + w / 2 + 0.02f}, {u0 + 0.01f, 0.005f},
+            {u1 - 0.01f, 0.03f});
+    // A skirting round the foot, in the texture's dark bottom strip.
+    add_box(steps, {-d / 2 - 0.015f, 0, z - w / 2 - 0.005f},
+            {d / 2 + 0.025f, 0.08f, z + w / 2 + 0.005f}, {u0 + 0.01f, 0.9f}, {u1 - 0.01f, 0.98f});
   }
   // The cup: a stepped plinth, then base, stem, knot, bowl with a lip, and two handles.
   tPart& cup = podium.part("cup", "podest/cup");
@@ -449,12 +458,14 @@ void make_podium(const Config& c, Stage& stage, tReport& report) {
 
   Image image(768, 256, parse_colour(c.text("podium", "colour")));
   const tColour mark = parse_colour(c.text("podium", "numbers"));
+  const tColour colour = parse_colour(c.text("podium", "colour"));
   for (int n = 0; n < 3; ++n) {
     const float x0 = float(n) * 256;
-    image.fill_rect(x0, 0, x0 + 256, 10, shade(parse_colour(c.text("podium", "colour")), 1.05f));
-    image.fill_rect(x0 + 8, 24, x0 + 248, 30, mark);
-    image.draw_text(std::to_string(n + 1), x0 + 128, 130, 110, mark);
-    image.fill_rect(x0, 226, x0 + 256, 256, shade(parse_colour(c.text("podium", "colour")), 0.8f));
+    image.fill_rect(x0, 0, x0 + 256, 10, shade(colour, 1.05f));
+    image.fill_rect(x0 + 8, 13, x0 + 248, 16, mark);
+    image.draw_text(std::to_string(n + 1), x0 + 128, 44, 48, mark);
+    image.fill_rect(x0 + 8, 74, x0 + 248, 77, mark);
+    image.fill_rect(x0, 226, x0 + 256, 256, shade(colour, 0.8f));
   }
   image.grain(0.02f, 5);
   stage.texture("podest", "podest.png", image);

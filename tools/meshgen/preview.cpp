@@ -10,12 +10,12 @@
 // lights a match (a light turning with the camera, the sun, the ambient):
 // heads.png (every head pose and every hairstyle the staged content holds),
 // lods.png (four nations front, back and three-quarter at every level of
-// detail), hand.png (the hands holding the ball in a staged throw), fans.png (the fan in his five
-// looks), crowd.png (the crowd at eye level), hall.png (from the centre
-// circle looking up), award.png (the award scene along the path camera) and
-// the walk-on and the shoot-out from the broadcast camera and close up
-// (walkon-*.png, shootout-*.png at 1024x768 and 1280x720), and saves.png
-// (the keeper's saves on the players' meshes).
+// detail), hand.png (the hands holding the ball in staged throws, a free
+// throw and a dribble), fans.png (the fan in his five looks), crowd.png (the crowd at eye level),
+// hall.png (from the centre circle looking up), award.png (the award scene along the path camera)
+// and the walk-on and the shoot-out from the broadcast camera and close up (walkon-*.png,
+// shootout-*.png at 1024x768 and 1280x720), and saves.png (the keeper's saves on the players'
+// meshes).
 #include "ClipPoses.h"
 #include "Config.h"
 #include "Image.h"
@@ -399,20 +399,26 @@ void lod_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::s
   std::cout << "content-preview: " << lods << " levels of detail\n";
 }
 
-// The hands that hold the ball, posed by a staged throw: in both hands
-// before the wind-up, then in the throwing hand cocked overhead (from
-// behind and from the side), the ball at the "ball" bone as the clips
-// carry it.
+// The hands that hold the ball, posed by staged clips: in both hands
+// before a throw's wind-up and in a free throw's wait (from the front and
+// from the left), the throwing hand cocked overhead (from behind and from
+// the side), and the dribbling hand on the ball; the ball at the "ball"
+// bone as the clips carry it.
 void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::string& stage,
                 const std::string& out) {
   const int w = 400, h = 300;
-  meshgen::Image sheet(w * 3, h, {1, 1, 1, 1});
-  std::ifstream file(stage + "/data/motion/throw_stand_front.qani", std::ios::binary);
-  std::unique_ptr<qomgal::AnimationTrack> clip = qomgal::AnimationTrackSerializer::read(file);
-  // (clip time, camera's side around the body, its height above the ball)
-  const std::array<std::array<float, 3>, 3> views = {
-      {{0.1f, 20.0f, 0.1f}, {0.5f, 250.0f, 0.1f}, {0.5f, 310.0f, 0.15f}}};
-  for (std::size_t v = 0; v < views.size(); ++v) {
+  struct tView {
+    const char* clip;
+    float time, side, height;  // clip time, camera's side around the body, height above the ball
+  };
+  const tView views[] = {
+      {"throw_stand_front", 0.0f, 20.0f, 0.1f},     {"free_kick_stand_idle", 0.5f, 0.0f, 0.12f},
+      {"free_kick_stand_idle", 0.5f, 70.0f, 0.12f}, {"throw_stand_front", 0.5f, 250.0f, 0.1f},
+      {"throw_stand_front", 0.5f, 310.0f, 0.15f},   {"dribble_stand", 0.0f, 300.0f, 0.3f}};
+  meshgen::Image sheet(w * 3, h * 2, {1, 1, 1, 1});
+  for (std::size_t v = 0; v < std::size(views); ++v) {
+    std::ifstream file(stage + "/data/motion/" + views[v].clip + ".qani", std::ios::binary);
+    std::unique_ptr<qomgal::AnimationTrack> clip = qomgal::AnimationTrackSerializer::read(file);
     // A body of its own for each pose: an entity works out its bones'
     // matrices once a frame, and these shots are one frame.
     tPlayer p = make_player(r, codes[0], 'H', false, 9, 1, "hair_short", -1);
@@ -422,7 +428,7 @@ void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::
     for (unsigned short i = 0; i < skeleton->getNumBones(); ++i)
       skeleton->getBone(i)->setManuallyControlled(true);
     qomgal::tPose pose;
-    clip->sample_pose(views[v][0], pose);
+    clip->sample_pose(views[v].time, pose);
     qomgal::reset_skeleton(*skeleton);
     qomgal::apply_pose(pose, *skeleton);
     skeleton->_updateTransforms();
@@ -431,8 +437,8 @@ void hand_sheet(tRenderer& r, const std::vector<std::string>& codes, const std::
     const Vector3 at = p.body->getParentNode()->_getFullTransform() *
                        skeleton->getBone("ball")->_getDerivedPosition();
     r.content->createChildSceneNode(at)->attachObject(r.scene->createEntity("ball.mesh"));
-    r.look(at + around(views[v][1]) * 0.62f + Vector3(0, views[v][2], 0), at, 35);
-    paste(sheet, r.shot(w, h), int(v) * w, 0);
+    r.look(at + around(views[v].side) * 0.62f + Vector3(0, views[v].height, 0), at, 35);
+    paste(sheet, r.shot(w, h), int(v % 3) * w, int(v / 3) * h);
     clear(r, p.clones);
   }
   meshgen::write_png(sheet, out + "/hand.png");

@@ -57,6 +57,9 @@ struct tHandBones {
 };
 // A size-3 ball's radius (0.59 m around), display metres.
 constexpr float BALL_RADIUS = 0.0939f;
+// The drawn palm in its bone's frame: its face lies this far towards the
+// body's midline from the hand's axis, its middle this far below the wrist.
+constexpr float PALM_HALF_THICKNESS = 0.02f, PALM_MIDDLE = 0.06f;
 
 // Rotation about +Y (turns +Z towards +X, the body's left), degrees.
 Ogre::Quaternion yaw_rotation(float degrees);

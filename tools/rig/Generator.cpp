@@ -103,6 +103,7 @@ struct Generator::tImpl {
   tClipResult make(tMotionClip clip) {
     tClipResult r;
     set_grips(clip);
+    plan_palms(*body, clip.frames, clip.loop);
     const std::size_t n = clip.frames.size();
     r.track = std::make_unique<qomgal::AnimationTrack>(clip.name, n, clip.fps);
     for (std::size_t f = 0; f < n; ++f) {

@@ -24,6 +24,13 @@ constexpr float RELAXED[DIGITS] = {8.0f, 18.0f, 20.0f, 22.0f, 24.0f};
 constexpr float MOST[DIGITS] = {70.0f, 110.0f, 110.0f, 110.0f, 110.0f};
 constexpr float CURL_STEP = 3.0f, STRETCHED = -15.0f;
 constexpr float MOST_WRIST = 95.0f, PAST_EDGE = 40.0f;
+// The most the hand turns about its length past the wrist's bend, in steps.
+constexpr float MOST_TWIST = 80.0f, TWIST_STEP = 5.0f;
+// Degrees each digit fans out in the palm's plane on a ball (towards the
+// thumb positive), thumb first: a hand on a ball spreads its fingers over
+// it, a dribbling hand the most.
+constexpr float SPREAD[DIGITS] = {0.0f, 10.0f, 2.0f, -7.0f, -15.0f};
+constexpr float DRIBBLE_SPREAD = 1.6f;
 // Half a finger's thickness, and the tip beyond the last joint as a share
 // of the last bone.
 constexpr float FINGER_RADIUS = 0.009f, TIP = 0.83f;
@@ -59,10 +66,11 @@ Ogre::Quaternion joint_turn(const Ogre::Vector3& axis, float curl, int joint) {
 // in the palm bone's frame, the palm turned by `palm`.
 std::array<Ogre::Vector3, 6> digit_points(const Body& body, const std::array<int, DIGIT_JOINTS>& d,
                                           const Ogre::Vector3& axis, float curl,
-                                          const Ogre::Quaternion& palm) {
+                                          const Ogre::Quaternion& palm,
+                                          const Ogre::Quaternion& spread) {
   std::array<Ogre::Vector3, 6> out;
   Ogre::Vector3 p = palm * body.binding(d[0]);
-  Ogre::Quaternion o = palm * joint_turn(axis, curl, 0);
+  Ogre::Quaternion o = palm * spread * joint_turn(axis, curl, 0);
   for (int j = 1; j < DIGIT_JOINTS; ++j) {
     const Ogre::Vector3 next = p + o * body.binding(d[static_cast<std::size_t>(j)]);
     out[static_cast<std::size_t>(2 * j - 2)] = (p + next) * 0.5f;
@@ -89,13 +97,34 @@ bool clear_of(const std::array<Ogre::Vector3, 6>& points, const Ogre::Vector3& c
 // of it. A palm held off the ball leaves the fingers to reach it.
 Ogre::Quaternion palm_on_ball(int side, const Ogre::Vector3& ball) {
   const float in = palm_side(side);
-  const Ogre::Vector3 normal(in, 0.0f, 0.0f), middle(0.0f, -0.06f, 0.0f);
+  const Ogre::Vector3 normal(in, 0.0f, 0.0f), middle(0.0f, -PALM_MIDDLE, 0.0f);
   if (ball.length() < 1e-4f) return Ogre::Quaternion::IDENTITY;
-  const float away = std::sqrt(std::max(ball.squaredLength() - middle.squaredLength(),
-                                        (BALL_RADIUS + 0.02f) * (BALL_RADIUS + 0.02f)));
+  const float away = std::sqrt(
+      std::max(ball.squaredLength() - middle.squaredLength(),
+               (BALL_RADIUS + PALM_HALF_THICKNESS) * (BALL_RADIUS + PALM_HALF_THICKNESS)));
+  // Past the wrist's bend the hand first turns about its own length (the
+  // forearm's twist), by as little as brings the bend within it.
+  Ogre::Quaternion twist = Ogre::Quaternion::IDENTITY;
   Ogre::Radian angle;
   Ogre::Vector3 axis;
-  (middle + normal * away).getRotationTo(ball).ToAngleAxis(angle, axis);
+  const auto arc = [&](const Ogre::Quaternion& q) {
+    (q * (middle + normal * away)).getRotationTo(ball).ToAngleAxis(angle, axis);
+    return angle.valueDegrees();
+  };
+  if (arc(twist) > MOST_WRIST - TWIST_STEP) {
+    float least = arc(twist);
+    for (float turn = TWIST_STEP; turn <= MOST_TWIST && least > MOST_WRIST - TWIST_STEP;
+         turn += TWIST_STEP)
+      for (const float sign : {1.0f, -1.0f}) {
+        const Ogre::Quaternion q(Ogre::Degree(sign * turn), Ogre::Vector3::UNIT_Y);
+        const float a = arc(q);
+        if (a < least) {
+          least = a;
+          twist = q;
+        }
+      }
+    arc(twist);
+  }
   // The palm's face at its middle and at the knuckles, the fingers' roots
   // and the open fingers' tips.
   const Ogre::Vector3 face[] = {{in * 0.02f, -0.05f, 0.0f},      {in * 0.02f, -0.075f, 0.02f},
@@ -106,7 +135,7 @@ Ogre::Quaternion palm_on_ball(int side, const Ogre::Vector3& ball) {
   float least = std::numeric_limits<float>::max();
   for (int k = 0; k <= 32; ++k) {
     const float turn = std::min(angle.valueDegrees() * static_cast<float>(k) / 20.0f, MOST_WRIST);
-    const Ogre::Quaternion q(Ogre::Degree(turn), axis);
+    const Ogre::Quaternion q = Ogre::Quaternion(Ogre::Degree(turn), axis) * twist;
     const float facing = (q * normal).dotProduct((ball - q * middle).normalisedCopy());
     float cost = 0.05f * (1.0f - facing);
     for (const Ogre::Vector3& p : face) {
@@ -126,13 +155,18 @@ Ogre::Quaternion palm_on_ball(int side, const Ogre::Vector3& ball) {
 void set_grips(tMotionClip& clip) {
   const std::size_t n = clip.frames.size();
   const tClipMeta& m = clip.meta;
-  std::vector<float> grip(n, 0.0f);
+  std::vector<float> grip(n, 0.0f), turn(n, 0.0f);
+  // Share of SPREAD the fingers fan out per unit of grip.
+  float fan = 1.0f;
   if (m.set == "dribbling" && m.space == "locomotion") {
+    fan = DRIBBLE_SPREAD / DRIBBLE_GRIP;
     // The hand cups the ball while it is there, eased over a frame each way.
     std::vector<float> raw(n);
     for (std::size_t f = 0; f < n; ++f) raw[f] = clip.frames[f].ball_free ? 0.0f : DRIBBLE_GRIP;
-    for (std::size_t f = 0; f < n; ++f)
+    for (std::size_t f = 0; f < n; ++f) {
       grip[f] = 0.25f * raw[(f + n - 1) % n] + 0.5f * raw[f] + 0.25f * raw[(f + 1) % n];
+      turn[f] = grip[f] / DRIBBLE_GRIP;  // the palm lies on the ball, the fingers cup it
+    }
   } else if (!clip.loop) {
     // Throws and set pieces start with the ball; catches take it.
     const bool from_start =
@@ -143,15 +177,24 @@ void set_grips(tMotionClip& clip) {
     if (from_start || catches)
       for (std::size_t f = 0; f < n; ++f) {
         const float t = static_cast<float>(f) / 30.0f;
+        // The palms face the ball as it arrives; the fingers close round it.
         float g = catches ? ramp(caught->start - 0.5f * CLOSING, CLOSING, t) : 1.0f;
-        if (thrown) g *= 1.0f - ramp(thrown->start, OPENING, t);
+        float p = catches ? ramp(caught->start - 1.5f * CLOSING, CLOSING, t) : 1.0f;
+        if (thrown) {
+          g *= 1.0f - ramp(thrown->start, OPENING, t);
+          p *= 1.0f - ramp(thrown->start, OPENING, t);
+        }
         grip[f] = g;
+        turn[f] = p;
       }
   }
   for (std::size_t f = 0; f < n; ++f) {
     tBodyTargets& t = clip.frames[f];
     t.grip[RIGHT] = t.ball_free ? 0.0f : grip[f];
     t.grip[LEFT] = t.ball_free ? 0.0f : grip[f] * std::clamp(t.two_hands, 0.0f, 1.0f);
+    t.palm_turn[RIGHT] = t.ball_free ? 0.0f : turn[f];
+    t.palm_turn[LEFT] = t.ball_free ? 0.0f : turn[f] * std::clamp(t.two_hands, 0.0f, 1.0f);
+    for (int side = 0; side < 2; ++side) t.spread[side] = t.grip[side] * fan;
   }
 }
 
@@ -167,13 +210,19 @@ void close_hands(const Body& body, const tBodyTargets& t, tLocalPose& pose) {
     const Ogre::Vector3 ball = f.orientation[static_cast<std::size_t>(h)].Inverse() *
                                    (f.position[B_BALL] - f.position[static_cast<std::size_t>(h)]) -
                                body.binding(hand.palm);
+    const float turn = std::clamp(t.palm_turn[side], 0.0f, 1.0f);
     Ogre::Quaternion palm = Ogre::Quaternion::IDENTITY;
-    if (g > 0.0f)
-      palm = Ogre::Quaternion::nlerp(g, Ogre::Quaternion::IDENTITY, palm_on_ball(side, ball), true);
+    if (turn > 0.0f)
+      palm =
+          Ogre::Quaternion::nlerp(turn, Ogre::Quaternion::IDENTITY, palm_on_ball(side, ball), true);
     pose.rotation[static_cast<std::size_t>(hand.palm)] = palm;
     for (int d = 0; d < DIGITS; ++d) {
       const auto& joints = hand.digits[static_cast<std::size_t>(d)];
       const Ogre::Vector3 axis = curl_axis(body, side, d);
+      // Fanned out about the palm's normal: both thumbs lie at +Z, and a
+      // turn about -X takes a hanging digit's tip towards them.
+      const Ogre::Quaternion spread(Ogre::Degree(-t.spread[side] * SPREAD[d]),
+                                    Ogre::Vector3::UNIT_X);
       float curl = RELAXED[d];
       if (g > 0.0f) {
         // As far as the digit closes before it meets the ball, from the
@@ -181,7 +230,7 @@ void close_hands(const Body& body, const tBodyTargets& t, tLocalPose& pose) {
         float reach = RELAXED[d];
         bool outside = false;
         for (float c = STRETCHED; c <= MOST[d]; c += CURL_STEP) {
-          const bool clear = clear_of(digit_points(body, joints, axis, c, palm), ball,
+          const bool clear = clear_of(digit_points(body, joints, axis, c, palm, spread), ball,
                                       BALL_RADIUS + FINGER_RADIUS);
           if (clear) reach = c;
           if (outside && !clear) break;
@@ -193,7 +242,7 @@ void close_hands(const Body& body, const tBodyTargets& t, tLocalPose& pose) {
       }
       for (int j = 0; j < DIGIT_JOINTS; ++j)
         pose.rotation[static_cast<std::size_t>(joints[static_cast<std::size_t>(j)])] =
-            joint_turn(axis, curl, j);
+            (j == 0 ? spread : Ogre::Quaternion::IDENTITY) * joint_turn(axis, curl, j);
     }
   }
 }

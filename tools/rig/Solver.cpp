@@ -6,6 +6,7 @@
 #include <OgreMatrix3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,143 @@ tChain two_bone(const Ogre::Vector3& root, const Ogre::Vector3& u1, const Ogre::
 // Human limits of flexion (degrees between the two segments).
 constexpr float MAX_KNEE = 150.0f, MAX_ELBOW = 145.0f;
 
+// One arm: IK to `target` for the hand's palm point, or hanging free from
+// the chest. `f` holds the body's frame before (the chest's).
+void solve_arm(const Body& body, const tHandGoal& g, int side, const Ogre::Vector3& target,
+               const tBodyFrame& f, tLocalPose& pose, tSolveReport* report) {
+  const int arm = side == LEFT ? B_LEFT_ARM : B_RIGHT_ARM;
+  const int fore = arm + 1, hand = arm + 2;
+  const float out = side == LEFT ? 1.0f : -1.0f;
+  const Ogre::Quaternion chest = f.orientation[static_cast<std::size_t>(arm - 1)];
+  if (g.ik) {
+    Ogre::Vector3 pole = g.pole;
+    if (pole.squaredLength() < 1e-8f) {
+      // The elbow points back, out and down while the hand reaches forward,
+      // down and out, and turns with the reach from there by the shortest
+      // arc: it moves smoothly wherever the hand goes (overhead it points
+      // out and forward) but behind the head across to the other side.
+      const Ogre::Vector3 reach = chest * Ogre::Vector3(0.3f * out, -0.45f, 0.85f).normalisedCopy();
+      Ogre::Vector3 to = target - f.position[static_cast<std::size_t>(arm)];
+      if (to.squaredLength() < 1e-8f) to = reach;
+      to.normalise();
+      pole = reach.getRotationTo(to) * (chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f));
+    }
+    const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
+    const tChain c = two_bone(f.position[static_cast<std::size_t>(arm)], body.binding(fore), lower,
+                              Ogre::Vector3::NEGATIVE_UNIT_Z, target, pole, MAX_ELBOW);
+    pose.rotation[static_cast<std::size_t>(arm)] = chest.Inverse() * c.upper;
+    pose.rotation[static_cast<std::size_t>(fore)] = c.upper.Inverse() * c.lower;
+    if (report) {
+      report->reach_miss[2 + side] = c.miss;
+      report->elbow[side] = c.bend;
+    }
+  } else {
+    pose.rotation[static_cast<std::size_t>(arm)] =
+        pitch_rotation(-g.swing) * roll_rotation(g.spread * out);
+    pose.rotation[static_cast<std::size_t>(fore)] = pitch_rotation(-g.elbow);
+    if (report) {
+      report->reach_miss[2 + side] = 0.0f;
+      report->elbow[side] = std::fabs(g.elbow);
+    }
+  }
+  pose.rotation[static_cast<std::size_t>(hand)] = Ogre::Quaternion::IDENTITY;
+}
+
+// How far (metres) beyond its place on the ball a wrist is still brought
+// onto it, and from how far it is left where it is.
+constexpr float NEAR = 0.08f, FAR = 0.11f;
+// The most a hand's weight on the ball changes from one frame to the next.
+constexpr float PALM_RATE = 0.25f;
+
+// Most degrees a shoulder girdle turns to carry the arm towards a reach.
+constexpr float MOST_SHOULDER = 30.0f;
+
+// A wrist goal beyond the arm's length: the shoulder girdle turns towards
+// it (up to `most` degrees), as a shoulder blade slides forward in a long
+// reach, by as little as brings the goal within the arm's length. Returns
+// the goal, or the point nearest it that the arm then reaches.
+Ogre::Vector3 reach_with_shoulder(const Body& body, int side, const Ogre::Vector3& goal, float most,
+                                  tBodyFrame& f, tLocalPose& pose) {
+  const int girdle = side == LEFT ? B_LEFT_SHOULDER : B_RIGHT_SHOULDER;
+  const std::size_t g = static_cast<std::size_t>(girdle), arm = g + 1;
+  const float length =
+      (body.binding(girdle + 2).length() + body.binding(girdle + 3).length()) * 0.998f;
+  const Ogre::Vector3 pivot = f.position[g], root = f.position[arm];
+  if (goal.distance(root) <= length) return goal;
+  Ogre::Vector3 axis = (root - pivot).crossProduct(goal - pivot);
+  if (axis.squaredLength() < 1e-10f) return goal;
+  axis.normalise();
+  float turn = 0.0f;
+  while (turn < most) {
+    turn = std::min(most, turn + 2.0f);
+    const Ogre::Quaternion q(Ogre::Degree(turn), axis);
+    if (goal.distance(pivot + q * (root - pivot)) <= length) break;
+  }
+  // The turn in the model frame, put in the girdle's parent frame.
+  const Ogre::Quaternion parent = f.orientation[g] * pose.rotation[g].Inverse();
+  pose.rotation[g] =
+      parent.Inverse() * Ogre::Quaternion(Ogre::Degree(turn), axis) * f.orientation[g];
+  body.forward(pose, f);
+  // Still too far: the wrist goes as far as the arm reaches towards it.
+  const Ogre::Vector3 to = goal - f.position[arm];
+  return to.length() <= length ? goal : f.position[arm] + to.normalisedCopy() * length;
+}
+
+// The palm lies on the ball when the wrist is as far from its centre as
+// the palm's middle is from the wrist and the ball's radius beyond.
+float palm_reach() {
+  return Ogre::Vector2(BALL_RADIUS + PALM_HALF_THICKNESS, PALM_MIDDLE).length();
+}
+
+// The ball's centre while it is held in both hands: where the keys put it,
+// beside the right palm point.
+Ogre::Vector3 held_ball(const tBodyTargets& t, const tBodyFrame& f) {
+  return f.position[B_BALL] + t.ball_from_palm;
+}
+
+// How far (0..1) a hand moves from where its palm point leaves it to its
+// place on the ball: by the share of the hold, and only near the ball (a
+// hand on its way to it or away from it stays on its way).
+float palm_weight(const tBodyTargets& t, const tBodyFrame& f, const Ogre::Vector3& ball, int side) {
+  if (t.ball_free || t.two_hands <= 0.0f || !t.hands[side].ik) return 0.0f;
+  const std::size_t hand = side == LEFT ? B_LEFT_HAND : B_RIGHT_HAND;
+  const float beyond = f.position[hand].distance(ball) - palm_reach();
+  const float x = std::clamp((beyond - NEAR) / (FAR - NEAR), 0.0f, 1.0f);
+  return std::clamp(t.two_hands, 0.0f, 1.0f) * (1.0f - x * x * (3.0f - 2.0f * x));
+}
+
+// A ball held in both hands: the keys place each hand's palm point beside
+// the ball, which leaves the wrist wherever the forearm points, often too
+// far for the palm to bend onto it. Each wrist moves (by its weight) along
+// the line from the ball's centre to where the palm lies on the ball, and
+// the palm bends onto it (close_hands); the ball stays where the keys put it.
+void lay_palms_on_ball(const Body& body, const tBodyTargets& t, tBodyFrame& f, tLocalPose& pose,
+                       tSolveReport* report) {
+  body.forward(pose, f);
+  const Ogre::Vector3 ball = held_ball(t, f);
+  for (int side = 0; side < 2; ++side) {
+    const float w =
+        t.palm_weight[side] >= 0.0f ? t.palm_weight[side] : palm_weight(t, f, ball, side);
+    if (w <= 0.0f || !t.hands[side].ik) continue;
+    const std::size_t hand = side == LEFT ? B_LEFT_HAND : B_RIGHT_HAND;
+    const Ogre::Vector3 wrist = f.position[hand];
+    const Ogre::Vector3 from_ball = wrist - ball;
+    if (from_ball.squaredLength() < 1e-8f) continue;
+    const Ogre::Vector3 shift = (ball + from_ball.normalisedCopy() * palm_reach() - wrist) * w;
+    const Ogre::Vector3 within =
+        reach_with_shoulder(body, side, wrist + shift, MOST_SHOULDER * w * w, f, pose);
+    // The hand turns with the forearm as it moves: a few steps close in.
+    Ogre::Vector3 target = t.hands[side].palm;
+    for (int step = 0; step < 4; ++step) {
+      target += within - f.position[hand];
+      solve_arm(body, t.hands[side], side, target, f, pose, report);
+      body.forward(pose, f);
+    }
+  }
+  pose.offset[B_BALL] = f.orientation[B_RIGHT_HAND].Inverse() * (ball - f.position[B_RIGHT_HAND]) -
+                        body.binding(B_BALL);
+}
+
 float wrap_degrees(float a) {
   while (a > 180.0f) a -= 360.0f;
   while (a < -180.0f) a += 360.0f;
@@ -112,6 +250,28 @@ float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float
   if (a.y > body.ankle_height() + 0.06f || h2 <= 0.0f)
     return std::numeric_limits<float>::infinity();
   return a.y + std::sqrt(h2) - hip.y;
+}
+
+void plan_palms(const Body& body, std::vector<tBodyTargets>& frames, bool loop) {
+  const std::size_t n = frames.size();
+  std::vector<std::array<float, 2>> raw(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    tBodyTargets t = frames[k];
+    t.palm_weight[LEFT] = t.palm_weight[RIGHT] = 0.0f;
+    tBodyFrame f;
+    body.forward(solve(body, t), f);  // the ball at its place in both hands
+    for (int side = 0; side < 2; ++side)
+      raw[k][static_cast<std::size_t>(side)] = palm_weight(t, f, f.position[B_BALL], side);
+  }
+  // Each frame's weight is at least a later frame's less PALM_RATE a frame
+  // apart: the hands come onto the ball over a few frames ahead of it.
+  for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t side = 0; side < 2; ++side) {
+      float w = raw[k][side];
+      for (std::size_t ahead = 1; ahead < n && (loop || k + ahead < n); ++ahead)
+        w = std::max(w, raw[(k + ahead) % n][side] - PALM_RATE * static_cast<float>(ahead));
+      frames[k].palm_weight[side] = w;
+    }
 }
 
 tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) {
@@ -157,45 +317,9 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
   body.forward(pose, f);
 
   // Arms: IK to the palm point, or a free arm hanging from the chest.
-  for (int side = 0; side < 2; ++side) {
-    const int arm = side == LEFT ? B_LEFT_ARM : B_RIGHT_ARM;
-    const int fore = arm + 1, hand = arm + 2;
-    const tHandGoal& g = t.hands[side];
-    const float out = side == LEFT ? 1.0f : -1.0f;
-    const Ogre::Quaternion chest = f.orientation[arm - 1];
-    if (g.ik) {
-      Ogre::Vector3 pole = g.pole;
-      if (pole.squaredLength() < 1e-8f) {
-        // The elbow points back, out and down while the hand reaches forward,
-        // down and out, and turns with the reach from there by the shortest
-        // arc: it moves smoothly wherever the hand goes (overhead it points
-        // out and forward) but behind the head across to the other side.
-        const Ogre::Vector3 reach =
-            chest * Ogre::Vector3(0.3f * out, -0.45f, 0.85f).normalisedCopy();
-        Ogre::Vector3 to = g.palm - f.position[arm];
-        if (to.squaredLength() < 1e-8f) to = reach;
-        to.normalise();
-        pole = reach.getRotationTo(to) * (chest * Ogre::Vector3(0.7f * out, -0.4f, -1.0f));
-      }
-      const Ogre::Vector3 lower = body.binding(hand) + body.palm(side);
-      const tChain c = two_bone(f.position[arm], body.binding(fore), lower,
-                                Ogre::Vector3::NEGATIVE_UNIT_Z, g.palm, pole, MAX_ELBOW);
-      pose.rotation[arm] = chest.Inverse() * c.upper;
-      pose.rotation[fore] = c.upper.Inverse() * c.lower;
-      if (report) {
-        report->reach_miss[2 + side] = c.miss;
-        report->elbow[side] = c.bend;
-      }
-    } else {
-      pose.rotation[arm] = pitch_rotation(-g.swing) * roll_rotation(g.spread * out);
-      pose.rotation[fore] = pitch_rotation(-g.elbow);
-      if (report) {
-        report->reach_miss[2 + side] = 0.0f;
-        report->elbow[side] = std::fabs(g.elbow);
-      }
-    }
-    pose.rotation[hand] = Ogre::Quaternion::IDENTITY;
-  }
+  for (int side = 0; side < 2; ++side)
+    solve_arm(body, t.hands[side], side, t.hands[side].palm, f, pose, report);
+  if (!t.ball_free && t.two_hands > 0.0f) lay_palms_on_ball(body, t, f, pose, report);
 
   // Head: look at the target within the neck's range, 40 % in the neck.
   float yaw = 0.0f, pitch = t.head_pitch;
@@ -215,11 +339,6 @@ tLocalPose solve(const Body& body, const tBodyTargets& t, tSolveReport* report) 
     body.forward(pose, f);
     const Ogre::Vector3 attached = f.position[B_BALL] - f.orientation[B_RIGHT_HAND] * t.ball_offset;
     pose.offset[B_BALL] = f.orientation[B_RIGHT_HAND].Inverse() * (t.ball_position - attached);
-  } else if (t.two_hands > 0.0f) {
-    // Where the hands reach their targets the ball lies where the keys put
-    // it; where they fall short it stays with the right palm.
-    body.forward(pose, f);
-    pose.offset[B_BALL] += f.orientation[B_RIGHT_HAND].Inverse() * t.ball_from_palm;
   }
   close_hands(body, t, pose);
   return pose;

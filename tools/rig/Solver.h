@@ -4,6 +4,7 @@
 // bones and a limited head look-at. Every target is in the root frame
 // (display metres, the body faces +Z, its left is +X).
 
+#include <string>
 #include "Body.h"
 
 namespace rig {
@@ -44,6 +45,13 @@ struct tBodyTargets {
   Ogre::Vector3 opponent = Ogre::Vector3(0.0f, 0.0f, 0.7f);
   // How far each hand closes on the ball (0 open, 1 round it), left first.
   float grip[2] = {0.0f, 0.0f};
+  // How far each hand's fingers fan out over the ball (1: a holding hand's),
+  // and how far its palm has turned onto it (ahead of the fingers in a catch).
+  float spread[2] = {0.0f, 0.0f};
+  float palm_turn[2] = {0.0f, 0.0f};
+  // How far each wrist moves onto the ball held in both hands (0..1; below
+  // 0: the solver works it out from this frame alone).
+  float palm_weight[2] = {-1.0f, -1.0f};
 };
 
 struct tSolveReport {
@@ -59,6 +67,10 @@ Ogre::Vector3 hip_position(const Body& body, const tBodyTargets& t, int side);
 // the hip (with `margin` of the leg left); +inf for a foot in the air or out
 // of reach along the floor.
 float max_pelvis_offset(const Body& body, const tBodyTargets& t, int side, float margin);
+
+// Sets every frame's palm weights from its own and its neighbours' (a
+// looping clip's last frame neighbours its first).
+void plan_palms(const Body& body, std::vector<tBodyTargets>& frames, bool loop);
 
 tLocalPose solve(const Body& body, const tBodyTargets& targets, tSolveReport* report = nullptr);
 
