@@ -1847,6 +1847,40 @@ TEST(ContentPlayers, HeadSitsOnAShortNeckAndHairKeepsAboveTheFace) {
   }
 }
 
+// From the front the jaw stands out over the neck, as a person's does, not
+// as a head on a post: the head's width at its jaw's angles (2 cm above the
+// chin) is at least 1.12 times the neck's 3 cm under the chin (it was 1.03).
+TEST(ContentPlayers, JawStandsOutOverTheNeck) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const tGeometry g = geometry(head);
+  Ogre::MeshManager::getSingleton().remove(head);
+  const float cm = DISPLAY_CM;
+  float nose = -1e9f, wide = 0, chin = 1e9f;
+  for (const Vector3& p : g.positions) {
+    nose = std::max(nose, p.z);
+    wide = std::max(wide, std::fabs(p.x));
+  }
+  for (const Vector3& p : g.positions)
+    if (std::fabs(p.x) < 0.2f * wide && p.z > nose - 0.45f * wide) chin = std::min(chin, p.y);
+  // The widest point where an edge of the triangles crosses height y.
+  const auto half_width = [&](float y) {
+    float w = 0;
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3)
+      for (std::size_t e = 0; e < 3; ++e) {
+        const Vector3 &a = g.positions[g.indices[t + e]],
+                      &b = g.positions[g.indices[t + (e + 1) % 3]];
+        if ((a.y - y) * (b.y - y) > 0 || a.y == b.y) continue;
+        w = std::max(w, std::fabs(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)));
+      }
+    return w;
+  };
+  const float jaw = half_width(chin + 2 * cm), neck = half_width(chin - 3 * cm);
+  ASSERT_GT(neck, 0.0f);
+  std::cout << "the jaw " << 2 * jaw / cm << " cm wide, the neck under it " << 2 * neck / cm
+            << " cm\n";
+  EXPECT_GE(jaw / neck, 1.12f);
+}
+
 // The head's surface seen straight from the front: the farthest-forward
 // point of its triangles over a grid of cells `cell` wide around a centre
 // (x, y), `half` cells each way; -1e9 where no triangle covers a cell.

@@ -60,7 +60,7 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   p.x *= 1.0f - low * (0.06f + 0.2f * front * front);
   p.z += s.radii.z * 0.08f * low * front;
   // The jaw's angles under the ears.
-  p.x += side * 0.006f * gauss(d.y, -0.55f, 0.02f) * gauss(d.z, 0.05f, 0.08f);
+  p.x += side * 0.008f * gauss(d.y, -0.55f, 0.025f) * gauss(d.z, 0.08f, 0.1f);
   // Flatter sides of the skull and a flatter face; a rounder crown.
   p.x *= 1.0f - 0.05f * smooth(0.3f, 0.9f, ax) * smooth(-0.3f, 0.4f, d.y);
   p.z -= 0.01f * front * front * smooth(0.55f, 0.1f, ax) * smooth(-0.7f, -0.2f, d.y);
@@ -276,7 +276,7 @@ void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   }
   // The neck below the head, down into the body's neck and collar.
   for (const auto& [y, wide, deep] :
-       {std::tuple{0.02f, 0.97f, 0.99f}, std::tuple{-0.05f, 1.04f, 1.03f}}) {
+       {std::tuple{0.02f, 0.9f, 0.98f}, std::tuple{-0.05f, 1.04f, 1.03f}}) {
     for (int a = 0; a <= around; ++a) {
       const float lon = warp_lon(float(a) / float(around));
       tVertex v;
