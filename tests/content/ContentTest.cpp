@@ -1965,6 +1965,41 @@ TEST(ContentPlayers, EyesLookOutBetweenLids) {
       << "the upper lid covers the iris's top";
 }
 
+// The nose in profile, as a person's: its root sits back between the eyes
+// (the profile dips at least 2 mm behind the line from the brow to the
+// tip there) and its tip is a soft ball, not a wedge's edge (the profile
+// 5 mm above the tip stands no more than 3 mm behind it; it stood 5.3 mm
+// behind, a wedge).
+TEST(ContentPlayers, NoseRootSitsBackAndItsTipIsRound) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const tGeometry g = geometry(head);
+  const Vector3 eye = head->getSkeleton()->getBone("eye_left")->getInitialPosition();
+  Ogre::MeshManager::getSingleton().remove(head);
+  const float cm = DISPLAY_CM, cell = 0.05f * cm;
+  const int half = 160;  // 8 cm each way of the eyes' height
+  const std::vector<float> depth = front_depth(g, 0, eye.y, cell, half);
+  const auto z_at = [&](float dy) {  // the profile down the middle
+    const int iy = half + int(std::lround(dy / cell));
+    return depth[std::size_t(iy * (2 * half + 1) + half)];
+  };
+  // The tip: the farthest forward below the eyes; the brow: above them.
+  float tip = -8 * cm, brow = 0;
+  for (float dy = -8 * cm; dy < 0; dy += cell)
+    if (z_at(dy) > z_at(tip)) tip = dy;
+  for (float dy = 0; dy < 5 * cm; dy += cell)
+    if (z_at(dy) > z_at(brow)) brow = dy;
+  float dip = 0;
+  for (float dy = tip; dy < brow; dy += cell) {
+    const float line = z_at(tip) + (z_at(brow) - z_at(tip)) * (dy - tip) / (brow - tip);
+    dip = std::max(dip, line - z_at(dy));
+  }
+  const float above = z_at(tip) - z_at(tip + 0.5f * cm);
+  std::cout << "the nose's root " << dip / cm * 10 << " mm behind the brow-to-tip line, 5 mm "
+            << "above the tip " << above / cm * 10 << " mm behind it\n";
+  EXPECT_GE(dip, 0.2f * cm);
+  EXPECT_LE(above, 0.3f * cm);
+}
+
 // Curly hair reads as a head of curls, not as short hair: over the crown
 // the curls stand at least 1.5 cm further out than the short cut (they
 // stood 6 mm out), and they are lumpy (a point stands at least 1 mm, on

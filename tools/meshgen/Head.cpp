@@ -83,10 +83,10 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   // is rounded across and broadens down to the tip, a soft ball.
   const float ridge_w = 0.008f + 0.012f * smooth(0.1f, -0.25f, d.y);
   const float ridge =
-      gauss(d.x, 0, ridge_w) * smooth(0.09f, -0.12f, d.y) * smooth(-0.35f, -0.22f, d.y);
+      gauss(d.x, 0, ridge_w) * smooth(0.09f, -0.14f, d.y) * smooth(-0.34f, -0.26f, d.y);
   p.z += 0.018f * ridge * front;
-  p.z -= 0.003f * gauss(d.x, 0, 0.01f) * gauss(d.y, 0.16f, 0.003f) * front;  // the root
-  p.z += 0.01f * gauss(d.x, 0, 0.02f) * gauss(d.y, -0.25f, 0.005f) * front;  // the tip
+  p.z -= 0.003f * gauss(d.x, 0, 0.01f) * gauss(d.y, 0.16f, 0.003f) * front;    // the root
+  p.z += 0.009f * gauss(d.x, 0, 0.02f) * gauss(d.y, -0.255f, 0.008f) * front;  // the tip
   const float wings = gauss(ax, 0.1f, 0.003f) * gauss(d.y, -0.27f, 0.003f);
   p.z += 0.01f * wings * front;
   p.x += side * 0.005f * wings * front;
