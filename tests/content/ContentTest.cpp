@@ -1062,6 +1062,62 @@ TEST(ContentBodies, ArmsAndShouldersHaveAnAthletesBuild) {
   EXPECT_LE(cap / under_hem, 1.12f);
 }
 
+// The shoulders' line from the front, in the binding pose: from the neck
+// the trapezius runs down to the shoulder's point and on over the deltoid
+// (the top of the kit's outline falls at least 3.5 cm from 2 cm beside the
+// collar to over the shoulder joint; it fell 2.7 cm and lay flat over the
+// sleeve's cap, a mannequin's square shoulders), the sleeve's cap below
+// that line, not standing on it as a pad (past the joint the outline rises
+// nowhere more than 5 mm), and the deltoids stay the widest of the upper
+// body, at least 2.6 times the head's width with its ears.
+TEST(ContentBodies, ShouldersSlopeFromTheNeckToWideDeltoids) {
+  const tBoundBody body;
+  const Ogre::SkeletonPtr& skeleton = body.skeleton;
+  ASSERT_TRUE(skeleton);
+  const float cm = DISPLAY_CM;
+  std::vector<std::uint32_t> triangles;
+  std::vector<Vector3> kit;
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("trikot"), 0, &triangles))
+    kit.push_back(v.p);
+  std::vector<Vector3> all = kit;
+  for (const tSkinVertex& v : skin_vertices(body.mesh->getSubMesh("body"))) all.push_back(v.p);
+  const Vector3 arm = skeleton->getBone("LeftArm")->_getDerivedPosition();
+  const Vector3 neck = skeleton->getBone("Neck")->_getDerivedPosition();
+  // The top of the kit's outline from the front at x, above the armpits:
+  // the highest point where an edge of its triangles crosses x.
+  const auto top = [&](float x) {
+    float y = -1e9f;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+      for (int e = 0; e < 3; ++e) {
+        const Vector3 &a = kit[triangles[t + std::size_t(e)]],
+                      &b = kit[triangles[t + std::size_t((e + 1) % 3)]];
+        if ((a.x - x) * (b.x - x) > 0 || a.x == b.x) continue;
+        const float at = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        if (at > arm.y - 15 * cm) y = std::max(y, at);
+      }
+    return y;
+  };
+  float collar = 0;  // the collar's outer edge
+  for (const Vector3& p : kit)
+    if (p.y > neck.y - 3 * cm) collar = std::max(collar, std::fabs(p.x));
+  const float inner = collar + 2 * cm, fall = (top(inner) - top(arm.x)) / cm;
+  float rise = -1e9f;
+  for (float x = arm.x; x < arm.x + 10 * cm; x += 0.5f * cm)
+    rise = std::max(rise, (top(x) - top(arm.x)) / cm);
+  float widest = 0;
+  for (const Vector3& p : all)
+    if (p.y > arm.y - 20 * cm && p.y < arm.y + 5 * cm) widest = std::max(widest, std::fabs(p.x));
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const float head_width = head->getBounds().getSize().x;
+  Ogre::MeshManager::getSingleton().remove(head);
+  std::cout << "the shoulder line falls " << fall << " cm from beside the collar to the joint, "
+            << "the cap rises " << rise << " cm past it; shoulders " << 2 * widest / cm
+            << " cm wide, " << 2 * widest / head_width << " heads\n";
+  EXPECT_GE(fall, 3.5f);
+  EXPECT_LE(rise, 0.5f);
+  EXPECT_GE(2 * widest / head_width, 2.6f);
+}
+
 // ------------------------------------------------------------ kits and textures
 
 TEST(ContentTextures, EveryNationHasItsKitsAndNumbers) {
@@ -1131,6 +1187,85 @@ TEST(ContentTextures, FacesKeepTheirFeaturesWhenSmall) {
     EXPECT_GE(1 - eyes / skin, 0.25) << name;
     EXPECT_GE(1 - mouth / round_mouth, 1.0 / 6) << name;
   }
+}
+
+// A head texture's colour in the head's direction (x across, y up, the
+// front's z), as the head's UVs lay it: u = 0.5 the front, v from the crown.
+Ogre::ColourValue at_direction(const Ogre::Image& image, float x, float y) {
+  const float z = std::sqrt(std::max(0.0f, 1 - x * x - y * y));
+  const float u = 0.5f + std::atan2(x, z) / Ogre::Math::TWO_PI, v = std::acos(y) / Ogre::Math::PI;
+  return image.getColourAt(
+      std::min(image.getWidth() - 1, std::uint32_t(u * float(image.getWidth()))),
+      std::min(image.getHeight() - 1, std::uint32_t(v * float(image.getHeight()))), 0);
+}
+
+// Close up a face reads as a person's: the mouth is as wide as a person's
+// (the lips' colour reaches the head's direction 0.3 out either side, a
+// third of the head's width; it stopped at 0.19, a small round mouth) and
+// redder than the skin around it in every tone; the cheeks are shaded under
+// the cheekbones and along the jaw (a tenth darker than the cheekbones'
+// tops); the brows stand out of the skin in the face's normal map (their
+// upper and lower edges tilt the normal at least twice as far as the
+// forehead's lines; they were flat).
+TEST(ContentTextures, FacesHaveWideLipsShadedCheeksAndRaisedBrows) {
+  const auto luminance = [](const Ogre::ColourValue& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  };
+  const auto redness = [](const Ogre::ColourValue& c) { return (c.r - c.g) / (c.r + c.g + c.b); };
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "face_" + std::to_string(k) + ".png";
+    const Ogre::Image face = read_png(stage_media() + "textures/high/player/" + name);
+    ASSERT_GT(face.getWidth(), 0u) << name;
+    const Ogre::ColourValue skin = at_direction(face, 0.3f, -0.6f);
+    // The mouth's corner: the farthest out along the lips where they are
+    // still redder than the skin by half what they are in the middle.
+    const float centre = redness(at_direction(face, 0.0f, -0.38f)) - redness(skin);
+    float corner = 0;
+    for (float x = 0; x < 0.6f; x += 0.005f) {
+      float best = -1;
+      for (float y = -0.45f; y < -0.33f; y += 0.005f)
+        best = std::max(best, redness(at_direction(face, x, y)) - redness(skin));
+      if (best >= 0.5f * centre) corner = x;
+    }
+    const auto mean = [&](float x0, float x1, float y0, float y1) {
+      float sum = 0;
+      int n = 0;
+      for (float y = y0; y <= y1; y += 0.01f)
+        for (float x = x0; x <= x1; x += 0.01f) {
+          sum += luminance(at_direction(face, x, y));
+          ++n;
+        }
+      return sum / float(n);
+    };
+    const float bone = mean(0.5f, 0.6f, -0.05f, 0.02f),
+                hollow =
+                    (mean(0.5f, 0.62f, -0.32f, -0.22f) + mean(0.62f, 0.72f, -0.55f, -0.45f)) / 2;
+    std::cout << name << ": the lips " << centre << " redder than the skin, the mouth's corner at "
+              << corner << ", cheeks " << 1 - hollow / bone << " darker under the bone\n";
+    EXPECT_GE(centre, 0.03f) << name;
+    EXPECT_GE(corner, 0.3f) << name;
+    EXPECT_LE(corner, 0.42f) << name;
+    EXPECT_GE(1 - hollow / bone, 0.1f) << name;
+  }
+  const Ogre::Image normals = read_png(stage_media() + "textures/high/player/normal_face.png");
+  ASSERT_GT(normals.getWidth(), 0u);
+  // The normal's tilt up or down (its green), the most in a band across
+  // each brow and across the forehead above them.
+  const auto tilt = [&](float y0, float y1) {
+    float sum = 0;
+    int n = 0;
+    for (float x = 0.2f; x <= 0.45f; x += 0.01f) {
+      float most = 0;
+      for (float y = y0; y <= y1; y += 0.002f)
+        most = std::max(most, std::fabs(at_direction(normals, x, y).g * 2 - 1));
+      sum += most;
+      ++n;
+    }
+    return sum / float(n);
+  };
+  const float brows = tilt(0.2f, 0.32f), forehead = tilt(0.42f, 0.6f);
+  std::cout << "normal_face.png: brows tilt " << brows << ", the forehead " << forehead << "\n";
+  EXPECT_GE(brows, 2 * forehead);
 }
 
 // ------------------------------------------------------------ menu pictures
@@ -1765,6 +1900,159 @@ TEST(ContentPlayers, HeadSitsOnAShortNeckAndHairKeepsAboveTheFace) {
       if (std::fabs(p.x) < 0.5f * hhi.x && p.z > 0.5f * hhi.z && p.y < 0.35f * hhi.y) ++over_face;
     EXPECT_EQ(over_face, 0) << style << " hangs over the face";
   }
+}
+
+// From the front the jaw stands out over the neck, as a person's does, not
+// as a head on a post: the head's width at its jaw's angles (2 cm above the
+// chin) is at least 1.12 times the neck's 3 cm under the chin (it was 1.03).
+TEST(ContentPlayers, JawStandsOutOverTheNeck) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const tGeometry g = geometry(head);
+  Ogre::MeshManager::getSingleton().remove(head);
+  const float cm = DISPLAY_CM;
+  float nose = -1e9f, wide = 0, chin = 1e9f;
+  for (const Vector3& p : g.positions) {
+    nose = std::max(nose, p.z);
+    wide = std::max(wide, std::fabs(p.x));
+  }
+  for (const Vector3& p : g.positions)
+    if (std::fabs(p.x) < 0.2f * wide && p.z > nose - 0.45f * wide) chin = std::min(chin, p.y);
+  // The widest point where an edge of the triangles crosses height y.
+  const auto half_width = [&](float y) {
+    float w = 0;
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3)
+      for (std::size_t e = 0; e < 3; ++e) {
+        const Vector3 &a = g.positions[g.indices[t + e]],
+                      &b = g.positions[g.indices[t + (e + 1) % 3]];
+        if ((a.y - y) * (b.y - y) > 0 || a.y == b.y) continue;
+        w = std::max(w, std::fabs(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)));
+      }
+    return w;
+  };
+  const float jaw = half_width(chin + 2 * cm), neck = half_width(chin - 3 * cm);
+  ASSERT_GT(neck, 0.0f);
+  std::cout << "the jaw " << 2 * jaw / cm << " cm wide, the neck under it " << 2 * neck / cm
+            << " cm\n";
+  EXPECT_GE(jaw / neck, 1.12f);
+}
+
+// The head's surface seen straight from the front: the farthest-forward
+// point of its triangles over a grid of cells `cell` wide around a centre
+// (x, y), `half` cells each way; -1e9 where no triangle covers a cell.
+std::vector<float> front_depth(const tGeometry& g, float cx, float cy, float cell, int half) {
+  const int n = 2 * half + 1;
+  std::vector<float> depth(std::size_t(n * n), -1e9f);
+  for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+    const Vector3 &a = g.positions[g.indices[t]], &b = g.positions[g.indices[t + 1]],
+                  &c = g.positions[g.indices[t + 2]];
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(area) < 1e-12f) continue;
+    const auto cell_of = [&](float v, float centre) { return (v - centre) / cell + float(half); };
+    const int x0 = std::max(0, int(std::floor(cell_of(std::min({a.x, b.x, c.x}), cx))));
+    const int x1 = std::min(n - 1, int(std::ceil(cell_of(std::max({a.x, b.x, c.x}), cx))));
+    const int y0 = std::max(0, int(std::floor(cell_of(std::min({a.y, b.y, c.y}), cy))));
+    const int y1 = std::min(n - 1, int(std::ceil(cell_of(std::max({a.y, b.y, c.y}), cy))));
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int ix = x0; ix <= x1; ++ix) {
+        const float px = cx + float(ix - half) * cell, py = cy + float(iy - half) * cell;
+        const float wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / area;
+        const float wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / area;
+        if (wb < 0 || wc < 0 || wb + wc > 1) continue;
+        float& d = depth[std::size_t(iy * n + ix)];
+        d = std::max(d, a.z + (b.z - a.z) * wb + (c.z - a.z) * wc);
+      }
+  }
+  return depth;
+}
+
+// The eyes look out between lids, as a person's do, not staring out of
+// round holes: seen from the front, the eyeball shows in an almond at most
+// 0.45 as tall as it is wide, and the upper lid lies over the top of the
+// iris (its upper fifth hidden) while the pupil shows (the whole iris
+// showed, white all round it, in an opening 0.6 as tall as wide).
+TEST(ContentPlayers, EyesLookOutBetweenLids) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  Ogre::MeshPtr eye = load_mesh("player_eye.mesh", "player");
+  const tGeometry g = geometry(head);
+  const float r = eye->getBounds().getHalfSize().y;
+  const Vector3 at = head->getSkeleton()->getBone("eye_left")->getInitialPosition();
+  Ogre::MeshManager::getSingleton().remove(head);
+  Ogre::MeshManager::getSingleton().remove(eye);
+  ASSERT_GT(r, 0.0f);
+  // Cells of a tenth of the eye's radius over twice its size.
+  const int half = 20;
+  const float cell = r / 10;
+  const std::vector<float> skin = front_depth(g, at.x, at.y, cell, half);
+  const auto shows = [&](float dx, float dy) {  // the eyeball in front of the skin there
+    const float rr = dx * dx + dy * dy;
+    if (rr >= r * r) return false;
+    const int ix = half + int(std::lround(dx / cell)), iy = half + int(std::lround(dy / cell));
+    return at.z + std::sqrt(r * r - rr) > skin[std::size_t(iy * (2 * half + 1) + ix)];
+  };
+  float top = -r, bottom = r, left = r, right = -r;
+  for (int iy = -half; iy <= half; ++iy)
+    for (int ix = -half; ix <= half; ++ix)
+      if (shows(float(ix) * cell, float(iy) * cell)) {
+        top = std::max(top, float(iy) * cell);
+        bottom = std::min(bottom, float(iy) * cell);
+        left = std::min(left, float(ix) * cell);
+        right = std::max(right, float(ix) * cell);
+      }
+  ASSERT_GT(right, left) << "the eyeball shows";
+  const float tall = (top - bottom) / (right - left);
+  // The iris: 0.45 of the eyeball's radius across its front (eyes.png).
+  const float iris = 0.45f * r;
+  int iris_cells = 0, iris_top_shown = 0;
+  for (int iy = -half; iy <= half; ++iy)
+    for (int ix = -half; ix <= half; ++ix) {
+      const float dx = float(ix) * cell, dy = float(iy) * cell;
+      if (dx * dx + dy * dy > iris * iris || dy < 0.6f * iris) continue;
+      ++iris_cells;
+      iris_top_shown += shows(dx, dy) ? 1 : 0;
+    }
+  std::cout << "the eye's opening " << tall << " as tall as wide, the iris's top fifth "
+            << float(iris_top_shown) / float(std::max(1, iris_cells)) << " shown\n";
+  EXPECT_TRUE(shows(0, 0)) << "the pupil shows";
+  EXPECT_LE(tall, 0.45f);
+  EXPECT_GE(tall, 0.25f);
+  ASSERT_GT(iris_cells, 0);
+  EXPECT_LE(float(iris_top_shown) / float(iris_cells), 0.25f)
+      << "the upper lid covers the iris's top";
+}
+
+// The nose in profile, as a person's: its root sits back between the eyes
+// (the profile dips at least 2 mm behind the line from the brow to the
+// tip there) and its tip is a soft ball, not a wedge's edge (the profile
+// 5 mm above the tip stands no more than 3 mm behind it; it stood 5.3 mm
+// behind, a wedge).
+TEST(ContentPlayers, NoseRootSitsBackAndItsTipIsRound) {
+  Ogre::MeshPtr head = load_mesh("player_head.mesh", "player");
+  const tGeometry g = geometry(head);
+  const Vector3 eye = head->getSkeleton()->getBone("eye_left")->getInitialPosition();
+  Ogre::MeshManager::getSingleton().remove(head);
+  const float cm = DISPLAY_CM, cell = 0.05f * cm;
+  const int half = 160;  // 8 cm each way of the eyes' height
+  const std::vector<float> depth = front_depth(g, 0, eye.y, cell, half);
+  const auto z_at = [&](float dy) {  // the profile down the middle
+    const int iy = half + int(std::lround(dy / cell));
+    return depth[std::size_t(iy * (2 * half + 1) + half)];
+  };
+  // The tip: the farthest forward below the eyes; the brow: above them.
+  float tip = -8 * cm, brow = 0;
+  for (float dy = -8 * cm; dy < 0; dy += cell)
+    if (z_at(dy) > z_at(tip)) tip = dy;
+  for (float dy = 0; dy < 5 * cm; dy += cell)
+    if (z_at(dy) > z_at(brow)) brow = dy;
+  float dip = 0;
+  for (float dy = tip; dy < brow; dy += cell) {
+    const float line = z_at(tip) + (z_at(brow) - z_at(tip)) * (dy - tip) / (brow - tip);
+    dip = std::max(dip, line - z_at(dy));
+  }
+  const float above = z_at(tip) - z_at(tip + 0.5f * cm);
+  std::cout << "the nose's root " << dip / cm * 10 << " mm behind the brow-to-tip line, 5 mm "
+            << "above the tip " << above / cm * 10 << " mm behind it\n";
+  EXPECT_GE(dip, 0.2f * cm);
+  EXPECT_LE(above, 0.3f * cm);
 }
 
 // Curly hair reads as a head of curls, not as short hair: over the crown

@@ -60,7 +60,7 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   p.x *= 1.0f - low * (0.06f + 0.2f * front * front);
   p.z += s.radii.z * 0.08f * low * front;
   // The jaw's angles under the ears.
-  p.x += side * 0.006f * gauss(d.y, -0.55f, 0.02f) * gauss(d.z, 0.05f, 0.08f);
+  p.x += side * 0.008f * gauss(d.y, -0.55f, 0.025f) * gauss(d.z, 0.08f, 0.1f);
   // Flatter sides of the skull and a flatter face; a rounder crown.
   p.x *= 1.0f - 0.05f * smooth(0.3f, 0.9f, ax) * smooth(-0.3f, 0.4f, d.y);
   p.z -= 0.01f * front * front * smooth(0.55f, 0.1f, ax) * smooth(-0.7f, -0.2f, d.y);
@@ -69,30 +69,37 @@ Vector3 face_point(const tHeadShape& s, const Vector3& d) {
   // Forehead and brow ridge over both eyes, the sockets under it.
   p.z += 0.006f * gauss(d.y, 0.24f, 0.004f) * smooth(0.55f, 0.3f, ax) * front;
   for (float sx : {-1.0f, 1.0f}) {
-    // An almond under the brow, deep enough for the eyeball to show.
-    const float ex = (d.x - 0.33f * sx) / 0.17f, ey = (d.y - 0.11f) / 0.06f;
+    // An almond under the brow, deep enough for the eyeball to show; the
+    // upper lid comes down over the top of the iris, so the opening is
+    // flatter above the eye's middle than below it.
+    const float ex = (d.x - 0.33f * sx) / 0.17f, ey = (d.y - 0.1f) / (d.y > 0.1f ? 0.024f : 0.045f);
     const float almond = smooth(1.0f, 0.35f, ex * ex + ey * ey);
     p.z -= 0.009f * almond * front;
-    // The lid's shelf above the eye and the cheek under it.
-    p.z -= 0.004f * gauss(d.x, 0.31f * sx, 0.01f) * gauss(d.y, 0.16f, 0.004f) * front;
+    // The upper lid's fold standing over the eye's top.
+    p.z += 0.002f * gauss(d.x, 0.33f * sx, 0.012f) * gauss(d.y, 0.14f, 0.0003f) * front;
   }
-  // The bridge between the eyes, the nose rising to its tip, the wings
-  // beside it and the groove over the lip.
-  // The ridge is rounded across, the tip a soft ball.
+  // The bridge between the eyes set back under the brow, the nose rising
+  // to its tip, the wings beside it and the groove over the lip. The ridge
+  // is rounded across and broadens down to the tip, a soft ball.
+  const float ridge_w = 0.008f + 0.012f * smooth(0.1f, -0.25f, d.y);
   const float ridge =
-      gauss(d.x, 0, 0.0075f) * smooth(0.14f, -0.1f, d.y) * smooth(-0.35f, -0.2f, d.y);
-  p.z += 0.019f * ridge * front;
-  p.z += 0.013f * gauss(d.x, 0, 0.012f) * gauss(d.y, -0.255f, 0.004f) * front;  // the tip
-  const float wings = gauss(ax, 0.085f, 0.0025f) * gauss(d.y, -0.27f, 0.0025f);
-  p.z += 0.009f * wings * front;
-  p.x += side * 0.004f * wings * front;
-  p.z -= 0.003f * gauss(d.x, 0, 0.0006f) * gauss(d.y, -0.33f, 0.001f) * front;
-  // Lips and the mouth's line between them, the dip under the lower lip,
-  // the chin's point.
-  p.z += 0.006f * gauss(d.y, -0.37f, 0.0015f) * gauss(d.x, 0, 0.025f) * front;
-  p.z -= 0.004f * gauss(d.y, -0.405f, 0.0004f) * gauss(d.x, 0, 0.03f) * front;
-  p.z += 0.006f * gauss(d.y, -0.44f, 0.0015f) * gauss(d.x, 0, 0.02f) * front;
-  p.z -= 0.004f * gauss(d.y, -0.52f, 0.002f) * gauss(d.x, 0, 0.02f) * front;
+      gauss(d.x, 0, ridge_w) * smooth(0.09f, -0.14f, d.y) * smooth(-0.34f, -0.26f, d.y);
+  p.z += 0.018f * ridge * front;
+  p.z -= 0.003f * gauss(d.x, 0, 0.01f) * gauss(d.y, 0.16f, 0.003f) * front;    // the root
+  p.z += 0.009f * gauss(d.x, 0, 0.02f) * gauss(d.y, -0.255f, 0.008f) * front;  // the tip
+  const float wings = gauss(ax, 0.1f, 0.003f) * gauss(d.y, -0.27f, 0.003f);
+  p.z += 0.01f * wings * front;
+  p.x += side * 0.005f * wings * front;
+  // Under the tip the nostrils turn in to the lip.
+  p.z -= 0.003f * gauss(ax, 0.05f, 0.0012f) * gauss(d.y, -0.305f, 0.0006f) * front;
+  p.z -= 0.003f * gauss(d.x, 0, 0.0006f) * gauss(d.y, -0.34f, 0.001f) * front;
+  // Lips as wide as a person's and the mouth's line between them, the
+  // corners set in, the dip under the lower lip, the chin's point.
+  p.z += 0.005f * gauss(d.y, -0.375f, 0.0012f) * gauss(d.x, 0, 0.05f) * front;
+  p.z -= 0.004f * gauss(d.y, -0.405f, 0.0004f) * gauss(d.x, 0, 0.09f) * front;
+  p.z += 0.006f * gauss(d.y, -0.44f, 0.0015f) * gauss(d.x, 0, 0.045f) * front;
+  p.z -= 0.003f * gauss(ax, 0.33f, 0.002f) * gauss(d.y, -0.41f, 0.002f) * front;
+  p.z -= 0.004f * gauss(d.y, -0.52f, 0.002f) * gauss(d.x, 0, 0.03f) * front;
   p.z += 0.008f * gauss(d.y, -0.68f, 0.01f) * gauss(d.x, 0, 0.025f) * front;
   // Cheekbones.
   p.x += side * 0.005f * gauss(ax, 0.6f, 0.02f) * gauss(d.y, -0.02f, 0.01f) * front;
@@ -250,7 +257,8 @@ float warp_lat(float t, float reach) {
 
 void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   tPart& part = mesh.part("head", "head/base");
-  const int around = 60, rings = 44;
+  // Fine enough over the face for the lids' edges and the lips.
+  const int around = 80, rings = 56;
   std::vector<Vector3> dirs;
   for (int r = 0; r <= rings; ++r) {
     // Down under the chin and the nape; the last rings are the top of the
@@ -268,7 +276,7 @@ void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   }
   // The neck below the head, down into the body's neck and collar.
   for (const auto& [y, wide, deep] :
-       {std::tuple{0.02f, 0.97f, 0.99f}, std::tuple{-0.05f, 1.04f, 1.03f}}) {
+       {std::tuple{0.02f, 0.9f, 0.98f}, std::tuple{-0.05f, 1.04f, 1.03f}}) {
     for (int a = 0; a <= around; ++a) {
       const float lon = warp_lon(float(a) / float(around));
       tVertex v;
@@ -300,7 +308,7 @@ void build_head_mesh(const tHeadShape& shape, float to_rig, tMesh& mesh) {
   }
   // The vertex numbers stay (the poses use them); only the triangles are
   // ordered.
-  add_lods(part, {0.4f, 0.06f});
+  add_lods(part, {0.24f, 0.035f});
   optimise_order(part, false);
 }
 
@@ -454,7 +462,7 @@ void make_heads(const Config& body, float to_rig, Stage& stage, tReport& report)
   const Vector3 eye_dir = Vector3(0.33f, 0.11f, 0.94f).normalisedCopy();
   const float eye_r = body.number("head", "eye_radius");
   // The eyeball sits in its socket with its front near the lids.
-  const Vector3 eye_pos = head_point(shape, eye_dir) + eye_dir * (0.008f - eye_r * 0.85f);
+  const Vector3 eye_pos = head_point(shape, eye_dir) + eye_dir * (0.0065f - eye_r * 0.85f);
   const std::vector<float> far_shares = {0.45f, 0.07f};
   const std::vector<float> distances = {8.0f, 20.0f};
   {

@@ -20,11 +20,14 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
   Image image(size, size, skin);
   image.grain(0.015f, seed);
   // Features strong enough to survive the broadcast camera's few pixels a
-  // face: lips always darker than the skin, deep lids, full brows.
-  const tColour lips = shade(mix(skin, {0.62f, 0.22f, 0.24f, 1}, 0.4f), 0.7f);
+  // face: lips always darker and redder than the skin, deep lids, full
+  // brows; close up the cheeks and the jaw shaded under their bones.
+  const tColour lips = shade(mix(skin, {0.68f, 0.26f, 0.26f, 1}, 0.45f), 0.68f);
   const tColour lid = shade(skin, 0.58f);
   const tColour blush = mix(skin, {0.8f, 0.35f, 0.3f, 1}, 0.12f);
   const tColour dark = shade(skin, 0.4f);
+  const tColour hollow = shade(mix(skin, {0.45f, 0.3f, 0.3f, 1}, 0.08f), 0.72f);
+  const tColour light = mix(skin, {1, 0.97f, 0.92f, 1}, 0.12f);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       // The head's UVs: u = 0.5 the front, v from the crown (latitude / pi).
@@ -40,34 +43,58 @@ Image face_texture(const tColour& skin, const tColour& brow, int size, std::uint
                   shade(c, 1.0f - 0.22f * smooth(0.0f, 0.15f, under) * smooth(0.95f, 0.6f, under)));
         continue;
       }
-      if (dz < 0.2f) continue;
       const float ax = std::fabs(dx);
+      // The jaw's side darker towards its edge, all round the face.
+      c = mix(c, hollow, 0.55f * smooth(-0.35f, -0.6f, dy) * smooth(0.4f, 0.75f, ax));
+      if (dz < 0.2f) {
+        image.set(x, y, c);
+        continue;
+      }
+      // Light on the cheekbones, the forehead and the nose's ridge; the
+      // hollow under the cheekbones and the temples in shade.
+      c = mix(c, light, gauss(ax, 0.55f, 0.006f) * gauss(dy, -0.01f, 0.004f));
+      c = mix(c, light,
+              0.8f * gauss(ax, 0, 0.002f) * smooth(0.1f, -0.15f, dy) * smooth(-0.3f, -0.2f, dy));
+      c = mix(c, hollow, 0.7f * gauss(ax, 0.58f, 0.02f) * gauss(dy, -0.3f, 0.015f));
+      c = mix(c, hollow, 0.4f * gauss(ax, 0.7f, 0.008f) * gauss(dy, 0.22f, 0.01f));
       // Cheeks, the shade beside the nose and under the chin.
       c = mix(c, blush, gauss(ax, 0.45f, 0.02f) * gauss(dy, -0.2f, 0.02f));
-      c = mix(c, shade(skin, 0.85f), 0.5f * gauss(ax, 0.08f, 0.002f) * gauss(dy, -0.12f, 0.012f));
-      // Eyes: the lid's shade around the socket, the lash line above it.
+      c = mix(c, shade(skin, 0.8f), 0.6f * gauss(ax, 0.12f, 0.002f) * gauss(dy, -0.12f, 0.012f));
+      // Eyes: the lid's shade around the socket, the lash line along the
+      // upper lid's edge, a fainter one under the eye.
       const float eye_x = ax - 0.33f, eye_y = dy - 0.11f;
       const float socket = gauss(eye_x, 0, 0.016f) * gauss(eye_y - 0.01f, 0.0f, 0.007f);
       c = mix(c, lid, 0.8f * socket);
-      const float lash = gauss(eye_y - 0.035f + 2.5f * eye_x * eye_x, 0, 0.0003f) *
-                         smooth(0.12f, 0.07f, std::fabs(eye_x));
-      c = mix(c, dark, 0.9f * lash);
-      // Brows: an arch over each eye, thicker inside.
+      const float lash = gauss(eye_y - 0.032f + 2.5f * eye_x * eye_x, 0, 0.0004f) *
+                         smooth(0.13f, 0.07f, std::fabs(eye_x)) *
+                         (1.0f + 0.4f * smooth(0.0f, 0.1f, eye_x));
+      c = mix(c, dark, std::min(1.0f, 0.95f * lash));
+      const float under_eye = gauss(eye_y + 0.045f - 2.0f * eye_x * eye_x, 0, 0.0003f) *
+                              smooth(0.11f, 0.05f, std::fabs(eye_x));
+      c = mix(c, shade(skin, 0.7f), 0.5f * under_eye);
+      // Brows: an arch over each eye, thick inside and thinning out, drawn
+      // in short hairs slanting outwards.
       const float arch = dy - (0.225f + 0.03f * (1 - std::pow((ax - 0.33f) / 0.16f, 2.0f)));
-      const float thickness = std::max(0.3f, 1.4f - (ax - 0.17f) * 2.0f);
-      const float brow_cover =
-          gauss(arch, 0, 0.0009f * thickness) * smooth(0.13f, 0.17f, ax) * smooth(0.53f, 0.47f, ax);
-      c = mix(c, brow, std::min(1.0f, 1.5f * brow_cover));
-      // Nostrils.
-      c = mix(c, dark, 0.8f * gauss(ax, 0.05f, 0.0005f) * gauss(dy, -0.265f, 0.0004f));
-      // Lips: the upper and the lower, darker where they meet.
-      const float mouth_w = smooth(0.19f, 0.13f, ax);
-      const float upper = gauss(dy, -0.37f, 0.0009f) * mouth_w;
-      const float lower = gauss(dy, -0.435f, 0.0012f) * mouth_w;
-      c = mix(c, lips, std::min(1.0f, 1.4f * (upper + lower)));
-      c = mix(c, shade(lips, 0.45f), 0.95f * gauss(dy, -0.405f, 0.00012f) * mouth_w);
+      const float thickness = std::max(0.35f, 1.6f - (ax - 0.17f) * 2.2f);
+      const float hairs = 0.75f + 0.25f * std::sin(ax * 260.0f + dy * 140.0f);
+      const float brow_cover = gauss(arch, 0, 0.0011f * thickness) * smooth(0.12f, 0.17f, ax) *
+                               smooth(0.53f, 0.46f, ax) * hairs;
+      c = mix(c, brow, std::min(1.0f, 1.6f * brow_cover));
+      // Nostrils: dark ovals under the tip, the wings' edges.
+      c = mix(c, dark, 0.85f * gauss(ax, 0.05f, 0.0006f) * gauss(dy, -0.28f, 0.00025f));
+      c = mix(c, shade(skin, 0.75f), 0.5f * gauss(ax, 0.115f, 0.0004f) * gauss(dy, -0.26f, 0.002f));
+      // Lips as wide as a person's: the thinner upper with its bow, the
+      // fuller lower, darker where they meet and at the corners.
+      const float mouth_w = smooth(0.36f, 0.27f, ax);
+      const float bow = 0.012f * gauss(ax, 0.06f, 0.002f);
+      const float upper = gauss(dy + bow, -0.378f, 0.0006f) * mouth_w;
+      const float lower = gauss(dy, -0.435f, 0.0011f) * mouth_w * smooth(0.36f, 0.22f, ax);
+      c = mix(c, lips, std::min(1.0f, 1.5f * (upper + lower)));
+      const float line = gauss(dy + 0.004f * smooth(0.0f, 0.3f, ax), -0.405f, 0.00012f);
+      c = mix(c, shade(lips, 0.45f), 0.95f * line * smooth(0.37f, 0.3f, ax));
+      c = mix(c, shade(skin, 0.6f), 0.6f * gauss(ax, 0.34f, 0.0008f) * gauss(dy, -0.405f, 0.0006f));
       // The shade under the lower lip.
-      c = mix(c, shade(skin, 0.8f), 0.6f * gauss(dy, -0.49f, 0.0004f) * smooth(0.16f, 0.1f, ax));
+      c = mix(c, shade(skin, 0.8f), 0.6f * gauss(dy, -0.49f, 0.0004f) * smooth(0.22f, 0.12f, ax));
       image.set(x, y, c);
     }
   return image;
@@ -122,10 +149,14 @@ Image face_normals(int size) {
          smooth(-0.46f, -0.42f, dy);
     // The upper lid's crease and the line under the eye.
     const float ex = ax - 0.33f, ey = dy - 0.11f;
-    h -= 0.35f * gauss(ey - 0.05f + 1.5f * ex * ex, 0, 0.00015f) *
-         smooth(0.15f, 0.1f, std::fabs(ex));
+    h -=
+        0.5f * gauss(ey - 0.06f + 1.5f * ex * ex, 0, 0.00015f) * smooth(0.15f, 0.1f, std::fabs(ex));
     h -= 0.25f * gauss(ey + 0.05f - 1.2f * ex * ex, 0, 0.0002f) *
          smooth(0.14f, 0.08f, std::fabs(ex));
+    // The brows stand out of the skin, their hairs in ridges.
+    const float arch = dy - (0.225f + 0.03f * (1 - std::pow((ax - 0.33f) / 0.16f, 2.0f)));
+    h += (0.6f + 0.15f * std::sin(ax * 260.0f + dy * 140.0f)) * gauss(arch, 0, 0.0012f) *
+         smooth(0.12f, 0.17f, ax) * smooth(0.53f, 0.46f, ax);
     // The ridges of the groove over the upper lip, the lips' edges.
     h += 0.2f * gauss(ax, 0.03f, 0.0002f) * smooth(-0.28f, -0.31f, dy) * smooth(-0.37f, -0.34f, dy);
     h += 0.3f * gauss(dy, -0.355f, 0.0001f) * smooth(0.16f, 0.1f, ax);

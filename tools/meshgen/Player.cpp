@@ -513,7 +513,7 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
     const float ease = num("sleeve_ease");
     {
       std::vector<tRing> sleeve;
-      const float top = arm.y - 0.01f;
+      const float top = arm.y - 0.022f;
       for (int k = 0; k < 3; ++k) {  // rounded shoulder, leaning into the torso
         const float t = float(k + 1) / 3;
         const float y = top - 0.03f * (1 - std::cos(t * Ogre::Math::HALF_PI));
@@ -527,7 +527,15 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       auto rest =
           arm_rings(arm.y - 0.04f, sleeve_end, keeper ? 8 : 3, ease, SLEEVE_V0 + 0.06f, 0.98f);
       sleeve.insert(sleeve.end(), rest.begin(), rest.end());
+      const std::size_t first = trikot.vertices.size();
       add_tube(trikot, sleeve, 0, 1, true, false);
+      // The cap's top falls away outwards over the deltoid, carrying the
+      // trapezius's slope from the neck on down to the arm.
+      for (std::size_t i = first; i < trikot.vertices.size(); ++i) {
+        Vector3& p = trikot.vertices[i].position;
+        p.y -= 0.3f * std::max(0.0f, sx * p.x - (arm.x * sx - 0.05f)) *
+               smooth(arm.y - 0.09f, arm.y - 0.03f, p.y);
+      }
       add_hem(trikot, sleeve.back());
     }
     if (!keeper)
