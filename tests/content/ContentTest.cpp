@@ -417,7 +417,7 @@ TEST(ContentPrograms, EveryParameterIsAUniformTheProgramReads) {
 
 struct tGeometry {
   std::vector<Vector3> positions, normals;
-  std::vector<Ogre::Vector2> uvs;
+  std::vector<Ogre::Vector2> uvs, second_uvs;
   std::vector<std::uint32_t> indices;
   std::vector<std::array<float, 4>> weights;
   std::vector<std::array<unsigned, 4>> bones;
@@ -442,10 +442,8 @@ void read_vertices(const Ogre::VertexData* data, tGeometry& g) {
           g.normals.emplace_back(f[0], f[1], f[2]);
           break;
         case Ogre::VES_TEXTURE_COORDINATES:
-          if (e.getIndex() == 0) {
-            std::memcpy(f, at, 8);
-            g.uvs.emplace_back(f[0], f[1]);
-          }
+          std::memcpy(f, at, 8);
+          (e.getIndex() == 0 ? g.uvs : g.second_uvs).emplace_back(f[0], f[1]);
           break;
         case Ogre::VES_BLEND_WEIGHTS: {
           g.weight_type = e.getType();
@@ -1509,6 +1507,43 @@ TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
                        std::fabs(means[a][2] - means[b][2]);
       EXPECT_GT(d, 0.08) << "looks " << a << " and " << b << " are too alike";
     }
+}
+
+// The crowd is merged into static geometry, which moves every vertex: the
+// fan carries where in the figure each vertex lies (its own x and y, a
+// second UV set), and each look's texture marks its plain shirt, skin and
+// hair (alpha 0.75, 0.5, 0.25) for the seats to dress.
+TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksMarkShirtSkinAndHair) {
+  Ogre::MeshPtr fan = load_mesh("fan_male.mesh", "fan");
+  for (Ogre::SubMesh* sub : fan->getSubMeshes()) {
+    tGeometry g;
+    read_vertices(sub->useSharedVertices ? fan->sharedVertexData : sub->vertexData, g);
+    ASSERT_EQ(g.second_uvs.size(), g.positions.size()) << "no offsets in the figure";
+    for (std::size_t v = 0; v < g.positions.size(); ++v) {
+      EXPECT_FLOAT_EQ(g.second_uvs[v].x, g.positions[v].x) << v;
+      EXPECT_FLOAT_EQ(g.second_uvs[v].y, g.positions[v].y) << v;
+    }
+  }
+  Ogre::MeshManager::getSingleton().remove(fan);
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "fans/male0/" + std::to_string(n);
+    Ogre::MaterialPtr m = material(name, "fan");
+    ASSERT_TRUE(m) << name;
+    Ogre::Pass* pass = m->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(pass->hasVertexProgram()) << name << ": nothing dresses the seats";
+    const Ogre::Image image = read_png(stage_media() + "textures/high/fan/" +
+                                       pass->getTextureUnitState(0)->getTextureName());
+    std::array<std::size_t, 4> marked{};  // hair, skin, shirt, the rest
+    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
+      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
+        const float a = image.getColourAt(x, y, 0).a;
+        ++marked[std::size_t(std::clamp(std::lround(a * 4), 1L, 4L) - 1)];
+      }
+    const double texels = double(image.getWidth() * image.getHeight());
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_GT(double(marked[k]), 0.02 * texels) << name << ": region " << k << " unmarked";
+    EXPECT_GT(double(marked[3]), 0.05 * texels) << name << ": nothing keeps its colour";
+  }
 }
 
 // Goals and ball at handball size: the goal 3 x 2 m inside between posts

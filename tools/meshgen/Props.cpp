@@ -281,12 +281,10 @@ Image fan_texture(const Config& c, const std::string& look) {
   const tColour dark{0.08f, 0.06f, 0.05f, 1};
   for (float side : {-1.0f, 1.0f}) {
     const float ex = px(0.75f + side * 0.03f);
-    image.fill_rect(ex - px(0.017f), px(0.726f), ex + px(0.017f), px(0.734f), shade(hair, 0.8f));
+    image.fill_rect(ex - px(0.017f), px(0.726f), ex + px(0.017f), px(0.734f), hair);  // brows
     image.fill_disc(ex, px(0.752f), px(0.01f), {0.95f, 0.95f, 0.95f, 1});
     image.fill_disc(ex, px(0.752f), px(0.006f), dark);
-    image.fill_disc(px(0.75f + side * 0.085f), px(0.77f), px(0.015f), shade(skin, 0.85f));  // ears
   }
-  image.fill_rect(px(0.745f), px(0.765f), px(0.755f), px(0.81f), shade(skin, 0.85f));
   image.fill_rect(px(0.733f), px(0.845f), px(0.767f), px(0.853f),
                   mix(skin, {0.55f, 0.2f, 0.2f, 1}, 0.6f));
   if (c.section(look).count("beard"))
@@ -295,6 +293,18 @@ Image fan_texture(const Config& c, const std::string& look) {
       return std::fabs(u - 0.75f) < 0.055f && v > 0.835f && v < 0.9f &&
              !(v < 0.862f && std::fabs(u - 0.75f) < 0.022f);
     });
+  // The alpha marks the look's plain shirt, skin and hair (0.75, 0.5,
+  // 0.25), which the crowd's programs dress per seat; the rest (patterns,
+  // trousers, shoes, eyes, lips, beards) keeps its colour.
+  const auto same = [](const tColour& a, const tColour& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.01f;
+  };
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      tColour p = image.get(x, y);
+      p.a = same(p, shirt) ? 0.75f : same(p, skin) ? 0.5f : same(p, hair) ? 0.25f : 1.0f;
+      image.set(x, y, p);
+    }
   image.grain(0.025f, 19);
   return image;
 }
@@ -309,6 +319,7 @@ void make_fans(const Config& c, Stage& stage, tReport& report) {
   const float k = 1.0f / c.number("fan", "crowd_scale");
   tMesh fan;
   fan.name = "fan_male.mesh";
+  fan.offset_uvs = true;  // where in the figure each vertex lies, for the crowd's programs
   tPart& p = fan.part("fan", "fans/male0/0");
   const Vector3 fwd = Vector3::UNIT_Z, up = Vector3::UNIT_Y;
   const auto limb = [&](Vector3 a, Vector3 b, float ra, float rb, const tRegion& r, int around) {

@@ -8,6 +8,8 @@
 // MIRROR: the floor's reflection (the mirror camera's picture, which lines
 // up with the screen) blurred and laid faintly over it, more at grazing
 // views, as on a sealed sports floor.
+// CROWD: the texture's alpha marks the look's shirt (0.75), skin (0.5) and
+// hair (0.25); they take the colours the seat chose (the vertex program).
 uniform sampler2D albedo;
 #ifdef BUMP
 uniform sampler2D bump;
@@ -34,6 +36,15 @@ uniform float shininess;
 varying vec2 oUv;
 varying vec3 oNormal;
 varying vec3 oWorld;
+#ifdef CROWD
+varying vec4 oShirt;
+varying vec3 oSkin;
+varying vec3 oHair;
+
+float marked(float region, float level) {
+  return clamp(1.0 - abs(region - level) * 8.0, 0.0, 1.0);
+}
+#endif
 
 vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
   vec3 l = normalize(position.xyz - oWorld * position.w);
@@ -44,6 +55,12 @@ vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
 
 void main() {
   vec4 colour = texture2D(albedo, oUv);
+#ifdef CROWD
+  colour.rgb = mix(colour.rgb, oShirt.rgb, marked(colour.a, 0.75) * oShirt.a);
+  colour.rgb = mix(colour.rgb, oSkin, marked(colour.a, 0.5));
+  colour.rgb = mix(colour.rgb, oHair, marked(colour.a, 0.25));
+  colour.a = 1.0;
+#endif
   vec3 n = normalize(oNormal);
   vec3 v = normalize(cameraPosition - oWorld);
   if (dot(n, v) < 0.0) n = -n;  // two-sided surfaces light their near side
