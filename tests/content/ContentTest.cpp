@@ -1511,9 +1511,9 @@ TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
 
 // The crowd is merged into static geometry, which moves every vertex: the
 // fan carries where in the figure each vertex lies (its own x and y, a
-// second UV set), and each look's texture marks its plain shirt, skin and
-// hair (alpha 0.75, 0.5, 0.25) for the seats to dress.
-TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksMarkShirtSkinAndHair) {
+// second UV set), and every look paints the plain skin and hair in the
+// same colours, which the seats dress.
+TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksLeaveSkinAndHairToTheSeats) {
   Ogre::MeshPtr fan = load_mesh("fan_male.mesh", "fan");
   for (Ogre::SubMesh* sub : fan->getSubMeshes()) {
     tGeometry g;
@@ -1525,6 +1525,21 @@ TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksMarkShirtSkinAndHair) {
     }
   }
   Ogre::MeshManager::getSingleton().remove(fan);
+  // The mean colour of a square of the texture (u0, v0, u1, v1).
+  const auto mean = [](const Ogre::Image& image, float u0, float v0, float u1, float v1) {
+    std::array<double, 3> sum{};
+    double n = 0;
+    for (auto y = std::uint32_t(v0 * float(image.getHeight())); y < v1 * float(image.getHeight());
+         ++y)
+      for (auto x = std::uint32_t(u0 * float(image.getWidth())); x < u1 * float(image.getWidth());
+           ++x, ++n) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+      }
+    for (double& c : sum) c /= n;
+    return sum;
+  };
+  std::vector<std::array<double, 3>> skins, hairs;
   for (int n = 0; n < 5; ++n) {
     const std::string name = "fans/male0/" + std::to_string(n);
     Ogre::MaterialPtr m = material(name, "fan");
@@ -1533,17 +1548,14 @@ TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksMarkShirtSkinAndHair) {
     EXPECT_TRUE(pass->hasVertexProgram()) << name << ": nothing dresses the seats";
     const Ogre::Image image = read_png(stage_media() + "textures/high/fan/" +
                                        pass->getTextureUnitState(0)->getTextureName());
-    std::array<std::size_t, 4> marked{};  // hair, skin, shirt, the rest
-    for (std::uint32_t y = 0; y < image.getHeight(); ++y)
-      for (std::uint32_t x = 0; x < image.getWidth(); ++x) {
-        const float a = image.getColourAt(x, y, 0).a;
-        ++marked[std::size_t(std::clamp(std::lround(a * 4), 1L, 4L) - 1)];
-      }
-    const double texels = double(image.getWidth() * image.getHeight());
-    for (std::size_t k = 0; k < 3; ++k)
-      EXPECT_GT(double(marked[k]), 0.02 * texels) << name << ": region " << k << " unmarked";
-    EXPECT_GT(double(marked[3]), 0.05 * texels) << name << ": nothing keeps its colour";
+    skins.push_back(mean(image, 0.3f, 0.55f, 0.45f, 0.7f));
+    hairs.push_back(mean(image, 0.05f, 0.8f, 0.2f, 0.95f));
   }
+  for (std::size_t n = 1; n < skins.size(); ++n)
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(skins[n][c], skins[0][c], 0.01) << "look " << n << "'s skin";
+      EXPECT_NEAR(hairs[n][c], hairs[0][c], 0.01) << "look " << n << "'s hair";
+    }
 }
 
 // Goals and ball at handball size: the goal 3 x 2 m inside between posts

@@ -140,7 +140,8 @@ class CrowdFromTheCourt {
     const auto seen = [&](const tPlaced& f, const Ogre::Vector3& point, int r) {
       const Ogre::Vector3 world = f.position + turn * (point * (f.scale / CROWD_SCALE));
       const Ogre::Vector3 ndc = to_screen * world;
-      const int cx = int((ndc.x * 0.5f + 0.5f) * CROWD_WIDTH), cy = int((0.5f - ndc.y * 0.5f) * CROWD_HEIGHT);
+      const int cx = int((ndc.x * 0.5f + 0.5f) * CROWD_WIDTH),
+                cy = int((0.5f - ndc.y * 0.5f) * CROWD_HEIGHT);
       tFanColour mean{};
       const float n = float((2 * r + 1) * (2 * r + 1));
       for (int y = cy - r; y <= cy + r; ++y)
@@ -185,7 +186,8 @@ TEST(CrowdPaint, FansOfOneLookDifferFromTheirNeighboursInTheirShirtsOrFaces) {
       for (int j = 0; j < CROWD_SEATS; ++j) {
         const tFanSeen& fan = fans[std::size_t(i * CROWD_SEATS + j)];
         // Something of the fan is drawn there: not the black background.
-        EXPECT_GT(fan.chest[0] + fan.chest[1] + fan.chest[2], 0.05f) << "row " << i << " seat " << j;
+        EXPECT_GT(fan.chest[0] + fan.chest[1] + fan.chest[2], 0.05f)
+            << "row " << i << " seat " << j;
         const auto apart = [&](const tFanSeen& other) {
           return std::max({colour_difference(fan.chest, other.chest),
                            colour_difference(fan.arm, other.arm),
@@ -201,14 +203,15 @@ TEST(CrowdPaint, FansOfOneLookDifferFromTheirNeighboursInTheirShirtsOrFaces) {
         }
         if (i > 0) {
           const tFanSeen& front = fans[std::size_t((i - 1) * CROWD_SEATS + j)];
-          EXPECT_GT(apart(front), 0.15f)
-              << "seat " << j << " rows " << i - 1 << " and " << i << ": " << front << " and " << fan;
+          EXPECT_GT(apart(front), 0.15f) << "seat " << j << " rows " << i - 1 << " and " << i
+                                         << ": " << front << " and " << fan;
         }
       }
     // Most neighbours wear shirts of different colours.
     EXPECT_LT(shirts_alike, CROWD_ROWS * (CROWD_SEATS - 1) / 4);
     if (::testing::Test::HasFailure())
-      ADD_FAILURE() << "the picture is kept in " << court.keep("crowd" + std::to_string(look) + ".png");
+      ADD_FAILURE() << "the picture is kept in "
+                    << court.keep("crowd" + std::to_string(look) + ".png");
   }
 }
 

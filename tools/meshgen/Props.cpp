@@ -235,14 +235,18 @@ constexpr tRegion FAN_SHIRT{0, 0, 0.5f, 0.5f}, FAN_SLEEVE{0, 0.5f, 0.25f, 0.75f}
     FAN_HAIR{0, 0.75f, 0.25f, 1}, FAN_SHOES{0.25f, 0.75f, 0.5f, 1};
 
 // A look's texture, 256 pixels square: shirt with its pattern, trousers,
-// sleeves, skin, the face (front at the middle of its square), hair and shoes.
+// sleeves, skin, the face (front at the middle of its square), hair and
+// shoes. A look is its pattern and trim, trousers, shoes and beard; its
+// plain shirt, skin and hair are the colours each seat dresses.
 Image fan_texture(const Config& c, const std::string& look) {
   const int size = 256;
   const auto px = [&](float f) { return f * float(size); };
-  const tColour shirt = parse_colour(c.text(look, "shirt"));
+  // The plain shirt, the skin and the hair in the colours the crowd's
+  // programs dress per seat.
+  const tColour shirt = parse_colour(c.text("fan", "dress_shirt"));
+  const tColour skin = parse_colour(c.text("fan", "dress_skin"));
+  const tColour hair = parse_colour(c.text("fan", "dress_hair"));
   const tColour trousers = parse_colour(c.text(look, "trousers"));
-  const tColour skin = parse_colour(c.text(look, "skin"));
-  const tColour hair = parse_colour(c.text(look, "hair"));
   const std::string pattern = c.text(look, "pattern");
   const tColour trim = parse_colour(c.text(look, "trim"));
   Image image(size, size, shirt);
@@ -262,7 +266,6 @@ Image fan_texture(const Config& c, const std::string& look) {
     for (int k = 0; k < 8; ++k)
       image.fill_rect(px(0.0625f * float(k)), 0, px(0.0625f * float(k) + 0.025f), px(0.5f), trim);
   region(FAN_SLEEVE, pattern == "tee" ? skin : shirt);
-  image.fill_rect(0, px(0.5f), px(0.25f), px(0.53f), shade(shirt, 0.8f));
   region(FAN_LEGS, trousers);
   image.fill_rect(px(0.5f), px(0.46f), px(1), px(0.5f), shade(trousers, 0.7f));
   region(FAN_SKIN, skin);
@@ -293,18 +296,6 @@ Image fan_texture(const Config& c, const std::string& look) {
       return std::fabs(u - 0.75f) < 0.055f && v > 0.835f && v < 0.9f &&
              !(v < 0.862f && std::fabs(u - 0.75f) < 0.022f);
     });
-  // The alpha marks the look's plain shirt, skin and hair (0.75, 0.5,
-  // 0.25), which the crowd's programs dress per seat; the rest (patterns,
-  // trousers, shoes, eyes, lips, beards) keeps its colour.
-  const auto same = [](const tColour& a, const tColour& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.01f;
-  };
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      tColour p = image.get(x, y);
-      p.a = same(p, shirt) ? 0.75f : same(p, skin) ? 0.5f : same(p, hair) ? 0.25f : 1.0f;
-      image.set(x, y, p);
-    }
   image.grain(0.025f, 19);
   return image;
 }
@@ -384,7 +375,7 @@ void make_fans(const Config& c, Stage& stage, tReport& report) {
             12, FAN_HAIR.lo(), FAN_HAIR.hi());
   report.triangles[fan.name] = write_mesh(fan, GROUP, stage.path("media/meshes/fan/fan_male.mesh"));
 
-  // Five looks: shirt and its pattern, trousers, skin, hair, shoes.
+  // Five looks: the shirt's pattern and trim, trousers, shoes, a beard.
   for (int n = 0; n < 5; ++n)
     stage.texture("fan", "fan_" + std::to_string(n) + ".png",
                   fan_texture(c, "look" + std::to_string(n)));

@@ -8,8 +8,9 @@
 // MIRROR: the floor's reflection (the mirror camera's picture, which lines
 // up with the screen) blurred and laid faintly over it, more at grazing
 // views, as on a sealed sports floor.
-// CROWD: the texture's alpha marks the look's shirt (0.75), skin (0.5) and
-// hair (0.25); they take the colours the seat chose (the vertex program).
+// CROWD: what is painted in the plain shirt's, skin's and hair's colours
+// (near them: grain, shading and the blur at their edges) takes the
+// colours the seat chose (the vertex program), keeping its grain.
 uniform sampler2D albedo;
 #ifdef BUMP
 uniform sampler2D bump;
@@ -37,12 +38,16 @@ varying vec2 oUv;
 varying vec3 oNormal;
 varying vec3 oWorld;
 #ifdef CROWD
-varying vec4 oShirt;
+uniform vec3 baseShirt;
+uniform vec3 baseSkin;
+uniform vec3 baseHair;
+varying vec3 oShirt;
 varying vec3 oSkin;
 varying vec3 oHair;
 
-float marked(float region, float level) {
-  return clamp(1.0 - abs(region - level) * 8.0, 0.0, 1.0);
+float near(vec3 c, vec3 base) {
+  vec3 d = abs(c - base);
+  return 1.0 - smoothstep(0.12, 0.24, d.r + d.g + d.b);
 }
 #endif
 
@@ -56,10 +61,9 @@ vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
 void main() {
   vec4 colour = texture2D(albedo, oUv);
 #ifdef CROWD
-  colour.rgb = mix(colour.rgb, oShirt.rgb, marked(colour.a, 0.75) * oShirt.a);
-  colour.rgb = mix(colour.rgb, oSkin, marked(colour.a, 0.5));
-  colour.rgb = mix(colour.rgb, oHair, marked(colour.a, 0.25));
-  colour.a = 1.0;
+  colour.rgb += (oShirt - baseShirt) * near(colour.rgb, baseShirt) +
+                (oSkin - baseSkin) * near(colour.rgb, baseSkin) +
+                (oHair - baseHair) * near(colour.rgb, baseHair);
 #endif
   vec3 n = normalize(oNormal);
   vec3 v = normalize(cameraPosition - oWorld);

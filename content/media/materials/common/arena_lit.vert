@@ -1,10 +1,10 @@
 #version 120
 // The arena's surfaces: world position and normal for lighting per pixel;
 // BUMP: the tangent (the UVs' handedness in w) that frames the normal map.
-// CROWD: the fans, merged into one static mesh per block: each vertex finds
-// the seat its figure sits on (its world position less its offset in the
-// figure, the second UV set) and from the seat a shirt, skin and hair of
-// the figure's own, so that neighbours differ though they share a look.
+// CROWD: the fans, merged into one static mesh: each vertex finds the seat
+// its figure sits on (its world position less its offset in the figure,
+// the second UV set) and from the seat a shirt, skin and hair of the
+// figure's own, so that neighbours differ though they share a look.
 attribute vec4 vertex;
 attribute vec3 normal;
 attribute vec4 uv0;
@@ -26,7 +26,7 @@ attribute vec4 uv1;
 // w: the crowd's scale; the stands' front edges (side x, end z).
 uniform vec4 crowdGrid;
 uniform vec4 crowdStands;
-varying vec4 oShirt;
+varying vec3 oShirt;
 varying vec3 oSkin;
 varying vec3 oHair;
 
@@ -36,8 +36,7 @@ const vec3 SKINS[6] = vec3[6](vec3(0.95, 0.81, 0.69), vec3(0.88, 0.69, 0.56),
 const vec3 HAIRS[6] = vec3[6](vec3(0.07, 0.06, 0.06), vec3(0.23, 0.16, 0.11),
                               vec3(0.42, 0.25, 0.12), vec3(0.69, 0.55, 0.28),
                               vec3(0.55, 0.24, 0.10), vec3(0.60, 0.60, 0.58));
-// The first keeps the look's own shirt.
-const vec3 SHIRTS[8] = vec3[8](vec3(0.0), vec3(0.78, 0.13, 0.16), vec3(0.35, 0.60, 0.88),
+const vec3 SHIRTS[8] = vec3[8](vec3(0.12, 0.31, 0.66), vec3(0.78, 0.13, 0.16), vec3(0.35, 0.60, 0.88),
                                vec3(0.93, 0.93, 0.93), vec3(0.95, 0.76, 0.20),
                                vec3(0.18, 0.56, 0.31), vec3(0.14, 0.14, 0.16),
                                vec3(0.92, 0.45, 0.10));
@@ -48,9 +47,10 @@ float pick(vec3 seat, float salt) {
 
 void seat_look(vec3 w) {
   // The side stands' fans face across the hall, the ends' along it; the
-  // figure's +x runs along the row.
-  bool side = abs(w.x) - crowdStands.x > abs(w.z) - crowdStands.y;
-  float along = side ? w.z * sign(w.x) : -w.x * sign(w.z);
+  // figure's +x runs along the row. A figure off the stands (as on the
+  // contact sheet) counts as one at the near end, facing +z.
+  bool side = abs(w.x) > crowdStands.x - 1.0;
+  float along = side ? w.z * sign(w.x) : (w.z > 0.5 * crowdStands.y ? -w.x : w.x);
   // Seats sit midway between multiples of the pitch; a figure's offsets
   // (at the crowd's mean scale) stay well inside its seat and row.
   float seat = floor((along - crowdGrid.w * uv1.x) / crowdGrid.x);
@@ -62,7 +62,7 @@ void seat_look(vec3 w) {
   // other share either; the pick within a half is the seat's own.
   float alternate = mod(seat + row, 2.0);
   int shirt = int(floor(pick(key, 0.0) * 3.999) * 2.0 + alternate);
-  oShirt = vec4(SHIRTS[shirt], shirt == 0 ? 0.0 : 1.0);
+  oShirt = SHIRTS[shirt];
   oSkin = SKINS[int(floor(pick(key, 1.7) * 2.999) * 2.0 + alternate)];
   oHair = HAIRS[int(pick(key, 3.1) * 5.999)];
 }
