@@ -7,8 +7,6 @@
 
 #include "rendering/RenderingPch.h"
 
-#include <OgreHardwarePixelBuffer.h>
-#include <OgreRenderTexture.h>
 #include <OgreStaticGeometry.h>
 #include <gtest/gtest.h>
 
@@ -74,18 +72,10 @@ class CrowdFromTheCourt {
     camera_node_->setFixedYawAxis(true);
     camera_node_->attachObject(camera_);
 
-    target_ = Ogre::TextureManager::getSingleton().createManual(
-        "crowd-paint-target", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-        Ogre::TEX_TYPE_2D, CROWD_WIDTH, CROWD_HEIGHT, 0, Ogre::PF_BYTE_RGBA, Ogre::TU_RENDERTARGET);
-    Ogre::Viewport* vp = target_->getBuffer()->getRenderTarget()->addViewport(camera_);
-    vp->setOverlaysEnabled(false);
-    vp->setSkiesEnabled(false);
-    vp->setShadowsEnabled(false);
-    vp->setBackgroundColour(Ogre::ColourValue::Black);
+    target_ = make_picture_target("crowd-paint-target", camera_, CROWD_WIDTH, CROWD_HEIGHT);
   }
   ~CrowdFromTheCourt() {
-    target_->getBuffer()->getRenderTarget()->removeAllViewports();
-    Ogre::TextureManager::getSingleton().remove(target_);
+    release_picture_target(target_);
     Ogre::Root::getSingleton().destroySceneManager(scene_);
   }
 
@@ -126,11 +116,7 @@ class CrowdFromTheCourt {
     const float middle = first.z + step.z * float(CROWD_SEATS - 1) / 2;
     camera_node_->setPosition(first.x - 7.0f, first.y + 2.0f, middle);
     camera_node_->lookAt(Ogre::Vector3(first.x, first.y + 0.3f, middle), Ogre::Node::TS_WORLD);
-    Ogre::RenderTarget* rt = target_->getBuffer()->getRenderTarget();
-    rt->update();
-    std::vector<std::uint8_t> pixels(std::size_t(CROWD_WIDTH) * CROWD_HEIGHT * 4);
-    Ogre::PixelBox box(CROWD_WIDTH, CROWD_HEIGHT, 1, Ogre::PF_BYTE_RGBA, pixels.data());
-    rt->copyContentsToMemory(box, box);
+    const std::vector<std::uint8_t> pixels = draw_picture(target_);
     scene_->destroyStaticGeometry(crowd);
 
     last_.assign(pixels.begin(), pixels.end());
