@@ -92,20 +92,18 @@ void KickoffGoal::choose_taker() {
   PlayerModel* keeper = team_->get_keeper();
   PlayerModel* chosen = get_ball_.get_target_player();
   // He is kept also when he was last time's taker and the pass to him has
-  // yet to start, and however far off once the keeper's pass to him is
-  // ordered or on its way: a new taker went to the centre while the ball
-  // went to the old one, on his way to his place on the line.
-  const PlayerAgentAI* keeper_agent = keeper ? orders::agent(*keeper) : nullptr;
-  const auto* keeper_pass =
-      keeper_agent ? dynamic_cast<const PassGoal*>(keeper_agent->get_goal(AG_PASS)) : nullptr;
+  // yet to start, and however far off once the keeper's or a team-mate's
+  // pass to him is ordered or on its way: a new taker went to the centre
+  // while the ball went to the old one, on his way to his place on the
+  // line, who then had to pass it on once more.
   const BallModel* ball = team_->get_ball();
   const bool keeper_holds = keeper && orders::ball_holder(*team_) == keeper;
   const bool passing_to_chosen =
-      (keeper_holds && keeper_pass && orders::has(*keeper, AG_PASS) &&
-       keeper_pass->get_receiver() == chosen) ||
+      (keeper_holds && orders::has(*keeper, AG_PASS) && pass_receiver(*keeper) == chosen) ||
       (keeper && ball && !ball->get_ball_holder() &&
        ball->get_ball_owner() == static_cast<const IBallTeam*>(team_) &&
-       ball->get_last_thrower() == static_cast<const BallCollector*>(keeper));
+       ball->get_last_thrower() == static_cast<const BallCollector*>(keeper)) ||
+      (chosen && field_pass_receiver() == chosen);
   if (!winner && chosen &&
       (passing_to_chosen ||
        (keeper_holds && chosen->get_position_2d().squaredLength() <= CARRY_REACH * CARRY_REACH)) &&
@@ -167,6 +165,26 @@ bool KickoffGoal::stands_still(PlayerModel& holder) {
   // pass clip and let the ball go off the centre.
   const Ogre::Vector3 v = holder.get_velocity();
   return v.x * v.x + v.z * v.z <= PASS_SPEED * PASS_SPEED;
+}
+
+PlayerModel* KickoffGoal::pass_receiver(PlayerModel& passer) {
+  const PlayerAgentAI* agent = orders::agent(passer);
+  const auto* pass = agent ? dynamic_cast<const PassGoal*>(agent->get_goal(AG_PASS)) : nullptr;
+  return pass ? pass->get_receiver() : nullptr;
+}
+
+PlayerModel* KickoffGoal::field_pass_receiver() const {
+  // A field player's pass ordered or on its way (the ball the team owns
+  // loose, he threw it last): a new taker chosen meanwhile had the first
+  // catch it far from the centre and pass it on once more.
+  const BallModel* ball = team_->get_ball();
+  if (!ball || ball->get_ball_owner() != static_cast<const IBallTeam*>(team_)) return nullptr;
+  PlayerModel* passer = field_holder();
+  if (passer && !orders::has(*passer, AG_PASS)) return nullptr;
+  if (!passer && !ball->get_ball_holder())
+    for (PlayerModel* p : team_->get_field_players())
+      if (ball->get_last_thrower() == static_cast<const BallCollector*>(p)) passer = p;
+  return passer ? pass_receiver(*passer) : nullptr;
 }
 
 PlayerModel* KickoffGoal::field_holder() const {

@@ -154,6 +154,10 @@ class KickoffGoal : public TeamGoal {
   void choose_taker();
   // The team's field player who holds the ball, if any.
   PlayerModel* field_holder() const;
+  // The receiver of the player's pass goal (none without one).
+  static PlayerModel* pass_receiver(PlayerModel& passer);
+  // The receiver of a team-mate's pass ordered or on its way, none without.
+  PlayerModel* field_pass_receiver() const;
   static bool stands_still(PlayerModel& holder);
   // Where the taker takes the kick-off from.
   Ogre::Vector3 centre_spot() const;

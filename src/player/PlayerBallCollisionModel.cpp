@@ -3,8 +3,12 @@
 #include "ball/BallModel.h"
 #include "engine/BasicGame.h"
 #include "engine/CourtGeometry.h"
+#include "movement/MotionController.h"
+#include "player/Action.h"
+#include "player/AnimatedMotion.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerModel.h"
+#include "player/SweptSphere.h"
 
 #include <qapf/Environment.h>
 
@@ -61,6 +65,115 @@ float PlayerBallCollisionModel::segment_distance(const Ogre::Vector3& a0, const 
   return ((a0 + d1 * s) - (b0 + d2 * t)).length();
 }
 
+namespace {
+
+// The squared distance across the floor (x and z) from the point to the
+// segment, in double arithmetic; no number when a coordinate is none.
+double floor_distance_squared(const Ogre::Vector3& point, const Ogre::Vector3& a,
+                              const Ogre::Vector3& b) {
+  const double ax = a.x, az = a.z;
+  const double sx = double{b.x} - ax, sz = double{b.z} - az;
+  const double px = double{point.x} - ax, pz = double{point.z} - az;
+  const double length2 = sx * sx + sz * sz;
+  double t = length2 > 0.0 ? (px * sx + pz * sz) / length2 : 0.0;
+  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+  const double dx = px - sx * t, dz = pz - sz * t;
+  return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+bool PlayerBallCollisionModel::lets_go(PlayerModel& player, BallModel& ball) {
+  const Ogre::Vector3 p = player.get_position();
+  return &player == ball.get_last_thrower() &&
+         (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball)));
+}
+
+void PlayerBallCollisionModel::begin_tick() {
+  Model::begin_tick();
+  BasicGame* game = get_game();
+  BallModel* ball = game ? game->get_ball() : nullptr;
+  PlayerCollision* body = game ? game->get_player_collision() : nullptr;
+  if (!ball || !body || ball->get_ball_holder() || !ball->get_collidable_flag()) return;
+  // A dead ball lying or rolling behind a goal line (in the net after a
+  // goal) is fetched, not struck: it meets each body as it stands, not its
+  // limbs' moves through the tick. A keeper walking into his net for it
+  // kicked it away. The shot that has just gone in still meets a save
+  // that comes late.
+  constexpr float LYING_SPEED = 3.0f;  // m/s
+  if (!ball->is_in_play() && std::fabs(ball->get_position().z) > court::GOAL_LINE_Z &&
+      ball->get_velocity().squaredLength() < LYING_SPEED * LYING_SPEED)
+    return;
+  // The ball's way in this tick starts where it lies and runs along its
+  // velocity, within a margin (it may fall, bounce or turn).
+  const Ogre::Vector3 at = ball->get_position();
+  const Ogre::Vector3 ahead = at + ball->get_velocity() * game->get_seconds_per_tick();
+  const float margin = at.distance(ahead) * 0.25f + 0.05f;
+  if (!std::isfinite(margin)) return;
+  const std::uint32_t tick = game->get_tick();
+  const std::vector<PlayerModel*>& players = players_of(*game);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    PlayerModel& player = *players[i];
+    // A catching body's hands move to take the ball, not to bat it away:
+    // he meets it as he stands.
+    if (player.is_detached() || !player.get_collidable_flag() || lets_go(player, *ball) ||
+        player.get_current_action_id() == action::AT_CATCH)
+      continue;
+    const Ogre::Vector3 p = player.get_position();
+    // No part of a body reaches farther from his feet than BODY_REACH.
+    const float far = margin + BODY_REACH;
+    if (floor_distance_squared(p, at, ahead) > far * far) continue;
+    const float apart = segment_distance(p, p, at, ahead) - margin;
+    tFramed& framed = framed_[i];
+    const float s = player.get_scale();
+    if (framed.placed && unmoved_since_placed(player, framed, s)) {
+      // As placed at the last tick's end.
+      if (!(apart < framed.reach)) continue;
+      framed.start = framed.last;
+    } else {
+      // Posed only when the body's reach with its bones turned only (and a
+      // hand for their offsets) comes near the way.
+      if (!(apart < body->get_turned_reach() * s + court::BALL_RADIUS + 0.2f)) continue;
+      const qomgal::tPose& pose = body_pose(player, *body);
+      const float reach = body->get_reach(pose) * s + court::BALL_RADIUS;
+      if (!(apart < reach)) continue;
+      framed.start = framed.placed ? 1 - framed.last : 0;
+      body->frame(pose, p, pose.root_orientation, s, framed.frames[framed.start]);
+    }
+    framed.started = true;
+    framed.start_tick = tick;
+  }
+}
+
+const qomgal::tPose& PlayerBallCollisionModel::body_pose(PlayerModel& player,
+                                                         const PlayerCollision& body) {
+  movement::MotionController* controller = player.get_motion_controller();
+  if (!controller || !dynamic_cast<const AnimatedMotion*>(&player.get_motion()))
+    return player.get_motion().get_pose();
+  if (body_bones_.count == 0)
+    for (const std::uint16_t h : body.get_posed_bones())
+      if (h > 0) body_bones_.add(h - 1u);
+  controller->get_bones(sampled_, body_bones_);
+  return sampled_;
+}
+
+PlayerBallCollisionModel::tFramed* PlayerBallCollisionModel::framed_of(const PlayerModel& player) {
+  for (std::size_t i = 0; i < players_.size() && i < framed_.size(); ++i)
+    if (players_[i] == &player) return &framed_[i];
+  return nullptr;
+}
+
+bool PlayerBallCollisionModel::unmoved_since_placed(PlayerModel& player, const tFramed& framed,
+                                                    float scale) {
+  // Only a body his own animation poses tells when its pose changes.
+  const movement::MotionController* controller = player.get_motion_controller();
+  return controller && dynamic_cast<const AnimatedMotion*>(&player.get_motion()) &&
+         controller->get_pose_revision() == framed.revision &&
+         player.get_position() == framed.position &&
+         controller->get_root_transform().orientation == framed.orientation &&
+         scale == framed.scale;
+}
+
 void PlayerBallCollisionModel::update(float) {
   BasicGame* game = get_game();
   BallModel* ball = game ? game->get_ball() : nullptr;
@@ -72,10 +185,13 @@ void PlayerBallCollisionModel::update(float) {
   if (!way_of(*ball, way)) return;
   tProbe first;
   PlayerModel* toucher = nullptr;
-  for (PlayerModel* player : players_of(*game)) {
+  const std::vector<PlayerModel*>& players = players_of(*game);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    PlayerModel* player = players[i];
     if (player->is_detached() || !player->get_collidable_flag()) continue;
     tProbe probe;
-    if (probe_way(*player, *ball, *body, way, probe) && (!toucher || probe.time < first.time)) {
+    if (probe_way(*player, *ball, *body, way, &framed_[i], probe) &&
+        (!toucher || probe.time < first.time)) {
       first = probe;
       toucher = player;
     }
@@ -96,6 +212,8 @@ const std::vector<PlayerModel*>& PlayerBallCollisionModel::players_of(BasicGame&
       models_seen_.push_back(model->get_instance_id());
       if (PlayerModel* player = dynamic_cast<PlayerModel*>(model.get())) players_.push_back(player);
     }
+    // Frames kept for the players before are not theirs any more.
+    framed_.assign(players_.size(), tFramed());
   }
   return players_;
 }
@@ -113,24 +231,6 @@ bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, BallModel& ba
   tWay way;
   return way_of(ball, way) && is_near_flight(player, way);
 }
-
-namespace {
-
-// The squared distance across the floor (x and z) from the point to the
-// segment, in double arithmetic; no number when a coordinate is none.
-double floor_distance_squared(const Ogre::Vector3& point, const Ogre::Vector3& a,
-                              const Ogre::Vector3& b) {
-  const double ax = a.x, az = a.z;
-  const double sx = double{b.x} - ax, sz = double{b.z} - az;
-  const double px = double{point.x} - ax, pz = double{point.z} - az;
-  const double length2 = sx * sx + sz * sz;
-  double t = length2 > 0.0 ? (px * sx + pz * sz) / length2 : 0.0;
-  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  const double dx = px - sx * t, dz = pz - sz * t;
-  return dx * dx + dz * dz;
-}
-
-}  // namespace
 
 bool PlayerBallCollisionModel::is_near_flight(PlayerModel& player, const tWay& way) {
   const Ogre::Vector3 p = player.get_position();
@@ -166,15 +266,15 @@ bool PlayerBallCollisionModel::test_player(PlayerModel& player, BallModel& ball,
 bool PlayerBallCollisionModel::probe_player(PlayerModel& player, BallModel& ball,
                                             PlayerCollision& body, tProbe& probe) {
   tWay way;
-  return way_of(ball, way) && probe_way(player, ball, body, way, probe);
+  if (BasicGame* game = get_game()) players_of(*game);
+  return way_of(ball, way) && probe_way(player, ball, body, way, framed_of(player), probe);
 }
 
 bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
                                          PlayerCollision& body, const tWay& ball_way,
-                                         tProbe& probe) {
+                                         tFramed* framed, tProbe& probe) {
   const Ogre::Vector3& from = ball_way.from;
   const Ogre::Vector3& way = ball_way.way;
-  const float length = ball_way.length;
 
   if (!is_near_flight(player, ball_way)) return false;
   const Ogre::Vector3 p = player.get_position();
@@ -182,9 +282,7 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   // body does not turn back the ball he has just thrown while it leaves him,
   // nor one that crosses in front of him on its way out (a pass across the
   // body) before anything else has touched it.
-  if (&player == ball.get_last_thrower() &&
-      (is_leaving(p, ball) || (ball.get_last_toucher() == &player && is_near_hand(p, ball))))
-    return false;
+  if (lets_go(player, ball)) return false;
 
   // The body as the player stands, skinned at most once per player and
   // tick, and only when the ball's way comes within its reach: no point of
@@ -192,33 +290,70 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   BasicGame* game = get_game();
   const std::uint32_t tick = game ? game->get_tick() : 0;
   const Ogre::Vector3 to = from + way;
+  const PlayerCollision::tBoneFrames* before = framed ? framed->start_of(tick) : nullptr;
   if (!body.is_placed_for(player.get_instance_id(), tick)) {
-    const qomgal::tPose& pose = player.get_motion().get_pose();
     const float s = player.get_scale();
+    // A body that has moved since the tick began reaches from both places.
+    const float moved = before ? before->position.distance(p) : 0.0f;
+    const float apart = segment_distance(p, p, from, to) - moved;
+    // Posed only when within the reach of his bones turned only and 0.4 m
+    // for their offsets (the hips' drop and shift in a save).
+    if (!(apart < body.get_turned_reach() * s + court::BALL_RADIUS + 0.4f)) return false;
+    const qomgal::tPose& pose = body_pose(player, body);
     const float reach = body.get_reach(pose) * s + court::BALL_RADIUS;
-    if (!(segment_distance(p, p, from, to) < reach)) return false;
+    if (!(apart < reach)) return false;
     body.place(pose, p, pose.root_orientation, Ogre::Vector3(s, s, s));
     body.set_placed_for(player.get_instance_id(), tick);
+    if (framed) {
+      // Kept for the next tick's start, beside this tick's.
+      if (framed->start_of(tick)) framed->last = 1 - framed->start;
+      body.keep_frames(framed->frames[framed->last]);
+      framed->placed = true;
+      const movement::MotionController* controller = player.get_motion_controller();
+      framed->revision = controller ? controller->get_pose_revision() : 0;
+      framed->position = p;
+      framed->orientation = pose.root_orientation;
+      framed->scale = s;
+      framed->reach = reach;
+    }
   }
 
-  // The ball's whole way this tick against the body as posed: it meets the
-  // first part it would cross, however thin and however fast the ball.
+  // The ball's whole way this tick against the body as posed, each part
+  // followed from where it stood as the tick began when the body was framed
+  // then: it meets the first part it would cross, however thin and however
+  // fast the ball or the part.
   PlayerCollision::tSweep touch;
-  if (!body.sweep_sphere(court::BALL_RADIUS, from, to, touch)) return false;
+  if (!body.sweep_sphere(court::BALL_RADIUS, from, to, touch, before)) return false;
   probe.time = touch.time;
   probe.normal = touch.normal;
   probe.depth = touch.depth;
-  probe.resting = touch.time == 0.0f && Ogre::Vector2(way.x, way.z).length() < RESTING_WAY &&
-                  length < FALLING_WAY;
+  const float dt = game ? game->get_seconds_per_tick() : 0.0f;
+  probe.part_velocity = dt > 0.0f ? touch.part_way / dt : Ogre::Vector3::ZERO;
+  // Slow against the part it lies at, or leaving the part that came onto it.
+  const Ogre::Vector3 across = way - touch.part_way;
+  probe.resting =
+      touch.time == 0.0f && ((Ogre::Vector2(across.x, across.z).length() < RESTING_WAY &&
+                              across.length() < FALLING_WAY) ||
+                             way.dotProduct(touch.normal) >= 0.0f);
   if (probe.resting) {
     // A slow ball that touched the body when the tick began lies or rolls
-    // against it: it is pushed out from where it ends up, so that it slides
-    // down the body to the floor instead of hanging on it; one that leaves
-    // the body on its own is let go.
+    // against it: it is pushed out from where it ends up, off the nearest
+    // part it reaches into, so that it slides down the body to the floor
+    // instead of hanging on it. One that leaves the part that came onto it
+    // keeps its way, pushed out of the body where it still reaches in.
     probe.at = ball.get_position();
-    return body.test_sphere(court::BALL_RADIUS, probe.at, probe.normal, probe.depth);
+    PlayerCollision::tSweep lying;
+    if (body.touch_sphere(court::BALL_RADIUS, probe.at, lying) && lying.depth > LEAVING_DEPTH) {
+      probe.normal = lying.normal;
+      probe.depth = lying.depth;
+    } else if (touch.leaving) {
+      probe.depth = 0.0f;
+    } else {
+      return false;  // it lies against the body, no more
+    }
+    return true;
   }
-  probe.at = from + way * touch.time;
+  probe.at = touch.at;
   return true;
 }
 
@@ -239,6 +374,12 @@ void PlayerBallCollisionModel::deflect(PlayerModel& player, BallModel& ball, con
         0.2f + 0.2f * static_cast<float>(get_random_generator().draw()) / 2147483647.0f;
     ball.set_velocity(reflected * keep);
   }
+  // A part moving out of the body carries the ball along: it leaves no
+  // slower than the part moves along the normal.
+  const float pushed = probe.part_velocity.dotProduct(normal);
+  const Ogre::Vector3 after = ball.get_velocity();
+  const float along = after.dotProduct(normal);
+  if (pushed > along) ball.set_velocity(after + normal * (pushed - along));
   // A hair off the body, so that the next tick starts clear of it.
   ball.set_position(probe.at + normal * (probe.resting ? probe.depth : probe.depth + CLEARANCE));
   ball.set_last_toucher(&player);

@@ -23,6 +23,8 @@ namespace {
 
 // Contact spheres of the triangles: 0.025 m around each centre.
 constexpr float TRIANGLE_RADIUS = 0.025f;
+// A part that moves less than this (m) within the tick is swept as it stands.
+constexpr float STILL_MOVE = 0.002f;
 
 // Reads one float3 element of every vertex.
 void read_element(const Ogre::VertexData& data, const Ogre::VertexElement& element,
@@ -148,6 +150,7 @@ void PlayerCollision::load(const std::string& mesh_name, const std::string& grou
 
   positions_.assign(vertex_count, Ogre::Vector3::ZERO);
   normals_.assign(vertex_count, Ogre::Vector3::ZERO);
+  earlier_positions_.assign(vertex_count, Ogre::Vector3::ZERO);
   centres_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   mean_normals_.assign(indices_.size() / 3, Ogre::Vector3::ZERO);
   group_rigid_triangles();
@@ -314,13 +317,51 @@ void PlayerCollision::pose(const qomgal::tPose& pose) {
 
 void PlayerCollision::set_pose(const qomgal::tPose& pose) {
   compute_bone_transforms(pose);
+  skin_bones(skin_rotation_, skin_translation_);
+}
+
+void PlayerCollision::skin_bones(tBoneMatrices& rotation, tBoneOffsets& translation) const {
   for (const std::uint16_t h : posed_bones_) {
     const Ogre::Quaternion q =
         movement::multiply(posed_[h].orientation, inverse_bindings_[h].orientation);
-    q.ToRotationMatrix(skin_rotation_[h]);
-    skin_translation_[h] =
+    q.ToRotationMatrix(rotation[h]);
+    translation[h] =
         posed_[h].position + movement::rotate(posed_[h].orientation, inverse_bindings_[h].position);
   }
+}
+
+void PlayerCollision::frame(const qomgal::tPose& body_pose, const Ogre::Vector3& position,
+                            const Ogre::Quaternion& orientation, float scale, tBoneFrames& frames) {
+  // The placement keeps its own skinning: only the bone transforms, a
+  // scratch of every pose, are worked out anew.
+  compute_bone_transforms(body_pose);
+  tBoneMatrices rotation;
+  tBoneOffsets translation;
+  skin_bones(rotation, translation);
+  Ogre::Matrix3 turn;
+  orientation.ToRotationMatrix(turn);
+  placement_matrices(turn, Ogre::Vector3(scale), position, rotation, translation, frames.point,
+                     frames.offset);
+  frames.position = position;
+  if (rigid_) {
+    Ogre::Vector3 centre_lo, centre_hi;
+    bone_boxes(frames.point, frames.offset, scale, centre_lo, centre_hi, frames.corner_min,
+               frames.corner_max);
+  } else {
+    // Known once the vertices are skinned: no part is passed over.
+    frames.corner_min = Ogre::Vector3(std::numeric_limits<float>::lowest());
+    frames.corner_max = Ogre::Vector3(std::numeric_limits<float>::max());
+  }
+}
+
+void PlayerCollision::keep_frames(tBoneFrames& frames) const {
+  for (const std::uint16_t h : posed_bones_) {
+    frames.point[h] = point_matrix_[h];
+    frames.offset[h] = offset_[h];
+  }
+  frames.position = position_;
+  frames.corner_min = corner_min_;
+  frames.corner_max = corner_max_;
 }
 
 bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3& position,
@@ -334,24 +375,7 @@ bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3&
   vertices_current_ = false;
   by_bone_ = rigid_ && scale.x == scale.y && scale.x == scale.z && scale.x > 0.0f;
   if (by_bone_) {
-    // The box around the bones' spheres in the world.
-    Ogre::Vector3 lo(std::numeric_limits<float>::max());
-    Ogre::Vector3 hi(std::numeric_limits<float>::lowest());
-    Ogre::Vector3 corner_lo = lo;
-    Ogre::Vector3 corner_hi = hi;
-    for (const tBoneTriangles& group : bone_triangles_) {
-      const Ogre::Vector3 c = point_matrix_[group.bone] * group.sphere_centre + offset_[group.bone];
-      const Ogre::Vector3 r(group.sphere_radius * scale.x);
-      lo.makeFloor(c - r);
-      hi.makeCeil(c + r);
-      const Ogre::Vector3 corner_r(group.corner_radius * scale.x);
-      corner_lo.makeFloor(c - corner_r);
-      corner_hi.makeCeil(c + corner_r);
-    }
-    centre_min_ = lo;
-    centre_max_ = hi;
-    corner_min_ = corner_lo;
-    corner_max_ = corner_hi;
+    bone_boxes(point_matrix_, offset_, scale.x, centre_min_, centre_max_, corner_min_, corner_max_);
   } else {
     skin_vertices();
     update_triangles();
@@ -360,16 +384,45 @@ bool PlayerCollision::place(const qomgal::tPose& body_pose, const Ogre::Vector3&
   return true;
 }
 
-void PlayerCollision::compute_placement_matrices() {
-  // Per bone: world = turn * (scale * (R v + t)) + position, normals turn * R n.
-  Ogre::Matrix3 scaled = turn_;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) scaled[r][c] = turn_[r][c] * scale_[c];
-  for (const std::uint16_t h : posed_bones_) {
-    point_matrix_[h] = matrix_product(scaled, skin_rotation_[h]);
-    normal_owed_[h] = true;
-    offset_[h] = scaled * skin_translation_[h] + position_;
+void PlayerCollision::bone_boxes(const tBoneMatrices& point, const tBoneOffsets& offset,
+                                 float scale, Ogre::Vector3& centre_lo, Ogre::Vector3& centre_hi,
+                                 Ogre::Vector3& corner_lo, Ogre::Vector3& corner_hi) const {
+  // The boxes around the bones' spheres in the world.
+  centre_lo = Ogre::Vector3(std::numeric_limits<float>::max());
+  centre_hi = Ogre::Vector3(std::numeric_limits<float>::lowest());
+  corner_lo = centre_lo;
+  corner_hi = centre_hi;
+  for (const tBoneTriangles& group : bone_triangles_) {
+    const Ogre::Vector3 c = point[group.bone] * group.sphere_centre + offset[group.bone];
+    const Ogre::Vector3 r(group.sphere_radius * scale);
+    centre_lo.makeFloor(c - r);
+    centre_hi.makeCeil(c + r);
+    const Ogre::Vector3 corner_r(group.corner_radius * scale);
+    corner_lo.makeFloor(c - corner_r);
+    corner_hi.makeCeil(c + corner_r);
   }
+}
+
+void PlayerCollision::placement_matrices(const Ogre::Matrix3& turn, const Ogre::Vector3& scale,
+                                         const Ogre::Vector3& position,
+                                         const tBoneMatrices& rotation,
+                                         const tBoneOffsets& translation, tBoneMatrices& point,
+                                         tBoneOffsets& offset) const {
+  // Per bone: world = turn * (scale * (R v + t)) + position.
+  Ogre::Matrix3 scaled = turn;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) scaled[r][c] = turn[r][c] * scale[c];
+  for (const std::uint16_t h : posed_bones_) {
+    point[h] = matrix_product(scaled, rotation[h]);
+    offset[h] = scaled * translation[h] + position;
+  }
+}
+
+void PlayerCollision::compute_placement_matrices() {
+  // Normals: turn * R n, worked out when asked for.
+  placement_matrices(turn_, scale_, position_, skin_rotation_, skin_translation_, point_matrix_,
+                     offset_);
+  for (const std::uint16_t h : posed_bones_) normal_owed_[h] = true;
 }
 
 const Ogre::Matrix3& PlayerCollision::normal_matrix(int bone) const {
@@ -384,28 +437,40 @@ void PlayerCollision::settle_normal_matrices() const {
   for (const std::uint16_t h : posed_bones_) normal_matrix(h);
 }
 
-void PlayerCollision::skin_vertices() const {
+void PlayerCollision::skin_positions(const tBoneMatrices& point, const tBoneOffsets& offset,
+                                     std::vector<Ogre::Vector3>& out) const {
   const std::size_t n = source_positions_.size();
   for (std::size_t v = 0; v < n; ++v) {
     const tInfluence& influence = influences_[v];
     const Ogre::Vector3& p = source_positions_[v];
-    const Ogre::Vector3& q = source_normals_[v];
     if (influence.count == 1) {
       const std::uint16_t b = influence.bones[0];
-      positions_[v] = point_matrix_[b] * p + offset_[b];
-      normals_[v] = normal_matrix(b) * q;
+      out[v] = point[b] * p + offset[b];
       continue;
     }
-    Ogre::Vector3 sum_p = Ogre::Vector3::ZERO;
-    Ogre::Vector3 sum_n = Ogre::Vector3::ZERO;
+    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
     for (int i = 0; i < influence.count; ++i) {
       const std::uint16_t b = influence.bones[i];
-      const float w = influence.weights[i];
-      sum_p += (point_matrix_[b] * p + offset_[b]) * w;
-      sum_n += (normal_matrix(b) * q) * w;
+      sum += (point[b] * p + offset[b]) * influence.weights[i];
     }
-    positions_[v] = sum_p;
-    normals_[v] = sum_n;
+    out[v] = sum;
+  }
+}
+
+void PlayerCollision::skin_vertices() const {
+  skin_positions(point_matrix_, offset_, positions_);
+  const std::size_t n = source_normals_.size();
+  for (std::size_t v = 0; v < n; ++v) {
+    const tInfluence& influence = influences_[v];
+    const Ogre::Vector3& q = source_normals_[v];
+    if (influence.count == 1) {
+      normals_[v] = normal_matrix(influence.bones[0]) * q;
+      continue;
+    }
+    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
+    for (int i = 0; i < influence.count; ++i)
+      sum += (normal_matrix(influence.bones[i]) * q) * influence.weights[i];
+    normals_[v] = sum;
   }
   vertices_current_ = true;
 }
@@ -512,28 +577,43 @@ bool PlayerCollision::test_bones(float radius, const Ogre::Vector3& centre, Ogre
 
 namespace {
 
-// Keeps the earlier of two touches; of equal times the triangle first in
-// index order.
+// Keeps the earlier of two touches; of equal times the nearer (the deepest
+// for a ball already against the body), then the triangle first in index
+// order. A ball leaving a part that came onto it touches it only when it
+// meets nothing on its way.
 struct tFirstTouch {
   bool found = false;
+  bool leaving = false;
   float time = 0.0f;
+  float apart = 0.0f;  // squared, from the ball's centre to the touch point
   std::uint32_t triangle = 0;
   Ogre::Vector3 centre = Ogre::Vector3::ZERO;  // the ball's at the touch
   Ogre::Vector3 point = Ogre::Vector3::ZERO;
   Ogre::Vector3 face = Ogre::Vector3::ZERO;  // the triangle's normal, outwards
   int bone = -1;
 
-  void offer(const tSphereTouch& touch, std::uint32_t k, const Ogre::Vector3& from,
+  // True when the touch is the first so far.
+  bool offer(const tSphereTouch& touch, std::uint32_t k, const Ogre::Vector3& from,
              const Ogre::Vector3& way, const Ogre::Vector3& a, const Ogre::Vector3& b,
              const Ogre::Vector3& c, int bone_number) {
-    if (found && (touch.time > time || (touch.time == time && k > triangle))) return;
+    const Ogre::Vector3 at = from + way * touch.time;
+    const float d2 = at.squaredDistance(touch.point);
+    if (found && touch.leaving != leaving) {
+      if (touch.leaving) return false;
+    } else if (found && (touch.time > time ||
+                         (touch.time == time && (d2 > apart || (d2 == apart && k > triangle))))) {
+      return false;
+    }
     found = true;
+    leaving = touch.leaving;
     time = touch.time;
+    apart = d2;
     triangle = k;
-    centre = from + way * touch.time;
+    centre = at;
     point = touch.point;
     face = (b - a).crossProduct(c - a);
     bone = bone_number;
+    return true;
   }
 
   // The normal (unit, in the frame of the touch) and how deep the ball
@@ -564,75 +644,131 @@ bool misses_box(const Ogre::Vector3& from, const Ogre::Vector3& to, float radius
   return false;
 }
 
+// The point p of the world in the frame of a bone placed as world :=
+// point * v + offset with a uniform scale (shrink = 1 / scale²).
+Ogre::Vector3 into_bone(const Ogre::Vector3& p, const Ogre::Matrix3& point,
+                        const Ogre::Vector3& offset, float shrink) {
+  return ((p - offset) * point) * shrink;
+}
+
 }  // namespace
 
 bool PlayerCollision::sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
-                                   tSweep& sweep) const {
-  if (misses_box(from, to, radius, corner_min_, corner_max_)) return false;
-  const Ogre::Vector3 way = to - from;
-  return by_bone_ ? sweep_bones(radius, from, way, sweep) : sweep_world(radius, from, way, sweep);
+                                   tSweep& sweep, const tBoneFrames* before) const {
+  Ogre::Vector3 lo = corner_min_, hi = corner_max_;
+  if (before) {
+    // Every part lies between where it stood and where it stands.
+    lo.makeFloor(before->corner_min);
+    hi.makeCeil(before->corner_max);
+  }
+  if (misses_box(from, to, radius, lo, hi)) return false;
+  return by_bone_ ? sweep_bones(radius, from, to, before, sweep)
+                  : sweep_world(radius, from, to, before, sweep);
 }
 
-bool PlayerCollision::sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
-                                  tSweep& sweep) const {
+bool PlayerCollision::touch_sphere(float radius, const Ogre::Vector3& centre, tSweep& touch) const {
+  // A way of no length touches every triangle the ball reaches into at
+  // once; the nearest is taken.
+  return sweep_sphere(radius, centre, centre, touch);
+}
+
+bool PlayerCollision::sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                  const tBoneFrames* before, tSweep& sweep) const {
   const std::vector<Ogre::Vector3>& positions = get_positions();
+  if (before) skin_positions(before->point, before->offset, earlier_positions_);
   tFirstTouch first;
+  Ogre::Vector3 first_shift = Ogre::Vector3::ZERO;
   const std::size_t triangles = indices_.size() / 3;
   for (std::size_t k = 0; k < triangles; ++k) {
-    const Ogre::Vector3& a = positions[indices_[3 * k]];
-    const Ogre::Vector3& b = positions[indices_[3 * k + 1]];
-    const Ogre::Vector3& c = positions[indices_[3 * k + 2]];
+    const std::uint32_t i0 = indices_[3 * k], i1 = indices_[3 * k + 1], i2 = indices_[3 * k + 2];
+    const Ogre::Vector3& a = positions[i0];
+    const Ogre::Vector3& b = positions[i1];
+    const Ogre::Vector3& c = positions[i2];
     const Ogre::Vector3 centre = (a + b + c) / 3.0f;
+    // The triangle's move since `before`.
+    const Ogre::Vector3 shift =
+        before
+            ? centre -
+                  (earlier_positions_[i0] + earlier_positions_[i1] + earlier_positions_[i2]) / 3.0f
+            : Ogre::Vector3::ZERO;
     const float span = std::sqrt(std::max(
         {centre.squaredDistance(a), centre.squaredDistance(b), centre.squaredDistance(c)}));
-    if (segment_point_distance_squared(from, way, centre) > (radius + span) * (radius + span))
-      continue;
-    tSphereTouch touch;
-    if (sweep_sphere_triangle(from, way, radius, a, b, c, touch))
-      first.offer(touch, static_cast<std::uint32_t>(k), from, way, a, b, c, -1);
-  }
-  if (!first.found) return false;
-  sweep.time = first.time;
-  first.settle(radius, sweep.normal, sweep.depth);
-  return true;
-}
-
-bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
-                                  tSweep& sweep) const {
-  // In a bone's binding frame distances shrink by the scale; rotations
-  // keep them.
-  const float s = scale_.x;
-  const float local_radius = radius / s;
-  tFirstTouch first;
-  for (const tBoneTriangles& group : bone_triangles_) {
-    const std::uint16_t b = group.bone;
-    const Ogre::Vector3 sphere = point_matrix_[b] * group.sphere_centre + offset_[b];
-    const float reach = group.corner_radius * s + radius;
-    if (segment_point_distance_squared(from, way, sphere) > reach * reach) continue;
-    const Ogre::Matrix3 back = normal_matrix(b).Transpose();
-    const Ogre::Vector3 local_from = back * (from - offset_[b]) / s;
-    const Ogre::Vector3 local_way = back * way / s;
-    const std::size_t n = group.centres.size();
-    for (std::size_t j = 0; j < n; ++j) {
-      const float near = local_radius + group.spans[j];
-      if (segment_point_distance_squared(local_from, local_way, group.centres[j]) > near * near)
+    // The way against the triangle as it stands, then as it sees the ball
+    // (from where the ball stood when it stood there).
+    for (int path = 0; path < (before ? 2 : 1); ++path) {
+      const Ogre::Vector3 start = path == 0 ? from : from + shift;
+      const Ogre::Vector3 way = to - start;
+      if (segment_point_distance_squared(start, way, centre) > (radius + span) * (radius + span))
         continue;
-      const Ogre::Vector3* corner = &group.corners[3 * j];
       tSphereTouch touch;
-      if (sweep_sphere_triangle(local_from, local_way, local_radius, corner[0], corner[1],
-                                corner[2], touch))
-        first.offer(touch, group.triangles[j], local_from, local_way, corner[0], corner[1],
-                    corner[2], b);
+      if (sweep_sphere_triangle(start, way, radius, a, b, c, touch, path == 0 && before) &&
+          first.offer(touch, static_cast<std::uint32_t>(k), start, way, a, b, c, -1))
+        first_shift = shift;
     }
   }
   if (!first.found) return false;
   sweep.time = first.time;
+  sweep.leaving = first.leaving;
+  first.settle(radius, sweep.normal, sweep.depth);
+  sweep.at = first.centre;
+  sweep.part_way = first_shift;
+  return true;
+}
+
+bool PlayerCollision::sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                  const tBoneFrames* before, tSweep& sweep) const {
+  // In a bone's binding frame distances shrink by the scale; rotations
+  // keep them. The ball starts where it stood as the bone stood then and
+  // ends where it stands as the bone stands now.
+  const float s = scale_.x;
+  const float shrink = 1.0f / (s * s);
+  const float local_radius = radius / s;
+  tFirstTouch first;
+  for (const tBoneTriangles& group : bone_triangles_) {
+    const std::uint16_t b = group.bone;
+    const Ogre::Vector3 local_to = into_bone(to, point_matrix_[b], offset_[b], shrink);
+    // The way against the bone as it stands, then as the moving bone sees
+    // it (from where the ball stood when the bone stood there).
+    const Ogre::Vector3 still_from = into_bone(from, point_matrix_[b], offset_[b], shrink);
+    for (int path = 0; path < (before ? 2 : 1); ++path) {
+      const Ogre::Vector3 local_from =
+          path == 0 ? still_from : into_bone(from, before->point[b], before->offset[b], shrink);
+      // A bone that moved less than STILL_MOVE at the ball meets it as it stands.
+      if (path == 1 && local_from.squaredDistance(still_from) * (s * s) < STILL_MOVE * STILL_MOVE)
+        continue;
+      const Ogre::Vector3 local_way = local_to - local_from;
+      const float reach = group.corner_radius + local_radius;
+      if (segment_point_distance_squared(local_from, local_way, group.sphere_centre) >
+          reach * reach)
+        continue;
+      const std::size_t n = group.centres.size();
+      for (std::size_t j = 0; j < n; ++j) {
+        const float near = local_radius + group.spans[j];
+        if (segment_point_distance_squared(local_from, local_way, group.centres[j]) > near * near)
+          continue;
+        const Ogre::Vector3* corner = &group.corners[3 * j];
+        tSphereTouch touch;
+        if (sweep_sphere_triangle(local_from, local_way, local_radius, corner[0], corner[1],
+                                  corner[2], touch, path == 0 && before))
+          first.offer(touch, group.triangles[j], local_from, local_way, corner[0], corner[1],
+                      corner[2], b);
+      }
+    }
+  }
+  if (!first.found) return false;
+  sweep.time = first.time;
+  sweep.leaving = first.leaving;
   Ogre::Vector3 normal;
   float depth = 0.0f;
   first.settle(local_radius, normal, depth);
   sweep.normal = normal_matrix(first.bone) * normal;
   sweep.normal.normalise();
   sweep.depth = depth * s;
+  // The ball at the touch rides with the part to where it stands now.
+  sweep.at = point_matrix_[first.bone] * first.centre + offset_[first.bone];
+  sweep.part_way =
+      before ? sweep.at - (before->point[first.bone] * first.centre + before->offset[first.bone])
+             : Ogre::Vector3::ZERO;
   return true;
 }
 

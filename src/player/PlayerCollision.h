@@ -30,6 +30,9 @@ namespace ov {
 
 class PlayerCollision {
  public:
+  using tBoneMatrices = std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES>;
+  using tBoneOffsets = std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES>;
+
   // Loads the mesh from the resource group and its skeleton. A missing mesh
   // raises ItemIdentityException "Could not find collision data for
   // players", an index count that is not a multiple of 3
@@ -52,19 +55,50 @@ class PlayerCollision {
   bool test_sphere(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
                    float& depth) const;
 
+  // Where every part of a body stood at an earlier moment of the tick: per
+  // bone, world := point * v + offset, and the box around its triangles.
+  struct tBoneFrames {
+    tBoneMatrices point;
+    tBoneOffsets offset;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;  // the body's
+    Ogre::Vector3 corner_min = Ogre::Vector3::ZERO;
+    Ogre::Vector3 corner_max = Ogre::Vector3::ZERO;
+  };
+  // The frames of the body posed and placed so (as `place` would place it),
+  // leaving the placement as it was.
+  void frame(const qomgal::tPose& pose, const Ogre::Vector3& position,
+             const Ogre::Quaternion& orientation, float scale, tBoneFrames& frames);
+
+  // The frames of the body as last placed.
+  void keep_frames(tBoneFrames& frames) const;
+
   // Where a ball moving this tick first meets the body as placed.
   struct tSweep {
     float time = 0.0f;                           // share of the way, 0 to 1
     Ogre::Vector3 normal = Ogre::Vector3::ZERO;  // unit, from the body to the ball
     float depth = 0.0f;                          // how far in it started (0 when it came in)
+    // The ball's centre at the touch, where the touched part stands at the
+    // end of the way, and how far that part moved over the way.
+    Ogre::Vector3 at = Ogre::Vector3::ZERO;
+    Ogre::Vector3 part_way = Ogre::Vector3::ZERO;
+    bool leaving = false;  // at once, the ball moving away from the part that came onto it
   };
   // The ball (radius) whose centre moves from `from` to `to`, against every
   // triangle of the body: the first touch on the way (of equally early ones
-  // the first in index order). A ball that already reaches into the body
-  // touches it at once when it moves further in, not when it leaves it.
+  // the nearest, then the first in index order). A ball that already
+  // reaches into the body touches it at once when it moves further in, not
+  // when it leaves it. With `before`, the frames of the body when the ball
+  // stood at `from`, the ball is also swept along its way as each part sees
+  // it while moving from there to where it is placed, so that a limb that
+  // moves onto the ball within the tick meets it as well as one whose place
+  // the way crosses; a ball that reaches into the body as placed where it
+  // starts touches it then even when it moves away (a part came onto it).
   // Bones whose triangles all lie beyond the way are passed over.
-  bool sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
-                    tSweep& sweep) const;
+  bool sweep_sphere(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to, tSweep& sweep,
+                    const tBoneFrames* before = nullptr) const;
+  // The ball (radius) standing at `centre` against the body as placed: the
+  // nearest triangle it reaches into. False when it reaches none.
+  bool touch_sphere(float radius, const Ogre::Vector3& centre, tSweep& touch) const;
 
   // Whether the last placement was for that model in that tick (a body is
   // skinned at most once per player and tick).
@@ -84,11 +118,15 @@ class PlayerCollision {
   const std::vector<Ogre::Vector3>& get_positions() const;
   const std::vector<Ogre::Vector3>& get_normals() const;
   const std::vector<std::uint32_t>& get_indices() const { return indices_; }
+  // The bones a placement poses, in handle order.
+  const std::vector<std::uint16_t>& get_posed_bones() const { return posed_bones_; }
   // Every triangle follows one bone: the per-bone route is taken.
   bool is_rigid() const { return rigid_; }
   // No vertex of the body in this pose is farther than this from the
   // root's origin (model units; times the scale in the world).
   float get_reach(const qomgal::tPose& pose) const;
+  // The reach of a pose whose bones keep their places (turned only).
+  float get_turned_reach() const { return reach_; }
 
  private:
   static constexpr int MAX_WEIGHTS = 4;
@@ -118,7 +156,22 @@ class PlayerCollision {
   void compute_bone_transforms(const qomgal::tPose& pose);
   // pose() without keeping the last placement's normal matrices.
   void set_pose(const qomgal::tPose& pose);
+  // The skinning rotation and translation of each posed bone in the pose
+  // of the last compute_bone_transforms.
+  void skin_bones(tBoneMatrices& rotation, tBoneOffsets& translation) const;
+  // Per posed bone, its skinning placed by turn, scale and position.
+  void placement_matrices(const Ogre::Matrix3& turn, const Ogre::Vector3& scale,
+                          const Ogre::Vector3& position, const tBoneMatrices& rotation,
+                          const tBoneOffsets& translation, tBoneMatrices& point,
+                          tBoneOffsets& offset) const;
   void compute_placement_matrices();
+  // The boxes around the bones' triangle centres and corners so placed.
+  void bone_boxes(const tBoneMatrices& point, const tBoneOffsets& offset, float scale,
+                  Ogre::Vector3& centre_lo, Ogre::Vector3& centre_hi, Ogre::Vector3& corner_lo,
+                  Ogre::Vector3& corner_hi) const;
+  // Skins every vertex's position by the bones so placed into `out`.
+  void skin_positions(const tBoneMatrices& point, const tBoneOffsets& offset,
+                      std::vector<Ogre::Vector3>& out) const;
   // A bone's normal matrix of the last placement, worked out when first
   // asked for (most bones are never near the ball).
   const Ogre::Matrix3& normal_matrix(int bone) const;
@@ -130,10 +183,10 @@ class PlayerCollision {
                   float& depth) const;
   bool test_world(float radius, const Ogre::Vector3& centre, Ogre::Vector3& normal,
                   float& depth) const;
-  bool sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
-                   tSweep& sweep) const;
-  bool sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& way,
-                   tSweep& sweep) const;
+  bool sweep_bones(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                   const tBoneFrames* before, tSweep& sweep) const;
+  bool sweep_world(float radius, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                   const tBoneFrames* before, tSweep& sweep) const;
 
   qomgal::tBoneTable bones_;
   int bone_count_ = 0;
@@ -145,18 +198,18 @@ class PlayerCollision {
   // Model-space transform of each bone in the current pose.
   std::array<qomgal::tTransform, qomgal::MAX_SKELETON_BONES> posed_;
   // Per bone: the skinning rotation and translation of the current pose.
-  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> skin_rotation_;
-  std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> skin_translation_;
+  tBoneMatrices skin_rotation_;
+  tBoneOffsets skin_translation_;
 
   // The placement: orientation, position, scale.
   Ogre::Matrix3 turn_ = Ogre::Matrix3::IDENTITY;
   Ogre::Vector3 position_ = Ogre::Vector3::ZERO;
   Ogre::Vector3 scale_ = Ogre::Vector3::UNIT_SCALE;
   // Per bone, world := point_matrix * v + offset; normals normal_matrix * n.
-  std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> point_matrix_;
-  mutable std::array<Ogre::Matrix3, qomgal::MAX_SKELETON_BONES> normal_matrix_;
+  tBoneMatrices point_matrix_;
+  mutable tBoneMatrices normal_matrix_;
   mutable std::array<bool, qomgal::MAX_SKELETON_BONES> normal_owed_{};
-  std::array<Ogre::Vector3, qomgal::MAX_SKELETON_BONES> offset_;
+  tBoneOffsets offset_;
   // The per-bone route applies: rigid body, uniform scale.
   bool by_bone_ = false;
 
@@ -171,6 +224,8 @@ class PlayerCollision {
   // World vertices of the last placement, filled when asked for.
   mutable std::vector<Ogre::Vector3> positions_;
   mutable std::vector<Ogre::Vector3> normals_;
+  // Vertices of an earlier moment's frames (bodies that are not rigid).
+  mutable std::vector<Ogre::Vector3> earlier_positions_;
   mutable bool vertices_current_ = false;
   // World triangle centres and mean normals (the route for bodies that are
   // not rigid, or a scale that is not uniform).

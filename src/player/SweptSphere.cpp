@@ -80,13 +80,16 @@ bool sweep_corner(const Ogre::Vector3& p, const Ogre::Vector3& way, float radius
 
 bool sweep_sphere_triangle(const Ogre::Vector3& p, const Ogre::Vector3& way, float radius,
                            const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Vector3& c,
-                           tSphereTouch& touch) {
+                           tSphereTouch& touch, bool leaving) {
   const Ogre::Vector3 nearest = closest_on_triangle(p, a, b, c);
   const Ogre::Vector3 apart = p - nearest;
   if (apart.squaredLength() <= radius * radius) {
     // Already against it: a touch when it moves in; moving away, the
     // distance only grows (the triangle is convex).
-    if (way.dotProduct(apart) > 0.0f || (way.isZeroLength() && apart.isZeroLength())) return false;
+    const float reach_in = radius - LEAVING_DEPTH;
+    const bool held = leaving && apart.squaredLength() < reach_in * reach_in;
+    touch.leaving = way.dotProduct(apart) > 0.0f;
+    if (!held && (touch.leaving || (way.isZeroLength() && apart.isZeroLength()))) return false;
     touch.time = 0.0f;
     touch.point = nearest;
     return true;

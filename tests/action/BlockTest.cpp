@@ -14,7 +14,6 @@
 #include "engine/CourtGeometry.h"
 #include "movement/DefaultAnimationEvaluators.h"
 #include "player/PlayerCollision.h"
-#include "player/SweptSphere.h"
 
 #include <qomgal/AnimationTrack.h>
 
@@ -249,31 +248,6 @@ TEST(KeeperSave, ShotOutOfReachIsConceded) {
   }
   EXPECT_TRUE(tried);
 }
-
-namespace {
-
-// The nearest the ball's centre came to the body as posed now, along its
-// way this tick (looked at every 2 mm).
-float nearest_to_body(ov::PlayerCollision& body, PlayerModel& player, const Ogre::Vector3& from,
-                      const Ogre::Vector3& to) {
-  const qomgal::tPose& pose = player.get_motion().get_pose();
-  const float s = player.get_scale();
-  body.place(pose, player.get_position(), pose.root_orientation, Ogre::Vector3(s, s, s));
-  body.set_placed_for(-1, 0);
-  const std::vector<Ogre::Vector3>& v = body.get_positions();
-  const std::vector<std::uint32_t>& index = body.get_indices();
-  const int steps = 1 + static_cast<int>(from.distance(to) / 0.002f);
-  float nearest = 1e9f;
-  for (int i = 0; i <= steps; ++i) {
-    const Ogre::Vector3 p = from + (to - from) * (static_cast<float>(i) / steps);
-    for (std::size_t k = 0; k + 2 < index.size(); k += 3)
-      nearest = std::min(nearest, p.distance(ov::closest_on_triangle(
-                                      p, v[index[k]], v[index[k + 1]], v[index[k + 2]])));
-  }
-  return nearest;
-}
-
-}  // namespace
 
 // A seven-metre throw at the keeper's body (chest, belly, head, a little
 // beside his middle) meets it: standing still, or playing the save his

@@ -43,6 +43,8 @@ struct tFigures {
   // Over both teams of every match.
   int shots = 0, possessions = 0, team_matches = 0;
   int goals = 0, passive = 0;
+  // Goals whose ball crossed the keeper's body untouched.
+  int through_keeper = 0;
   // Shots and goals by kind (matchsim::eShotZone).
   int kind_shots[matchsim::SZ_COUNT] = {}, kind_goals[matchsim::SZ_COUNT] = {};
   // Balls lost without a shot, and of them passes nobody touched before
@@ -86,6 +88,7 @@ const tFigures& figures() {
         ++f.team_matches;
         f.goals += t->goals;
         f.passive += t->passive_play;
+        f.through_keeper += t->goals_through_keeper;
         f.turnovers += t->turnovers;
         f.untouched_passes_out += t->untouched_passes_out;
         f.metres += t->distance;
@@ -199,6 +202,13 @@ TEST(MatchFigures, EachKindOfShotIsConvertedAsAtTheTopLevel) {
     EXPECT_GE(converted, b.least) << matchsim::get_zone_name(b.kind) << " shots converted %";
     EXPECT_LE(converted, b.most) << matchsim::get_zone_name(b.kind) << " shots converted %";
   }
+}
+
+// A ball whose way crosses the keeper's body as he stands in that tick
+// meets him: no goal goes in through him, whatever his arms and legs do
+// within the tick.
+TEST(MatchFigures, NoGoalGoesThroughAKeeper) {
+  EXPECT_EQ(figures().through_keeper, 0);
 }
 
 // A warned attack shoots before the whistle: passive play ends an attack

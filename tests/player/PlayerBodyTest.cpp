@@ -7,6 +7,7 @@
 #include "action/Catch.h"
 #include "ball/ThrowToParameter.h"
 #include "common/Exceptions.h"
+#include "engine/CourtGeometry.h"
 #include "player/PlayerCollision.h"
 
 #include <OgreBone.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -97,6 +99,7 @@ class PlayerBody : public ::testing::Test {
     ball.set_position(from);
     ball.set_velocity(velocity);
     ball.set_ball_owner(nullptr);
+    ball.set_in_play(true);
   }
 
   FakeTeamMatch match_;
@@ -308,6 +311,125 @@ TEST_F(PlayerBody, FastShotsNeverPassThroughABody) {
           ++shots;
         }
   EXPECT_EQ(shots, 192);
+}
+
+namespace {
+
+// A body that turns to its next pose in its update: it moves within the
+// tick, after the tick has begun.
+class TurningMotion : public ManualMotion {
+ public:
+  void advance(float) override { pose = next; }
+  qomgal::tPose next;
+};
+
+}  // namespace
+
+// A part of the body that moves onto the ball within a tick meets it: an
+// arm swung out onto a ball dropping beside him, a leg split onto a slow
+// low ball at his feet. The ball starts clear of the part as it stands when
+// the tick begins and within its reach (its centre outside the part,
+// moving away from it) where the part stands at the tick's end: the part
+// swept through it. In no tick may the ball's way cross the body as posed
+// in that tick without touching it. Swept against the end pose alone, such
+// a ball went through the limb. A dead ball is not struck so: a keeper
+// walking into his net to fetch it after a goal kicked it away.
+TEST_F(PlayerBody, APartMovingOntoTheBallMeetsIt) {
+  Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
+      Ogre::SkeletonManager::getSingleton().getByName("player.skeleton", "player"));
+  ASSERT_TRUE(skeleton);
+  const struct {
+    const char* what;
+    const char* bone;
+    float start, end;  // the part's turn about the body's side axis (degrees, out is negative)
+    float ball;        // the ball's bearing from the part's joint (degrees)
+    float along;       // its distance from the joint (m, rig)
+    float speed;       // it moves in towards the body (m/s)
+  } cases[] = {
+      {"arm swung out onto a dropping ball", "RightArm", -10.0f, -54.0f, -42.0f, 0.5f, 2.5f},
+      {"leg split onto a low ball at his feet", "RightUpLeg", -3.0f, -30.0f, -21.0f, 0.8f, 1.5f}};
+  face(0.0f);  // the rig's frame: he faces +z, his right is -x
+  const qomgal::tPose standing = motion_->pose;
+  auto swing = std::make_unique<TurningMotion>();
+  TurningMotion& motion = *swing;
+  player_->set_motion(std::move(swing));
+  motion_ = &motion;
+  const float s = player_->get_scale();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    player_->set_position(Ogre::Vector3::ZERO);
+    const unsigned short bone = skeleton->getBone(c.bone)->getHandle();
+    const Ogre::Vector3 joint = skeleton->getBone(c.bone)->_getDerivedPosition() * s;
+    auto turned = [&](float degrees) {
+      qomgal::tPose pose = standing;
+      pose.bone_orientations[bone - 1u] =
+          Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Z);
+      return pose;
+    };
+    auto bearing = [](float degrees) {
+      const float r = Ogre::Degree(degrees).valueRadians();
+      return Ogre::Vector3(std::sin(r), -std::cos(r), 0.0f);
+    };
+    const Ogre::Vector3 beside = joint + bearing(c.ball) * (c.along * s);
+    // In towards the body, square to the part where it ends.
+    const Ogre::Vector3 in = bearing(c.end + 90.0f);
+    ASSERT_GT(in.x, 0.0f);
+
+    // Clear of the part as the tick begins; within its reach, the centre
+    // outside it, as the tick ends.
+    motion.pose = turned(c.end);
+    const float reached = nearest_to_body(*body_, *player_, beside, beside);
+    ASSERT_LT(reached, ov::court::BALL_RADIUS - 0.01f);
+    ASSERT_GT(reached, 0.02f);
+    motion.pose = turned(c.start);
+    motion.next = motion.pose;
+    ASSERT_GT(nearest_to_body(*body_, *player_, beside, beside), ov::court::BALL_RADIUS + 0.01f);
+    game_->run(1);
+    const float swung =
+        Ogre::Degree(c.start - c.end).valueRadians() * c.along * s / game_->get_seconds_per_tick();
+
+    for (const bool in_play : {true, false}) {
+      SCOPED_TRACE(in_play ? "in play" : "dead");
+      // The dead ball lies behind a goal line, as in the net after a goal.
+      const Ogre::Vector3 stands(in_play ? 0.0f : 5.0f, 0.0f, in_play ? 0.0f : 21.0f);
+      const Ogre::Vector3 at = stands + beside;
+      player_->set_position(stands);
+      motion.pose = turned(c.start);
+      motion.next = motion.pose;
+      game_->run(1);
+      game_->ball->set_last_toucher(nullptr);
+      shoot(at, in * c.speed);
+      game_->ball->set_in_play(in_play);
+      game_->ball->set_ball_owner(game_->visitor.get());
+      motion.next = turned(c.end);
+      bool touched = false;
+      for (int t = 0; t < 10 && !touched; ++t) {
+        const Ogre::Vector3 from = game_->ball->get_position();
+        game_->run(1);
+        touched = game_->ball->get_last_toucher() == player_;
+        if (in_play && !touched) {
+          EXPECT_GE(nearest_to_body(*body_, *player_, from, game_->ball->get_position()),
+                    ov::court::BALL_RADIUS)
+              << "tick " << t << ": through his body";
+        }
+      }
+      const float out = game_->ball->get_velocity().dotProduct(in);
+      if (!in_play) {
+        // A dead ball behind a goal line (in the net after a goal) is
+        // fetched, not struck: the limb moving onto it does not fling it
+        // away, it leaves no faster than it came in.
+        EXPECT_GE(out, -c.speed);
+        continue;
+      }
+      EXPECT_TRUE(touched);
+      // The part swept through where the ball was: it carries the ball out
+      // the way it swung, at least at its own speed there, and leaves it
+      // clear of the body.
+      EXPECT_LT(out, -0.6f * swung);
+      const Ogre::Vector3 after = game_->ball->get_position();
+      EXPECT_GT(nearest_to_body(*body_, *player_, after, after), ov::court::BALL_RADIUS - 0.01f);
+    }
+  }
 }
 
 TEST_F(PlayerBody, OnlyPlayersNearTheBallsWayAreSkinned) {

@@ -8,12 +8,19 @@
 #include "engine/SoundGroupNotify.h"
 #include "player/PlayerMotion.h"
 
+#include <OgreVector.h>
+
 #include <qapf/GenericView.h>
 #include <qomgal/Pose.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace ov {
+class PlayerCollision;
+class PlayerModel;
+}  // namespace ov
 
 namespace vtest {
 
@@ -103,6 +110,12 @@ class RecordingView : public qapf::GenericView {
 // The staged game folder, with OgreMain ready for the players' collision
 // bodies.
 void start_bodies();
+// The nearest the ball's centre comes to the player's body as posed now
+// along the way from `from` to `to` (looked at every 2 mm), the body placed
+// in `body` for the test. A ball whose way comes nearer than its radius
+// crosses the body.
+float nearest_to_body(ov::PlayerCollision& body, ov::PlayerModel& player, const Ogre::Vector3& from,
+                      const Ogre::Vector3& to);
 // The staged motion data for animated players (loaded once, with OgreMain).
 const ov::movement::tMovementParametrics& animated_bodies();
 
