@@ -97,7 +97,7 @@ void Catch::start() {
   miss_timer_ = 1.0f;
   free_ = ball && !ball->get_ball_holder();
   veto_ = false;
-  body_touched_ = false;
+  touched_ = false;
   snatch_timer_ = 0.2f;
   motion_started_ = false;
   owner.set_action_lock(false);
@@ -215,6 +215,7 @@ bool Catch::start_motion(float height_tolerance) {
         movement::tSpecialAnimationRequest(start, slide_target_, chosen_.time, clip));
   }
   motion_started_ = true;
+  last_hand_ = owner.get_ball_hand_position();
   return true;
 }
 
@@ -241,9 +242,13 @@ void Catch::update(float dt) {
   miss_timer_ -= dt;
   snatch_timer_ -= dt;
 
-  if (body_touched_ && !ball->get_ball_holder()) {
-    take_without_clip(*ball);
-    return;
+  // Where the ball hand goes as the body moves on this tick (followed
+  // once the clip plays).
+  Ogre::Vector3 hand = last_hand_, next_hand = last_hand_;
+  if (motion_started_) {
+    hand = owner.get_ball_hand_position();
+    next_hand = hand + (hand - last_hand_);
+    last_hand_ = hand;
   }
 
   if (!motion_started_) {
@@ -260,7 +265,13 @@ void Catch::update(float dt) {
       }
     } else {
       candidates_.clear();
-      if (passer && owner.get_next_action_id() == AT_PASS) {
+      if (touched_) {
+        // A loose ball: no clip passes or throws it on at once.
+        if (owner.get_next_action_id() == AT_THROW)
+          static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
+        else if (owner.get_next_action_id() == AT_PASS)
+          static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
+      } else if (passer && owner.get_next_action_id() == AT_PASS) {
         // A clip that passes on at once only where its pass goes to the
         // next receiver; else the catch, then the pass turns to him.
         auto* pass_on = static_cast<Pass*>(owner.get_action(AT_PASS));
@@ -281,25 +292,29 @@ void Catch::update(float dt) {
       // for one nearer the ball's height could lose the follow-up.
       const bool follow_up_clip = !candidates_.empty();
       if (candidates_.empty())
-        search(passer ? 2.5f : 1.5f, passer ? MASK_PASS_CATCH : MASK_FREE_BALL);
+        search(passer ? 2.5f : 1.5f, touched_ ? MASK_PASS_CATCH | MASK_FREE_BALL
+                                              : (passer ? MASK_PASS_CATCH : MASK_FREE_BALL));
       if (!candidates_.empty()) {
         // or wait for the ball to come nearer
         start_motion(follow_up_clip ? std::numeric_limits<float>::infinity() : HEIGHT_TOLERANCE);
       } else if (!passer) {
-        // A ball lying still against the body, where no clip meets it (held
-        // there by a goal's frame and the player's own legs), is picked up
-        // as it lies.
+        // A ball lying still against the body, where no clip's box takes it
+        // (held there by a goal's frame and the player's own legs), is
+        // picked up.
         // A ball resting on a body keeps a little of each tick's fall: its
         // speed along the floor, and a fall below 1 m/s, tell that it lies.
         const Ogre::Vector3 v = ball->get_velocity();
         const bool lying =
             v.x * v.x + v.z * v.z < PICK_UP_SPEED * PICK_UP_SPEED && std::fabs(v.y) < 1.0f;
-        if (!holder && lying &&
-            ball->get_position().distance(owner.get_ball_hand_position()) < PICK_UP_REACH) {
-          take_without_clip(*ball);
+        if (holder || !lying ||
+            ball->get_position().distance(owner.get_ball_hand_position()) >= PICK_UP_REACH) {
+          stop(true);
           return;
         }
-        stop(true);
+        // Taken as it lies: a clip slid to it (or to a restart's ball,
+        // placed for its taker) keeps the race for it and the set pieces
+        // waiting too long.
+        take(*ball);
         return;
       }
     }
@@ -351,31 +366,31 @@ void Catch::update(float dt) {
       end(CO_INTERCEPTED);
       return;
     }
-    // A ball flying on towards the hands comes nearer next tick: it is
-    // taken there. (A clip that passes or throws it on at once keeps to its
-    // own moment.)
+    if (!motion_started_) hand = next_hand = owner.get_ball_hand_position();
+    // Hands farther than their reach from the ball miss it.
+    if (waited_ < 0 && !params_.quick && ball->get_distance_to_flight_segment(hand) >= HAND_REACH) {
+      end(CO_HANDS_DISTANCE);
+      return;
+    }
+    // The ball flies on along its own path until it meets the hands, while
+    // it comes nearer. (A clip that passes or throws it on at once keeps to
+    // its own moment.)
     const bool on_at_once = (owner.get_next_action_id() == AT_PASS &&
                              static_cast<const Pass*>(owner.get_action(AT_PASS))->is_immediate()) ||
                             (owner.get_next_action_id() == AT_THROW &&
                              static_cast<const Throw*>(owner.get_action(AT_THROW))->is_immediate());
-    if (!params_.quick && !on_at_once && !ball->get_ball_holder() && waited_ < MOST_TICKS_WAITED) {
-      const Ogre::Vector3 hand = owner.get_ball_hand_position();
-      const Ogre::Vector3 next = ball->get_position() + ball->get_velocity() * dt;
-      if (next.distance(hand) < ball->get_position().distance(hand)) {
+    if (!on_at_once && !ball->get_ball_holder() &&
+        ball->get_distance_to_flight_segment(next_hand) > MEET_REACH) {
+      const Ogre::Vector3 ahead = ball->get_position() + ball->get_velocity() * dt;
+      const Ogre::Vector3 hand_ahead = next_hand + (next_hand - hand);
+      if (waited_ < MOST_TICKS_WAITED &&
+          ahead.distance(hand_ahead) < ball->get_position().distance(next_hand)) {
         waited_ = std::max(waited_, 0) + 1;
         return;
       }
     }
     waited_ = -1;
-    if (params_.quick ||
-        ball->get_distance_to_flight_segment(owner.get_ball_hand_position()) < HAND_REACH) {
-      ball->set_ball_holder(&owner);
-      ball->set_caught_mark(true);
-      outcome_ = CO_CAUGHT;
-      finish();
-    } else {
-      end(CO_HANDS_DISTANCE);
-    }
+    take(*ball);
     return;
   }
 
@@ -385,15 +400,8 @@ void Catch::update(float dt) {
   }
 }
 
-void Catch::take_without_clip(BallModel& ball) {
+void Catch::take(BallModel& ball) {
   PlayerModel& owner = *get_owner();
-  // No catch clip plays: a throw or pass after it plays its own.
-  if (owner.get_next_action_id() == AT_THROW)
-    static_cast<Throw*>(owner.get_action(AT_THROW))->set_immediate(false);
-  else if (owner.get_next_action_id() == AT_PASS)
-    static_cast<Pass*>(owner.get_action(AT_PASS))->set_immediate(false);
-  owner.set_agent_enabled(true);
-  set_mover_locked(owner, false);
   ball.set_ball_holder(&owner);
   ball.set_caught_mark(true);
   outcome_ = CO_CAUGHT;
@@ -413,13 +421,17 @@ void Catch::on_goal(BallModel*, Goal*) {
 }
 
 void Catch::on_ball_event(std::int32_t kind, BallCollector* collector) {
-  if (motion_started_) return;
+  if (motion_started_) {
+    // Off a body the ball is loose: only where the hands meet it is it his.
+    if (kind == BE_PLAYER) touched_ = true;
+    return;
+  }
   // A bounce on the floor is part of the path the search follows.
   if (kind == BE_FLOOR) return;
-  // A pass that reaches the receiver before his catch clip began is his all
-  // the same: it would otherwise bounce off him.
+  // A pass that reaches the receiver before his catch clip began goes on
+  // as a loose ball, his to take where his hands meet it.
   if (kind == BE_PLAYER && collector == get_owner() && params_.passer && !veto_) {
-    body_touched_ = true;
+    touched_ = true;
     return;
   }
   veto_ = true;
@@ -440,7 +452,7 @@ void Catch::serialize(qapf::tArchive& archive) {
   archive.write<std::int32_t>(reserved_[0]);
   archive.write<std::int32_t>(reserved_[1]);
   for (bool flag :
-       {motion_started_, reached_, free_, veto_, watching_, early_, is_busy(), body_touched_})
+       {motion_started_, reached_, free_, veto_, watching_, early_, is_busy(), touched_})
     archive.write<std::uint8_t>(flag ? 1 : 0);
   archive.write<float>(last_distance_);
   archive.write<float>(miss_timer_);
@@ -449,6 +461,7 @@ void Catch::serialize(qapf::tArchive& archive) {
   archive.write<std::int32_t>(outcome_);
   archive.write<std::uint8_t>(listened_ ? 1 : 0);
   archive.write<std::int32_t>(waited_);
+  for (float f : {last_hand_.x, last_hand_.y, last_hand_.z}) archive.write<float>(f);
 }
 
 void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
@@ -459,7 +472,7 @@ void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   reserved_[1] = archive.read<std::int32_t>();
   bool busy = false;
   for (bool* flag :
-       {&motion_started_, &reached_, &free_, &veto_, &watching_, &early_, &busy, &body_touched_})
+       {&motion_started_, &reached_, &free_, &veto_, &watching_, &early_, &busy, &touched_})
     *flag = archive.read<std::uint8_t>() != 0;
   set_busy(busy);
   last_distance_ = archive.read<float>();
@@ -469,6 +482,7 @@ void Catch::deserialize(qapf::tArchive& archive, qapf::Environment* game) {
   outcome_ = archive.read<std::int32_t>();
   const bool listening = archive.read<std::uint8_t>() != 0;
   waited_ = archive.read<std::int32_t>();
+  for (float* f : {&last_hand_.x, &last_hand_.y, &last_hand_.z}) *f = archive.read<float>();
   leave_ball();
   if (listening && get_owner())
     if (BallModel* ball = get_owner()->get_ball()) {

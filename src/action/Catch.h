@@ -49,12 +49,15 @@ class Catch : public Action, public BallListener {
   static constexpr int MASK_CATCH_PASS = 8;
   // Hands farther than this from the ball's last flight segment miss it.
   static constexpr float HAND_REACH = 2.0f;
-  // At the clip's catch moment a ball still flying towards the hands is
-  // taken when it comes no nearer, at most this many ticks later: it never
-  // jumps a stretch of its flight into them.
+  // The ball is taken where it meets the hands: when its flight of the
+  // tick passes this near (metres, its centre to the ball hand as the body
+  // moves on this tick). At the clip's catch moment a ball still flying
+  // towards the hands flies on until it meets them or comes no nearer, at
+  // most this many ticks: it never jumps a stretch of its flight into them.
+  static constexpr float MEET_REACH = 0.06f;
   static constexpr int MOST_TICKS_WAITED = 2;
   // A free ball slower than this (m/s), this near the ball hand (m), that no
-  // clip can meet is picked up without one.
+  // clip's box takes is picked up as it lies.
   static constexpr float PICK_UP_SPEED = 0.3f;
   static constexpr float PICK_UP_REACH = 1.2f;
   // Furthest the body slides towards the ball, metres (his top speed over
@@ -105,10 +108,14 @@ class Catch : public Action, public BallListener {
   void on_interrupt(int reason) override;
 
   // A ball event before the catch motion started vetoes the catch; a bounce
-  // on the floor does not (the ball's predicted path holds it), and a pass
-  // that meets the receiver's own body is his: he takes it on the next update.
+  // on the floor does not (the ball's predicted path holds it), nor a pass
+  // that meets the receiver's own body: it goes on as a loose ball, which he
+  // takes only where his hands meet it (so too one that meets any body once
+  // his clip plays).
   void on_goal(BallModel*, Goal*) override;
   void on_ball_event(std::int32_t kind, BallCollector* collector) override;
+
+  bool is_taking_ball() const override { return motion_started_ && is_busy(); }
 
   int get_outcome() const { return outcome_; }
   bool is_motion_started() const { return motion_started_; }
@@ -129,9 +136,8 @@ class Catch : public Action, public BallListener {
   // `height_tolerance`, see pick_on_time) while a clip further along the
   // flight meets it nearer its height.
   bool start_motion(float height_tolerance);
-  // Takes the ball without a clip (it met the body, or lies still against
-  // it where no clip meets it) and finishes.
-  void take_without_clip(BallModel& ball);
+  // The ball is the owner's and the catch finishes.
+  void take(BallModel& ball);
   // Ends the catch with a failure.
   void end(int outcome);
   void leave_ball();
@@ -142,7 +148,7 @@ class Catch : public Action, public BallListener {
   bool reached_ = false;
   bool free_ = false;
   bool veto_ = false;
-  bool body_touched_ = false;   // the pass met the owner's body before the motion
+  bool touched_ = false;        // the ball met a body: a loose ball
   float last_distance_ = 0.0f;  // metres
   bool watching_ = false;
   float miss_timer_ = 0.0f;  // seconds
@@ -150,6 +156,7 @@ class Catch : public Action, public BallListener {
   float snatch_timer_ = 0.0f;  // seconds
   std::int32_t outcome_ = CO_NONE;
   std::int32_t waited_ = -1;  // ticks waited for the ball past the catch moment (-1: none)
+  Ogre::Vector3 last_hand_ = Ogre::Vector3::ZERO;  // the ball hand a tick before
   // The ball this catch listens to, kept alive until the catch lets go.
   qapf::SmartPtr<BallModel> listened_;
   movement::tMotionCandidate chosen_;

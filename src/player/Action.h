@@ -78,6 +78,9 @@ class Action {
   virtual void order_deke(std::int32_t /*direction*/) {}
   // The owner was pushed by a separation contact while the action ran.
   virtual void on_separation_contact() {}
+  // Whether the owner's hands are closing on the free ball (a catch's clip
+  // plays): his body lets it come to them instead of knocking it away.
+  virtual bool is_taking_ball() const { return false; }
 
   // Like a forced stop: on_finished (once per run), finished, not busy.
   void finish();

@@ -283,6 +283,13 @@ bool PlayerBallCollisionModel::probe_way(PlayerModel& player, BallModel& ball,
   // nor one that crosses in front of him on its way out (a pass across the
   // body) before anything else has touched it.
   if (lets_go(player, ball)) return false;
+  // Hands closing on the ball in a catch do not knock it away: it comes to
+  // them and is taken where they meet it. A keeper's body stops it all the
+  // same: a shot his hands miss would go in through him.
+  if (const action::Action* running = player.is_keeper() ? nullptr : player.get_current_action())
+    if (running->is_taking_ball() &&
+        player.get_ball_hand_position().distance(ball.get_position()) < TAKING_REACH)
+      return false;
 
   // The body as the player stands, skinned at most once per player and
   // tick, and only when the ball's way comes within its reach: no point of

@@ -56,6 +56,9 @@ class PlayerBallCollisionModel : public Model {
   // Within this distance (m, on the floor) of his thrower a ball that moves
   // away from him has just left his hand.
   static constexpr float LEAVING_REACH = 1.5f;
+  // Metres from a catcher's ball hand within which his body lets the ball
+  // come to his hands while his catch clip plays.
+  static constexpr float TAKING_REACH = 0.375f;
   // Whether the ball, within LEAVING_REACH of the player, moves away from him.
   static bool is_leaving(const Ogre::Vector3& player, BallModel& ball);
   // Whether the ball lies within LEAVING_REACH of the player, across the floor.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -303,8 +304,10 @@ TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {
     EXPECT_EQ(s.ball().get_ball_owner(), nullptr) << "a free ball belongs to nobody after a miss";
     EXPECT_EQ(std::string(Catch::outcome_name(Catch::CO_VETO)).size(), 18u);
   }
-  // A pass that meets the receiver's own body before his clip started is
-  // his; one that met anybody else's is not.
+  // A pass that meets the receiver's own body before his clip started is a
+  // loose ball: it does not jump into his hands, he takes it only where his
+  // hands meet it (at most 10 cm off its flight of the tick). One that met
+  // anybody else's body vetoes the catch.
   for (const bool own_body : {true, false}) {
     ActionScene s;
     PlayerModel& receiver = s.home(0);
@@ -316,8 +319,22 @@ TEST(CatchOutcomes, HasBallVetoAndCannotSnatch) {
     s.ball().set_velocity(Ogre::Vector3(0.0f, 0.0f, 2.0f));
     c->on_ball_event(ov::BE_PLAYER, own_body ? &receiver : &defender);
     s.run(1);
-    EXPECT_EQ(c->get_outcome(), own_body ? Catch::CO_CAUGHT : Catch::CO_VETO) << own_body;
-    EXPECT_EQ(receiver.holds_ball(), own_body);
+    EXPECT_FALSE(receiver.holds_ball()) << own_body;
+    EXPECT_NE(c->get_outcome(), Catch::CO_CAUGHT) << own_body;
+    if (!own_body) {
+      EXPECT_EQ(c->get_outcome(), Catch::CO_VETO);
+      continue;
+    }
+    for (int tick = 0; tick < 60 && !receiver.holds_ball(); ++tick) {
+      const Ogre::Vector3 from = s.ball().get_position(), velocity = s.ball().get_velocity();
+      s.run(1);
+      if (receiver.holds_ball()) {
+        const Ogre::Vector3 to = from + velocity * (1.0f / 30.0f);
+        const Ogre::Vector3 line = to - from, at = s.ball().get_position();
+        const float u = std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f);
+        EXPECT_LE(at.distance(from + line * u), 0.10f) << "the loose ball jumps into his hands";
+      }
+    }
   }
   {
     ActionScene s;

@@ -6,6 +6,7 @@
 #include "MotionFiguresSupport.h"
 #include "MovementTestSupport.h"
 #include "TestPaths.h"
+#include "ball/BallListener.h"
 #include "ball/BallModel.h"
 #include "game/HeadlessOgre.h"
 #include "game/MatchBuilder.h"
@@ -170,6 +171,15 @@ std::string clip_of(const ov::BallCollector* holder) {
   return special && special->get_resource() ? special->get_resource()->track->name : "no clip";
 }
 
+// Whether the free ball has met a player's body since it last left the
+// hands: such a loose ball is taken only where hands meet it.
+struct tBodyTouch : ov::BallListener {
+  bool touched = false;
+  void on_ball_event(std::int32_t kind, ov::BallCollector*) override {
+    if (kind == ov::BE_PLAYER) touched = true;
+  }
+};
+
 }  // namespace
 
 // Through the game's mover in four seeded computer matches (40 s each): a
@@ -187,10 +197,12 @@ std::string clip_of(const ov::BallCollector* holder) {
 // that tick passes the hands: in them it lies at most 10 cm off that flight
 // at every catch, by receivers on the move (1 m/s or more half a second
 // before the catch; five or more) and standing ones alike; it prints the
-// median of each, the 90th percentile and the most. Every ball taken, at
-// every speed (rolling, bouncing and lobbed balls, balls picked off the
-// floor), is measured from the hands as well, printed by the ball's speed
-// with the clip that took the farthest. The contacts on the guard walk's
+// median of each, the 90th percentile and the most. Every ball taken in
+// play, at every speed (rolling, bouncing and lobbed balls, balls picked
+// off the floor, balls that came off a body), lies at most 10 cm off that
+// flight in the hands as well (a restart's taker, picking up the ball while
+// play stands, is printed); printed by the ball's speed (median, 95th and 99th
+// percentiles, the most) with the clip that took the farthest. The contacts on the guard walk's
 // clips alone slide at most 1 cm at the 99th percentile; those in a fade
 // from a special clip back to the locomotion clips at most 5 cm at the 95th
 // and 10 cm at the 99th.
@@ -205,6 +217,8 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   float worst_fade = 0.0f;
   std::string worst_fade_clip;                // the special clip the worst faded from
   std::vector<float> taken_slow, taken_fast;  // every ball taken, by its speed
+  std::vector<float> taken_loose;             // those that met a body first
+  std::vector<float> taken_restart;           // a restart's ball, taken while play stops
   float worst_taken = 0.0f;
   std::string worst_taken_clip;      // the clip the farthest ball was taken with
   constexpr float FAST_BALL = 5.0f;  // m/s
@@ -225,12 +239,15 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
     std::map<const ov::PlayerModel*, std::pair<Ogre::Vector3, float>> planted;
     std::map<const ov::PlayerModel*, bool> planted_in_catch;
     ov::BallModel& ball = *match.get_ball();
+    tBodyTouch touch;
+    ball.add_listener(&touch);
     for (int tick = 0; tick < 30 * 40; ++tick) {
       // A ball in flight taken into the hands: how far its place in them
       // lies off its flight of the tick.
       const ov::BallCollector* holder = ball.get_ball_holder();
       const Ogre::Vector3 from = ball.get_position(), velocity = ball.get_velocity();
       game->update(game->get_seconds_per_tick());
+      const bool restart = match.get_current_state_id() != ov::MS_PLAYING;
       if (!holder && ball.get_ball_holder()) {
         const Ogre::Vector3 to = from + velocity * game->get_seconds_per_tick();
         const Ogre::Vector3 at = ball.get_position(), line = to - from;
@@ -239,13 +256,17 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
                 ? std::clamp((at - from).dotProduct(line) / line.squaredLength(), 0.0f, 1.0f)
                 : 0.0f;
         const float off = at.distance(from + line * u);
-        (velocity.length() >= FAST_BALL ? taken_fast : taken_slow).push_back(off);
-        if (off > worst_taken) {
+        (restart                          ? taken_restart
+         : velocity.length() >= FAST_BALL ? taken_fast
+                                          : taken_slow)
+            .push_back(off);
+        if (touch.touched && !restart) taken_loose.push_back(off);
+        if (!restart && off > worst_taken) {
           worst_taken = off;
           worst_taken_clip = clip_of(ball.get_ball_holder());
         }
       }
-      if (!holder && ball.get_ball_holder() && velocity.length() >= FAST_BALL) {
+      if (!holder && ball.get_ball_holder() && !restart && velocity.length() >= FAST_BALL) {
         catches.push_back(taken_fast.back());
         // The receiver's pace half a second before, as the pass came.
         const auto* catcher = dynamic_cast<const ov::PlayerModel*>(ball.get_ball_holder());
@@ -253,6 +274,7 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
         const bool ran = paces != recent_pace.end() && paces->second.front() >= RUNNING_RECEIVER;
         (ran ? catches_running : catches_standing).push_back(catches.back());
       }
+      if (ball.get_ball_holder()) touch.touched = false;
       for (ov::TeamModel* team : {match.get_home_team(), match.get_visitor_team()})
         for (ov::PlayerModel* p : team->get_players()) {
           ov::movement::MotionController* body = p->get_motion_controller();
@@ -368,14 +390,16 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
             << " by running receivers " << percentile(catches_running, 0.5f) * 100.0f << " cm, "
             << catches_standing.size() << " by standing ones "
             << percentile(catches_standing, 0.5f) * 100.0f << " cm (medians)\n";
-  ASSERT_GE(taken_slow.size(), 10u);
+  ASSERT_GE(taken_slow.size() + taken_restart.size(), 10u);
   EXPECT_LE(percentile(taken_fast, 1.0f), 0.10f) << "a fast ball jumps into the hands";
-  // Slower balls (rolling, bouncing, lying) are printed with the clip that
-  // took the farthest: grab_floor's hands do not yet come down to a lying
-  // ball, and one lying against the body is picked up without a clip.
-  // Median, 95th and 99th percentiles and the most, in cm.
+  // Slower balls too (rolling, bouncing, lying, lobbed), and those that
+  // came off a body. Median, 95th and 99th percentiles and the most, in cm.
+  // A restart's taker still takes the ball as it lies (printed, open).
+  EXPECT_LE(percentile(taken_slow, 1.0f), 0.10f) << "a slow ball jumps into the hands";
+  for (float off : taken_loose) EXPECT_LE(off, 0.10f) << "a ball off a body jumps into the hands";
   const auto spread = [](const std::vector<float>& v) {
     std::ostringstream out;
+    if (v.empty()) return std::string("none");
     out << percentile(v, 0.5f) * 100.0f << " cm (median), " << percentile(v, 0.95f) * 100.0f
         << " cm (95th), " << percentile(v, 0.99f) * 100.0f << " cm (99th), "
         << percentile(v, 1.0f) * 100.0f << " cm at most";
@@ -383,7 +407,10 @@ TEST(MotionFigures, FeetHoldTheFloorInASeededMatch) {
   };
   std::cout << taken_slow.size() << " balls taken slower than 5 m/s: from the hands "
             << spread(taken_slow) << "; " << taken_fast.size() << " at 5 m/s or faster "
-            << spread(taken_fast) << "; the farthest with " << worst_taken_clip << "\n";
+            << spread(taken_fast) << "; " << taken_loose.size() << " after meeting a body "
+            << spread(taken_loose) << "; the farthest with " << worst_taken_clip << "; "
+            << taken_restart.size() << " a restart's taker picked up while play stood "
+            << spread(taken_restart) << "\n";
   // The fades from a special clip back to running hold the floor as every
   // contact does.
   ASSERT_GE(fades.size(), 100u);

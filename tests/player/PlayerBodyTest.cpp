@@ -593,8 +593,7 @@ TEST_F(PlayerBody, AThrowAcrossTheThrowersBodyLeavesHim) {
   }
 }
 
-// A body no catching clip can serve (as a ball wedged against a goal's frame
-// or lying on a player's arms leaves none) picks up a ball lying still within
+// A body that plays no catching clip picks up a ball lying still within
 // reach as it lies; one out of reach, or still rolling, stays where it is.
 TEST_F(PlayerBody, AGrabNoClipServesPicksUpAStillBallWithinReach) {
   const struct {
