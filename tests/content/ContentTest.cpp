@@ -417,7 +417,7 @@ TEST(ContentPrograms, EveryParameterIsAUniformTheProgramReads) {
 
 struct tGeometry {
   std::vector<Vector3> positions, normals;
-  std::vector<Ogre::Vector2> uvs;
+  std::vector<Ogre::Vector2> uvs, second_uvs;
   std::vector<std::uint32_t> indices;
   std::vector<std::array<float, 4>> weights;
   std::vector<std::array<unsigned, 4>> bones;
@@ -442,10 +442,8 @@ void read_vertices(const Ogre::VertexData* data, tGeometry& g) {
           g.normals.emplace_back(f[0], f[1], f[2]);
           break;
         case Ogre::VES_TEXTURE_COORDINATES:
-          if (e.getIndex() == 0) {
-            std::memcpy(f, at, 8);
-            g.uvs.emplace_back(f[0], f[1]);
-          }
+          std::memcpy(f, at, 8);
+          (e.getIndex() == 0 ? g.uvs : g.second_uvs).emplace_back(f[0], f[1]);
           break;
         case Ogre::VES_BLEND_WEIGHTS: {
           g.weight_type = e.getType();
@@ -1698,6 +1696,55 @@ TEST(ContentCrowd, FanFigureAndItsFiveLooks) {
       const double d = std::fabs(means[a][0] - means[b][0]) + std::fabs(means[a][1] - means[b][1]) +
                        std::fabs(means[a][2] - means[b][2]);
       EXPECT_GT(d, 0.08) << "looks " << a << " and " << b << " are too alike";
+    }
+}
+
+// The crowd is merged into static geometry, which moves every vertex: the
+// fan carries where in the figure each vertex lies (its own x and y, a
+// second UV set), and every look paints the plain skin and hair in the
+// same colours, which the seats dress.
+TEST(ContentCrowd, FanCarriesItsOffsetsAndItsLooksLeaveSkinAndHairToTheSeats) {
+  Ogre::MeshPtr fan = load_mesh("fan_male.mesh", "fan");
+  for (Ogre::SubMesh* sub : fan->getSubMeshes()) {
+    tGeometry g;
+    read_vertices(sub->useSharedVertices ? fan->sharedVertexData : sub->vertexData, g);
+    ASSERT_EQ(g.second_uvs.size(), g.positions.size()) << "no offsets in the figure";
+    for (std::size_t v = 0; v < g.positions.size(); ++v) {
+      EXPECT_FLOAT_EQ(g.second_uvs[v].x, g.positions[v].x) << v;
+      EXPECT_FLOAT_EQ(g.second_uvs[v].y, g.positions[v].y) << v;
+    }
+  }
+  Ogre::MeshManager::getSingleton().remove(fan);
+  // The mean colour of a square of the texture (u0, v0, u1, v1).
+  const auto mean = [](const Ogre::Image& image, float u0, float v0, float u1, float v1) {
+    std::array<double, 3> sum{};
+    double n = 0;
+    for (auto y = std::uint32_t(v0 * float(image.getHeight())); y < v1 * float(image.getHeight());
+         ++y)
+      for (auto x = std::uint32_t(u0 * float(image.getWidth())); x < u1 * float(image.getWidth());
+           ++x, ++n) {
+        const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+      }
+    for (double& c : sum) c /= n;
+    return sum;
+  };
+  std::vector<std::array<double, 3>> skins, hairs;
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "fans/male0/" + std::to_string(n);
+    Ogre::MaterialPtr m = material(name, "fan");
+    ASSERT_TRUE(m) << name;
+    Ogre::Pass* pass = m->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(pass->hasVertexProgram()) << name << ": nothing dresses the seats";
+    const Ogre::Image image = read_png(stage_media() + "textures/high/fan/" +
+                                       pass->getTextureUnitState(0)->getTextureName());
+    skins.push_back(mean(image, 0.3f, 0.55f, 0.45f, 0.7f));
+    hairs.push_back(mean(image, 0.05f, 0.8f, 0.2f, 0.95f));
+  }
+  for (std::size_t n = 1; n < skins.size(); ++n)
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(skins[n][c], skins[0][c], 0.01) << "look " << n << "'s skin";
+      EXPECT_NEAR(hairs[n][c], hairs[0][c], 0.01) << "look " << n << "'s hair";
     }
 }
 

@@ -224,18 +224,10 @@ class CourtFromAbove {
     node->setOrientation(
         Ogre::Quaternion(Ogre::Vector3::UNIT_Z, Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y));
 
-    target_ = Ogre::TextureManager::getSingleton().createManual(
-        "court-paint-target", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-        Ogre::TEX_TYPE_2D, PAINT_COLUMNS, PAINT_ROWS, 0, Ogre::PF_BYTE_RGBA, Ogre::TU_RENDERTARGET);
-    Ogre::Viewport* vp = target_->getBuffer()->getRenderTarget()->addViewport(camera_);
-    vp->setOverlaysEnabled(false);
-    vp->setSkiesEnabled(false);
-    vp->setShadowsEnabled(false);
-    vp->setBackgroundColour(Ogre::ColourValue::Black);
+    target_ = make_picture_target("court-paint-target", camera_, PAINT_COLUMNS, PAINT_ROWS);
   }
   ~CourtFromAbove() {
-    target_->getBuffer()->getRenderTarget()->removeAllViewports();
-    Ogre::TextureManager::getSingleton().remove(target_);
+    release_picture_target(target_);
     for (const std::string& m : materials_)
       Ogre::MaterialManager::getSingleton().remove(m, "stadium_big");
     Ogre::Root::getSingleton().destroySceneManager(scene_);
@@ -269,12 +261,7 @@ class CourtFromAbove {
       throw std::runtime_error(name + ": the paint is " + std::to_string(paint->getWidth()) +
                                " x " + std::to_string(paint->getHeight()) + ", not 2 cm a texel");
     floor_->setMaterial(unlit);
-    Ogre::RenderTarget* rt = target_->getBuffer()->getRenderTarget();
-    rt->update();
-    std::vector<std::uint8_t> pixels(std::size_t(PAINT_COLUMNS) * PAINT_ROWS * 4);
-    Ogre::PixelBox box(PAINT_COLUMNS, PAINT_ROWS, 1, Ogre::PF_BYTE_RGBA, pixels.data());
-    rt->copyContentsToMemory(box, box);
-    return pixels;
+    return draw_picture(target_);
   }
 
  private:

@@ -3,6 +3,9 @@
 #include "rendering/RenderingPch.h"
 #include "sound/SoundManager.h"
 
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreRenderTexture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +49,36 @@ ov::Sound& test_sound() {
 void render_frame() {
   test_renderer();
   Ogre::Root::getSingleton().renderOneFrame();
+}
+
+Ogre::TexturePtr make_picture_target(const std::string& name, Ogre::Camera* camera, int width,
+                                     int height) {
+  Ogre::TexturePtr target = Ogre::TextureManager::getSingleton().createManual(
+      name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D,
+      static_cast<Ogre::uint>(width), static_cast<Ogre::uint>(height), 0, Ogre::PF_BYTE_RGBA,
+      Ogre::TU_RENDERTARGET);
+  Ogre::Viewport* vp = target->getBuffer()->getRenderTarget()->addViewport(camera);
+  vp->setOverlaysEnabled(false);
+  vp->setSkiesEnabled(false);
+  vp->setShadowsEnabled(false);
+  vp->setBackgroundColour(Ogre::ColourValue::Black);
+  return target;
+}
+
+std::vector<std::uint8_t> draw_picture(const Ogre::TexturePtr& target) {
+  Ogre::RenderTarget* rt = target->getBuffer()->getRenderTarget();
+  rt->update();
+  const std::uint32_t width = target->getWidth(), height = target->getHeight();
+  std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+  Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
+  rt->copyContentsToMemory(box, box);
+  return pixels;
+}
+
+void release_picture_target(Ogre::TexturePtr& target) {
+  target->getBuffer()->getRenderTarget()->removeAllViewports();
+  Ogre::TextureManager::getSingleton().remove(target);
+  target.reset();
 }
 
 }  // namespace vtest

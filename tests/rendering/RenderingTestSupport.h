@@ -6,6 +6,15 @@
 #include "rendering/Ogre3DRenderer.h"
 #include "rendering/SdlWindow.h"
 
+#include <OgreTexture.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Ogre {
+class Camera;
+}
 namespace ov {
 class Sound;
 }
@@ -19,5 +28,14 @@ ov::Ogre3DRenderer& test_renderer();
 ov::Sound& test_sound();
 // Draws one frame into the window.
 void render_frame();
+
+// A picture of `camera`'s view, width x height RGBA, off the window: no
+// overlays, skies or shadows, a black background.
+Ogre::TexturePtr make_picture_target(const std::string& name, Ogre::Camera* camera, int width,
+                                     int height);
+// Draws the target and reads it back as RGBA rows from the top.
+std::vector<std::uint8_t> draw_picture(const Ogre::TexturePtr& target);
+// Lets go of a target that make_picture_target made.
+void release_picture_target(Ogre::TexturePtr& target);
 
 }  // namespace vtest

@@ -305,7 +305,7 @@ constexpr float FAN_LIFT = 0.864f;
 // edge's start point on the floor of the hall.
 void add_stand(tPart& concrete, tPart& seats, Vector3 start, Vector3 along, float length,
                const Vector3& back, int rows, float depth, float rise, float front_wall,
-               float seat_u) {
+               float seat_u, bool benches = true) {
   if (along.crossProduct(Vector3::UNIT_Y).dotProduct(back) < 0) {
     start += along * length;
     along = -along;
@@ -322,6 +322,7 @@ void add_stand(tPart& concrete, tPart& seats, Vector3 start, Vector3 along, floa
     add_quad(concrete, front + Vector3(0, y, 0) + end, front + Vector3(0, y, 0),
              rear + Vector3(0, y, 0), rear + Vector3(0, y, 0) + end, {0, 0.5f},
              {length / 4, 0.75f});
+    if (!benches) continue;
     // The bench at the back of the tread: a coloured row of seats.
     const Vector3 b0 = front + back * (depth * 0.55f) + Vector3(0, y, 0);
     const Vector3 b1 = front + back * (depth * 0.95f) + Vector3(0, y + 0.42f, 0);
@@ -338,6 +339,15 @@ void add_stand(tPart& concrete, tPart& seats, Vector3 start, Vector3 along, floa
   add_quad(concrete, rear + Vector3(0, front_wall + rise * float(rows - 1), 0) + along * length,
            rear + Vector3(0, front_wall + rise * float(rows - 1), 0), rear + Vector3(0, top + 3, 0),
            rear + Vector3(0, top + 3, 0) + along * length, {0, 0.75f}, {length / 4, 1.0f});
+}
+
+// An aisle between two blocks: stairs of two steps to a row, without
+// benches, each step's bright nosing lined up with the rows beside it.
+void add_stairs(tPart& concrete, tPart& seats, const Vector3& start, const Vector3& along,
+                float length, const Vector3& back, int rows, float depth, float rise,
+                float front_wall) {
+  add_stand(concrete, seats, start, along, length, back, rows * 2, depth / 2, rise / 2,
+            front_wall - rise / 2, 0.0f, false);
 }
 
 // The stands' concrete (v): risers 0-0.25 with the formwork's joints,
@@ -743,10 +753,10 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
       bone_at(side + side_order[b], {sx * (side_x + depth / 2), wall + FAN_LIFT, z + seat / 2});
       z += len;
       if (b < 3) {
-        add_stand(concrete, seats,
-                  s == 0 ? Vector3(sx * side_x, 0, z + aisle) : Vector3(sx * side_x, 0, z),
-                  Vector3(0, 0, s == 0 ? -1.f : 1.f), aisle, Vector3(sx, 0, 0), rows, depth, rise,
-                  wall - 0.2f, 0.0f);
+        add_stairs(concrete, seats,
+                   s == 0 ? Vector3(sx * side_x, 0, z + aisle) : Vector3(sx * side_x, 0, z),
+                   Vector3(0, 0, s == 0 ? -1.f : 1.f), aisle, Vector3(sx, 0, 0), rows, depth, rise,
+                   wall);
         z += aisle;
       }
     }
@@ -777,9 +787,9 @@ void make_arena(const Config& court, const Config& arena, Stage& stage, tReport&
                 Vector3(0, 0, sz), rows, depth, rise, wall, 0.8f);
     }
     // The aisle between the two blocks.
-    add_stand(concrete, seats, Vector3(e == 0 ? aisle / 2 : -aisle / 2, 0, sz * end_z),
-              Vector3(e == 0 ? -1.f : 1.f, 0, 0), aisle, Vector3(0, 0, sz), rows, depth, rise,
-              wall - 0.2f, 0.0f);
+    add_stairs(concrete, seats, Vector3(e == 0 ? aisle / 2 : -aisle / 2, 0, sz * end_z),
+               Vector3(e == 0 ? -1.f : 1.f, 0, 0), aisle, Vector3(0, 0, sz), rows, depth, rise,
+               wall);
   }
   // Side stand ends towards the corners are open; close the hall with walls
   // and a roof above everything.

@@ -58,22 +58,26 @@ std::size_t tMesh::triangles(std::size_t lod) const {
 namespace {
 
 // Positions and normals in buffer 0, which software skinning and poses
-// rewrite, UVs in buffer 1, which they leave alone.
+// rewrite, UVs in buffer 1, which they leave alone; with `offsets` a second
+// UV set in buffer 1 holds each vertex's own x and y.
 Ogre::VertexData* make_vertex_data(const std::vector<tVertex>& vertices,
-                                   Ogre::AxisAlignedBox& bounds, float& radius) {
+                                   Ogre::AxisAlignedBox& bounds, float& radius, bool offsets) {
   auto* data = new Ogre::VertexData();
   data->vertexCount = vertices.size();
   Ogre::VertexDeclaration* decl = data->vertexDeclaration;
   decl->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
   decl->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
   decl->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
+  if (offsets) decl->addElement(1, 8, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 1);
+  const std::size_t uv_floats = offsets ? 4 : 2;
   std::vector<float> shape, uvs;
   shape.reserve(vertices.size() * 6);
-  uvs.reserve(vertices.size() * 2);
+  uvs.reserve(vertices.size() * uv_floats);
   for (const tVertex& v : vertices) {
     shape.insert(shape.end(),
                  {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z});
     uvs.insert(uvs.end(), {v.uv.x, v.uv.y});
+    if (offsets) uvs.insert(uvs.end(), {v.position.x, v.position.y});
     bounds.merge(v.position);
     radius = std::max(radius, v.position.length());
   }
@@ -81,7 +85,7 @@ Ogre::VertexData* make_vertex_data(const std::vector<tVertex>& vertices,
   auto a = manager.createVertexBuffer(24, vertices.size(),
                                       Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
   a->writeData(0, a->getSizeInBytes(), shape.data(), true);
-  auto b = manager.createVertexBuffer(8, vertices.size(),
+  auto b = manager.createVertexBuffer(uv_floats * sizeof(float), vertices.size(),
                                       Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
   b->writeData(0, b->getSizeInBytes(), uvs.data(), true);
   data->vertexBufferBinding->setBinding(0, a);
@@ -131,7 +135,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       base[i] = static_cast<std::uint32_t>(pooled.size());
       pooled.insert(pooled.end(), desc.parts[i].vertices.begin(), desc.parts[i].vertices.end());
     }
-    mesh->sharedVertexData = make_vertex_data(pooled, bounds, radius);
+    mesh->sharedVertexData = make_vertex_data(pooled, bounds, radius, desc.offset_uvs);
     if (desc.skinned)
       for (std::size_t i = 0; i < pooled.size(); ++i) assign(pooled[i], i, *mesh);
   }
@@ -150,7 +154,7 @@ std::size_t write_mesh(const tMesh& desc, const std::string& group, const std::s
       for (auto& index : indices) index += base[i];
       sub->indexData = make_index_data(indices, mesh->sharedVertexData->vertexCount);
     } else {
-      sub->vertexData = make_vertex_data(part.vertices, bounds, radius);
+      sub->vertexData = make_vertex_data(part.vertices, bounds, radius, desc.offset_uvs);
       sub->indexData = make_index_data(indices, part.vertices.size());
       if (desc.skinned)
         for (std::size_t v = 0; v < part.vertices.size(); ++v) assign(part.vertices[v], v, *sub);

@@ -55,6 +55,10 @@ struct tMesh {
   // Tangents from the UVs (with the UVs' handedness in w), for normal maps
   // in the UVs of a mesh that is not skinned.
   bool tangents = false;
+  // Each vertex's own x and y as a second UV set: a figure merged into
+  // static geometry (which moves positions but keeps UVs) still tells a
+  // program where in the figure a vertex lies.
+  bool offset_uvs = false;
   // Camera distances (metres) from which each coarser level of detail is
   // drawn; every part holds one index list a level.
   std::vector<float> lod_distances;

@@ -235,14 +235,18 @@ constexpr tRegion FAN_SHIRT{0, 0, 0.5f, 0.5f}, FAN_SLEEVE{0, 0.5f, 0.25f, 0.75f}
     FAN_HAIR{0, 0.75f, 0.25f, 1}, FAN_SHOES{0.25f, 0.75f, 0.5f, 1};
 
 // A look's texture, 256 pixels square: shirt with its pattern, trousers,
-// sleeves, skin, the face (front at the middle of its square), hair and shoes.
+// sleeves, skin, the face (front at the middle of its square), hair and
+// shoes. A look is its pattern and trim, trousers, shoes and beard; its
+// plain shirt, skin and hair are the colours each seat dresses.
 Image fan_texture(const Config& c, const std::string& look) {
   const int size = 256;
   const auto px = [&](float f) { return f * float(size); };
-  const tColour shirt = parse_colour(c.text(look, "shirt"));
+  // The plain shirt, the skin and the hair in the colours the crowd's
+  // programs dress per seat.
+  const tColour shirt = parse_colour(c.text("fan", "dress_shirt"));
+  const tColour skin = parse_colour(c.text("fan", "dress_skin"));
+  const tColour hair = parse_colour(c.text("fan", "dress_hair"));
   const tColour trousers = parse_colour(c.text(look, "trousers"));
-  const tColour skin = parse_colour(c.text(look, "skin"));
-  const tColour hair = parse_colour(c.text(look, "hair"));
   const std::string pattern = c.text(look, "pattern");
   const tColour trim = parse_colour(c.text(look, "trim"));
   Image image(size, size, shirt);
@@ -262,7 +266,6 @@ Image fan_texture(const Config& c, const std::string& look) {
     for (int k = 0; k < 8; ++k)
       image.fill_rect(px(0.0625f * float(k)), 0, px(0.0625f * float(k) + 0.025f), px(0.5f), trim);
   region(FAN_SLEEVE, pattern == "tee" ? skin : shirt);
-  image.fill_rect(0, px(0.5f), px(0.25f), px(0.53f), shade(shirt, 0.8f));
   region(FAN_LEGS, trousers);
   image.fill_rect(px(0.5f), px(0.46f), px(1), px(0.5f), shade(trousers, 0.7f));
   region(FAN_SKIN, skin);
@@ -281,12 +284,10 @@ Image fan_texture(const Config& c, const std::string& look) {
   const tColour dark{0.08f, 0.06f, 0.05f, 1};
   for (float side : {-1.0f, 1.0f}) {
     const float ex = px(0.75f + side * 0.03f);
-    image.fill_rect(ex - px(0.017f), px(0.726f), ex + px(0.017f), px(0.734f), shade(hair, 0.8f));
+    image.fill_rect(ex - px(0.017f), px(0.726f), ex + px(0.017f), px(0.734f), hair);  // brows
     image.fill_disc(ex, px(0.752f), px(0.01f), {0.95f, 0.95f, 0.95f, 1});
     image.fill_disc(ex, px(0.752f), px(0.006f), dark);
-    image.fill_disc(px(0.75f + side * 0.085f), px(0.77f), px(0.015f), shade(skin, 0.85f));  // ears
   }
-  image.fill_rect(px(0.745f), px(0.765f), px(0.755f), px(0.81f), shade(skin, 0.85f));
   image.fill_rect(px(0.733f), px(0.845f), px(0.767f), px(0.853f),
                   mix(skin, {0.55f, 0.2f, 0.2f, 1}, 0.6f));
   if (c.section(look).count("beard"))
@@ -309,6 +310,7 @@ void make_fans(const Config& c, Stage& stage, tReport& report) {
   const float k = 1.0f / c.number("fan", "crowd_scale");
   tMesh fan;
   fan.name = "fan_male.mesh";
+  fan.offset_uvs = true;  // where in the figure each vertex lies, for the crowd's programs
   tPart& p = fan.part("fan", "fans/male0/0");
   const Vector3 fwd = Vector3::UNIT_Z, up = Vector3::UNIT_Y;
   const auto limb = [&](Vector3 a, Vector3 b, float ra, float rb, const tRegion& r, int around) {
@@ -373,7 +375,7 @@ void make_fans(const Config& c, Stage& stage, tReport& report) {
             12, FAN_HAIR.lo(), FAN_HAIR.hi());
   report.triangles[fan.name] = write_mesh(fan, GROUP, stage.path("media/meshes/fan/fan_male.mesh"));
 
-  // Five looks: shirt and its pattern, trousers, skin, hair, shoes.
+  // Five looks: the shirt's pattern and trim, trousers, shoes, a beard.
   for (int n = 0; n < 5; ++n)
     stage.texture("fan", "fan_" + std::to_string(n) + ".png",
                   fan_texture(c, "look" + std::to_string(n)));

@@ -453,12 +453,14 @@ void fan_sheet(tRenderer& r, const std::string& out) {
   for (int k = 0; k < 5; ++k) {
     Entity* fan = r.scene->createEntity("fan_male.mesh");
     fan->setMaterialName("fans/male0/" + std::to_string(k));
-    SceneNode* n = r.content->createChildSceneNode();
+    // Each on a seat of his own (0.7 m apart along x), which dresses him.
+    const Vector3 seat(0.35f + 0.7f * float(k), 0, 0);
+    SceneNode* n = r.content->createChildSceneNode(seat);
     n->setScale(Vector3(0.096f));
     n->attachObject(fan);
     for (int v = 0; v < 2; ++v) {
-      r.look(Vector3(0, 0.8f, 0) + around(v == 0 ? 0.0f : 40.0f) * 2.4f, Vector3(0, 0.72f, 0.1f),
-             32);
+      r.look(seat + Vector3(0, 0.8f, 0) + around(v == 0 ? 0.0f : 40.0f) * 2.4f,
+             seat + Vector3(0, 0.72f, 0.1f), 32);
       paste(sheet, r.shot(w, h), k * w, v * h);
     }
     clear(r, none);

@@ -8,6 +8,9 @@
 // MIRROR: the floor's reflection (the mirror camera's picture, which lines
 // up with the screen) blurred and laid faintly over it, more at grazing
 // views, as on a sealed sports floor.
+// CROWD: what is painted in the plain shirt's, skin's and hair's colours
+// (near them: grain, shading and the blur at their edges) takes the
+// colours the seat chose (the vertex program), keeping its grain.
 uniform sampler2D albedo;
 #ifdef BUMP
 uniform sampler2D bump;
@@ -34,6 +37,19 @@ uniform float shininess;
 varying vec2 oUv;
 varying vec3 oNormal;
 varying vec3 oWorld;
+#ifdef CROWD
+uniform vec3 baseShirt;
+uniform vec3 baseSkin;
+uniform vec3 baseHair;
+varying vec3 oShirt;
+varying vec3 oSkin;
+varying vec3 oHair;
+
+float near(vec3 c, vec3 base) {
+  vec3 d = abs(c - base);
+  return 1.0 - smoothstep(0.12, 0.24, d.r + d.g + d.b);
+}
+#endif
 
 vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
   vec3 l = normalize(position.xyz - oWorld * position.w);
@@ -44,6 +60,11 @@ vec3 light(vec3 albedoColour, vec3 n, vec3 v, vec4 position, vec4 colour) {
 
 void main() {
   vec4 colour = texture2D(albedo, oUv);
+#ifdef CROWD
+  colour.rgb += (oShirt - baseShirt) * near(colour.rgb, baseShirt) +
+                (oSkin - baseSkin) * near(colour.rgb, baseSkin) +
+                (oHair - baseHair) * near(colour.rgb, baseHair);
+#endif
   vec3 n = normalize(oNormal);
   vec3 v = normalize(cameraPosition - oWorld);
   if (dot(n, v) < 0.0) n = -n;  // two-sided surfaces light their near side
