@@ -531,10 +531,13 @@ void build_body(const tRig& rig, const Config& body, bool keeper, tMesh& mesh) {
       add_tube(trikot, sleeve, 0, 1, true, false);
       // The cap's top falls away outwards over the deltoid, carrying the
       // trapezius's slope from the neck on down to the arm.
+      // Weighted where they end up, so that rings drawn closer together
+      // there do not pull apart between the torso and the raised arm.
       for (std::size_t i = first; i < trikot.vertices.size(); ++i) {
         Vector3& p = trikot.vertices[i].position;
         p.y -= 0.3f * std::max(0.0f, sx * p.x - (arm.x * sx - 0.05f)) *
                smooth(arm.y - 0.09f, arm.y - 0.03f, p.y);
+        arm_w(p.y).apply(trikot.vertices[i]);
       }
       add_hem(trikot, sleeve.back());
     }
